@@ -40,14 +40,26 @@ BOOL CALLBACK CountTopLevel(HWND window, LPARAM data) {
   return TRUE;
 }
 
+// The libraries that the program loads at their first use, of those that
+// are heavy to load: the ones already in the process.
+std::wstring LoadedLibraries() {
+  std::wstring names;
+  for (const wchar_t* name : {L"comctl32", L"gdiplus", L"riched20", L"ole32", L"wininet"}) {
+    if (!GetModuleHandleW((std::wstring(name) + L".dll").c_str())) continue;
+    names += names.empty() ? L"  [" : L" ";
+    names += name;
+  }
+  return names.empty() ? names : names + L"]";
+}
+
 void Write(const wchar_t* Stage) {
   WindowCount windows;
   EnumThreadWindows(gGuiThread, CountTopLevel, reinterpret_cast<LPARAM>(&windows));
   double ms = MsSinceProcessStart();
   double kib = CommittedPrivateKiB(GetCurrentProcess());
   if (FILE* f = _wfopen(gPath.c_str(), L"a")) {
-    fwprintf(f, L"%9.1f ms  %3d windows (%2d top-level)  %8.0f KiB private  %ls\n", ms, windows.All,
-             windows.TopLevel, kib, Stage);
+    fwprintf(f, L"%9.1f ms  %3d windows (%2d top-level)  %8.0f KiB private  %ls%ls\n", ms, windows.All,
+             windows.TopLevel, kib, Stage, LoadedLibraries().c_str());
     fclose(f);
   }
 }

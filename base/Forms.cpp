@@ -1013,8 +1013,6 @@ int TApplication::MessageBox(const String& Text, const String& Caption, UINT Fla
 
 void InitGuiUnit() {
   SetMainThreadID(GetCurrentThreadId());
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
   Screen = new TScreen(nullptr);
   Application = new TApplication(nullptr);
   WakeMainThread = [] {

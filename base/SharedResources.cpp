@@ -1,5 +1,7 @@
 #include "base/SharedResources.h"
 
+#include <commctrl.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -64,4 +66,12 @@ HICON SharedSmallIcon(HICON Icon) {
     return static_cast<HICON>(e.Small);
   }
   return nullptr;
+}
+
+void InitCommonControlClasses() {
+  static const bool done = [] {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    return InitCommonControlsEx(&icc) != FALSE;
+  }();
+  (void)done;
 }

@@ -21,3 +21,13 @@ HICON SharedIcon(HINSTANCE Instance, LPCWSTR Name);
 // the small one from the icon's resource at every registration, which under
 // wine costs about as much as making a window.
 HICON SharedSmallIcon(HICON Icon);
+
+// Registers the common controls' window classes (list view, tab control,
+// progress bar, tooltips, ...) once per process. The common controls'
+// library is loaded on first use, not at the program's start: its loading
+// costs wine about a tenth of a small program's start and most of a
+// megabyte, and a program whose windows start hidden may need none of it
+// for a while. Call before creating a window of one of these classes by
+// name; window classes asked for through TWinControl::CreateSubClass get
+// this on their own.
+void InitCommonControlClasses();

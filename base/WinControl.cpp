@@ -96,7 +96,11 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 
 void TWinControl::CreateSubClass(TCreateParams& Params, const wchar_t* ControlClassName) {
   WNDCLASSW wc{};
-  if (!GetClassInfoW(nullptr, ControlClassName, &wc) && !GetClassInfoW(ModuleInstance(), ControlClassName, &wc))
+  auto find = [&] {
+    return GetClassInfoW(nullptr, ControlClassName, &wc) || GetClassInfoW(ModuleInstance(), ControlClassName, &wc);
+  };
+  if (!find()) InitCommonControlClasses();  // the common controls register theirs on first need
+  if (!find())
     throw EInvalidOperation(L"Window class %s is not registered", {String(ControlClassName)});
   HINSTANCE inst = Params.WindowClass.hInstance;
   Params.WindowClass = wc;

@@ -10,3 +10,7 @@ vantrel_test(test_draw_styles SOURCES draw/ColourStyleTest.cpp draw/OfficeThemeT
 
 # The committed forwarders must match their generator's table.
 add_test(NAME gdiplus_forwarders_current COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/gen_gdiplus.py --check)
+
+# GDI+ and the common controls at their first use: an executable of its own,
+# as each test has to be the first user of its library in the process.
+vantrel_test(test_first_use SOURCES draw/FirstUseTest.cpp UNITS testunits_draw TIMEOUT 60)

@@ -1,6 +1,10 @@
 // GDI+ start-up, the wrappers' memory, their constructors and destructors,
 // and the operations that do more than forward one call.
+#include <windows.h>
+#include <delayimp.h>
+
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -18,6 +22,17 @@ ULONG_PTR gStartupToken = 0;
 ULONG_PTR gHookToken = 0;
 TGdiplusPlatform gPlatform;
 
+using TStartupCall = int(WINAPI*)(ULONG_PTR*, const void*, void*);
+
+// The start that the unit owes: made at the unit's start when GDI+'s library
+// is already in the process, otherwise when the library loads (the program
+// loads it at its first GDI+ call, which may be long after its start or
+// never).
+std::mutex gStartLock;
+bool gStarted = false;
+bool gAwaitingLibrary = false;
+PfnDliHook gPreviousLoadHook = nullptr;
+
 int Startup(ULONG_PTR* Token) {
   if (gPlatform.Startup) return gPlatform.Startup(Token, &gInput, &gOutput);
   return GP::GdiplusStartup(Token, &gInput, &gOutput);
@@ -33,6 +48,45 @@ DWORD MajorVersion() {
 #pragma GCC diagnostic pop
   return vi.dwMajorVersion;
 }
+
+// The unit's start proper, through Call (GdiplusStartup); once per unit start.
+void StartOnce(TStartupCall Call) {
+  std::lock_guard<std::mutex> hold(gStartLock);
+  if (gStarted) return;
+  gStarted = true;
+  Call(&gStartupToken, &gInput, &gOutput);  // a failure shows at the first allocation
+  // Systems before Vista run GDI+'s background work through the hook.
+  if (MajorVersion() <= 5 && gOutput.NotificationHook) gOutput.NotificationHook(&gHookToken);
+}
+
+int WINAPI PlatformStartup(ULONG_PTR* Token, const void* Input, void* Output) {
+  if (gPlatform.Startup) return gPlatform.Startup(Token, Input, Output);
+  return GP::GdiplusStartup(Token, static_cast<const GP::GdiplusStartupInput*>(Input),
+                            static_cast<GP::GdiplusStartupOutput*>(Output));
+}
+
+bool IsGdiplusLibrary(LPCSTR Name) { return Name && lstrcmpiA(Name, "gdiplus.dll") == 0; }
+
+// The loader's hook for libraries loaded at their first call: GDI+'s library
+// is loaded here and started before that first call runs. Its start-up
+// function is taken from the library itself, as the call through the
+// program's import would come back here.
+FARPROC WINAPI LoadHook(unsigned Notification, PDelayLoadInfo Info) {
+  if (Notification == dliNotePreLoadLibrary && IsGdiplusLibrary(Info->szDll)) {
+    HMODULE library = LoadLibraryA(Info->szDll);
+    if (library) {
+      auto call = reinterpret_cast<TStartupCall>(reinterpret_cast<void*>(GetProcAddress(library, "GdiplusStartup")));
+      bool due;
+      {
+        std::lock_guard<std::mutex> hold(gStartLock);
+        due = gAwaitingLibrary;
+      }
+      if (call && due) StartOnce(call);
+    }
+    return reinterpret_cast<FARPROC>(library);
+  }
+  return gPreviousLoadHook ? gPreviousLoadHook(Notification, Info) : nullptr;
+}
 }  // namespace
 
 void SetGdiplusPlatform(const TGdiplusPlatform& Platform) { gPlatform = Platform; }
@@ -46,12 +100,34 @@ void InitGdiplusUnit() {
   gInput.SuppressExternalCodecs = FALSE;
   gOutput.NotificationHook = nullptr;
   gOutput.NotificationUnhook = nullptr;
-  Startup(&gStartupToken);  // a failure shows at the first allocation
-  // Systems before Vista run GDI+'s background work through the hook.
-  if (MajorVersion() <= 5 && gOutput.NotificationHook) gOutput.NotificationHook(&gHookToken);
+  {
+    std::lock_guard<std::mutex> hold(gStartLock);
+    gStarted = false;
+  }
+  // Loading GDI+ costs a start-up under wine several milliseconds; a program
+  // whose windows start hidden draws nothing for a while.
+  if (gPlatform.Startup || GetModuleHandleW(L"gdiplus.dll")) {
+    StartOnce(PlatformStartup);
+    return;
+  }
+  std::lock_guard<std::mutex> hold(gStartLock);
+  if (!gAwaitingLibrary) {
+    gPreviousLoadHook = __pfnDliNotifyHook2;
+    __pfnDliNotifyHook2 = LoadHook;
+    gAwaitingLibrary = true;
+  }
 }
 
 void FiniGdiplusUnit() {
+  {
+    std::lock_guard<std::mutex> hold(gStartLock);
+    if (gAwaitingLibrary) {
+      if (__pfnDliNotifyHook2 == LoadHook) __pfnDliNotifyHook2 = gPreviousLoadHook;
+      gAwaitingLibrary = false;
+    }
+    if (!gStarted) return;
+    gStarted = false;
+  }
   if (MajorVersion() <= 5 && gOutput.NotificationUnhook) gOutput.NotificationUnhook(gHookToken);
   if (gPlatform.Shutdown)
     gPlatform.Shutdown(gStartupToken);

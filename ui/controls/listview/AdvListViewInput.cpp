@@ -10,6 +10,7 @@
 #include "base/Forms.h"
 #include "base/ImgList.h"
 #include "base/Hints.h"
+#include "base/SharedResources.h"
 #include "base/Shell.h"
 #include "ui/draw/HtmlRender.h"
 
@@ -474,6 +475,7 @@ void TAdvListView::HandleVScroll(TMessage& Message) {
   if (!top) return;
   // The platform's tooltip window serves as the hint window of the thumb.
   if (!FScrollHintWnd) {
+    InitCommonControlClasses();
     FScrollHintWnd = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                      0, 0, 0, 0, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     tool.lpszText = const_cast<wchar_t*>(L"");
