@@ -33,11 +33,6 @@ bool gStarted = false;
 bool gAwaitingLibrary = false;
 PfnDliHook gPreviousLoadHook = nullptr;
 
-int Startup(ULONG_PTR* Token) {
-  if (gPlatform.Startup) return gPlatform.Startup(Token, &gInput, &gOutput);
-  return GP::GdiplusStartup(Token, &gInput, &gOutput);
-}
-
 DWORD MajorVersion() {
   if (gPlatform.MajorVersion) return gPlatform.MajorVersion();
   OSVERSIONINFOW vi{};
@@ -141,7 +136,7 @@ void* TGdiplusBase::operator new(size_t Size) {
   if (!block) {
     // GDI+ is not running (an object made before the unit start or after
     // its end): start it once more and ask again.
-    Startup(&gStartupToken);
+    PlatformStartup(&gStartupToken, &gInput, &gOutput);
     block = alloc(Size);
   }
   if (!block) throw std::bad_alloc();
