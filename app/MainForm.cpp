@@ -245,10 +245,20 @@ void TForm1::FormDestroy(TObject*) {
 }
 
 void TForm1::FormShow(TObject*) {
-  // The show at start is answered by hiding the window again, unseen: the
-  // picture waits for a show that stays.
-  if (FirstShowDone) LoadPicture();
+  // The show at start is answered by hiding the window again, unseen. It
+  // is hidden here, before the system shows it at all; the message below
+  // finds the first show done. The picture waits for a show that stays.
+  if (!FirstShowDone) HideFirstShow();
+  else LoadPicture();
   PostMessageW(Handle(), WM_HIDE_ON_FIRST_SHOW, 0, 0);
+}
+
+void TForm1::HideFirstShow() {
+  FirstShowDone = true;
+  Hide();
+  // Nobody sees the controls yet; their windows wait until the start is
+  // over, and are then made for the programs that read them.
+  if (!SetTimer(Handle(), ControlsTimerId, ControlsDelayMs, nullptr)) MakeControlWindows();
 }
 
 void TForm1::LoadPicture() {
@@ -341,13 +351,7 @@ void TForm1::FlashAttention(HWND Wnd) {
 void TForm1::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_HIDE_ON_FIRST_SHOW:
-      if (!FirstShowDone) {
-        FirstShowDone = true;
-        Hide();
-        // Nobody sees the controls yet; their windows wait until the start
-        // is over, and are then made for the programs that read them.
-        if (!SetTimer(Handle(), ControlsTimerId, ControlsDelayMs, nullptr)) MakeControlWindows();
-      }
+      if (!FirstShowDone) HideFirstShow();
       return;
     case WM_TIMER:
       if (Message.WParam != ControlsTimerId) break;

@@ -19,7 +19,8 @@
 #include "ui/controls/menus/AdvMenuOfficeStyler.h"
 #include "ui/controls/menus/AdvMenus.h"
 
-// Posted to itself on every show; the first one hides the window again.
+// Posted to itself on every show; it hides the window again if the first
+// show has not been answered yet (the show handler answers it at once).
 constexpr UINT WM_HIDE_ON_FIRST_SHOW = WM_USER + 101;
 
 // Colours of the service indicator.
@@ -127,6 +128,9 @@ class TForm1 : public TForm {
   void PopupMenu1Popup(TObject* Sender) { MenuImagesNeeded(); }
   // The product picture, loaded when the window is first seen.
   void LoadPicture();
+  // The answer to the show at start: hidden again, the controls' windows
+  // made a little later.
+  void HideFirstShow();
   void MakeControlWindows();
 
   HWND FLastFlashed = nullptr;

@@ -46,6 +46,11 @@ void RemoveAutostart(const String& ValueName) {
 }
 
 void SetWindowTopmost(HWND Wnd, bool Topmost, bool Activate) {
+  // A hidden window only changes its band: activated, it would take the
+  // keyboard from the window the user works in and hand it to one that
+  // nobody sees (the new-SMS window's step after its creation asks for
+  // this while the window is still hidden).
+  if (Activate && !IsWindowVisible(Wnd)) Activate = false;
   SetWindowPos(Wnd, Topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | (Activate ? 0 : SWP_NOACTIVATE));
 }

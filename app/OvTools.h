@@ -21,7 +21,7 @@ bool IsAutostartSet(const String& ValueName);
 void RemoveAutostart(const String& ValueName);
 
 // Moves Wnd into or out of the topmost band, keeping its size and position;
-// it is activated only when Activate is true.
+// it is activated only when Activate is true and it is visible.
 void SetWindowTopmost(HWND Wnd, bool Topmost, bool Activate);
 
 // The running executable's file version as "major.minor.release.build";

@@ -191,6 +191,19 @@ TEST_F(Topmost, ActivatesWhenAsked) {
   EXPECT_FALSE(IsTopmost());
 }
 
+TEST_F(Topmost, AHiddenWindowChangesItsBandButTakesNoActivation) {
+  static HWND hidden = MakeWindow(L"hidden");
+  ASSERT_TRUE(hidden && !IsWindowVisible(hidden));
+  for (bool on : {true, false}) {
+    SetWindowTopmost(hidden, on, true);
+    PumpFor(50);
+    EXPECT_EQ((GetWindowLongPtrW(hidden, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on);
+    EXPECT_EQ(GetForegroundWindow(), other_);
+    EXPECT_EQ(GetActiveWindow(), other_);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+  }
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(VersionText, ReadsTheRunningExecutablesFileVersion) { EXPECT_EQ(GetExeVersionText(), L"1.0.0.1"); }

@@ -102,9 +102,12 @@ TEST_F(ProgramForms, TheMainWindowsPicturesAndControlsWaitUntilTheyAreSeen) {
   CreateProgramForms();
   EXPECT_EQ(Form1->Image1->Picture()->Graphic(), nullptr);
   EXPECT_EQ(Form1->ImageList1->Count(), 0);
-  // The show at start is minimized and answered by hiding the window: it
-  // loads nothing and makes no window for the controls.
+  // The show at start is minimized and answered by hiding the window before
+  // the system shows it: it loads nothing and makes no window for the
+  // controls.
   Form1->Show();
+  EXPECT_TRUE(Form1->FirstShowDone);
+  EXPECT_FALSE(IsWindowVisible(Form1->Handle()));
   EXPECT_FALSE(Form1->Edit1->HandleAllocated());
   EXPECT_FALSE(Form1->Memo1->HandleAllocated());
   Application->ProcessMessages();
@@ -260,8 +263,8 @@ TEST_F(ProgramForms, TheMainWindowIsNeverSeenAtStartAndExitEndsTheLoop) {
 TEST_F(ProgramForms, ClosingTheMainWindowOnlyHidesItUntilExit) {
   CreateProgramForms();
   Form1->SetWindowState(TWindowState::wsNormal);
-  Form1->Show();
   Form1->FirstShowDone = true;
+  Form1->Show();
   ASSERT_TRUE(IsWindowVisible(Form1->Handle()));
   SendMessageW(Form1->Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(Form1->Visible());

@@ -523,6 +523,9 @@ TEST_F(NewSms, TheAfterCreateStepRunsOnceAndLeavesTheWindowNotTopmost) {
   EXPECT_TRUE(frmNewSMS->UpdateChecked);
   EXPECT_FALSE(frmNewSMS->UpdateAvailable);
   EXPECT_FALSE(GetWindowLongW(frmNewSMS->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // Still hidden, it has not taken the activation.
+  ASSERT_FALSE(IsWindowVisible(frmNewSMS->Handle()));
+  EXPECT_NE(GetActiveWindow(), frmNewSMS->Handle());
   // Without a newer version, clicks on the update notice do nothing.
   frmNewSMS->StatusBar1PanelClick(nullptr, 2);
   frmNewSMS->OvFormSR1->SaveRegINI(L"allways_on_top", true);

@@ -265,6 +265,9 @@ TEST(StatusHints, TheLongHintIsThePartAfterTheBar) {
 TEST_F(BarFixture, ThePointersHintReachesTheBarThroughTheApplication) {
   // The real pointer rests where no window of the test lies.
   SetCursorPos(0, 0);
+  // The hint is found from the point on the screen: a window of another
+  // test run beside this one must not cover the form there.
+  SetWindowPos(Form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   AddPanel(100);
   AddPanel(100);
   auto* send = new TPanel(Form);
