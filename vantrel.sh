@@ -19,7 +19,7 @@
 #                        namespace of the lab; unset: the phone simulator
 #                        (tools/phone/phone_sim.py), which prints every
 #                        datagram both ways; empty: nothing
-#   VANTREL_BENCH_RUNS   bench: measured starts of each program (default 10)
+#   VANTREL_BENCH_RUNS   bench: measured starts of each program (default 20)
 #   VANTREL_FUZZ_SEED    fuzz: the seed (default: from the clock; printed)
 #   VANTREL_FUZZ_ONLY    fuzz: only the targets whose test name matches this
 #                        extended regular expression
@@ -158,7 +158,7 @@ cmd_run() {
 
 cmd_bench() {
   cmd_build
-  local runs=${VANTREL_BENCH_RUNS:-10}
+  local runs=${VANTREL_BENCH_RUNS:-20}
   . "$ROOT/tools/lab/lab.sh"
   trap lab_down EXIT
   trap 'exit 130' INT

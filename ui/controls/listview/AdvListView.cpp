@@ -34,6 +34,11 @@ int ReadComCtrlVersion() {
 
 }  // namespace
 
+int TAdvListView::ComCtrlVersion() const {
+  static const int version = ReadComCtrlVersion();
+  return version;
+}
+
 // ---------------------------------------------------------------------------
 // Settings objects
 
@@ -198,9 +203,6 @@ TAdvListView::TAdvListView(TComponent* AOwner)
   FWallpaper->OnChange = [this](TObject*) { ApplyWallpaper(); };
   FHeaderFont->OnChange = [this](TObject*) { HeaderFontChanged(); };
   FProgressSettings->OnChange = [this](TObject*) { Invalidate(); };
-  // The library's file does not change while the program runs: read once.
-  static const int comctrlVersion = ReadComCtrlVersion();
-  FComctrlVersion = comctrlVersion;
   // The pointing hand of links, registered under its number.
   if (Screen) Screen->SetCursors(kLinkCursor, LoadCursorW(nullptr, IDC_HAND));
 }

@@ -335,7 +335,10 @@ class TAdvListView : public TCustomListView {
   void MarkInItem(int ItemIndex, const String& HiText, bool DoCase);
   void UnMarkInList();
   void UnMarkInItem(int ItemIndex);
-  int ComCtrlVersion() const { return FComctrlVersion; }
+  // The common controls' file version (major in the high word), -1 when the
+  // file has none: read at the first question, once per process, as the
+  // file does not change while the program runs.
+  int ComCtrlVersion() const;
   int ColumnIndex() const { return FColumnIndex; }
   void SetColumnIndex(int Value);
   int VisibleItems();
@@ -659,7 +662,6 @@ class TAdvListView : public TCustomListView {
   TAdvRichEdit* FRichEdit = nullptr;
   int MaxWidths[256] = {};
   int Indents[257] = {};
-  int FComctrlVersion = -1;
   TRect PrevRect;
   TOwned<TPrintsettings> FPrintSettings;
   TOwned<THTMLSettings> FHTMLSettings;
