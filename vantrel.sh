@@ -20,6 +20,8 @@
 #                        (tools/phone/phone_sim.py), which prints every
 #                        datagram both ways; empty: nothing
 #   VANTREL_BENCH_RUNS   bench: measured starts of each program (default 20)
+#   VANTREL_BENCH_TCP_CONTROL  bench: set, the TCP benchmark runs a plain
+#                        loop in the socket layer's place (its own spread)
 #   VANTREL_FUZZ_SEED    fuzz: the seed (default: from the clock; printed)
 #   VANTREL_FUZZ_ONLY    fuzz: only the targets whose test name matches this
 #                        extended regular expression
