@@ -7,7 +7,7 @@
 #include "ui/controls/menus/AdvMenuUtil.h"
 #include "ui/controls/buttons/ShortCutHint.h"
 #include "ui/draw/GdiPlus.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 const std::vector<TUnitEntry>& AppUnits() {
   static const std::vector<TUnitEntry> units = [] {

@@ -5,7 +5,7 @@
 #include "base/Graphics.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/draw/KelStyle.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 TEST(ColourConversion, PlatformColoursBecomeArgb) {
   struct Case {

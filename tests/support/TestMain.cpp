@@ -8,6 +8,10 @@
 #include "tests/support/TestUnits.h"
 
 int main(int argc, char** argv) {
+  // The first word of every test program: the test wrapper tells a program
+  // that wine never started from one that started and failed by it.
+  std::printf("test main: started\n");
+  std::fflush(stdout);
   testing::InitGoogleTest(&argc, argv);
   // A unit that fails to start says why on the console; no message box
   // waits for a click that never comes.

@@ -11,7 +11,7 @@
 #include "tests/support/Gui.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/draw/GdipPicture.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 using namespace GlowButton;
 using ABS = TAdvButtonState;

@@ -5,7 +5,7 @@
 #include "base/ImgList.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBarPaint.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 using namespace OfficeStatusBar;
 

@@ -1,7 +1,7 @@
 // The units the status bar tests start: base/, GDI+ and the toolbar runtime.
 #include "tests/support/TestUnits.h"
 #include "ui/draw/GdiPlus.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 const std::vector<TUnitEntry>& TestUnits() {
   static const std::vector<TUnitEntry> units = [] {

@@ -9,7 +9,7 @@
 #include "tests/support/Gui.h"
 #include "tests/toolbar/bars/PaintTestSupport.h"
 #include "ui/toolbar/bars/ButtonFaces.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ui/controls/buttons/GlowButtonAppearance.h"
 #include "ui/draw/GdipPicture.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 

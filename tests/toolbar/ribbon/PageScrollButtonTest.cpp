@@ -7,7 +7,7 @@
 #include "tests/controls/buttons/ButtonTestSupport.h"
 #include "tests/support/Gui.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 TAdvToolBarPager* PagerHoldingMDIForm();

@@ -12,7 +12,7 @@
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/CaptionLayer.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
+#include "ui/runtime/ThemeBinding.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 namespace {

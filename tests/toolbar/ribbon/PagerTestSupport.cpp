@@ -3,7 +3,7 @@
 #include "tests/support/Gui.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 void ResetRibbonGlobals() {
   ResetToolBarRuntime();

@@ -11,7 +11,7 @@
 #include "ui/controls/statusbar/AdvOfficeStatusBar.h"
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
+#include "ui/runtime/ThemeBinding.h"
 
 namespace {
 

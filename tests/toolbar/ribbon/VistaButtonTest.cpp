@@ -9,7 +9,7 @@
 #include "tests/toolbar/bars/QuickAccessDouble.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/toolbar/ribbon/AdvVistaButton.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 

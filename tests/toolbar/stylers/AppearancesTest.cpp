@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ui/draw/KelStyle.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/stylers/RibbonAppearances.h"
 
 using AdvToolBar::TButtonAppearance;

@@ -3,7 +3,7 @@
 #include "tests/support/TestUnits.h"
 #include "ui/controls/menus/AdvMenuUtil.h"
 #include "ui/draw/GdiPlus.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 const std::vector<TUnitEntry>& TestUnits() {
   static const std::vector<TUnitEntry> units = [] {

@@ -9,7 +9,7 @@
 #include "ui/draw/GdiPlus.h"
 #include "ui/draw/GdipPicture.h"
 #include "base/PictureHeader.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace GlowButton {
 

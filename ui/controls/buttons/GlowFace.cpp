@@ -7,7 +7,7 @@
 #include "base/Lists.h"
 #include "ui/draw/GdipPicture.h"
 #include "ui/draw/KelStyle.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 using namespace GlowButton;
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace OfficeStatusBar {
 

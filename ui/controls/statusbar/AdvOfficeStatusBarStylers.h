@@ -7,7 +7,7 @@
 #include "base/Controls.h"
 #include "ui/draw/KelStyle.h"
 #include "ui/draw/OfficeTheme.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 // The status bar keeps its own appearance and notifier window classes;
 // the toolbar and menu stylers have namesakes of their own.

@@ -21,7 +21,7 @@
 #include "ui/controls/menus/AdvMenuStylers.h"
 #include "ui/toolbar/bars/OptionSelectorWindow.h"
 #include "ui/toolbar/bars/PopupLinks.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 class TATBPopupPanel;
 class TATBPopupWindow;

@@ -4,7 +4,7 @@
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 

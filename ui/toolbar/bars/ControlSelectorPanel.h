@@ -17,7 +17,7 @@
 #include "base/Menus.h"
 #include "ui/toolbar/bars/OptionSelectorWindow.h"
 #include "ui/toolbar/bars/PopupLinks.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 class TAdvToolBarSeparator;
 class TCustomAdvToolBarStyler;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "base/Lists.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 class TAdvDockPanel;
 class TAdvCustomToolBar;

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 class TMemIniFile;
 

@@ -8,7 +8,7 @@
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/ToolBarHosts.h"
-#include "ui/toolbar/runtime/KeyTipKeys.h"
+#include "ui/runtime/KeyTipKeys.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // minimized ribbon and as the copy in a compact group's drop-down) and the
 // shortcuts of its menu and of its items' actions.
 #include "ui/toolbar/bars/AdvToolBarButton.h"
-#include "ui/toolbar/runtime/KeyTipKeys.h"
+#include "ui/runtime/KeyTipKeys.h"
 
 bool TAdvCustomToolBar::ToolBarKeyDown(WORD Key) {
   IToolBarPage* page = PageOf(this);

@@ -7,8 +7,8 @@
 #include "base/ImgList.h"
 #include "ui/controls/buttons/GlowButtonAppearance.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ThemeBinding.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 

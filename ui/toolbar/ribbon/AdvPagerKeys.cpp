@@ -9,7 +9,7 @@
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/controls/buttons/ShortCutHint.h"
 #include "ui/toolbar/ribbon/AdvPage.h"
-#include "ui/toolbar/runtime/KeyTipKeys.h"
+#include "ui/runtime/KeyTipKeys.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ui/draw/GdiPlus.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/stylers/ToolBarStyler.h"
 
 namespace {

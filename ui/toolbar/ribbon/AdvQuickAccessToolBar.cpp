@@ -10,7 +10,7 @@
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 #include "ui/toolbar/ribbon/AdvVistaButton.h"
 #include "ui/toolbar/ribbon/CaptionLayer.h"
-#include "ui/toolbar/runtime/KeyTipKeys.h"
+#include "ui/runtime/KeyTipKeys.h"
 
 namespace {
 bool Scenic() { return GetGlobalWin7ScenicRibbon(); }

@@ -16,7 +16,7 @@
 #include "base/Menus.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/ToolBarHosts.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 class TAdvToolBarPager;
 class TAdvVistaButton;

@@ -7,8 +7,8 @@
 #include "ui/draw/OfficeTheme.h"
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ThemeBinding.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 

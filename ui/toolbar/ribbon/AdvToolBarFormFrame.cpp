@@ -6,8 +6,8 @@
 
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ThemeBinding.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 TSynthesizedClick gClickSink = nullptr;

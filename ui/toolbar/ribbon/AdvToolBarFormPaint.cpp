@@ -4,7 +4,7 @@
 #include "ui/toolbar/bars/ToolBarPaint.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
+#include "ui/runtime/ThemeBinding.h"
 
 void TAdvToolBarForm::PaintWindow(HDC DC) {
   TForm::PaintWindow(DC);

@@ -15,7 +15,7 @@
 #include "ui/toolbar/ribbon/PageScrollButton.h"
 #include "ui/toolbar/ribbon/PagerHints.h"
 #include "ui/toolbar/ribbon/RibbonBitmaps.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
+#include "ui/runtime/ThemeBinding.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "ui/draw/HintInfo.h"
 #include "ui/toolbar/bars/ToolBarHosts.h"
 #include "ui/toolbar/ribbon/AdvPagerSettings.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/stylers/ToolBarStyler.h"
 
 class TAdvPage;

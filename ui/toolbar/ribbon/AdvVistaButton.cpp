@@ -6,7 +6,7 @@
 #include "ui/toolbar/bars/ButtonFaces.h"
 #include "ui/toolbar/bars/SmallGlowButtons.h"
 #include "ui/toolbar/bars/ToolBarHosts.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 // A right-pointing solid triangle: its base the column x = Base from Y - E

@@ -4,7 +4,7 @@
 #include "ui/draw/GdiPlus.h"
 #include "ui/toolbar/bars/ButtonFaces.h"
 #include "ui/toolbar/bars/SmallGlowButtons.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 TAdvPageScrollButton::TAdvPageScrollButton(TComponent* AOwner) : TCustomControl(AOwner) {
   SetSmallGlowButtonDefaults(this);

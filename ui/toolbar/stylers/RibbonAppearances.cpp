@@ -1,7 +1,7 @@
 #include "ui/toolbar/stylers/RibbonAppearances.h"
 
 #include "ui/draw/KelStyle.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 // The system's font ("Segoe UI" 9 pt or "Tahoma" 8 pt) with an empty style.

@@ -1,7 +1,7 @@
 #include "ui/toolbar/stylers/ToolBarAppearances.h"
 
 #include "ui/draw/KelStyle.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace AdvToolBar {
 

@@ -7,7 +7,7 @@
 
 #include "base/Controls.h"
 #include "base/ExtCtrls.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/stylers/RibbonAppearances.h"
 #include "ui/toolbar/stylers/StylerReceiver.h"
 

@@ -1,4 +1,4 @@
-#include "ui/toolbar/runtime/ThemeBinding.h"
+#include "ui/runtime/ThemeBinding.h"
 
 #include <cstring>
 

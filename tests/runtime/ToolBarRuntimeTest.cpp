@@ -5,9 +5,9 @@
 #include "base/Forms.h"
 #include "base/StdCtrls.h"
 #include "base/StyleServices.h"
-#include "ui/toolbar/runtime/KeyTipKeys.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/KeyTipKeys.h"
+#include "ui/runtime/ThemeBinding.h"
+#include "ui/runtime/ToolBarRuntime.h"
 #include "tests/support/Gui.h"
 
 namespace {

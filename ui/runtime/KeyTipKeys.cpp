@@ -1,4 +1,4 @@
-#include "ui/toolbar/runtime/KeyTipKeys.h"
+#include "ui/runtime/KeyTipKeys.h"
 
 wchar_t KeyTipChar(WORD Key) {
   if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')) return static_cast<wchar_t>(Key);

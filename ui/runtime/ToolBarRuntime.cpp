@@ -1,11 +1,11 @@
-#include "ui/toolbar/runtime/ToolBarRuntime.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 #include <shellapi.h>
 
 #include "base/Controls.h"
 #include "base/StyleServices.h"
 #include "ui/draw/GdiPlus.h"
-#include "ui/toolbar/runtime/ThemeBinding.h"
+#include "ui/runtime/ThemeBinding.h"
 
 // The platform's x86_64 record, not the 36 bytes of 32-bit systems.
 static_assert(sizeof(APPBARDATA) == 48);
