@@ -22,6 +22,7 @@ explain() {
     2) echo "run.sh found no display: the wine setup of this run is gone" ;;
     3) echo "a unit of the test's start-up table failed to start" ;;
     5) echo "probably an access violation (0xC0000005)" ;;
+    53) echo "wine could not open the program or a DLL it needs (0xC0000135)" ;;
     126|127) echo "wine could not be run" ;;
     134) echo "the program aborted (std::terminate or abort)" ;;
     137) echo "killed (time-out or out of memory)" ;;
