@@ -116,6 +116,10 @@ void TWinControl::CreateWnd() {
   if ((params.Style & WS_CHILD) && !params.WndParent)
     throw EInvalidOperation(L"Control '%s' has no parent window", {Name()});
   FDefWndProc = params.WindowClass.lpfnWndProc;
+  // A drop shadow belongs to the window class, and a class takes its style
+  // once, when it is registered: windows that ask for a shadow get a class
+  // of their own, so that one window's shadow never changes another's.
+  if (params.WindowClass.style & CS_DROPSHADOW) params.WinClassName += L"Shadow";
   WNDCLASSW existing{};
   bool registered = GetClassInfoW(params.WindowClass.hInstance, params.WinClassName.c_str(), &existing) != 0;
   if (!registered || existing.lpfnWndProc != &TWinControl::InitWndProc) {

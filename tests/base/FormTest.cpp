@@ -127,6 +127,47 @@ TEST(Form, TheWindowClassCarriesItsSmallIconToo) {
   f->Free();
 }
 
+namespace {
+
+// A form of one kind whose windows may ask for a drop shadow.
+class TShadowForm : public TForm {
+  VANTREL_CLASS(TShadowForm)
+ public:
+  bool Shadow;
+  TShadowForm(bool AShadow) : TForm(nullptr), Shadow(AShadow) {}
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    if (Shadow) Params.WindowClass.style |= CS_DROPSHADOW;
+  }
+};
+
+bool HasShadow(TWinControl* C) { return (GetClassLongPtrW(C->Handle(), GCL_STYLE) & CS_DROPSHADOW) != 0; }
+
+}  // namespace
+
+// The drop shadow is a class style: forms of one kind with and without a
+// shadow each get the class that has it right, whichever was made first,
+// and a window made anew follows the form's present wish.
+TEST(Form, WindowsOfOneKindWithAndWithoutAShadowEachKeepTheirOwn) {
+  auto* plain = new TShadowForm(false);
+  auto* shaded = new TShadowForm(true);
+  auto* plain2 = new TShadowForm(false);
+  EXPECT_FALSE(HasShadow(plain));
+  EXPECT_TRUE(HasShadow(shaded));
+  EXPECT_FALSE(HasShadow(plain2));
+  plain->Shadow = true;
+  plain->RecreateWnd();
+  EXPECT_TRUE(HasShadow(plain));
+  EXPECT_FALSE(HasShadow(plain2));
+  shaded->Shadow = false;
+  shaded->RecreateWnd();
+  EXPECT_FALSE(HasShadow(shaded));
+  EXPECT_TRUE(HasShadow(plain));
+  for (TShadowForm* f : {plain, shaded, plain2}) f->Free();
+}
+
 TEST(Form, CloseAsksThenActsAndMayRunAgainFromItsOwnHandler) {
   auto* f = new TTestForm(nullptr);
   bool allow = false;

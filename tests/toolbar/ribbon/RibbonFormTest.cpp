@@ -233,6 +233,37 @@ TEST_F(RibbonForm, TheToneModesDropShadowIsKeptDirectlyBehindTheForm) {
   Form->RevertMetroMode();
 }
 
+// Two ribbon forms in tones, one with a drop shadow and one without: each
+// window's class shows its own setting, whichever form set it last.
+TEST_F(RibbonForm, EachFormsWindowClassShowsItsOwnDropShadow) {
+  Make();
+  auto* other = new TAdvToolBarForm(nullptr);
+  BuildPagerOn(other, 140, 140, 480, 300);
+  auto shadow = [](TAdvToolBarForm* F) { return (GetClassLongPtrW(F->Handle(), GCL_STYLE) & CS_DROPSHADOW) != 0; };
+  other->SetNoDropShadow(true);
+  Form->SetColorTones(Tones(0x3050D0));
+  other->SetColorTones(Tones(0x3050D0));
+  PumpFor(5);
+  EXPECT_TRUE(shadow(Form));
+  EXPECT_FALSE(shadow(other));
+  // The other way round, each set after the other.
+  other->SetNoDropShadow(false);
+  EXPECT_TRUE(shadow(other));
+  Form->SetNoDropShadow(true);
+  EXPECT_FALSE(shadow(Form));
+  EXPECT_TRUE(shadow(other));
+  // Leaving the tones takes the shadow from that form alone.
+  Form->SetNoDropShadow(false);
+  EXPECT_TRUE(shadow(Form));
+  other->RevertMetroMode();
+  EXPECT_FALSE(shadow(other));
+  EXPECT_TRUE(shadow(Form));
+  EXPECT_TRUE(Form->Itones());
+  EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+  other->Free();
+  PumpFor(5);
+}
+
 TEST_F(RibbonForm, OnlyTheUsersDragToTheTopMaximizesTheForm) {
   Make();
   Form->SetColorTones(Tones(0x3050D0));

@@ -82,7 +82,7 @@ void TAdvToolBarForm::Init(int BorderWidth) {
 void TAdvToolBarForm::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);
   if (FItones) {
-    if (!FNoDropShadow && !NoFormDropShadow) Params.WindowClass.style |= CS_DROPSHADOW;
+    if (WantsDropShadow()) Params.WindowClass.style |= CS_DROPSHADOW;
     Params.Style |= WS_MINIMIZEBOX;
     return;
   }
@@ -317,15 +317,10 @@ void TAdvToolBarForm::SetMetroMode() {
   GlassFrame()->SetEnabled(false);
   FOldBorderStyle = BorderStyle();
   SetBorderStyle(TFormBorderStyle::bsNone);
+  UpdateDropShadow();
   if (!HandleAllocated()) return;
   HWND h = Handle();
-  SetClassLongPtrW(h, GCL_STYLE, GetClassLongPtrW(h, GCL_STYLE) | CS_DROPSHADOW);
   SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_MINIMIZEBOX);
-  if (Visible() && IsWindowVisible(h)) {
-    // The new class style shows from the window's next appearance.
-    ShowWindow(h, SW_HIDE);
-    ShowWindow(h, SW_SHOWNA);
-  }
 }
 
 void TAdvToolBarForm::RevertMetroMode() {
@@ -335,10 +330,7 @@ void TAdvToolBarForm::RevertMetroMode() {
   GlassFrame()->SetEnabled(FOldGlassFrameEnble);
   SetBorderStyle(FOldBorderStyle);
   UpdateAeroVista();
-  if (HandleAllocated()) {
-    HWND h = Handle();
-    SetClassLongPtrW(h, GCL_STYLE, GetClassLongPtrW(h, GCL_STYLE) & ~static_cast<LONG_PTR>(CS_DROPSHADOW));
-  }
+  UpdateDropShadow();
   Resize();
   if (HandleAllocated()) {
     PostMessageW(Handle(), WM_ACTIVATE, 0, 0);
@@ -348,6 +340,23 @@ void TAdvToolBarForm::RevertMetroMode() {
 
 // ---------------------------------------------------------------------------
 // Drop shadow
+
+bool TAdvToolBarForm::WantsDropShadow() const { return FItones && !FNoDropShadow && !NoFormDropShadow; }
+
+void TAdvToolBarForm::SetNoDropShadow(bool Value) {
+  if (FNoDropShadow == Value) return;
+  FNoDropShadow = Value;
+  UpdateDropShadow();
+}
+
+// The shadow is the window class's: windows with one have a class of their
+// own (base/WinControl.cpp), so a form whose shadow changes takes a window
+// of the other class, and no other form's window changes with it.
+void TAdvToolBarForm::UpdateDropShadow() {
+  if (!HandleAllocated()) return;
+  bool has = (GetClassLongPtrW(Handle(), GCL_STYLE) & CS_DROPSHADOW) != 0;
+  if (has != WantsDropShadow()) RecreateWnd();
+}
 
 namespace {
 struct TShadowSearch {

@@ -39,8 +39,10 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // On: the ribbon frame (glass or borderless); off: a plain form.
   bool SubclassAsRibbon() const { return FSubClassAsRibbon; }
   void SetSubclassAsRibbon(bool Value);
+  // No drop shadow in the tones look; a shown form takes a window of the
+  // class that matches at once.
   bool NoDropShadow() const { return FNoDropShadow; }
-  void SetNoDropShadow(bool Value) { FNoDropShadow = Value; }
+  void SetNoDropShadow(bool Value);
   bool SingleBorder() const { return FSingleBorder; }
   void SetSingleBorder(bool Value);
   bool ThickBorder() const { return FThickBorder; }
@@ -118,6 +120,12 @@ class TAdvToolBarForm : public TForm, public IKelTones {
  private:
   void Init(int BorderWidth);
   void SetMetroMode();
+  // The tones look asks for a drop shadow (and the form and program allow
+  // one).
+  bool WantsDropShadow() const;
+  // A window whose class's shadow is not what the form wants now is made
+  // anew, of the class that has it right.
+  void UpdateDropShadow();
   void ExtendGlass();
   // The messages of the glass frame, offered to the window manager first.
   LRESULT DwmFrameMessage(TMessage& Message, bool& CallDefault);
