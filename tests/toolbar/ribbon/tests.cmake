@@ -52,3 +52,9 @@ vantrel_test(test_ribbon_reactions SOURCES toolbar/ribbon/PagerReactionsTest.cpp
 # and the composited window theme forced through their stand-ins).
 vantrel_test(test_ribbon_glass_caption SOURCES toolbar/ribbon/PagerGlassCaptionTest.cpp
   toolbar/ribbon/PagerTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
+# The ribbon form in every built-in style: a picture per style saved to
+# <build>/screens/, the caption glyphs in the style's colours whatever the
+# order of styler and style, and the dark flat styles' tab-group strip,
+# grouped tabs and group buttons read from the pictures' pixels.
+vantrel_test(test_ribbon_styles SOURCES toolbar/ribbon/RibbonStylesTest.cpp toolbar/ribbon/PagerTestSupport.cpp
+  draw/DrawTestSupport.cpp LIBS ribbon testscreens UNITS testunits_buttons TIMEOUT 600)

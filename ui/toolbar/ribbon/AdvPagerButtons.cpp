@@ -162,13 +162,25 @@ void TAdvToolBarPager::RestyleOwnButtons(int Kind) {
       b->Invalidate();
     }
   }
-  if (Kind == StylerChange::PagerCaption) UpdateCaptionButtons(true);
+  // The glyph pictures are drawn in the system-button colour: a change of
+  // that colour redraws them, and so does any change that left them in a
+  // colour no longer the styler's (a style applied while the styler served
+  // the pager sets the colour inside its update and tells of it as a whole).
+  bool stale = FCaptionCloseBtn && FCurrentToolBarStyler &&
+               (CaptionGlyphColor() != FCaptionGlyphDrawn ||
+                FCaptionCloseBtn->Appearance()->TextColorHot() != FCaptionGlyphHotDrawn);
+  if (Kind == StylerChange::PagerCaption || stale) UpdateCaptionButtons(true);
   UpdateHelpButton();
   UpdateExpandCollapseButton();
 }
 
 // ---------------------------------------------------------------------------
 // Caption buttons
+
+TColor TAdvToolBarPager::CaptionGlyphColor() {
+  if (FItones && FTabAppearance) return FTabAppearance->TextColor();
+  return FCurrentToolBarStyler ? FCurrentToolBarStyler->SysButtonColor() : clBlack;
+}
 
 void TAdvToolBarPager::UpdateCaptionButtons(bool RefreshPictures) {
   if (IsDestroying() || FUpdatingCaptionButtons) return;
@@ -211,8 +223,10 @@ void TAdvToolBarPager::UpdateCaptionButtons(bool RefreshPictures) {
     FCaption->SetRightIndent(Max<int>(FCaption->RightIndent(), Width() - FCaptionMinBtn->Left()));
 
   if (RefreshPictures && FCurrentToolBarStyler) {
-    TColor glyph = FItones && FTabAppearance ? FTabAppearance->TextColor() : FCurrentToolBarStyler->SysButtonColor();
+    TColor glyph = CaptionGlyphColor();
     TColor hot = FCaptionCloseBtn->Appearance()->TextColorHot();
+    FCaptionGlyphDrawn = glyph;
+    FCaptionGlyphHotDrawn = hot;
     bool restore = false;
     TCustomForm* form = ParentForm();
     if (form) restore = form->WindowState() != TWindowState::wsNormal;

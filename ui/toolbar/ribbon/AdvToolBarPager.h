@@ -630,6 +630,9 @@ class TAdvToolBarPager : public TCustomControl,
   void StyleOwnButton(TAdvGlowButton* Button);
   void RestyleOwnButtons(int Kind);
   void UpdateOwnButtons(bool RefreshPictures);
+  // The colour the caption glyphs are drawn in now: the styler's
+  // system-button colour, or the tabs' text colour in the tones.
+  TColor CaptionGlyphColor();
   void HintsChanged(TObject* Sender);
   void CaptionCloseClick(TObject* Sender);
   void CaptionMinClick(TObject* Sender);
@@ -762,6 +765,8 @@ class TAdvToolBarPager : public TCustomControl,
   TAdvGlowButton* FCaptionMaxBtn = nullptr;
   int FOldCapRightIndent = 0;
   bool FUpdatingCaptionButtons = false;
+  // The colours the caption glyph pictures were drawn in (normal, hot).
+  TColor FCaptionGlyphDrawn = clNone, FCaptionGlyphHotDrawn = clNone;
   TAdvGlowButton* FMDICloseBtn = nullptr;
   TAdvGlowButton* FMDIMinBtn = nullptr;
   TAdvGlowButton* FMDIMaxBtn = nullptr;

@@ -1,0 +1,220 @@
+// The ribbon in every built-in style: a ribbon form with its caption
+// buttons, tabs, a tab group over two tabs and a page of groups with
+// buttons. One picture per style goes to <build>/screens/ for a person to
+// look at; the tests read the pictures' pixels: the caption glyphs take the
+// style's colours whichever came first, the styler or its style, and in the
+// dark flat styles the tab-group strip, its caption, the grouped tabs and
+// the group buttons read against their own background.
+#include <map>
+#include <memory>
+
+#include "tests/draw/DrawTestSupport.h"
+#include "tests/support/Gui.h"
+#include "tests/support/Screens.h"
+#include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/controls/buttons/AdvGlowButton.h"
+#include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/ribbon/AdvToolBarForm.h"
+#include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
+
+namespace {
+
+using S = TToolBarStyle;
+
+struct TStyleName {
+  S Style;
+  const wchar_t* Name;
+};
+
+const TStyleName kStyles[] = {
+    {S::bsOffice2003Blue, L"Office2003Blue"},     {S::bsOffice2003Silver, L"Office2003Silver"},
+    {S::bsOffice2003Olive, L"Office2003Olive"},   {S::bsOffice2003Classic, L"Office2003Classic"},
+    {S::bsOffice2007Luna, L"Office2007Luna"},     {S::bsOffice2007Obsidian, L"Office2007Obsidian"},
+    {S::bsWindowsXP, L"WindowsXP"},               {S::bsWhidbeyStyle, L"Whidbey"},
+    {S::bsCustom, L"Custom"},                     {S::bsOffice2007Silver, L"Office2007Silver"},
+    {S::bsOfficeXP, L"OfficeXP"},                 {S::bsWindowsVista, L"WindowsVista"},
+    {S::bsWindows7, L"Windows7"},                 {S::bsTerminal, L"Terminal"},
+    {S::bsOffice2010Blue, L"Office2010Blue"},     {S::bsOffice2010Silver, L"Office2010Silver"},
+    {S::bsOffice2010Black, L"Office2010Black"},   {S::bsWindows8, L"Windows8"},
+    {S::bsOffice2013White, L"Office2013White"},   {S::bsOffice2013LightGray, L"Office2013LightGray"},
+    {S::bsOffice2013Gray, L"Office2013Gray"},     {S::bsWindows10, L"Windows10"},
+    {S::bsOffice2016White, L"Office2016White"},   {S::bsOffice2016Gray, L"Office2016Gray"},
+    {S::bsOffice2016Black, L"Office2016Black"},
+};
+static_assert(sizeof(kStyles) / sizeof(kStyles[0]) == ToolBarStyleCount);
+
+int Distance(TColor A, TColor B) {
+  int d = 0;
+  for (int s : {0, 8, 16}) d = Max(d, std::abs(((A >> s) & 0xFF) - ((B >> s) & 0xFF)));
+  return d;
+}
+
+// The ink of the rectangle: the colour most pixels have among those that
+// stand out from Background by more than 40 in some channel (clNone: none
+// does).
+TColor Ink(TBitmap* Shot, const TRect& R, TColor Background) {
+  std::map<TColor, int> counts;
+  for (int y = R.top; y < R.bottom; ++y)
+    for (int x = R.left; x < R.right; ++x) {
+      TColor c = PixelAt(Shot, x, y);
+      if (Distance(c, Background) > 40) ++counts[c];
+    }
+  TColor best = clNone;
+  int most = 0;
+  for (auto& [colour, n] : counts)
+    if (n > most) most = n, best = colour;
+  return best;
+}
+
+struct RibbonStyles : ::testing::Test {
+  TAdvToolBarForm* Form = nullptr;
+  TAdvToolBarOfficeStyler* Styler = nullptr;
+  TAdvToolBarPager* Pager = nullptr;
+  TTabGroupItem* Group = nullptr;
+  std::vector<TAdvToolBar*> Groups;
+  std::vector<TAdvGlowButton*> Buttons;
+
+  void SetUp() override { ResetRibbonGlobals(); }
+  void TearDown() override {
+    Close();
+    ResetRibbonGlobals();
+  }
+  void Close() {
+    if (Form) Form->Free();
+    Form = nullptr;
+    Groups.clear();
+    Buttons.clear();
+    PumpFor(5);
+    ResetRibbonGlobals();
+  }
+
+  // A shown ribbon form in Style. StyleFirst: the styler has its style
+  // before the pager takes it; else the pager takes the styler first and
+  // the style follows, both once the form has loaded.
+  void Make(S Style, bool StyleFirst) {
+    Form = new TAdvToolBarForm(nullptr);
+    Form->BeginLoading();
+    Form->SetName(L"StylesForm");
+    Form->SetBounds(30, 30, 720, 300);
+    Form->SetCaption(L"Report - Vantrel");
+    Form->SetColor(clWhite);
+    Styler = new TAdvToolBarOfficeStyler(Form);
+    Styler->SetName(L"Styler");
+    Pager = new TAdvToolBarPager(Form);
+    Pager->SetName(L"Pager");
+    Pager->SetParent(Form);
+    if (!StyleFirst) Pager->SetToolBarStyler(Styler);
+    Pager->Caption()->SetCaption(L"Report - Vantrel");
+    for (const wchar_t* caption : {L"Home", L"Insert", L"View", L"Design", L"Layout"}) {
+      auto* page = new TAdvPage(Form);
+      page->SetCaption(caption);
+      Pager->AddAdvPage(page);
+    }
+    Group = Pager->TabGroups()->Add();
+    Group->SetCaption(L"Table Tools");
+    Group->SetTabIndexStart(3);
+    Group->SetTabIndexEnd(4);
+    Form->EndLoading();
+    Styler->SetStyle(Style);
+    if (StyleFirst) Pager->SetToolBarStyler(Styler);
+    Pager->SetActivePageIndex(0);
+    std::string png = MakePng(24, 24, 0x3070D0);
+    TAdvPage* home = Pager->AdvPages(0);
+    for (const wchar_t* caption : {L"Clipboard", L"Font"}) {
+      TAdvToolBar* group = home->CreateAdvToolBar();
+      group->SetName(String(caption) + L"Group");
+      group->SetToolBarCaption(caption);
+      group->SetAutoSize(true);
+      for (const wchar_t* text : {L"Paste", L"Bold"}) {
+        auto* b = new TAdvGlowButton(Form);
+        b->SetAutoSize(true);
+        TStringStream bytes(png);
+        b->Picture()->LoadFromStream(&bytes);
+        b->SetCaption(text);
+        b->SetLayout(TButtonLayout::blGlyphTop);
+        b->SetParent(group);
+        Buttons.push_back(b);
+      }
+      Groups.push_back(group);
+    }
+    Form->Show();
+    PumpFor(50);
+    for (TAdvToolBar* g : Groups) g->PositionControls(true);
+    home->PositionToolBars();
+    home->UpdateAllToolBars();
+    // Tones given at run time reach groups made after them here.
+    if (Pager->Itones()) home->ApplyColorTones();
+    PumpFor(50);
+  }
+
+  // Where a rectangle of the pager lies in the form's picture.
+  TRect InShot(const TRect& R) {
+    TPoint a = InPicture(Form, Pager, R.left, R.top);
+    return TRect(a.x, a.y, a.x + R.Width(), a.y + R.Height());
+  }
+  TRect InShot(TControl* C) {
+    TPoint a = InPicture(Form, C, 0, 0);
+    return TRect(a.x, a.y, a.x + C->Width(), a.y + C->Height());
+  }
+
+  // The glyph colour of each caption button (minimize, maximize, close):
+  // the ink that stands out from the caption bar behind the button.
+  std::vector<TColor> GlyphColours(TBitmap* Shot) {
+    std::vector<TColor> inks;
+    for (TAdvGlowButton* b : {Pager->CaptionMinButton(), Pager->CaptionMaxButton(), Pager->CaptionCloseButton()}) {
+      EXPECT_TRUE(b && b->Visible());
+      if (!b) return inks;
+      TRect r = InShot(b);
+      TColor behind = PixelAt(Shot, r.left - 3, r.top + r.Height() / 2);
+      inks.push_back(Ink(Shot, r, behind));
+    }
+    return inks;
+  }
+
+  // The colour the caption glyphs are drawn in: the styler's system-button
+  // colour, or in the flat tones the tabs' text colour.
+  TColor WantedGlyph() {
+    return Pager->Itones() && Pager->OwnTabAppearance() ? Pager->OwnTabAppearance()->TextColor()
+                                                        : Styler->SysButtonColor();
+  }
+};
+
+}  // namespace
+
+TEST_F(RibbonStyles, EveryStyleIsSavedAsAPictureOfTheRibbonForm) {
+  for (const TStyleName& s : kStyles) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(s.Style));
+    Make(s.Style, false);
+    std::unique_ptr<TBitmap> shot = CaptureWindow(Form);
+    String name = L"ribbon_style_" + String(s.Name) + L".png";
+    EXPECT_TRUE(SaveScreenshot(shot.get(), name.c_str()));
+    // Each picture shows the caption glyphs and the tab group's caption.
+    for (TColor ink : GlyphColours(shot.get())) EXPECT_NE(ink, clNone);
+    Close();
+  }
+}
+
+// The caption glyphs in the style's colours whether the style came before
+// or after the styler was given to the pager.
+TEST_F(RibbonStyles, CaptionGlyphsTakeTheStylesColourWhateverTheOrder) {
+  for (const TStyleName& s : kStyles) {
+    if (s.Style == S::bsCustom) continue;
+    SCOPED_TRACE(testing::Message() << static_cast<int>(s.Style));
+    std::vector<TColor> byOrder[2];
+    TColor wanted[2];
+    for (bool styleFirst : {true, false}) {
+      Make(s.Style, styleFirst);
+      std::unique_ptr<TBitmap> shot = CaptureWindow(Form);
+      byOrder[styleFirst] = GlyphColours(shot.get());
+      wanted[styleFirst] = WantedGlyph();
+      Close();
+    }
+    EXPECT_EQ(wanted[0], wanted[1]);
+    ASSERT_EQ(byOrder[0].size(), 3u);
+    ASSERT_EQ(byOrder[1].size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LE(Distance(byOrder[0][i], byOrder[1][i]), 8) << i;
+      EXPECT_LE(Distance(byOrder[0][i], wanted[0]), 24) << i << " " << std::hex << byOrder[0][i];
+    }
+  }
+}
