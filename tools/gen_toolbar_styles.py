@@ -22,6 +22,30 @@ once, here, by one rule, and the result is kept as the table:
   (the bar being the mean of Color.Color and Color.ColorTo; clBtnFace counts
   as 0xF0F0F0), each clamped to its range and rounded halves to even.
 
+The flat styles (bsWindows8 to bsOffice2016Black) are written here too:
+their listed values (bar, right-hand and glow colours, the tones a pager
+gets, what they write without a pager) as one TFlatStyle each, and the
+colours of their tab groups, which the listed values leave out. Those are
+derived from the style's own tones by a second rule, with the Office 2010
+group border colour (0x1475FF) as the accent and a contrast of at least 4.5
+(the relative luminances' (lighter + 0.05) / (darker + 0.05)) for text:
+
+  The strip behind a group's caption and tabs (Background) is the band the
+  tabs stand on (the pager's background tone; bsOffice2016White's is the
+  application button colour the styler starts with, 0xC67200) blended 15 %
+  toward the accent. The group's colour (Color, ColorTo, ColorMirror,
+  ColorMirrorTo, BorderColor: the bar over the strip, its caption, a hot
+  grouped tab's face) is the accent made to read on the strip, and its
+  TextColor (a selected grouped tab's caption) the accent made to read on
+  the page colour (the face of a selected tab). An accent is made to read
+  on a surface the way the style's text reads on it: on a surface whose
+  text is light (the tabs' text for the strip; luminance below 0.179, where
+  white reads better than black, for the page) it is paled toward white,
+  its saturation lowered in steps of 1/255, else darkened, its HSV value
+  lowered in steps of 1/255, until it reads. The tabs' own text must read
+  on the strip too; the script stops with an error where a style's tones
+  leave any of these unreadable.
+
 Run it after changing the data below; `--check` fails when the committed
 file differs from what it would write.
 """
@@ -488,6 +512,145 @@ def styles():
     return out
 
 
+# ---------------------------------------------------------------------------
+# The flat styles. Each field as TFlatStyle (ToolBarStyles.cpp) holds it:
+# the bar colour; the right-hand normal, hot and down colours (each pair
+# equal); the glow Color, BorderColor and ColorMirror; the hot, down and
+# checked glow colours with their borders (clNone: from AppColor); the hot,
+# down and checked text; the tones a pager gets (tab background, selected
+# and hover as brush, border, text; the pager's background brush); without a
+# pager the right-hand colours written again, the bar and the border colour.
+# Keep: the tone's own value, or not written; AppButton: AppColor's
+# application button colour.
+Keep, AppButton = "Keep", "AppButton"
+FLAT_FIELDS = ["Bar", "RightHand", "GlowColor", "GlowBorder", "GlowMirror", "Hot", "HotBorder", "Down", "DownBorder",
+               "Checked", "CheckedBorder", "StateText", "TabBackground", "TabSelected", "TabHover", "PagerBackground",
+               "AloneRightHand", "AloneBar", "AloneBorder"]
+N = clNone
+FLAT = {
+    "bsWindows8": [0xF7F6F5, (0xECECEB, 0xF7EFE8, 0xF7E0C9), 0xF7F6F5, 0xF7F6F5, N,
+                   0xF7EFE8, 0xF9CEA4, 0xF7E0C9, 0xE4A262, 0xF7E0C9, 0xE4A262, 0x000000,
+                   (0xF7F6F5, 0xDCDBDA, Keep), (0xC0C0C0, 0xC0C0C0, 0x000000), (0xFFFDFD, 0xECECEB, 0x000000), 0xFFFFFF,
+                   (Keep, Keep, Keep), Keep, Keep],
+    "bsOffice2013White": [0xFFFFFF, (0xC0C0C0, 0xC0C0C0, 0xA0A0A0), 0xFFFFFF, 0xFFFFFF, N,
+                          N, N, N, N, N, N, 0x000000,
+                          (0xFFFFFF, 0xC0C0C0, 0x666666), (0xC0C0C0, 0xC0C0C0, 0xFF0000),
+                          (0xFFFFFF, 0xFFFFFF, 0x000000), 0xFFFFFF,
+                          (0xC0C0C0, 0x808080, 0x808080), Keep, 0xC0C0C0],
+    "bsOffice2013LightGray": [0xFAFAFA, (0xC0C0C0, 0xC0C0C0, 0xA0A0A0), 0xFAFAFA, 0xFAFAFA, N,
+                              N, N, N, N, N, N, 0x000000,
+                              (0xFAFAFA, 0xC0C0C0, Keep), (0xC0C0C0, 0xC0C0C0, 0xFF0000),
+                              (0xFAFAFA, 0xFAFAFA, 0xFF0000), 0xF1F1F1,
+                              (0x808080, 0x707070, 0x808080), Keep, 0x808080],
+    "bsOffice2013Gray": [0xF3F3F3, (0xC0C0C0, 0xC0C0C0, 0xA0A0A0), 0xF3F3F3, 0xF3F3F3, N,
+                         N, N, N, N, N, N, 0x000000,
+                         (0xF3F3F3, 0xC0C0C0, Keep), (0xC0C0C0, 0xC0C0C0, 0xFF0000),
+                         (0xF3F3F3, 0xF3F3F3, 0xFF0000), 0xDEDEDE,
+                         (0x808080, 0x707070, 0x808080), 0xC0C0C0, 0x808080],
+    "bsOffice2016White": [0xFFFFFF, (0xFFFFFF, 0xF2E1D5, 0xE3BDA3), 0xFFFFFF, 0xD4D4D4, 0xFFFFFF,
+                          0xF2E1D5, 0xF2E1D5, 0xE3BDA3, 0xE3BDA3, 0xF2D5C2, 0xF2D5C2, 0x505050,
+                          (0xFFFFFF, 0xD4D4D4, 0xFFFFFF), (0xFFFFFF, 0xD4D4D4, AppButton),
+                          (0xFFFFFF, N, 0x000000), AppButton,
+                          (0xFFFFFF, 0xF2E1D5, 0xE3BDA3), Keep, 0xD4D4D4],
+    "bsOffice2016Gray": [0xB2B2B2, (0xB2B2B2, 0xF2E1D5, 0xE3BDA3), 0xB2B2B2, 0x444444, 0xB2B2B2,
+                         0xF2E1D5, 0xF2E1D5, 0xE3BDA3, 0xE3BDA3, 0xF2D5C2, 0xF2D5C2, 0x424242,
+                         (0xB2B2B2, 0x444444, 0xF0F0F0), (0xB2B2B2, 0xB2B2B2, 0x262626),
+                         (0xB2B2B2, 0xB2B2B2, 0xF0F0F0), 0x444444,
+                         (0xB2B2B2, 0xF2E1D5, 0xE3BDA3), Keep, 0x444444],
+    "bsOffice2016Black": [0x363636, (0x363636, 0x6A6A6A, 0x444444), 0x363636, 0x444444, 0x363636,
+                          0x6A6A6A, 0x6A6A6A, 0x444444, 0x444444, 0x575757, 0x575757, 0xA6A6A6,
+                          (0x363636, 0x4E4E4E, 0xDADADA), (0x363636, 0x4D4D4D, 0xFFFFFF),
+                          (0x262626, 0x262626, 0xFFFFFF), 0x252525,
+                          (0x363636, 0x6A6A6A, 0x444444), Keep, 0x4E4E4E],
+}
+for _n, _f in FLAT.items():
+    assert len(_f) == len(FLAT_FIELDS), _n
+
+GROUP_ACCENT = 0x1475FF      # the Office 2010 group border colour
+START_APP_BUTTON = 0xC67200  # AppColor.AppButtonColor of a new styler
+TONE_TEXT = 0x000000         # the text of the light white tones a flat style starts from
+READS = 4.5
+LIGHT_TEXT = 0.179           # below this luminance white reads better than black
+STRIP_TINT = 0.15
+GROUP_ORDER = ["GroupAppearance.TextColor", "GroupAppearance.Color", "GroupAppearance.ColorTo",
+               "GroupAppearance.ColorMirror", "GroupAppearance.ColorMirrorTo", "GroupAppearance.BorderColor",
+               "GroupAppearance.Background"]
+
+
+def luminance(c):
+    total = 0.0
+    for weight, channel in zip((0.2126, 0.7152, 0.0722), rgb(c)):
+        v = channel / 255
+        total += weight * (v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4)
+    return total
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def colour(r, g, b):
+    return round(r * 255) | (round(g * 255) << 8) | (round(b * 255) << 16)
+
+
+def blend(a, b, t):
+    return colour(*[(x * (1 - t) + y * t) / 255 for x, y in zip(rgb(a), rgb(b))])
+
+
+def reading_accent(surface, light):
+    h, s, v = colorsys.rgb_to_hsv(*[x / 255 for x in rgb(GROUP_ACCENT)])
+    for step in range(256):
+        if light:
+            c = colour(*colorsys.hsv_to_rgb(h, s * (255 - step) / 255, v))
+        else:
+            c = colour(*colorsys.hsv_to_rgb(h, s, v * (255 - step) / 255))
+        if contrast(c, surface) >= READS:
+            return c
+    return c
+
+
+def flat_group(name):
+    f = dict(zip(FLAT_FIELDS, FLAT[name]))
+    band = START_APP_BUTTON if f["PagerBackground"] == AppButton else f["PagerBackground"]
+    text = TONE_TEXT if f["TabBackground"][2] == Keep else f["TabBackground"][2]
+    page = f["TabBackground"][0]
+    strip = blend(band, GROUP_ACCENT, STRIP_TINT)
+    accent = reading_accent(strip, luminance(text) > LIGHT_TEXT)
+    selected = reading_accent(page, luminance(page) < LIGHT_TEXT)
+    for what, ink, ground in (("caption", accent, strip), ("grouped tabs", text, strip), ("selected tab", selected, page)):
+        if contrast(ink, ground) < READS:
+            raise SystemExit("%s: the %s would not read (contrast %.2f)" % (name, what, contrast(ink, ground)))
+    d = {k: accent for k in GROUP_ORDER}
+    d["GroupAppearance.TextColor"] = selected
+    d["GroupAppearance.Background"] = strip
+    return d
+
+
+def flat_value(v):
+    if isinstance(v, tuple):
+        return "{%s}" % ", ".join(flat_value(x) for x in v)
+    if v in (Keep, AppButton):
+        return v
+    return "clNone" if v == clNone else "0x%06X" % v
+
+
+def render_flat():
+    lines = ["", "// The flat styles' listed values, field by field as TFlatStyle holds them; Keep: the",
+             "// tone's own value, or not written; AppButton: AppColor's application button colour.",
+             "// bsWindows10 writes what bsWindows8 does."]
+    for n in FLAT:
+        lines.append("const TFlatStyle k%sFlat = {%s};" % (n[2:], ", ".join(flat_value(v) for v in FLAT[n])))
+    lines += ["", "// The flat styles' tab groups, by the second rule of the script."]
+    for n in FLAT:
+        d = flat_group(n)
+        lines.append("const TStyleValue k%sGroup[] = {" % n[2:])
+        for k in GROUP_ORDER:
+            lines.append('    {"%s", %s},' % (k, value(d[k])))
+        lines.append("};")
+    return lines
+
+
 def value(v):
     if v in NAMES:
         return NAMES[v]
@@ -516,6 +679,7 @@ def render():
         if unknown:
             raise SystemExit("not in ORDER: %s" % sorted(unknown))
         lines.append("};")
+    lines += render_flat()
     return "\n".join(lines) + "\n"
 
 

@@ -5,6 +5,7 @@
 // style's colours whichever came first, the styler or its style, and in the
 // dark flat styles the tab-group strip, its caption, the grouped tabs and
 // the group buttons read against their own background.
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -49,6 +50,37 @@ int Distance(TColor A, TColor B) {
   return d;
 }
 
+// The relative luminance of a colour, and the contrast of two colours as
+// (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on
+// white; text reads from about 3 up.
+double Luminance(TColor C) {
+  double sum = 0;
+  const double weights[] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; ++i) {
+    double v = ((C >> (8 * i)) & 0xFF) / 255.0;
+    v = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    sum += weights[i] * v;
+  }
+  return sum;
+}
+
+double Contrast(TColor A, TColor B) {
+  double a = Luminance(A), b = Luminance(B);
+  return (Max(a, b) + 0.05) / (Min(a, b) + 0.05);
+}
+
+// The colour most pixels of the rectangle have.
+TColor MostCommon(TBitmap* Shot, const TRect& R) {
+  std::map<TColor, int> counts;
+  for (int y = R.top; y < R.bottom; ++y)
+    for (int x = R.left; x < R.right; ++x) ++counts[PixelAt(Shot, x, y)];
+  TColor best = clNone;
+  int most = -1;
+  for (auto& [colour, n] : counts)
+    if (n > most) most = n, best = colour;
+  return best;
+}
+
 // The ink of the rectangle: the colour most pixels have among those that
 // stand out from Background by more than 40 in some channel (clNone: none
 // does).
@@ -65,6 +97,27 @@ TColor Ink(TBitmap* Shot, const TRect& R, TColor Background) {
     if (n > most) most = n, best = colour;
   return best;
 }
+
+// The highest contrast any pixel of the rectangle has against Background:
+// how well the text drawn there reads.
+double TextContrast(TBitmap* Shot, const TRect& R, TColor Background) {
+  double best = 1;
+  for (int y = R.top; y < R.bottom; ++y)
+    for (int x = R.left; x < R.right; ++x) best = Max(best, Contrast(PixelAt(Shot, x, y), Background));
+  return best;
+}
+
+// The flat styles a pager takes tones from, and whether their tabs stand on
+// a dark band (light tab text).
+struct TFlatCase {
+  S Style;
+  bool DarkBand;
+};
+const TFlatCase kFlatStyles[] = {
+    {S::bsWindows8, false},        {S::bsOffice2013White, false}, {S::bsOffice2013LightGray, false},
+    {S::bsOffice2013Gray, false},  {S::bsWindows10, false},       {S::bsOffice2016White, true},
+    {S::bsOffice2016Gray, true},   {S::bsOffice2016Black, true},
+};
 
 struct RibbonStyles : ::testing::Test {
   TAdvToolBarForm* Form = nullptr;
@@ -171,6 +224,14 @@ struct RibbonStyles : ::testing::Test {
     return inks;
   }
 
+  // The first grouped tab selected, the second under the mouse.
+  void SelectGroupedTabs() {
+    Pager->SetActivePageIndex(3);
+    Pager->SetHotPageIndex(4);
+    Pager->Invalidate();
+    PumpFor(30);
+  }
+
   // The colour the caption glyphs are drawn in: the styler's system-button
   // colour, or in the flat tones the tabs' text colour.
   TColor WantedGlyph() {
@@ -188,8 +249,15 @@ TEST_F(RibbonStyles, EveryStyleIsSavedAsAPictureOfTheRibbonForm) {
     std::unique_ptr<TBitmap> shot = CaptureWindow(Form);
     String name = L"ribbon_style_" + String(s.Name) + L".png";
     EXPECT_TRUE(SaveScreenshot(shot.get(), name.c_str()));
-    // Each picture shows the caption glyphs and the tab group's caption.
+    // Each picture shows the caption glyphs.
     for (TColor ink : GlyphColours(shot.get())) EXPECT_NE(ink, clNone);
+    // And again with the first grouped tab selected and the second hot.
+    SelectGroupedTabs();
+    shot = CaptureWindow(Form);
+    name = L"ribbon_style_" + String(s.Name) + L"_grouped.png";
+    EXPECT_TRUE(SaveScreenshot(shot.get(), name.c_str()));
+    TRect tab = InShot(Pager->GetTabRect(3));
+    EXPECT_NE(Ink(shot.get(), tab, MostCommon(shot.get(), tab)), clNone);
     Close();
   }
 }
@@ -216,5 +284,79 @@ TEST_F(RibbonStyles, CaptionGlyphsTakeTheStylesColourWhateverTheOrder) {
       EXPECT_LE(Distance(byOrder[0][i], byOrder[1][i]), 8) << i;
       EXPECT_LE(Distance(byOrder[0][i], wanted[0]), 24) << i << " " << std::hex << byOrder[0][i];
     }
+  }
+}
+
+// In the flat styles the tab group is a strip of its own, standing out from
+// the band the tabs stand on (and not white where that band is dark); its
+// caption and the grouped tabs' captions read on it, a selected grouped
+// tab's caption on its face and a hot one's on its own.
+TEST_F(RibbonStyles, FlatStylesTabGroupsReadOnTheirOwnStrip) {
+  for (const TFlatCase& c : kFlatStyles) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.Style));
+    Make(c.Style, false);
+    bool visible = false, complete = false;
+    TRect group = Pager->GetTabGroupRect(0, visible, complete);
+    ASSERT_TRUE(visible);
+    const int tabsTop = Pager->GetTabsArea().top;
+    std::unique_ptr<TBitmap> shot = CaptureWindow(Form);
+    TRect caption = InShot(TRect(group.left + 1, 5, group.right - 1, tabsTop));
+    TColor strip = MostCommon(shot.get(), caption);
+    TPoint besideAt = InPicture(Form, Pager, group.left - 4, (5 + tabsTop) / 2);
+    TColor band = PixelAt(shot.get(), besideAt.x, besideAt.y);
+    if (Pager->GroupStyle() != TGroupStyle::gsWindows8) {
+      EXPECT_GT(Distance(strip, band), 12) << std::hex << strip;
+    }
+    if (c.DarkBand) {
+      EXPECT_GT(Distance(strip, clWhite), 60) << std::hex << strip;
+    }
+    EXPECT_GE(TextContrast(shot.get(), caption, strip), 4.0);
+    for (int i : {3, 4}) {
+      TRect tab = InShot(Pager->GetTabRect(i));
+      EXPECT_GE(TextContrast(shot.get(), tab, MostCommon(shot.get(), tab)), 4.0) << i;
+    }
+    SelectGroupedTabs();
+    shot = CaptureWindow(Form);
+    for (int i : {3, 4}) {
+      TRect tab = InShot(Pager->GetTabRect(i));
+      tab = TRect(tab.left + 2, tab.top + 2, tab.right - 2, tab.bottom - 2);
+      EXPECT_GE(TextContrast(shot.get(), tab, MostCommon(shot.get(), tab)), 4.0) << (i == 3 ? "selected" : "hot");
+    }
+    Close();
+  }
+}
+
+// A group's buttons in the flat styles: hot and pressed they take the
+// style's own hot and pressed colours, as its glow buttons do, and their
+// captions read on their face.
+TEST_F(RibbonStyles, FlatStylesGroupButtonsTakeTheStylesTones) {
+  for (const TFlatCase& c : kFlatStyles) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.Style));
+    Make(c.Style, false);
+    TAdvGlowButton* b = Buttons[0];
+    SetCursorPos(0, 0);
+    SendMessageW(b->Handle(), WM_MOUSELEAVE, 0, 0);
+    const TColor hot = Styler->GlowButtonAppearance()->ColorHot();
+    const TColor down = Styler->GlowButtonAppearance()->ColorDown();
+    auto face = [&] {
+      PumpUntil([&] { return !b->GlowTimerRunning(); });
+      std::unique_ptr<TBitmap> shot(PaintToBitmap(b));
+      return MostCommon(shot.get(), TRect(0, 0, b->Width(), b->Height()));
+    };
+    PumpUntil([&] { return !b->GlowTimerRunning(); });
+    std::unique_ptr<TBitmap> normal(PaintToBitmap(b));
+    TRect words(1, b->Height() * 2 / 3, b->Width() - 1, b->Height() - 1);
+    EXPECT_GE(TextContrast(normal.get(), words, MostCommon(normal.get(), words)), 4.0);
+    const int x = b->Width() / 2, y = b->Height() / 2;
+    TPoint at = b->ClientToScreen(TPoint(x, y));
+    SetCursorPos(at.x, at.y);
+    SendMessageW(b->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    TColor hotFace = face();
+    EXPECT_LE(Distance(hotFace, hot), 6) << std::hex << hotFace << " " << hot;
+    SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    TColor downFace = face();
+    EXPECT_LE(Distance(downFace, down), 6) << std::hex << downFace << " " << down;
+    SendMessageW(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-20, -20));
+    Close();
   }
 }

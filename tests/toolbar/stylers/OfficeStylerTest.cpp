@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "base/Forms.h"
@@ -395,6 +397,74 @@ TEST_F(OfficeFixture, FlatStylesHandAPagerTheirTones) {
   Styler->SetStyle(S::bsOffice2013Gray);
   EXPECT_EQ(Styler->GlowButtonAppearance()->ColorHot(), 0x445566);
   EXPECT_EQ(Styler->Color()->Color(), 0xF3F3F3);  // with a pager the bar stays
+}
+
+namespace {
+
+// The contrast of two colours: (lighter + 0.05) / (darker + 0.05) of their
+// relative luminances; text reads from 4.5 up.
+double Contrast(TColor A, TColor B) {
+  auto luminance = [](TColor C) {
+    double sum = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      double v = ((C >> (8 * i)) & 0xFF) / 255.0;
+      sum += weights[i] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  double a = luminance(A), b = luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+// A flat style gives its tab groups a strip of their own beside the band
+// the tabs stand on, and an accent that reads on the strip and on a
+// selected tab's face, whatever the style before left in them.
+TEST_F(OfficeFixture, FlatStylesGiveTheirTabGroupsAStripAndAnAccentThatRead) {
+  AddPager();
+  for (S style : {S::bsWindows8, S::bsOffice2013White, S::bsOffice2013LightGray, S::bsOffice2013Gray, S::bsWindows10,
+                  S::bsOffice2016White, S::bsOffice2016Gray, S::bsOffice2016Black}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    Styler->SetStyle(S::bsOffice2010Blue);
+    Styler->SetStyle(style);
+    TGroupAppearance* group = Styler->GroupAppearance();
+    const TColorTones& tab = Pager->Tones.Tab;
+    EXPECT_NE(group->Background(), Pager->Tones.Pager.Background.BrushColor);
+    EXPECT_GE(Contrast(group->Color(), group->Background()), 4.5);
+    EXPECT_GE(Contrast(tab.Background.TextColor, group->Background()), 4.5);
+    EXPECT_GE(Contrast(group->TextColor(), tab.Background.BrushColor), 4.5);
+    for (TColor c : {group->ColorTo(), group->ColorMirror(), group->ColorMirrorTo(), group->BorderColor()})
+      EXPECT_EQ(c, group->Color());
+  }
+}
+
+// The Office 2016 styles hand a pager their own hot and pressed colours and
+// texts for its group buttons, as their glow buttons have them; the
+// styler's application colours stay as they were.
+TEST_F(OfficeFixture, Office2016StylesHandThePagerTheirOwnButtonColours) {
+  AddPager();
+  Styler->AppColor()->SetHoverColor(0x445566);
+  Styler->AppColor()->SetSelectedColor(0x556677);
+  Styler->AppColor()->SetAppButtonColor(0x123456);
+  for (S style : {S::bsOffice2016White, S::bsOffice2016Gray, S::bsOffice2016Black}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    Styler->SetStyle(style);
+    TGlowButtonAppearance* glow = Styler->GlowButtonAppearance();
+    TAppColor* app = Pager->Tones.App;
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->HoverColor(), glow->ColorHot());
+    EXPECT_EQ(app->HoverBorderColor(), glow->BorderColorHot());
+    EXPECT_EQ(app->HoverTextColor(), glow->TextColorHot());
+    EXPECT_EQ(app->SelectedColor(), glow->ColorDown());
+    EXPECT_EQ(app->SelectedBorderColor(), glow->BorderColorDown());
+    EXPECT_EQ(app->SelectedTextColor(), glow->TextColorDown());
+    EXPECT_EQ(Pager->Tones.Buttons.Background.TextColor, glow->TextColorDown());
+    EXPECT_EQ(app->AppButtonColor(), 0x123456);
+    EXPECT_EQ(Styler->AppColor()->HoverColor(), 0x445566);
+    EXPECT_EQ(Styler->AppColor()->SelectedColor(), 0x556677);
+  }
 }
 
 TEST_F(OfficeFixture, Office2010GroupsTakeThePageAndTabWithOrangeBorders) {

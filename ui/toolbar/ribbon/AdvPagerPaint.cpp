@@ -617,11 +617,18 @@ void TAdvToolBarPager::DrawTab(int Index) {
     if (FGroupStyle == TGroupStyle::gsWindows8 && selected) {
       f.Border = ga->Color();
     } else if (FGroupStyle == TGroupStyle::gsOffice2013 || FGroupStyle == TGroupStyle::gsOffice2016) {
+      // A hot grouped tab wears the group's colour with the strip's colour
+      // as its frame and text. A selected one shows the group's colour,
+      // except in a style's own groups: their colour is the strip's accent,
+      // made to read on the strip, and their text colour the one made to
+      // read on the selected face.
       if (hot && !selected) {
         f.Color = ga->Color();
         f.Border = ga->Background();
+        f.Text = ga->Background();
+      } else {
+        f.Text = item->DefaultAppearance() ? ga->TextColor() : ga->Color();
       }
-      f.Text = ga->Color();
     }
   }
 

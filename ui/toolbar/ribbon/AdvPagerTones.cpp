@@ -226,7 +226,9 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
   if (office) {
     MetroTones.Background.BrushColor = O.Tab.Background.BrushColor;
     MetroTones.Background.BorderColor = O.Tab.Background.BrushColor;
-    MetroTones.Background.TextColor = clBlack;
+    // The group buttons' text: black, unless the style's buttons say
+    // otherwise (a dark style's buttons carry light text).
+    MetroTones.Background.TextColor = b.Background.TextColor;
     MetroTones.Hover = {app->HoverColor(), app->HoverBorderColor(), app->HoverTextColor()};
     MetroTones.Selected = {app->SelectedColor(), app->SelectedBorderColor(), app->SelectedTextColor()};
   }

@@ -199,6 +199,7 @@ const std::vector<TStylerProperty>& ExtraTable() {
       P(Color, "PageAppearance.", PageAppearance()->, HighLightColor),
       P(Color, "GroupAppearance.PageAppearance.", GroupAppearance()->PageAppearance()->, ShadowColor),
       P(Color, "GroupAppearance.PageAppearance.", GroupAppearance()->PageAppearance()->, HighLightColor),
+      P(Color, "GroupAppearance.", GroupAppearance()->, Background),
       P(Color, "GlowButtonAppearance.", GlowButtonAppearance()->, TextColor),
       P(Color, "GlowButtonAppearance.", GlowButtonAppearance()->, TextColorHot),
       P(Color, "GlowButtonAppearance.", GlowButtonAppearance()->, TextColorDown),

@@ -105,4 +105,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   TThemeNotifier* FThemeNotifier = nullptr;
   bool FRegistered = false;
   TToolBarStyle FToolBarStyle = TToolBarStyle::bsCustom;
+  // The application colours an Office 2016 style hands a pager: AppColor
+  // with the style's own hot and pressed colours.
+  TOwned<TAppColor> FToneAppColor{new TAppColor()};
 };

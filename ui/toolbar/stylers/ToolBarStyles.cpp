@@ -1,8 +1,10 @@
 // The 25 built-in styles of the Office toolbar styler. A gradient style
 // writes its table (ToolBarStyleTable.inc) property by property; a flat style
-// writes its few colours and, beside a pager, hands the pager colour tones.
+// writes its few colours and its tab groups' (from the same file) and, beside
+// a pager, hands the pager colour tones.
 
 #include <string_view>
+#include <tuple>
 
 #include "base/SysUtils.h"
 #include "ui/draw/GdiPlus.h"
@@ -17,6 +19,28 @@ using G = TGDIPGradient;
 struct TStyleValue {
   const char* Key;
   int32_t Value;
+};
+
+// Stands for "keep the value the tones already have" and "the application
+// button colour" in the tone table.
+constexpr TColor Keep = 0x2FFFFFFF;
+constexpr TColor AppButton = 0x3FFFFFFF;
+
+// The colours of a flat style, in the order tools/gen_toolbar_styles.py
+// writes them.
+struct TFlatStyle {
+  TColor Bar;
+  TColor RightHand[3];  // normal, hot, down; each pair equal
+  TColor GlowColor, GlowBorder, GlowMirror;
+  // Hot, down and checked glow colours; clNone: from AppColor (Office 2013).
+  TColor Hot, HotBorder, Down, DownBorder, Checked, CheckedBorder;
+  TColor StateText;  // hot, down and checked text colours of the glow set
+  // The tones a pager gets: tab background, selected and hover (brush,
+  // border, text each), then the pager's background brush.
+  TColor TabBackground[3], TabSelected[3], TabHover[3], PagerBackground;
+  // Without a pager: the right-hand colours written again, the bar (Keep:
+  // unchanged) and the border colour (Keep: not written).
+  TColor AloneRightHand[3], AloneBar, AloneBorder;
 };
 
 #include "ui/toolbar/stylers/ToolBarStyleTable.inc"
@@ -69,71 +93,29 @@ bool IsOffice2010(S Style) { return Style >= S::bsOffice2010Blue && Style <= S::
 bool IsOffice2013(S Style) { return Style >= S::bsOffice2013White && Style <= S::bsOffice2013Gray; }
 bool IsOffice2016(S Style) { return Style >= S::bsOffice2016White; }
 
-// Stands for "keep the value the tones already have" and "the application
-// button colour" in the tone table.
-constexpr TColor Keep = 0x2FFFFFFF;
-constexpr TColor AppButton = 0x3FFFFFFF;
-
-// The colours of a flat style.
-struct TFlatStyle {
-  TColor Bar;
-  TColor RightHand[3];  // normal, hot, down; each pair equal
-  TColor GlowColor, GlowBorder, GlowMirror;
-  // Hot, down and checked glow colours; clNone: from AppColor (Office 2013).
-  TColor Hot, HotBorder, Down, DownBorder, Checked, CheckedBorder;
-  TColor StateText;  // hot, down and checked text colours of the glow set
-  // The tones a pager gets: tab background, selected and hover (brush,
-  // border, text each), then the pager's background brush.
-  TColor TabBackground[3], TabSelected[3], TabHover[3], PagerBackground;
-  // Without a pager: the right-hand colours written again, the bar (Keep:
-  // unchanged) and the border colour (Keep: not written).
-  TColor AloneRightHand[3], AloneBar, AloneBorder;
-};
-
 const TFlatStyle& FlatStyle(S Style) {
-  constexpr TColor N = clNone, K = Keep;
-  static const TFlatStyle windows8 = {0xF7F6F5, {0xECECEB, 0xF7EFE8, 0xF7E0C9}, 0xF7F6F5, 0xF7F6F5, N,
-                                      0xF7EFE8, 0xF9CEA4, 0xF7E0C9, 0xE4A262, 0xF7E0C9, 0xE4A262, 0x000000,
-                                      {0xF7F6F5, 0xDCDBDA, K}, {0xC0C0C0, 0xC0C0C0, 0x000000},
-                                      {0xFFFDFD, 0xECECEB, 0x000000}, 0xFFFFFF, {K, K, K}, K, K};
-  static const TFlatStyle white2013 = {0xFFFFFF, {0xC0C0C0, 0xC0C0C0, 0xA0A0A0}, 0xFFFFFF, 0xFFFFFF, N,
-                                       N, N, N, N, N, N, 0x000000,
-                                       {0xFFFFFF, 0xC0C0C0, 0x666666}, {0xC0C0C0, 0xC0C0C0, 0xFF0000},
-                                       {0xFFFFFF, 0xFFFFFF, 0x000000}, 0xFFFFFF,
-                                       {0xC0C0C0, 0x808080, 0x808080}, K, 0xC0C0C0};
-  static const TFlatStyle lightGray2013 = {0xFAFAFA, {0xC0C0C0, 0xC0C0C0, 0xA0A0A0}, 0xFAFAFA, 0xFAFAFA, N,
-                                           N, N, N, N, N, N, 0x000000,
-                                           {0xFAFAFA, 0xC0C0C0, K}, {0xC0C0C0, 0xC0C0C0, 0xFF0000},
-                                           {0xFAFAFA, 0xFAFAFA, 0xFF0000}, 0xF1F1F1,
-                                           {0x808080, 0x707070, 0x808080}, K, 0x808080};
-  static const TFlatStyle gray2013 = {0xF3F3F3, {0xC0C0C0, 0xC0C0C0, 0xA0A0A0}, 0xF3F3F3, 0xF3F3F3, N,
-                                      N, N, N, N, N, N, 0x000000,
-                                      {0xF3F3F3, 0xC0C0C0, K}, {0xC0C0C0, 0xC0C0C0, 0xFF0000},
-                                      {0xF3F3F3, 0xF3F3F3, 0xFF0000}, 0xDEDEDE,
-                                      {0x808080, 0x707070, 0x808080}, 0xC0C0C0, 0x808080};
-  static const TFlatStyle white2016 = {0xFFFFFF, {0xFFFFFF, 0xF2E1D5, 0xE3BDA3}, 0xFFFFFF, 0xD4D4D4, 0xFFFFFF,
-                                       0xF2E1D5, 0xF2E1D5, 0xE3BDA3, 0xE3BDA3, 0xF2D5C2, 0xF2D5C2, 0x505050,
-                                       {0xFFFFFF, 0xD4D4D4, 0xFFFFFF}, {0xFFFFFF, 0xD4D4D4, AppButton},
-                                       {0xFFFFFF, N, 0x000000}, AppButton,
-                                       {0xFFFFFF, 0xF2E1D5, 0xE3BDA3}, K, 0xD4D4D4};
-  static const TFlatStyle gray2016 = {0xB2B2B2, {0xB2B2B2, 0xF2E1D5, 0xE3BDA3}, 0xB2B2B2, 0x444444, 0xB2B2B2,
-                                      0xF2E1D5, 0xF2E1D5, 0xE3BDA3, 0xE3BDA3, 0xF2D5C2, 0xF2D5C2, 0x424242,
-                                      {0xB2B2B2, 0x444444, 0xF0F0F0}, {0xB2B2B2, 0xB2B2B2, 0x262626},
-                                      {0xB2B2B2, 0xB2B2B2, 0xF0F0F0}, 0x444444,
-                                      {0xB2B2B2, 0xF2E1D5, 0xE3BDA3}, K, 0x444444};
-  static const TFlatStyle black2016 = {0x363636, {0x363636, 0x6A6A6A, 0x444444}, 0x363636, 0x444444, 0x363636,
-                                       0x6A6A6A, 0x6A6A6A, 0x444444, 0x444444, 0x575757, 0x575757, 0xA6A6A6,
-                                       {0x363636, 0x4E4E4E, 0xDADADA}, {0x363636, 0x4D4D4D, 0xFFFFFF},
-                                       {0x262626, 0x262626, 0xFFFFFF}, 0x252525,
-                                       {0x363636, 0x6A6A6A, 0x444444}, K, 0x4E4E4E};
   switch (Style) {
-    case S::bsOffice2013White: return white2013;
-    case S::bsOffice2013LightGray: return lightGray2013;
-    case S::bsOffice2013Gray: return gray2013;
-    case S::bsOffice2016White: return white2016;
-    case S::bsOffice2016Gray: return gray2016;
-    case S::bsOffice2016Black: return black2016;
-    default: return windows8;
+    case S::bsOffice2013White: return kOffice2013WhiteFlat;
+    case S::bsOffice2013LightGray: return kOffice2013LightGrayFlat;
+    case S::bsOffice2013Gray: return kOffice2013GrayFlat;
+    case S::bsOffice2016White: return kOffice2016WhiteFlat;
+    case S::bsOffice2016Gray: return kOffice2016GrayFlat;
+    case S::bsOffice2016Black: return kOffice2016BlackFlat;
+    default: return kWindows8Flat;
+  }
+}
+
+// The colours of a flat style's tab groups, which its listed values leave
+// out (derived from the style's tones by the script's rule).
+std::pair<const TStyleValue*, size_t> FlatGroupTable(S Style) {
+  switch (Style) {
+    case S::bsOffice2013White: return Rows(kOffice2013WhiteGroup);
+    case S::bsOffice2013LightGray: return Rows(kOffice2013LightGrayGroup);
+    case S::bsOffice2013Gray: return Rows(kOffice2013GrayGroup);
+    case S::bsOffice2016White: return Rows(kOffice2016WhiteGroup);
+    case S::bsOffice2016Gray: return Rows(kOffice2016GrayGroup);
+    case S::bsOffice2016Black: return Rows(kOffice2016BlackGroup);
+    default: return Rows(kWindows8Group);
   }
 }
 
@@ -168,6 +150,7 @@ bool ToolBarStyleTablesResolve(std::string* Unknown) {
   for (int i = 0; i < ToolBarStyleCount; ++i)
     for (bool classic : {false, true}) {
       auto [rows, n] = GradientTable(static_cast<S>(i), classic);
+      if (IsFlat(static_cast<S>(i))) std::tie(rows, n) = FlatGroupTable(static_cast<S>(i));
       for (size_t r = 0; r < n; ++r)
         if (std::string_view(rows[r].Key) != "@Compact" && !FindStylerProperty(rows[r].Key)) {
           if (Unknown) *Unknown = rows[r].Key;
@@ -293,6 +276,10 @@ void TAdvToolBarOfficeStyler::ApplyFlatStyle(TToolBarStyle Value, IToolBarStyler
     ButtonAppearance()->SetBorderDownColor(clNone);
   }
   SetRoundEdges(false);
+  // The tab groups: a strip and an accent that read on this style's tones.
+  auto [groupRows, groupCount] = FlatGroupTable(Value);
+  for (size_t i = 0; i < groupCount; ++i)
+    if (const TStylerProperty* p = FindStylerProperty(groupRows[i].Key)) p->Set(this, groupRows[i].Value);
 
   auto glowColours = [&] {
     TGlowButtonAppearance* g = GlowButtonAppearance();
@@ -390,6 +377,19 @@ void TAdvToolBarOfficeStyler::GivePagerFlatTones(TToolBarStyle Value, IToolBarSt
   } else {
     AppColor()->SetHoverBorderColor(AppColor()->HoverColor());
     AppColor()->SetSelectedBorderColor(AppColor()->SelectedColor());
+  }
+  if (IsOffice2016(Value)) {
+    // The pager's group buttons take this style's own hot and pressed
+    // colours and texts, as its glow buttons do, not the application's.
+    FToneAppColor->Assign(AppColor());
+    FToneAppColor->SetHoverColor(f.Hot);
+    FToneAppColor->SetHoverBorderColor(f.HotBorder);
+    FToneAppColor->SetHoverTextColor(f.StateText);
+    FToneAppColor->SetSelectedColor(f.Down);
+    FToneAppColor->SetSelectedBorderColor(f.DownBorder);
+    FToneAppColor->SetSelectedTextColor(f.StateText);
+    tones.App = FToneAppColor;
+    tones.Buttons.Background.TextColor = f.StateText;
   }
   Pager->SetOfficeTones(tones, windows ? TGroupStyle::gsWindows8 : TGroupStyle::gsOffice2013);
 }
