@@ -311,6 +311,10 @@ class TNetUpdate : public TComponent {
   static String URLToDomain(const String& url);
   static String MakeProxyUrl(const String& url, const String& proxyuser, const String& proxypwd);
   static String EncodeBase64(const String& s);
+  // The length of an HTTP Content-Length text: decimal digits (blanks
+  // around them allowed) whose value fits 63 bits; false for anything
+  // else.
+  static bool ContentLength(const String& Text, int64_t& Length);
   bool Connected();
   int ConnectionType();
   void HangUp();

@@ -59,50 +59,96 @@ void AutodialHangup() {
 
 String UpperText(const String& s) { return UpperCase(s); }
 
-// The host and port of a URL.
-bool CrackHost(const String& Url, String& Host, INTERNET_PORT& Port, String& Path) {
+// The parts of an http or https URL that a request needs.
+struct TUrlParts {
+  bool Secure = false;
+  String Host, User, Password, Object;
+  INTERNET_PORT Port = INTERNET_DEFAULT_HTTP_PORT;
+};
+
+// False for a URL that is not http or https, or does not parse.
+bool CrackUrl(const String& Url, TUrlParts& Parts) {
   URL_COMPONENTSW uc{};
   uc.dwStructSize = sizeof uc;
-  wchar_t host[INTERNET_MAX_HOST_NAME_LENGTH + 1] = L"";
-  std::vector<wchar_t> path(Url.size() + 2);
-  uc.lpszHostName = host;
-  uc.dwHostNameLength = INTERNET_MAX_HOST_NAME_LENGTH;
+  const DWORD n = static_cast<DWORD>(Url.size() + 2);
+  std::vector<wchar_t> host(n), user(n), password(n), path(n), extra(n);
+  uc.lpszHostName = host.data();
+  uc.dwHostNameLength = n;
+  uc.lpszUserName = user.data();
+  uc.dwUserNameLength = n;
+  uc.lpszPassword = password.data();
+  uc.dwPasswordLength = n;
   uc.lpszUrlPath = path.data();
-  uc.dwUrlPathLength = static_cast<DWORD>(path.size());
+  uc.dwUrlPathLength = n;
+  uc.lpszExtraInfo = extra.data();
+  uc.dwExtraInfoLength = n;
   if (!InternetCrackUrlW(Url.c_str(), 0, 0, &uc)) return false;
-  Host = host;
-  Port = uc.nPort;
-  Path = path.data();
-  if (Path.empty()) Path = L"/";
+  if (uc.nScheme != INTERNET_SCHEME_HTTP && uc.nScheme != INTERNET_SCHEME_HTTPS) return false;
+  Parts.Secure = uc.nScheme == INTERNET_SCHEME_HTTPS;
+  Parts.Host = host.data();
+  Parts.User = user.data();
+  Parts.Password = password.data();
+  Parts.Port = uc.nPort;
+  Parts.Object = String(path.data()) + extra.data();
+  if (Parts.Object.empty() || Parts.Object[0] != L'/') Parts.Object = L"/" + Parts.Object;
   return true;
 }
 
-// A GET over HTTPS that accepts the certificate problems that the settings
-// disable checking for: the request is made by hand so that its security
-// flags can be set before it is sent. Connection receives the handle to
-// close after the request.
-HINTERNET OpenRelaxedRequest(TNetUpdate* Update, HINTERNET Session, const String& Url, const String& Headers,
-                             DWORD Flags, HINTERNET& Connection) {
+// Closes a handle keeping the caller's last error.
+void CloseKeepingError(HINTERNET Handle) {
+  DWORD error = GetLastError();
+  InternetCloseHandle(Handle);
+  SetLastError(error);
+}
+
+// A GET of Url, sent. It asks for HTTP/1.0, so that a server sends the
+// body with its length or to the end of the connection, never in chunks:
+// the system does not tell a chunked body that lost its last chunk from a
+// whole one. With Relaxed (HTTPS whose certificate checks the settings
+// disable) its security flags are set before it is sent. Any other URL (an
+// ftp one, say) is opened by the system as it stands. Connection receives
+// the handle to close after the request; nullptr (the last error set) when
+// no answer came.
+HINTERNET OpenRequest(TNetUpdate* Update, HINTERNET Session, const String& Url, const String& Headers, DWORD Flags,
+                      bool Relaxed, HINTERNET& Connection) {
   Connection = nullptr;
-  String host, path;
-  INTERNET_PORT port = INTERNET_DEFAULT_HTTPS_PORT;
-  if (!CrackHost(Url, host, port, path)) return nullptr;
-  Connection = InternetConnectW(Session, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  TUrlParts url;
+  if (!CrackUrl(Url, url))
+    return InternetOpenUrlW(Session, Url.c_str(), Headers.empty() ? nullptr : Headers.c_str(),
+                            static_cast<DWORD>(Headers.size()), Flags, 0);
+  Connection = InternetConnectW(Session, url.Host.c_str(), url.Port, url.User.empty() ? nullptr : url.User.c_str(),
+                                url.Password.empty() ? nullptr : url.Password.c_str(), INTERNET_SERVICE_HTTP,
+                                Flags & INTERNET_FLAG_EXISTING_CONNECT, 0);
   if (!Connection) return nullptr;
-  HINTERNET request =
-      HttpOpenRequestW(Connection, L"GET", path.c_str(), nullptr, nullptr, nullptr, Flags | INTERNET_FLAG_SECURE, 0);
+  HINTERNET request = HttpOpenRequestW(Connection, L"GET", url.Object.c_str(), L"HTTP/1.0", nullptr, nullptr,
+                                       Flags | (url.Secure ? INTERNET_FLAG_SECURE : 0), 0);
   if (!request) return nullptr;
-  DWORD security = 0, length = sizeof security;
-  InternetQueryOptionW(request, INTERNET_OPTION_SECURITY_FLAGS, &security, &length);
-  // Also a revocation state that cannot be learnt: nothing is checked.
-  security |= kIgnoreCertFlags | SECURITY_FLAG_IGNORE_REVOCATION;
-  if (!InternetSetOptionW(request, INTERNET_OPTION_SECURITY_FLAGS, &security, sizeof security)) Update->Error();
+  if (Relaxed && url.Secure) {
+    DWORD security = 0, length = sizeof security;
+    InternetQueryOptionW(request, INTERNET_OPTION_SECURITY_FLAGS, &security, &length);
+    // Also a revocation state that cannot be learnt: nothing is checked.
+    security |= kIgnoreCertFlags | SECURITY_FLAG_IGNORE_REVOCATION;
+    if (!InternetSetOptionW(request, INTERNET_OPTION_SECURITY_FLAGS, &security, sizeof security)) Update->Error();
+  }
   if (!HttpSendRequestW(request, Headers.empty() ? nullptr : Headers.c_str(), static_cast<DWORD>(Headers.size()),
                         nullptr, 0)) {
-    InternetCloseHandle(request);
+    CloseKeepingError(request);
     return nullptr;
   }
   return request;
+}
+
+// A header of an answer as text, however long; "" when it has none.
+String HeaderText(HINTERNET Request, DWORD Query) {
+  std::vector<wchar_t> buf(256);
+  DWORD length = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+  if (!HttpQueryInfoW(Request, Query, buf.data(), &length, nullptr)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return String();
+    buf.assign(length / sizeof(wchar_t) + 2, 0);
+    length = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+    if (!HttpQueryInfoW(Request, Query, buf.data(), &length, nullptr)) return String();
+  }
+  return String(buf.data(), length / sizeof(wchar_t));
 }
 
 // A request handle and, for a request made by hand, its connection.
@@ -110,8 +156,8 @@ struct TRequest {
   HINTERNET Handle = nullptr;
   HINTERNET Connection = nullptr;
   void Close() {
-    if (Handle) InternetCloseHandle(Handle);
-    if (Connection) InternetCloseHandle(Connection);
+    if (Handle) CloseKeepingError(Handle);
+    if (Connection) CloseKeepingError(Connection);
     Handle = Connection = nullptr;
   }
 };
@@ -263,6 +309,22 @@ String TNetUpdate::MakeProxyUrl(const String& url, const String& proxyuser, cons
   return L"http://" + proxyuser + L":" + proxypwd + L"@" + url.substr(7);
 }
 
+bool TNetUpdate::ContentLength(const String& Text, int64_t& Length) {
+  size_t first = Text.find_first_not_of(L" \t");
+  size_t last = Text.find_last_not_of(L" \t");
+  if (first == String::npos) return false;
+  int64_t value = 0;
+  for (size_t i = first; i <= last; ++i) {
+    wchar_t c = Text[i];
+    if (c < L'0' || c > L'9') return false;
+    int digit = c - L'0';
+    if (value > (INT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  Length = value;
+  return true;
+}
+
 String TNetUpdate::EncodeBase64(const String& s) {
   static const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   String out;
@@ -404,8 +466,7 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
   int64_t total = 0;
   bool http = FUpdateType == TNetUpdateType::httpUpdate;
   if (http && hfile) {
-    bool https = UpperText(request).find(L"HTTPS") != String::npos;
-    bool relaxed = https && FCertCheck == TNetUpdateCertCheck::ccDisable;
+    bool relaxed = FCertCheck == TNetUpdateCertCheck::ccDisable;
     DWORD flags = kRequestFlags;
     if (FHTTPKeepAliveAuthentication) flags |= INTERNET_FLAG_KEEP_CONNECTION;
     if (FExistingConnection) flags |= INTERNET_FLAG_EXISTING_CONNECT;
@@ -426,11 +487,7 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
       if (!FUserID.empty() || !FPassword.empty())
         headers = L"Authorization: Basic " + EncodeBase64(FUserID + L":" + FPassword) + L"\r\n";
       req.Close();
-      if (relaxed)
-        req.Handle = OpenRelaxedRequest(this, H(hfile), request, headers, flags, req.Connection);
-      else
-        req.Handle = InternetOpenUrlW(H(hfile), request.c_str(), headers.empty() ? nullptr : headers.c_str(),
-                                      static_cast<DWORD>(headers.size()), flags, 0);
+      req.Handle = OpenRequest(this, H(hfile), request, headers, flags, relaxed, req.Connection);
       HINTERNET h = req.Handle;
       if (!h) break;
       DWORD status = 0, length = sizeof status;
@@ -454,8 +511,16 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
       return false;
     }
     if (req.Handle) {
-      DWORD cl = 0, length = sizeof cl;
-      if (HttpQueryInfoW(req.Handle, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &cl, &length, nullptr)) total = cl;
+      // A body in chunks (a server that ignored the HTTP/1.0 request), or a
+      // length that is no number the counter holds, cannot be checked: a
+      // broken transfer.
+      String length = HeaderText(req.Handle, HTTP_QUERY_CONTENT_LENGTH);
+      bool chunked = Pos(L"CHUNKED", UpperText(HeaderText(req.Handle, HTTP_QUERY_TRANSFER_ENCODING))) > 0;
+      if (chunked || (!length.empty() && !ContentLength(length, total))) {
+        req.Close();
+        DoStatus(LengthMismatch, url, 20, 10);
+        return false;
+      }
     }
   } else if (FUpdateType == TNetUpdateType::ftpUpdate && hfile) {
     if (!FFTPDirectory.empty() && !FFTPDirChanged) {
@@ -472,7 +537,7 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
     if (!find) {
       DoStatus(ControlFileNotFound, name, 11, static_cast<int>(GetLastError()));
     } else {
-      total = fd.nFileSizeLow;
+      total = static_cast<int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
       InternetCloseHandle(find);
     }
     req.Handle = FtpOpenFileW(H(hfile), name.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY | 0x84000000, 0);

@@ -227,6 +227,36 @@ TEST(UpdatePaths, NamesAndFolders) {
   EXPECT_FALSE(PathInside(L"D:\\App", L"C:\\App"));
 }
 
+TEST(UpdateUrls, ContentLengthTexts) {
+  struct Case {
+    const wchar_t* Text;
+    bool Valid;
+    int64_t Length;
+  };
+  const Case cases[] = {
+      {L"0", true, 0},
+      {L"1000", true, 1000},
+      {L" 42 ", true, 42},
+      {L"4294967301", true, 4294967301LL},
+      {L"9223372036854775807", true, INT64_MAX},
+      {L"9223372036854775808", false, 0},
+      {L"18446744073709551621", false, 0},
+      {L"", false, 0},
+      {L"  ", false, 0},
+      {L"-1", false, 0},
+      {L"+5", false, 0},
+      {L"12a", false, 0},
+      {L"1 2", false, 0},
+      {L"0x10", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Text));
+    int64_t length = -7;
+    EXPECT_EQ(TNetUpdate::ContentLength(c.Text, length), c.Valid);
+    if (c.Valid) EXPECT_EQ(length, c.Length);
+  }
+}
+
 TEST(UpdateIni, MemoryIniReads) {
   TMemIniFile ini;
   ini.SetText(L"; comment\r\n[Update]\r\nNewVersion = 1.2 \r\nnewversion=9\n[files]\rcount=2\r\n"

@@ -106,6 +106,58 @@ TEST_F(Transfer, HttpFailuresLeaveTheTargetUntouched) {
   }
 }
 
+TEST_F(Transfer, BodiesWhoseEndCannotBeCheckedAreBroken) {
+  const String half = L"Incomplete download : ";
+  // A server that sends chunks whatever was asked, and stops before the
+  // last one; lengths that the transfer's counter cannot hold (2^32 + 5
+  // bytes, whose low 32 bits are 5; 2^64 + 5); a length that is no number.
+  Servers().PutFile(L"five.bin", std::string("12345"));
+  struct Case {
+    String Path;
+    const wchar_t* Name;
+  };
+  const Case cases[] = {
+      {L"/chunkedcut/payload.bin", L"payload.bin"},
+      {L"/length/4294967301/five.bin", L"five.bin"},
+      {L"/length/18446744073709551621/five.bin", L"five.bin"},
+      {L"/length/5x/five.bin", L"five.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Path));
+    WriteFileBytes(Target + c.Name, "previous");
+    Status->Clear();
+    int arrived = 0;
+    U->OnFileDownloaded = [&](TObject*, const String&) { ++arrived; };
+    EXPECT_FALSE(Get(Servers().Http(c.Path)));
+    EXPECT_TRUE(Status->Has(half + Servers().Http(c.Path), 20, 10)) << WideToAnsi(Status->Dump());
+    EXPECT_EQ(arrived, 0);
+    EXPECT_EQ(ReadFileBytes(Target + c.Name), "previous");
+    EXPECT_EQ(LeftTempFiles(), 0);
+  }
+  // A length that fits, as a control.
+  EXPECT_TRUE(Get(Servers().Http(L"/length/5/five.bin")));
+  EXPECT_EQ(ReadFileBytes(Target + L"five.bin"), "12345");
+}
+
+TEST_F(Transfer, ServerThatChunksUnknownLengthsSendsTheWholeBody) {
+  ASSERT_TRUE(Get(Servers().Http(L"/chunked/payload.bin"))) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(ReadFileBytes(Target + L"payload.bin"), kPayload);
+  ASSERT_TRUE(Get(Servers().Https(L"/chunked/payload.bin"))) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(ReadFileBytes(Target + L"payload.bin"), kPayload);
+}
+
+TEST_F(Transfer, TargetInUseFailsAndKeepsTheOldFile) {
+  WriteFileBytes(Target + L"payload.bin", "old");
+  HANDLE busy = CreateFileW((Target + L"payload.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(Get(Servers().Http(L"/files/payload.bin")));
+  CloseHandle(busy);
+  EXPECT_TRUE(Status->Has(L"Cannot delete file : " + Target + L"payload.bin", 19, 6)) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(ReadFileBytes(Target + L"payload.bin"), "old");
+  EXPECT_EQ(LeftTempFiles(), 0);
+}
+
 TEST_F(Transfer, HttpBodyWithoutLengthArrives) {
   ASSERT_TRUE(Get(Servers().Http(L"/nolength/payload.bin")));
   EXPECT_EQ(ReadFileBytes(Target + L"payload.bin"), kPayload);
