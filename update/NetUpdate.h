@@ -408,6 +408,11 @@ class TNetUpdate : public TComponent {
   bool ReplaceTarget(const String& TempName, const String& Target, bool LogFailures);
   void ExpandDownloaded(const String& Target, const String& Folder, bool AnywhereCab);
   bool IsAppComponent(const String& Name) const;
+  // Puts a downloaded file (Name in Folder) in place by its kind: moved to
+  // its target folder, expanded, unpacked or applied as a patch. False,
+  // with the failure reported, when it could not be; nothing of what it
+  // would replace is left in part.
+  bool InstallFile(TFileDescription* f, const String& Folder, const String& Name);
   void RunProgram(const String& Program, const String& Params);
   // Where the patcher is written and run from.
   String PatcherPath();

@@ -23,11 +23,9 @@ namespace {
 
 String Ext(const String& Name) { return UpperCase(ExtractFileExt(Name)); }
 
-bool MoveReplacing(const String& From, const String& To) {
-  DWORD attrs = GetFileAttributesW(To.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
-    SetFileAttributesW(To.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
-  return MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != 0;
+// Whether two paths name the same file or folder.
+bool SamePath(const String& A, const String& B) {
+  return SameText(IncludeTrailingPathDelimiter(FullPath(A)), IncludeTrailingPathDelimiter(FullPath(B)));
 }
 
 // Writes the resource Name of the program to File; false when the program
@@ -64,7 +62,7 @@ bool TNetUpdate::CheckTargetPath(const String& Path) {
   return false;
 }
 
-String TNetUpdate::LZExpandFile(const String& name) { return ::LZExpandFile(name); }
+String TNetUpdate::LZExpandFile(const String& name) { return ::LZExpandFile(name, FKeepIntermediateFiles); }
 
 int TNetUpdate::GetFileUpdates() {
   TNetUpdateUpdate mode = FUpdateUpdate;
@@ -99,53 +97,77 @@ int TNetUpdate::GetFileUpdates() {
       ok = URLGetFile(FTransfer, url, folder, false);
       if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
     }
+    bool component = ok && IsAppComponent(name);
+    // A file that cannot be put in place fails like one that did not come.
+    if (ok && !component) ok = InstallFile(f, folder, name);
     if (!ok) {
       DoStatus(CannotDownload, url, 2, 9);
       FAppUpdate = false;
       result = -1;
-    } else if (IsAppComponent(name)) {
+    } else if (component) {
       // Left in the download folder for the updater.
       FCompDownloaded = true;
       DoStatus(AppComponent, name, 0, 0);
-    } else {
-      String file = folder + name;
-      String ext = Ext(name);
-      if (ext != L".CAB" && ext != L".PAT" && FUseWinTempDir && !targetDir.empty() &&
-          !SameText(FullPath(targetDir + name), FullPath(file))) {
-        if (MoveReplacing(file, targetDir + name)) file = targetDir + name;
-      }
-      if (ext != L".CAB" && FExtractCAB && f->Compressed()) {
-        // Expanded where it went; a file without a folder of its own is
-        // expanded beside the application.
-        if (targetDir.empty()) {
-          String here = IncludeTrailingPathDelimiter(GetCurrentDir()) + name;
-          if (CheckTargetPath(here) && MoveReplacing(file, here)) file = here;
-        }
-        if (LZExpandFile(file).empty()) DoStatus(CabError, file, 8, 0);
-      }
-      if (ext == L".CAB" && FExtractCAB && f->Compressed()) {
-        if (ExtractCabinet(file, targetDir) == -1)
-          DoStatus(CabError, file, 8, 0);
-        else if (!FKeepIntermediateFiles)
-          DeleteFileW(file.c_str());
-      }
-      if (ext == L".PAT" && FApplyPatch && !f->LocalVersion().empty() && CheckTargetPath(f->LocalVersion())) {
-        String patcher = PatcherPath();
-        if (FUtility && !FileExists(patcher)) ExtractPatcher();
-        bool show = FUtility ? FUtility->ShowWindow() : true;
-        bool animate = FUtility ? FUtility->ShowAnimation() : false;
-        String caption = FUtility ? FUtility->StatusCaption() : String();
-        String message = FUtility ? FUtility->StatusMessage() : String();
-        String command = QuoteArgument(FileExists(patcher) ? patcher : String(L"patcher.exe")) +
-                         (FLogging ? L" -v " : L" ") + QuoteArgument(file) + L" " + QuoteArgument(f->LocalVersion()) +
-                         (FLogging ? L" >> WUPDATE.LOG" : L"");
-        ExecAndWait(command, show, animate, caption, message);
-        if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
-      }
     }
     if (mode == TNetUpdateUpdate::wuuPromptOnce) mode = TNetUpdateUpdate::wuuSilent;
   }
   return result;
+}
+
+bool TNetUpdate::InstallFile(TFileDescription* f, const String& Folder, const String& Name) {
+  String file = Folder + Name;
+  String ext = Ext(Name);
+  String targetDir = f->TargetDir();
+  if (ext != L".CAB" && ext != L".PAT" && FUseWinTempDir && !targetDir.empty() && !SamePath(targetDir + Name, file)) {
+    if (!ReplaceTarget(file, targetDir + Name, true)) return false;
+    file = targetDir + Name;
+  }
+  if (ext != L".CAB" && FExtractCAB && f->Compressed()) {
+    // Expanded where it went; a file without a folder of its own is
+    // expanded beside the application.
+    if (targetDir.empty()) {
+      String here = IncludeTrailingPathDelimiter(GetCurrentDir()) + Name;
+      if (!SamePath(here, file)) {
+        if (!CheckTargetPath(here)) {
+          DeleteFileW(file.c_str());
+          return false;
+        }
+        if (!ReplaceTarget(file, here, true)) return false;
+        file = here;
+      }
+    }
+    // A cut or corrupt file leaves the old file and itself as they were.
+    if (LZExpandFile(file).empty()) {
+      DoStatus(CabError, file, 8, 0);
+      return false;
+    }
+  }
+  if (ext == L".CAB" && FExtractCAB && f->Compressed()) {
+    // Files of a broken cabinet stay as they were; the cabinet is kept.
+    if (ExtractCabinet(file, targetDir) == -1) {
+      DoStatus(CabError, file, 8, 0);
+      return false;
+    }
+    if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
+  }
+  if (ext == L".PAT" && FApplyPatch && !f->LocalVersion().empty()) {
+    if (!CheckTargetPath(f->LocalVersion())) {
+      if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
+      return false;
+    }
+    String patcher = PatcherPath();
+    if (FUtility && !FileExists(patcher)) ExtractPatcher();
+    bool show = FUtility ? FUtility->ShowWindow() : true;
+    bool animate = FUtility ? FUtility->ShowAnimation() : false;
+    String caption = FUtility ? FUtility->StatusCaption() : String();
+    String message = FUtility ? FUtility->StatusMessage() : String();
+    String command = QuoteArgument(FileExists(patcher) ? patcher : String(L"patcher.exe")) +
+                     (FLogging ? L" -v " : L" ") + QuoteArgument(file) + L" " + QuoteArgument(f->LocalVersion()) +
+                     (FLogging ? L" >> WUPDATE.LOG" : L"");
+    ExecAndWait(command, show, animate, caption, message);
+    if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
+  }
+  return true;
 }
 
 String TNetUpdate::PatcherPath() {
@@ -155,7 +177,9 @@ String TNetUpdate::PatcherPath() {
 void TNetUpdate::ExtractUpdater() {
   String packed = WinTempDir() + L"wusetup.ex_";
   DeleteFileW((WinTempDir() + L"wusetup.exe").c_str());
-  if (WriteResource(L"UPD", packed)) LZExpandFile(packed);
+  // The packed copy is the program's own, not a file of the update: it
+  // goes whatever KeepIntermediateFiles says.
+  if (WriteResource(L"UPD", packed)) ::LZExpandFile(packed);
 }
 
 void TNetUpdate::ExtractPatcher() { WriteResource(L"UTIL", PatcherPath()); }

@@ -12,6 +12,7 @@
 #include "update/UpdateDialogs.h"
 #include "update/UpdateStatus.h"
 #include "update/common/Cabinet.h"
+#include "update/common/FileReplace.h"
 #include "update/common/LzExpand.h"
 #include "update/common/UpdatePaths.h"
 
@@ -345,19 +346,20 @@ String TNetUpdate::EncodeBase64(const String& s) {
 // Putting a downloaded file in place
 
 bool TNetUpdate::ReplaceTarget(const String& TempName, const String& Target, bool LogFailures) {
-  DWORD attrs = GetFileAttributesW(Target.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)))
-    SetFileAttributesW(Target.c_str(), attrs & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-  // One step: the old file stays whole until the new one replaces it.
-  if (MoveFileExW(TempName.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return true;
-  if (FileExists(Target)) {
-    if (attrs != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(Target.c_str(), attrs);
+  // A rename where both lie on one volume, else a copy beside the target
+  // renamed over it: the old file stays whole until the new one replaces it.
+  if (MoveOver(TempName, Target)) return true;
+  DWORD error = GetLastError();
+  bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+  if (refused && FileExists(Target)) {
+    // In use, or no right to replace it.
     DoStatus(CannotDelete, Target, 19, 6);
     if (LogFailures) AddToLog(L"Unable to delete file " + Target);
   } else {
     DoStatus(CannotRename, TempName + L" to " + Target, 19, 7);
     if (LogFailures) AddToLog(L"Unable to rename file " + TempName + L" to " + Target);
   }
+  // The download is not left behind.
   if (!DeleteFileW(TempName.c_str()) && FileExists(TempName)) AddToLog(L"Unable to delete file " + TempName);
   return false;
 }
@@ -366,7 +368,7 @@ void TNetUpdate::ExpandDownloaded(const String& Target, const String& Folder, bo
   String upper = UpperText(Target);
   bool cab = AnywhereCab ? upper.find(L".CAB") != String::npos : UpperText(ExtractFileExt(Target)) == L".CAB";
   if (!cab) {
-    LZExpandFile(Target);
+    if (LZExpandFile(Target).empty()) DoStatus(CabError, Target, 8, 0);
     return;
   }
   if (AnywhereCab) DoStatus(ExtractCab, Target, 3, 0);

@@ -431,6 +431,99 @@ TEST(UpdateLz, ExpandsInPlaceAndDeletesOnlyAfterSuccess) {
   EXPECT_TRUE(FileExists(blocked + L"notes.tx_"));
 }
 
+// The temp files that a failed expansion or extraction could leave.
+int TempFilesIn(const String& Folder) {
+  int n = 0;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((Folder + L"WUPD*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  do ++n;
+  while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return n;
+}
+
+TEST(UpdateLz, CutOrCorruptFilesLeaveTheOldFileAndThemselves) {
+  std::string whole = ReadFileBytes(Fixture(L"notes.tx_"));
+  ASSERT_GT(whole.size(), 40u);
+  std::string longer = whole;
+  longer[10] = static_cast<char>(longer[10] + 1);  // one byte more stated than comes
+  std::string shorter = whole;
+  shorter[10] = static_cast<char>(shorter[10] - 1);  // one byte less stated
+  struct Case {
+    const char* What;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"cut after three bytes of data", whole.substr(0, 17)},
+      {"cut in the middle", whole.substr(0, whole.size() / 2)},
+      {"the header alone", whole.substr(0, 14)},
+      {"a header that states more", longer},
+      {"a header that states less", shorter},
+  };
+  String work = TestWorkFolder(L"lzcut");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteFileBytes(work + L"notes.txt", "the old notes");
+    WriteFileBytes(work + L"notes.tx_", c.Bytes);
+    EXPECT_EQ(LZExpandFile(work + L"notes.tx_"), L"");
+    EXPECT_EQ(ReadFileBytes(work + L"notes.txt"), "the old notes");
+    EXPECT_EQ(ReadFileBytes(work + L"notes.tx_"), c.Bytes);
+    EXPECT_EQ(TempFilesIn(work), 0);
+  }
+  // The whole file replaces the old one and goes; kept when asked.
+  WriteFileBytes(work + L"notes.tx_", whole);
+  EXPECT_EQ(LZExpandFile(work + L"notes.tx_", true), work + L"notes.txt");
+  EXPECT_EQ(ReadFileBytes(work + L"notes.txt"), ReadFileBytes(Fixture(L"notes.txt.expected")));
+  EXPECT_EQ(ReadFileBytes(work + L"notes.tx_"), whole);
+  EXPECT_EQ(TempFilesIn(work), 0);
+}
+
+TEST(UpdateLz, TargetInUseLeavesBothFiles) {
+  String work = TestWorkFolder(L"lzbusy");
+  std::string packed = ReadFileBytes(Fixture(L"notes.tx_"));
+  WriteFileBytes(work + L"notes.tx_", packed);
+  WriteFileBytes(work + L"notes.txt", "the old notes");
+  HANDLE busy = CreateFileW((work + L"notes.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(LZExpandFile(work + L"notes.tx_"), L"");
+  CloseHandle(busy);
+  EXPECT_EQ(ReadFileBytes(work + L"notes.txt"), "the old notes");
+  EXPECT_EQ(ReadFileBytes(work + L"notes.tx_"), packed);
+  EXPECT_EQ(TempFilesIn(work), 0);
+}
+
+TEST(UpdateCabinet, BrokenCabinetLeavesTheFilesItWouldReplace) {
+  String work = TestWorkFolder(L"cabcut");
+  for (const wchar_t* cab : {L"files.cab", L"zipped.cab"}) {
+    SCOPED_TRACE(WideToAnsi(cab));
+    std::string bytes = ReadFileBytes(Fixture(cab));
+    // The header and the folder and file entries stay; the data is cut.
+    std::string cut = bytes.substr(0, bytes.size() * 2 / 3);
+    String target = work + ChangeFileExt(cab, L"") + L"\\";
+    ForceDirectories(target + L"sub");
+    for (const wchar_t* name : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
+      WriteFileBytes(target + name, "old");
+    WriteFileBytes(work + L"cut.cab", cut);
+    EXPECT_EQ(ExtractCabinet(work + L"cut.cab", target), -1);
+    // A file that came whole may be in place; none is left in part.
+    const std::pair<const wchar_t*, std::string> files[] = {
+        {L"readme.txt", "The readme of the cabinet.\r\n"},
+        {L"sub\\inner.txt", "A file in a folder of the cabinet.\r\n"},
+        {L"zero.txt", "Stored without a date.\r\n"},
+    };
+    for (const auto& [name, whole] : files) {
+      SCOPED_TRACE(WideToAnsi(name));
+      std::string now = ReadFileBytes(target + name);
+      EXPECT_TRUE(now == "old" || now == whole) << "now: \"" << now << "\"";
+    }
+    EXPECT_EQ(ReadFileBytes(target + L"big.bin"), "old");
+    EXPECT_EQ(TempFilesIn(target), 0);
+    EXPECT_EQ(TempFilesIn(target + L"sub\\"), 0);
+  }
+}
+
 TEST(UpdateWizardTexts, EnglishPolishAndAssign) {
   TOwned<TNetUpdateWizardEnglish> en(new TNetUpdateWizardEnglish(nullptr));
   TOwned<TNetUpdateWizardPolish> pl(new TNetUpdateWizardPolish(nullptr));

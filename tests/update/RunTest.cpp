@@ -271,6 +271,74 @@ TEST_F(Run, TargetsOutsideTheAppAndTempFoldersAreRefused) {
   EXPECT_TRUE(Status->HasPrefix(L"Cannot download update file"));
 }
 
+TEST_F(Run, TargetInUseFailsTheUpdateAndKeepsTheOldFile) {
+  // Downloaded to the system's temp folder, then moved to its folder.
+  U->SetUseWinTempDir(true);
+  const String name = L"vantrel_in_use_test.txt";
+  Servers().PutFile(name, std::string("new content"));
+  String folder = GetTempDir() + L"vantrel_in_use\\";
+  ForceDirectories(folder);
+  WriteFileBytes(folder + name, "old content");
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(name) + L"\r\ntargetdir={TMP}\\vantrel_in_use\r\n");
+  U->SetForceUpdate(true);
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  HANDLE busy = CreateFileW((folder + name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  U->DoUpdate(false);
+  CloseHandle(busy);
+  EXPECT_EQ(successes, 0);
+  EXPECT_TRUE(Status->Has(L"Cannot delete file : " + folder + name, 19, 6)) << WideToAnsi(Status->Dump());
+  EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(name), 2, 9));
+  EXPECT_EQ(ReadFileBytes(folder + name), "old content");
+  // The download is not left behind in the temp folder.
+  EXPECT_FALSE(FileExists(GetTempDir() + name));
+  DeleteFileW((folder + name).c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(Run, BrokenCompressedFilesFailTheUpdateAndReplaceNothing) {
+  std::string lz = ReadFileBytes(Fixture(L"notes.tx_"));
+  std::string cab = ReadFileBytes(Fixture(L"zipped.cab"));
+  Servers().PutFile(L"cut.tx_", lz.substr(0, lz.size() / 2));
+  Servers().PutFile(L"cut.cab", cab.substr(0, cab.size() * 2 / 3));
+  ForceDirectories(Work + L"lz");
+  ForceDirectories(Work + L"cab\\sub");
+  WriteFileBytes(Work + L"lz\\cut.txt", "old notes");
+  for (const wchar_t* f : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
+    WriteFileBytes(Work + L"cab\\" + f, "old");
+  Control(L"[files]\r\ncount=2\r\n"
+          L"[file1]\r\nurl=" + Url(L"cut.tx_") + L"\r\ntargetdir={TMP}\\lz\r\ncompressed=1\r\n"
+          L"[file2]\r\nurl=" + Url(L"cut.cab") + L"\r\ntargetdir={TMP}\\cab\r\ncompressed=1\r\n");
+  U->SetExtractCAB(true);
+  U->SetForceUpdate(true);
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  U->DoUpdate(false);
+  EXPECT_EQ(successes, 0);
+  EXPECT_TRUE(Status->Has(L"Error decompressing CAB file : " + Work + L"lz\\cut.tx_", 8, 0))
+      << WideToAnsi(Status->Dump());
+  EXPECT_TRUE(Status->Has(L"Error decompressing CAB file : " + Work + L"cab\\cut.cab", 8, 0));
+  EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(L"cut.tx_"), 2, 9));
+  EXPECT_EQ(ReadFileBytes(Work + L"lz\\cut.txt"), "old notes");
+  EXPECT_EQ(ReadFileBytes(Work + L"lz\\cut.tx_"), lz.substr(0, lz.size() / 2));
+  EXPECT_EQ(ReadFileBytes(Work + L"cab\\big.bin"), "old");
+  EXPECT_TRUE(FileExists(Work + L"cab\\cut.cab"));
+}
+
+TEST_F(Run, KeepIntermediateFilesKeepsTheCompressedFile) {
+  Servers().PutFile(L"notes.tx_", ReadFileBytes(Fixture(L"notes.tx_")));
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"notes.tx_") +
+          L"\r\ntargetdir={TMP}\\kept\r\ncompressed=1\r\n");
+  U->SetExtractCAB(true);
+  U->SetKeepIntermediateFiles(true);
+  U->SetForceUpdate(true);
+  U->DoUpdate(false);
+  EXPECT_EQ(ReadFileBytes(Work + L"kept\\notes.txt"), ReadFileBytes(Fixture(L"notes.txt.expected")));
+  EXPECT_EQ(ReadFileBytes(Work + L"kept\\notes.tx_"), ReadFileBytes(Fixture(L"notes.tx_")));
+}
+
 TEST_F(Run, PromptsDecideTheDownloads) {
   for (const wchar_t* n : {L"p1.txt", L"p2.txt"}) Servers().PutFile(n, std::string("p"));
   String list = L"[files]\r\ncount=2\r\n[file1]\r\nurl=" + Url(L"p1.txt") + L"\r\ntargetdir={TMP}\\p\r\n[file2]\r\nurl=" +

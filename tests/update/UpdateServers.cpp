@@ -21,6 +21,8 @@ String Env(const wchar_t* Name) {
   return n && n < 4096 ? String(buf, n) : String();
 }
 
+}  // namespace
+
 void RemoveTree(const String& Folder) {
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW((Folder + L"\\*").c_str(), &fd);
@@ -40,8 +42,6 @@ void RemoveTree(const String& Folder) {
   }
   RemoveDirectoryW(Folder.c_str());
 }
-
-}  // namespace
 
 String BuildFolder() {
   String dir = Env(L"VANTREL_BUILD_DIR");

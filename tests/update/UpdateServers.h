@@ -54,6 +54,8 @@ class TUpdateServers {
 // A folder of its own below the build folder for this test executable
 // (emptied first), Windows form with a trailing backslash.
 String TestWorkFolder(const String& Name);
+// Removes Folder with everything in it.
+void RemoveTree(const String& Folder);
 // The build folder in Windows form (Z:\...), without a trailing backslash.
 String BuildFolder();
 // The bytes of a file ("" when it cannot be read).

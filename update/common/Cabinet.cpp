@@ -1,9 +1,13 @@
 #include "update/common/Cabinet.h"
 
 #include <fdi.h>
+
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "base/FileUtils.h"
+#include "update/common/FileReplace.h"
 #include "update/common/UpdatePaths.h"
 
 namespace {
@@ -13,15 +17,48 @@ using FDIIsCabinetFn = BOOL(DIAMONDAPI*)(HFDI, INT_PTR, PFDICABINETINFO);
 using FDICopyFn = BOOL(DIAMONDAPI*)(HFDI, char*, char*, int, PFNFDINOTIFY, PFNFDIDECRYPT, void*);
 using FDIDestroyFn = BOOL(DIAMONDAPI*)(HFDI);
 
+// A file being extracted: written under a temp name beside its target and
+// renamed over it once it is whole.
+struct TPendingFile {
+  INT_PTR Handle;
+  String Temp;
+  String Target;
+  int64_t Size;
+};
+
 // The extraction under way (one at a time).
 struct TExtraction {
   String TargetDir;
   bool Extracting = false;
   bool NoTarget = false;
   bool Failed = false;
+  std::vector<TPendingFile> Pending;
 };
 TExtraction gState;
 std::mutex gLock;
+
+// The index of the pending file written through Handle, or -1.
+int PendingIndex(INT_PTR Handle) {
+  for (size_t i = 0; i < gState.Pending.size(); ++i)
+    if (gState.Pending[i].Handle == Handle) return static_cast<int>(i);
+  return -1;
+}
+
+// Takes the pending file at Index out of the list and closes it; with
+// Finished it is renamed over its target when it has its whole length,
+// otherwise (and when the rename fails) its temp file goes. True when it
+// replaced its target.
+bool FinishPending(int Index, bool Finished) {
+  TPendingFile p = gState.Pending[static_cast<size_t>(Index)];
+  gState.Pending.erase(gState.Pending.begin() + Index);
+  HANDLE h = reinterpret_cast<HANDLE>(p.Handle);
+  LARGE_INTEGER written{};
+  bool whole = Finished && GetFileSizeEx(h, &written) && written.QuadPart == p.Size;
+  CloseHandle(h);
+  if (whole && RenameOver(p.Temp, p.Target)) return true;
+  DeleteFileW(p.Temp.c_str());
+  return false;
+}
 
 FNALLOC(Alloc) { return HeapAlloc(GetProcessHeap(), 0, cb); }
 FNFREE(Free) { HeapFree(GetProcessHeap(), 0, pv); }
@@ -53,7 +90,16 @@ FNWRITE(Write) {
   return put;
 }
 
-FNCLOSE(Close) { return CloseHandle(reinterpret_cast<HANDLE>(hf)) ? 0 : -1; }
+// FDI closes a file it was writing itself only when the cabinet broke off:
+// that file is not whole and replaces nothing.
+FNCLOSE(Close) {
+  if (int i = PendingIndex(hf); i >= 0) {
+    gState.Failed = true;
+    FinishPending(i, false);
+    return 0;
+  }
+  return CloseHandle(reinterpret_cast<HANDLE>(hf)) ? 0 : -1;
+}
 
 FNSEEK(Seek) {
   DWORD r = SetFilePointer(reinterpret_cast<HANDLE>(hf), dist, nullptr, static_cast<DWORD>(seektype));
@@ -86,16 +132,100 @@ FNFDINOTIFY(Notify) {
       String target = base + stored;
       String folder = ExtractFilePath(target);
       if (!folder.empty() && !DirectoryExists(folder) && !ForceDirectories(folder)) return -1;
-      return OpenHandle(target, 0x0301 /* write, create, truncate */);
+      // The file is written beside its target; the target stays as it is
+      // until the whole file has come.
+      String temp = NewTempFile(folder);
+      if (temp.empty()) return -1;
+      INT_PTR h = OpenHandle(temp, 0x0301 /* write, create, truncate */);
+      if (h == -1) {
+        DeleteFileW(temp.c_str());
+        return -1;
+      }
+      gState.Pending.push_back({h, temp, target, static_cast<int64_t>(pfdin->cb)});
+      return h;
     }
-    case fdintCLOSE_FILE_INFO:
+    case fdintCLOSE_FILE_INFO: {
       if (!gState.Extracting) return TRUE;
+      int i = PendingIndex(pfdin->hf);
+      if (i < 0) return FALSE;
       SetStoredTime(reinterpret_cast<HANDLE>(pfdin->hf), pfdin->date, pfdin->time);
-      CloseHandle(reinterpret_cast<HANDLE>(pfdin->hf));
+      if (!FinishPending(i, true)) gState.Failed = true;
       return TRUE;
+    }
     default:
       return 0;
   }
+}
+
+// Reads Size bytes at Offset of an open file; false when they are not all
+// there.
+bool ReadAt(HANDLE File, uint32_t Offset, void* Buffer, DWORD Size) {
+  LARGE_INTEGER at{};
+  at.QuadPart = Offset;
+  DWORD got = 0;
+  return SetFilePointerEx(File, at, nullptr, FILE_BEGIN) && ReadFile(File, Buffer, Size, &got, nullptr) && got == Size;
+}
+
+uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const unsigned char* p) { return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | uint32_t{p[3]} << 24; }
+
+// Skips a name of at most 256 bytes and its ending zero at Offset.
+bool SkipName(HANDLE File, uint32_t& Offset, uint32_t End) {
+  unsigned char c = 1;
+  for (int n = 0; n <= 256; ++n) {
+    if (Offset >= End || !ReadAt(File, Offset++, &c, 1)) return false;
+    if (c == 0) return n > 0;
+  }
+  return false;
+}
+
+// Whether the cabinet's header and its folder and file entries hold
+// together: one cabinet (version 1) whose entries lie within its length,
+// at least one folder, every file in one of its folders (none continued
+// from or into another cabinet) and a known kind of compression. The
+// system's cabinet library trusts these and breaks on some that do not.
+bool EntriesHoldTogether(const String& CabFile) {
+  HANDLE h = CreateFileW(CabFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = [&] {
+    LARGE_INTEGER size{};
+    unsigned char hd[36];
+    if (!GetFileSizeEx(h, &size) || !ReadAt(h, 0, hd, sizeof hd) || std::memcmp(hd, "MSCF", 4) != 0) return false;
+    const uint32_t length = U32(hd + 8), coffFiles = U32(hd + 16);
+    const uint16_t folders = U16(hd + 26), files = U16(hd + 28), flags = U16(hd + 30);
+    if (length > size.QuadPart || length < sizeof hd || hd[25] != 1 || folders == 0 || files == 0) return false;
+    if (flags & ~0x0007u) return false;
+    uint32_t at = sizeof hd;
+    uint32_t folderExtra = 0;
+    if (flags & 0x0004) {  // reserved areas
+      unsigned char r[4];
+      if (!ReadAt(h, at, r, sizeof r)) return false;
+      at += 4 + U16(r);
+      folderExtra = r[2];
+    }
+    if (flags & 0x0001)  // the previous cabinet's and disk's names
+      if (!SkipName(h, at, length) || !SkipName(h, at, length)) return false;
+    if (flags & 0x0002)  // the next cabinet's and disk's names
+      if (!SkipName(h, at, length) || !SkipName(h, at, length)) return false;
+    for (uint16_t i = 0; i < folders; ++i, at += 8 + folderExtra) {
+      unsigned char f[8];
+      if (at > length || !ReadAt(h, at, f, sizeof f)) return false;
+      if (U32(f) >= length || (U16(f + 6) & 0x000F) > 3) return false;
+    }
+    if (at > length || coffFiles < at || coffFiles >= length) return false;
+    at = coffFiles;
+    for (uint16_t i = 0; i < files; ++i) {
+      unsigned char f[16];
+      if (!ReadAt(h, at, f, sizeof f)) return false;
+      if (U16(f + 8) >= folders) return false;
+      at += sizeof f;
+      if (!SkipName(h, at, length)) return false;
+    }
+    return true;
+  }();
+  CloseHandle(h);
+  return ok;
 }
 
 // The cabinet's path as FDI wants it: ANSI, with a short form when the
@@ -132,7 +262,7 @@ int ExtractCabinet(const String& CabFile, const String& TargetDir) {
     if (fdi) {
       INT_PTR h = OpenHandle(ExpandFileName(CabFile), 0);
       FDICABINETINFO info{};
-      bool cabinet = h != -1 && isCabinet(fdi, h, &info);
+      bool cabinet = h != -1 && EntriesHoldTogether(ExpandFileName(CabFile)) && isCabinet(fdi, h, &info);
       if (h != -1) CloseHandle(reinterpret_cast<HANDLE>(h));
       if (cabinet) {
         gState.Extracting = true;
@@ -143,7 +273,10 @@ int ExtractCabinet(const String& CabFile, const String& TargetDir) {
         bool copied = copy(fdi, name.data(), folder.data(), 0, Notify, nullptr, nullptr) != 0;
         gState.Extracting = false;
         bool destroyed = destroy(fdi) != 0;
-        result = copied && destroyed && !gState.Failed ? 0 : -1;
+        // Files that FDI left open when the cabinet broke off.
+        bool unfinished = !gState.Pending.empty();
+        while (!gState.Pending.empty()) FinishPending(0, false);
+        result = copied && destroyed && !gState.Failed && !unfinished ? 0 : -1;
       } else {
         destroy(fdi);
       }

@@ -5,6 +5,7 @@
 #include "base/MemIniFile.h"
 #include "base/Registry.h"
 #include "update/common/Cabinet.h"
+#include "update/common/FileReplace.h"
 #include "update/common/LzExpand.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdateLog.h"
@@ -56,8 +57,9 @@ void TUpdater::Component(const String& Name, const String& Components, const Str
     String text = Components + base + L"_NEW to " + Target + base;
     if (!FileExists(Components + base + L"_new")) return;
     Log(L"Upd copying file : " + text);
-    if (!CopyFileW((Components + base + L"_new").c_str(), (Target + base).c_str(), FALSE))
-      Log(L"Upd copy error " + text);
+    // Written beside the old file and renamed over it once whole: a full
+    // disk leaves the old program as it was.
+    if (!CopyOver(Components + base + L"_new", Target + base)) Log(L"Upd copy error " + text);
   } else if (ext == L".INF") {
     // A list names components, never further lists.
     if (FromList) {
@@ -89,9 +91,9 @@ void TUpdater::Component(const String& Name, const String& Components, const Str
     String expanded = LZExpandFile(Components + Name);
     if (expanded.empty()) return;
     Log(L"Upd lzexpand dest. filename " + expanded);
-    if (!Target.empty())
-      MoveFileExW(expanded.c_str(), (Target + ExtractFileName(expanded)).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    if (!Target.empty() && !SameText(FullPath(expanded), FullPath(Target + ExtractFileName(expanded))) &&
+        !MoveOver(expanded, Target + ExtractFileName(expanded)))
+      Log(L"Upd move error " + expanded + L" to " + Target + ExtractFileName(expanded));
   }
 }
 

@@ -1,0 +1,86 @@
+// LZ-compressed files of any bytes, expanded as the update expands them,
+// beside an older file of the name they would expand to: whatever the file
+// holds, either the expanded file has the length its header states and the
+// compressed file is gone, or the older file and the compressed file stay
+// as they were; no temp file is left either way.
+#include <set>
+
+#include "base/FileUtils.h"
+#include "tests/fuzz/Fuzz.h"
+#include "update/common/LzExpand.h"
+
+namespace {
+
+std::string ReadAll(const String& Name) {
+  HANDLE h = CreateFileW(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::string("<missing>");
+  std::string s;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) s.append(buf, got);
+  CloseHandle(h);
+  return s;
+}
+
+void WriteAll(const String& Name, const void* Data, size_t Size) {
+  HANDLE h = CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  FuzzCheck(h != INVALID_HANDLE_VALUE, "a file of the fuzz folder cannot be written");
+  DWORD put = 0;
+  if (Size) WriteFile(h, Data, static_cast<DWORD>(Size), &put, nullptr);
+  CloseHandle(h);
+}
+
+// The names in Folder.
+std::set<String> Names(const String& Folder) {
+  std::set<String> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((Folder + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    String n = fd.cFileName;
+    if (n != L"." && n != L"..") names.insert(n);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return names;
+}
+
+void Empty(const String& Folder) {
+  for (const String& n : Names(Folder)) {
+    SetFileAttributesW((Folder + n).c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW((Folder + n).c_str())) RemoveDirectoryW((Folder + n).c_str());
+  }
+}
+
+}  // namespace
+
+void FuzzOne(const uint8_t* Data, size_t Size) {
+  static String folder;
+  if (folder.empty()) {
+    folder = IncludeTrailingPathDelimiter(GetTempDir()) + L"vantrel_fuzz_lz_" + IntToStr(GetCurrentProcessId()) + L"\\";
+    ForceDirectories(folder);
+    FuzzAtEnd([] {
+      Empty(folder);
+      RemoveDirectoryW(folder.c_str());
+    });
+  }
+  Empty(folder);
+  const std::string input(reinterpret_cast<const char*>(Data), Size);
+  WriteAll(folder + L"notes.tx_", Data, Size);
+  WriteAll(folder + L"notes.txt", "older", 5);
+  String result = LZExpandFile(folder + L"notes.tx_");
+  std::set<String> names = Names(folder);
+  for (const String& n : names) FuzzCheck(n.compare(0, 4, L"WUPD") != 0, "a temp file was left");
+  if (result.empty() || result == folder + L"notes.tx_") {
+    FuzzCheck(ReadAll(folder + L"notes.tx_") == input, "a failed expansion changed the compressed file");
+    FuzzCheck(ReadAll(folder + L"notes.txt") == "older", "a failed expansion changed the older file");
+    FuzzCheck(names.size() == 2, "a failed expansion left a file");
+    return;
+  }
+  uint32_t stated = 0;
+  FuzzCheck(LZStatedLength(Data, Size, stated), "a file without a header was expanded");
+  FuzzCheck(ExtractFilePath(result) == folder, "the expanded file left its folder");
+  FuzzCheck(FileSize(result) == static_cast<int64_t>(stated), "the expanded file is not as long as stated");
+  FuzzCheck(!FileExists(folder + L"notes.tx_"), "the compressed file stayed after its expansion");
+  if (!SameText(ExtractFileName(result), L"notes.txt"))
+    FuzzCheck(ReadAll(folder + L"notes.txt") == "older", "the expansion changed another file");
+}

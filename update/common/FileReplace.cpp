@@ -1,0 +1,106 @@
+#include "update/common/FileReplace.h"
+
+#include <vector>
+
+#include "base/SysUtils.h"
+
+namespace {
+
+constexpr DWORD kCopyBlock = 64 * 1024;
+
+// Closes a handle at the end of its scope.
+struct THandle {
+  HANDLE H = INVALID_HANDLE_VALUE;
+  explicit THandle(HANDLE h) : H(h) {}
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  ~THandle() {
+    if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+  }
+  bool Valid() const { return H != INVALID_HANDLE_VALUE; }
+};
+
+// Deletes Name keeping the caller's last error.
+void DeleteKeepingError(const String& Name) {
+  DWORD error = GetLastError();
+  DeleteFileW(Name.c_str());
+  SetLastError(error);
+}
+
+// Copies Source's bytes to the open file Out; true when every byte was
+// read and written and Out's length is Source's.
+bool CopyBytes(HANDLE In, HANDLE Out) {
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(In, &length)) return false;
+  std::vector<char> buf(kCopyBlock);
+  int64_t done = 0;
+  for (;;) {
+    DWORD got = 0, put = 0;
+    if (!ReadFile(In, buf.data(), kCopyBlock, &got, nullptr)) return false;
+    if (!got) break;
+    if (!WriteFile(Out, buf.data(), got, &put, nullptr) || put != got) return false;
+    done += got;
+  }
+  LARGE_INTEGER written{};
+  if (!GetFileSizeEx(Out, &written) || written.QuadPart != length.QuadPart || done != length.QuadPart) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return false;
+  }
+  FILETIME created, accessed, modified;
+  if (GetFileTime(In, &created, &accessed, &modified)) SetFileTime(Out, nullptr, nullptr, &modified);
+  return true;
+}
+
+}  // namespace
+
+String NewTempFile(const String& Folder) {
+  String folder = Folder.empty() ? String(L".") : Folder;
+  std::vector<wchar_t> name(folder.size() + MAX_PATH + 16);
+  if (!GetTempFileNameW(folder.c_str(), L"WUPD", 0, name.data())) return String();
+  return String(name.data());
+}
+
+bool RenameOver(const String& Temp, const String& Target) {
+  DWORD attrs = GetFileAttributesW(Target.c_str());
+  const DWORD clear = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & clear)) SetFileAttributesW(Target.c_str(), attrs & ~clear);
+  if (MoveFileExW(Temp.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  DWORD error = GetLastError();
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & clear)) SetFileAttributesW(Target.c_str(), attrs);
+  SetLastError(error);
+  return false;
+}
+
+bool CopyOver(const String& Source, const String& Target) {
+  THandle in(CreateFileW(Source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!in.Valid()) return false;
+  String temp = NewTempFile(ExtractFilePath(Target));
+  if (temp.empty()) return false;
+  bool copied;
+  {
+    THandle out(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    copied = out.Valid() && CopyBytes(in.H, out.H);
+  }
+  if (copied && RenameOver(temp, Target)) return true;
+  DeleteKeepingError(temp);
+  return false;
+}
+
+bool MoveOver(const String& Source, const String& Target) {
+  DWORD attrs = GetFileAttributesW(Target.c_str());
+  const DWORD clear = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & clear)) SetFileAttributesW(Target.c_str(), attrs & ~clear);
+  // Without MOVEFILE_COPY_ALLOWED: a move to another volume would copy
+  // over the target in place.
+  if (MoveFileExW(Source.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  DWORD error = GetLastError();
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & clear)) SetFileAttributesW(Target.c_str(), attrs);
+  if (error != ERROR_NOT_SAME_DEVICE) {
+    SetLastError(error);
+    return false;
+  }
+  if (!CopyOver(Source, Target)) return false;
+  DeleteKeepingError(Source);
+  return true;
+}
