@@ -22,6 +22,8 @@ void TFileDescription::Assign(TPersistent* Source) {
   FPreselect = s->FPreselect;
   FHidden = s->FHidden;
   FSelected = s->FSelected;
+  FTargetDirSource = s->FTargetDirSource;
+  FLocalVersionSource = s->FLocalVersionSource;
 }
 
 int64_t TFileList::TotalSize() const {

@@ -35,6 +35,11 @@ class TFileDescription : public TCollectionItem {
   VANTREL_FILE_FIELD(bool, Hidden) = false;
   // Chosen in the wizard's component list.
   VANTREL_FILE_FIELD(bool, Selected) = false;
+  // TargetDir and LocalVersion as the control file gives them, before their
+  // path prefixes are expanded: a prefix decides which folder the file may
+  // be written to. Empty for paths set otherwise.
+  VANTREL_FILE_FIELD(String, TargetDirSource);
+  VANTREL_FILE_FIELD(String, LocalVersionSource);
 };
 
 #undef VANTREL_FILE_FIELD

@@ -390,9 +390,19 @@ class TNetUpdate : public TComponent {
   int AskUser(const String& Text, UINT Flags);
   // The control file as read now ("" before one was fetched).
   std::unique_ptr<TMemIniFile> ControlFile();
-  // Whether Path lies in the application folder or the download folder;
-  // otherwise reports it (status 980) and answers false.
-  bool CheckTargetPath(const String& Path);
+  // Whether Path may be written to; otherwise reports it (status 980) and
+  // answers false. Source is the path as the control file gave it (its
+  // prefixes not expanded): a path that begins with a prefix may lead only
+  // below the folder that prefix names (update/common/UpdatePaths.h,
+  // InstallPathAllowed). Any other path, and one that no longer is the
+  // expansion of its Source, must lie in the application folder or the
+  // download folder.
+  bool CheckTargetPath(const String& Path, const String& Source = String());
+  // ExpandPrefixes, giving also the path that OnConvertPrefix made of Path
+  // (the Source of CheckTargetPath).
+  String ExpandInstallPath(const String& Path, String& Source);
+  // ConvertPrefix as a function.
+  std::function<String(const String& Prefix)> PrefixConverter();
   void ProcessMessagesIfGui();
 
  private:

@@ -85,7 +85,9 @@ int TNetUpdate::GetFileDetails() {
     String s = L"file" + IntToStr(i);
     TFileDescription* f = FFileList->Add();
     f->SetURL(ExpandPrefixes(ini->ReadString(s, L"url", L"")));
-    f->SetLocalVersion(ExpandPrefixes(ini->ReadString(s, L"localversion", L"")));
+    String localSource;
+    f->SetLocalVersion(ExpandInstallPath(ini->ReadString(s, L"localversion", L""), localSource));
+    f->SetLocalVersionSource(localSource);
     f->SetNewVersion(ini->ReadString(s, L"newversion", L""));
     f->SetNewSize(ini->ReadInteger(s, L"newsize", 0));
     f->SetNewCheckSum(ini->ReadInteger(s, L"newchecksum", -1));
@@ -93,9 +95,11 @@ int TNetUpdate::GetFileDetails() {
     f->SetNewDate(ini->ReadString(s, L"date", L""));
     f->SetNewTime(ini->ReadString(s, L"time", L""));
     f->SetDescription(ini->ReadString(s, L"descr", L""));
-    String target = ExpandPrefixes(ini->ReadString(s, L"targetdir", L""));
+    String targetSource;
+    String target = ExpandInstallPath(ini->ReadString(s, L"targetdir", L""), targetSource);
     if (!target.empty() && target.back() != L'\\') target += L'\\';
     f->SetTargetDir(target);
+    f->SetTargetDirSource(targetSource);
     f->SetCompressed(ini->ReadInteger(s, L"compressed", 0) == 1);
     f->SetFileSize(ini->ReadInteger(s, L"filesize", 0));
     f->SetMandatory(ini->ReadInteger(s, L"mandatory", 0) == 1);
@@ -283,13 +287,22 @@ void TNetUpdate::ConvertPrefix(const String& prefix, String& s) {
 }
 
 String TNetUpdate::ExpandPrefixes(const String& Path) {
-  String path = Path;
-  if (OnConvertPrefix) OnGui([&] { OnConvertPrefix(this, path); });
-  return ExpandPathPrefixes(path, [this](const String& prefix) {
+  String source;
+  return ExpandInstallPath(Path, source);
+}
+
+String TNetUpdate::ExpandInstallPath(const String& Path, String& Source) {
+  Source = Path;
+  if (OnConvertPrefix) OnGui([&] { OnConvertPrefix(this, Source); });
+  return ExpandPathPrefixes(Source, PrefixConverter());
+}
+
+std::function<String(const String&)> TNetUpdate::PrefixConverter() {
+  return [this](const String& prefix) {
     String s;
     ConvertPrefix(prefix, s);
     return s;
-  });
+  };
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Installation: the download loop over the listed files, moves, LZ
 // expansion, cabinets and patches, the embedded updater and patcher, and
 // the hand-over to the updater that ends the application.
+#include <vector>
+
 #include "base/Animate.h"
 #include "base/Dialogs.h"
 #include "base/FileStreams.h"
@@ -56,8 +58,13 @@ bool TNetUpdate::IsAppComponent(const String& Name) const {
   return false;
 }
 
-bool TNetUpdate::CheckTargetPath(const String& Path) {
-  if (PathInside(Path, ExeFolder()) || PathInside(Path, WinTempDir())) return true;
+bool TNetUpdate::CheckTargetPath(const String& Path, const String& Source) {
+  std::vector<String> roots{ExeFolder(), WinTempDir()};
+  String resolved;
+  bool bySource = !Source.empty() && InstallPathAllowed(Source, PrefixConverter(), roots, &resolved);
+  // The control file's text decides while Path is still its expansion.
+  bool allowed = !Source.empty() && SamePath(resolved, Path) ? bySource : InstallPathAllowed(Path, nullptr, roots);
+  if (allowed) return true;
   DoStatus(UnsafePath, Path, 19, 11);
   return false;
 }
@@ -87,7 +94,7 @@ int TNetUpdate::GetFileUpdates() {
       OnGui([&] { OnBeforeFileDownload(this, i + 1, descr, url); });
     }
     String targetDir = f->TargetDir();
-    bool refused = (!targetDir.empty() && !CheckTargetPath(targetDir)) || !IsPlainFileName(name);
+    bool refused = (!targetDir.empty() && !CheckTargetPath(targetDir, f->TargetDirSource())) || !IsPlainFileName(name);
     if (!refused && !targetDir.empty() && !DirectoryExists(targetDir)) ForceDirectories(targetDir);
     // Application components wait where the updater is told to look.
     String folder = FUseWinTempDir || IsAppComponent(name) ? WinTempDir() : targetDir;
@@ -151,7 +158,7 @@ bool TNetUpdate::InstallFile(TFileDescription* f, const String& Folder, const St
     if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
   }
   if (ext == L".PAT" && FApplyPatch && !f->LocalVersion().empty()) {
-    if (!CheckTargetPath(f->LocalVersion())) {
+    if (!CheckTargetPath(f->LocalVersion(), f->LocalVersionSource())) {
       if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
       return false;
     }

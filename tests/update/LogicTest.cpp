@@ -227,6 +227,77 @@ TEST(UpdatePaths, NamesAndFolders) {
   EXPECT_FALSE(PathInside(L"D:\\App", L"C:\\App"));
 }
 
+// Folders that stand for the prefixes in the rule's tests (they need not
+// exist: the rule works on the paths' text).
+String FakePrefixFolder(const String& Prefix) {
+  if (Prefix == L"WIN") return L"C:\\Win";
+  if (Prefix == L"SYS") return L"C:\\Win\\System32";
+  if (Prefix == L"PF") return L"C:\\Program Files";
+  if (Prefix == L"DOC") return L"C:\\Users\\me\\Documents";
+  if (Prefix == L"NET") return DirectoryForm(L"\\\\host\\share");
+  if (Prefix == L"UNKNOWN") return L".";  // as the component gives an unknown prefix
+  return String();
+}
+
+TEST(UpdatePaths, PrefixedTargetsStayBelowTheirFolder) {
+  const std::vector<String> roots{L"C:\\App\\", L"C:\\Temp\\"};
+  struct Case {
+    const wchar_t* Path;
+    bool Allowed;
+    const wchar_t* Resolved;
+  };
+  const Case cases[] = {
+      {L"{WIN}", true, L"C:\\Win"},
+      {L"{win}\\", true, L"C:\\Win\\"},
+      {L"{WIN}\\Fonts\\sub", true, L"C:\\Win\\Fonts\\sub"},
+      {L"{SYS}\\drivers\\", true, L"C:\\Win\\System32\\drivers\\"},
+      {L"{PF}\\Vantrel", true, L"C:\\Program Files\\Vantrel"},
+      {L"{DOC}/notes", true, L"C:\\Users\\me\\Documents/notes"},
+      {L"{NET}\\x", true, L"\\\\host\\share\\.\\x"},
+      // Climbing out, also through a folder that exists and back.
+      {L"{WIN}\\..\\App", false, nullptr},
+      {L"{DOC}\\sub\\..\\..\\x", false, nullptr},
+      {L"{WIN}\\.\\x", false, nullptr},
+      // Absolute, drive-relative, root, UNC, \\?\ and device forms after the
+      // prefix.
+      {L"{WIN}C:\\x", false, nullptr},
+      {L"{WIN}\\D:x", false, nullptr},
+      {L"{WIN}\\\\server\\share", false, nullptr},
+      {L"{WIN}\\\\?\\C:\\x", false, nullptr},
+      {L"{WIN}\\CON", false, nullptr},
+      {L"{WIN}\\sub\\nul.txt", false, nullptr},
+      {L"{WIN}\\a:stream", false, nullptr},
+      {L"{WIN}\\sub\\\\x", false, nullptr},
+      {L"{WIN}x", false, nullptr},
+      // A second prefix does not lead elsewhere.
+      {L"{WIN}\\{PF}", false, nullptr},
+      // Without a prefix, or with one that names no folder: the
+      // application's and the temp folders only.
+      {L"C:\\App\\sub", true, L"C:\\App\\sub"},
+      {L"C:\\Temp", true, L"C:\\Temp"},
+      {L"C:\\Win\\x", false, nullptr},
+      {L"\\Win", false, nullptr},
+      {L"D:x", false, nullptr},
+      {L"\\\\?\\C:\\App\\x", false, nullptr},
+      {L"\\\\server\\share\\x", false, nullptr},
+      {L"C:\\App\\..\\Win", false, nullptr},
+      {L"{NONE}\\x", false, nullptr},
+      {L"x{WIN}", false, nullptr},
+      {L"", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Path));
+    String resolved;
+    EXPECT_EQ(InstallPathAllowed(c.Path, FakePrefixFolder, roots, &resolved), c.Allowed);
+    if (c.Resolved) EXPECT_EQ(resolved, c.Resolved);
+  }
+  // A prefix that names no folder keeps the rule of the roots.
+  String resolved;
+  EXPECT_FALSE(InstallPathAllowed(L"{UNKNOWN}\\x", FakePrefixFolder, roots, &resolved));
+  EXPECT_EQ(resolved, L".\\x");
+  EXPECT_TRUE(InstallPathAllowed(L"{UNKNOWN}\\x", FakePrefixFolder, {GetCurrentDir()}));
+}
+
 TEST(UpdateUrls, ContentLengthTexts) {
   struct Case {
     const wchar_t* Text;

@@ -271,6 +271,92 @@ TEST_F(Run, TargetsOutsideTheAppAndTempFoldersAreRefused) {
   EXPECT_TRUE(Status->HasPrefix(L"Cannot download update file"));
 }
 
+TEST_F(Run, TargetsBelowEveryPrefixFolderAreInstalled) {
+  Servers().PutFile(L"prefix.txt", std::string("under a prefix"));
+  const wchar_t* prefixes[] = {L"WIN", L"SYS", L"PF", L"DOC", L"LAD", L"APPDATA", L"TMP", L"APP"};
+  String control = L"[files]\r\ncount=8\r\n";
+  int n = 0;
+  for (const wchar_t* p : prefixes)
+    control += L"[file" + IntToStr(++n) + L"]\r\nurl=" + Url(L"prefix.txt") + L"\r\ntargetdir={" + p +
+               L"}\\vantrel_prefix_test\\" + p + L"\r\n";
+  Control(control);
+  U->SetForceUpdate(true);
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  U->DoUpdate(false);
+  EXPECT_EQ(successes, 1) << WideToAnsi(Status->Dump());
+  EXPECT_FALSE(Status->HasPrefix(L"Refused path"));
+  for (const wchar_t* p : prefixes) {
+    SCOPED_TRACE(WideToAnsi(p));
+    String base = U->ExpandPrefixes(String(L"{") + p + L"}\\vantrel_prefix_test");
+    ASSERT_NE(base.find(L":\\"), String::npos);
+    EXPECT_EQ(ReadFileBytes(base + L"\\" + p + L"\\prefix.txt"), "under a prefix");
+    DeleteFileW((base + L"\\" + p + L"\\prefix.txt").c_str());
+    RemoveDirectoryW((base + L"\\" + p).c_str());
+    RemoveDirectoryW(base.c_str());
+  }
+}
+
+TEST_F(Run, PrefixedTargetsThatLeaveTheirFolderAreRefused) {
+  Servers().PutFile(L"escape.txt", std::string("escaped"));
+  String windows = U->ExpandPrefixes(L"{WIN}");
+  const String targets[] = {
+      L"{WIN}\\..\\vantrel_escape",
+      L"{DOC}\\sub\\..\\..\\..\\vantrel_escape",
+      L"{WIN}\\\\?\\" + windows + L"\\vantrel_escape",
+      L"{SYS}\\" + windows + L"\\vantrel_escape",
+      L"{PF}\\\\127.0.0.1\\c$\\vantrel_escape",
+      L"{APPDATA}\\NUL",
+  };
+  String control = L"[files]\r\ncount=" + IntToStr(static_cast<int>(std::size(targets))) + L"\r\n";
+  int n = 0;
+  for (const String& t : targets)
+    control += L"[file" + IntToStr(++n) + L"]\r\nurl=" + Url(L"escape.txt") + L"\r\ntargetdir=" + t + L"\r\n";
+  Control(control);
+  U->SetForceUpdate(true);
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  U->DoUpdate(false);
+  EXPECT_EQ(successes, 0);
+  int refused = 0;
+  for (const TStatusLine& l : Status->Lines())
+    if (l.Text.compare(0, 12, L"Refused path") == 0 && l.Status == 19 && l.Error == 11) ++refused;
+  EXPECT_EQ(refused, n) << WideToAnsi(Status->Dump());
+  EXPECT_FALSE(FileExists(ExtractFilePath(ExcludeTrailingPathDelimiter(windows)) + L"vantrel_escape\\escape.txt"));
+  EXPECT_EQ(Requests("escape.txt"), 0u);
+}
+
+TEST_F(Run, PatchOfAFileBelowAPrefixFolder) {
+  Servers().PutFile(L"app.pat", ReadFileBytes(Fixture(L"app.pat")));
+  String documents = UserFolder(TUserFolder::ufDocuments) + L"\\vantrel_patch_test\\";
+  ForceDirectories(documents);
+  WriteFileBytes(documents + L"app.txt", "before the patch");
+  Control(L"[files]\r\ncount=2\r\n[file1]\r\nurl=" + Url(L"app.pat") +
+          L"\r\ntargetdir={TMP}\r\nlocalversion={DOC}\\vantrel_patch_test\\app.txt\r\n"
+          L"[file2]\r\nurl=" + Url(L"app.pat") + L"\r\ntargetdir={TMP}\r\nlocalversion={DOC}\\..\\app.txt\r\n");
+  String saved = GetCurrentDir();
+  SetCurrentDir(Work);
+  U->SetApplyPatch(true);
+  TNetUpdateUtility* utility = new TNetUpdateUtility(nullptr);
+  utility->SetShowWindow(false);
+  U->SetUtility(utility);
+  U->SetForceUpdate(true);
+  U->DoUpdate(false);
+  SetCurrentDir(saved);
+  U->SetUtility(nullptr);
+  utility->Free();
+  EXPECT_EQ(ReadFileBytes(documents + L"app.txt"), ReadFileBytes(Fixture(L"app.txt.expected")))
+      << WideToAnsi(Status->Dump());
+  // The second climbs out of the Documents folder: not patched.
+  int execs = 0;
+  for (const TStatusLine& l : Status->Lines())
+    if (l.Text.compare(0, 6, L"Exec: ") == 0) ++execs;
+  EXPECT_EQ(execs, 1);
+  EXPECT_TRUE(Status->HasPrefix(L"Refused path"));
+  DeleteFileW((documents + L"app.txt").c_str());
+  RemoveDirectoryW(documents.c_str());
+}
+
 TEST_F(Run, TargetInUseFailsTheUpdateAndKeepsTheOldFile) {
   // Downloaded to the system's temp folder, then moved to its folder.
   U->SetUseWinTempDir(true);

@@ -108,7 +108,7 @@ TEST_F(UpdaterKinds, EachKindGoesInPlace) {
   CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), (Comps + L"runme.exe").c_str(), FALSE);
   WriteFileBytes(Comps + L"list.inf",
                  "[FILES]\r\nCOUNT=3\r\nFILE1=listed.tx_\r\nTARGET1={APP}\\t1\r\nFILE2=listed.cab\r\nTARGET2={APP}\\t2\r\n"
-                 "FILE3=a.txt_NEW\r\nTARGET3={WIN}\r\n");
+                 "FILE3=a.txt_NEW\r\nTARGET3={APP}\\..\\outside\r\n");
   // A file of the application's folder with a component's name stays.
   WriteFileBytes(App + L"files.cab", "the application's own");
   WriteFileBytes(App + L"runme.exe", "the application's own");
@@ -135,6 +135,31 @@ TEST_F(UpdaterKinds, EachKindGoesInPlace) {
   EXPECT_EQ(log.find("UPD restart"), std::string::npos);
   EXPECT_EQ(log.find("UPD has EXE restarted"), std::string::npos);
   EXPECT_FALSE(FileExists(HandOverFile()));
+}
+
+TEST_F(UpdaterKinds, ListTargetsBelowThePrefixFolders) {
+  WriteFileBytes(Comps + L"w.txt_new", "for the Windows folder");
+  WriteFileBytes(Comps + L"t.txt_new", "for the temp folder");
+  WriteFileBytes(Comps + L"e.txt_new", "escaping");
+  WriteFileBytes(Comps + L"list.inf",
+                 "[FILES]\r\nCOUNT=4\r\nFILE1=w.txt_NEW\r\nTARGET1={WIN}\\vantrel_list_test\r\n"
+                 "FILE2=t.txt_NEW\r\nTARGET2={tmp}\\vantrel_list_test\r\n"
+                 "FILE3=e.txt_NEW\r\nTARGET3={SYS}\\..\\vantrel_list_escape\r\n"
+                 "FILE4=e.txt_NEW\r\nTARGET4={WIN}\\\\?\\C:\\vantrel_list_escape\r\n");
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\" list.inf"), 0u);
+  String windows = WindowsFolder() + L"\\vantrel_list_test\\";
+  String temp = GetTempDir() + L"vantrel_list_test\\";
+  EXPECT_EQ(ReadFileBytes(windows + L"w.txt"), "for the Windows folder") << Log();
+  EXPECT_EQ(ReadFileBytes(temp + L"t.txt"), "for the temp folder");
+  EXPECT_FALSE(FileExists(WindowsFolder() + L"\\vantrel_list_escape\\e.txt"));
+  EXPECT_FALSE(FileExists(L"C:\\vantrel_list_escape\\e.txt"));
+  std::string log = Log();
+  size_t refused = 0;
+  for (size_t p = 0; (p = log.find("Upd refused target ", p)) != std::string::npos; ++p) ++refused;
+  EXPECT_EQ(refused, 2u) << log;
+  for (const String& f : {windows + L"w.txt", temp + L"t.txt"}) DeleteFileW(f.c_str());
+  RemoveDirectoryW(windows.c_str());
+  RemoveDirectoryW(temp.c_str());
 }
 
 TEST_F(UpdaterKinds, NoProcessNumberDoesNothing) {

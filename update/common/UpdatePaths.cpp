@@ -134,3 +134,48 @@ bool PathInside(const String& Path, const String& Folder) {
   return CompareStringOrdinal(p.c_str(), static_cast<int>(folder.size()), folder.c_str(),
                               static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
 }
+
+namespace {
+
+// What follows a prefix's folder: one optional separator, then plain names
+// with at most a trailing separator.
+bool IsPlainRest(const String& Rest) {
+  size_t start = 0;
+  if (!Rest.empty() && (Rest[0] == L'\\' || Rest[0] == L'/')) start = 1;
+  while (start < Rest.size()) {
+    size_t end = Rest.find_first_of(L"\\/", start);
+    String part = Rest.substr(start, end == String::npos ? String::npos : end - start);
+    if (!IsPlainFileName(part)) return false;
+    if (end == String::npos || end + 1 == Rest.size()) return true;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The prefix token at the start of Path ("{WIN}" gives "WIN"), upper-cased;
+// false when Path does not begin with one.
+bool LeadingPrefix(const String& Path, String& Name) {
+  if (Path.empty() || Path[0] != L'{') return false;
+  size_t close = Path.find(L'}');
+  if (close == String::npos) return false;
+  Name = Path.substr(1, close - 1);
+  for (wchar_t& c : Name)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  return true;
+}
+
+}  // namespace
+
+bool InstallPathAllowed(const String& Path, const std::function<String(const String& Prefix)>& Convert,
+                        const std::vector<String>& Roots, String* Resolved) {
+  String expanded = ExpandPathPrefixes(Path, Convert);
+  if (Resolved) *Resolved = expanded;
+  if (expanded.empty() || expanded.find(L'\0') != String::npos) return false;
+  String name;
+  String folder = LeadingPrefix(Path, name) && Convert ? Convert(name) : String();
+  if (!folder.empty() && folder != L"." && expanded.compare(0, folder.size(), folder) == 0)
+    return IsPlainRest(expanded.substr(folder.size())) && PathInside(expanded, folder);
+  for (const String& root : Roots)
+    if (PathInside(expanded, root)) return true;
+  return false;
+}

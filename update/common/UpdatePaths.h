@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "base/Types.h"
 
@@ -42,3 +43,17 @@ String FullPath(const String& Path);
 // it, after both are normalised; a path that names a device is never
 // inside.
 bool PathInside(const String& Path, const String& Folder);
+
+// Whether an install path of a control file or a list file (a target
+// folder, a file to patch) may be written to. Path is taken before its
+// prefixes are expanded; Convert expands a prefix as ExpandPathPrefixes
+// does. A path that begins with a prefix whose folder Convert names (an
+// answer other than "" or ".") may lead only below that folder: what
+// follows the prefix must be one optional separator and then plain names
+// (no "." or "..", no drive, stream, device, wildcard, and no second
+// separator in a row, so no root, UNC or "\\?\" form), and the full path
+// must stay inside the folder. Any other path keeps the rule of the folders
+// in Roots: it must lie inside one of them. Resolved receives the expanded
+// path.
+bool InstallPathAllowed(const String& Path, const std::function<String(const String& Prefix)>& Convert,
+                        const std::vector<String>& Roots, String* Resolved = nullptr);

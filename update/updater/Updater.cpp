@@ -29,8 +29,9 @@ class TUpdater {
 
  private:
   void List(const String& Name, const String& Components);
-  String ExpandTarget(const String& Target);
-  bool TargetAllowed(const String& Folder, const String& Components);
+  // Whether the list's target folder Target may be written to; Folder
+  // receives its expansion.
+  bool TargetAllowed(const String& Target, const String& Components, String& Folder);
   // Deletes a file this run used up: by its full path in the components
   // folder, never by a bare name.
   void Discard(const String& Components, const String& Name) { DeleteFileW((Components + Name).c_str()); }
@@ -97,31 +98,33 @@ void TUpdater::Component(const String& Name, const String& Components, const Str
   }
 }
 
-String TUpdater::ExpandTarget(const String& Target) {
-  return ExpandPathPrefixes(Target, [](const String& Prefix) {
-    String folder;
-    if (Prefix == L"WIN") {
-      folder = WindowsFolder();
-    } else if (Prefix == L"SYS") {
-      folder = SystemFolder();
-    } else if (Prefix == L"APP") {
-      folder = GetCurrentDir();
-    } else if (Prefix == L"TMP") {
-      folder = GetTempDir();
-    } else if (Prefix == L"PF") {
-      TRegistry reg(KEY_READ);
-      reg.SetRootKey(HKEY_LOCAL_MACHINE);
-      if (reg.OpenKeyReadOnly(L"\\Software\\Microsoft\\Windows\\CurrentVersion"))
-        folder = reg.ReadString(L"ProgramFilesDir");
-    } else {
-      return String();
-    }
-    return DirectoryForm(folder);
-  });
+// The prefixes of a list's target folders, in directory form ("" for an
+// unknown one, which stays as it is).
+String ConvertTargetPrefix(const String& Prefix) {
+  String folder;
+  if (Prefix == L"WIN") {
+    folder = WindowsFolder();
+  } else if (Prefix == L"SYS") {
+    folder = SystemFolder();
+  } else if (Prefix == L"APP") {
+    folder = GetCurrentDir();
+  } else if (Prefix == L"TMP") {
+    folder = GetTempDir();
+  } else if (Prefix == L"PF") {
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (reg.OpenKeyReadOnly(L"\\Software\\Microsoft\\Windows\\CurrentVersion"))
+      folder = reg.ReadString(L"ProgramFilesDir");
+  } else {
+    return String();
+  }
+  return DirectoryForm(folder);
 }
 
-bool TUpdater::TargetAllowed(const String& Folder, const String& Components) {
-  return PathInside(Folder, GetCurrentDir()) || PathInside(Folder, Components);
+bool TUpdater::TargetAllowed(const String& Target, const String& Components, String& Folder) {
+  // A prefixed target stays below its prefix's folder; any other stays in
+  // the application's or the components' folder.
+  return InstallPathAllowed(Target, ConvertTargetPrefix, {GetCurrentDir(), Components}, &Folder);
 }
 
 void TUpdater::List(const String& Name, const String& Components) {
@@ -132,13 +135,12 @@ void TUpdater::List(const String& Name, const String& Components) {
     String file = ini.ReadString(L"FILES", L"FILE" + IntToStr(n), L"");
     String target = ini.ReadString(L"FILES", L"TARGET" + IntToStr(n), L"");
     Log(L"upd inf " + IntToStr(n) + L" : " + file + L" " + target);
-    String folder = target.empty() ? WithSlash(GetCurrentDir()) : WithSlash(ExpandTarget(target));
-    // Nothing is written outside the application's and the components'
-    // folders.
-    if (!TargetAllowed(folder, Components)) {
+    String folder = GetCurrentDir();
+    if (!target.empty() && !TargetAllowed(target, Components, folder)) {
       Log(L"Upd refused target " + folder);
       continue;
     }
+    folder = WithSlash(folder);
     if (!DirectoryExists(folder)) ForceDirectories(folder);
     Component(file, Components, folder, true);
   }
