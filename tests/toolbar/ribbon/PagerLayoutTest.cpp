@@ -2,13 +2,15 @@
 // captions and back), tab-group margins and strips, scrolling the tabs.
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
 
 namespace {
-// The tabs rectangle of a pager of this width is 68 narrower (the page
-// inset twice and the start margin of 60).
-int PagerWidthFor(int Avail) { return Avail + 68; }
+// The tabs rectangle of a pager of this width is 92 narrower: the page
+// inset and the start margin of 60 at the left, and at the right the help
+// button's room (20, the inset and 2 on each side of it).
+int PagerWidthFor(int Avail) { return Avail + 92; }
 
 std::vector<int> ClientWidths(TAdvToolBarPager* P) {
   std::vector<int> w;
@@ -29,7 +31,10 @@ TEST_F(PagerFixture, RectanglesOfCaptionTabsAndPage) {
   TRect client = Pager->ClientRect();
   EXPECT_EQ(Pager->GetCaptionRect(), TRect(0, 0, client.right, 27));
   EXPECT_EQ(Pager->GetTabsArea(), TRect(0, 26, client.right, 52));
+  EXPECT_EQ(Pager->GetTabsRect(), TRect(64, 30, client.right - 28, 56));
+  Pager->SetShowHelpButton(false);
   EXPECT_EQ(Pager->GetTabsRect(), TRect(64, 30, client.right - 4, 56));
+  Pager->SetShowHelpButton(true);
   Pager->Caption()->SetVisible(false);
   EXPECT_EQ(Pager->GetCaptionRect(), TRect(-1, -1, -1, -1));
   EXPECT_EQ(Pager->GetTabsRect().top, 4);
@@ -54,6 +59,41 @@ TEST_F(PagerFixture, RectanglesOfCaptionTabsAndPage) {
   TRect toned = Pager->GetPageRect();
   EXPECT_EQ(toned, TRect(plain.left - 5, plain.top, plain.right + 5, plain.bottom + 5));
   EXPECT_EQ(Pager->GetPageInset(), 0);
+}
+
+TEST_F(PagerFixture, TheTabsEndBeforeTheHelpAndExpandButtons) {
+  SetPagerWidth(400);
+  for (int i = 0; i < 4; ++i) AddPage(L"Tab" + std::to_wstring(i));
+  TRect client = Pager->ClientRect();
+  struct Case {
+    const char* Name;
+    bool Help, Expand;
+    int EndMargin;
+  } cases[] = {
+      {"no buttons", false, false, 0},
+      {"the help button", true, false, 0},
+      {"help and expand buttons", true, true, 0},
+      {"the expand button alone", false, true, 0},
+      {"an end margin wider than the help button's room", true, false, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pager->TabSettings()->SetEndMargin(c.EndMargin);
+    Pager->SetShowHelpButton(c.Help);
+    Pager->SetShowExpandCollapsButton(c.Expand);
+    // Four tabs of 78 with spacing 4: 324, which the row without buttons
+    // holds.
+    Pager->ResetTabLayout();
+    SetTabClientWidths(70);
+    Pager->Update();
+    int right = client.right - 4 - c.EndMargin;
+    for (TAdvGlowButton* b : {Pager->HelpButton(), Pager->ExpandCollapsButton()})
+      if (b) right = Min<int>(right, b->Left() - 2);
+    EXPECT_EQ(Pager->GetTabsRect().right, right);
+    EXPECT_LE(Pager->GetTabRect(3).right, right);
+    EXPECT_GT(Pager->GetTabRect(3).right, right - 10);  // the row is used
+    EXPECT_TRUE(Pager->RightScrollButton() == nullptr || !Pager->RightScrollButton()->Visible());
+  }
 }
 
 TEST_F(PagerFixture, TightSpacingAndMarginsMakeFiveTabsFitThenACaptionIsCut) {

@@ -310,6 +310,9 @@ void TAdvToolBarPager::CheckMDIChild() {
   UpdateMDIButtons(true);
   UpdateHelpButton();
   UpdateExpandCollapseButton();
+  // The help button moved beside the MDI buttons; the tabs end before it.
+  FitTabs();
+  ResetTabScroll();
 }
 
 void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {

@@ -131,7 +131,7 @@ TRect TAdvToolBarPager::GetQATRect() {
 
 TRect TAdvToolBarPager::GetMDIButtonsRect() {
   if (!FMDIButtonsVisible || !FAutoMDIButtons) return kNone;
-  TRect tabs = GetTabsRect();
+  TRect tabs = GetTabsRowRect();
   int left = tabs.right + 2;
   return TRect(left, tabs.top, left + 3 * (FMDIButtonsWidth + FMDIButtonsSpace), tabs.bottom);
 }

@@ -13,6 +13,8 @@
 
 namespace {
 const TRect kNone(-1, -1, -1, -1);
+// Room between the last tab and the buttons at the tab row's right end.
+const int kTabsButtonGap = 2;
 int RoundI(long double V) { return static_cast<int>(Round(V)); }
 
 // A GDI+ font family for Name, "Arial" when GDI+ does not know it.
@@ -41,7 +43,7 @@ TRect TAdvToolBarPager::GetTabsArea() {
   return r;
 }
 
-TRect TAdvToolBarPager::GetTabsRect() {
+TRect TAdvToolBarPager::GetTabsRowRect() {
   TRect r = ClientRect();
   if (FCaption->Visible()) r.top += FCaption->Height();
   r.top += 4;
@@ -50,6 +52,16 @@ TRect TAdvToolBarPager::GetTabsRect() {
   r.left += inset + FDefTabMargin + FPageLeftMargin;
   r.right -= FTabSettings->EndMargin() + FPageRightMargin + inset;
   if (FAutoMDIButtons && !IsDesigning()) r.right -= 3 * (FMDIButtonsWidth + FMDIButtonsSpace) + 5;
+  return r;
+}
+
+TRect TAdvToolBarPager::GetTabsRect() {
+  TRect r = GetTabsRowRect();
+  // The help and expand/collapse buttons stand at the row's right end: the
+  // tabs end before them, whatever the end margin leaves.
+  for (const TRect& button : {GetHelpButtonRect(), GetExpandCollapseButtonRect()})
+    if (button != kNone) r.right = Min<int>(r.right, button.left - kTabsButtonGap);
+  r.right = Max<int>(r.right, r.left);
   return r;
 }
 

@@ -519,6 +519,9 @@ void TAdvToolBarPager::SetShowHelpButton(bool Value) {
   FShowHelpButton = Value;
   UpdateHelpButton();
   if (FShowExpandCollapsButton) UpdateExpandCollapseButton();
+  // The tabs end before the button: their room changed.
+  FitTabs();
+  ResetTabScroll();
   Invalidate();
 }
 
@@ -526,6 +529,8 @@ void TAdvToolBarPager::SetShowExpandCollapsButton(bool Value) {
   if (FShowExpandCollapsButton == Value) return;
   FShowExpandCollapsButton = Value;
   UpdateExpandCollapseButton();
+  FitTabs();
+  ResetTabScroll();
   Invalidate();
 }
 

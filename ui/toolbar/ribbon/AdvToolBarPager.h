@@ -306,6 +306,8 @@ class TAdvToolBarPager : public TCustomControl,
 
   TRect GetCaptionRect();
   TRect GetTabsArea();
+  // Where the tabs go: the row without its start and end margins, ending
+  // before the help and expand/collapse buttons.
   TRect GetTabsRect();
   TRect GetTabRect(int Index);
   TRect GetTabRect(TAdvPage* Page) { return GetTabRect(IndexOfPage(Page)); }
@@ -575,6 +577,9 @@ class TAdvToolBarPager : public TCustomControl,
   bool ParentIsRibbonForm() const;
   void UnsubclassMDIForm();
   void InitDPIFromForm();
+  // The tabs rectangle before the help and expand/collapse buttons take
+  // their room (the MDI buttons follow its right edge).
+  TRect GetTabsRowRect();
   // Painting parts.
   // The caption text's box: after the indent, the quick access toolbar and
   // the tab-group strips (Groups: there are some).
