@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -230,6 +231,108 @@ TEST_F(CaptionButtons, MaximizeSwitchesTheFormAndItsGlyphFollows) {
   Max()->InvokeClick();
   EXPECT_EQ(sender, Max());
   EXPECT_EQ(Form->WindowState(), TWindowState::wsMaximized);
+}
+
+namespace {
+
+enum class Glyph { None, Maximize, Restore };
+
+const char* GlyphName(Glyph G) { return G == Glyph::Maximize ? "maximize" : G == Glyph::Restore ? "restore" : "none"; }
+
+// What the window of C shows now, read back from the screen.
+TBitmap* Shown(TWinControl* C) {
+  auto* bmp = new TBitmap(C->Width(), C->Height(), TPixelFormat::pf32bit);
+  HDC dc = GetDC(C->Handle());
+  BitBlt(bmp->Canvas()->Handle(), 0, 0, C->Width(), C->Height(), dc, 0, 0, SRCCOPY);
+  ReleaseDC(C->Handle(), dc);
+  return bmp;
+}
+
+// The glyph drawn in Ink: the maximize glyph is one box, so its top row
+// of ink starts at its leftmost column; the restore glyph's top row is the
+// window behind, which starts right of the window in front.
+Glyph GlyphIn(TBitmap* Bitmap, TColor Ink) {
+  int top = -1, left = Bitmap->Width(), topLeft = -1;
+  for (int y = 0; y < Bitmap->Height(); ++y)
+    for (int x = 0; x < Bitmap->Width(); ++x) {
+      if (Distance(PixelAt(Bitmap, x, y), Ink) > 40) continue;
+      if (top < 0) top = y, topLeft = x;
+      left = Min(left, x);
+    }
+  if (top < 0) return Glyph::None;
+  return topLeft == left ? Glyph::Maximize : Glyph::Restore;
+}
+
+// A point of the form's own (system) caption bar, in screen coordinates.
+TPoint FormCaptionPoint(TCustomForm* Form) {
+  RECT r;
+  GetWindowRect(Form->Handle(), &r);
+  int x = (Max<int>(r.left, 0) + r.right) / 2;
+  for (int y = Max<int>(r.top, 0); y < r.top + 80; ++y)
+    if (SendMessageW(Form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCAPTION) return TPoint(x, y + 2);
+  return TPoint(-1, -1);
+}
+
+}  // namespace
+
+TEST_F(CaptionButtons, TheMaximizeGlyphShowsTheRestoreGlyphWhileTheFormIsNotNormal) {
+  auto* styler = new TAdvToolBarOfficeStyler(Form);
+  styler->SetName(L"Styler");
+  Pager->SetToolBarStyler(styler);
+  const TColor ink = RGB(20, 160, 40);
+  styler->SetSysButtonColor(ink);
+  HWND h = Form->Handle();
+  auto command = [h](WPARAM Command) { return [h, Command] { SendMessageW(h, WM_SYSCOMMAND, Command, 0); }; };
+  auto doubleClickCaption = [this] {
+    TPoint p = FormCaptionPoint(Form);
+    ASSERT_NE(p, TPoint(-1, -1));
+    SetCursorPos(p.x, p.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+      mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+      mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    }
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Act;
+    TWindowState State;
+    Glyph Shows;
+  };
+  const Step steps[] = {
+      {"maximized from the system menu", command(SC_MAXIMIZE), TWindowState::wsMaximized, Glyph::Restore},
+      {"restored from the system menu", command(SC_RESTORE), TWindowState::wsNormal, Glyph::Maximize},
+      {"maximized by SetWindowState", [this] { Form->SetWindowState(TWindowState::wsMaximized); },
+       TWindowState::wsMaximized, Glyph::Restore},
+      {"restored by SetWindowState", [this] { Form->SetWindowState(TWindowState::wsNormal); }, TWindowState::wsNormal,
+       Glyph::Maximize},
+      {"maximized by a double click on the caption", doubleClickCaption, TWindowState::wsMaximized, Glyph::Restore},
+      {"restored by a double click on the caption", doubleClickCaption, TWindowState::wsNormal, Glyph::Maximize},
+      {"maximized again", command(SC_MAXIMIZE), TWindowState::wsMaximized, Glyph::Restore},
+      {"minimized", command(SC_MINIMIZE), TWindowState::wsMinimized, Glyph::None},
+      // The taskbar brings a minimized window back with this command: it
+      // comes back maximized, as it was.
+      {"restored as from the taskbar", command(SC_RESTORE), TWindowState::wsMaximized, Glyph::Restore},
+      {"restored to normal", command(SC_RESTORE), TWindowState::wsNormal, Glyph::Maximize},
+  };
+  Form->BringToFront();
+  SetForegroundWindow(h);
+  PumpFor(20);
+  TOwned<TBitmap> first(Shown(Max()));
+  ASSERT_EQ(GlyphIn(first, ink), Glyph::Maximize);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Act();
+    ASSERT_TRUE(PumpUntil([&] { return Form->WindowState() == s.State; }));
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+    if (s.Shows == Glyph::None) continue;
+    Glyph shown = Glyph::None;
+    EXPECT_TRUE(PumpUntil([&] {
+      TOwned<TBitmap> bmp(Shown(Max()));
+      shown = GlyphIn(bmp, ink);
+      return shown == s.Shows;
+    })) << "shows the " << GlyphName(shown) << " glyph";
+  }
 }
 
 TEST_F(CaptionButtons, MinimizeTakesTheFormOrTheWholeProgram) {

@@ -261,6 +261,13 @@ void TAdvToolBarPager::UpdateCaptionButtons(bool RefreshPictures) {
   }
 }
 
+void TAdvToolBarPager::CheckFormWindowState() {
+  TCustomForm* form = ParentForm();
+  if (!FCaption->Visible() || FCaptionButtons.Empty() || !form || form->WindowState() == FFormWindowState) return;
+  FFormWindowState = form->WindowState();
+  UpdateCaptionButtons(true);
+}
+
 void TAdvToolBarPager::CaptionCloseClick(TObject* Sender) {
   if (OnCloseButtonClick) {
     OnCloseButtonClick(Sender);

@@ -61,6 +61,7 @@ void TAdvToolBarPager::Paint() {
   if (!FUseCaptionLayer) DrawGlassCaptionText(nullptr);
   DrawCaptionBar();
   DrawTabsBackground();
+  CheckFormWindowState();
   DrawPageShadow();
   TCustomForm* form = ParentForm();
   if (ParentIsRibbonForm() && !IsVistaOrLater() && form && form->WindowState() != TWindowState::wsMaximized) {

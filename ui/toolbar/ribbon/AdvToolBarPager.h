@@ -512,6 +512,11 @@ class TAdvToolBarPager : public TCustomControl,
   // The active MDI child's maximized state changed: the MDI, help and
   // expand/collapse buttons follow.
   void CheckMDIChild();
+  // The parent form's window state changed since the last paint (by any
+  // way: the system menu, a double click on a caption, the taskbar, code):
+  // the caption buttons are made again, so that the maximize button shows
+  // the restore glyph whenever the form is not normal.
+  void CheckFormWindowState();
   void UpdateHelpButton();
   void UpdateExpandCollapseButton();
   // Up while expanded, down while collapsed, a pin while the floating
