@@ -2,6 +2,7 @@
 // in ticks.
 #include <memory>
 
+#include "base/ImgList.h"
 #include "base/StdCtrls.h"
 #include "tests/draw/DrawTestSupport.h"
 #include "tests/support/Gui.h"
@@ -151,6 +152,57 @@ TEST_F(PaintFixture, ATabCutByTheTabRowIsDrawnOnlyInsideIt) {
   EXPECT_EQ(PixelAt(bmp.get(), cut.left + 3, mid), kNormal);
   // Beyond the row's right edge only the strip.
   for (int x = tabs.right; x < cut.right; ++x) EXPECT_EQ(PixelAt(bmp.get(), x, mid), kStrip) << x;
+}
+
+TEST_F(PaintFixture, ATabGroupsCaptionWithAnImageStartsAfterItLeftAligned) {
+  constexpr TColor kImage = 0x00B000;
+  auto* images = new TImageList(Form, 16, 16);
+  images->SetColorDepth(TColorDepth::cd24Bit);
+  TBitmap picture(16, 16, TPixelFormat::pf24bit);
+  picture.Canvas()->Brush()->SetColor(kImage);
+  picture.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images->Add(&picture, nullptr);
+  Pager->SetImages(images);
+  for (const wchar_t* c : {L"Home", L"Insert", L"Design", L"Layout"}) AddPage(c);
+  TGroupAppearance* ga = Styler->GroupAppearance();
+  ga->SetColor(clWhite), ga->SetColorTo(clWhite), ga->SetColorMirror(clWhite), ga->SetColorMirrorTo(clWhite);
+  ga->SetTextColor(0xFF0000);
+  TTabGroupItem* g = Pager->TabGroups()->Add();
+  g->SetCaption(L"Tools");
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(3);
+  g->SetImageIndex(0);
+  for (TAlignment alignment : {TAlignment::taLeftJustify, TAlignment::taCenter, TAlignment::taRightJustify}) {
+    SCOPED_TRACE(static_cast<int>(alignment));
+    g->SetCaptionAlignment(alignment);
+    auto bmp = Shot();
+    bool visible = true, complete = true;
+    TRect strip = Pager->GetTabGroupRect(0, visible, complete);
+    ASSERT_TRUE(visible);
+    strip.bottom = Pager->GetTabsArea().top;
+    int imageLeft = -1, imageRight = -1;
+    for (int x = strip.left; x < strip.right; ++x)
+      for (int y = strip.top; y < strip.bottom; ++y)
+        if (PixelAt(bmp.get(), x, y) == kImage) {
+          if (imageLeft < 0) imageLeft = x;
+          imageRight = x;
+        }
+    ASSERT_EQ(imageRight - imageLeft + 1, 16);
+    // The text's first blue column: 3 pixels after the image.
+    int textLeft = -1;
+    for (int x = imageRight + 1; x < strip.right && textLeft < 0; ++x)
+      for (int y = strip.top; y < strip.bottom; ++y) {
+        TColor c = PixelAt(bmp.get(), x, y);
+        int r = c & 0xFF, gr = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        if (b - Max(r, gr) > 80) {
+          textLeft = x;
+          break;
+        }
+      }
+    ASSERT_GE(textLeft, 0);
+    EXPECT_GE(textLeft, imageRight + 1 + 3);
+    EXPECT_LE(textLeft, imageRight + 1 + 3 + 2);
+  }
 }
 
 TEST_F(PaintFixture, PagesPaintTheirBandsAndOpenUnderTheActiveTab) {

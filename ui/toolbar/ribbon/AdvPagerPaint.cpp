@@ -374,15 +374,18 @@ void TAdvToolBarPager::DrawTabGroupStrips() {
     TCustomImageList* list = nullptr;
     bool greyed = false;
     int x = 0;
+    TAlignment alignment = item->CaptionAlignment();
     if (!scrolled && TabGroupImagePlace(item, &font, f, t.left, x, list, greyed)) {
       list->Draw(c, x, f.top + (f.Height() - list->Height()) / 2, item->ImageIndex(), !greyed);
+      // Image and text were placed as one: the text follows the image.
       t.left = x + list->Width() + 3;
+      alignment = TAlignment::taLeftJustify;
     }
     if (!FIsAeroVista && !scrolled) {
       c->Brush()->SetStyle(TBrushStyle::bsClear);
       TRect bounds;
       const String& caption = item->Caption().empty() ? item->WideCaption() : item->Caption();
-      DrawTextEllipsis(c, item->CaptionAlignment(), DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS, t, caption, &font,
+      DrawTextEllipsis(c, alignment, DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS, t, caption, &font,
                        true, true, FAntiAlias, true, false, bounds);
     }
   }
