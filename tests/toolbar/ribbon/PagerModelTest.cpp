@@ -202,6 +202,94 @@ TEST_F(PagerFixture, RescalingTakesTheFactorFromTheDisplayForEveryPager) {
   EXPECT_FLOAT_EQ(DPIFactor, expected);
 }
 
+namespace {
+// An application button as the pager finds it among its children.
+class TAdvShapeButton : public TCustomControl {
+  VANTREL_CLASS(TAdvShapeButton)
+ public:
+  using TCustomControl::TCustomControl;
+};
+}  // namespace
+
+TEST(PagerRescale, ACollapsedRibbonIsRescaledExpandedAndCollapsedAgain) {
+  // 149 rows at 96 dpi are 186 at 120 dpi, whether the ribbon was collapsed
+  // or expanded while it was rescaled.
+  const int expanded = MulDiv(149, 120, 96);
+  for (bool collapsed : {false, true}) {
+    SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+    ResetRibbonGlobals();
+    SetMonitorPixelsPerInchSource([](HWND) { return 120; });
+    auto* form = new TForm(nullptr);
+    TAdvToolBarPager* pager = BuildPagerOn(form, 40, 40, 760, 320);
+    auto* page = new TAdvPage(form);
+    page->SetCaption(L"Home");
+    pager->AddAdvPage(page);
+    pager->SetActivePageIndex(0);
+    ASSERT_EQ(pager->Height(), 149);
+    int expands = 0, collapses = 0;
+    pager->OnExpand = [&](TObject*) { ++expands; };
+    pager->OnCollaps = [&](TObject*) { ++collapses; };
+    if (collapsed) pager->Collaps();
+    pager->ChangeScale(120, 96);
+    EXPECT_EQ(pager->Expanded(), !collapsed);
+    // Collapsed, only the caption and the tabs of the new scale show.
+    EXPECT_EQ(pager->Height(), collapsed ? pager->GetPageRect().top : expanded);
+    pager->Expand();
+    EXPECT_EQ(pager->Height(), expanded);
+    EXPECT_EQ(pager->GetPageRect().bottom, expanded - pager->GetPageInset() - 1);
+    EXPECT_EQ(expands, collapsed ? 2 : 0);
+    EXPECT_EQ(collapses, collapsed ? 2 : 0);
+    form->Free();
+    PumpFor(5);
+  }
+  ResetRibbonGlobals();
+}
+
+TEST_F(PagerFixture, TheApplicationButtonIsAsHighAsATabInTheXPWhidbeyVistaAndLaterLooks) {
+  using S = TToolBarStyle;
+  struct Case {
+    S Style;
+    bool TabHigh;
+  } cases[] = {
+      {S::bsOffice2003Blue, false}, {S::bsOffice2007Luna, false}, {S::bsOffice2007Silver, false},
+      {S::bsWindowsXP, true},       {S::bsOfficeXP, true},        {S::bsWhidbeyStyle, true},
+      {S::bsWindowsVista, true},    {S::bsWindows7, true},        {S::bsOffice2010Blue, true},
+      {S::bsWindows8, true},        {S::bsOffice2013White, true}, {S::bsOffice2016Black, true},
+  };
+  auto* button = new TAdvShapeButton(Form);
+  button->SetParent(Pager);
+  auto* styler = new TAdvToolBarOfficeStyler(Form);
+  styler->SetName(L"Styler");
+  Pager->SetToolBarStyler(styler);
+  ASSERT_EQ(Pager->DefTabHeight(), 26);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Style));
+    styler->SetStyle(c.Style);
+    for (int height : {40, 50}) {
+      // By new bounds of the pager.
+      button->SetHeight(height);
+      Pager->SetBounds(Pager->Left(), Pager->Top(), Pager->Width() - 1, Pager->Height());
+      EXPECT_EQ(button->Height(), c.TabHigh ? Pager->DefTabHeight() : height);
+      // By a rescaling, which scales the other looks' button with the rest.
+      button->SetHeight(height);
+      Pager->ChangeScale(120, 96);
+      EXPECT_EQ(button->Height(), c.TabHigh ? Pager->DefTabHeight() : MulDiv(height, 120, 96));
+      Pager->ChangeScale(96, 120);
+    }
+  }
+}
+
+TEST_F(PagerFixture, RescalingGivesTheHelpButtonThePictureOfTheNewScale) {
+  ASSERT_NE(Pager->HelpButton(), nullptr);
+  EXPECT_EQ(Pager->HelpButton()->Picture()->Width(), 16);
+  SetMonitorPixelsPerInchSource([](HWND) { return 192; });
+  Pager->ChangeScale(192, 96);
+  EXPECT_FLOAT_EQ(DPIFactor, GetDPIFactor(192));
+  ASSERT_GE(DPIFactor, 2.0f);
+  EXPECT_EQ(Pager->HelpButton()->Picture()->Width(), 32);
+  EXPECT_EQ(Pager->HelpButton()->Width(), static_cast<int>(Round(20.0L * DPIFactor)));
+}
+
 TEST_F(PagerFixture, TheMDIFormHookEndsWithThePager) {
   HWND form = Form->Handle();
   auto original = GetWindowLongPtrW(form, GWLP_WNDPROC);

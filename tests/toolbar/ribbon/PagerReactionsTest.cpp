@@ -119,6 +119,41 @@ TEST_F(FormFixture, OnGlassTheRegionLeavesTheSystemCaptionButtonsOut) {
   }
 }
 
+TEST_F(FormFixture, RescalingOnGlassExtendsTheFormsGlassOverTheNewCaption) {
+  Make(true);
+  ASSERT_TRUE(Pager->IsAeroVista());
+  SetMonitorPixelsPerInchSource([](HWND) { return 144; });
+  struct Case {
+    const char* Name;
+    bool TabsOnGlass, Maximized;
+  } cases[] = {
+      {"the caption on glass", false, false},
+      {"the caption and the tabs on glass", true, false},
+      {"maximized", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pager->SetWin7ScenicRibbon(c.TabsOnGlass);
+    Pager->TabSettings()->SetGlass(c.TabsOnGlass);
+    Form->SetWindowState(c.Maximized ? TWindowState::wsMaximized : TWindowState::wsNormal);
+    PumpFor(20);
+    TGlassFrame* glass = Form->GlassFrame();
+    glass->SetEnabled(false);
+    Pager->ChangeScale(144, 96);
+    ASSERT_EQ(ScaledCaptionHeight, static_cast<int>(Round(26.0L * GetDPIFactor(144))));
+    int top = c.Maximized ? ScaledCaptionHeight + 9 : ScaledCaptionHeight + 2;
+    if (c.TabsOnGlass) top += Pager->DefTabHeight();
+    EXPECT_TRUE(glass->Enabled());
+    EXPECT_EQ(glass->Top(), top);
+    EXPECT_EQ(glass->Left(), 1);
+    EXPECT_EQ(glass->Right(), 1);
+    EXPECT_EQ(glass->Bottom(), 1);
+    Pager->ChangeScale(96, 144);
+  }
+  Form->SetWindowState(TWindowState::wsNormal);
+  PumpFor(20);
+}
+
 TEST_F(FormFixture, TheRegionGoesInTheFlatModeAndIsNeverSetWithoutGlass) {
   struct Case {
     bool Glass;

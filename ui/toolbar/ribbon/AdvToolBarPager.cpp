@@ -4,6 +4,7 @@
 
 #include <windowsx.h>
 
+#include "base/GlassFrame.h"
 #include "base/Hints.h"
 
 #include "ui/controls/buttons/GlowButtonHelpers.h"
@@ -172,6 +173,7 @@ void TAdvToolBarPager::InitDPIFromForm() {
     if (!ParentIsRibbonForm()) ScaledCaptionHeight = FindApplicationButton() ? 34 : FCaption->Height();
   }
   if (!IsLoading()) FTabSettings->SetHeight(FDefTabHeight);
+  SizeApplicationButton();
 }
 
 void TAdvToolBarPager::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -194,6 +196,15 @@ void TAdvToolBarPager::SetParent(TWinControl* AParent) {
 }
 
 void TAdvToolBarPager::ChangeScale(int M, int D) {
+  // A collapsed ribbon is rescaled expanded, so that the height it comes
+  // back to is scaled with the rest, and collapsed again after.
+  bool collapsed = !FExpanded;
+  if (collapsed) Expand();
+  RescaleExpanded(M, D);
+  if (collapsed) Collaps();
+}
+
+void TAdvToolBarPager::RescaleExpanded(int M, int D) {
   if (!IsLoading())
     for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->PrepareGroupsForScale();
   TCustomControl::ChangeScale(M, D);
@@ -212,12 +223,42 @@ void TAdvToolBarPager::ChangeScale(int M, int D) {
   if (FDefTabHeight % 2) ++FDefTabHeight;
   FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
   FCaption->SetHeight(ScaledCaptionHeight);
+  ExtendFormGlass();
   for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ScaleGroups();
   for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
+  UpdateHelpButton();
+  UpdateExpandCollapseButtonPicture();
   FTabSettings->SetHeight(FDefTabHeight);
+  SizeApplicationButton();
   SetAeroRegion();
   for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ExpandCompactGroups();
   Invalidate();
+}
+
+void TAdvToolBarPager::ExtendFormGlass() {
+  auto* form = dynamic_cast<TAdvToolBarForm*>(ParentForm());
+  if (!FIsAeroVista || !form || !IsDwmCompositionEnabled()) return;
+  // The glass reaches down over the caption at its new height, and over the
+  // tabs too while they are on glass.
+  int top = ScaledCaptionHeight + 2;
+  if (form->WindowState() == TWindowState::wsMaximized && !IsMaximizedShadedGlass())
+    top = ScaledCaptionHeight + 9;
+  else if (form->GetTabGlassExtra() >= 0)
+    top += FDefTabHeight;
+  TGlassFrame* glass = form->GlassFrame();
+  glass->SetLeft(1);
+  glass->SetRight(1);
+  glass->SetBottom(1);
+  glass->SetTop(top);
+  glass->SetEnabled(true);
+}
+
+void TAdvToolBarPager::SizeApplicationButton() {
+  if (!FCurrentToolBarStyler) return;
+  // The flat and later looks draw the application button as high as a tab.
+  TKelStyle style = FCurrentToolBarStyler->KelStyle();
+  if (style != TKelStyle::tsWindowsXP && style != TKelStyle::tsWhidbey && style < TKelStyle::tsWindowsVista) return;
+  if (TControl* button = FindApplicationButton()) button->SetHeight(FDefTabHeight);
 }
 
 void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation) {

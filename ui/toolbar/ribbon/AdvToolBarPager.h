@@ -585,6 +585,14 @@ class TAdvToolBarPager : public TCustomControl,
   // The tabs rectangle before the help and expand/collapse buttons take
   // their room (the MDI buttons follow its right edge).
   TRect GetTabsRowRect();
+  // ChangeScale's work on an expanded ribbon.
+  void RescaleExpanded(int M, int D);
+  // On glass, the ribbon form's glass frame for the caption (and the tabs
+  // on glass) at the current scale.
+  void ExtendFormGlass();
+  // With a styler of the XP, Whidbey, Vista or a later look, the
+  // application button is as high as a tab (DefTabHeight).
+  void SizeApplicationButton();
   // Painting parts.
   // The caption text's box: after the indent, the quick access toolbar and
   // the tab-group strips (Groups: there are some).
