@@ -234,6 +234,70 @@ TEST_F(GroupFixture, APageTooNarrowForItsCompactGroupsStopsAndScrolls) {
   EXPECT_EQ(groups[0]->Left(), 3);
 }
 
+TEST_F(GroupFixture, AWidenedPageNeverLetsAGroupStickOutWithoutAScrollButton) {
+  // Groups whose smallest layouts are wider and narrower than their compact
+  // form.
+  std::vector<TAdvToolBar*> groups = {Group(L"Clipboard", {L"Format", L"Cut", L"Copy", L"Paste"}),
+                                      Group(L"Editing", {L"Find", L"Replace", L"Select"}),
+                                      Group(L"Font", {L"Bold", L"Italic", L"Underline", L"Strike"})};
+  SetPageWidth(100);
+  for (TAdvToolBar* g : groups) ASSERT_TRUE(g->IsCompact()) << g->ToolBarCaption();
+  std::vector<int> full(groups.size());
+  for (int w = 200; w <= 300; ++w) {
+    for (size_t i = 0; i < groups.size(); ++i) full[i] = groups[i]->IsCompact() ? groups[i]->GetFullWidth() : -1;
+    SetPageWidth(w);
+    bool scroll = Page->RightScrollButton() && Page->RightScrollButton()->Visible();
+    for (size_t i = 0; i < groups.size(); ++i) {
+      TAdvToolBar* g = groups[i];
+      SCOPED_TRACE(testing::Message() << w << " " << g->ToolBarCaption());
+      if (!scroll) EXPECT_LE(g->Left() + g->Width(), w);
+      // A group shown whole again is as wide as it said it would be.
+      if (full[i] >= 0 && !g->IsCompact()) EXPECT_EQ(g->Width(), full[i]);
+    }
+  }
+  for (TAdvToolBar* g : groups) EXPECT_FALSE(g->IsCompact()) << g->ToolBarCaption();
+}
+
+TEST_F(GroupFixture, ACompactGroupsFullWidthIsTheWidthItTakesWhenShownWhole) {
+  struct Case {
+    const wchar_t* Caption;
+    std::initializer_list<const wchar_t*> Buttons;
+    bool DroppedDown;  // its compact window was opened and closed first
+  } cases[] = {
+      {L"Clipboard", {L"Format", L"Cut", L"Copy", L"Paste"}, false},
+      {L"Clipboard", {L"Format", L"Cut", L"Copy", L"Paste"}, true},
+      {L"Editing", {L"Find", L"Replace", L"Select"}, false},
+      {L"Editing", {L"Find", L"Replace", L"Select"}, true},
+      {L"Font", {L"Bold", L"Italic", L"Underline", L"Strike"}, false},
+      {L"View", {L"Zoom", L"Page width"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Caption << (c.DroppedDown ? ", dropped down" : ""));
+    SetPageWidth(1200);
+    TAdvToolBar* g = Group(c.Caption, c.Buttons);
+    int largest = g->Width();
+    // Too narrow for the group: the page makes it compact.
+    SetPageWidth(40);
+    ASSERT_TRUE(g->IsCompact());
+    if (c.DroppedDown) {
+      g->CompactButtonClick(g->CompactButton());
+      EXPECT_TRUE(g->CompactWindow()->Visible());
+      g->HideCompactWindow();
+      PumpFor(10);
+    }
+    // Measured at its smallest layout, narrower than as it was made.
+    int full = g->GetFullWidth();
+    EXPECT_LT(full, largest);
+    EXPECT_EQ(g->GetFullWidth(), full);
+    // Switched back as the page does when room returns.
+    g->SwitchCompact(false);
+    ASSERT_FALSE(g->IsCompact());
+    EXPECT_EQ(g->Width(), full);
+    g->Free();
+    PumpFor(5);
+  }
+}
+
 TEST_F(GroupFixture, AForcedCompactGroupIsNeverExpandedByThePage) {
   TAdvToolBar* a = Group(L"Clipboard", {L"Cut", L"Copy"});
   TAdvToolBar* b = Group(L"Font", {L"Bold", L"Italic"});

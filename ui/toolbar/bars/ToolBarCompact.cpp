@@ -389,6 +389,11 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
   if (!MoveItems) return;
   TDbgList order;
   order.AssignList(FATBControls);
+  // The clone takes the group's size: no size rule of a new toolbar holds it.
+  clone->Constraints()->SetMinWidth(0);
+  clone->Constraints()->SetMaxWidth(0);
+  clone->Constraints()->SetMinHeight(0);
+  clone->Constraints()->SetMaxHeight(0);
   clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
   clone->SetShowCaption(FShowCaption);
   SetShowCaption(false);
