@@ -32,7 +32,8 @@ using TControlStyle = Set<TControlStyleItem>;
 
 enum class TControlStateItem {
   csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating, csPaintCopy,
-  csCustomPaint, csDestroyingHandle, csDocking, csRecreating, csAligning, csPrintClient
+  csCustomPaint, csDestroyingHandle, csDocking, csRecreating, csAligning, csPrintClient,
+  csReparenting  // a parent change that keeps the control's window
 };
 using TControlState = Set<TControlStateItem>;
 
@@ -410,6 +411,12 @@ class TWinControl : public TControl {
   void UpdateBounds();
   // Keeps what the window holds (text...) before it goes, for the next one.
   virtual void SaveWindowState();
+  // The parent change of TControl::SetParent, but the window stays: it is
+  // handed to the new parent's window instead of being made again, so the
+  // mouse capture, the focus and the timers of the window stay with it.
+  // Without a window of its own, or without a new parent that can have
+  // one, it is the ordinary change.
+  void SetParentKeepingWindow(TWinControl* AParent);
 
   HWND FHandle = nullptr;
   WNDPROC FDefWndProc = nullptr;

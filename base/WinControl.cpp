@@ -375,7 +375,17 @@ void TWinControl::InsertControl(TControl* AControl) {
   if (AControl->FParentColor) AControl->Perform(CM_PARENTCOLORCHANGED);
   if (AControl->FParentBiDiMode) AControl->Perform(CM_PARENTBIDIMODECHANGED);
   if (w) {
-    if (FHandle) w->UpdateControlState();
+    if (w->FHandle && w->FControlState.Contains(TControlStateItem::csReparenting) && FHandle) {
+      // The kept window moves over to ours, at the place the control has,
+      // and shows as this one does.
+      TRect r = w->BoundsRect();
+      ::SetParent(w->FHandle, FHandle);
+      SetWindowPos(w->FHandle, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      w->UpdateBounds();
+      w->UpdateShowing();
+    } else if (FHandle) {
+      w->UpdateControlState();
+    }
   } else {
     AControl->Invalidate();
   }
@@ -388,7 +398,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(w, true);
-    w->DestroyHandle();
+    if (!w->FControlState.Contains(TControlStateItem::csReparenting)) w->DestroyHandle();
   } else {
     AControl->Invalidate();
   }
@@ -399,6 +409,35 @@ void TWinControl::RemoveControl(TControl* AControl) {
   AControl->FParent = nullptr;
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   if (AControl->FAlign != TAlign::alNone) Realign();
+}
+
+void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
+  bool keep = FHandle && AParent && AParent != FParent && !FControlState.Contains(TControlStateItem::csReparenting);
+  if (keep) {
+    // The new parent's window is made first; a parent that can have none
+    // takes the control the ordinary way.
+    try {
+      AParent->HandleNeeded();
+    } catch (const Exception&) {
+      keep = false;
+    }
+    keep = keep && AParent->HandleAllocated();
+  }
+  if (!keep) {
+    TControl::SetParent(AParent);
+    return;
+  }
+  FControlState.Include(TControlStateItem::csReparenting);
+  try {
+    TControl::SetParent(AParent);
+  } catch (...) {
+    FControlState.Exclude(TControlStateItem::csReparenting);
+    // A window left in another window than its parent's goes; the next
+    // need makes it again in the right place.
+    if (FHandle && (!FParent || !FParent->FHandle || GetParent(FHandle) != FParent->FHandle)) DestroyHandle();
+    throw;
+  }
+  FControlState.Exclude(TControlStateItem::csReparenting);
 }
 
 bool TWinControl::ContainsControl(TControl* Control) const {

@@ -435,6 +435,59 @@ TEST(Form, AControlMadeAnewKeepsTheFocus) {
   f->Free();
 }
 
+// A windowed control moved to another parent keeping its window: the same
+// window, now in the new parent's, at the control's place, with the mouse
+// capture it held; in a parent that is not shown it is not shown either.
+// The ordinary change makes the window anew.
+TEST(Form, AParentChangeThatKeepsTheWindowKeepsItsCaptureAndPlace) {
+  struct TMovable : TPanel {
+    using TPanel::TPanel;
+    using TPanel::SetParentKeepingWindow;
+  };
+  auto* f = new TTestForm(nullptr);
+  f->Show();
+  auto* a = new TPanel(f);
+  a->SetParent(f);
+  a->SetBounds(10, 70, 120, 40);
+  auto* b = new TPanel(f);
+  b->SetParent(f);
+  b->SetBounds(150, 70, 120, 40);
+  auto* m = new TMovable(f);
+  m->SetParent(a);
+  m->SetBounds(4, 5, 30, 20);
+  HWND window = m->Handle();
+  SetCapture(window);
+  ASSERT_EQ(GetCapture(), window);
+  m->SetParentKeepingWindow(b);
+  EXPECT_EQ(m->Parent(), b);
+  EXPECT_EQ(m->Handle(), window);
+  EXPECT_EQ(GetParent(window), b->Handle());
+  EXPECT_EQ(GetCapture(), window);
+  EXPECT_EQ(m->BoundsRect(), Bounds(4, 5, 30, 20));
+  RECT r;
+  GetWindowRect(window, &r);
+  EXPECT_EQ(TPoint(r.left, r.top), b->ClientToScreen(TPoint(4, 5)));
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(m->Showing());
+  ReleaseCapture();
+  // Into a form that is not shown.
+  auto* hidden = new TForm(nullptr);
+  m->SetParentKeepingWindow(hidden);
+  EXPECT_EQ(m->Handle(), window);
+  EXPECT_EQ(GetParent(window), hidden->Handle());
+  EXPECT_FALSE(IsWindowVisible(window));
+  // Without a new parent, and the ordinary way, the window goes.
+  m->SetParentKeepingWindow(nullptr);
+  EXPECT_FALSE(m->HandleAllocated());
+  EXPECT_FALSE(IsWindow(window));
+  m->SetParent(a);
+  HWND again = m->Handle();
+  m->SetParent(b);
+  EXPECT_FALSE(IsWindow(again));
+  hidden->Free();
+  f->Free();
+}
+
 TEST(Edit, OnChangeFiresOncePerDifferentTextWithOrWithoutWindow) {
   auto* f = new TTestForm(nullptr);
   int changes = 0;

@@ -264,6 +264,57 @@ TEST_F(ToolBarDrag, ARealMouseDragFloatsTheToolBarAndAnotherDocksItBack) {
   EXPECT_FALSE(t->Dragging());
 }
 
+// A real drag carries a docked toolbar out past the distance that makes it
+// float, and the button goes up at once, before the drag loop has seen the
+// move: the toolbar floats in the very window it had, which still holds the
+// mouse, so the release ends the loop. Should the loop miss it, a timer
+// ends the drag after many ticks and the test fails.
+TEST_F(ToolBarDrag, ARealDragOutOfThePanelKeepsTheWindowAndEndsAtTheRelease) {
+  TAdvToolBar* t = Docked(L"T", Top, 3);
+  HWND window = t->Handle();
+  TPoint grip = OnScreen(t, 3, 8);
+  TPoint out(grip.x + 30, grip.y + Top->Height() + 80);
+  int tick = 0;
+  bool rescued = false;
+  TOwned<TTimer> timer(new TTimer(nullptr));
+  timer->SetInterval(1);
+  timer->SetOnTimer([&](TObject*) {
+    ++tick;
+    if (tick == 1) {
+      SetCursorPos(grip.x + 5, grip.y + 5);
+      mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    } else if (tick == 3) {
+      SetCursorPos(out.x, out.y);
+      mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+      mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    } else if (tick == 300 && t->Dragging()) {
+      rescued = true;
+      ReleaseCapture();
+      PostMessageW(t->Handle(), WM_LBUTTONUP, 0, 0);
+    }
+  });
+  SetCursorPos(grip.x, grip.y);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return tick > 3 && !t->Dragging(); }, 10000));
+  timer->SetEnabled(false);
+  PumpFor(50);
+  EXPECT_FALSE(rescued);
+  EXPECT_FALSE(t->Dragging());
+  EXPECT_EQ(t->GetToolBarState(), TToolBarState::tsFloating);
+  ASSERT_TRUE(t->FloatingWindow());
+  EXPECT_TRUE(t->FloatingWindow()->Visible());
+  EXPECT_EQ(t->Handle(), window);
+  EXPECT_EQ(GetParent(window), t->FloatingWindow()->Handle());
+  EXPECT_NE(GetCapture(), window);
+  EXPECT_TRUE(IsWindowVisible(window));
+  // The toolbar lies in its window's frame, painted at its place.
+  int b = t->FloatingWindow()->BorderWidth();
+  EXPECT_EQ(t->BoundsRect(), Bounds(b + 1, b + 1, t->Width(), t->Height()));
+  RECT r;
+  GetWindowRect(window, &r);
+  EXPECT_EQ(TPoint(r.left, r.top), t->FloatingWindow()->ClientToScreen(TPoint(b + 1, b + 1)));
+}
+
 }  // namespace
 
 namespace {

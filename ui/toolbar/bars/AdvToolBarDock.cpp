@@ -24,7 +24,12 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     ~Clear() { f = false; }
   } clear{FChangingParent};
   FOldState = FToolBarState;
-  TCustomControl::SetParent(AParent);
+  // While a grip drag runs the window stays, and with it the drag's mouse
+  // capture: the button-up that ends the drag reaches the window it knows.
+  if (FDragging)
+    SetParentKeepingWindow(AParent);
+  else
+    TCustomControl::SetParent(AParent);
 
   auto* panel = dynamic_cast<TAdvDockPanel*>(AParent);
   bool docked = false, undocked = false;

@@ -146,7 +146,8 @@ void TAdvCustomToolBar::TrackGripDrag(TShiftState, int X, int Y) {
       GetCursorPos(&p);
       ::ScreenToClient(FHandle, &p);
       DragMove(p.x, p.y);
-      // A new parent made a new window: the drag keeps the mouse.
+      // A new parent keeps the toolbar's window and so the capture; should
+      // the capture have gone all the same, the drag takes it back.
       if (FDragging && HandleAllocated() && GetCapture() != FHandle) SetCapture(FHandle);
     } else if (msg.message == WM_LBUTTONUP) {
       break;
