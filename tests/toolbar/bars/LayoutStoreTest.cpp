@@ -7,6 +7,7 @@
 #include "base/MemIniFile.h"
 #include "base/Registry.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
+#include "ui/toolbar/bars/FloatingWindow.h"
 #include "ui/toolbar/bars/LayoutStore.h"
 
 namespace {
@@ -220,6 +221,79 @@ TEST_F(Store, AToolBarStoredAsFloatingFloatsAgainWhereItWas) {
     t->Free();
     PumpFor(10);
   }
+}
+
+// A form built the way a stored form is, inside its loading bracket: a dock
+// panel keeping its layout in the INI file, with the toolbars "Edit" (the
+// buttons Cut, Copy, Paste) and "Format" (Bold, Italic). The same form made
+// again after the first is freed gets back what the user left: the
+// floating toolbar floats where it was, the hidden item stays hidden.
+TEST_F(Store, AFormMadeAgainGetsBackItsFloatingToolBarsAndHiddenItems) {
+  struct TStoredForm {
+    TForm* Form;
+    TAdvToolBar* Edit;
+    TAdvToolBar* Format;
+    TControl* Copy;
+  };
+  auto make = [this] {
+    TStoredForm f{};
+    f.Form = new TForm(nullptr);
+    f.Form->SetBorderStyle(TFormBorderStyle::bsNone);
+    f.Form->SetBounds(0, 0, 640, 400);
+    f.Form->BeginLoading();
+    auto* p = new TAdvDockPanel(f.Form);
+    p->SetName(L"Dock");
+    p->SetParent(f.Form);
+    SetUpStore(p->Persistence(), TPersistenceLocation::plIniFile, L"Dock");
+    p->Persistence()->SetEnabled(true);
+    auto bar = [&](const wchar_t* Name, int Top, std::vector<const wchar_t*> Buttons) {
+      auto* t = new TAdvToolBar(f.Form);
+      t->SetName(Name);
+      t->SetParent(p);
+      t->SetBounds(0, Top, 100, 26);
+      for (const wchar_t* b : Buttons) {
+        auto* button = new TAdvToolBarButton(f.Form);
+        button->SetName(b);
+        button->SetAutoSize(false);
+        button->SetBounds(0, 0, 20, 22);
+        button->SetAdvToolBar(t);
+      }
+      return t;
+    };
+    f.Edit = bar(L"Edit", 0, {L"Cut", L"Copy", L"Paste"});
+    f.Format = bar(L"Format", 30, {L"Bold", L"Italic"});
+    f.Form->EndLoading();
+    f.Form->Show();
+    f.Copy = static_cast<TControl*>(f.Form->FindComponent(L"Copy"));
+    return f;
+  };
+  TStoredForm first = make();
+  // The panel handed its store to the toolbars it took while loading.
+  for (TAdvToolBar* t : {first.Edit, first.Format}) {
+    EXPECT_TRUE(t->Persistence()->Enabled()) << Narrow(t->Name());
+    EXPECT_EQ(t->Persistence()->Key(), Ini);
+    EXPECT_EQ(t->Persistence()->Location(), TPersistenceLocation::plIniFile);
+  }
+  EXPECT_EQ(first.Edit->GetToolBarState(), TToolBarState::tsDocked);
+  first.Format->SetToolBarFloating(TPoint(300, 250));
+  first.Copy->SetVisible(false);
+  first.Form->Free();
+  PumpFor(20);
+
+  TStoredForm again = make();
+  EXPECT_EQ(again.Format->GetToolBarState(), TToolBarState::tsFloating);
+  ASSERT_NE(again.Format->FloatingWindow(), nullptr);
+  EXPECT_EQ(again.Format->GetPosition(), TPoint(300, 250));
+  // The window shows with the form.
+  EXPECT_TRUE(PumpUntil([&] { return again.Format->FloatingWindow()->Visible(); }, 2000));
+  EXPECT_TRUE(IsWindowVisible(again.Format->Handle()));
+  int b = again.Format->FloatingWindow()->BorderWidth();
+  EXPECT_EQ(again.Format->FloatingWindow()->Width(), again.Format->Width() + 2 * b + 2);
+  EXPECT_EQ(again.Format->FloatingWindow()->Height(), again.Format->Height() + 2 * b + 2);
+  EXPECT_FALSE(again.Copy->Visible());
+  EXPECT_TRUE(static_cast<TControl*>(again.Form->FindComponent(L"Paste"))->Visible());
+  EXPECT_EQ(again.Edit->GetToolBarState(), TToolBarState::tsDocked);
+  again.Form->Free();
 }
 
 TEST_F(Store, TheRibbonStateRoundTripsAndMissingValuesKeepTheDefaults) {

@@ -177,12 +177,12 @@ int TAdvDockPanel::AddToolBar(TAdvCustomToolBar* ToolBar) {
   ToolBar->SetPosition(FDockAlign);
   ToolBar->FCurrentDock = this;
   if (FToolBars->IndexOf(ToolBar) < 0) FToolBars->Add(ToolBar);
+  // While the form loads the rows are built in Loaded; the toolbar takes
+  // the panel's store all the same, so that it loads its own layout
+  // (floating, hidden items) from there.
   int result = 0;
-  if (!locked) {
-    if (IsLoading()) return 0;
-    row = FRows->Add();
-  }
-  result = row->AddToolBar(ToolBar);
+  if (!locked && !IsLoading()) row = FRows->Add();
+  if (row) result = row->AddToolBar(ToolBar);
   TPersistence* p = ToolBar->Persistence();
   p->SetEnabled(FPersistence->Enabled());
   p->SetKey(FPersistence->Key());

@@ -67,12 +67,18 @@ void TAdvDockPanel::LoadToolBarsPosition() {
 }
 
 void TAdvDockPanel::LoadToolBarsPosition(TLayoutStore& Store) {
-  // The toolbars in the rows, each with its own settings loaded first.
+  // The toolbars in the rows load their own settings first; one that
+  // floats again leaves the rows.
+  std::vector<TAdvCustomToolBar*> inRows;
+  for (int r = 0; r < FRows->Count(); ++r)
+    for (int i = 0; i < FRows->Items(r)->ToolBarCount(); ++i) inRows.push_back(FRows->Items(r)->ToolBars(i));
+  for (TAdvCustomToolBar* t : inRows)
+    if (!t->PersistSettingLoaded() && t->Persistence()->Enabled()) t->LoadPosition();
+  // The toolbars in the rows now.
   std::vector<std::pair<String, TAdvCustomToolBar*>> listed;
   for (int r = 0; r < FRows->Count(); ++r)
     for (int i = 0; i < FRows->Items(r)->ToolBarCount(); ++i) {
       TAdvCustomToolBar* t = FRows->Items(r)->ToolBars(i);
-      if (!t->PersistSettingLoaded() && t->Persistence()->Enabled()) t->LoadPosition();
       listed.emplace_back(UpperCase(t->Name()), t);
     }
   int count = Store.ReadInteger(L"ToolBarCount", 0);

@@ -268,7 +268,10 @@ void TAdvCustomToolBar::MakeFloating(int X, int Y, bool UsePoint) {
   } else {
     w->Show();
   }
-  if (HandleAllocated()) FTimerID = SetTimer(Handle(), kFloatingTimerId, kFloatingTimerMs, nullptr);
+  // The watch runs on the toolbar's window, made now when the form is not
+  // shown yet (a toolbar floating again as its form loads): the watch is
+  // what shows the window with the form.
+  FTimerID = SetTimer(Handle(), kFloatingTimerId, kFloatingTimerMs, nullptr);
 }
 
 void TAdvCustomToolBar::SetToolBarFloating(TPoint P) {
