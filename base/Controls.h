@@ -4,6 +4,7 @@
 // themselves, with and without a window of their own.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/BiDi.h"
@@ -197,6 +198,10 @@ class TControl : public TComponent {
   bool UseRightToLeftReading() const;
   // Rescales position, size and (without ParentFont) the font by M / D.
   virtual void ChangeScale(int M, int D);
+  // The room a control keeps left of itself for a label of its own, in a
+  // class that has such a label; none in the others. A ribbon group starts
+  // the column of such a control that much further right.
+  virtual std::optional<int> LabelMargin() const { return std::nullopt; }
 
   virtual void Invalidate();
   // Paints at once.

@@ -101,6 +101,74 @@ TEST_F(Layout, ARibbonGroupStacksSmallGlowButtonsThreeToAColumn) {
   EXPECT_EQ(large->BoundsRect(), Bounds(67, 2, 50, 60));
 }
 
+// A control with a label of its own left of it, Margin pixels wide (or
+// none, as most controls).
+class TLabelledControl : public TCustomControl {
+  VANTREL_CLASS(TLabelledControl)
+ public:
+  TLabelledControl(TComponent* AOwner, std::optional<int> Margin) : TCustomControl(AOwner), FMargin(Margin) {}
+  std::optional<int> LabelMargin() const override { return FMargin; }
+
+ private:
+  std::optional<int> FMargin;
+};
+
+// On a ribbon group, a control that has a label margin starts its column
+// that much further right; other controls, and a margin of 0, do not move.
+// Elsewhere the margin plays no part.
+TEST_F(Layout, ARibbonGroupStartsTheColumnOfALabelledControlAfterItsMargin) {
+  auto* pager = new TTestPager(Form);
+  pager->SetParent(Form);
+  pager->SetBounds(0, 0, 600, 120);
+  auto* page = new TTestPage(Form);
+  page->SetParent(pager);
+  page->SetBounds(0, 0, 600, 100);
+  auto* g = new TAdvToolBar(Form);
+  g->SetParent(page);
+  g->SetShowRightHandle(false);
+  struct Item {
+    std::optional<int> Margin;  // a plain control without; a glow button when Glow
+    bool Glow;
+    int Width;
+    TRect Expected;
+  };
+  const Item items[] = {
+      {std::nullopt, true, 30, Bounds(2, 2, 30, 20)},
+      {std::nullopt, true, 40, Bounds(2, 22, 40, 20)},
+      {12, false, 50, Bounds(42 + 12, 2, 50, 22)},
+      {std::nullopt, false, 20, Bounds(104, 2, 20, 22)},
+      {0, false, 10, Bounds(124, 2, 10, 22)},
+      {7, false, 16, Bounds(134 + 7, 2, 16, 22)},
+      {std::nullopt, true, 25, Bounds(157, 2, 25, 20)},
+  };
+  std::vector<TRect> expected;
+  for (const Item& i : items) {
+    TControl* c;
+    if (i.Glow) {
+      auto* b = new TAdvGlowButton(Form);
+      b->SetButtonSizeState(TButtonSizeState::bsLabel);
+      b->SetBounds(0, 0, i.Width, 20);
+      c = b;
+    } else {
+      c = new TLabelledControl(Form, i.Margin);
+      c->SetBounds(0, 0, i.Width, 22);
+    }
+    c->SetParent(g);
+    expected.push_back(i.Expected);
+  }
+  g->PositionControls(true);
+  EXPECT_EQ(ItemBounds(g), expected);
+  EXPECT_EQ(g->Width(), 182 + 4);  // the last column's edge and the handle
+  // Docked, the items follow each other as always.
+  TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+  TAdvToolBar* t = NewToolBar(L"T", 1);
+  auto* labelled = new TLabelledControl(Form, 12);
+  labelled->SetBounds(0, 0, 50, 22);
+  labelled->SetParent(t);
+  t->SetParent(p);
+  EXPECT_EQ(labelled->BoundsRect(), Bounds(9 + 20, 2, 50, 22));
+}
+
 TEST_F(Layout, AnEmptyGroupThatHidesWhenEmptyHasNoLength) {
   auto* page = new TTestPage(Form);
   page->SetParent(Form);

@@ -107,7 +107,8 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
   if (IsHorizontalBar()) {
     if (OnPageOrCompactWindow()) {
       // Columns: a large glow button has one of its own, smaller glow
-      // buttons stack up to three, any other control starts one.
+      // buttons stack up to three, any other control starts one (moved
+      // right by the margin of its label, when it has one).
       int colLeft = start, colRight = start, stacked = 0, y = across0;
       bool stackColumn = false;
       for (int i = 0; i < n; ++i) {
@@ -132,6 +133,7 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
           colRight = std::max(colRight, colLeft + c->Width());
         } else {
           colLeft = colRight;
+          colLeft += c->LabelMargin().value_or(0);
           stackColumn = false;
           c->SetBounds(colLeft, across0, c->Width(), c->Height());
           colRight = colLeft + c->Width();
