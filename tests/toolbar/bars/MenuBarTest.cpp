@@ -10,72 +10,10 @@
 #include "base/StdCtrls.h"
 #include "tests/controls/menus/MenuDriver.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
+#include "tests/toolbar/bars/KeyScript.h"
 #include "tests/toolbar/bars/MenuBarForm.h"
 
 namespace {
-
-void AltTap() {
-  keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyW(VK_MENU, MAPVK_VK_TO_VSC)), 0, 0);
-  keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyW(VK_MENU, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
-}
-
-void AltWith(WORD Key) {
-  BYTE alt = static_cast<BYTE>(MapVirtualKeyW(VK_MENU, MAPVK_VK_TO_VSC));
-  BYTE scan = static_cast<BYTE>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC));
-  keybd_event(VK_MENU, alt, 0, 0);
-  keybd_event(static_cast<BYTE>(Key), scan, 0, 0);
-  keybd_event(static_cast<BYTE>(Key), scan, KEYEVENTF_KEYUP, 0);
-  keybd_event(VK_MENU, alt, KEYEVENTF_KEYUP, 0);
-}
-
-class KeyScript {
- public:
-  explicit KeyScript(TAdvCustomToolBar* Bar) : FBar(Bar) {}
-  void Then(const char* Name, std::function<bool()> Ready, std::function<void()> Act) {
-    FSteps.push_back({Name, std::move(Ready), std::move(Act)});
-  }
-  // Runs the steps; True when every one ran.
-  bool Run(int MaxTicks = 1500) {
-    FMaxTicks = MaxTicks;
-    Current = this;
-    UINT_PTR id = SetTimer(nullptr, 0, 10, &Tick);
-    PumpUntil([this] { return FNext == FSteps.size() || FAborted; }, 60000);
-    // Whatever is still open ends here, so that no loop is left behind.
-    if (FBar->InMenuLoop()) FBar->EndMenuMode();
-    KillTimer(nullptr, id);
-    Current = nullptr;
-    PumpFor(20);
-    return FNext == FSteps.size();
-  }
-  std::string Stuck() const { return FNext < FSteps.size() ? FSteps[FNext].Name : ""; }
-
- private:
-  struct Step {
-    const char* Name;
-    std::function<bool()> Ready;
-    std::function<void()> Act;
-  };
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    KeyScript* s = Current;
-    if (!s || s->FBusy || s->FAborted || s->FNext >= s->FSteps.size()) return;
-    s->FBusy = true;
-    if (++s->FTicks > s->FMaxTicks) {
-      s->FAborted = true;
-      EndMenu();
-      s->FBar->EndMenuMode();
-    } else if (s->FSteps[s->FNext].Ready()) {
-      Step& step = s->FSteps[s->FNext++];
-      if (step.Act) step.Act();
-    }
-    s->FBusy = false;
-  }
-  static inline KeyScript* Current = nullptr;
-  TAdvCustomToolBar* FBar;
-  std::vector<Step> FSteps;
-  size_t FNext = 0;
-  int FTicks = 0, FMaxTicks = 0;
-  bool FBusy = false, FAborted = false;
-};
 
 struct MenuBarFixture : ::testing::Test {
   TMenuBarForm F;
@@ -206,6 +144,32 @@ TEST_F(MenuBar, AltHighlightsTheFirstButtonArrowsMoveAndEscapeStepsBack) {
   // The borrowed entries are back under their item.
   EXPECT_EQ(F.File->Count(), 3);
   EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
+}
+
+// While the menu bar has the keyboard, the pointer moving on a button makes
+// it the hot one: when the pointer rested on it as Alt started menu mode,
+// and when the arrow keys took the highlight away from it.
+TEST_F(MenuBar, ThePointerMovingOnAButtonInMenuModeMakesItHot) {
+  ASSERT_TRUE(FocusForInput(F.Form, Text));
+  TAdvCustomToolBarButton* edit = F.ButtonOf(F.Edit);
+  TPoint on = edit->ClientToScreen(TPoint(edit->Width() / 2, edit->Height() / 2));
+  auto moveOnEdit = [on](int Dx) {
+    SetCursorPos(on.x + Dx, on.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  };
+  // The pointer comes to rest on Edit before menu mode.
+  moveOnEdit(0);
+  ASSERT_TRUE(PumpUntil([&] { return IsHot(F.Edit); }, 2000));
+  KeyScript s(F.Bar);
+  s.Then("start", [] { return true; }, [] { AltTap(); });
+  s.Then("menu mode, File hot under a resting pointer", [&] { return F.Bar->InMenuLoop() && IsHot(F.File); },
+         [&] { moveOnEdit(2); });
+  s.Then("Edit hot", [&] { return IsHot(F.Edit); }, [] { PressKey(VK_RIGHT); });
+  s.Then("View hot by the key", [&] { return IsHot(F.View); }, [&] { moveOnEdit(-2); });
+  s.Then("Edit hot again", [&] { return IsHot(F.Edit); }, [] { PressKey(VK_ESCAPE); });
+  s.Then("menu mode over", [&] { return !F.Bar->InMenuLoop(); }, nullptr);
+  EXPECT_TRUE(s.Run()) << "stuck at: " << s.Stuck();
+  EXPECT_FALSE(F.Bar->MenuDropped());
 }
 
 TEST_F(MenuBar, RightAndLeftInAnOpenMenuOpenTheNeighboursMenu) {

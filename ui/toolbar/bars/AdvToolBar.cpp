@@ -3,6 +3,8 @@
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/AdvToolBarCustomizer.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -874,6 +876,12 @@ void TAdvCustomToolBar::WndProc(TMessage& Message) {
   } else if (Message.Msg == WM_TIMER) {
     TCustomControl::WndProc(Message);
     FloatingTimer();
+    return;
+  } else if (Message.Msg == WM_MOUSEMOVE) {
+    // Every move over the toolbar, over its buttons too, which the window
+    // hands to the button under the pointer.
+    TCustomControl::WndProc(Message);
+    MenuModeMouseMove(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
     return;
   } else if (WM_TBCOMPACTWINHIDE && Message.Msg == WM_TBCOMPACTWINHIDE) {
     // Menus of the form are drawn again after a drop-down closed.

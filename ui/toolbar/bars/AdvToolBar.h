@@ -484,6 +484,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool SetHotMenuButton(TAdvCustomToolBarButton* Button);
   // The N-th visible, enabled menu button becomes hot (N < 0: none).
   void SetHotMenuButtonIndex(int N);
+  // The shown, enabled button at a client point, or nullptr.
+  TAdvCustomToolBarButton* ButtonAtPos(TPoint P);
   void MenuItemTimerTick(TObject* Sender);
   // Where the menu of the button drops, W wide.
   TPoint MenuDropPoint(TAdvCustomToolBarButton* Button, TAdvPopupMenu* Menu, int W);
@@ -646,6 +648,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void MenuClosed();
   // Menu-mode keys; True when the key needs nothing more.
   bool MenuModeKeyDown(WORD Key);
+  // While the menu bar has the keyboard, a move of the pointer to a point
+  // of the toolbar makes the button there the hot one.
+  void MenuModeMouseMove(TPoint P);
   // The menu bar's messages; True when handled.
   bool MenuBarMessage(TMessage& Message);
   // Takes off the hooks and timer this toolbar holds.
@@ -797,6 +802,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TAdvCustomToolBarButton* FHotButton = nullptr;
   bool FMenuFocused = false;
   bool FInMenuLoop = false;
+  TPoint FMenuMousePos;  // the pointer on the screen at the last move seen in menu mode
   TAdvPopupMenu* FTempMenu = nullptr;
   bool FOwnsTempMenu = false;
   TMenuItem* FButtonMenu = nullptr;

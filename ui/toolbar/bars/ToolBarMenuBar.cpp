@@ -317,6 +317,25 @@ void TAdvCustomToolBar::SetHotMenuButtonIndex(int N) {
   }
 }
 
+TAdvCustomToolBarButton* TAdvCustomToolBar::ButtonAtPos(TPoint P) {
+  for (int i = FATBControls->Count() - 1; i >= 0; --i) {
+    auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
+    if (b && b->Parent() == this && IsShown(b) && b->Enabled() && b->BoundsRect().Contains(P)) return b;
+  }
+  return nullptr;
+}
+
+void TAdvCustomToolBar::MenuModeMouseMove(TPoint P) {
+  if (!FInMenuLoop || !FMenuFocused || IsDesigning()) return;
+  // Only a real move counts: the windows send moves of their own when
+  // something appears or goes under a resting pointer.
+  TPoint screen = ClientToScreen(P);
+  if (screen == FMenuMousePos) return;
+  FMenuMousePos = screen;
+  TAdvCustomToolBarButton* b = ButtonAtPos(P);
+  if (b && b != FHotButton) SetHotMenuButton(b);
+}
+
 // The eligible menu button before or after the hot one, wrapping round.
 TAdvCustomToolBarButton* TAdvCustomToolBar::NeighbourMenuButton(bool Forward) {
   std::vector<TAdvCustomToolBarButton*> list;
@@ -509,6 +528,9 @@ void TAdvCustomToolBar::BeginMenuMode(TAdvCustomToolBarButton* Button) {
   MenuKeyToolBar = this;
   SetCapture(Handle());
   FMenuFocused = true;
+  POINT cursor;
+  GetCursorPos(&cursor);
+  FMenuMousePos = TPoint(cursor);
   InstallMenuKeyHook();
   if (Button) {
     Button->SetHot(true);
