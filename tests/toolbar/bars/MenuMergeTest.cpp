@@ -5,6 +5,7 @@
 // each is ended from inside its loop (TMenuIdleHook), never left to hang.
 #include "tests/controls/menus/MenuDriver.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
+#include "tests/toolbar/bars/KeyScript.h"
 
 namespace {
 
@@ -405,6 +406,37 @@ TEST_F(WindowMenu, AWindowMenuWithoutEntriesOfItsOwnDropsTheChildren) {
   ASSERT_EQ(Window->Count(), 0);
   EXPECT_EQ(DropWindowMenu(), (std::vector<String>{L"Alpha", L"Beta", L"*Gamma"}));
   EXPECT_EQ(Window->Count(), 0);
+}
+
+// Right and Left in an open menu reach the Window item although its only
+// entries are the children, added as it drops: it opens like any other.
+TEST_F(WindowMenu, RightAndLeftFromAnOpenMenuOpenTheWindowItemOfChildrenOnly) {
+  Window->Items(0)->Free();
+  ASSERT_EQ(Window->Count(), 0);
+  TMenuItem* help = AddItem(Menu->Items(), Frame, L"&Help");
+  Bar->UpdateMenu();
+  // The open menu's entries, by caption.
+  auto open = [&](std::vector<String> Captions) {
+    TAdvPopupMenu* m = Bar->ActiveMenu();
+    if (!Bar->MenuDropped() || !m || OpenMenuWindows().empty() || !ToolBarMenuSelectedItem()) return false;
+    std::vector<String> seen;
+    for (int i = 0; i < m->Items()->Count(); ++i) seen.push_back(m->Items()->Items(i)->Caption());
+    return seen == Captions;
+  };
+  const std::vector<String> children{L"Alpha", L"Beta", L"Gamma"};
+  KeyScript s(Bar);
+  s.Then("start", [] { return true; },
+         [&] { PostMessageW(Bar->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'f'); });
+  s.Then("File open", [&] { return open({L"&File entry"}); }, [] { PostMenuKey(VK_RIGHT); });
+  s.Then("Window open", [&] { return open(children); }, [] { PostMenuKey(VK_RIGHT); });
+  s.Then("Help open", [&] { return open({L"&Help entry"}); }, [] { PostMenuKey(VK_LEFT); });
+  s.Then("Window open again", [&] { return open(children); }, [] { PostMenuKey(VK_ESCAPE); });
+  s.Then("closed", [&] { return !Bar->MenuDropped() && Bar->InMenuLoop(); }, [&] { Bar->EndMenuMode(); });
+  s.Then("over", [&] { return !Bar->InMenuLoop(); }, nullptr);
+  EXPECT_TRUE(s.Run()) << "stuck at: " << s.Stuck();
+  // The children's entries went with the menu.
+  EXPECT_EQ(Window->Count(), 0);
+  EXPECT_EQ(help->Count(), 1);
 }
 
 TEST_F(WindowMenu, OnlyTheMenuHoldingTheWindowMenuListsTheChildren) {

@@ -486,6 +486,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void SetHotMenuButtonIndex(int N);
   // The shown, enabled button at a client point, or nullptr.
   TAdvCustomToolBarButton* ButtonAtPos(TPoint P);
+  // Whether the button's menu item drops entries: sub-items of its own, or
+  // the MDI children of the window menu, which are added as it drops.
+  bool MenuItemDrops(TAdvCustomToolBarButton* Button);
   void MenuItemTimerTick(TObject* Sender);
   // Where the menu of the button drops, W wide.
   TPoint MenuDropPoint(TAdvCustomToolBarButton* Button, TAdvPopupMenu* Menu, int W);

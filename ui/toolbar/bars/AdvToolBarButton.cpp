@@ -458,7 +458,7 @@ void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, 
   if (IsMenuButton() && !FDropDownButton && (FDropDownMenu || FMenuItem)) {
     Invalidate();
     if ((!FMenuBeingClosed && !FMenuDisplayed) || FInternalClick) {
-      bool keep = FMenuItem && FMenuItem->Count() == 0;
+      bool keep = FMenuItem && !(FAdvToolBar && FAdvToolBar->MenuItemDrops(this));
       if (!keep) FInternalClick = false;
       DoDropDown();
       FInternalClick = false;

@@ -407,7 +407,7 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
     return false;
   } else {
     TMenuItem* item = Button->MenuItem();
-    if (!Button->FInternalClick || item->Count() > 0) item->Click();
+    if (!Button->FInternalClick || MenuItemDrops(Button)) item->Click();
     RestoreButtonMenu();
     auto* popup = new TAdvPopupMenu(this);
     TMenu* owner = item->GetParentMenu();
@@ -515,8 +515,7 @@ void TAdvCustomToolBar::MenuClosed() {
     FPendingMenuButton = nullptr;
     if (IsListed(next) && next->Visible() && next->Enabled()) {
       next->SetHot(true);
-      if (next->MenuItem() && next->MenuItem()->Count() > 0)
-        next->DoDropDown();
+      if (MenuItemDrops(next)) next->DoDropDown();
     }
   }
 }
@@ -579,7 +578,7 @@ void TAdvCustomToolBar::SwitchMenuButton(TAdvCustomToolBarButton* Button, bool B
   // for a button without sub-items, leaves it hot in menu mode).
   FCaptureChangeCancels = false;
   FLastMenuButton = nullptr;
-  if (!ByMouse && !(Button->MenuItem() && Button->MenuItem()->Count() > 0)) {
+  if (!ByMouse && !MenuItemDrops(Button)) {
     FNextMenuHotButton = Button;
     FMenuItemTimer->SetEnabled(true);
   } else {

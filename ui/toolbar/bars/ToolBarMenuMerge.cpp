@@ -215,6 +215,20 @@ void TAdvCustomToolBar::MDIChildMenuGone(TComponent* AComponent) {
                           FMDIChildMenuList.end());
 }
 
+// The window menu's entries count: the Window item drops, even without
+// sub-items of its own.
+bool TAdvCustomToolBar::MenuItemDrops(TAdvCustomToolBarButton* Button) {
+  TMenuItem* item = Button ? Button->MenuItem() : nullptr;
+  if (!item) return false;
+  if (item->Count() > 0) return true;
+  TCustomForm* host = FindHostForm();
+  TMenuItem* windowMenu = host ? host->WindowMenu() : nullptr;
+  if (!windowMenu || !ContainsWindowMenu(item, windowMenu)) return false;
+  for (int i = 0; i < FMDIChildMenuSL->Count(); ++i)
+    if (static_cast<TCustomForm*>(FMDIChildMenuSL->Objects(i))->Visible()) return true;
+  return false;
+}
+
 void TAdvCustomToolBar::AddMDIChildItems() {
   TCustomForm* host = FindHostForm();
   TMenuItem* windowMenu = host ? host->WindowMenu() : nullptr;
