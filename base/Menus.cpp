@@ -662,6 +662,18 @@ void TPopupMenu::Destroy() {
   TMenu::Destroy();
 }
 
+void TPopupMenu::SetPopupComponent(TComponent* Value) {
+  // The link to an earlier component stays: it may be one the component
+  // made itself (a button's own drop-down menu).
+  FPopupComponent = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TMenu::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
+}
+
 void TPopupMenu::DoPopup(TObject* Sender) {
   if (OnPopup) OnPopup(Sender);
 }

@@ -270,8 +270,11 @@ class TPopupMenu : public TMenu {
   // it has closed. The chosen item's click follows through a posted
   // WM_COMMAND, right after the return.
   virtual void Popup(int X, int Y);
+  // The component the menu was last shown for; it forgets a component
+  // that is freed (a button freed while its menu is open).
   TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+  void SetPopupComponent(TComponent* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   TPopupAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
   bool AutoPopup() const { return FAutoPopup; }

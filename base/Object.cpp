@@ -59,6 +59,7 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
+  ReleaseWatches();
   DestroyFromDestructor([this] { TComponent::Destroy(); });
   // Whatever a failed Destroy left: no partner or owner keeps this address.
   for (TComponent* other : FFreeNotifies) {
@@ -176,7 +177,27 @@ void TComponent::DestroyComponents() {
 void TComponent::Destroying() {
   if (IsDestroying()) return;
   FComponentState.Include(TComponentStateItem::csDestroying);
+  ReleaseWatches();
   for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::ReleaseWatches() noexcept {
+  for (TFreeWatch* w : FWatches) w->FComponent = nullptr;
+  FWatches.clear();
+}
+
+TFreeWatch::TFreeWatch(TComponent* Component) : FComponent(Component) {
+  if (!FComponent) return;
+  if (FComponent->IsDestroying())
+    FComponent = nullptr;
+  else
+    FComponent->FWatches.push_back(this);
+}
+
+TFreeWatch::~TFreeWatch() {
+  if (!FComponent) return;
+  auto& v = FComponent->FWatches;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
 void TComponent::BeforeDestruction() {

@@ -142,6 +142,26 @@ using TComponentStyle = Set<TComponentStyleItem>;
 
 enum class TOperation { opInsert, opRemove };
 
+class TComponent;
+
+// Watches a component across a nested message loop run on its behalf (a
+// menu, a modal form) that may free it: once its freeing has begun,
+// Freed() is true and the code after the loop leaves it alone. A watch
+// lives on the stack of the code that waits; the component tells its
+// watches when its freeing begins (its owner's freeing included).
+class TFreeWatch {
+ public:
+  explicit TFreeWatch(TComponent* Component);
+  ~TFreeWatch();
+  TFreeWatch(const TFreeWatch&) = delete;
+  TFreeWatch& operator=(const TFreeWatch&) = delete;
+  bool Freed() const { return FComponent == nullptr; }
+
+ private:
+  friend class TComponent;
+  TComponent* FComponent;
+};
+
 class TComponent : public TPersistent {
   VANTREL_CLASS(TComponent)
  public:
@@ -235,6 +255,10 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FLoading;  // components created inside this one's loading bracket
   TComponent* FPrevLoadingRoot = nullptr;
   bool FDestroyRan = false;
+  std::vector<TFreeWatch*> FWatches;
+  friend class TFreeWatch;
+  // Tells the watches that the freeing has begun.
+  void ReleaseWatches() noexcept;
 };
 
 bool IsValidIdent(const String& Ident);

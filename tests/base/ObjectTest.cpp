@@ -122,6 +122,41 @@ TEST(Component, SiblingsHearOfInsertAndRemoveThroughTheOwner) {
   root->Free();
 }
 
+// A watch tells the code waiting in a nested loop whether the component it
+// works for was freed meanwhile: freed itself, or with its owner. A watch
+// that ends first is forgotten, and one made on a component on its way out
+// reads as freed at once.
+TEST(Component, AFreeWatchTellsWhetherItsComponentWasFreed) {
+  auto* root = new TComponent(nullptr);
+  auto* a = new TComponent(root);
+  auto* b = new TComponent(root);
+  auto* c = new TComponent(root);
+  TFreeWatch watchA(a), watchB(b), watchNone(nullptr);
+  {
+    TFreeWatch ended(c);
+    EXPECT_FALSE(ended.Freed());
+  }
+  EXPECT_TRUE(watchNone.Freed());
+  EXPECT_FALSE(watchA.Freed());
+  a->Free();
+  EXPECT_TRUE(watchA.Freed());
+  EXPECT_FALSE(watchB.Freed());
+  struct TLate : TComponent {
+    using TComponent::TComponent;
+    bool* SawFreed = nullptr;
+    void Destroy() override {
+      TFreeWatch late(this);
+      *SawFreed = late.Freed();
+      TComponent::Destroy();
+    }
+  };
+  bool lateSawFreed = false;
+  (new TLate(root))->SawFreed = &lateSawFreed;
+  root->Free();  // b and c go with their owner
+  EXPECT_TRUE(watchB.Freed());
+  EXPECT_TRUE(lateSawFreed);
+}
+
 TEST(Component, NamesAreIdentifiersUniqueInTheOwnerIgnoringCase) {
   auto* root = new TComponent(nullptr);
   auto* a = new TComponent(root);

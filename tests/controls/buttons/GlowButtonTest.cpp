@@ -8,6 +8,7 @@
 #include "tests/controls/buttons/ButtonTestSupport.h"
 #include "tests/draw/DrawTestSupport.h"
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/draw/GdipPicture.h"
@@ -473,6 +474,51 @@ TEST_F(Glow, HotAgainWhenThePointerMovesOnTheButtonAfterItsMenu) {
   // And leaves as usual.
   B->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(B));
   EXPECT_FALSE(B->Hot());
+}
+
+// A button freed (by a timer, say) while its own menu is open: once the
+// menu closes nothing touches the button any more, and the menu forgets it
+// as its popup component. The button's memory is kept to show any use.
+TEST_F(Glow, AButtonFreedWhileItsMenuIsOpenIsNotTouchedWhenTheMenuCloses) {
+  enum class How { Press, F4 };
+  for (How how : {How::Press, How::F4}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    auto* menu = new TPopupMenu(Form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(L"Pattern");
+    menu->Items()->Add(item);
+    auto* b = new TFreedKept<TAdvGlowButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(150, 120, 100, 41);
+    b->SetDropDownButton(true);
+    b->SetDropDownSplit(false);
+    b->SetDropDownMenu(menu);
+    PumpFor(5);
+    HWND window = b->Handle();
+    TOwned<TTimer> timer(new TTimer(nullptr));
+    timer->SetEnabled(false);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&](TObject*) {
+      timer->SetEnabled(false);
+      b->Free();
+      EndMenu();
+    });
+    TMenuIdleHook hook([&](HWND) { timer->SetEnabled(true); });
+    if (how == How::Press) {
+      TPoint s = b->ClientToScreen(TPoint(30, 20));
+      SetCursorPos(s.x, s.y);
+      SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, Pt(30, 20));
+    } else {
+      SendMessageW(window, WM_KEYDOWN, VK_F4, 0);
+    }
+    EXPECT_TRUE(hook.Ran());
+    EXPECT_FALSE(hook.TimedOut());
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(menu->PopupComponent(), nullptr);
+    ReleaseFreedKept();
+    menu->Free();
+  }
 }
 
 TEST_F(Glow, InvokeClickDropsOrTogglesAndClicks) {

@@ -2,6 +2,7 @@
 // state, the arrow of a vertical menu button, and the glow menu button that
 // drops its menu.
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 
 namespace {
@@ -142,6 +143,83 @@ TEST_F(MenuButton, AGlowMenuButtonIsThirtyTwoWideAndDropsItsMenu) {
   TMenuIdleHook again([](HWND) { EndMenu(); });
   g->InvokeClick();
   EXPECT_TRUE(again.Ran());
+}
+
+// Buttons of a toolbar freed (by a timer) while their own menu is open: a
+// button with a drop-down menu, a menu button dropping its item's entries
+// and a glow menu button on the toolbar. Once the menu closes nothing
+// touches the freed button, and the entries go back to their item. The
+// buttons' memory is kept to show any use.
+TEST_F(MenuButton, AButtonFreedWhileItsMenuIsOpenIsNotTouchedWhenTheMenuCloses) {
+  enum class Kind { DropDown, MenuItem, GlowMenu };
+  auto* mainMenu = new TMainMenu(Form);
+  auto* top = new TMenuItem(Form);
+  top->SetCaption(L"&File");
+  mainMenu->Items()->Add(top);
+  auto* entry = new TMenuItem(Form);
+  entry->SetCaption(L"New");
+  top->Add(entry);
+  auto* dropMenu = new TAdvPopupMenu(Form);
+  auto* one = new TMenuItem(dropMenu);
+  one->SetCaption(L"One");
+  dropMenu->Items()->Add(one);
+  for (Kind kind : {Kind::DropDown, Kind::MenuItem, Kind::GlowMenu}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TControl* b = nullptr;
+    TPoint press(5, 5);
+    if (kind == Kind::DropDown) {
+      auto* d = new TFreedKept<TAdvToolBarButton>(Form);
+      d->SetAutoSize(false);
+      d->SetBounds(0, 0, 40, 22);
+      d->SetDropDownButton(true);
+      d->SetDropDownSplit(false);
+      d->SetDropDownMenu(dropMenu);
+      d->SetAdvToolBar(T);
+      b = d;
+    } else if (kind == Kind::MenuItem) {
+      auto* m = new TFreedKept<TAdvToolBarMenuButton>(Form);
+      m->SetAutoSize(false);
+      m->SetBounds(0, 0, 40, 22);
+      m->SetAdvToolBar(T);
+      m->SetMenuItem(top);
+      b = m;
+    } else {
+      auto* g = new TFreedKept<TAdvGlowMenuButton>(Form);
+      g->SetParent(T);
+      g->SetDropDownMenu(dropMenu);
+      press = TPoint(g->Width() - 2, 10);
+      b = g;
+    }
+    PumpFor(5);
+    TOwned<TTimer> timer(new TTimer(nullptr));
+    timer->SetEnabled(false);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&](TObject*) {
+      timer->SetEnabled(false);
+      b->Free();
+      EndMenu();
+    });
+    TMenuIdleHook hook([&](HWND) { timer->SetEnabled(true); });
+    TPoint s = b->ClientToScreen(press);
+    SetCursorPos(s.x, s.y);
+    if (auto* w = dynamic_cast<TWinControl*>(b)) {
+      SendMessageW(w->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    } else {
+      TPoint p = T->ScreenToClient(s);
+      SendMessageW(T->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    }
+    EXPECT_TRUE(hook.Ran());
+    EXPECT_FALSE(hook.TimedOut());
+    PumpFor(30);
+    SendMessageW(T->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(T->ToolBarControlCount(), 0);
+    EXPECT_EQ(top->Count(), 1);
+    EXPECT_EQ(T->ActiveMenu(), nullptr);
+    EXPECT_FALSE(T->MenuDropped());
+    ReleaseFreedKept();
+  }
 }
 
 }  // namespace

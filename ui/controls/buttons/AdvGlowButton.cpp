@@ -574,7 +574,9 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
       Repaint();
       // The menu runs its own loop: our capture would keep its clicks.
       if (MouseCapture()) SetMouseCapture(false);
+      TFreeWatch watch(this);
       PopupDropDownMenu();
+      if (watch.Freed()) return;  // freed while the menu was open
       FDown = FDroppedDown = FMouseEnter = FMouseInControl = FHot = FInButton = false;
       Repaint();
     }
@@ -725,7 +727,9 @@ void TAdvCustomGlowButton::DoDropDown() {
     FState = TAdvButtonState::absDown;
     if (OnDropDown) OnDropDown(this);
     Invalidate();
+    TFreeWatch watch(this);
     PopupDropDownMenu();
+    if (watch.Freed()) return;  // freed while the menu was open
     FState = TAdvButtonState::absUp;
     Repaint();
   }
@@ -743,8 +747,14 @@ void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
     Repaint();
   }
   if (Key == VK_F4 && !Shift.Contains(TShiftStateItem::ssShift) && !Shift.Contains(TShiftStateItem::ssCtrl) &&
-      !Shift.Contains(TShiftStateItem::ssAlt))
+      !Shift.Contains(TShiftStateItem::ssAlt)) {
+    TFreeWatch watch(this);
     DoDropDown();
+    if (watch.Freed()) {
+      Key = 0;  // nothing more of this key reaches the freed button
+      return;
+    }
+  }
   if (FOnInternalKeyDown) FOnInternalKeyDown(this, Key, Shift);
 }
 
@@ -798,8 +808,9 @@ void TAdvCustomGlowButton::DialogKey(TMessage& Message) {
   bool modifiers = shift.Contains(TShiftStateItem::ssShift) || shift.Contains(TShiftStateItem::ssCtrl) ||
                    shift.Contains(TShiftStateItem::ssAlt);
   if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && !modifiers && CanFocus()) {
+    TFreeWatch watch(this);
     InvokeClick();
-    if (FGroupIndex == 0) FState = TAdvButtonState::absUp;
+    if (!watch.Freed() && FGroupIndex == 0) FState = TAdvButtonState::absUp;
     Message.Result = 1;
     return;
   }

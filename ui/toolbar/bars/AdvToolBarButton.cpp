@@ -460,7 +460,9 @@ void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, 
     if ((!FMenuBeingClosed && !FMenuDisplayed) || FInternalClick) {
       bool keep = FMenuItem && !(FAdvToolBar && FAdvToolBar->MenuItemDrops(this));
       if (!keep) FInternalClick = false;
+      TFreeWatch watch(this);
       DoDropDown();
+      if (watch.Freed()) return;  // freed while its menu was open
       FInternalClick = false;
     } else if (FMenuBeingClosed) {
       FMenuBeingClosed = false;
@@ -494,7 +496,9 @@ void TAdvCustomToolBarButton::PopupDropDown() {
   Repaint();
   if (TCustomAdvToolBarStyler* s = CurrentStyler()) FDropDownMenu->SetMenuStyler(s->CurrentAdvMenuStyler());
   TPoint p = ClientToScreen(TPoint(0, FHeight));
+  TFreeWatch watch(this);
   FDropDownMenu->Popup(p.x, p.y);
+  if (watch.Freed()) return;  // freed while its menu was open
   FMenuSel = false;
   Repaint();
   Invalidate();

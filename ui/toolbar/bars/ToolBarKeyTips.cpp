@@ -80,8 +80,9 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
       if (glow->IsMenuButton()) {
         glow->DoDropDown();
       } else {
+        TFreeWatch watch(glow);
         glow->InvokeClick();
-        if (glow->GroupIndex() > 0) glow->SetDown(true);
+        if (!watch.Freed() && glow->GroupIndex() > 0) glow->SetDown(true);
       }
       if (FCompact && FSelfClone && PageOf(this)) {
         FSelfClone->ShowShortCutHints();

@@ -461,19 +461,26 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
     if ((hooked || (items->Count() > 0 && !FMenu)) && visible > 0) {
       Button->FMenuDisplayed = true;
       FLastDropPoint = at;
+      TFreeWatch watch(Button);
       FTempMenu->Popup(at.x, at.y);
-      FLastMenuButton = Button;
+      // A button freed while its menu was open is left alone from here on.
+      if (watch.Freed())
+        Button = nullptr;
+      else
+        FLastMenuButton = Button;
     }
     if (hooked) RemoveMenuFilterHook();
-    FMenuButton = Button;
-    Button->ResetState();
-    if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
+    if (Button) {
+      FMenuButton = Button;
+      Button->ResetState();
+      if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
+    }
   } catch (...) {
     if (hooked) RemoveMenuFilterHook();
     PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
     throw;
   }
-  MoveToFront(Button);
+  if (Button) MoveToFront(Button);
   PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
   return true;
 }

@@ -1,0 +1,85 @@
+// Shows a use after free without crashing: TFreedKept<T> is a T whose
+// memory is kept when it is freed. The kept bytes are zeroed and the
+// object's table of virtual functions is replaced by one whose every entry
+// counts a call, so a virtual call on the freed object is counted (and
+// returns 0), and a write of anything but zero shows as a byte that is no
+// longer zero. A test frees the kept memory with ReleaseFreedKept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace freed_memory {
+
+struct TKeptBlock {
+  unsigned char* Bytes;
+  std::size_t Size;
+};
+
+inline std::vector<TKeptBlock>& KeptBlocks() {
+  static std::vector<TKeptBlock> blocks;
+  return blocks;
+}
+
+inline int& TrapCalls() {
+  static int calls = 0;
+  return calls;
+}
+
+// Takes no arguments it reads and returns 0: safe for the calls of void
+// members and members returning a number or pointer in a register.
+inline std::intptr_t Trap() {
+  ++TrapCalls();
+  return 0;
+}
+
+// The table a freed object points to: two leading entries, as a table has
+// before its first function, then traps.
+inline void** TrapTable() {
+  static void* table[2 + 4096] = {};
+  static bool filled = false;
+  if (!filled) {
+    for (std::size_t i = 2; i < sizeof table / sizeof table[0]; ++i)
+      table[i] = reinterpret_cast<void*>(&Trap);
+    filled = true;
+  }
+  return table + 2;
+}
+
+inline void Keep(void* P, std::size_t Size) {
+  auto* bytes = static_cast<unsigned char*>(P);
+  std::memset(bytes, 0, Size);
+  void** table = TrapTable();
+  std::memcpy(bytes, &table, sizeof table);
+  KeptBlocks().push_back({bytes, Size});
+}
+
+}  // namespace freed_memory
+
+template <class T>
+class TFreedKept : public T {
+ public:
+  using T::T;
+  static void operator delete(void* P, std::size_t Size) { freed_memory::Keep(P, Size); }
+};
+
+// Uses of freed kept objects since the last release: virtual calls plus the
+// bytes written after the freeing.
+inline int UsesOfFreedKept() {
+  int uses = freed_memory::TrapCalls();
+  for (const auto& b : freed_memory::KeptBlocks())
+    for (std::size_t i = sizeof(void*); i < b.Size; ++i)
+      if (b.Bytes[i] != 0) ++uses;
+  return uses;
+}
+
+inline int FreedKeptCount() { return static_cast<int>(freed_memory::KeptBlocks().size()); }
+
+inline void ReleaseFreedKept() {
+  for (const auto& b : freed_memory::KeptBlocks()) ::operator delete(b.Bytes);
+  freed_memory::KeptBlocks().clear();
+  freed_memory::TrapCalls() = 0;
+}
