@@ -39,9 +39,14 @@ void TControl::DetachHandlers() {
   OnMouseEnter = nullptr;
   OnMouseLeave = nullptr;
   OnResize = nullptr;
+  OnStartDrag = nullptr;
+  OnDragOver = nullptr;
+  OnDragDrop = nullptr;
+  OnEndDrag = nullptr;
 }
 
 void TControl::Destroy() {
+  TDragManager::ControlGone(this);
   if (Application && Application->HintControl() == this) Application->CancelHint();
   if (FActionLink) {
     FActionLink->Free();
@@ -340,6 +345,25 @@ void TControl::Resize() {
   if (OnResize) OnResize(this);
 }
 
+void TControl::BeginDrag(bool Immediate, int Threshold) { TDragManager::BeginDrag(this, Immediate, Threshold, false); }
+
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+  if (OnStartDrag) OnStartDrag(this, DragObject);
+}
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  Accept = static_cast<bool>(OnDragOver);
+  if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
 TCustomForm* TControl::GetParentFormOf() const { return GetParentForm(const_cast<TControl*>(this)); }
 
 void TControl::DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Extra) {
@@ -351,7 +375,16 @@ void TControl::DoMouseUp(TMessage& Message, TMouseButton Button) {
   MouseUp(Button, MouseKeysToShiftState(Message.WParam), GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
 }
 
-void TControl::WndProc(TMessage& Message) { Dispatch(Message); }
+void TControl::WndProc(TMessage& Message) {
+  // A control dragged automatically takes the left press as the start of
+  // its drag, not as a press.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == TDragMode::dmAutomatic &&
+      !IsDesigning() && !DraggedControl()) {
+    TDragManager::BeginDrag(this, DragImmediate(), DragThreshold(), true);
+    if (DraggedControl() == this) return;
+  }
+  Dispatch(Message);
+}
 
 void TControl::Dispatch(TMessage& Message) {
   using CS = TControlStyleItem;

@@ -91,7 +91,7 @@ HCURSOR CursorHandle(TCursor Cursor) {
     case crSizeNWSE: id = IDC_SIZENWSE; break;
     case crSizeWE: case crHSplit: id = IDC_SIZEWE; break;
     case crHourGlass: id = IDC_WAIT; break;
-    case crNo: id = IDC_NO; break;
+    case crNo: case crNoDrop: id = IDC_NO; break;
     case crSizeAll: case crDrag: id = IDC_SIZEALL; break;
     case crHandPoint: id = IDC_HAND; break;
     default: break;

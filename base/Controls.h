@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/BiDi.h"
+#include "base/DragDrop.h"
 #include "base/Graphics.h"
 #include "base/Messages.h"
 #include "base/Object.h"
@@ -61,6 +62,7 @@ constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHourGlass = -11;
 constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
 constexpr TCursor crNo = -18;
 constexpr TCursor crHSplit = -14;
 constexpr TCursor crVSplit = -15;
@@ -218,6 +220,17 @@ class TControl : public TComponent {
   virtual void DblClick();
   bool HasParent() const { return FParent != nullptr; }
 
+  // Drag and drop (base/DragDrop.h). Automatic: a left press drags the
+  // control instead of pressing it.
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  // Begins a drag of this control: at once, or once the pointer has moved
+  // Threshold pixels (below 0: DragThreshold()) with the button held.
+  // Nothing happens while another drag runs.
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  // Source is dropped here: OnDragDrop.
+  virtual void DragDrop(TObject* Source, int X, int Y);
+
   // The message handler chain; components may replace it and call the saved
   // one.
   std::function<void(TMessage&)> WindowProc;
@@ -233,6 +246,10 @@ class TControl : public TComponent {
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   TNotifyEvent OnResize;
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
 
  protected:
   // A control whose constructor failed leaves its parent here (see
@@ -247,6 +264,13 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void Resize();
+  // The drag of this control started: OnStartDrag.
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  // Whether this control accepts Source at (X, Y): OnDragOver, which is
+  // asked with Accept true; without it nothing is accepted.
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // The drag of this control ended: OnEndDrag.
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
   // Called when the text changed (through the control notification).
   virtual void TextChanged() {}
   virtual void FontChanged();
@@ -283,11 +307,13 @@ class TControl : public TComponent {
   TControlActionLink* FActionLink = nullptr;
   TBiDiMode FBiDiMode = TBiDiMode::bdLeftToRight;
   bool FParentBiDiMode = true;
+  TDragMode FDragMode = TDragMode::dmManual;
 
  private:
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Extra);
   void DoMouseUp(TMessage& Message, TMouseButton Button);
   friend class TWinControl;
+  friend class TDragManager;
 };
 
 // The form that holds the control: the nearest form up its Parent chain (a

@@ -774,6 +774,9 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 void TWinControl::WndProc(TMessage& Message) {
+  // While a drag holds this window's capture, its mouse and keys are the
+  // drag's.
+  if (TDragManager::WindowMessage(this, Message)) return;
   switch (Message.Msg) {
     case WM_SETFOCUS: {
       TCustomForm* form = GetParentForm(this);

@@ -3,3 +3,5 @@ vantrel_test(test_gui SOURCES base/ThreadTimerTest.cpp base/FormTest.cpp base/Pa
   base/ApplicationTest.cpp base/AlignTest.cpp base/SharedResourcesTest.cpp)
 # Owner-drawn list and combo boxes.
 vantrel_test(test_owner_draw SOURCES base/OwnerDrawListTest.cpp)
+# Drag and drop between controls by real mouse and key input.
+vantrel_test(test_dragdrop SOURCES base/DragDropTest.cpp)

@@ -1,5 +1,6 @@
 #include "tests/support/Gui.h"
 
+#include "base/ExtCtrls.h"
 #include "base/StdCtrls.h"
 
 #include <cstdlib>
@@ -93,4 +94,33 @@ void PressKey(WORD VirtualKey, bool Shift) {
   keybd_event(static_cast<BYTE>(VirtualKey), scan, 0, 0);
   keybd_event(static_cast<BYTE>(VirtualKey), scan, KEYEVENTF_KEYUP, 0);
   if (Shift) keybd_event(VK_SHIFT, static_cast<BYTE>(MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
+}
+
+bool PlayInput(const std::vector<TInputStep>& Steps, DWORD TimeoutMs) {
+  size_t next = 0;
+  bool done = false;
+  auto play = [&](const TInputStep& S) {
+    SetCursorPos(S.At.x, S.At.y);
+    if (S.Key)
+      PressKey(S.Key);
+    else
+      mouse_event(S.Flags ? S.Flags : MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  };
+  TOwned<TTimer> timer(new TTimer(nullptr));
+  timer->SetInterval(1);
+  timer->SetOnTimer([&](TObject*) {
+    // A tick comes only when the input before it has been handled.
+    if (done) return;
+    if (next > 0 && Steps[next - 1].Then) Steps[next - 1].Then();
+    if (next == Steps.size()) {
+      done = true;
+      return;
+    }
+    play(Steps[next++]);
+  });
+  bool ok = PumpUntil([&] { return done; }, TimeoutMs);
+  timer->SetEnabled(false);
+  if (GetAsyncKeyState(VK_LBUTTON) < 0) mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  PumpFor(30);
+  return ok;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "base/Forms.h"
 #include "base/Graphics.h"
@@ -51,3 +52,18 @@ class TTypingWindow {
 };
 // One key press through the system's input queue.
 void PressKey(WORD VirtualKey, bool Shift = false);
+
+// One step of real input: the pointer goes to At (screen) and the button
+// flags of mouse_event are sent (0: a move), or, with Key set, that key is
+// pressed and let go where the pointer is. Then runs once the step's input
+// has been handled, before the next step.
+struct TInputStep {
+  TPoint At;
+  DWORD Flags = 0;
+  std::function<void()> Then;
+  WORD Key = 0;
+};
+// Plays the steps from a timer, one a tick, so that a modal loop entered on
+// the way sees the rest; returns whether all were played in the time. The
+// left button is let go at the end whatever happened.
+bool PlayInput(const std::vector<TInputStep>& Steps, DWORD TimeoutMs = 10000);

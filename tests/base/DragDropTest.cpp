@@ -1,0 +1,347 @@
+// Drag and drop between controls by real mouse and key input: a drag begun
+// on a press or from code, the control under the pointer asked whether it
+// accepts and the cursor showing its answer, the drop on release, the end
+// the source always hears, and Escape or a lost capture cancelling.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ExtCtrls.h"
+#include "base/StdCtrls.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+// A windowless control that fills itself.
+class TSwatch : public TGraphicControl {
+  VANTREL_CLASS(TSwatch)
+ public:
+  using TGraphicControl::TGraphicControl;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(FColor);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+// A drag object of the starter's own, which says when it is freed.
+class TCardDrag : public TDragObject {
+  VANTREL_CLASS(TCardDrag)
+ public:
+  explicit TCardDrag(bool* Freed) : FFreed(Freed) {}
+  ~TCardDrag() override { *FFreed = true; }
+
+ private:
+  bool* FFreed;
+};
+
+std::string Narrow(const String& S) { return std::string(S.begin(), S.end()); }
+
+std::string NameOf(TObject* O) {
+  if (!O) return "nil";
+  if (auto* c = dynamic_cast<TComponent*>(O)) return Narrow(c->Name());
+  return Narrow(O->ClassName());
+}
+
+const char* StateName(TDragState S) {
+  switch (S) {
+    case TDragState::dsDragEnter: return "enter";
+    case TDragState::dsDragLeave: return "leave";
+    default: return "move";
+  }
+}
+
+struct DragDrop : ::testing::Test {
+  TForm* Form = nullptr;
+  TPanel* Src = nullptr;      // windowed source
+  TPanel* Dst = nullptr;      // accepts
+  TPanel* Plain = nullptr;    // has no drag handlers
+  TPanel* Refuser = nullptr;  // answers no
+  // What the handlers saw, in order; steps over a control in a row are
+  // told once ("Dst:move").
+  std::vector<std::string> Log;
+  TPoint DropAt{-1, -1}, EndAt{-1, -1};
+  int SrcDowns = 0, SrcClicks = 0;
+
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBorderStyle(TFormBorderStyle::bsNone);
+    Form->SetBounds(60, 60, 420, 260);
+    Form->SetColor(clWhite);
+    Src = NewPanel(L"Src", 10, 10);
+    Dst = NewPanel(L"Dst", 150, 10);
+    Plain = NewPanel(L"Plain", 150, 130);
+    Refuser = NewPanel(L"Refuser", 290, 130);
+    Listen(Src);
+    Target(Dst, true);
+    Target(Refuser, false);
+    Src->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { ++SrcDowns; };
+    Src->OnClick = [this](TObject*) { ++SrcClicks; };
+    Form->Show();
+    PumpFor(50);
+  }
+  void TearDown() override {
+    Form->Free();
+    SetDragImmediate(true);
+    SetDragThreshold(5);
+  }
+
+  TPanel* NewPanel(const wchar_t* Name, int Left, int Top) {
+    auto* p = new TPanel(Form);
+    p->SetName(Name);
+    p->SetParent(Form);
+    p->SetBounds(Left, Top, 100, 90);
+    return p;
+  }
+  void Note(const std::string& S) {
+    if (Log.empty() || Log.back() != S || S.find(":move") == std::string::npos) Log.push_back(S);
+  }
+  // C is a source: its start and end are logged.
+  void Listen(TControl* C) {
+    C->OnStartDrag = [this](TObject* S, TDragObject*&) { Note(NameOf(S) + ":start"); };
+    C->OnEndDrag = [this](TObject* S, TObject* Target, int X, int Y) {
+      Note(NameOf(S) + ":end " + NameOf(Target));
+      EndAt = TPoint(X, Y);
+    };
+  }
+  // C is asked while dragged over and answers Accept.
+  void Target(TControl* C, bool Accept) {
+    C->OnDragOver = [this, Accept](TObject* S, TObject*, int, int, TDragState State, bool& A) {
+      EXPECT_TRUE(A);  // asked with a yes
+      Note(NameOf(S) + ":" + StateName(State));
+      A = Accept;
+    };
+    C->OnDragDrop = [this](TObject* S, TObject* Source, int X, int Y) {
+      Note(NameOf(S) + ":drop " + NameOf(Source));
+      DropAt = TPoint(X, Y);
+    };
+  }
+  static TPoint Mid(TControl* C, int Dx = 0, int Dy = 0) {
+    return C->ClientToScreen(TPoint(C->Width() / 2 + Dx, C->Height() / 2 + Dy));
+  }
+  static HCURSOR CursorOf(TCursor C) { return Screen->Cursors(C); }
+  // A press on From, moves through Via, and a release at the last of them.
+  std::vector<TInputStep> Drag(TPoint From, std::vector<TPoint> Via) {
+    std::vector<TInputStep> steps{{From}, {From, MOUSEEVENTF_LEFTDOWN}};
+    for (TPoint p : Via) steps.push_back({p});
+    steps.push_back({Via.back(), MOUSEEVENTF_LEFTUP});
+    return steps;
+  }
+  using Lines = std::vector<std::string>;
+};
+
+TEST_F(DragDrop, AnAutomaticDragFollowsThePointerAndDropsOnTheControlThatAccepts) {
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  TPoint drop = Mid(Dst, 7, 5);
+  std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(Src, 30, 0), Mid(Dst), drop});
+  steps[1].Then = [&] {
+    // The press is the drag's: the source holds the capture, nothing there
+    // accepts, and the control never saw the press.
+    EXPECT_EQ(DraggedControl(), Src);
+    EXPECT_EQ(GetCapture(), Src->Handle());
+    EXPECT_EQ(GetCursor(), CursorOf(crNoDrop));
+    EXPECT_EQ(SrcDowns, 0);
+  };
+  steps[3].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crDrag)); };
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src", "Src:end Dst"}));
+  TPoint inDst = Dst->ScreenToClient(drop);
+  EXPECT_EQ(DropAt, inDst);
+  EXPECT_EQ(EndAt, inDst);
+  EXPECT_EQ(DraggedControl(), nullptr);
+  EXPECT_NE(GetCapture(), Src->Handle());
+  EXPECT_EQ(SrcDowns, 0);
+  EXPECT_EQ(SrcClicks, 0);
+}
+
+TEST_F(DragDrop, ReleasedOverAControlThatDoesNotAcceptNothingIsDropped) {
+  struct Case {
+    TPanel* DragDrop::*Over;
+    Lines Expected;
+  };
+  const Case cases[] = {
+      {&DragDrop::Plain, {"Src:start", "Src:end nil"}},
+      {&DragDrop::Refuser, {"Src:start", "Refuser:enter", "Refuser:move", "Refuser:leave", "Src:end nil"}},
+  };
+  for (const Case& c : cases) {
+    TPanel* over = this->*c.Over;
+    SCOPED_TRACE(Narrow(over->Name()));
+    Log.clear();
+    Src->SetDragMode(TDragMode::dmAutomatic);
+    TPoint at = Mid(over, 4, 4);
+    std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(over), at});
+    steps[3].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crNoDrop)); };
+    ASSERT_TRUE(PlayInput(steps));
+    EXPECT_EQ(Log, c.Expected);
+    // Without a target the end is told in the source's coordinates.
+    EXPECT_EQ(EndAt, Src->ScreenToClient(at));
+    EXPECT_EQ(DropAt, TPoint(-1, -1));
+  }
+}
+
+TEST_F(DragDrop, EscapeCancelsTheDragAndTheReleaseAfterItDoesNothing) {
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 200, 100, 24);
+  ASSERT_TRUE(FocusForInput(Form, edit));
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  std::vector<TInputStep> steps{{Mid(Src)}, {Mid(Src), MOUSEEVENTF_LEFTDOWN}, {Mid(Dst)}, {Mid(Dst, 3, 3)}};
+  TInputStep escape{Mid(Dst, 3, 3)};
+  escape.Key = VK_ESCAPE;
+  escape.Then = [&] {
+    EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Src:end nil"}));
+    EXPECT_EQ(DraggedControl(), nullptr);
+    EXPECT_NE(GetCapture(), Src->Handle());
+  };
+  steps.push_back(escape);
+  steps.push_back({Mid(Dst, 6, 6)});
+  steps.push_back({Mid(Dst, 6, 6), MOUSEEVENTF_LEFTUP});
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Src:end nil"}));
+  EXPECT_EQ(DropAt, TPoint(-1, -1));
+  EXPECT_EQ(SrcClicks, 0);
+}
+
+TEST_F(DragDrop, ALostCaptureCancelsTheDrag) {
+  struct Case {
+    const char* Name;
+    std::function<void(DragDrop*)> Take;
+  };
+  const Case cases[] = {
+      {"cancel mode", [](DragDrop* T) { SendMessageW(T->Src->Handle(), WM_CANCELMODE, 0, 0); }},
+      {"another window captures", [](DragDrop* T) { SetCapture(T->Plain->Handle()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    Src->SetDragMode(TDragMode::dmAutomatic);
+    std::vector<TInputStep> steps{{Mid(Src)}, {Mid(Src), MOUSEEVENTF_LEFTDOWN}, {Mid(Dst)}, {Mid(Dst, 2, 2)}};
+    steps.back().Then = [&] {
+      c.Take(this);
+      EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Src:end nil"}));
+      EXPECT_EQ(DraggedControl(), nullptr);
+    };
+    steps.push_back({Mid(Dst, 5, 5)});
+    steps.push_back({Mid(Dst, 5, 5), MOUSEEVENTF_LEFTUP});
+    ASSERT_TRUE(PlayInput(steps));
+    EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Src:end nil"}));
+    EXPECT_EQ(DropAt, TPoint(-1, -1));
+  }
+}
+
+TEST_F(DragDrop, ADragBegunFromCodeStartsOnlyPastItsThresholdAndAShortPressStaysAClick) {
+  struct Case {
+    int Moved;  // pixels from the press before the release
+    Lines Expected;
+    int Clicks;
+  };
+  const Case cases[] = {
+      {7, {}, 1},
+      {8, {"Src:start", "Src:end nil"}, 0},
+  };
+  Src->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    ++SrcDowns;
+    Src->BeginDrag(false, 8);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Moved);
+    Log.clear();
+    SrcClicks = SrcDowns = 0;
+    TPoint from = Mid(Src, -20, 0);
+    std::vector<TInputStep> steps = Drag(from, {TPoint(from.x + 3, from.y), TPoint(from.x + c.Moved, from.y)});
+    steps[2].Then = [&] { EXPECT_EQ(Log, Lines{}); };  // 3 pixels: not yet
+    ASSERT_TRUE(PlayInput(steps));
+    EXPECT_EQ(Log, c.Expected);
+    EXPECT_EQ(SrcDowns, 1);
+    EXPECT_EQ(SrcClicks, c.Clicks);
+    EXPECT_EQ(DraggedControl(), nullptr);
+  }
+  // Past the threshold and over a control that accepts, it drops there.
+  Log.clear();
+  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Src, 20, 0), Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src", "Src:end Dst"}));
+  EXPECT_EQ(SrcClicks, 0);
+}
+
+TEST_F(DragDrop, AnAutomaticDragWaitsForTheThresholdWhenNotImmediate) {
+  SetDragImmediate(false);
+  SetDragThreshold(6);
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  TPoint from = Mid(Src);
+  // A short press is the drag's, never a click.
+  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x + 5, from.y + 5)})));
+  EXPECT_EQ(Log, Lines{});
+  EXPECT_EQ(SrcDowns, 0);
+  EXPECT_EQ(SrcClicks, 0);
+  EXPECT_NE(GetCapture(), Src->Handle());
+  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x, from.y + 6), Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src", "Src:end Dst"}));
+  EXPECT_EQ(SrcDowns, 0);
+}
+
+TEST_F(DragDrop, WindowlessControlsDragAndTakeDropsTheirParentHoldingTheCapture) {
+  auto* chip = new TSwatch(Form);
+  chip->SetName(L"Chip");
+  chip->SetParent(Form);
+  chip->SetBounds(10, 130, 60, 40);
+  auto* tray = new TSwatch(Form);
+  tray->SetName(L"Tray");
+  tray->SetParent(Form);
+  tray->SetBounds(10, 190, 120, 50);
+  Listen(chip);
+  Target(tray, true);
+  chip->SetDragMode(TDragMode::dmAutomatic);
+  TPoint drop = Mid(tray, -10, 3);
+  std::vector<TInputStep> steps = Drag(Mid(chip), {Mid(tray), drop});
+  steps[2].Then = [&] {
+    EXPECT_EQ(GetCapture(), Form->Handle());
+    EXPECT_EQ(GetCursor(), CursorOf(crDrag));
+  };
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_EQ(Log, (Lines{"Chip:start", "Tray:enter", "Tray:move", "Tray:leave", "Tray:drop Chip", "Chip:end Tray"}));
+  EXPECT_EQ(DropAt, tray->ScreenToClient(drop));
+  EXPECT_NE(GetCapture(), Form->Handle());
+}
+
+TEST_F(DragDrop, ADragObjectOfTheStartersOwnIsWhatTargetsSeeAndGoesWithTheDrag) {
+  bool freed = false;
+  TDragObject* handed = nullptr;
+  TObject* seen = nullptr;
+  TControl* objectTarget = nullptr;
+  Src->OnStartDrag = [&](TObject*, TDragObject*& O) { O = handed = new TCardDrag(&freed); };
+  Dst->OnDragOver = [&](TObject*, TObject* Source, int, int, TDragState, bool&) { seen = Source; };
+  Dst->OnDragDrop = [&](TObject*, TObject*, int, int) { objectTarget = handed->DragTarget(); };
+  Src->OnEndDrag = [&](TObject*, TObject* Target, int, int) {
+    EXPECT_EQ(Target, Dst);
+    EXPECT_FALSE(freed);
+  };
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(seen, handed);
+  EXPECT_EQ(objectTarget, Dst);
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(DragDrop, ASourceFreedByTheDropHearsNothingMoreAndLeavesNothingBehind) {
+  Dst->OnDragDrop = [&](TObject*, TObject* Source, int, int) {
+    Note("Dst:drop " + NameOf(Source));
+    Src->Free();
+    Src = nullptr;
+  };
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src"}));
+  EXPECT_EQ(DraggedControl(), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // A new drag of another control runs as ever.
+  Log.clear();
+  Listen(Plain);
+  Plain->SetDragMode(TDragMode::dmAutomatic);
+  Dst->OnDragDrop = [&](TObject*, TObject* Source, int, int) { Note("Dst:drop " + NameOf(Source)); };
+  ASSERT_TRUE(PlayInput(Drag(Mid(Plain), {Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(Log, (Lines{"Plain:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Plain", "Plain:end Dst"}));
+}
+
+}  // namespace
