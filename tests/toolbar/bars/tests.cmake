@@ -28,8 +28,10 @@ vantrel_test(test_toolbar_menubar_screens SOURCES toolbar/bars/MenuBarScreensTes
 vantrel_test(test_toolbar_keytips SOURCES toolbar/bars/ToolBarKeyTipsTest.cpp toolbar/bars/BarsTestSupport.cpp
   LIBS bars UNITS testunits_stylers TIMEOUT 120)
 # Dragging toolbars by the grip, floating windows and their rows, docking
-# back (real mouse input through the modal drag loop).
-vantrel_test(test_toolbar_drag SOURCES toolbar/bars/ToolBarDragTest.cpp toolbar/bars/BarsTestSupport.cpp
+# back (real mouse input through the modal drag loop); drag and drop of and
+# onto a toolbar.
+vantrel_test(test_toolbar_drag SOURCES toolbar/bars/ToolBarDragTest.cpp toolbar/bars/ToolBarDragDropTest.cpp
+  toolbar/bars/BarsTestSupport.cpp
   LIBS bars UNITS testunits_stylers TIMEOUT 120)
 # The toolbar container and the popup menu window.
 vantrel_test(test_toolbar_container SOURCES toolbar/bars/ContainerPopupTest.cpp toolbar/bars/BarsTestSupport.cpp

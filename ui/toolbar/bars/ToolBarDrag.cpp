@@ -351,10 +351,13 @@ bool TAdvCustomToolBar::GetSizeForRows(int Count, int& H, int& W) {
 void TAdvCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (FDragging || Button != TMouseButton::mbLeft) return;
+  // A drag and drop of the toolbar that OnMouseDown began keeps the mouse:
+  // the press on the grip or caption strip moves no toolbar.
+  bool gripDrag = DraggedControl() != this;
   TPoint p(X, Y);
   if (FToolBarState == TToolBarState::tsDocked) {
     if (PtInDragGrip(p)) {
-      if (!FLocked) TrackGripDrag(Shift, X, Y);
+      if (!FLocked && gripDrag) TrackGripDrag(Shift, X, Y);
       return;
     }
     if (!IsDesigning() && PtInRightHandle(p)) {
@@ -365,6 +368,7 @@ void TAdvCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     }
   } else if (FToolBarState == TToolBarState::tsFloating) {
     if (PtInFloatingCaption(p)) {
+      if (!gripDrag) return;
       if (Screen) Screen->SetCursor(crSizeAll);
       TrackGripDrag(Shift, X, Y);
       return;
