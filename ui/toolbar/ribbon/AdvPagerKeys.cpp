@@ -31,7 +31,8 @@ void TAdvToolBarPager::ShowTabShortCutHints() {
 }
 
 void TAdvToolBarPager::HideTabShortCutHints(bool AlsoGroups) {
-  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  // The capture of a drag and drop of the pager is the drag's.
+  if (HandleAllocated() && GetCapture() == Handle() && DraggedControl() != this) ReleaseCapture();
   for (int i = 0; i < AdvPageCount(); ++i) {
     AdvPages(i)->HideShortCutHint();
     if (AlsoGroups) AdvPages(i)->HideShortCutHints();

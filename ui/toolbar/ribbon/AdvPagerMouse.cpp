@@ -99,7 +99,9 @@ void TAdvToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     caption.bottom += FTabSettings->Height();
     tab = TabAtPos(X, Y);
   }
-  if (FCaption->Visible() && InRect(caption, X, Y) && FCanMove && tab < 0 && form) {
+  // A drag and drop of the pager that OnMouseDown began keeps the mouse
+  // instead of moving the form.
+  if (FCaption->Visible() && InRect(caption, X, Y) && FCanMove && tab < 0 && form && DraggedControl() != this) {
     MoveFormFromCaption(X, Y, form);
     return;
   }
