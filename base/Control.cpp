@@ -377,12 +377,10 @@ void TControl::DoMouseUp(TMessage& Message, TMouseButton Button) {
 
 void TControl::WndProc(TMessage& Message) {
   // A control dragged automatically takes the left press as the start of
-  // its drag, not as a press.
+  // its drag, not as a press (its OnStartDrag may free it: nothing after).
   if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == TDragMode::dmAutomatic &&
-      !IsDesigning() && !DraggedControl()) {
-    TDragManager::BeginDrag(this, DragImmediate(), DragThreshold(), true);
-    if (DraggedControl() == this) return;
-  }
+      !IsDesigning() && TDragManager::BeginDrag(this, DragImmediate(), DragThreshold(), true))
+    return;
   Dispatch(Message);
 }
 

@@ -83,16 +83,16 @@ void SetDragThreshold(int Value) { gDragThreshold = Value; }
 
 TControl* DraggedControl() { return gRun.Running ? gRun.Source : nullptr; }
 
-void TDragManager::BeginDrag(TControl* Source, bool Immediate, int Threshold, bool Automatic) {
-  if (gRun.Running || !Source || Source->IsDestroying()) return;
+bool TDragManager::BeginDrag(TControl* Source, bool Immediate, int Threshold, bool Automatic) {
+  if (gRun.Running || !Source || Source->IsDestroying()) return false;
   auto* window = dynamic_cast<TWinControl*>(Source);
   if (!window) window = Source->Parent();
-  if (!window) return;
+  if (!window) return false;
   HWND wnd = window->Handle();
   TControl* captureFor = window == Source ? nullptr : Source;
   bool taken = GetCapture() != wnd || gCaptureControl != captureFor;
   if (taken) SetCaptureControl(Source);
-  if (GetCapture() != wnd) return;
+  if (GetCapture() != wnd) return false;
   gRun = TDragRun{};
   gRun.CaptureTaken = taken;
   gRun.Running = true;
@@ -104,6 +104,7 @@ void TDragManager::BeginDrag(TControl* Source, bool Immediate, int Threshold, bo
   gRun.StartPos = gRun.Pos = CursorPos();
   gRun.Threshold = Threshold < 0 ? gDragThreshold : Threshold;
   if (Immediate) Start(gRun.StartPos);
+  return true;
 }
 
 void TDragManager::Start(const TPoint& ScreenPos) {

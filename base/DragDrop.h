@@ -77,7 +77,9 @@ class TDragManager {
   // Threshold pixels (below 0: DragThreshold()). An automatic drag took the
   // press itself, so it keeps every mouse message until it ends; a drag
   // begun from code lets the messages through until it has started.
-  static void BeginDrag(TControl* Source, bool Immediate, int Threshold, bool Automatic);
+  // Returns whether it began (the source's OnStartDrag may have ended it,
+  // or freed the source, since).
+  static bool BeginDrag(TControl* Source, bool Immediate, int Threshold, bool Automatic);
   // Offered every message of a windowed control before its own handling;
   // true when the drag used the message up.
   static bool WindowMessage(TWinControl* Control, TMessage& Message);
