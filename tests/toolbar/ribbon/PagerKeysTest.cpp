@@ -2,14 +2,17 @@
 // key tips, typed tips select tabs (keypad digits, Shift and function keys
 // handled as keys, not as characters), every tip sits at its tab, one tip
 // acts once, CTRL+F1 collapses and expands, ALT+letter and the wheel
-// select tabs.
+// select tabs; where the focus goes when the key tips end, and when the
+// wheel leaves the tabs alone.
 #include <vector>
 
+#include "base/StdCtrls.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/buttons/ShortCutHint.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 
 namespace {
 
@@ -315,4 +318,122 @@ TEST_F(GroupTipsFixture, OnACollapsedRibbonTheFloatingRibbonShowsTheGroupTipsAnd
   EXPECT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
   EXPECT_EQ(Clicks + OtherClicks, 0);
   Pager->Expand();
+}
+
+namespace {
+
+// Two edit fields below the ribbon, after the pager in the tab order, and a
+// quick access toolbar with one button whose key tip is "Q".
+struct FocusBackFixture : GroupTipsFixture {
+  TEdit* EditA = nullptr;
+  TEdit* EditB = nullptr;
+  TAdvQuickAccessToolBar* Bar = nullptr;
+  int QATClicks = 0;
+  void SetUp() override {
+    GroupTipsFixture::SetUp();
+    EditA = NewEdit(10);
+    EditB = NewEdit(200);
+    Bar = new TAdvQuickAccessToolBar(Form);
+    Bar->SetName(L"QAT");
+    Bar->SetHeight(26);
+    Bar->SetParent(Pager);
+    auto* b = new TAdvGlowButton(Form);
+    b->SetName(L"QATButton");
+    b->SetAutoSize(false);
+    b->SetBounds(1000, 0, 22, 22);
+    b->SetShortCutHint(L"Q");
+    b->OnClick = [this](TObject*) { ++QATClicks; };
+    Bar->AddToolBarControl(b);
+    PumpFor(20);
+    ASSERT_EQ(b->Parent(), Bar);
+  }
+  TEdit* NewEdit(int Left) {
+    auto* e = new TEdit(Form);
+    e->SetParent(Form);
+    e->SetBounds(Left, Form->ClientHeight() - 30, 150, 24);
+    return e;
+  }
+  // The window with the focus is the control's.
+  bool HasFocus(TWinControl* C) const { return C->HandleAllocated() && GetFocus() == C->Handle(); }
+};
+
+}  // namespace
+
+TEST_F(FocusBackFixture, AKeyTipThatClickedAButtonGivesTheFocusBackToTheControlThatHadItBeforeAlt) {
+  struct Case {
+    const wchar_t* Name;
+    TEdit* Before;
+    std::vector<WORD> Keys;  // after ALT
+    int Clicks, OtherClicks, QATClicks;
+  };
+  const Case cases[] = {
+      {L"group button, first edit", EditA, {'N', 'P', 'A'}, 1, 0, 0},
+      {L"group button, second edit", EditB, {'N', 'P', 'B'}, 0, 1, 0},
+      {L"quick access button, first edit", EditA, {'Q'}, 0, 0, 1},
+      {L"quick access button, second edit", EditB, {'Q'}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Clicks = OtherClicks = QATClicks = 0;
+    Pager->HideShortCutHint();
+    Pager->SetActivePageIndex(0);
+    ASSERT_TRUE(FocusForInput(Form, c.Before)) << c.Name;
+    ASSERT_TRUE(TapAlt()) << c.Name;
+    // The key tips have the focus while they show.
+    EXPECT_TRUE(Pager->Focused()) << c.Name;
+    Type(c.Keys);
+    EXPECT_EQ(Clicks, c.Clicks) << c.Name;
+    EXPECT_EQ(OtherClicks, c.OtherClicks) << c.Name;
+    EXPECT_EQ(QATClicks, c.QATClicks) << c.Name;
+    EXPECT_FALSE(Pager->TabShortCutHintShowing()) << c.Name;
+    EXPECT_FALSE(Insert()->ToolBarShortCutShowing()) << c.Name;
+    EXPECT_TRUE(HasFocus(c.Before)) << c.Name;
+  }
+}
+
+TEST_F(FocusBackFixture, TheFocusStaysWhereItIsWhenItWasInThePagerOrHasLeftTheForm) {
+  // ALT pressed while the pager had the focus: the clicked button keeps it.
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  ASSERT_TRUE(TapAlt());
+  Type({'N', 'P', 'A'});
+  ASSERT_EQ(Clicks, 1);
+  EXPECT_TRUE(HasFocus(First));
+
+  // The button's click takes the user to another window: the focus stays
+  // there.
+  TTypingWindow other;
+  First->OnClick = [&](TObject*) {
+    ++Clicks;
+    other.Focus();
+  };
+  Pager->SetActivePageIndex(0);
+  ASSERT_TRUE(FocusForInput(Form, EditA));
+  ASSERT_TRUE(TapAlt());
+  Type({'N', 'P', 'A'});
+  ASSERT_EQ(Clicks, 2);
+  EXPECT_TRUE(HasFocus(other.Edit()));
+}
+
+TEST_F(FocusBackFixture, EscapeLeavesTheKeyTipsForTheTabStopBeforeThePager) {
+  // The pager is first in the tab order: the tab stop before it is the
+  // last edit field, whichever control had the focus before ALT.
+  for (TEdit* before : {EditB, EditA}) {
+    Pager->HideShortCutHint();
+    ASSERT_TRUE(FocusForInput(Form, before));
+    ASSERT_TRUE(TapAlt());
+    ASSERT_TRUE(Pager->Focused());
+    Type({VK_ESCAPE});
+    EXPECT_FALSE(Pager->TabShortCutHintShowing());
+    EXPECT_TRUE(HasFocus(EditB)) << (before == EditA ? "first edit" : "second edit");
+  }
+  // From the group key tips: the first Escape goes back to the tab key
+  // tips, the second leaves them.
+  ASSERT_TRUE(FocusForInput(Form, EditB));
+  OpenGroupTips();
+  Type({VK_ESCAPE});
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  ASSERT_TRUE(Pager->Focused());
+  Type({VK_ESCAPE});
+  EXPECT_FALSE(Pager->TabShortCutHintShowing());
+  EXPECT_TRUE(HasFocus(EditB));
+  EXPECT_EQ(Clicks + OtherClicks + QATClicks, 0);
 }

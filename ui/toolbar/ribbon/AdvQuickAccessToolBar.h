@@ -181,6 +181,10 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   bool QATRepositioning() override { return FInternalUpdatingControlPos; }
   void QATPurgeControlList() override { PurgeControlList(); }
   void QATInvalidateRefButton() override { InvalidateRefButton(); }
+  // The pager's key-tip mode shows, hides and matches its buttons' tips.
+  void QATShowKeyTips() override { ShowShortCutHints(); }
+  void QATHideKeyTips() override { HideShortCutHints(); }
+  bool QATHandleKeyTip(const String& Typed, int& Partial) override { return HandleShortCutHintKey(Typed, Partial); }
 
  protected:
   void Destroy() override;
