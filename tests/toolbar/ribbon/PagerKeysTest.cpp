@@ -437,3 +437,70 @@ TEST_F(FocusBackFixture, EscapeLeavesTheKeyTipsForTheTabStopBeforeThePager) {
   EXPECT_TRUE(HasFocus(EditB));
   EXPECT_EQ(Clicks + OtherClicks + QATClicks, 0);
 }
+
+namespace {
+
+// Counts the wheel messages the thread takes from its queue, before the
+// pager's own hook sees them.
+int gWheelMessages = 0;
+HHOOK gWheelHook = nullptr;
+
+LRESULT CALLBACK CountWheel(int Code, WPARAM WParam, LPARAM LParam) {
+  if (Code == HC_ACTION && WParam == PM_REMOVE && reinterpret_cast<MSG*>(LParam)->message == WM_MOUSEWHEEL)
+    ++gWheelMessages;
+  return CallNextHookEx(gWheelHook, Code, WParam, LParam);
+}
+
+struct WheelFixture : FocusBackFixture {
+  void SetUp() override {
+    FocusBackFixture::SetUp();
+    gWheelMessages = 0;
+    gWheelHook = SetWindowsHookExW(WH_GETMESSAGE, CountWheel, nullptr, GetCurrentThreadId());
+    ASSERT_NE(gWheelHook, nullptr);
+  }
+  void TearDown() override {
+    UnhookWindowsHookEx(gWheelHook);
+    gWheelHook = nullptr;
+    FocusBackFixture::TearDown();
+  }
+  // One notch toward the user over the first tab; true once the message
+  // has been taken from the queue (and the pager's hook has seen it).
+  bool WheelOverTheTabs() {
+    TRect tab = Pager->GetTabRect(0);
+    TPoint p = Pager->ClientToScreen(TPoint(tab.left + 5, tab.top + 5));
+    SetCursorPos(p.x, p.y);
+    int before = gWheelMessages;
+    mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
+    return PumpUntil([&] { return gWheelMessages > before; }, 3000);
+  }
+};
+
+}  // namespace
+
+TEST_F(WheelFixture, NonActiveMouseWheelOnFocusKeepsTheTabsWhileThePagerHasTheFocus) {
+  enum TWhere { Pager_, Edit_, Group_ };
+  struct Case {
+    bool NonActive;
+    TWhere Focus;
+    bool Switches;
+  };
+  const Case cases[] = {
+      {false, Pager_, true},  {true, Pager_, false},  // the pager focused
+      {false, Edit_, true},   {true, Edit_, true},    // a control of the form outside the pager
+      {false, Group_, false}, {true, Group_, false},  // a control inside the pager
+  };
+  TAdvToolBar* group = dynamic_cast<TAdvToolBar*>(Pager->AdvPages(0)->Controls(0));
+  ASSERT_NE(group, nullptr);
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    Pager->SetNonActiveMouseWheelOnFocus(c.NonActive);
+    Pager->SetActivePageIndex(0);
+    TWinControl* focus = c.Focus == Pager_ ? static_cast<TWinControl*>(Pager)
+                         : c.Focus == Edit_ ? static_cast<TWinControl*>(EditA)
+                                            : static_cast<TWinControl*>(group);
+    ASSERT_TRUE(FocusForInput(Form, focus)) << n;
+    ASSERT_TRUE(WheelOverTheTabs()) << n;
+    PumpFor(20);
+    EXPECT_EQ(Pager->ActivePageIndex(), c.Switches ? 1 : 0) << n;
+  }
+}
