@@ -285,3 +285,60 @@ TEST_F(MouseFixture, AClickOnACollapsedRibbonFloatsThePageAndARefusingHideHandle
   Pager->Expand();
   EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
 }
+
+TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHiding) {
+  std::vector<TAdvToolBar*> groups;
+  for (int i = 0; i < 2; ++i) {
+    groups.push_back(Pager->AdvPages(i)->CreateAdvToolBar());
+    groups.back()->SetToolBarCaption(L"Group");
+  }
+  PumpFor(10);
+  Pager->Collaps();
+  PumpFor(10);
+  auto clickAt = [](TPoint Screen) {
+    SetCursorPos(Screen.x, Screen.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  };
+  // Each case floats another page, so that no click counts as the second
+  // of a double click on the active tab.
+  struct Case {
+    bool BlockHide;
+    int Tab;
+  } cases[] = {{true, 1}, {false, 0}, {true, 1}};
+  for (const Case& c : cases) {
+    Pager->SetBlockHide(c.BlockHide);
+    ASSERT_TRUE(FocusForInput(Form, Pager)) << c.BlockHide;
+    // A real click on a tab of the collapsed ribbon floats its page, and
+    // the floating ribbon takes the activation.
+    clickAt(Pager->ClientToScreen(TabCentre(c.Tab)));
+    ASSERT_TRUE(PumpUntil([&] {
+      TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+      return w && w->Visible() && GetActiveWindow() == w->Handle();
+    })) << c.BlockHide;
+    TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+    TAdvToolBar* group = groups[static_cast<size_t>(c.Tab)];
+    ASSERT_EQ(group->Parent(), window->AdvPage()) << c.BlockHide;
+    // A click on the form below it takes the activation away.
+    TPoint outside = Form->ClientToScreen(TPoint(Form->ClientWidth() / 2, Form->ClientHeight() - 10));
+    ASSERT_GT(outside.y, window->Top() + window->Height()) << c.BlockHide;
+    clickAt(outside);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Form->Handle(); })) << c.BlockHide;
+    if (c.BlockHide) {
+      // Nothing was started that would hide it later.
+      PumpFor(50);
+      ASSERT_EQ(Pager->FloatingRibbonWindow(), window);
+      EXPECT_TRUE(window->Visible());
+      EXPECT_FALSE(window->HideTimer()->Enabled());
+      EXPECT_TRUE(Pager->FloatingRibbonShowing());
+      EXPECT_EQ(group->Parent(), window->AdvPage());
+      Pager->HideFloatingRibbon();
+      ASSERT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+    } else {
+      EXPECT_TRUE(PumpUntil([&] { return Pager->FloatingRibbonWindow() == nullptr; }));
+    }
+    EXPECT_EQ(group->Parent(), Pager->AdvPages(c.Tab)) << c.BlockHide;
+    EXPECT_FALSE(Pager->Expanded()) << c.BlockHide;
+  }
+}
