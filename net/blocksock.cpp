@@ -51,6 +51,8 @@ TBlockSocket::~TBlockSocket() {
 void TBlockSocket::Destroy() {
   CloseSocket();
   DiscardQueuedOptions();
+  if (FProbeEvent) CloseHandle(FProbeEvent);
+  FProbeEvent = nullptr;
   TObject::Destroy();
 }
 
@@ -77,6 +79,7 @@ void TBlockSocket::CreateSocketForSin(const TVarSin& Sin) {
   if (FSocket != INVALID_SOCKET) return;
   FBuffer.clear();
   FKnownPending = 0;
+  FDirectStreaming = false;
   FReadableDatagram = false;
   FRecvTimeoutOption = 0;
   FHandleRecvWait = kOptionRecvWait;
@@ -101,6 +104,7 @@ void TBlockSocket::AbortSocket() {
   if (FSocket != INVALID_SOCKET) W().closesocket(FSocket);
   FSocket = INVALID_SOCKET;
   FKnownPending = 0;
+  FDirectStreaming = false;
   FReadableDatagram = false;
   DiscardQueuedOptions();
   FFamily = FFamilySave;
@@ -211,6 +215,7 @@ void TBlockSocket::SetSocket(TSocket Value) {
   FdSetAdd(FSocket, FFDSet);
   FBuffer.clear();
   FKnownPending = 0;
+  FDirectStreaming = false;
   FReadableDatagram = false;
   FRecvTimeoutOption = 0;
   FHandleRecvWait = kOptionRecvWait;

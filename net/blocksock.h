@@ -261,6 +261,9 @@ class TBlockSocket : public TObject {
   // Bytes of a stream handle that the platform is known to hold: the last
   // count asked for, less what was received since.
   int64_t FKnownPending = 0;
+  // The last direct receive brought half the room it offered or more: a
+  // stream flows, and more bytes are likely to wait.
+  bool FDirectStreaming = false;
   // The last WaitingData was the platform's count of a stream handle that
   // RecvBuffer reads directly; a class whose RecvBuffer reads another way
   // clears it, so that a receive after a wait goes through RecvBuffer.
@@ -294,12 +297,23 @@ class TBlockSocket : public TObject {
   // blocking stream handle with nothing in the line buffer and nobody
   // (limit, heartbeat, hook) to serve between the wait and the receive.
   bool CanReceiveDirect(int Timeout);
-  // The next packet, by one platform receive whose wait the handle bounds
-  // by Timeout: up to Room bytes into Buffer, the rest of a packet (up to
-  // 65536 bytes in all) into the line buffer. Errors as RecvPacket's.
+  // The next packet, by one platform receive that never waits with a
+  // time-out of its own: up to Room bytes into Buffer, the rest of a packet
+  // (up to 65536 bytes in all) into the line buffer. Errors as RecvPacket's.
   int ReceiveDirect(void* Buffer, int Room, int Timeout);
+  // One platform receive into Parts (WSABUF[Count]) that never waits with
+  // a time-out: once bytes are known to wait, after a wait for readability
+  // that found some, or, while a stream flows, by ReceiveIfWaiting. The
+  // receive's result, or kNothingWaiting when the wait ran out or failed
+  // (with its error).
+  int ReceiveParts(void* Parts, DWORD Count, DWORD& Got, int Timeout);
+  // Takes what the handle holds now into Parts, without waiting: the
+  // receive's result, or kNothingWaiting when nothing was there.
+  int ReceiveIfWaiting(void* Parts, DWORD Count, DWORD& Got);
+  static constexpr int kNothingWaiting = -2;
   // The handle's receive time-out: Value (0 waits without limit) for a
-  // direct receive, or back to what SetRecvTimeout asked for.
+  // datagram receive that waits by itself (RecvPacket), or back to what
+  // SetRecvTimeout asked for. Stream receives never use it.
   void SetHandleRecvWait(int Value);
   void RestoreHandleRecvWait();
 
@@ -322,11 +336,14 @@ class TBlockSocket : public TObject {
   // Room for the next received packet (see ReceivePacket).
   AnsiString FSparePacket;
   // The receive time-out that SetRecvTimeout gave the handle, and the one a
-  // direct receive gave it instead (kOptionRecvWait: none, the handle has
+  // datagram receive gave it instead (kOptionRecvWait: none, the handle has
   // the option's).
   static constexpr int kOptionRecvWait = -2;
   int FRecvTimeoutOption = 0;
   int FHandleRecvWait = kOptionRecvWait;
+  // The event of ReceiveIfWaiting's overlapped receive, made at its first
+  // use.
+  HANDLE FProbeEvent = nullptr;
 };
 
 enum class TSocksType { ST_Socks5, ST_Socks4 };

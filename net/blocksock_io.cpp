@@ -296,35 +296,82 @@ bool TBlockSocket::CanReceiveDirect(int Timeout) {
          W().WSARecv && PlatformStreamReceive();
 }
 
+int TBlockSocket::ReceiveIfWaiting(void* Parts, DWORD Count, DWORD& Got) {
+  // Winsock has no receive that returns at once with nothing when nothing
+  // waits, short of making the handle non-blocking (two more calls). An
+  // overlapped receive completes at once when bytes wait; when it does not,
+  // it is cancelled, and its outcome tells whether bytes won the race with
+  // the cancel (they are kept) or nothing was taken. (Handles from socket()
+  // and accept() take overlapped receives.)
+  if (!FProbeEvent) FProbeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!FProbeEvent) return kNothingWaiting;
+  WSAOVERLAPPED overlapped{};
+  overlapped.hEvent = FProbeEvent;
+  DWORD flags = 0;
+  if (W().WSARecv(FSocket, Parts, Count, &Got, &flags, &overlapped, nullptr) == 0) return 0;
+  if (W().WSAGetLastError() != WSA_IO_PENDING) return SOCKET_ERROR;
+  CancelIoEx(reinterpret_cast<HANDLE>(FSocket), &overlapped);
+  if (W().WSAGetOverlappedResult(FSocket, &overlapped, &Got, TRUE, &flags)) return 0;
+  return W().WSAGetLastError() == WSA_OPERATION_ABORTED ? kNothingWaiting : SOCKET_ERROR;
+}
+
+int TBlockSocket::ReceiveParts(void* Parts, DWORD Count, DWORD& Got, int Timeout) {
+  // On Windows a stream handle whose blocking receive ran out of time is in
+  // an undefined state (bytes arriving as the time ran out may be lost), so
+  // the receive never waits with a time-out: it runs once bytes are known
+  // to wait or a wait for readability found some. While a stream flows (the
+  // last receive brought half its room or more) the next bytes are usually
+  // there already, and a receive that takes them if they are
+  // (ReceiveIfWaiting) spares the wait its call; after a trickle the wait
+  // comes first, as it is usually needed anyway.
+  DWORD flags = 0;
+  // A wait without limit cannot run out: the receive may wait itself,
+  // unless the handle carries a receive time-out of its own.
+  bool ready = FKnownPending > 0 || (Timeout < 0 && FRecvTimeoutOption <= 0);
+  if (!ready && FDirectStreaming && W().WSAGetOverlappedResult) {
+    int r = ReceiveIfWaiting(Parts, Count, Got);
+    if (r != kNothingWaiting) return r;
+  }
+  if (!ready && !WaitReadable(Timeout)) return kNothingWaiting;
+  return W().WSARecv(FSocket, Parts, Count, &Got, &flags, nullptr, nullptr);
+}
+
 int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
   // What a count, a wait for readability and a receive of the count would
-  // give, by the platform's receive alone: it waits as long as a wait for
-  // readability would have, and takes what the handle holds, up to a whole
-  // packet. Asking for the count and waiting apart cost each about as much
-  // as the receive itself.
-  SetHandleRecvWait(Timeout < 0 ? 0 : Timeout);
+  // give: what the handle holds, up to a whole packet, by one receive once
+  // the handle has bytes to give (ReceiveParts).
+  RestoreHandleRecvWait();
   const int kPacket = 65536;
   WSABUF parts[2];
   parts[0].len = static_cast<ULONG>(Room);
   parts[0].buf = static_cast<char*>(Buffer);
   DWORD count = 1;
+  DWORD room = static_cast<DWORD>(Room);
   if (Room < kPacket) {
     // The rest of the packet goes straight into the (empty) line buffer.
     FBuffer.resize(static_cast<size_t>(kPacket - Room));
     parts[1].len = static_cast<ULONG>(kPacket - Room);
     parts[1].buf = FBuffer.data();
     count = 2;
+    room = kPacket;
   }
-  DWORD got = 0, flags = 0;
-  FKnownPending = 0;
-  int r = W().WSARecv(FSocket, parts, count, &got, &flags, nullptr, nullptr);
-  if (r == SOCKET_ERROR) {
-    SockCheck(r);  // a wait that ran out is WSAETIMEDOUT, as a wait for readability gives
+  DWORD got = 0;
+  int r = ReceiveParts(parts, count, got, Timeout);
+  FDirectStreaming = false;
+  if (r == kNothingWaiting) {
+    // The wait for readability ran out (or failed: its error stays).
+    if (FLastError == 0) SetErrorCode(WSAETIMEDOUT);
+  } else if (r == SOCKET_ERROR) {
+    FKnownPending = 0;
+    SockCheck(r);
   } else if (got == 0) {
+    FKnownPending = 0;
     SetErrorCode(WSAECONNRESET);  // the peer closed the connection
   } else {
     ResetLastError();
     FRecvCounter += static_cast<int>(got);
+    FKnownPending = FKnownPending > static_cast<int64_t>(got) ? FKnownPending - got : 0;
+    FDirectStreaming = got >= room / 2;
   }
   FBuffer.resize(FLastError == 0 && static_cast<int>(got) > Room ? got - static_cast<DWORD>(Room) : 0);
   ExceptCheck();

@@ -104,6 +104,7 @@ bool TWinsockBinding::Load(const String& Name, const String& FallbackName) {
   BindProc(library, ntohs, "ntohs");
   BindProc(library, recv, "recv");
   BindProc(library, WSARecv, "WSARecv");
+  BindProc(library, WSAGetOverlappedResult, "WSAGetOverlappedResult");
   BindProc(library, recvfrom, "recvfrom");
   BindProc(library, select, "select");
   BindProc(library, send, "send");

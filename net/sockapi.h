@@ -97,6 +97,8 @@ struct TWinsockBinding {
   // Buffers: WSABUF*, Overlapped: WSAOVERLAPPED*, Routine: its completion
   // routine (this header does not need the WinSock 2 types).
   int(WINAPI* WSARecv)(TSocket, void* Buffers, DWORD, DWORD*, DWORD*, void* Overlapped, void* Routine) = nullptr;
+  // Overlapped: WSAOVERLAPPED*; the outcome of an overlapped WSARecv.
+  BOOL(WINAPI* WSAGetOverlappedResult)(TSocket, void* Overlapped, DWORD*, BOOL, DWORD*) = nullptr;
   int(WINAPI* recvfrom)(TSocket, char*, int, int, sockaddr*, int*) = nullptr;
   int(WINAPI* select)(int, fd_set*, fd_set*, fd_set*, const timeval*) = nullptr;
   int(WINAPI* send)(TSocket, const char*, int, int) = nullptr;

@@ -72,6 +72,86 @@ class CountQuestions {
   static inline int sCount = 0;
 };
 
+// Watches the platform's stream receives (WSARecv) while it is installed:
+// how many blocking receives there were and how many of them found nothing
+// waiting on their handle, so that the receive itself had to wait (and
+// could run out of time); and the overlapped receives that take bytes only
+// if they wait. OnPending, when set, runs once when an overlapped receive
+// finds nothing, and the receive is then held until it has completed, so
+// that the cancel that follows comes too late.
+class WatchReceives {
+ public:
+  WatchReceives() {
+    sBlocking = sWaited = sProbes = 0;
+    sOnPending = nullptr;
+    sOriginal = SocketApi().WSARecv;
+    SocketApi().WSARecv = &Watched;
+  }
+  ~WatchReceives() {
+    SocketApi().WSARecv = sOriginal;
+    sOnPending = nullptr;
+  }
+  int Blocking() const { return sBlocking; }
+  int Waited() const { return sWaited; }
+  int Probes() const { return sProbes; }
+  void OnPending(std::function<void()> Then) { sOnPending = std::move(Then); }
+
+ private:
+  static int WINAPI Watched(TSocket s, void* Buffers, DWORD Count, DWORD* Got, DWORD* Flags, void* Overlapped,
+                            void* Routine) {
+    if (Overlapped) {
+      ++sProbes;
+      int r = sOriginal(s, Buffers, Count, Got, Flags, Overlapped, Routine);
+      if (r == SOCKET_ERROR && WSAGetLastError() == WSA_IO_PENDING && sOnPending) {
+        std::function<void()> then;
+        then.swap(sOnPending);
+        then();
+        WaitForSingleObject(static_cast<WSAOVERLAPPED*>(Overlapped)->hEvent, 5000);
+        WSASetLastError(WSA_IO_PENDING);
+      }
+      return r;
+    }
+    ++sBlocking;
+    TFDSet set;
+    FdSetClear(set);
+    FdSetAdd(s, set);
+    timeval poll{0, 0};
+    if (SocketApi().select(0, reinterpret_cast<fd_set*>(&set), nullptr, nullptr, &poll) != 1) ++sWaited;
+    return sOriginal(s, Buffers, Count, Got, Flags, Overlapped, Routine);
+  }
+  static inline decltype(TWinsockBinding::WSARecv) sOriginal = nullptr;
+  static inline std::function<void()> sOnPending;
+  static inline int sBlocking = 0;
+  static inline int sWaited = 0;
+  static inline int sProbes = 0;
+};
+
+// Bytes the platform holds for the handle, asked without the socket
+// object (which would note the count).
+u_long PlatformPending(TBlockSocket* Socket) {
+  u_long n = 0;
+  SocketApi().ioctlsocket(Socket->Socket(), FIONREAD, &n);
+  return n;
+}
+
+// Sends Count bytes from Client and waits until Server's handle holds them
+// all.
+AnsiString SendAndHold(TBlockSocket* Client, TBlockSocket* Server, int Count, char First) {
+  AnsiString data(static_cast<size_t>(Count), '\0');
+  for (int i = 0; i < Count; ++i) data[static_cast<size_t>(i)] = static_cast<char>(First + i % 23);
+  u_long before = PlatformPending(Server);
+  Client->SendString(data);
+  for (int i = 0; i < 500 && PlatformPending(Server) < before + static_cast<u_long>(Count); ++i) Sleep(10);
+  return data;
+}
+
+// The receive time-out the handle carries now (SO_RCVTIMEO).
+int HandleRecvTimeout(TBlockSocket* Socket) {
+  int timeout = -1, length = sizeof timeout;
+  SocketApi().getsockopt(Socket->Socket(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&timeout), &length);
+  return timeout;
+}
+
 std::vector<String> Values(const std::vector<std::pair<THookSocketReason, String>>& reports, THookSocketReason r) {
   std::vector<String> v;
   for (auto& p : reports)
@@ -170,10 +250,10 @@ TEST(SendRecv, BlocksBuffersAndBytes) {
   EXPECT_EQ(p.Server->LastError(), 10060);
 }
 
-// Receives into a caller's buffer wait in the platform's receive itself: no
-// count and no readability question, the time-out and a closed peer as
-// before, and the handle's own receive time-out kept for its raw receives.
-TEST(SendRecv, BufferReceivesWaitInTheReceiveItself) {
+// Receives into a caller's buffer of bytes that trickle in ask for no count:
+// the time-out and a closed peer as before, the packet's tail in the line
+// buffer, and the handle's own receive time-out kept for its raw receives.
+TEST(SendRecv, BufferReceivesOfATrickleAskForNoCount) {
   TcpPair p;
   p.Server->SetRecvTimeout(7000);
   CountQuestions questions(nullptr);
@@ -190,6 +270,7 @@ TEST(SendRecv, BufferReceivesWaitInTheReceiveItself) {
   EXPECT_EQ(p.Server->LineBuffer(), "89");  // the packet's tail, as ever
   EXPECT_EQ(p.Server->RecvBufferEx(buffer, 2, 5000), 2);
   EXPECT_EQ(questions.Count(), 0);
+  EXPECT_EQ(HandleRecvTimeout(p.Server.p), 7000);
 
   p.Client->SendString("xy");
   char raw[2];
@@ -204,6 +285,107 @@ TEST(SendRecv, BufferReceivesWaitInTheReceiveItself) {
   EXPECT_EQ(p.Server->LastError(), 10054);
   EXPECT_EQ(std::string(buffer, 3), "end");
   EXPECT_EQ(p.Server->RecvCounter(), 18);
+}
+
+// A stream handle whose own receive ran out of time cannot be trusted on
+// Windows: receives into a caller's buffer wait for readability first and
+// never leave a receive time-out on the handle. A receive that timed out
+// leaves the connection whole: what the peer sends afterwards arrives whole
+// and in order.
+TEST(SendRecv, ATimedOutReceiveLeavesTheConnectionWhole) {
+  TcpPair p;
+  WatchReceives receives;
+  char buffer[64] = {};
+  AnsiString sent, received;
+  for (int round = 0; round < 4; ++round) {
+    EXPECT_EQ(p.Server->RecvBufferEx(buffer, 8, 50 + 50 * (round % 2)), 0) << round;  // nothing yet
+    EXPECT_EQ(p.Server->LastError(), 10060) << round;
+    EXPECT_EQ(HandleRecvTimeout(p.Server.p), 0) << round;
+    AnsiString piece = "round" + std::to_string(round) + ":0123456789";
+    p.Client->SendString(piece);
+    sent += piece;
+    int got = p.Server->RecvBufferEx(buffer, static_cast<int>(piece.size()), 5000);
+    EXPECT_EQ(p.Server->LastError(), 0) << round;
+    received.append(buffer, static_cast<size_t>(got));
+    EXPECT_EQ(HandleRecvTimeout(p.Server.p), 0) << round;
+  }
+  EXPECT_TRUE(received == sent) << received;
+  EXPECT_EQ(p.Server->LineBuffer(), "");
+  EXPECT_GE(receives.Blocking(), 4);
+  EXPECT_EQ(receives.Waited(), 0);  // every receive found its bytes waiting
+
+  // A time-out the caller set on the handle stays as it was.
+  p.Server->SetRecvTimeout(7000);
+  EXPECT_EQ(p.Server->RecvBufferEx(buffer, 8, 50), 0);
+  EXPECT_EQ(p.Server->LastError(), 10060);
+  EXPECT_EQ(HandleRecvTimeout(p.Server.p), 7000);
+  p.Client->SendString("last");
+  EXPECT_EQ(p.Server->RecvBufferEx(buffer, 4, 5000), 4);
+  EXPECT_EQ(std::string(buffer, 4), "last");
+  EXPECT_EQ(HandleRecvTimeout(p.Server.p), 7000);
+  EXPECT_EQ(receives.Waited(), 0);
+}
+
+// While a stream flows, the next receive takes the bytes that wait without
+// a wait for readability first; when none wait it still never waits by
+// itself: it waits for readability, runs out of time with nothing lost, or
+// takes what comes meanwhile. Bytes that arrive just as the receive that
+// found nothing is called off are kept.
+TEST(SendRecv, AStallInAFlowingStreamLosesNothing) {
+  TcpPair p;
+  WatchReceives receives;
+  std::vector<char> buffer(65536);
+  auto receive = [&](int Length, int Timeout) {
+    int got = p.Server->RecvBufferEx(buffer.data(), Length, Timeout);
+    return AnsiString(buffer.data(), static_cast<size_t>(got));
+  };
+  // A flowing stream: the receive after a full one takes what waits.
+  AnsiString sent = SendAndHold(p.Client.p, p.Server.p, 65536, 'a');
+  EXPECT_TRUE(receive(65536, 5000) == sent);
+  EXPECT_EQ(receives.Probes(), 0);  // the first waited for readability
+  sent = SendAndHold(p.Client.p, p.Server.p, 65536, 'b');
+  EXPECT_TRUE(receive(65536, 5000) == sent);
+  EXPECT_EQ(receives.Probes(), 1);
+
+  // It stalls: nothing waits, and the receive runs out of its own time.
+  EXPECT_EQ(receive(10, 100), "");
+  EXPECT_EQ(p.Server->LastError(), 10060);
+  EXPECT_EQ(receives.Probes(), 2);
+  EXPECT_EQ(HandleRecvTimeout(p.Server.p), 0);
+  sent = SendAndHold(p.Client.p, p.Server.p, 10, 'k');
+  EXPECT_EQ(receive(10, 5000), sent);
+
+  // Flowing again, then bytes that come while the receive waits.
+  sent = SendAndHold(p.Client.p, p.Server.p, 65536, 'c');
+  EXPECT_TRUE(receive(65536, 5000) == sent);
+  PeerThread late([&] {
+    Sleep(200);
+    p.Client->SendString("late");
+  });
+  EXPECT_EQ(receive(4, 5000), "late");
+  EXPECT_EQ(p.Server->LastError(), 0);
+  late.Join();
+  EXPECT_EQ(receives.Probes(), 3);
+
+  // Flowing again, and the bytes arrive just as the receive that found
+  // nothing is called off: they are taken, not lost.
+  sent = SendAndHold(p.Client.p, p.Server.p, 65536, 'd');
+  EXPECT_TRUE(receive(65536, 5000) == sent);
+  receives.OnPending([&] { p.Client->SendString("raced"); });
+  EXPECT_EQ(receive(5, 5000), "raced");
+  EXPECT_EQ(p.Server->LastError(), 0);
+  EXPECT_EQ(receives.Probes(), 4);
+  EXPECT_EQ(p.Server->LineBuffer(), "");
+
+  // And after all that, the connection still carries whole data in order.
+  sent = SendAndHold(p.Client.p, p.Server.p, 30000, 'e');
+  EXPECT_TRUE(receive(30000, 5000) == sent);
+  p.Client->CloseSocket();
+  EXPECT_EQ(receive(10, 5000), "");
+  EXPECT_EQ(p.Server->LastError(), 10054);
+  EXPECT_EQ(receives.Waited(), 0);
+  EXPECT_EQ(HandleRecvTimeout(p.Server.p), 0);
+  EXPECT_EQ(p.Server->RecvCounter(), 4 * 65536 + 10 + 4 + 5 + 30000);
 }
 
 // A receive into a caller's buffer waits as long as it was asked to,
