@@ -261,8 +261,9 @@ class TBlockSocket : public TObject {
   // Bytes of a stream handle that the platform is known to hold: the last
   // count asked for, less what was received since.
   int64_t FKnownPending = 0;
-  // The last direct receive brought half the room it offered or more: a
-  // stream flows, and more bytes are likely to wait.
+  // A stream flows: a direct receive brought half the room it offered or
+  // more, and every receive since found bytes waiting. More bytes are then
+  // likely to wait.
   bool FDirectStreaming = false;
   // The last WaitingData was the platform's count of a stream handle that
   // RecvBuffer reads directly; a class whose RecvBuffer reads another way

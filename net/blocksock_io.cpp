@@ -319,11 +319,11 @@ int TBlockSocket::ReceiveParts(void* Parts, DWORD Count, DWORD& Got, int Timeout
   // On Windows a stream handle whose blocking receive ran out of time is in
   // an undefined state (bytes arriving as the time ran out may be lost), so
   // the receive never waits with a time-out: it runs once bytes are known
-  // to wait or a wait for readability found some. While a stream flows (the
-  // last receive brought half its room or more) the next bytes are usually
-  // there already, and a receive that takes them if they are
-  // (ReceiveIfWaiting) spares the wait its call; after a trickle the wait
-  // comes first, as it is usually needed anyway.
+  // to wait or a wait for readability found some. While a stream flows the
+  // next bytes are usually there already, and a receive that takes them if
+  // they are (ReceiveIfWaiting) spares the wait its call; once it finds
+  // nothing, the wait comes first again, as after a trickle it is usually
+  // needed anyway.
   DWORD flags = 0;
   // A wait without limit cannot run out: the receive may wait itself,
   // unless the handle carries a receive time-out of its own.
@@ -331,6 +331,7 @@ int TBlockSocket::ReceiveParts(void* Parts, DWORD Count, DWORD& Got, int Timeout
   if (!ready && FDirectStreaming && W().WSAGetOverlappedResult) {
     int r = ReceiveIfWaiting(Parts, Count, Got);
     if (r != kNothingWaiting) return r;
+    FDirectStreaming = false;
   }
   if (!ready && !WaitReadable(Timeout)) return kNothingWaiting;
   return W().WSARecv(FSocket, Parts, Count, &Got, &flags, nullptr, nullptr);
@@ -357,6 +358,7 @@ int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
   }
   DWORD got = 0;
   int r = ReceiveParts(parts, count, got, Timeout);
+  bool flowing = FDirectStreaming;
   FDirectStreaming = false;
   if (r == kNothingWaiting) {
     // The wait for readability ran out (or failed: its error stays).
@@ -371,7 +373,7 @@ int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
     ResetLastError();
     FRecvCounter += static_cast<int>(got);
     FKnownPending = FKnownPending > static_cast<int64_t>(got) ? FKnownPending - got : 0;
-    FDirectStreaming = got >= room / 2;
+    FDirectStreaming = flowing || got >= room / 2;
   }
   FBuffer.resize(FLastError == 0 && static_cast<int>(got) > Room ? got - static_cast<DWORD>(Room) : 0);
   ExceptCheck();

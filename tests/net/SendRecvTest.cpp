@@ -354,6 +354,7 @@ TEST(SendRecv, AStallInAFlowingStreamLosesNothing) {
   EXPECT_EQ(HandleRecvTimeout(p.Server.p), 0);
   sent = SendAndHold(p.Client.p, p.Server.p, 10, 'k');
   EXPECT_EQ(receive(10, 5000), sent);
+  EXPECT_EQ(receives.Probes(), 2);  // after finding nothing, the wait comes first
 
   // Flowing again, then bytes that come while the receive waits.
   sent = SendAndHold(p.Client.p, p.Server.p, 65536, 'c');
@@ -377,9 +378,11 @@ TEST(SendRecv, AStallInAFlowingStreamLosesNothing) {
   EXPECT_EQ(receives.Probes(), 4);
   EXPECT_EQ(p.Server->LineBuffer(), "");
 
-  // And after all that, the connection still carries whole data in order.
+  // And after all that, the connection still carries whole data in order;
+  // the stream flows on while every receive finds its bytes waiting.
   sent = SendAndHold(p.Client.p, p.Server.p, 30000, 'e');
   EXPECT_TRUE(receive(30000, 5000) == sent);
+  EXPECT_EQ(receives.Probes(), 5);
   p.Client->CloseSocket();
   EXPECT_EQ(receive(10, 5000), "");
   EXPECT_EQ(p.Server->LastError(), 10054);
