@@ -7,6 +7,7 @@
 
 #include "base/FileUtils.h"
 #include "tests/fuzz/Fuzz.h"
+#include "tests/fuzz/FuzzFiles.h"
 #include "update/common/LzExpand.h"
 
 namespace {
@@ -20,14 +21,6 @@ std::string ReadAll(const String& Name) {
   while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) s.append(buf, got);
   CloseHandle(h);
   return s;
-}
-
-void WriteAll(const String& Name, const void* Data, size_t Size) {
-  HANDLE h = CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  FuzzCheck(h != INVALID_HANDLE_VALUE, "a file of the fuzz folder cannot be written");
-  DWORD put = 0;
-  if (Size) WriteFile(h, Data, static_cast<DWORD>(Size), &put, nullptr);
-  CloseHandle(h);
 }
 
 // The names in Folder.
@@ -44,29 +37,14 @@ std::set<String> Names(const String& Folder) {
   return names;
 }
 
-void Empty(const String& Folder) {
-  for (const String& n : Names(Folder)) {
-    SetFileAttributesW((Folder + n).c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW((Folder + n).c_str())) RemoveDirectoryW((Folder + n).c_str());
-  }
-}
-
 }  // namespace
 
 void FuzzOne(const uint8_t* Data, size_t Size) {
-  static String folder;
-  if (folder.empty()) {
-    folder = IncludeTrailingPathDelimiter(GetTempDir()) + L"vantrel_fuzz_lz_" + IntToStr(GetCurrentProcessId()) + L"\\";
-    ForceDirectories(folder);
-    FuzzAtEnd([] {
-      Empty(folder);
-      RemoveDirectoryW(folder.c_str());
-    });
-  }
-  Empty(folder);
+  const String folder = FuzzFolder(L"lz");
+  FuzzEmptyFolder(folder);
   const std::string input(reinterpret_cast<const char*>(Data), Size);
-  WriteAll(folder + L"notes.tx_", Data, Size);
-  WriteAll(folder + L"notes.txt", "older", 5);
+  FuzzWriteFile(folder + L"notes.tx_", Data, Size);
+  FuzzWriteFile(folder + L"notes.txt", "older", 5);
   String result = LZExpandFile(folder + L"notes.tx_");
   std::set<String> names = Names(folder);
   for (const String& n : names) FuzzCheck(n.compare(0, 4, L"WUPD") != 0, "a temp file was left");

@@ -9,6 +9,7 @@
 #include "base/MemIniFile.h"
 #include "base/Shell.h"
 #include "tests/fuzz/Fuzz.h"
+#include "tests/fuzz/FuzzFiles.h"
 #include "update/NetUpdate.h"
 
 namespace {
@@ -48,12 +49,7 @@ TTarget& Target() {
 void FuzzOne(const uint8_t* Data, size_t Size) {
   TTarget& t = Target();
   TNetUpdate* u = t.Update;
-  HANDLE h = CreateFileW((t.Folder + L"control.inf").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  FuzzCheck(h != INVALID_HANDLE_VALUE, "the control file cannot be written");
-  DWORD put = 0;
-  WriteFile(h, Data, static_cast<DWORD>(Size), &put, nullptr);
-  CloseHandle(h);
+  FuzzWriteFile(t.Folder + L"control.inf", Data, Size);
 
   FuzzCheck(u->StartConnection() == 0, "a folder update does not start");
   int got = u->GetControlFile();

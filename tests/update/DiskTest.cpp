@@ -22,18 +22,6 @@ String SmallDisk() {
   return n && n < 1024 ? String(buf, n) : String();
 }
 
-// The temp files of a replacement left in Folder.
-int TempFilesIn(const String& Folder) {
-  int n = 0;
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"WUPD*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do ++n;
-  while (FindNextFileW(h, &fd));
-  FindClose(h);
-  return n;
-}
-
 std::string Repeat(const std::string& Text, size_t Bytes) {
   std::string s;
   while (s.size() < Bytes) s += Text;

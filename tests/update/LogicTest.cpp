@@ -502,18 +502,6 @@ TEST(UpdateLz, ExpandsInPlaceAndDeletesOnlyAfterSuccess) {
   EXPECT_TRUE(FileExists(blocked + L"notes.tx_"));
 }
 
-// The temp files that a failed expansion or extraction could leave.
-int TempFilesIn(const String& Folder) {
-  int n = 0;
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"WUPD*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do ++n;
-  while (FindNextFileW(h, &fd));
-  FindClose(h);
-  return n;
-}
-
 TEST(UpdateLz, CutOrCorruptFilesLeaveTheOldFileAndThemselves) {
   std::string whole = ReadFileBytes(Fixture(L"notes.tx_"));
   ASSERT_GT(whole.size(), 40u);

@@ -74,3 +74,14 @@ TCustomForm* ModalForm() {
     if (Screen->Forms(i)->Modal()) return Screen->Forms(i);
   return nullptr;
 }
+
+int TempFilesIn(const String& Folder) {
+  int n = 0;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((Folder + L"WUPD*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  do ++n;
+  while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return n;
+}

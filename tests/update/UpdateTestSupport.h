@@ -77,3 +77,6 @@ TCustomForm* ModalForm();
 
 // A file of the fixtures that the build made (Windows form).
 String Fixture(const String& Name);
+
+// How many temp files of a replacement ("WUPD*") are left in Folder.
+int TempFilesIn(const String& Folder);

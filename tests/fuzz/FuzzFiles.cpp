@@ -1,0 +1,71 @@
+#include "tests/fuzz/FuzzFiles.h"
+
+#include <windows.h>
+
+#include <set>
+
+#include "base/FileUtils.h"
+#include "base/SysUtils.h"
+#include "tests/fuzz/Fuzz.h"
+
+namespace {
+
+void ListBelow(const String& Folder, const String& Prefix, std::vector<String>& Out) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((Folder + Prefix + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    String n = fd.cFileName;
+    if (n == L"." || n == L"..") continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      Out.push_back(Prefix + n + L"\\");
+      ListBelow(Folder, Prefix + n + L"\\", Out);
+    } else {
+      Out.push_back(Prefix + n);
+    }
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+}  // namespace
+
+String FuzzFolder(const String& Tag) {
+  String folder = IncludeTrailingPathDelimiter(GetTempDir()) + L"vantrel_fuzz_" + Tag + L"_" +
+                  IntToStr(static_cast<int>(GetCurrentProcessId())) + L"\\";
+  static std::set<String> made;
+  if (made.insert(folder).second) {
+    ForceDirectories(folder);
+    FuzzAtEnd([folder] {
+      FuzzEmptyFolder(folder);
+      RemoveDirectoryW(folder.c_str());
+    });
+  }
+  return folder;
+}
+
+void FuzzWriteFile(const String& Name, const void* Data, size_t Size) {
+  HANDLE h = CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  FuzzCheck(h != INVALID_HANDLE_VALUE, "a file of the fuzz folder cannot be written");
+  DWORD put = 0;
+  if (Size) WriteFile(h, Data, static_cast<DWORD>(Size), &put, nullptr);
+  CloseHandle(h);
+}
+
+std::vector<String> FuzzFilesBelow(const String& Folder) {
+  std::vector<String> names;
+  ListBelow(Folder, L"", names);
+  return names;
+}
+
+void FuzzEmptyFolder(const String& Folder) {
+  std::vector<String> names = FuzzFilesBelow(Folder);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    String full = Folder + *it;
+    if (it->back() == L'\\') {
+      RemoveDirectoryW(full.c_str());
+    } else {
+      SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(full.c_str());
+    }
+  }
+}

@@ -1,0 +1,22 @@
+// Files and folders of the fuzz targets that work on real files (the
+// update's control file, compressed files and cabinets).
+#pragma once
+
+#include <vector>
+
+#include "base/Types.h"
+
+// A folder of this run's own below the temp folder ("vantrel_fuzz_<Tag>_<pid>\"),
+// made on the first call; it is emptied and removed at the end of the run.
+String FuzzFolder(const String& Tag);
+
+// Writes Size bytes of Data to Name, replacing it; fails the input when
+// the file cannot be made.
+void FuzzWriteFile(const String& Name, const void* Data, size_t Size);
+
+// Every file and folder below Folder, as names relative to it (a folder's
+// name ends in "\"), each folder before what it holds.
+std::vector<String> FuzzFilesBelow(const String& Folder);
+
+// Deletes everything below Folder (read-only files too), keeping Folder.
+void FuzzEmptyFolder(const String& Folder);
