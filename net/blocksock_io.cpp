@@ -343,6 +343,9 @@ int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
   // the handle has bytes to give (ReceiveParts).
   RestoreHandleRecvWait();
   const int kPacket = 65536;
+  // One platform call never takes more than a packet; a larger buffer is
+  // filled by the caller's loop.
+  if (Room > kPacket) Room = kPacket;
   WSABUF parts[2];
   parts[0].len = static_cast<ULONG>(Room);
   parts[0].buf = static_cast<char*>(Buffer);

@@ -83,6 +83,7 @@ class WatchReceives {
  public:
   WatchReceives() {
     sBlocking = sWaited = sProbes = 0;
+    sLargest = 0;
     sOnPending = nullptr;
     sOriginal = SocketApi().WSARecv;
     SocketApi().WSARecv = &Watched;
@@ -94,11 +95,16 @@ class WatchReceives {
   int Blocking() const { return sBlocking; }
   int Waited() const { return sWaited; }
   int Probes() const { return sProbes; }
+  // The most bytes one receive (blocking or overlapped) offered room for.
+  unsigned long Largest() const { return sLargest; }
   void OnPending(std::function<void()> Then) { sOnPending = std::move(Then); }
 
  private:
   static int WINAPI Watched(TSocket s, void* Buffers, DWORD Count, DWORD* Got, DWORD* Flags, void* Overlapped,
                             void* Routine) {
+    unsigned long room = 0;
+    for (DWORD i = 0; i < Count; ++i) room += static_cast<WSABUF*>(Buffers)[i].len;
+    if (room > sLargest) sLargest = room;
     if (Overlapped) {
       ++sProbes;
       int r = sOriginal(s, Buffers, Count, Got, Flags, Overlapped, Routine);
@@ -124,6 +130,7 @@ class WatchReceives {
   static inline int sBlocking = 0;
   static inline int sWaited = 0;
   static inline int sProbes = 0;
+  static inline unsigned long sLargest = 0;
 };
 
 // Bytes the platform holds for the handle, asked without the socket
@@ -480,6 +487,25 @@ TEST(SendRecv, AStreamInUnevenBlocksArrivesWhole) {
   EXPECT_TRUE(received == data);
   EXPECT_EQ(p.Server->LineBuffer(), "");
   EXPECT_EQ(p.Server->RecvCounter(), kTotal);
+}
+
+// A buffer receive larger than a packet still asks the platform for at most
+// 64 KiB at a time.
+TEST(SendRecv, ALargeBufferIsReceivedAPacketAtATime) {
+  TcpPair p;
+  const int kTotal = 300000;
+  AnsiString data(static_cast<size_t>(kTotal), '\0');
+  for (int i = 0; i < kTotal; ++i) data[static_cast<size_t>(i)] = static_cast<char>((i * 13 + i / 509) & 0xFF);
+  std::thread sender([&] { p.Client->SendBuffer(data.data(), kTotal); });
+  std::vector<char> block(static_cast<size_t>(kTotal));
+  WatchReceives watch;
+  int got = p.Server->RecvBufferEx(block.data(), kTotal, 5000);
+  sender.join();
+  EXPECT_EQ(p.Server->LastError(), 0);
+  ASSERT_EQ(got, kTotal);
+  EXPECT_TRUE(std::memcmp(block.data(), data.data(), static_cast<size_t>(kTotal)) == 0);
+  EXPECT_GT(watch.Blocking() + watch.Probes(), 0);
+  EXPECT_LE(watch.Largest(), 65536u);
 }
 
 TEST(SendRecv, AHugeLengthPrefixAllocatesNothingAndLosesNothing) {
