@@ -224,6 +224,10 @@ class TControl : public TComponent {
   // control instead of pressing it.
   TDragMode DragMode() const { return FDragMode; }
   void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  // The cursor a drag of this control shows over a control that accepts
+  // it (crDrag by default); elsewhere it shows crNoDrop.
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
   // Begins a drag of this control: at once, or once the pointer has moved
   // Threshold pixels (below 0: DragThreshold()) with the button held.
   // Nothing happens while another drag runs.
@@ -308,6 +312,7 @@ class TControl : public TComponent {
   TBiDiMode FBiDiMode = TBiDiMode::bdLeftToRight;
   bool FParentBiDiMode = true;
   TDragMode FDragMode = TDragMode::dmManual;
+  TCursor FDragCursor = crDrag;
 
  private:
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Extra);

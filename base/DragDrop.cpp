@@ -158,7 +158,9 @@ void TDragManager::MoveTo(const TPoint& ScreenPos) {
   ShowDragCursor();
 }
 
-void TDragManager::ShowDragCursor() { ::SetCursor(CursorOf(gRun.Accepted ? crDrag : crNoDrop)); }
+void TDragManager::ShowDragCursor() {
+  ::SetCursor(CursorOf(gRun.Accepted ? gRun.Source->DragCursor() : crNoDrop));
+}
 
 void TDragManager::ReleaseDragCapture() {
   if (gCaptureControl && gCaptureControl == gRun.Source) gCaptureControl = nullptr;

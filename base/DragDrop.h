@@ -3,9 +3,10 @@
 // it starts at once or once the pointer has moved far enough. While it runs
 // the source control holds the mouse capture, the control under the pointer
 // (windowed or graphic) is asked through OnDragOver whether it accepts, and
-// the cursor shows the answer (crDrag or crNoDrop). Releasing the button over
-// an accepting control drops there (OnDragDrop); Escape or a lost capture
-// cancels. The source hears OnEndDrag at the end of every drag that started.
+// the cursor shows the answer (the source's DragCursor or crNoDrop).
+// Releasing the button over an accepting control drops there (OnDragDrop);
+// Escape or a lost capture cancels. The source hears OnEndDrag at the end
+// of every drag that started.
 //
 // The drag state lives in TDragManager (DragDrop.cpp); the control classes
 // hand it their messages, and TControl carries the properties and events.

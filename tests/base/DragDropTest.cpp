@@ -344,4 +344,16 @@ TEST_F(DragDrop, ASourceFreedByTheDropHearsNothingMoreAndLeavesNothingBehind) {
   EXPECT_EQ(Log, (Lines{"Plain:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Plain", "Plain:end Dst"}));
 }
 
+TEST_F(DragDrop, ADragShowsItsSourcesDragCursorOverAControlThatAccepts) {
+  EXPECT_EQ(Src->DragCursor(), crDrag);
+  Src->SetDragCursor(crHandPoint);
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(Dst), Mid(Plain), Mid(Dst, 3, 3)});
+  steps[2].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crHandPoint)); };
+  steps[3].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crNoDrop)); };
+  steps[4].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crHandPoint)); };
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_EQ(DropAt, Dst->ScreenToClient(Mid(Dst, 3, 3)));
+}
+
 }  // namespace
