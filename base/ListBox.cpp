@@ -122,6 +122,45 @@ void AnswerOwnerDrawnRow(TWinControl* Control, TCanvas* Canvas, TStrings* Items,
   Message.Result = 1;
 }
 
+void TListBox::WndProc(TMessage& Message) {
+  bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+  if (press && FDragMode == TDragMode::dmAutomatic && !IsDesigning() && !DraggedControl())
+    PressToDrag(Message);
+  else
+    TWinControl::WndProc(Message);
+}
+
+// The press is the list's own: it selects the row and fires the press and
+// double-click events. A press on a row then begins the drag of the list,
+// which starts past the threshold, unless a handler freed the list or ran
+// a modal loop (a double click that opened a dialog) in which the button
+// went up.
+void TListBox::PressToDrag(TMessage& Message) {
+  TPoint at(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+  int selected = ItemIndex();
+  TFreeWatch watch(this);
+  FClickOwed = true;  // until the system tells of a new selection
+  Dispatch(Message);
+  if (watch.Freed()) return;
+  // The system may tell of the row the press selected only at the
+  // release, which a started drag takes: the start tells of it then.
+  bool owed = FClickOwed && ItemIndex() != selected;
+  FClickOwed = false;
+  if (GetKeyState(VK_LBUTTON) >= 0 || ItemAtPos(at) < 0) return;
+  FClickOwed = owed;
+  BeginDrag(false);
+}
+
+void TListBox::DoStartDrag(TDragObject*& DragObject) {
+  if (FClickOwed) {
+    FClickOwed = false;
+    TFreeWatch watch(this);
+    Click();
+    if (watch.Freed()) return;
+  }
+  TWinControl::DoStartDrag(DragObject);
+}
+
 void TListBox::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CN_MEASUREITEM:
@@ -129,7 +168,10 @@ void TListBox::Dispatch(TMessage& Message) {
       AnswerOwnerDrawnRow(this, FCanvas, FItems, OnDrawItem, ItemHeight(), Message);
       return;
     case CN_COMMAND:
-      if (HIWORD(Message.WParam) == LBN_SELCHANGE) Click();
+      if (HIWORD(Message.WParam) == LBN_SELCHANGE) {
+        FClickOwed = false;
+        Click();
+      }
       return;
     default:
       break;

@@ -1,5 +1,9 @@
 // A list of text items, each with an object. Drawn by the system, or, in the
-// owner-drawn form, row by row through OnDrawItem on the list's canvas.
+// owner-drawn form, row by row through OnDrawItem on the list's canvas. In
+// automatic drag mode a press still selects the row under it (a user presses
+// a row to drag that row; a press where no row is drags nothing) and the
+// drag starts only once the pointer has moved DragThreshold() pixels, so a
+// click stays a click and a double click a double click.
 #pragma once
 
 #include <functional>
@@ -55,9 +59,11 @@ class TListBox : public TWinControl {
   TRect ItemRect(int Index);
   TCanvas* Canvas() { return FCanvas; }
 
-  // OnClick fires when the user selects a row (mouse or keys).
+  // OnClick fires when the user selects a row (mouse or keys; a row
+  // selected by the press of a drag, when the drag starts).
   TDrawItemEvent OnDrawItem;
 
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
  protected:
@@ -65,6 +71,7 @@ class TListBox : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void SaveWindowState() override;
+  void DoStartDrag(TDragObject*& DragObject) override;
 
  private:
   int FItemIndex = -1;  // while there is no window
@@ -72,4 +79,6 @@ class TListBox : public TWinControl {
   TOwned<TCanvas> FCanvas;
   TListBoxStyle FStyle = TListBoxStyle::lbStandard;
   int FItemHeight = 0;
+  bool FClickOwed = false;  // a press selected a row that OnClick has not told of
+  void PressToDrag(TMessage& Message);
 };

@@ -1,13 +1,15 @@
 // Drag and drop between controls by real mouse and key input: a drag begun
 // on a press or from code, the control under the pointer asked whether it
 // accepts and the cursor showing its answer, the drop on release, the end
-// the source always hears, and Escape or a lost capture cancelling.
+// the source always hears, and Escape or a lost capture cancelling; a list
+// box dragged automatically selecting the pressed row first.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/ExtCtrls.h"
+#include "base/ListBox.h"
 #include "base/StdCtrls.h"
 #include "tests/support/Gui.h"
 
@@ -354,6 +356,101 @@ TEST_F(DragDrop, ADragShowsItsSourcesDragCursorOverAControlThatAccepts) {
   steps[4].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crHandPoint)); };
   ASSERT_TRUE(PlayInput(steps));
   EXPECT_EQ(DropAt, Dst->ScreenToClient(Mid(Dst, 3, 3)));
+}
+
+// A list box in the free corner of the form, four rows, dragged
+// automatically.
+struct ListDrag : DragDrop {
+  TListBox* List = nullptr;
+  int Clicks = 0, DblClicks = 0, Downs = 0;
+
+  void SetUp() override {
+    DragDrop::SetUp();
+    List = new TListBox(Form);
+    List->SetName(L"List");
+    List->SetParent(Form);
+    List->SetBounds(290, 10, 110, 110);
+    List->SetItemHeight(18);
+    for (const wchar_t* s : {L"Alpha", L"Beta", L"Gamma", L"Delta"}) List->Items()->Add(s);
+    List->SetDragMode(TDragMode::dmAutomatic);
+    Listen(List);
+    List->OnClick = [this](TObject*) { ++Clicks; };
+    List->OnDblClick = [this](TObject*) { ++DblClicks; };
+    List->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+    PumpFor(30);
+  }
+  TPoint Row(int I, int Dx = 0) {
+    TRect r = List->ItemRect(I);
+    return List->ClientToScreen(TPoint((r.left + r.right) / 2 + Dx, (r.top + r.bottom) / 2));
+  }
+};
+
+TEST_F(ListDrag, APressSelectsTheRowAndTheDragStartsOnlyPastTheThreshold) {
+  ASSERT_EQ(List->ItemIndex(), -1);
+  TPoint from = Row(2);
+  std::vector<TInputStep> steps{{from}, {from, MOUSEEVENTF_LEFTDOWN}, {Row(2, 3)}, {Mid(Dst)}, {Mid(Dst, 4, 4)}};
+  steps.push_back({Mid(Dst, 4, 4), MOUSEEVENTF_LEFTUP});
+  steps[1].Then = [&] {
+    // The list took the press as a press: the row is selected, the events
+    // fired, and a drag waits behind it without having started.
+    EXPECT_EQ(List->ItemIndex(), 2);
+    EXPECT_EQ(Downs, 1);
+    EXPECT_EQ(DraggedControl(), List);
+    EXPECT_EQ(Log, Lines{});
+  };
+  steps[2].Then = [&] { EXPECT_EQ(Log, Lines{}); };  // 3 pixels: not yet
+  steps[3].Then = [&] {
+    EXPECT_EQ(Log, (Lines{"List:start", "Dst:enter"}));
+    EXPECT_EQ(GetCursor(), CursorOf(crDrag));
+    EXPECT_EQ(List->ItemIndex(), 2);
+    // The new selection has been told, by the press or by the start.
+    EXPECT_EQ(Clicks, 1);
+  };
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_EQ(Log, (Lines{"List:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop List", "List:end Dst"}));
+  EXPECT_EQ(DropAt, Dst->ScreenToClient(Mid(Dst, 4, 4)));
+  EXPECT_EQ(List->ItemIndex(), 2);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(DraggedControl(), nullptr);
+  EXPECT_NE(GetCapture(), List->Handle());
+}
+
+TEST_F(ListDrag, AClickStaysAClickAndADoubleClickADoubleClick) {
+  ASSERT_TRUE(PlayInput({{Row(1)}, {Row(1), MOUSEEVENTF_LEFTDOWN}, {Row(1), MOUSEEVENTF_LEFTUP}}));
+  EXPECT_EQ(List->ItemIndex(), 1);
+  EXPECT_GE(Clicks, 1);
+  EXPECT_EQ(DblClicks, 0);
+  EXPECT_EQ(Log, Lines{});
+  EXPECT_EQ(DraggedControl(), nullptr);
+  EXPECT_NE(GetCapture(), List->Handle());
+
+  Clicks = 0;
+  ASSERT_TRUE(PlayInput({{Row(3)},
+                         {Row(3), MOUSEEVENTF_LEFTDOWN},
+                         {Row(3), MOUSEEVENTF_LEFTUP},
+                         {Row(3), MOUSEEVENTF_LEFTDOWN},
+                         {Row(3), MOUSEEVENTF_LEFTUP}}));
+  EXPECT_EQ(List->ItemIndex(), 3);
+  EXPECT_GE(Clicks, 1);
+  EXPECT_EQ(DblClicks, 1);
+  EXPECT_EQ(Log, Lines{});
+  EXPECT_EQ(DraggedControl(), nullptr);
+  // A press after the double click drags as ever.
+  ASSERT_TRUE(PlayInput(Drag(Row(0), {Row(0, 8), Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(List->ItemIndex(), 0);
+  EXPECT_EQ(Log, (Lines{"List:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop List", "List:end Dst"}));
+}
+
+TEST_F(ListDrag, APressWhereNoRowIsDragsNothing) {
+  List->SetItemIndex(1);
+  TPoint blank = List->ClientToScreen(TPoint(30, List->ClientHeight() - 8));
+  ASSERT_LT(List->ItemAtPos(List->ScreenToClient(blank)), 0);
+  ASSERT_TRUE(PlayInput(Drag(blank, {Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(Log, Lines{});
+  EXPECT_EQ(Downs, 1);
+  EXPECT_EQ(List->ItemIndex(), 1);
+  EXPECT_EQ(DraggedControl(), nullptr);
+  EXPECT_NE(GetCapture(), List->Handle());
 }
 
 }  // namespace
