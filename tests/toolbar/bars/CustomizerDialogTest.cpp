@@ -1,7 +1,8 @@
 // The customizer dialogs driven by their controls: filling the lists, the
 // enabled buttons, moves, inserts, deletes and clear, the button dialog,
 // the user's section that OK writes and what the customizer does with each
-// result; modal runs are ended from timers. Saves a picture of a form with a
+// result; modal runs are ended from timers. Rows and commands dragged onto
+// the item list by real mouse input. Saves a picture of a form with a
 // menu bar, a toolbar and the open dialog to <build>/screens/customizer.png.
 #include <algorithm>
 #include <functional>
@@ -55,6 +56,12 @@ struct Dialogs : CustomizerFixture {
     auto* f = new TCustomizerForm(Form, C);
     PrepareCustomizerDialog(f, C);
     return f;
+  }
+  // The item list's answer to a drag from Source.
+  static bool Accepts(TCustomizerForm* F, TObject* Source) {
+    bool accept = true;
+    F->LstBxToolBarItemsDragOver(F->LstBxToolBarItems, Source, 0, 0, TDragState::dsDragMove, accept);
+    return accept;
   }
   std::vector<String> Rows(TCustomizerForm* F) {
     std::vector<String> out;
@@ -182,14 +189,14 @@ TEST_F(Dialogs, MovesReorderTheRowsAndKeepTheSelection) {
   f->Show();
   TRect last = f->LstBxToolBarItems->ItemRect(2);
   f->LstBxToolBarItems->SetItemIndex(0);
-  EXPECT_TRUE(f->LstBxToolBarItemsDragOver(f->LstBxToolBarItems));
-  f->LstBxToolBarItemsDragDrop(f->LstBxToolBarItems, last.left + 3, last.top + 3);
+  EXPECT_TRUE(Accepts(f, f->LstBxToolBarItems));
+  f->LstBxToolBarItemsDragDrop(f->LstBxToolBarItems, f->LstBxToolBarItems, last.left + 3, last.top + 3);
   EXPECT_EQ(Rows(f), (std::vector<String>{L"Separator", L"Save", L"Open"}));
   // Without reordering only commands may be dropped.
   C->Options()->SetReOrder(false);
-  EXPECT_FALSE(f->LstBxToolBarItemsDragOver(f->LstBxToolBarItems));
-  EXPECT_TRUE(f->LstBxToolBarItemsDragOver(f->LstBxCommand));
-  f->LstBxToolBarItemsDragDrop(f->LstBxCommand, 0, 0);
+  EXPECT_FALSE(Accepts(f, f->LstBxToolBarItems));
+  EXPECT_TRUE(Accepts(f, f->LstBxCommand));
+  f->LstBxToolBarItemsDragDrop(f->LstBxToolBarItems, f->LstBxCommand, 0, 0);
   EXPECT_EQ(f->LstBxToolBarItems->Items()->Count(), 4);
   f->Hide();
 }
@@ -506,6 +513,223 @@ TEST_F(Dialogs, ThePictureOfAFormWithAMenuBarAndTheOpenDialog) {
         f->BtnCancel->Click();
       },
       mf.Tools));
+}
+
+// ---------------------------------------------------------------------------
+// Dragging with the mouse
+
+// The dialog shown at a fixed place, its item list's drag-over answers
+// recorded (the source asked about and the answer).
+struct DialogDrag : Dialogs {
+  TCustomizerForm* F = nullptr;
+  std::vector<std::pair<TObject*, bool>> Overs;
+
+  void ShowDialog() {
+    F = NewDialog();
+    F->SetBounds(40, 40, F->Width(), F->Height());
+    auto asked = F->LstBxToolBarItems->OnDragOver;
+    ASSERT_TRUE(asked);
+    F->LstBxToolBarItems->OnDragOver = [this, asked](TObject* S, TObject* Source, int X, int Y, TDragState State,
+                                                      bool& Accept) {
+      asked(S, Source, X, Y, State, Accept);
+      Overs.push_back({Source, Accept});
+    };
+    F->Show();
+    ASSERT_TRUE(FocusForInput(F, F->LstBxToolBarItems));
+  }
+  void TearDown() override {
+    if (F) F->Free();
+    Dialogs::TearDown();
+  }
+  // The middle of a row of a list, on the screen, Dy pixels lower.
+  static TPoint RowAt(TListBox* L, int Row, int Dy = 0) {
+    TRect r = L->ItemRect(Row);
+    return L->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 + Dy));
+  }
+  // Where the item list has no row.
+  TPoint Blank() { return F->LstBxToolBarItems->ClientToScreen(TPoint(40, F->LstBxToolBarItems->ClientHeight() - 20)); }
+  // A press at From, moves through Via, a release at the last of them.
+  static std::vector<TInputStep> Drag(TPoint From, std::vector<TPoint> Via) {
+    std::vector<TInputStep> steps{{From}, {From, MOUSEEVENTF_LEFTDOWN}};
+    for (TPoint p : Via) steps.push_back({p});
+    steps.push_back({Via.back(), MOUSEEVENTF_LEFTUP});
+    return steps;
+  }
+  // Whether every drag-over answer was about Source and a yes.
+  bool AllAccepted(TObject* Source) {
+    return !Overs.empty() &&
+           std::all_of(Overs.begin(), Overs.end(), [&](const auto& o) { return o.first == Source && o.second; });
+  }
+};
+
+TEST_F(DialogDrag, ARowDraggedOntoAnotherRowMovesThereAndTheDialogIsModified) {
+  ShowDialog();
+  TListBox* list = F->LstBxToolBarItems;
+  ASSERT_EQ(list->ItemIndex(), 0);
+  std::vector<TInputStep> steps = Drag(RowAt(list, 2), {RowAt(list, 1), RowAt(list, 0), RowAt(list, 0, 2)});
+  steps[1].Then = [&] {
+    // The press selects the row it drags.
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(DraggedControl(), list);
+  };
+  steps[2].Then = [&] {
+    // While dragged the row stays selected; the list takes it.
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crDrag));
+  };
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_TRUE(AllAccepted(list));
+  EXPECT_EQ(Rows(F), (std::vector<String>{L"Save", L"Open", L"Separator"}));
+  EXPECT_EQ(F->Row(0)->ATBItem, Save);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  EXPECT_TRUE(F->Modified());
+  EXPECT_EQ(DraggedControl(), nullptr);
+}
+
+TEST_F(DialogDrag, ACommandDroppedOnTheItemListGoesAfterTheSelectedRow) {
+  ShowDialog();
+  TListBox* list = F->LstBxToolBarItems;
+  TListBox* commands = F->LstBxCommand;
+  ASSERT_EQ(list->ItemIndex(), 0);
+  ASSERT_EQ(commands->ItemIndex(), 0);
+  struct Case {
+    int Command;
+    std::function<TPoint()> DropAt;
+    int Row;  // where the new button goes: after the selected row
+    int Image;
+  };
+  const Case cases[] = {
+      {1, [&] { return RowAt(list, 2); }, 1, -1},  // Mail has no icon: "None"
+      {0, [&] { return Blank(); }, 2, 5},           // Print_All's icon; dropped where no row is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Command);
+    Overs.clear();
+    int count = list->Items()->Count();
+    TPoint at = c.DropAt();
+    std::vector<TInputStep> steps = Drag(RowAt(commands, c.Command), {at, TPoint(at.x + 2, at.y + 1)});
+    steps[1].Then = [&] {
+      // The press selects the command it drags.
+      EXPECT_EQ(commands->ItemIndex(), c.Command);
+      EXPECT_EQ(DraggedControl(), commands);
+    };
+    steps[2].Then = [&] { EXPECT_EQ(GetCursor(), Screen->Cursors(crDrag)); };
+    ASSERT_TRUE(PlayInput(steps));
+    EXPECT_TRUE(AllAccepted(commands));
+    ASSERT_EQ(list->Items()->Count(), count + 1);
+    TATBItemProp* p = F->Row(c.Row);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsATBButton);
+    EXPECT_EQ(p->CommandID, c.Command);
+    EXPECT_EQ(p->Caption, commands->Items()->Strings(c.Command));
+    EXPECT_EQ(p->ImageIndex, c.Image);
+    EXPECT_EQ(list->ItemIndex(), c.Row);
+    EXPECT_TRUE(F->Modified());
+  }
+  EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Mail", L"Print_All", L"Separator", L"Save"}));
+}
+
+TEST_F(DialogDrag, WithoutReorderingRowsDoNotDragButCommandsStillDrop) {
+  C->Options()->SetReOrder(false);
+  ShowDialog();
+  TListBox* list = F->LstBxToolBarItems;
+  EXPECT_EQ(list->DragMode(), TDragMode::dmManual);
+  std::vector<TInputStep> steps = Drag(RowAt(list, 2), {RowAt(list, 1), RowAt(list, 0), RowAt(list, 0, 2)});
+  steps[3].Then = [&] { EXPECT_EQ(DraggedControl(), nullptr); };
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_TRUE(Overs.empty());
+  EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save"}));
+  EXPECT_FALSE(F->Modified());
+
+  list->SetItemIndex(2);
+  ASSERT_TRUE(PlayInput(Drag(RowAt(F->LstBxCommand, 1), {RowAt(list, 0), RowAt(list, 0, 2)})));
+  EXPECT_TRUE(AllAccepted(F->LstBxCommand));
+  EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save", L"Mail"}));
+  EXPECT_TRUE(F->Modified());
+}
+
+TEST_F(DialogDrag, AClickSelectsARowAndADoubleClickEditsIt) {
+  ShowDialog();
+  TListBox* list = F->LstBxToolBarItems;
+  ASSERT_TRUE(F->BtnEdit->Enabled());
+  TPoint sep = RowAt(list, 1);
+  std::vector<TInputStep> click{{sep}, {sep, MOUSEEVENTF_LEFTDOWN}, {sep, MOUSEEVENTF_LEFTUP}};
+  click[1].Then = [&] {
+    // Selected at the press, with a drag waiting for the pointer to move.
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(DraggedControl(), list);
+  };
+  ASSERT_TRUE(PlayInput(click));
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_FALSE(F->BtnEdit->Enabled());  // a separator: the buttons follow the selection
+  EXPECT_TRUE(F->UpButton->Enabled());
+  EXPECT_EQ(DraggedControl(), nullptr);
+
+  // A double click on a button's row opens the button dialog for it.
+  String edited;
+  TOwned<TTimer> closer(new TTimer(nullptr));
+  closer->SetInterval(10);
+  closer->SetOnTimer([&](TObject*) {
+    TCusBtnForm* b = CusBtnForm();
+    if (!b || !b->Visible() || !edited.empty()) return;
+    edited = b->EdtBtnCaption->Text();
+    b->BtnCancel->Click();
+  });
+  TPoint open = RowAt(list, 0);
+  ASSERT_TRUE(PlayInput({{open},
+                         {open, MOUSEEVENTF_LEFTDOWN},
+                         {open, MOUSEEVENTF_LEFTUP},
+                         {open, MOUSEEVENTF_LEFTDOWN},
+                         {open, MOUSEEVENTF_LEFTUP}}));
+  ASSERT_TRUE(PumpUntil([&] { return !edited.empty() && !CusBtnForm(); }));
+  closer->SetEnabled(false);
+  EXPECT_EQ(edited, L"Open");
+  EXPECT_EQ(list->ItemIndex(), 0);
+  EXPECT_TRUE(Overs.empty());
+  EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save"}));
+  EXPECT_FALSE(F->Modified());
+  EXPECT_EQ(DraggedControl(), nullptr);
+}
+
+TEST_F(DialogDrag, ARowDroppedWhereNoRowIsChangesNothing) {
+  ShowDialog();
+  TListBox* list = F->LstBxToolBarItems;
+  ASSERT_TRUE(F->BtnEdit->Enabled());
+  struct Case {
+    const char* Where;
+    std::function<TPoint()> At;
+    int Press;  // the row dragged
+    TCursor Cursor;
+    bool Edit;  // the edit button for the dragged row
+  };
+  const Case cases[] = {
+      {"below the rows", [&] { return Blank(); }, 1, crDrag, false},
+      {"on the command list", [&] { return RowAt(F->LstBxCommand, 0); }, 2, crNoDrop, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    Overs.clear();
+    TPoint at = c.At();
+    std::vector<TInputStep> steps = Drag(RowAt(list, c.Press), {RowAt(list, 0), at, TPoint(at.x + 2, at.y + 2)});
+    steps[4].Then = [&] {
+      EXPECT_EQ(DraggedControl(), list);
+      EXPECT_EQ(GetCursor(), Screen->Cursors(c.Cursor));
+    };
+    ASSERT_TRUE(PlayInput(steps));
+    EXPECT_TRUE(AllAccepted(list));  // dragged over the list on the way
+    EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save"}));
+    // The press selected the row, and the buttons follow it.
+    EXPECT_EQ(list->ItemIndex(), c.Press);
+    EXPECT_EQ(F->BtnEdit->Enabled(), c.Edit);
+    EXPECT_FALSE(F->Modified());
+    EXPECT_EQ(F->LstBxCommand->Items()->Count(), 2);
+  }
+  // A press where no row is drags no row onto another.
+  Overs.clear();
+  ASSERT_TRUE(PlayInput(Drag(Blank(), {RowAt(list, 0), RowAt(list, 0, 2)})));
+  EXPECT_TRUE(Overs.empty());
+  EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save"}));
+  EXPECT_FALSE(F->Modified());
 }
 
 }  // namespace

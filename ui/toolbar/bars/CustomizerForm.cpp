@@ -111,20 +111,15 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TAdvToolBarCustomizer* Cust
     LstBxToolBarItemsDrawItem(C, I, R, S);
   };
   LstBxToolBarItems->OnClick = [this](TObject*) { UpdateButtons(); };
-  // Rows are dragged with the mouse: pressed on one row of the item list or
-  // the command list, released on another row of the item list.
-  LstBxToolBarItems->OnMouseDown = [this](TObject*, TMouseButton B, TShiftState, int X, int Y) {
-    FDragRow = B == TMouseButton::mbLeft ? LstBxToolBarItems->ItemAtPos(TPoint(X, Y)) : -1;
+  LstBxToolBarItems->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { UpdateButtons(); };
+  // Rows drag with the mouse within the list, and commands from the command
+  // list onto it (the item list's drag mode follows ReOrder).
+  LstBxToolBarItems->SetDragMode(TDragMode::dmAutomatic);
+  LstBxToolBarItems->OnDragOver = [this](TObject* S, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    LstBxToolBarItemsDragOver(S, Source, X, Y, State, Accept);
   };
-  LstBxToolBarItems->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
-    int from = FDragRow;
-    FDragRow = -1;
-    int to = LstBxToolBarItems->ItemAtPos(TPoint(X, Y));
-    if (from >= 0 && to >= 0 && to != from && LstBxToolBarItemsDragOver(LstBxToolBarItems)) {
-      LstBxToolBarItems->SetItemIndex(from);
-      LstBxToolBarItemsDragDrop(LstBxToolBarItems, X, Y);
-    }
-    UpdateButtons();
+  LstBxToolBarItems->OnDragDrop = [this](TObject* S, TObject* Source, int X, int Y) {
+    LstBxToolBarItemsDragDrop(S, Source, X, Y);
   };
   LstBxToolBarItems->OnDblClick = [this](TObject* S) { LstBxToolBarItemsDblClick(S); };
 
@@ -146,12 +141,7 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TAdvToolBarCustomizer* Cust
   LstBxCommand = PlaceDialogControl<TListBox>(GroupBox1, this, L"LstBxCommand", 199, 26, 162, 193);
   LstBxCommand->SetItemHeight(13);
   LstBxCommand->OnClick = [this](TObject* S) { LstBxCommandClick(S); };
-  LstBxCommand->OnMouseUp = [this](TObject*, TMouseButton B, TShiftState, int X, int Y) {
-    if (B != TMouseButton::mbLeft) return;
-    TPoint p = LstBxToolBarItems->ScreenToClient(LstBxCommand->ClientToScreen(TPoint(X, Y)));
-    if (p.x >= 0 && p.y >= 0 && p.x < LstBxToolBarItems->Width() && p.y < LstBxToolBarItems->Height())
-      LstBxToolBarItemsDragDrop(LstBxCommand, p.x, p.y);
-  };
+  LstBxCommand->SetDragMode(TDragMode::dmAutomatic);
   CmBxIcon = PlaceDialogControl<TComboBox>(GroupBox1, this, L"CmBxIcon", 199, 223, 162, 22);
   CmBxIcon->SetStyle(TComboBoxStyle::csOwnerDrawFixed);
   CmBxIcon->SetItemHeight(16);
@@ -463,18 +453,23 @@ void TCustomizerForm::LstBxToolBarItemsDblClick(TObject* Sender) {
   if (BtnEdit->Enabled() && BtnEdit->Visible()) BtnEditClick(Sender);
 }
 
-bool TCustomizerForm::LstBxToolBarItemsDragOver(TObject* Source) {
-  return Source == LstBxCommand || (Source == LstBxToolBarItems && FToolBarCustomizer->Options()->ReOrder());
+void TCustomizerForm::LstBxToolBarItemsDragOver(TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+  Accept = Source == LstBxCommand || (Source == LstBxToolBarItems && FToolBarCustomizer->Options()->ReOrder());
 }
 
-void TCustomizerForm::LstBxToolBarItemsDragDrop(TObject* Source, int X, int Y) {
-  if (!LstBxToolBarItemsDragOver(Source)) return;
+void TCustomizerForm::LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+  bool accept = true;
+  LstBxToolBarItemsDragOver(Sender, Source, X, Y, TDragState::dsDragMove, accept);
+  if (!accept) return;
   if (Source == LstBxToolBarItems) {
+    // The dragged row is the selected one (the press selected it); it moves
+    // only when dropped on another row.
     int from = LstBxToolBarItems->ItemIndex();
     int to = LstBxToolBarItems->ItemAtPos(TPoint(X, Y));
     if (from < 0 || to < 0 || from == to) return;
     MoveRow(from, to);
   } else if (LstBxCommand->ItemIndex() >= 0) {
+    // The new button goes after the selected row, wherever it was dropped.
     AddButtonClick(Source);
   }
 }
@@ -709,6 +704,8 @@ void PrepareCustomizerDialog(TCustomizerForm* f, TAdvToolBarCustomizer* Customiz
   f->ChkLargeIcon->SetVisible(ds->LargeIcon() && Customizer->LargeImages());
   f->LoadComponents();
   f->CmBxIcon->SetEnabled(ds->EditGlyph());
+  // Without reordering the item list never drags (commands still drop on it).
+  f->LstBxToolBarItems->SetDragMode(o->ReOrder() ? TDragMode::dmAutomatic : TDragMode::dmManual);
   for (TControl* c : {static_cast<TControl*>(f->TopButton), static_cast<TControl*>(f->UpButton),
                       static_cast<TControl*>(f->DownButton), static_cast<TControl*>(f->BottomButton)})
     c->SetVisible(o->ReOrder());

@@ -85,11 +85,12 @@ class TCustomizerForm : public TForm {
   void OkBitBtnClick(TObject* Sender);
   void LstBxCommandClick(TObject* Sender);
   void LstBxToolBarItemsDblClick(TObject* Sender);
-  // A drag from Source over the item list is accepted from the list itself
+  // The item list accepts a drag from itself (while rows may be reordered)
   // and from the command list; a drop at client point (X, Y) moves the
-  // dragged row there or inserts the selected command.
-  bool LstBxToolBarItemsDragOver(TObject* Source);
-  void LstBxToolBarItemsDragDrop(TObject* Source, int X, int Y);
+  // dragged row onto the row there, or inserts the selected command after
+  // the selected row.
+  void LstBxToolBarItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
  protected:
   void Destroy() override;
@@ -111,7 +112,6 @@ class TCustomizerForm : public TForm {
   TAdvToolBarCustomizer* FToolBarCustomizer;
   TCustomImageList* FGlyphs = nullptr;
   TCustomImageList* FDisabledGlyphs = nullptr;
-  int FDragRow = -1;  // row of the item list pressed for a drag
 };
 
 // The customizer dialog while it is shown, else nil.
