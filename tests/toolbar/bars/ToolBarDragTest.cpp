@@ -223,8 +223,10 @@ TEST_F(ToolBarDrag, ALockedToolBarStartsNoDragAndShowsNoSizeCursor) {
 
 // A real drag: the press on the grip enters the modal drag loop; a timer
 // (counted in ticks) moves the mouse out below the panel, then lets go.
+// Both ways the toolbar keeps the window it had.
 TEST_F(ToolBarDrag, ARealMouseDragFloatsTheToolBarAndAnotherDocksItBack) {
   TAdvToolBar* t = Docked(L"T", Top, 3);
+  HWND window = t->Handle();
   auto inject = [](TPoint P, DWORD Flags) {
     SetCursorPos(P.x, P.y);
     mouse_event(Flags, 0, 0, 0, 0);
@@ -255,6 +257,7 @@ TEST_F(ToolBarDrag, ARealMouseDragFloatsTheToolBarAndAnotherDocksItBack) {
   ASSERT_EQ(t->GetToolBarState(), TToolBarState::tsFloating);
   ASSERT_TRUE(t->FloatingWindow());
   EXPECT_NE(GetCapture(), t->Handle());
+  EXPECT_EQ(t->Handle(), window);
   // Back by the caption strip over the panel.
   TPoint caption = OnScreen(t, 10, 4);
   TPoint overTop = OnScreen(Top, 200, Top->Height() / 2);
@@ -262,6 +265,9 @@ TEST_F(ToolBarDrag, ARealMouseDragFloatsTheToolBarAndAnotherDocksItBack) {
   EXPECT_EQ(t->GetToolBarState(), TToolBarState::tsDocked);
   EXPECT_EQ(t->Parent(), Top);
   EXPECT_FALSE(t->Dragging());
+  EXPECT_EQ(t->Handle(), window);
+  EXPECT_EQ(GetParent(window), Top->Handle());
+  EXPECT_TRUE(IsWindowVisible(window));
 }
 
 // A real drag carries a docked toolbar out past the distance that makes it
