@@ -126,6 +126,23 @@ TEST_F(RibbonDragDrop, APageDraggedFromCodeDropsOnTheQuickAccessToolBar) {
   EXPECT_EQ(clicks, 0);
 }
 
+// While the page shows its groups' key tips it holds the mouse: a press on
+// it hides them, and a drag its OnMouseDown begins keeps the mouse.
+TEST_F(RibbonDragDrop, APageShowingItsGroupKeyTipsDragsFromItsOnMouseDown) {
+  Hook(Home);
+  Hook(Bar);
+  Home->OnDragOver = nullptr;
+  Home->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Home->BeginDrag(false); };
+  Home->ShowShortCutHints();
+  ASSERT_TRUE(Home->ToolBarShortCutShowing());
+  ASSERT_EQ(GetCapture(), Home->Handle());
+  TPoint from = On(Home);
+  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x + 10, from.y - 10), On(Bar), On(Bar, 1)})));
+  EXPECT_EQ(Log, (Lines{"Home:start", "QAT:over Home", "QAT:drop Home", "Home:end QAT"}));
+  EXPECT_FALSE(Home->ToolBarShortCutShowing());
+  EXPECT_NE(GetCapture(), Home->Handle());
+}
+
 // The quick access toolbar dragged automatically onto the pager's tab row.
 TEST_F(RibbonDragDrop, TheQuickAccessToolBarDragsOntoThePager) {
   Hook(Bar);

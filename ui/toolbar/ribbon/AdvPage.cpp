@@ -812,7 +812,8 @@ void TAdvPage::ShowShortCutHints() {
 }
 
 void TAdvPage::HideShortCutHints() {
-  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  // The capture of a drag and drop of the page is the drag's.
+  if (HandleAllocated() && GetCapture() == Handle() && DraggedControl() != this) ReleaseCapture();
   for (int i = 0; i < ControlCount(); ++i)
     if (auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i)); tb && tb->Visible()) tb->HideShortCutHints();
   FToolBarShortCutShowing = false;
