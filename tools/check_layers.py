@@ -23,7 +23,12 @@ LIB_RE = re.compile(r'vantrel_library\(\s*(\w+)\s+DEPS\s+([^)]*)\)')
 ADD_RE = re.compile(r'add_library\(\s*(\w+)\s+STATIC')
 LINK_RE = re.compile(r'target_link_libraries\(\s*(\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)\s+([^)]*)\)')
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-BELOW_TOOLBAR = ('base', 'net', 'ui/draw', 'ui/runtime', 'ui/controls/')
+BELOW_TOOLBAR = ('base', 'net', 'ui/draw', 'ui/runtime', 'ui/controls')
+
+
+def below_toolbar(folder):
+    """Whether folder is one of BELOW_TOOLBAR or lies inside one."""
+    return any(folder == f or folder.startswith(f + '/') for f in BELOW_TOOLBAR)
 
 
 def read_libraries():
@@ -74,7 +79,7 @@ def main():
                 if not m or '/' not in m.group(1):
                     continue
                 target = os.path.dirname(m.group(1))
-                if folder.startswith(BELOW_TOOLBAR) and target.startswith('ui/toolbar/'):
+                if below_toolbar(folder) and (target + '/').startswith('ui/toolbar/'):
                     faults.append(f'{folder}/{file}:{number}: includes {m.group(1)}, '
                                   f'but {folder}/ stands below the toolbar library')
                 elif target in all_folders and target not in allowed:
