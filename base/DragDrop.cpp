@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <cstdlib>
+#include <exception>
 
 #include "base/ControlDetail.h"
 #include "base/Controls.h"
@@ -111,7 +112,18 @@ void TDragManager::Start(const TPoint& ScreenPos) {
   unsigned serial = gRun.Serial;
   gRun.Started = true;
   TDragObject* object = nullptr;
-  gRun.Source->DoStartDrag(object);
+  try {
+    gRun.Source->DoStartDrag(object);
+  } catch (...) {
+    // A start that failed ends the drag it was told of.
+    if (Current(serial)) {
+      gRun.Object = object;
+      End(false);
+    } else {
+      FreeObject(object);
+    }
+    throw;
+  }
   if (!Current(serial)) {
     FreeObject(object);
     return;
@@ -207,19 +219,29 @@ void TDragManager::End(bool Drop) {
 
   TControl* dropTarget = nullptr;
   TPoint at;
-  if (TControl* t = ending.Target) {
-    at = t->ScreenToClient(run.Pos);
-    bool accept = false;
-    if (source()) t->DragOver(source(), at.x, at.y, TDragState::dsDragLeave, accept);
-    if (Drop && run.Accepted && ending.Target == t && source()) {
-      t->DragDrop(source(), at.x, at.y);
-      if (ending.Target == t) dropTarget = t;
+  // The source hears the end even when the target's handlers failed; their
+  // exception goes on after it.
+  std::exception_ptr failure;
+  try {
+    if (TControl* t = ending.Target) {
+      at = t->ScreenToClient(run.Pos);
+      bool accept = false;
+      if (source()) t->DragOver(source(), at.x, at.y, TDragState::dsDragLeave, accept);
+      if (Drop && run.Accepted && ending.Target == t && source()) {
+        dropTarget = t;
+        t->DragDrop(source(), at.x, at.y);
+      }
     }
+  } catch (...) {
+    failure = std::current_exception();
   }
+  // A target that went in its own handlers took nothing.
+  if (dropTarget && ending.Target != dropTarget) dropTarget = nullptr;
   if (TControl* s = ending.Source) {
     if (!dropTarget) at = s->ScreenToClient(run.Pos);
     s->DoEndDrag(dropTarget, at.x, at.y);
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 // The capture holder's messages, one small handler each.

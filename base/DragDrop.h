@@ -6,7 +6,9 @@
 // the cursor shows the answer (the source's DragCursor or crNoDrop).
 // Releasing the button over an accepting control drops there (OnDragDrop);
 // Escape or a lost capture cancels. The source hears OnEndDrag at the end
-// of every drag that started. A list box in automatic drag mode selects the
+// of every drag that started, also when a handler on the way threw (its
+// exception goes on after OnEndDrag), but not when the source itself is
+// being freed. A list box in automatic drag mode selects the
 // row under the press first and drags once the pointer has moved past the
 // threshold (base/ListBox.h).
 //

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ExtCtrls.h"
+#include "base/Forms.h"
 #include "base/ListBox.h"
 #include "base/StdCtrls.h"
 #include "tests/support/Gui.h"
@@ -86,6 +87,7 @@ struct DragDrop : ::testing::Test {
   }
   void TearDown() override {
     Form->Free();
+    Application->OnException = nullptr;
     SetDragImmediate(true);
     SetDragThreshold(5);
   }
@@ -344,6 +346,166 @@ TEST_F(DragDrop, ASourceFreedByTheDropHearsNothingMoreAndLeavesNothingBehind) {
   Dst->OnDragDrop = [&](TObject*, TObject* Source, int, int) { Note("Dst:drop " + NameOf(Source)); };
   ASSERT_TRUE(PlayInput(Drag(Mid(Plain), {Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(Log, (Lines{"Plain:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Plain", "Plain:end Dst"}));
+}
+
+// A source freed while its drag runs, from a timer or from a target's
+// handler, windowed or not: the drag ends without a word to anyone (the
+// source is going, and nothing is dropped), the capture is let go, and the
+// next drag runs as ever.
+TEST_F(DragDrop, ASourceFreedWhileItIsDraggedEndsTheDragWithoutAWord) {
+  struct Case {
+    const char* Name;
+    bool Windowless;
+    bool ByTarget;  // else by a timer
+  };
+  const Case cases[] = {
+      {"windowed, by a timer", false, false},
+      {"windowed, by the target", false, true},
+      {"windowless, by a timer", true, false},
+      {"windowless, by the target", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    TControl* mover;
+    if (c.Windowless) {
+      mover = new TSwatch(Form);
+      mover->SetName(L"Mover");
+      mover->SetParent(Form);
+      mover->SetBounds(10, 130, 100, 90);
+    } else {
+      mover = NewPanel(L"Mover", 10, 130);
+    }
+    Listen(mover);
+    mover->SetDragMode(TDragMode::dmAutomatic);
+    auto freeMover = [&] {
+      if (!mover) return;
+      mover->Free();
+      mover = nullptr;
+    };
+    Dst->OnDragOver = [&](TObject* S, TObject*, int, int, TDragState State, bool& A) {
+      Note(NameOf(S) + ":" + StateName(State));
+      if (c.ByTarget && State == TDragState::dsDragMove) freeMover();
+      A = true;
+    };
+    PumpFor(30);
+    std::vector<TInputStep> steps = Drag(Mid(mover), {Mid(Dst), Mid(Dst, 2, 2), Mid(Dst, 4, 4)});
+    steps[3].Then = [&] {
+      freeMover();
+      EXPECT_EQ(DraggedControl(), nullptr);
+      EXPECT_EQ(GetCapture(), nullptr);
+    };
+    ASSERT_TRUE(PlayInput(steps));
+    EXPECT_EQ(mover, nullptr);
+    EXPECT_EQ(Log, (Lines{"Mover:start", "Dst:enter", "Dst:move"}));
+    EXPECT_EQ(DropAt, TPoint(-1, -1));
+    EXPECT_EQ(DraggedControl(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  Log.clear();
+  Target(Dst, true);
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+  EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src", "Src:end Dst"}));
+}
+
+// A target freed while the drag runs (from a timer, or by its own
+// handlers) is asked nothing more and takes no drop; the source hears the
+// end as a drop on nothing, unless the target went only after it took the
+// drop.
+TEST_F(DragDrop, ATargetFreedDuringTheDragTakesNoDropAndTheSourceHearsTheEnd) {
+  enum class TWhen { Timer, Enter, Drop };
+  struct Case {
+    const char* Name;
+    TWhen When;
+    Lines Expected;
+  };
+  const Case cases[] = {
+      {"by a timer", TWhen::Timer, {"Src:start", "Box:enter", "Box:move", "Src:end nil"}},
+      {"when entered", TWhen::Enter, {"Src:start", "Box:enter", "Src:end nil"}},
+      {"by its drop", TWhen::Drop, {"Src:start", "Box:enter", "Box:move", "Box:leave", "Box:drop Src", "Src:end nil"}},
+  };
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    TPanel* box = NewPanel(L"Box", 10, 130);
+    auto freeBox = [&] {
+      if (!box) return;
+      box->Free();
+      box = nullptr;
+    };
+    box->OnDragOver = [&](TObject* S, TObject*, int, int, TDragState State, bool& A) {
+      Note(NameOf(S) + ":" + StateName(State));
+      if (c.When == TWhen::Enter) freeBox();
+      A = true;
+    };
+    box->OnDragDrop = [&](TObject* S, TObject* Source, int, int) {
+      Note(NameOf(S) + ":drop " + NameOf(Source));
+      if (c.When == TWhen::Drop) freeBox();
+    };
+    PumpFor(30);
+    TPoint over = Mid(box);
+    std::vector<TInputStep> steps = Drag(Mid(Src), {over, TPoint(over.x + 2, over.y + 2), TPoint(over.x + 4, over.y)});
+    if (c.When == TWhen::Timer) steps[3].Then = freeBox;
+    ASSERT_TRUE(PlayInput(steps));
+    EXPECT_EQ(box, nullptr);
+    EXPECT_EQ(Log, c.Expected);
+    EXPECT_EQ(DraggedControl(), nullptr);
+    EXPECT_NE(GetCapture(), Src->Handle());
+  }
+}
+
+// A handler that throws does not leave the drag behind: the exception is
+// reported as any other from a window's message, and the source still
+// hears the end of its drag, which let the capture go.
+TEST_F(DragDrop, AThrowingHandlerStillEndsTheDragAndTheSourceHearsIt) {
+  struct Case {
+    const char* Name;
+    TDragOverEvent Over;
+    TDragDropEvent Drop;
+    Lines Expected;
+  };
+  auto failDrop = [](TObject*, TObject*, int, int) { throw Exception(L"no room"); };
+  auto failLeave = [](TObject*, TObject*, int, int, TDragState State, bool&) {
+    if (State == TDragState::dsDragLeave) throw Exception(L"no room");
+  };
+  const Case cases[] = {
+      {"the drop", nullptr, failDrop, {"Src:start", "Src:end Dst"}},
+      {"the leave before the drop", failLeave, nullptr, {"Src:start", "Src:end nil"}},
+  };
+  std::vector<String> reported;
+  Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message()); };
+  Src->SetDragMode(TDragMode::dmAutomatic);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    reported.clear();
+    Dst->OnDragOver = c.Over ? c.Over : [](TObject*, TObject*, int, int, TDragState, bool&) {};
+    Dst->OnDragDrop = c.Drop;
+    ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+    EXPECT_EQ(Log, c.Expected);
+    EXPECT_EQ(reported, std::vector<String>{L"no room"});
+    EXPECT_EQ(DraggedControl(), nullptr);
+    EXPECT_NE(GetCapture(), Src->Handle());
+  }
+  // A start handler that throws ends the drag it was told of.
+  Log.clear();
+  reported.clear();
+  Src->OnStartDrag = [this](TObject*, TDragObject*&) {
+    Note("Src:start");
+    throw Exception(L"not now");
+  };
+  Target(Dst, true);
+  std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)});
+  steps[1].Then = [&] {
+    EXPECT_EQ(DraggedControl(), nullptr);
+    EXPECT_NE(GetCapture(), Src->Handle());
+  };
+  ASSERT_TRUE(PlayInput(steps));
+  EXPECT_EQ(Log, (Lines{"Src:start", "Src:end nil"}));
+  EXPECT_EQ(reported, std::vector<String>{L"not now"});
+  EXPECT_EQ(DropAt, TPoint(-1, -1));
 }
 
 TEST_F(DragDrop, ADragShowsItsSourcesDragCursorOverAControlThatAccepts) {
