@@ -503,6 +503,9 @@ void FuzzFail(const std::string& Why) {
 void FuzzAtEnd(std::function<void()> Done) { gAtEnd.push_back(std::move(Done)); }
 
 int main() {
+  // The first word of every test program (see tools/wine/test.sh).
+  std::printf("test main: started\n");
+  std::fflush(stdout);
   if (!ParseOptions()) return 2;
   // A unit that fails to start says why on the console; no message box
   // waits for a click that never comes.

@@ -5,10 +5,12 @@
 # namespace, apart from the wine instance of the tests.
 #
 # As a command (a test can name it as its COMMAND):
-#   lab.sh run [--phone CMD] [--plain-fonts] -- PROGRAM.exe [ARGS...]
+#   lab.sh run [--phone CMD] [--plain-fonts] [--test] -- PROGRAM.exe [ARGS...]
 #     brings a lab up, starts CMD (a shell command) in the phone namespace if
 #     given, runs PROGRAM under the lab's wine in the desktop namespace, takes
 #     everything down again and exits with PROGRAM's exit code.
+#     --test runs PROGRAM, a test program, through the test wrapper
+#     (tools/wine/test.sh), which explains an end without a word.
 #     --plain-fonts uses a prefix without the font mapping and without wine's
 #     own fonts (<build>/lab-plain), as a plain wine installation has: the
 #     controls' fonts resolve to whatever the system offers.
@@ -160,17 +162,18 @@ lab_main() {
   case "${1:-}" in
     run)
       shift
-      local phone=
+      local phone= runner=run.sh
       while [ $# -gt 0 ]; do
         case "$1" in
           --phone) phone=${2:?--phone needs a command}; shift 2 ;;
           --plain-fonts) lab_plain_fonts; shift ;;
+          --test) runner=test.sh; shift ;;
           --) shift; break ;;
           *) break ;;
         esac
       done
       if [ $# -eq 0 ]; then
-        echo "usage: lab.sh run [--phone CMD] [--plain-fonts] -- PROGRAM.exe [ARGS...]" >&2
+        echo "usage: lab.sh run [--phone CMD] [--plain-fonts] [--test] -- PROGRAM.exe [ARGS...]" >&2
         exit 2
       fi
       trap lab_down EXIT
@@ -180,11 +183,11 @@ lab_main() {
       lab_up
       [ -z "$phone" ] || lab_phone "$phone"
       local rc=0
-      lab_wine "$@" || rc=$?
+      lab_desk "$LAB_ROOT/tools/wine/$runner" "$@" || rc=$?
       exit $rc
       ;;
     *)
-      echo "usage: lab.sh run [--phone CMD] [--plain-fonts] -- PROGRAM.exe [ARGS...]" >&2
+      echo "usage: lab.sh run [--phone CMD] [--plain-fonts] [--test] -- PROGRAM.exe [ARGS...]" >&2
       exit 2
       ;;
   esac
