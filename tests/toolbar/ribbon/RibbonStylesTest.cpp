@@ -287,6 +287,22 @@ TEST_F(RibbonStyles, CaptionGlyphsTakeTheStylesColourWhateverTheOrder) {
   }
 }
 
+// A shown ribbon whose styler goes from style to style: the glyphs follow
+// each new style, between gradient styles of other system-button colours
+// and to and from the flat tones.
+TEST_F(RibbonStyles, CaptionGlyphsFollowEveryNewStyleOfAShownRibbon) {
+  Make(S::bsOffice2003Blue, false);
+  for (S style : {S::bsOffice2007Luna, S::bsOffice2007Obsidian, S::bsOffice2016Black, S::bsOffice2007Silver,
+                  S::bsOffice2010Black, S::bsOffice2013White, S::bsOffice2007Luna}) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(style));
+    Styler->SetStyle(style);
+    PumpFor(30);
+    std::unique_ptr<TBitmap> shot = CaptureWindow(Form);
+    const TColor wanted = WantedGlyph();
+    for (TColor ink : GlyphColours(shot.get())) EXPECT_LE(Distance(ink, wanted), 24) << std::hex << ink << " " << wanted;
+  }
+}
+
 // In the flat styles the tab group is a strip of its own, standing out from
 // the band the tabs stand on (and not white where that band is dark); its
 // caption and the grouped tabs' captions read on it, a selected grouped
