@@ -46,6 +46,11 @@ group border colour (0x1475FF) as the accent and a contrast of at least 4.5
   on the strip too; the script stops with an error where a style's tones
   leave any of these unreadable.
 
+  bsWindows8 and bsWindows10 give a pager the Windows 8 group style, whose
+  strip is drawn from the pager's own group appearance with black text:
+  there the derived strip (Background) is not drawn, and the group's colour
+  only frames a selected grouped tab and tops its page.
+
 Run it after changing the data below; `--check` fails when the committed
 file differs from what it would write.
 """
