@@ -126,20 +126,13 @@ struct DragDrop : ::testing::Test {
     return C->ClientToScreen(TPoint(C->Width() / 2 + Dx, C->Height() / 2 + Dy));
   }
   static HCURSOR CursorOf(TCursor C) { return Screen->Cursors(C); }
-  // A press on From, moves through Via, and a release at the last of them.
-  std::vector<TInputStep> Drag(TPoint From, std::vector<TPoint> Via) {
-    std::vector<TInputStep> steps{{From}, {From, MOUSEEVENTF_LEFTDOWN}};
-    for (TPoint p : Via) steps.push_back({p});
-    steps.push_back({Via.back(), MOUSEEVENTF_LEFTUP});
-    return steps;
-  }
   using Lines = std::vector<std::string>;
 };
 
 TEST_F(DragDrop, AnAutomaticDragFollowsThePointerAndDropsOnTheControlThatAccepts) {
   Src->SetDragMode(TDragMode::dmAutomatic);
   TPoint drop = Mid(Dst, 7, 5);
-  std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(Src, 30, 0), Mid(Dst), drop});
+  std::vector<TInputStep> steps = DragInput(Mid(Src), {Mid(Src, 30, 0), Mid(Dst), drop});
   steps[1].Then = [&] {
     // The press is the drag's: the source holds the capture, nothing there
     // accepts, and the control never saw the press.
@@ -175,7 +168,7 @@ TEST_F(DragDrop, ReleasedOverAControlThatDoesNotAcceptNothingIsDropped) {
     Log.clear();
     Src->SetDragMode(TDragMode::dmAutomatic);
     TPoint at = Mid(over, 4, 4);
-    std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(over), at});
+    std::vector<TInputStep> steps = DragInput(Mid(Src), {Mid(over), at});
     steps[3].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crNoDrop)); };
     ASSERT_TRUE(PlayInput(steps));
     EXPECT_EQ(Log, c.Expected);
@@ -254,7 +247,7 @@ TEST_F(DragDrop, ADragBegunFromCodeStartsOnlyPastItsThresholdAndAShortPressStays
     Log.clear();
     SrcClicks = SrcDowns = 0;
     TPoint from = Mid(Src, -20, 0);
-    std::vector<TInputStep> steps = Drag(from, {TPoint(from.x + 3, from.y), TPoint(from.x + c.Moved, from.y)});
+    std::vector<TInputStep> steps = DragInput(from, {TPoint(from.x + 3, from.y), TPoint(from.x + c.Moved, from.y)});
     steps[2].Then = [&] { EXPECT_EQ(Log, Lines{}); };  // 3 pixels: not yet
     ASSERT_TRUE(PlayInput(steps));
     EXPECT_EQ(Log, c.Expected);
@@ -264,7 +257,7 @@ TEST_F(DragDrop, ADragBegunFromCodeStartsOnlyPastItsThresholdAndAShortPressStays
   }
   // Past the threshold and over a control that accepts, it drops there.
   Log.clear();
-  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Src, 20, 0), Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(Mid(Src), {Mid(Src, 20, 0), Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src", "Src:end Dst"}));
   EXPECT_EQ(SrcClicks, 0);
 }
@@ -275,12 +268,12 @@ TEST_F(DragDrop, AnAutomaticDragWaitsForTheThresholdWhenNotImmediate) {
   Src->SetDragMode(TDragMode::dmAutomatic);
   TPoint from = Mid(Src);
   // A short press is the drag's, never a click.
-  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x + 5, from.y + 5)})));
+  ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x + 5, from.y + 5)})));
   EXPECT_EQ(Log, Lines{});
   EXPECT_EQ(SrcDowns, 0);
   EXPECT_EQ(SrcClicks, 0);
   EXPECT_NE(GetCapture(), Src->Handle());
-  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x, from.y + 6), Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x, from.y + 6), Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src", "Src:end Dst"}));
   EXPECT_EQ(SrcDowns, 0);
 }
@@ -298,7 +291,7 @@ TEST_F(DragDrop, WindowlessControlsDragAndTakeDropsTheirParentHoldingTheCapture)
   Target(tray, true);
   chip->SetDragMode(TDragMode::dmAutomatic);
   TPoint drop = Mid(tray, -10, 3);
-  std::vector<TInputStep> steps = Drag(Mid(chip), {Mid(tray), drop});
+  std::vector<TInputStep> steps = DragInput(Mid(chip), {Mid(tray), drop});
   steps[2].Then = [&] {
     EXPECT_EQ(GetCapture(), Form->Handle());
     EXPECT_EQ(GetCursor(), CursorOf(crDrag));
@@ -322,7 +315,7 @@ TEST_F(DragDrop, ADragObjectOfTheStartersOwnIsWhatTargetsSeeAndGoesWithTheDrag) 
     EXPECT_FALSE(freed);
   };
   Src->SetDragMode(TDragMode::dmAutomatic);
-  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(seen, handed);
   EXPECT_EQ(objectTarget, Dst);
   EXPECT_TRUE(freed);
@@ -335,7 +328,7 @@ TEST_F(DragDrop, ASourceFreedByTheDropHearsNothingMoreAndLeavesNothingBehind) {
     Src = nullptr;
   };
   Src->SetDragMode(TDragMode::dmAutomatic);
-  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src"}));
   EXPECT_EQ(DraggedControl(), nullptr);
   EXPECT_EQ(GetCapture(), nullptr);
@@ -344,7 +337,7 @@ TEST_F(DragDrop, ASourceFreedByTheDropHearsNothingMoreAndLeavesNothingBehind) {
   Listen(Plain);
   Plain->SetDragMode(TDragMode::dmAutomatic);
   Dst->OnDragDrop = [&](TObject*, TObject* Source, int, int) { Note("Dst:drop " + NameOf(Source)); };
-  ASSERT_TRUE(PlayInput(Drag(Mid(Plain), {Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(Mid(Plain), {Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(Log, (Lines{"Plain:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Plain", "Plain:end Dst"}));
 }
 
@@ -389,7 +382,7 @@ TEST_F(DragDrop, ASourceFreedWhileItIsDraggedEndsTheDragWithoutAWord) {
       A = true;
     };
     PumpFor(30);
-    std::vector<TInputStep> steps = Drag(Mid(mover), {Mid(Dst), Mid(Dst, 2, 2), Mid(Dst, 4, 4)});
+    std::vector<TInputStep> steps = DragInput(Mid(mover), {Mid(Dst), Mid(Dst, 2, 2), Mid(Dst, 4, 4)});
     steps[3].Then = [&] {
       freeMover();
       EXPECT_EQ(DraggedControl(), nullptr);
@@ -405,7 +398,7 @@ TEST_F(DragDrop, ASourceFreedWhileItIsDraggedEndsTheDragWithoutAWord) {
   Log.clear();
   Target(Dst, true);
   Src->SetDragMode(TDragMode::dmAutomatic);
-  ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop Src", "Src:end Dst"}));
 }
 
@@ -446,7 +439,7 @@ TEST_F(DragDrop, ATargetFreedDuringTheDragTakesNoDropAndTheSourceHearsTheEnd) {
     };
     PumpFor(30);
     TPoint over = Mid(box);
-    std::vector<TInputStep> steps = Drag(Mid(Src), {over, TPoint(over.x + 2, over.y + 2), TPoint(over.x + 4, over.y)});
+    std::vector<TInputStep> steps = DragInput(Mid(Src), {over, TPoint(over.x + 2, over.y + 2), TPoint(over.x + 4, over.y)});
     if (c.When == TWhen::Timer) steps[3].Then = freeBox;
     ASSERT_TRUE(PlayInput(steps));
     EXPECT_EQ(box, nullptr);
@@ -483,7 +476,7 @@ TEST_F(DragDrop, AThrowingHandlerStillEndsTheDragAndTheSourceHearsIt) {
     reported.clear();
     Dst->OnDragOver = c.Over ? c.Over : [](TObject*, TObject*, int, int, TDragState, bool&) {};
     Dst->OnDragDrop = c.Drop;
-    ASSERT_TRUE(PlayInput(Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
+    ASSERT_TRUE(PlayInput(DragInput(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)})));
     EXPECT_EQ(Log, c.Expected);
     EXPECT_EQ(reported, std::vector<String>{L"no room"});
     EXPECT_EQ(DraggedControl(), nullptr);
@@ -497,7 +490,7 @@ TEST_F(DragDrop, AThrowingHandlerStillEndsTheDragAndTheSourceHearsIt) {
     throw Exception(L"not now");
   };
   Target(Dst, true);
-  std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)});
+  std::vector<TInputStep> steps = DragInput(Mid(Src), {Mid(Dst), Mid(Dst, 3, 3)});
   steps[1].Then = [&] {
     EXPECT_EQ(DraggedControl(), nullptr);
     EXPECT_NE(GetCapture(), Src->Handle());
@@ -512,7 +505,7 @@ TEST_F(DragDrop, ADragShowsItsSourcesDragCursorOverAControlThatAccepts) {
   EXPECT_EQ(Src->DragCursor(), crDrag);
   Src->SetDragCursor(crHandPoint);
   Src->SetDragMode(TDragMode::dmAutomatic);
-  std::vector<TInputStep> steps = Drag(Mid(Src), {Mid(Dst), Mid(Plain), Mid(Dst, 3, 3)});
+  std::vector<TInputStep> steps = DragInput(Mid(Src), {Mid(Dst), Mid(Plain), Mid(Dst, 3, 3)});
   steps[2].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crHandPoint)); };
   steps[3].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crNoDrop)); };
   steps[4].Then = [&] { EXPECT_EQ(GetCursor(), CursorOf(crHandPoint)); };
@@ -598,7 +591,7 @@ TEST_F(ListDrag, AClickStaysAClickAndADoubleClickADoubleClick) {
   EXPECT_EQ(Log, Lines{});
   EXPECT_EQ(DraggedControl(), nullptr);
   // A press after the double click drags as ever.
-  ASSERT_TRUE(PlayInput(Drag(Row(0), {Row(0, 8), Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(Row(0), {Row(0, 8), Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(List->ItemIndex(), 0);
   EXPECT_EQ(Log, (Lines{"List:start", "Dst:enter", "Dst:move", "Dst:leave", "Dst:drop List", "List:end Dst"}));
 }
@@ -607,7 +600,7 @@ TEST_F(ListDrag, APressWhereNoRowIsDragsNothing) {
   List->SetItemIndex(1);
   TPoint blank = List->ClientToScreen(TPoint(30, List->ClientHeight() - 8));
   ASSERT_LT(List->ItemAtPos(List->ScreenToClient(blank)), 0);
-  ASSERT_TRUE(PlayInput(Drag(blank, {Mid(Dst), Mid(Dst, 3, 3)})));
+  ASSERT_TRUE(PlayInput(DragInput(blank, {Mid(Dst), Mid(Dst, 3, 3)})));
   EXPECT_EQ(Log, Lines{});
   EXPECT_EQ(Downs, 1);
   EXPECT_EQ(List->ItemIndex(), 1);

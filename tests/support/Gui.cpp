@@ -96,6 +96,13 @@ void PressKey(WORD VirtualKey, bool Shift) {
   if (Shift) keybd_event(VK_SHIFT, static_cast<BYTE>(MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
 }
 
+std::vector<TInputStep> DragInput(TPoint From, const std::vector<TPoint>& Via) {
+  std::vector<TInputStep> steps{{From}, {From, MOUSEEVENTF_LEFTDOWN}};
+  for (TPoint p : Via) steps.push_back({p});
+  steps.push_back({Via.back(), MOUSEEVENTF_LEFTUP});
+  return steps;
+}
+
 bool PlayInput(const std::vector<TInputStep>& Steps, DWORD TimeoutMs) {
   size_t next = 0;
   bool done = false;

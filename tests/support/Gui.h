@@ -67,3 +67,6 @@ struct TInputStep {
 // the way sees the rest; returns whether all were played in the time. The
 // left button is let go at the end whatever happened.
 bool PlayInput(const std::vector<TInputStep>& Steps, DWORD TimeoutMs = 10000);
+// The steps of a drag with the left button: a press at From, moves through
+// Via, and a release at the last of them.
+std::vector<TInputStep> DragInput(TPoint From, const std::vector<TPoint>& Via);

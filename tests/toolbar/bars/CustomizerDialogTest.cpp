@@ -548,13 +548,6 @@ struct DialogDrag : Dialogs {
   }
   // Where the item list has no row.
   TPoint Blank() { return F->LstBxToolBarItems->ClientToScreen(TPoint(40, F->LstBxToolBarItems->ClientHeight() - 20)); }
-  // A press at From, moves through Via, a release at the last of them.
-  static std::vector<TInputStep> Drag(TPoint From, std::vector<TPoint> Via) {
-    std::vector<TInputStep> steps{{From}, {From, MOUSEEVENTF_LEFTDOWN}};
-    for (TPoint p : Via) steps.push_back({p});
-    steps.push_back({Via.back(), MOUSEEVENTF_LEFTUP});
-    return steps;
-  }
   // Whether every drag-over answer was about Source and a yes.
   bool AllAccepted(TObject* Source) {
     return !Overs.empty() &&
@@ -566,7 +559,7 @@ TEST_F(DialogDrag, ARowDraggedOntoAnotherRowMovesThereAndTheDialogIsModified) {
   ShowDialog();
   TListBox* list = F->LstBxToolBarItems;
   ASSERT_EQ(list->ItemIndex(), 0);
-  std::vector<TInputStep> steps = Drag(RowAt(list, 2), {RowAt(list, 1), RowAt(list, 0), RowAt(list, 0, 2)});
+  std::vector<TInputStep> steps = DragInput(RowAt(list, 2), {RowAt(list, 1), RowAt(list, 0), RowAt(list, 0, 2)});
   steps[1].Then = [&] {
     // The press selects the row it drags.
     EXPECT_EQ(list->ItemIndex(), 2);
@@ -607,7 +600,7 @@ TEST_F(DialogDrag, ACommandDroppedOnTheItemListGoesAfterTheSelectedRow) {
     Overs.clear();
     int count = list->Items()->Count();
     TPoint at = c.DropAt();
-    std::vector<TInputStep> steps = Drag(RowAt(commands, c.Command), {at, TPoint(at.x + 2, at.y + 1)});
+    std::vector<TInputStep> steps = DragInput(RowAt(commands, c.Command), {at, TPoint(at.x + 2, at.y + 1)});
     steps[1].Then = [&] {
       // The press selects the command it drags.
       EXPECT_EQ(commands->ItemIndex(), c.Command);
@@ -634,7 +627,7 @@ TEST_F(DialogDrag, WithoutReorderingRowsDoNotDragButCommandsStillDrop) {
   ShowDialog();
   TListBox* list = F->LstBxToolBarItems;
   EXPECT_EQ(list->DragMode(), TDragMode::dmManual);
-  std::vector<TInputStep> steps = Drag(RowAt(list, 2), {RowAt(list, 1), RowAt(list, 0), RowAt(list, 0, 2)});
+  std::vector<TInputStep> steps = DragInput(RowAt(list, 2), {RowAt(list, 1), RowAt(list, 0), RowAt(list, 0, 2)});
   steps[3].Then = [&] { EXPECT_EQ(DraggedControl(), nullptr); };
   ASSERT_TRUE(PlayInput(steps));
   EXPECT_TRUE(Overs.empty());
@@ -642,7 +635,7 @@ TEST_F(DialogDrag, WithoutReorderingRowsDoNotDragButCommandsStillDrop) {
   EXPECT_FALSE(F->Modified());
 
   list->SetItemIndex(2);
-  ASSERT_TRUE(PlayInput(Drag(RowAt(F->LstBxCommand, 1), {RowAt(list, 0), RowAt(list, 0, 2)})));
+  ASSERT_TRUE(PlayInput(DragInput(RowAt(F->LstBxCommand, 1), {RowAt(list, 0), RowAt(list, 0, 2)})));
   EXPECT_TRUE(AllAccepted(F->LstBxCommand));
   EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save", L"Mail"}));
   EXPECT_TRUE(F->Modified());
@@ -710,7 +703,7 @@ TEST_F(DialogDrag, ARowDroppedWhereNoRowIsChangesNothing) {
     SCOPED_TRACE(c.Where);
     Overs.clear();
     TPoint at = c.At();
-    std::vector<TInputStep> steps = Drag(RowAt(list, c.Press), {RowAt(list, 0), at, TPoint(at.x + 2, at.y + 2)});
+    std::vector<TInputStep> steps = DragInput(RowAt(list, c.Press), {RowAt(list, 0), at, TPoint(at.x + 2, at.y + 2)});
     steps[4].Then = [&] {
       EXPECT_EQ(DraggedControl(), list);
       EXPECT_EQ(GetCursor(), Screen->Cursors(c.Cursor));
@@ -726,7 +719,7 @@ TEST_F(DialogDrag, ARowDroppedWhereNoRowIsChangesNothing) {
   }
   // A press where no row is drags no row onto another.
   Overs.clear();
-  ASSERT_TRUE(PlayInput(Drag(Blank(), {RowAt(list, 0), RowAt(list, 0, 2)})));
+  ASSERT_TRUE(PlayInput(DragInput(Blank(), {RowAt(list, 0), RowAt(list, 0, 2)})));
   EXPECT_TRUE(Overs.empty());
   EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save"}));
   EXPECT_FALSE(F->Modified());

@@ -47,12 +47,6 @@ struct ToolBarDragDrop : DockFixture {
   static TPoint Mid(TControl* C, int Dx = 0, int Dy = 0) {
     return C->ClientToScreen(TPoint(C->Width() / 2 + Dx, C->Height() / 2 + Dy));
   }
-  static std::vector<TInputStep> Drag(TPoint From, std::vector<TPoint> Via) {
-    std::vector<TInputStep> steps{{From}, {From, MOUSEEVENTF_LEFTDOWN}};
-    for (TPoint p : Via) steps.push_back({p});
-    steps.push_back({Via.back(), MOUSEEVENTF_LEFTUP});
-    return steps;
-  }
   using Lines = std::vector<std::string>;
 };
 
@@ -77,7 +71,7 @@ TEST_F(ToolBarDragDrop, ADragAndDropFromTheGripLeavesTheToolBarDocked) {
     TRect before = T->BoundsRect();
     TPoint grip = T->ClientToScreen(TPoint(3, 8));
     std::vector<TInputStep> steps =
-        Drag(grip, {TPoint(grip.x + 10, grip.y + 40), TPoint(grip.x + 40, grip.y + 120), Mid(Dst), Mid(Dst, 4, 4)});
+        DragInput(grip, {TPoint(grip.x + 10, grip.y + 40), TPoint(grip.x + 40, grip.y + 120), Mid(Dst), Mid(Dst, 4, 4)});
     steps[3].Then = [&] {
       EXPECT_FALSE(T->Dragging());  // no grip drag
       EXPECT_EQ(GetCapture(), T->Handle());
@@ -99,7 +93,7 @@ TEST_F(ToolBarDragDrop, AControlDraggedOntoTheToolBarDropsThere) {
   Dst->OnDragOver = nullptr;
   Dst->SetDragMode(TDragMode::dmAutomatic);
   TPoint onGrip = T->ClientToScreen(TPoint(3, T->Height() / 2));
-  ASSERT_TRUE(PlayInput(Drag(Mid(Dst), {Mid(Dst, 0, -60), onGrip, TPoint(onGrip.x, onGrip.y + 2)})));
+  ASSERT_TRUE(PlayInput(DragInput(Mid(Dst), {Mid(Dst, 0, -60), onGrip, TPoint(onGrip.x, onGrip.y + 2)})));
   EXPECT_EQ(Log, (Lines{"Dst:start", "T:over Dst", "T:drop Dst", "Dst:end T"}));
   EXPECT_EQ(T->GetToolBarState(), TToolBarState::tsDocked);
 }

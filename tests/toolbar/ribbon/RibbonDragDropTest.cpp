@@ -68,12 +68,6 @@ struct RibbonDragDrop : PagerFixture {
     ADD_FAILURE() << "no free point";
     return TPoint(0, 0);
   }
-  static std::vector<TInputStep> Drag(TPoint From, std::vector<TPoint> Via) {
-    std::vector<TInputStep> steps{{From}, {From, MOUSEEVENTF_LEFTDOWN}};
-    for (TPoint p : Via) steps.push_back({p});
-    steps.push_back({Via.back(), MOUSEEVENTF_LEFTUP});
-    return steps;
-  }
   using Lines = std::vector<std::string>;
 };
 
@@ -88,7 +82,7 @@ TEST_F(RibbonDragDrop, ThePagerDragsFromItsTabRowOntoItsPageWithoutChangingTheTa
   TPoint from = Pager->ClientToScreen(TPoint((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
   ASSERT_TRUE(Home->Showing());
   ASSERT_EQ(FindDragTarget(from, false), Pager);
-  ASSERT_TRUE(PlayInput(Drag(from, {On(Home), On(Home, 1)})));
+  ASSERT_TRUE(PlayInput(DragInput(from, {On(Home), On(Home, 1)})));
   EXPECT_EQ(Log, (Lines{"Pager:start", "Home:over Pager", "Home:drop Pager", "Pager:end Home"}));
   EXPECT_EQ(Pager->ActivePageIndex(), 0);
 }
@@ -105,7 +99,7 @@ TEST_F(RibbonDragDrop, ADragBegunOnTheCaptionBarLeavesTheFormWhereItIs) {
   TPoint from = Pager->ClientToScreen(TPoint((caption.left + caption.right) / 2, caption.top + 5));
   ASSERT_EQ(FindDragTarget(from, false), Pager);
   TRect before = Form->BoundsRect();
-  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x + 20, from.y + 30), On(Home), On(Home, 1)})));
+  ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x + 20, from.y + 30), On(Home), On(Home, 1)})));
   EXPECT_EQ(Log, (Lines{"Pager:start", "Home:over Pager", "Home:drop Pager", "Pager:end Home"}));
   EXPECT_EQ(Form->BoundsRect(), before);
 }
@@ -121,7 +115,7 @@ TEST_F(RibbonDragDrop, APageDraggedFromCodeDropsOnTheQuickAccessToolBar) {
   Home->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Home->BeginDrag(false); };
   ASSERT_TRUE(Bar->Showing());
   TPoint from = On(Home);
-  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x + 10, from.y - 10), On(Bar), On(Bar, 1)})));
+  ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x + 10, from.y - 10), On(Bar), On(Bar, 1)})));
   EXPECT_EQ(Log, (Lines{"Home:start", "QAT:over Home", "QAT:drop Home", "Home:end QAT"}));
   EXPECT_EQ(clicks, 0);
 }
@@ -137,7 +131,7 @@ TEST_F(RibbonDragDrop, APageShowingItsGroupKeyTipsDragsFromItsOnMouseDown) {
   ASSERT_TRUE(Home->ToolBarShortCutShowing());
   ASSERT_EQ(GetCapture(), Home->Handle());
   TPoint from = On(Home);
-  ASSERT_TRUE(PlayInput(Drag(from, {TPoint(from.x + 10, from.y - 10), On(Bar), On(Bar, 1)})));
+  ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x + 10, from.y - 10), On(Bar), On(Bar, 1)})));
   EXPECT_EQ(Log, (Lines{"Home:start", "QAT:over Home", "QAT:drop Home", "Home:end QAT"}));
   EXPECT_FALSE(Home->ToolBarShortCutShowing());
   EXPECT_NE(GetCapture(), Home->Handle());
@@ -155,7 +149,7 @@ TEST_F(RibbonDragDrop, TheQuickAccessToolBarDragsOntoThePager) {
   TPoint onTabs = Pager->ClientToScreen(TPoint(last.right + 30, (tabs.top + tabs.bottom) / 2));
   ASSERT_EQ(FindDragTarget(onTabs, false), Pager);
   ASSERT_EQ(FindDragTarget(TPoint(onTabs.x - 3, onTabs.y), false), Pager);
-  ASSERT_TRUE(PlayInput(Drag(On(Bar), {onTabs, TPoint(onTabs.x - 3, onTabs.y)})));
+  ASSERT_TRUE(PlayInput(DragInput(On(Bar), {onTabs, TPoint(onTabs.x - 3, onTabs.y)})));
   EXPECT_EQ(Log, (Lines{"QAT:start", "Pager:over QAT", "Pager:drop QAT", "QAT:end Pager"}));
 }
 
