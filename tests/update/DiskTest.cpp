@@ -146,10 +146,14 @@ TEST_F(FullDisk, LzExpansionKeepsTheOldFileAndTheCompressedOne) {
 TEST_F(FullDisk, CabinetKeepsTheFilesItCouldNotWriteWhole) {
   String cab = TestWorkFolder(L"disk_cab") + L"zipped.cab";
   ASSERT_TRUE(CopyFileW(Fixture(L"zipped.cab").c_str(), cab.c_str(), FALSE));
-  WriteFileBytes(Folder + L"big.bin", "the old big file");
+  ForceDirectories(Folder + L"sub");
+  // The small files would fit, the big one does not: none is replaced.
+  for (const wchar_t* name : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
+    WriteFileBytes(Folder + name, "the old file");
   FillLeaving(16 * 1024);
   EXPECT_EQ(ExtractCabinet(cab, Folder), -1);
-  EXPECT_EQ(ReadFileBytes(Folder + L"big.bin"), "the old big file");
+  for (const wchar_t* name : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
+    EXPECT_EQ(ReadFileBytes(Folder + name), "the old file") << WideToAnsi(name);
   EXPECT_EQ(TempFilesIn(Folder), 0);
   EXPECT_EQ(TempFilesIn(Folder + L"sub\\"), 0);
 }

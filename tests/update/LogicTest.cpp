@@ -289,7 +289,9 @@ TEST(UpdatePaths, PrefixedTargetsStayBelowTheirFolder) {
     SCOPED_TRACE(WideToAnsi(c.Path));
     String resolved;
     EXPECT_EQ(InstallPathAllowed(c.Path, FakePrefixFolder, roots, &resolved), c.Allowed);
-    if (c.Resolved) EXPECT_EQ(resolved, c.Resolved);
+    if (c.Resolved) {
+      EXPECT_EQ(resolved, c.Resolved);
+    }
   }
   // A prefix that names no folder keeps the rule of the roots.
   String resolved;
@@ -324,7 +326,9 @@ TEST(UpdateUrls, ContentLengthTexts) {
     SCOPED_TRACE(WideToAnsi(c.Text));
     int64_t length = -7;
     EXPECT_EQ(TNetUpdate::ContentLength(c.Text, length), c.Valid);
-    if (c.Valid) EXPECT_EQ(length, c.Length);
+    if (c.Valid) {
+      EXPECT_EQ(length, c.Length);
+    }
   }
 }
 
@@ -556,31 +560,71 @@ TEST(UpdateLz, TargetInUseLeavesBothFiles) {
 TEST(UpdateCabinet, BrokenCabinetLeavesTheFilesItWouldReplace) {
   String work = TestWorkFolder(L"cabcut");
   for (const wchar_t* cab : {L"files.cab", L"zipped.cab"}) {
-    SCOPED_TRACE(WideToAnsi(cab));
-    std::string bytes = ReadFileBytes(Fixture(cab));
-    // The header and the folder and file entries stay; the data is cut.
-    std::string cut = bytes.substr(0, bytes.size() * 2 / 3);
-    String target = work + ChangeFileExt(cab, L"") + L"\\";
+    for (bool matched : {false, true}) {
+      SCOPED_TRACE(WideToAnsi(cab) + (matched ? " with the stated length made to match" : ""));
+      std::string bytes = ReadFileBytes(Fixture(cab));
+      // The header and the folder and file entries stay; the data is cut
+      // (in the MSZIP cabinet within its third block, after the small
+      // files came whole). With its stated length made to match the cut,
+      // the header holds together and the system's library starts.
+      std::string cut = bytes.substr(0, bytes.size() * 2 / 3);
+      if (matched)
+        for (int i = 0; i < 4; ++i) cut[8 + i] = static_cast<char>(cut.size() >> (8 * i) & 0xFF);
+      String target = work + ChangeFileExt(cab, L"") + L"\\";
+      ForceDirectories(target + L"sub");
+      for (const wchar_t* name : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
+        WriteFileBytes(target + name, "old");
+      WriteFileBytes(work + L"cut.cab", cut);
+      EXPECT_EQ(ExtractCabinet(work + L"cut.cab", target), -1);
+      // Not even the files that came whole before the cut replace theirs:
+      // the cabinet's files go in together or not at all.
+      for (const wchar_t* name : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"}) {
+        SCOPED_TRACE(WideToAnsi(name));
+        EXPECT_EQ(ReadFileBytes(target + name), "old");
+      }
+      EXPECT_EQ(TempFilesIn(target), 0);
+      EXPECT_EQ(TempFilesIn(target + L"sub\\"), 0);
+    }
+  }
+}
+
+TEST(UpdateCabinet, DamagedDataIsRefusedBeforeAnythingIsWritten) {
+  String work = TestWorkFolder(L"cabdamaged");
+  const std::string whole = ReadFileBytes(Fixture(L"zipped.cab"));
+  // The first data block's header lies at 150 (after the header, the
+  // folder and the file entries); the folder's kind of compression at 42.
+  auto damaged = [&](size_t At, const std::string& Bytes) {
+    std::string b = whole;
+    b.replace(At, Bytes.size(), Bytes);
+    return b;
+  };
+  struct Case {
+    const char* What;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {"MSZIP data overwritten", damaged(400, std::string(40, '\xFF'))},
+      {"MSZIP data without its signature", damaged(158, "XX")},
+      {"a block that states more than 32 KiB", damaged(156, std::string("\x00\xDF", 2))},
+      {"a block that states nothing", damaged(156, std::string("\x00\x00", 2))},
+      {"Quantum data", damaged(42, std::string("\x02\x0F", 2))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    String target = work + L"out\\";
     ForceDirectories(target + L"sub");
     for (const wchar_t* name : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
       WriteFileBytes(target + name, "old");
-    WriteFileBytes(work + L"cut.cab", cut);
-    EXPECT_EQ(ExtractCabinet(work + L"cut.cab", target), -1);
-    // A file that came whole may be in place; none is left in part.
-    const std::pair<const wchar_t*, std::string> files[] = {
-        {L"readme.txt", "The readme of the cabinet.\r\n"},
-        {L"sub\\inner.txt", "A file in a folder of the cabinet.\r\n"},
-        {L"zero.txt", "Stored without a date.\r\n"},
-    };
-    for (const auto& [name, whole] : files) {
-      SCOPED_TRACE(WideToAnsi(name));
-      std::string now = ReadFileBytes(target + name);
-      EXPECT_TRUE(now == "old" || now == whole) << "now: \"" << now << "\"";
-    }
-    EXPECT_EQ(ReadFileBytes(target + L"big.bin"), "old");
+    WriteFileBytes(work + L"damaged.cab", c.Bytes);
+    EXPECT_EQ(ExtractCabinet(work + L"damaged.cab", target), -1);
+    for (const wchar_t* name : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
+      EXPECT_EQ(ReadFileBytes(target + name), "old") << WideToAnsi(name);
     EXPECT_EQ(TempFilesIn(target), 0);
-    EXPECT_EQ(TempFilesIn(target + L"sub\\"), 0);
   }
+  // The cabinet itself, as a control.
+  WriteFileBytes(work + L"damaged.cab", whole);
+  EXPECT_EQ(ExtractCabinet(work + L"damaged.cab", work + L"out\\"), 0);
+  EXPECT_EQ(ReadFileBytes(work + L"out\\readme.txt"), "The readme of the cabinet.\r\n");
 }
 
 TEST(UpdateWizardTexts, EnglishPolishAndAssign) {

@@ -388,7 +388,10 @@ TEST_F(Run, BrokenCompressedFilesFailTheUpdateAndReplaceNothing) {
   std::string lz = ReadFileBytes(Fixture(L"notes.tx_"));
   std::string cab = ReadFileBytes(Fixture(L"zipped.cab"));
   Servers().PutFile(L"cut.tx_", lz.substr(0, lz.size() / 2));
-  Servers().PutFile(L"cut.cab", cab.substr(0, cab.size() * 2 / 3));
+  // Cut after its small files, its stated length made to match the cut.
+  std::string cutCab = cab.substr(0, cab.size() * 2 / 3);
+  for (int i = 0; i < 4; ++i) cutCab[8 + i] = static_cast<char>(cutCab.size() >> (8 * i) & 0xFF);
+  Servers().PutFile(L"cut.cab", cutCab);
   ForceDirectories(Work + L"lz");
   ForceDirectories(Work + L"cab\\sub");
   WriteFileBytes(Work + L"lz\\cut.txt", "old notes");
@@ -409,7 +412,8 @@ TEST_F(Run, BrokenCompressedFilesFailTheUpdateAndReplaceNothing) {
   EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(L"cut.tx_"), 2, 9));
   EXPECT_EQ(ReadFileBytes(Work + L"lz\\cut.txt"), "old notes");
   EXPECT_EQ(ReadFileBytes(Work + L"lz\\cut.tx_"), lz.substr(0, lz.size() / 2));
-  EXPECT_EQ(ReadFileBytes(Work + L"cab\\big.bin"), "old");
+  for (const wchar_t* f : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
+    EXPECT_EQ(ReadFileBytes(Work + L"cab\\" + f), "old") << WideToAnsi(f);
   EXPECT_TRUE(FileExists(Work + L"cab\\cut.cab"));
 }
 

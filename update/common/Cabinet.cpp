@@ -1,7 +1,9 @@
 #include "update/common/Cabinet.h"
 
 #include <fdi.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -26,13 +28,23 @@ struct TPendingFile {
   int64_t Size;
 };
 
+// A file that has come whole and waits under its temp name for the end of
+// the cabinet.
+struct TReadyFile {
+  String Temp;
+  String Target;
+};
+
 // The extraction under way (one at a time).
 struct TExtraction {
   String TargetDir;
   bool Extracting = false;
   bool NoTarget = false;
   bool Failed = false;
+  // A stored name that would leave the target was not extracted.
+  bool Skipped = false;
   std::vector<TPendingFile> Pending;
+  std::vector<TReadyFile> Ready;
 };
 TExtraction gState;
 std::mutex gLock;
@@ -45,9 +57,8 @@ int PendingIndex(INT_PTR Handle) {
 }
 
 // Takes the pending file at Index out of the list and closes it; with
-// Finished it is renamed over its target when it has its whole length,
-// otherwise (and when the rename fails) its temp file goes. True when it
-// replaced its target.
+// Finished and its whole length it waits among the ready files for the end
+// of the cabinet, otherwise its temp file goes. True when it came whole.
 bool FinishPending(int Index, bool Finished) {
   TPendingFile p = gState.Pending[static_cast<size_t>(Index)];
   gState.Pending.erase(gState.Pending.begin() + Index);
@@ -55,9 +66,26 @@ bool FinishPending(int Index, bool Finished) {
   LARGE_INTEGER written{};
   bool whole = Finished && GetFileSizeEx(h, &written) && written.QuadPart == p.Size;
   CloseHandle(h);
-  if (whole && RenameOver(p.Temp, p.Target)) return true;
+  if (whole) {
+    gState.Ready.push_back({p.Temp, p.Target});
+    return true;
+  }
   DeleteFileW(p.Temp.c_str());
   return false;
+}
+
+// Once the whole cabinet has come (Whole), the ready files replace their
+// targets; otherwise they go and every target stays as it was. True when
+// every file is in place.
+bool PlaceReadyFiles(bool Whole) {
+  bool placed = Whole;
+  for (const TReadyFile& r : gState.Ready) {
+    if (placed && RenameOver(r.Temp, r.Target)) continue;
+    placed = false;
+    DeleteFileW(r.Temp.c_str());
+  }
+  gState.Ready.clear();
+  return placed;
 }
 
 FNALLOC(Alloc) { return HeapAlloc(GetProcessHeap(), 0, cb); }
@@ -125,7 +153,7 @@ FNFDINOTIFY(Notify) {
       if (!gState.Extracting) return 0;
       String stored = StringReplaceAll(NameFromFdi(pfdin->psz1, (pfdin->attribs & _A_NAME_IS_UTF) != 0), L"/", L"\\");
       if (!IsSafeRelativePath(stored)) {
-        gState.Failed = true;
+        gState.Skipped = true;
         return 0;  // skipped
       }
       String base = gState.NoTarget ? IncludeTrailingPathDelimiter(GetCurrentDir()) : gState.TargetDir;
@@ -179,11 +207,76 @@ bool SkipName(HANDLE File, uint32_t& Offset, uint32_t End) {
   return false;
 }
 
+// Whether the data blocks of a folder (Count blocks from Offset, each with
+// Extra reserved bytes after its header) that lie within the file's first
+// Length bytes fit the system's cabinet library, which trusts their sizes: each
+// holds at most 32 KiB once expanded and at least one byte (no block
+// continued in another cabinet), at most the library's input buffer
+// compressed, and a stored block as many bytes as it expands to. Blocks cut
+// off by the end of the file are left to the library, which stops at a
+// short read.
+bool DataBlocksFit(HANDLE File, uint32_t Offset, uint16_t Count, uint16_t Compression, uint32_t Extra,
+                   uint32_t Length) {
+  constexpr uint32_t kBlockMax = 32768, kInputMax = kBlockMax + 6144;
+  uint64_t at = Offset;
+  for (uint16_t i = 0; i < Count; ++i) {
+    if (at + 8 > Length) return true;
+    unsigned char b[8];
+    if (!ReadAt(File, static_cast<uint32_t>(at), b, sizeof b)) return true;
+    const uint16_t packed = U16(b + 4), expanded = U16(b + 6);
+    if (expanded == 0 || expanded > kBlockMax || packed > kInputMax) return false;
+    if (Compression == 0 && packed != expanded) return false;
+    at += 8 + Extra + packed;
+  }
+  return true;
+}
+
+// Whether the MSZIP blocks of a folder (as for DataBlocksFit) that lie
+// whole within the file's first Length bytes decode: each is "CK" and a
+// deflate stream that, with the folder's earlier output as its history,
+// gives exactly the bytes its header states. The library's decoder trusts
+// the stream and writes past its buffer on some that do not.
+bool MszipBlocksDecode(HANDLE File, uint32_t Offset, uint16_t Count, uint32_t Extra, uint32_t Length) {
+  constexpr size_t kHistory = 32768;
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+  std::vector<unsigned char> in, out, history;
+  bool ok = true;
+  uint64_t at = Offset;
+  for (uint16_t i = 0; ok && i < Count; ++i) {
+    unsigned char b[8];
+    if (at + 8 > Length || !ReadAt(File, static_cast<uint32_t>(at), b, sizeof b)) break;
+    const uint16_t packed = U16(b + 4), expanded = U16(b + 6);
+    const uint64_t data = at + 8 + Extra;
+    // A block cut off by the end is left to the library's short read.
+    if (data + packed > Length) break;
+    in.resize(packed);
+    ok = packed >= 2 && ReadAt(File, static_cast<uint32_t>(data), in.data(), packed) && in[0] == 'C' && in[1] == 'K';
+    if (!ok) break;
+    out.resize(expanded);
+    ok = inflateReset(&z) == Z_OK &&
+         (history.empty() ||
+          inflateSetDictionary(&z, history.data(), static_cast<uInt>(history.size())) == Z_OK);
+    if (!ok) break;
+    z.next_in = in.data() + 2;
+    z.avail_in = packed - 2u;
+    z.next_out = out.data();
+    z.avail_out = expanded;
+    ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_out == 0;
+    history.insert(history.end(), out.begin(), out.end());
+    if (history.size() > kHistory) history.erase(history.begin(), history.end() - kHistory);
+    at = data + packed;
+  }
+  inflateEnd(&z);
+  return ok;
+}
+
 // Whether the cabinet's header and its folder and file entries hold
 // together: one cabinet (version 1) whose entries lie within its length,
 // at least one folder, every file in one of its folders (none continued
-// from or into another cabinet) and a known kind of compression. The
-// system's cabinet library trusts these and breaks on some that do not.
+// from or into another cabinet), stored, MSZIP or LZX data, data blocks of
+// sizes the library can take and MSZIP data that decodes. The system's
+// cabinet library trusts these and breaks on some that do not.
 bool EntriesHoldTogether(const String& CabFile) {
   HANDLE h = CreateFileW(CabFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -197,12 +290,13 @@ bool EntriesHoldTogether(const String& CabFile) {
     if (length > size.QuadPart || length < sizeof hd || hd[25] != 1 || folders == 0 || files == 0) return false;
     if (flags & ~0x0007u) return false;
     uint32_t at = sizeof hd;
-    uint32_t folderExtra = 0;
+    uint32_t folderExtra = 0, blockExtra = 0;
     if (flags & 0x0004) {  // reserved areas
       unsigned char r[4];
       if (!ReadAt(h, at, r, sizeof r)) return false;
       at += 4 + U16(r);
       folderExtra = r[2];
+      blockExtra = r[3];
     }
     if (flags & 0x0001)  // the previous cabinet's and disk's names
       if (!SkipName(h, at, length) || !SkipName(h, at, length)) return false;
@@ -211,7 +305,15 @@ bool EntriesHoldTogether(const String& CabFile) {
     for (uint16_t i = 0; i < folders; ++i, at += 8 + folderExtra) {
       unsigned char f[8];
       if (at > length || !ReadAt(h, at, f, sizeof f)) return false;
-      if (U32(f) >= length || (U16(f + 6) & 0x000F) > 3) return false;
+      // Stored, MSZIP or LZX: the library's Quantum decoder breaks on
+      // damaged data, and what it decodes cannot be checked here first.
+      const uint16_t compression = U16(f + 6) & 0x000F;
+      if (U32(f) >= length || compression == 2 || compression > 3) return false;
+      // The library reads blocks to the end of the file, whatever length
+      // the header states.
+      const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(size.QuadPart, UINT32_MAX));
+      if (!DataBlocksFit(h, U32(f), U16(f + 4), compression, blockExtra, end)) return false;
+      if (compression == 1 && !MszipBlocksDecode(h, U32(f), U16(f + 4), blockExtra, end)) return false;
     }
     if (at > length || coffFiles < at || coffFiles >= length) return false;
     at = coffFiles;
@@ -276,7 +378,9 @@ int ExtractCabinet(const String& CabFile, const String& TargetDir) {
         // Files that FDI left open when the cabinet broke off.
         bool unfinished = !gState.Pending.empty();
         while (!gState.Pending.empty()) FinishPending(0, false);
-        result = copied && destroyed && !gState.Failed && !unfinished ? 0 : -1;
+        // A broken cabinet replaces none of the files it holds.
+        bool placed = PlaceReadyFiles(copied && destroyed && !gState.Failed && !unfinished);
+        result = placed && !gState.Skipped ? 0 : -1;
       } else {
         destroy(fdi);
       }
