@@ -15,6 +15,7 @@
 #include "update/UpdateDialogs.h"
 #include "update/UpdateStatus.h"
 #include "update/common/Cabinet.h"
+#include "update/common/FileReplace.h"
 #include "update/common/LzExpand.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdatePaths.h"
@@ -30,17 +31,24 @@ bool SamePath(const String& A, const String& B) {
   return SameText(IncludeTrailingPathDelimiter(FullPath(A)), IncludeTrailingPathDelimiter(FullPath(B)));
 }
 
-// Writes the resource Name of the program to File; false when the program
-// has none or the file cannot be written.
+// Writes the resource Name of the program to File: beside it under a temp
+// name, checked against the resource's length, then renamed over it, so
+// that a full disk leaves an older File whole. False when the program has
+// none or the file cannot be written.
 bool WriteResource(const wchar_t* Name, const String& File) {
   if (!TResourceStream::Exists(GetModuleHandleW(nullptr), Name)) return false;
+  String temp = NewTempFile(ExtractFilePath(File));
+  if (temp.empty()) return false;
+  bool written = false;
   try {
     TResourceStream res(GetModuleHandleW(nullptr), Name);
-    res.SaveToFile(File);
+    res.SaveToFile(temp);
+    written = FileSize(temp) == res.Size();
   } catch (const Exception&) {
-    return false;
   }
-  return true;
+  if (written && RenameOver(temp, File)) return true;
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 }  // namespace

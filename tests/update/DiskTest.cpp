@@ -143,6 +143,29 @@ TEST_F(FullDisk, LzExpansionKeepsTheOldFileAndTheCompressedOne) {
   EXPECT_EQ(ReadFileBytes(Folder + L"long.txt"), ReadFileBytes(Fixture(L"long.txt.expected")));
 }
 
+TEST_F(FullDisk, PatcherWrittenAgainKeepsTheOldOne) {
+  // The patcher is written again after every run; on a full disk the one
+  // already there stays whole.
+  String saved = GetCurrentDir();
+  SetCurrentDir(Folder);
+  std::string old = Repeat("the old patcher ", 1024);
+  WriteFileBytes(Folder + L"patcher.exe", old);
+  std::string carried = ReadFileBytes(Fixture(L"patcher.exe"));
+  ASSERT_GT(carried.size(), 64u * 1024);
+  TNetUpdate* u = new TNetUpdate(nullptr);
+  u->SetUseWinTempDir(false);
+  FillLeaving(16 * 1024);
+  u->ExtractPatcher();
+  EXPECT_TRUE(ReadFileBytes(Folder + L"patcher.exe") == old);
+  EXPECT_EQ(TempFilesIn(Folder), 0);
+  // With room it is written.
+  DeleteFileW(Filler().c_str());
+  u->ExtractPatcher();
+  EXPECT_TRUE(ReadFileBytes(Folder + L"patcher.exe") == carried);
+  u->Free();
+  SetCurrentDir(saved);
+}
+
 TEST_F(FullDisk, CabinetKeepsTheFilesItCouldNotWriteWhole) {
   String cab = TestWorkFolder(L"disk_cab") + L"zipped.cab";
   ASSERT_TRUE(CopyFileW(Fixture(L"zipped.cab").c_str(), cab.c_str(), FALSE));

@@ -85,11 +85,11 @@ vantrel_lab_test(test_update_app SOURCES update/AppUpdateTest.cpp app/ToolsTestV
 
 # The update on a full disk: run with a small file system of its own, which
 # tools/update/small_disk.sh mounts beside the test program for the run
-# (mounting needs root).
-add_executable(test_update_disk update/DiskTest.cpp)
+# (mounting needs root). It carries the tests' patcher ("UTIL") to write.
+add_executable(test_update_disk update/DiskTest.cpp ${CMAKE_CURRENT_BINARY_DIR}/update_util.rc)
 target_link_libraries(test_update_disk PRIVATE testmain testunits_phone update_testsupport)
-add_dependencies(test_update_disk wusetup)
-add_test(NAME test_update_disk COMMAND ${CMAKE_SOURCE_DIR}/tools/update/small_disk.sh 256
+add_dependencies(test_update_disk wusetup update_patcher)
+add_test(NAME test_update_disk COMMAND ${CMAKE_SOURCE_DIR}/tools/update/small_disk.sh 1024
   $<TARGET_FILE:test_update_disk> --gtest_color=no)
 set_tests_properties(test_update_disk PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180 RESOURCE_LOCK wine_prefix
   ENVIRONMENT "VANTREL_WINE_HOME=${VANTREL_WINE_HOME};VANTREL_BUILD_DIR=${CMAKE_BINARY_DIR}")
