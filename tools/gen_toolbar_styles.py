@@ -14,13 +14,41 @@ once, here, by one rule, and the result is kept as the table:
   and Silver, Windows Vista, Windows 7, the Office 2010 styles) follows
   bsOffice2007Luna. Each property the reference writes is either a palette
   colour (a tint of the reference's bar: backgrounds, borders, pages, tabs'
-  selected fills, the pager caption, the quick access toolbar) or an accent
-  (the orange hot, pressed and checked states, texts, highlights, system
-  colours). Accents are taken as they are. A palette colour is re-tinted
-  in HSV: its hue becomes the hue of the style's bar, its saturation and
-  value are scaled by the ratios of the style's bar to the reference's bar
-  (the bar being the mean of Color.Color and Color.ColorTo; clBtnFace counts
-  as 0xF0F0F0), each clamped to its range and rounded halves to even.
+  selected fills, the pager caption, the quick access toolbar; in the
+  Office 2007 family also the texts, the caption fills and the compact glow
+  states) or an accent (the orange hot, pressed and checked states, the
+  Office 2003 family's texts, highlights, system colours). Accents are taken
+  as they are. A palette colour is re-tinted in HSV: its hue becomes the hue
+  of the style's bar, its saturation and value are scaled by the ratios of
+  the style's bar to the reference's bar (the bar being the mean of
+  Color.Color and Color.ColorTo; clBtnFace counts as 0xF0F0F0), each clamped
+  to its range and rounded halves to even.
+
+  Re-tinting moves a text with its background, so a derived style's texts
+  are then made to read (the readability step). Each text is drawn on the
+  fills READ_ON names: a caption's text on its caption, a tab's on the band
+  or on its hot or selected face, a tab group's caption on its strip, a
+  grouped tab's on the band or its own faces, the pager caption's texts on
+  the pager caption, a button's on its face. Texts of one colour stay of one
+  colour: that ink is measured against every fill any of them is drawn on
+  (system colours and clNone aside), by the contrast of the flat styles'
+  rule below. An ink below 4.5 keeps its hue and is darkened, its HSV value
+  lowered in steps of 1/255, until it reads at 4.5; where its fills are dark
+  (luminance below 0.179) it is lightened instead, its value raised, then its
+  saturation lowered, in the same steps. Where no step reaches 4.5 the best
+  one is kept, and the script stops with an error below 3. Only derived
+  texts move: the two reference styles, the characteristic values, the
+  constants a style states (bsWindows7's second set, the Office 2010 group
+  colours and disabled tab text, written in code) and the texts every style
+  writes in common (the pager caption's grey 0x808080 and blue 0xFF0000,
+  where a style writes none of its own) stay as they are; disabled texts are
+  not measured, as they are meant to recede.
+
+  bsOffice2010Black's pager caption is such a common grey and blue text on
+  a derived fill, a mid grey on which the grey does not read. No fill brings
+  that grey to 4.5, and both texts read best on the lightest fill of the
+  style's neutral grey, white: its four pager caption colours are white
+  (the grey reads at 3.95, the blue at 8.59; the script checks both reach 3).
 
 The flat styles (bsWindows8 to bsOffice2016Black) are written here too:
 their listed values (bar, right-hand and glow colours, the tones a pager
@@ -514,7 +542,93 @@ def styles():
                 "DockColor.ColorTo": 0xFCDBC1, "BorderColor": 0xCEA27D, "GlowButtonAppearance.Color": 0xFFFFFF,
                 "GlowButtonAppearance.BorderColor": 0xE0B99B})
     out["bsWindows7Classic"] = w7b
+    # bsOffice2010Black's pager caption under the common grey and blue texts.
+    for k in PAGER_CAPTION_FILLS:
+        out["bsOffice2010Black"][k] = clWhite
+    for ink in COMMON_PAGER_TEXT.values():
+        if contrast(ink, clWhite) < FLOOR:
+            raise SystemExit("bsOffice2010Black: the pager caption text %06X would not read" % ink)
+    for n, d in out.items():
+        if n not in ("bsOffice2003Blue", "bsOffice2007Luna"):
+            make_readable(n, d)
     return out
+
+
+# The readability step: each text and the fills it is drawn on.
+PAGER_CAPTION_FILLS = ["PagerCaption.Color", "PagerCaption.ColorTo", "PagerCaption.ColorMirror",
+                       "PagerCaption.ColorMirrorTo"]
+COMMON_PAGER_TEXT = {"PagerCaption.TextColor": 0x808080, "PagerCaption.TextColorExtended": 0xFF0000}
+READ_ON = {}
+for _text, _fills in (
+        ("CaptionAppearance.CaptionTextColor", "CaptionAppearance.CaptionColor CaptionAppearance.CaptionColorTo"),
+        ("CaptionAppearance.CaptionTextColorHot",
+         "CaptionAppearance.CaptionColorHot CaptionAppearance.CaptionColorHotTo"),
+        ("GroupAppearance.CaptionAppearance.CaptionTextColor",
+         "GroupAppearance.CaptionAppearance.CaptionColor GroupAppearance.CaptionAppearance.CaptionColorTo"),
+        ("GroupAppearance.CaptionAppearance.CaptionTextColorHot",
+         "GroupAppearance.CaptionAppearance.CaptionColorHot GroupAppearance.CaptionAppearance.CaptionColorHotTo"),
+        ("PagerCaption.TextColor", " ".join(PAGER_CAPTION_FILLS)),
+        ("PagerCaption.TextColorExtended", " ".join(PAGER_CAPTION_FILLS)),
+        ("TabAppearance.TextColor", "TabAppearance.BackGround.Color TabAppearance.BackGround.ColorTo"),
+        ("TabAppearance.TextColorHot", "TabAppearance.ColorHot TabAppearance.ColorHotTo "
+                                       "TabAppearance.ColorMirrorHot TabAppearance.ColorMirrorHotTo"),
+        ("TabAppearance.TextColorSelected", "TabAppearance.ColorSelected TabAppearance.ColorSelectedTo "
+                                            "TabAppearance.ColorMirrorSelected TabAppearance.ColorMirrorSelectedTo"),
+        ("GroupAppearance.TextColor", "GroupAppearance.Color GroupAppearance.ColorTo GroupAppearance.ColorMirror "
+                                      "GroupAppearance.ColorMirrorTo"),
+        ("GroupAppearance.TabAppearance.TextColor", "TabAppearance.BackGround.Color TabAppearance.BackGround.ColorTo"),
+        ("GroupAppearance.TabAppearance.TextColorHot",
+         "GroupAppearance.TabAppearance.ColorHot GroupAppearance.TabAppearance.ColorHotTo "
+         "GroupAppearance.TabAppearance.ColorMirrorHot GroupAppearance.TabAppearance.ColorMirrorHotTo"),
+        ("GroupAppearance.TabAppearance.TextColorSelected",
+         "GroupAppearance.TabAppearance.ColorSelected GroupAppearance.TabAppearance.ColorSelectedTo "
+         "GroupAppearance.TabAppearance.ColorMirrorSelected GroupAppearance.TabAppearance.ColorMirrorSelectedTo"),
+        ("ButtonAppearance.CaptionTextColor", "ButtonAppearance.Color ButtonAppearance.ColorTo"),
+        ("ButtonAppearance.CaptionTextColorHot", "ButtonAppearance.ColorHot ButtonAppearance.ColorHotTo"),
+        ("ButtonAppearance.CaptionTextColorDown", "ButtonAppearance.ColorDown ButtonAppearance.ColorDownTo"),
+        ("ButtonAppearance.CaptionTextColorChecked", "ButtonAppearance.ColorChecked ButtonAppearance.ColorCheckedTo")):
+    READ_ON[_text] = _fills.split()
+FLOOR = 3.0
+
+
+def plain(c):
+    return c <= 0xFFFFFF and c != clNone
+
+
+def ink_step(ink, step, light):
+    h, s, v = colorsys.rgb_to_hsv(*[x / 255 for x in rgb(ink)])
+    if not light:
+        return colour(*colorsys.hsv_to_rgb(h, s, v * (255 - step) / 255))
+    up = min(step, 255)
+    v = v + (1 - v) * up / 255
+    return colour(*colorsys.hsv_to_rgb(h, s * (255 - (step - up)) / 255, v))
+
+
+def make_readable(name, d):
+    inks = {}
+    for text in READ_ON:
+        if text in d and plain(d[text]):
+            inks.setdefault(d[text], []).append(text)
+    for ink, texts in inks.items():
+        fills = sorted({d[f] for t in texts for f in READ_ON[t] if f in d and plain(d[f])})
+        if not fills:
+            continue
+        dark = [f for f in fills if luminance(f) < LIGHT_TEXT]
+        if dark and len(dark) < len(fills):
+            raise SystemExit("%s: %s is drawn on light and dark fills" % (name, ", ".join(texts)))
+        light = bool(dark)
+        best, best_reads = ink, 0.0
+        for step in range(511 if light else 256):
+            c = ink_step(ink, step, light)
+            reads = min(contrast(c, f) for f in fills)
+            if reads > best_reads:
+                best, best_reads = c, reads
+            if reads >= READS:
+                break
+        if best_reads < FLOOR:
+            raise SystemExit("%s: %s would not read (contrast %.2f)" % (name, ", ".join(texts), best_reads))
+        for t in texts:
+            d[t] = best
 
 
 # ---------------------------------------------------------------------------
