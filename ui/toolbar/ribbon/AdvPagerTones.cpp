@@ -2,6 +2,9 @@
 // flat mode, SetOfficeTones colours it for the Office 2013/2016 and Windows
 // 8 styles. While tones are on, painting, tab measuring and the pager's own
 // buttons read the pager's own appearances instead of the styler's.
+#include <algorithm>
+#include <cmath>
+
 #include "ui/toolbar/bars/ToolBarPaint.h"
 #include "ui/toolbar/ribbon/AdvPage.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
@@ -32,6 +35,25 @@ void ToneQAT(TWinControl* Control, TColor Color, const TColorTones& Tones) {
   qat->SetColor(Color);
   qat->Update();
   qat->ApplyColorTones(Tones);
+}
+
+// The relative luminance of a colour.
+double Luminance(TColor C) {
+  C = ColorToRGB(C);
+  const double weights[] = {0.2126, 0.7152, 0.0722};
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    double v = ((C >> (8 * i)) & 0xFF) / 255.0;
+    sum += weights[i] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+// Whether Text reads on Fill: a contrast of their luminances, (lighter +
+// 0.05) / (darker + 0.05), of at least 3.
+bool ReadsOn(TColor Text, TColor Fill) {
+  double a = Luminance(Text), b = Luminance(Fill);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3;
 }
 }  // namespace
 
@@ -199,7 +221,9 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
   FToolBarAppearance->ColorHot()->SetColor(clNone);
   FToolBarAppearance->ColorHot()->SetColorTo(clNone);
   FToolBarAppearance->SetBorderColor(b.Foreground.BorderColor);
-  FToolBarCaptionTextColor = clGray;
+  // Group captions are grey, unless grey is lost on the page: then they take
+  // the selected tab's text, which the style draws on that same page colour.
+  FToolBarCaptionTextColor = ReadsOn(clGray, O.Tab.Background.BrushColor) ? clGray : O.Tab.Selected.TextColor;
   TGlowButtonAppearance* glow = FGlowButtonAppearance;
   ClearGlowButtonAppearance(glow);
   glow->SetColor(O.Tab.Background.BrushColor);
