@@ -27,6 +27,20 @@ std::vector<TRect> ItemBounds(TAdvCustomToolBar* T) {
   return r;
 }
 
+// A toolbar without a right handle as a group on a ribbon page of Owner.
+TAdvToolBar* RibbonGroup(TForm* Owner) {
+  auto* pager = new TTestPager(Owner);
+  pager->SetParent(Owner);
+  pager->SetBounds(0, 0, 600, 120);
+  auto* page = new TTestPage(Owner);
+  page->SetParent(pager);
+  page->SetBounds(0, 0, 600, 100);
+  auto* g = new TAdvToolBar(Owner);
+  g->SetParent(page);
+  g->SetShowRightHandle(false);
+  return g;
+}
+
 TEST_F(Layout, ItemsGoInARowAfterTheGripAndTheToolBarFitsThem) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   TAdvToolBar* t = NewToolBar(L"T", 3);
@@ -74,15 +88,7 @@ TEST_F(Layout, WithoutItemsTheMinimumLengthWithOnlyHiddenOnesTheirEnd) {
 }
 
 TEST_F(Layout, ARibbonGroupStacksSmallGlowButtonsThreeToAColumn) {
-  auto* pager = new TTestPager(Form);
-  pager->SetParent(Form);
-  pager->SetBounds(0, 0, 600, 120);
-  auto* page = new TTestPage(Form);
-  page->SetParent(pager);
-  page->SetBounds(0, 0, 600, 100);
-  auto* g = new TAdvToolBar(Form);
-  g->SetParent(page);
-  g->SetShowRightHandle(false);
+  TAdvToolBar* g = RibbonGroup(Form);
   int widths[] = {30, 40, 35, 25};
   for (int w : widths) {
     auto* b = new TAdvGlowButton(Form);
@@ -117,15 +123,7 @@ class TLabelledControl : public TCustomControl {
 // that much further right; other controls, and a margin of 0, do not move.
 // Elsewhere the margin plays no part.
 TEST_F(Layout, ARibbonGroupStartsTheColumnOfALabelledControlAfterItsMargin) {
-  auto* pager = new TTestPager(Form);
-  pager->SetParent(Form);
-  pager->SetBounds(0, 0, 600, 120);
-  auto* page = new TTestPage(Form);
-  page->SetParent(pager);
-  page->SetBounds(0, 0, 600, 100);
-  auto* g = new TAdvToolBar(Form);
-  g->SetParent(page);
-  g->SetShowRightHandle(false);
+  TAdvToolBar* g = RibbonGroup(Form);
   struct Item {
     std::optional<int> Margin;  // a plain control without; a glow button when Glow
     bool Glow;
