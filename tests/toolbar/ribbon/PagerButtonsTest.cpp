@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/draw/DrawTestSupport.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
@@ -36,12 +37,6 @@ std::string RibbonBytes(const wchar_t* Name) {
   TGDIPPicture picture;
   LoadRibbonPicture(&picture, Name);
   return Bytes(&picture);
-}
-
-int Distance(TColor A, TColor B) {
-  int d = 0;
-  for (int s : {0, 8, 16}) d = Max(d, std::abs(static_cast<int>((A >> s) & 0xFF) - static_cast<int>((B >> s) & 0xFF)));
-  return d;
 }
 
 // Pixels of the control's own painting within Tolerance of Colour.
@@ -255,7 +250,7 @@ Glyph GlyphIn(TBitmap* Bitmap, TColor Ink) {
   int top = -1, left = Bitmap->Width(), topLeft = -1;
   for (int y = 0; y < Bitmap->Height(); ++y)
     for (int x = 0; x < Bitmap->Width(); ++x) {
-      if (Distance(PixelAt(Bitmap, x, y), Ink) > 40) continue;
+      if (ColorDistance(PixelAt(Bitmap, x, y), Ink) > 40) continue;
       if (top < 0) top = y, topLeft = x;
       left = Min(left, x);
     }

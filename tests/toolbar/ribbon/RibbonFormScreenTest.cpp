@@ -17,12 +17,6 @@
 
 namespace {
 
-int Distance(TColor A, TColor B) {
-  int d = 0;
-  for (int s : {0, 8, 16}) d = Max(d, std::abs(((A >> s) & 0xFF) - ((B >> s) & 0xFF)));
-  return d;
-}
-
 struct RibbonFormScreen : ::testing::Test {
   TAdvToolBarForm* Form = nullptr;
   TAdvToolBarOfficeStyler* Styler = nullptr;
@@ -117,7 +111,7 @@ struct RibbonFormScreen : ::testing::Test {
       EXPECT_LT(at.y, InPicture(Form, Pager, 0, caption.bottom).y);
       // The image's colour shows in the middle of its button.
       TColor want = i == 0 ? 0x3060C0 : i == 1 ? 0x30A030 : 0xC06030;
-      EXPECT_LE(Distance(PixelAt(shot.get(), at.x, at.y), want), 40) << i;
+      EXPECT_LE(ColorDistance(PixelAt(shot.get(), at.x, at.y), want), 40) << i;
     }
     return shot;
   }
@@ -143,7 +137,7 @@ TEST_F(RibbonFormScreen, TheScenicRibbonFormWithItsQuickAccessToolBarAndApplicat
     for (int y = 0; y < b->Height(); ++y)
       for (int x = 0; x < b->Width(); ++x) {
         TPoint at = InPicture(Form, b, x, y);
-        if (Distance(PixelAt(shot.get(), at.x, at.y), Styler->SysButtonColor()) <= 30) ++ink;
+        if (ColorDistance(PixelAt(shot.get(), at.x, at.y), Styler->SysButtonColor()) <= 30) ++ink;
       }
     EXPECT_GT(ink, 6) << b->Hint();
   }
@@ -156,7 +150,7 @@ TEST_F(RibbonFormScreen, TheScenicRibbonFormWithItsQuickAccessToolBarAndApplicat
   for (int y = 0; y < app->Height(); ++y)
     for (int x = 0; x < app->Width(); ++x) {
       TPoint at = InPicture(Form, app, x, y);
-      most = Max(most, Distance(PixelAt(shot.get(), at.x, at.y), caption));
+      most = Max(most, ColorDistance(PixelAt(shot.get(), at.x, at.y), caption));
     }
   EXPECT_GT(most, 60);
   // The form's own border at the bottom.
@@ -176,7 +170,7 @@ TEST_F(RibbonFormScreen, TheFlatRibbonFormInOffice2013Tones) {
   for (int y = tab.top; y < tab.bottom; ++y)
     for (int x = tab.left; x < tab.right; ++x) {
       TPoint at = InPicture(Form, Pager, x, y);
-      most = Max(most, Distance(PixelAt(shot.get(), at.x, at.y), PixelAt(shot.get(), strip.x, strip.y)));
+      most = Max(most, ColorDistance(PixelAt(shot.get(), at.x, at.y), PixelAt(shot.get(), strip.x, strip.y)));
     }
   EXPECT_GT(most, 30);
 }

@@ -46,12 +46,6 @@ const TStyleName kStyles[] = {
 };
 static_assert(sizeof(kStyles) / sizeof(kStyles[0]) == ToolBarStyleCount);
 
-int Distance(TColor A, TColor B) {
-  int d = 0;
-  for (int s : {0, 8, 16}) d = Max(d, std::abs(((A >> s) & 0xFF) - ((B >> s) & 0xFF)));
-  return d;
-}
-
 // The relative luminance of a colour, and the contrast of two colours as
 // (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on
 // white; text reads from about 3 up.
@@ -91,7 +85,7 @@ TColor Ink(TBitmap* Shot, const TRect& R, TColor Background) {
   for (int y = R.top; y < R.bottom; ++y)
     for (int x = R.left; x < R.right; ++x) {
       TColor c = PixelAt(Shot, x, y);
-      if (Distance(c, Background) > 40) ++counts[c];
+      if (ColorDistance(c, Background) > 40) ++counts[c];
     }
   TColor best = clNone;
   int most = 0;
@@ -300,8 +294,8 @@ TEST_F(RibbonStyles, CaptionGlyphsTakeTheStylesColourWhateverTheOrder) {
     ASSERT_EQ(byOrder[0].size(), 3u);
     ASSERT_EQ(byOrder[1].size(), 3u);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_LE(Distance(byOrder[0][i], byOrder[1][i]), 8) << i;
-      EXPECT_LE(Distance(byOrder[0][i], wanted[0]), 24) << i << " " << std::hex << byOrder[0][i];
+      EXPECT_LE(ColorDistance(byOrder[0][i], byOrder[1][i]), 8) << i;
+      EXPECT_LE(ColorDistance(byOrder[0][i], wanted[0]), 24) << i << " " << std::hex << byOrder[0][i];
     }
   }
 }
@@ -318,7 +312,7 @@ TEST_F(RibbonStyles, CaptionGlyphsFollowEveryNewStyleOfAShownRibbon) {
     PumpFor(30);
     std::unique_ptr<TBitmap> shot = CaptureWindow(Form);
     const TColor wanted = WantedGlyph();
-    for (TColor ink : GlyphColours(shot.get())) EXPECT_LE(Distance(ink, wanted), 24) << std::hex << ink << " " << wanted;
+    for (TColor ink : GlyphColours(shot.get())) EXPECT_LE(ColorDistance(ink, wanted), 24) << std::hex << ink << " " << wanted;
   }
 }
 
@@ -340,10 +334,10 @@ TEST_F(RibbonStyles, FlatStylesTabGroupsReadOnTheirOwnStrip) {
     TPoint besideAt = InPicture(Form, Pager, group.left - 4, (5 + tabsTop) / 2);
     TColor band = PixelAt(shot.get(), besideAt.x, besideAt.y);
     if (Pager->GroupStyle() != TGroupStyle::gsWindows8) {
-      EXPECT_GT(Distance(strip, band), 12) << std::hex << strip;
+      EXPECT_GT(ColorDistance(strip, band), 12) << std::hex << strip;
     }
     if (c.DarkBand) {
-      EXPECT_GT(Distance(strip, clWhite), 60) << std::hex << strip;
+      EXPECT_GT(ColorDistance(strip, clWhite), 60) << std::hex << strip;
     }
     EXPECT_GE(TextContrast(shot.get(), caption, strip), 4.0);
     for (int i : {3, 4}) {
@@ -387,10 +381,10 @@ TEST_F(RibbonStyles, FlatStylesGroupButtonsTakeTheStylesTones) {
     SetCursorPos(at.x, at.y);
     SendMessageW(b->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     TColor hotFace = face();
-    EXPECT_LE(Distance(hotFace, hot), 6) << std::hex << hotFace << " " << hot;
+    EXPECT_LE(ColorDistance(hotFace, hot), 6) << std::hex << hotFace << " " << hot;
     SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     TColor downFace = face();
-    EXPECT_LE(Distance(downFace, down), 6) << std::hex << downFace << " " << down;
+    EXPECT_LE(ColorDistance(downFace, down), 6) << std::hex << downFace << " " << down;
     SendMessageW(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-20, -20));
     Close();
   }
@@ -429,7 +423,7 @@ TEST_F(RibbonStyles, Office2010BlackPagerCaptionReads) {
   for (TColor text : {Styler->PagerCaption()->TextColor(), Styler->PagerCaption()->TextColorExtended()}) {
     int drawn = 0;
     for (int y = caption.top; y < caption.bottom; ++y)
-      for (int x = caption.left; x < caption.right; ++x) drawn += Distance(PixelAt(shot.get(), x, y), text) <= 16;
+      for (int x = caption.left; x < caption.right; ++x) drawn += ColorDistance(PixelAt(shot.get(), x, y), text) <= 16;
     EXPECT_GT(drawn, 10) << std::hex << text;
     EXPECT_GE(Contrast(text, fill), 3.0) << std::hex << text << " on " << fill;
   }

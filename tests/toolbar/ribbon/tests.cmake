@@ -43,7 +43,7 @@ vantrel_test(test_ribbon_form SOURCES toolbar/ribbon/RibbonFormTest.cpp toolbar/
 # child's buttons, help and expand/collapse; the collapsed state and the
 # quick access toolbar's place kept in the layout store.
 vantrel_test(test_ribbon_buttons SOURCES toolbar/ribbon/PagerButtonsTest.cpp toolbar/ribbon/PagerTestSupport.cpp
-  LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
+  draw/DrawTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
 # The pager's reactions: the glass region and caption layer (glass forced
 # through the composition stand-ins), hit tests, erasing, tab hints, the
 # pages a designer starts with, the scenic look, the application button's
