@@ -1,12 +1,14 @@
 // The pager and the mouse: presses and clicks on tabs, the double-click
 // count on the active tab, hover glow from real pointer moves, tab-group
-// strips, the caption bar's system menu and double click.
+// strips, the caption bar's system menu and double click; the floating
+// ribbon, and a compact group dropped from it.
 #include <windowsx.h>
 
 #include <vector>
 
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
@@ -277,13 +279,21 @@ TEST_F(MouseFixture, AClickOnACollapsedRibbonFloatsThePageAndARefusingHideHandle
   EXPECT_EQ(group->Parent(), Pager->AdvPages(0));
   EXPECT_FALSE(Pager->Expanded());
 
-  // A click on another tab floats that page.
+  // A click on another tab floats that page; expanding hides it, asked by
+  // the pager.
   Click(Pager, TabCentre(1));
   ASSERT_NE(Pager->FloatingRibbonWindow(), nullptr);
   EXPECT_EQ(Pager->ActivePageIndex(), 1);
   EXPECT_EQ(Pager->FloatingRibbonWindow()->AdvPage()->SelfClone(), Pager->AdvPages(1));
+  calls = 0;
+  Pager->OnFloatingRibbonHide = [&](TObject* Sender, bool&) {
+    EXPECT_EQ(Sender, static_cast<TObject*>(Pager));
+    ++calls;
+  };
   Pager->Expand();
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+  Pager->OnFloatingRibbonHide = nullptr;
 }
 
 TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHiding) {
@@ -341,4 +351,64 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
     EXPECT_EQ(group->Parent(), Pager->AdvPages(c.Tab)) << c.BlockHide;
     EXPECT_FALSE(Pager->Expanded()) << c.BlockHide;
   }
+}
+
+// A compact group of the floating ribbon drops its window on a click: the
+// window takes the activation, and the floating ribbon stays open for it
+// (its hiding on deactivation held while the window drops, then back), so
+// the group's buttons can be used from a collapsed ribbon.
+TEST_F(MouseFixture, ACompactGroupDropsFromTheFloatingRibbonWhichStaysOpenForIt) {
+  TAdvPage* page = Pager->AdvPages(0);
+  TAdvToolBar* group = page->CreateAdvToolBar();
+  group->SetName(L"Clipboard");
+  group->SetCompactCaption(L"Clipboard");
+  int clicks = 0;
+  auto* button = new TAdvGlowButton(Form);
+  button->SetCaption(L"Paste");
+  button->SetBounds(0, 0, 60, 22);
+  button->OnClick = [&](TObject*) { ++clicks; };
+  button->SetParent(group);
+  group->SetCompact(true);
+  TAdvGlowButton* compact = group->CompactButton();
+  ASSERT_NE(compact, nullptr);
+  int hides = 0;
+  Pager->OnFloatingRibbonHide = [&](TObject*, bool&) { ++hides; };
+  PumpFor(10);
+  Pager->Collaps();
+  PumpFor(10);
+  auto clickAt = [](TPoint Screen) {
+    SetCursorPos(Screen.x, Screen.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  };
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  clickAt(Pager->ClientToScreen(TabCentre(0)));
+  ASSERT_TRUE(PumpUntil([&] {
+    TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+    return w && w->Visible() && GetActiveWindow() == w->Handle();
+  }));
+  TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+  ASSERT_EQ(group->Parent(), window->AdvPage());
+  clickAt(compact->ClientToScreen(TPoint(compact->Width() / 2, compact->Height() / 2)));
+  TCustomForm* drop = group->CompactWindow();
+  ASSERT_TRUE(PumpUntil([&] { return drop->Visible() && GetActiveWindow() == drop->Handle(); }));
+  // Long past the floating ribbon's 1 ms hide.
+  PumpFor(100);
+  EXPECT_EQ(Pager->FloatingRibbonWindow(), window);
+  EXPECT_TRUE(Pager->FloatingRibbonShowing());
+  EXPECT_EQ(group->Parent(), window->AdvPage());
+  EXPECT_TRUE(window->HideOnDeActivate());
+  EXPECT_EQ(hides, 0);
+  // A click on the dropped group's button runs it.
+  ASSERT_TRUE(drop->Visible());
+  ASSERT_EQ(button->Parent(), group->SelfClone());
+  clickAt(button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2)));
+  EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+  Pager->OnFloatingRibbonHide = nullptr;
+  // Expanding closes the floating ribbon and the drop-down open from it.
+  Pager->Expand();
+  PumpFor(20);
+  EXPECT_EQ(group->Parent(), page);
+  EXPECT_FALSE(drop->Visible());
 }
