@@ -539,13 +539,7 @@ TEST_F(GroupFixture, TheCompactWindowKeepsTheFormsCaptionActiveAndStaysOnScreen)
 // Under colour tones a compact button takes the pager's glow colours and
 // rounds its corners as the pager's tabs do.
 TEST_F(GroupFixture, UnderTonesACompactButtonIsRoundedAsThePagersTabs) {
-  TColorTones tones{};
-  tones.Background = {RGB(250, 250, 250), RGB(200, 200, 200), RGB(30, 90, 200)};
-  tones.Foreground = {RGB(240, 240, 240), RGB(180, 180, 180), RGB(0, 0, 0)};
-  tones.Selected = {RGB(220, 220, 220), RGB(160, 160, 160), RGB(0, 0, 0)};
-  tones.Hover = {RGB(210, 230, 250), RGB(120, 160, 220), RGB(0, 0, 0)};
-  tones.Disabled = {RGB(240, 240, 240), RGB(200, 200, 200), RGB(128, 128, 128)};
-  Pager->SetColorTones(tones);
+  Pager->SetColorTones(LightColorTones());
   ASSERT_TRUE(Pager->Itones());
   TAdvToolBar* g = Group(L"Clipboard", {L"Cut", L"Copy"});
   for (bool round : {true, false, true}) {

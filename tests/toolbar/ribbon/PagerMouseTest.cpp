@@ -15,8 +15,6 @@
 
 namespace {
 
-TPoint Centre(const TRect& R) { return TPoint((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
-
 void Press(TWinControl* C, TPoint P, UINT Msg = WM_LBUTTONDOWN, WPARAM Keys = MK_LBUTTON) {
   C->Perform(Msg, Keys, MAKELPARAM(P.x, P.y));
 }
@@ -24,11 +22,6 @@ void Press(TWinControl* C, TPoint P, UINT Msg = WM_LBUTTONDOWN, WPARAM Keys = MK
 void Click(TWinControl* C, TPoint P) {
   Press(C, P);
   Press(C, P, WM_LBUTTONUP, 0);
-}
-
-void MovePointer(TPoint Screen) {
-  SetCursorPos(Screen.x, Screen.y);
-  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
 }
 
 struct MouseFixture : PagerFixture {
@@ -149,20 +142,20 @@ TEST_F(MouseFixture, CollapsingKeepsCaptionAndTabsAndExpandingGivesTheHeightBack
 
 TEST_F(MouseFixture, ThePointerOverTheTabsFadesTheHotTabInAndTheOldOneOut) {
   ASSERT_GT(GlowButton::GetGlowInterval(), 0);
-  MovePointer(Pager->ClientToScreen(TabCentre(1)));
+  PointerToScreen(Pager->ClientToScreen(TabCentre(1)));
   ASSERT_TRUE(PumpUntil([&] { return Pager->HotPageIndex() == 1; }));
   ASSERT_NE(Pager->AdvPages(1)->GlowTimer(), nullptr);
   EXPECT_EQ(Pager->AdvPages(1)->TimeInc(), 20);
   EXPECT_EQ(Pager->AdvPages(1)->GlowState(), TGlowState::gsHover);
 
-  MovePointer(Pager->ClientToScreen(TabCentre(2)));
+  PointerToScreen(Pager->ClientToScreen(TabCentre(2)));
   ASSERT_TRUE(PumpUntil([&] { return Pager->HotPageIndex() == 2; }));
   EXPECT_EQ(Pager->AdvPages(1)->TimeInc(), -20);
   EXPECT_EQ(Pager->AdvPages(2)->TimeInc(), 20);
 
   // Leaving the pager fades the hot tab out.
   TPoint outside = Form->ClientToScreen(TPoint(Form->ClientWidth() / 2, Form->ClientHeight() - 5));
-  MovePointer(outside);
+  PointerToScreen(outside);
   ASSERT_TRUE(PumpUntil([&] { return Pager->HotPageIndex() == -1; }));
   if (Pager->AdvPages(2)->GlowTimer()) {
     EXPECT_EQ(Pager->AdvPages(2)->TimeInc(), -20);
@@ -305,12 +298,6 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
   PumpFor(10);
   Pager->Collaps();
   PumpFor(10);
-  auto clickAt = [](TPoint Screen) {
-    SetCursorPos(Screen.x, Screen.y);
-    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  };
   // Each case floats another page, so that no click counts as the second
   // of a double click on the active tab.
   struct Case {
@@ -322,7 +309,7 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
     ASSERT_TRUE(FocusForInput(Form, Pager)) << c.BlockHide;
     // A real click on a tab of the collapsed ribbon floats its page, and
     // the floating ribbon takes the activation.
-    clickAt(Pager->ClientToScreen(TabCentre(c.Tab)));
+    ClickOnScreen(Pager->ClientToScreen(TabCentre(c.Tab)));
     ASSERT_TRUE(PumpUntil([&] {
       TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
       return w && w->Visible() && GetActiveWindow() == w->Handle();
@@ -333,7 +320,7 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
     // A click on the form below it takes the activation away.
     TPoint outside = Form->ClientToScreen(TPoint(Form->ClientWidth() / 2, Form->ClientHeight() - 10));
     ASSERT_GT(outside.y, window->Top() + window->Height()) << c.BlockHide;
-    clickAt(outside);
+    ClickOnScreen(outside);
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Form->Handle(); })) << c.BlockHide;
     if (c.BlockHide) {
       // Nothing was started that would hide it later.
@@ -376,21 +363,15 @@ TEST_F(MouseFixture, ACompactGroupDropsFromTheFloatingRibbonWhichStaysOpenForIt)
   PumpFor(10);
   Pager->Collaps();
   PumpFor(10);
-  auto clickAt = [](TPoint Screen) {
-    SetCursorPos(Screen.x, Screen.y);
-    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  };
   ASSERT_TRUE(FocusForInput(Form, Pager));
-  clickAt(Pager->ClientToScreen(TabCentre(0)));
+  ClickOnScreen(Pager->ClientToScreen(TabCentre(0)));
   ASSERT_TRUE(PumpUntil([&] {
     TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
     return w && w->Visible() && GetActiveWindow() == w->Handle();
   }));
   TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
   ASSERT_EQ(group->Parent(), window->AdvPage());
-  clickAt(compact->ClientToScreen(TPoint(compact->Width() / 2, compact->Height() / 2)));
+  ClickOnScreen(compact->ClientToScreen(TPoint(compact->Width() / 2, compact->Height() / 2)));
   TCustomForm* drop = group->CompactWindow();
   ASSERT_TRUE(PumpUntil([&] { return drop->Visible() && GetActiveWindow() == drop->Handle(); }));
   // Long past the floating ribbon's 1 ms hide.
@@ -403,7 +384,7 @@ TEST_F(MouseFixture, ACompactGroupDropsFromTheFloatingRibbonWhichStaysOpenForIt)
   // A click on the dropped group's button runs it.
   ASSERT_TRUE(drop->Visible());
   ASSERT_EQ(button->Parent(), group->SelfClone());
-  clickAt(button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2)));
+  ClickOnScreen(button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2)));
   EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
   Pager->OnFloatingRibbonHide = nullptr;
   // Expanding closes the floating ribbon and the drop-down open from it.

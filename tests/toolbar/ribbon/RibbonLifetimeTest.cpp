@@ -13,19 +13,6 @@
 
 namespace {
 
-TPoint Centre(const TRect& R) { return TPoint((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
-
-void PointerTo(TPoint Screen) {
-  SetCursorPos(Screen.x, Screen.y);
-  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-}
-
-void ClickAt(TPoint Screen) {
-  PointerTo(Screen);
-  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-}
-
 struct LifetimeFixture : PagerFixture {
   std::vector<TAdvPage*> Pages;
   void SetUp() override {
@@ -85,13 +72,13 @@ TEST_F(LifetimeFixture, APageFreedWhileItsTabGlowsStopsItsGlowTimer) {
   ASSERT_TRUE(FocusForInput(Form, Pager));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    PointerTo(Form->ClientToScreen(TPoint(Form->ClientWidth() - 5, Form->ClientHeight() - 5)));
+    PointerToScreen(Form->ClientToScreen(TPoint(Form->ClientWidth() - 5, Form->ClientHeight() - 5)));
     PumpFor(30);
     TAdvPage* context = KeptPage(L"Context");
     int index = Pager->IndexOfPage(context);
     PumpFor(10);
     // The pointer rests on the tab: its glow rises and holds.
-    PointerTo(TabOnScreen(index));
+    PointerToScreen(TabOnScreen(index));
     ASSERT_TRUE(PumpUntil([&] { return context->GlowTimer() && context->StepHover() >= 120; }, 3000));
     ASSERT_TRUE(context->GlowTimer()->Running());
     switch (c.Way) {
@@ -102,7 +89,7 @@ TEST_F(LifetimeFixture, APageFreedWhileItsTabGlowsStopsItsGlowTimer) {
         Pager->OnTabClick = [&](TObject*, int Page) {
           if (Page == index) context->Free();
         };
-        ClickAt(TabOnScreen(index));
+        ClickOnScreen(TabOnScreen(index));
         ASSERT_TRUE(PumpUntil([&] { return Pager->IndexOfPage(context) < 0; }, 3000));
         Pager->OnTabClick = nullptr;
         break;
