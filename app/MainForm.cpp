@@ -430,7 +430,7 @@ void TForm1::Timer4Timer(TObject*) {
 
 void TForm1::TypePasscode(const String& Code) {
   if (Code.size() > MaxTypedPasscode) return;
-  for (const TKeyStroke& k : PasscodeKeyStrokes(Code)) SendKeyStroke(k.Key, k.Shift, false);
+  for (const TKeyStroke& k : PasscodeKeyStrokes(Code, ForegroundKeyLayout())) SendKeyStroke(k.Key, k.Shift, false);
 }
 
 void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String&, const String& PeerIP,
