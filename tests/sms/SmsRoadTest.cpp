@@ -237,4 +237,48 @@ TEST_F(SmsRoad, IncomingSmsLandsInTheInBoxWhileAcceptedAndReplyAddressesTheSende
   frmSmsInBox->CheckBox1->SetChecked(true);
 }
 
+// A program beside this test that leaves a mark when it runs
+// (tests/sms/fixtures/MarkProgram.cpp).
+String MarkProgram() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  String exe(path, n);
+  return exe.substr(0, exe.rfind(L'\\') + 1) + L"vantrel_mark.exe";
+}
+
+bool FileExists(const String& Path) { return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(SmsRoad, ALinkInAReceivedMessageStartsNothingWhenItsRowIsClicked) {
+  const String program = MarkProgram(), mark = program + L".mark";
+  ASSERT_TRUE(FileExists(program)) << WideToAnsi(program);
+  DeleteFileW(mark.c_str());
+  // A number that is an anchor on a program: were cells drawn as HTML, an
+  // invisible link would lie over the row's number.
+  const String text = L"MMMMMMMMMMMM";
+  const String number = L"<a href=\"file:///" + StringReplaceAll(program, L"\\", L"/") + L"\">" + text + L"</a>";
+  SetCheckedSilently(frmSmsInBox->CheckBox1, true);
+  frmSmsInBox->ClearClick(nullptr);
+  frmNewSMS->Hide();
+  TListItems* rows = frmSmsInBox->ListView1->Items();
+  Sim()->Ask("sms " + WideToAnsi(number) + "~Read me");
+  ASSERT_TRUE(PumpUntil([&] { return rows->Count() == 1; }, 10000));
+  EXPECT_EQ(rows->Item(0)->SubItems()->Strings(ibNumber), number);
+  EXPECT_EQ(rows->Item(0)->ImageIndex(), UnreadImage);
+
+  // The user reads the message: a real click where the link's text lies.
+  TAdvListView* list = frmSmsInBox->ListView1;
+  SetForegroundWindow(frmSmsInBox->Handle());
+  TRect cell = list->GetItemRect(0, ibNumber + 1);
+  TPoint at = list->ClientToScreen(TPoint(cell.left + 2 + list->Canvas()->TextWidth(L"MM"), (cell.top + cell.bottom) / 2));
+  ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(at) == list->Handle(); })) << "the in-box is not on top";
+  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+  ASSERT_TRUE(PumpUntil([&] { return rows->Item(0)->ImageIndex() == ReadImage; })) << "the click did not read it";
+  EXPECT_EQ(frmSmsInBox->Memo1->Text(), L"Read me");
+  // Nothing started: no mark within a while.
+  EXPECT_FALSE(PumpUntil([&] { return FileExists(mark); }, 2500)) << "the link started the program";
+  DeleteFileW(mark.c_str());
+  frmSmsInBox->ClearClick(nullptr);
+  frmSmsInBox->Hide();
+}
+
 }  // namespace
