@@ -544,8 +544,8 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
         ContactNumbers->Add(contacts[i].Number);
       }
       if (take < contacts.size())
-        AddToLog(L"Phone book full (" + LimitText(limit, L"contacts") + L"): " + IntToStr(static_cast<int64_t>(contacts.size() - take)) +
-                 L" contacts were dropped");
+        AddToLog(L"Phone book full (" + LimitText(limit, L"contacts") + L"): " +
+                 IntToStr(static_cast<int64_t>(contacts.size() - take)) + L" contacts were dropped");
       if (frmNewSMS) frmNewSMS->SetContactCount(ContactNames->Count());
       break;
     }

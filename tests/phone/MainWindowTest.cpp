@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/InBoxForm.h"
+#include "app/KeepLimits.h"
 #include "app/MainForm.h"
 #include "app/NewSmsForm.h"
 #include "app/OutBoxForm.h"
@@ -341,6 +342,47 @@ TEST_F(MainWindow, SentSmsIsFollowedPartByPartInTheOutBox) {
   EXPECT_EQ(row->Strings(obStatus), L"0");
   EXPECT_EQ(row->Strings(obError), L"no network, try=later");
   frmSMSOutBox->Hide();
+}
+
+// Any host can send "AT+SMS_SEND_OK=" too: the out-box keeps its bound,
+// dropping its oldest messages, and a row that grows by an error text keeps
+// it as well, the row itself staying.
+TEST_F(MainWindow, TheOutBoxKeepsItsBoundAndSaysWhatItDropped) {
+  struct TRestore {
+    ~TRestore() {
+      SetBoxLimit(DefaultBoxLimit);
+      frmSMSOutBox->ClearClick(nullptr);
+      frmSMSOutBox->Hide();
+    }
+  } restore;
+  frmSMSOutBox->ClearClick(nullptr);
+  SetBoxLimit({3, 4000});
+  Form1->Memo1->Clear();
+  TListItems* rows = frmSMSOutBox->ListView1->Items();
+  for (int i = 1; i <= 5; ++i) Deliver(L"AT+SMS_SEND_OK=12" + IntToStr(i) + L"~" + IntToStr(i) + L"~1~text");
+  ASSERT_EQ(rows->Count(), 3);
+  EXPECT_EQ(rows->Item(0)->SubItems()->Strings(obNumber), L"125");
+  EXPECT_EQ(rows->Item(2)->SubItems()->Strings(obNumber), L"123");
+  EXPECT_EQ(Form1->Memo1->Text(), String(L"Out-box full (3 messages or 3 KB of text): the oldest message was dropped\r\n") +
+                                      L"Out-box full (3 messages or 3 KB of text): the oldest message was dropped\r\n");
+  // An error text of 1,970 characters on the middle row passes the text
+  // bound: the oldest row goes, the failed row stays whole.
+  String error(1970, L'e');
+  Deliver(L"AT+SMS_SEND_STATUS=124,4,0," + error);
+  ASSERT_EQ(rows->Count(), 2);
+  EXPECT_EQ(rows->Item(1)->SubItems()->Strings(obNumber), L"124");
+  EXPECT_EQ(rows->Item(1)->SubItems()->Strings(obError), error);
+}
+
+TEST_F(MainWindow, TheLogKeepsItsLastLines) {
+  Form1->Memo1->Clear();
+  for (int i = 0; i < TForm1::MaxLogLines + 20; ++i) Form1->AddToLog(L"line " + IntToStr(i));
+  String log = Form1->Memo1->Text();
+  EXPECT_EQ(log.rfind(L"line 20\r\nline 21\r\n", 0), 0u) << WideToAnsi(log.substr(0, 40));
+  EXPECT_EQ(log.size() - log.rfind(L"line 119\r\n"), 10u);
+  size_t lines = 0;
+  for (wchar_t c : log) lines += c == L'\n';
+  EXPECT_EQ(lines, static_cast<size_t>(TForm1::MaxLogLines));
 }
 
 TEST_F(MainWindow, PartCountAddressRequestAndUnknownText) {

@@ -221,10 +221,12 @@ TEST(PasscodeKeys, DigitsTakeShiftWhereTheLayoutAsksAndCapsLockTurnsItRound) {
   // Caps Lock turns Shift round on the keys it affects: letters
   // everywhere, the digit row on the French layout, not the US digits.
   ExpectKeys(Layout(UsLayout, true), {{L"Ab1!", {{'A', none}, {'B', shift}, {'1', none}, {'1', shift}}}});
-  ExpectKeys(Layout(FrenchLayout, true, CapsCharFrench), {{L"1&aB", {{'1', none}, {'1', shift}, {'A', shift}, {'B', none}}}});
+  ExpectKeys(Layout(FrenchLayout, true, CapsCharFrench),
+             {{L"1&aB", {{'1', none}, {'1', shift}, {'A', shift}, {'B', none}}}});
   // A key whose character Caps Lock cannot tell (a dead key) keeps the
   // layout's modifiers.
-  ExpectKeys(Layout(UsLayout, true, [](BYTE, TShiftState) -> wchar_t { return 0; }), {{L"Ab", {{'A', shift}, {'B', none}}}});
+  ExpectKeys(Layout(UsLayout, true, [](BYTE, TShiftState) -> wchar_t { return 0; }),
+             {{L"Ab", {{'A', shift}, {'B', none}}}});
 }
 
 // The layout that receives the keys answers as a layout does: the US layout

@@ -273,7 +273,8 @@ TEST_F(SmsRoad, ALinkInAReceivedMessageStartsNothingWhenItsRowIsClicked) {
   TAdvListView* list = frmSmsInBox->ListView1;
   SetForegroundWindow(frmSmsInBox->Handle());
   TRect cell = list->GetItemRect(0, ibNumber + 1);
-  TPoint at = list->ClientToScreen(TPoint(cell.left + 2 + list->Canvas()->TextWidth(L"MM"), (cell.top + cell.bottom) / 2));
+  TPoint at =
+      list->ClientToScreen(TPoint(cell.left + 2 + list->Canvas()->TextWidth(L"MM"), (cell.top + cell.bottom) / 2));
   ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(at) == list->Handle(); })) << "the in-box is not on top";
   ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
   ASSERT_TRUE(PumpUntil([&] { return rows->Item(0)->ImageIndex() == ReadImage; })) << "the click did not read it";
