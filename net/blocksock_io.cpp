@@ -131,7 +131,6 @@ int TBlockSocket::RecvBuffer(void* Buffer, int Length) {
   FReadableDatagram = false;
   if (CheckStopFlag()) return 0;
   ThrottleBandwidth(Length, FMaxRecvBandwidth, FNextRecv);
-  RestoreHandleRecvWait();
   int r = W().recv(FSocket, static_cast<char*>(Buffer), Length, 0);
   if (r == 0)
     SetErrorCode(WSAECONNRESET);  // the peer closed the connection
@@ -210,20 +209,16 @@ AnsiString TBlockSocket::RecvPacket(int Timeout) {
       waiting = -1;
       result = ReceivePacket(65536, false);
     } else if (waiting == 0 && GetSocketType() == SOCK_DGRAM && NothingBetweenWaitAndReceive(Timeout)) {
-      // One receive waits for the next datagram (the handle's receive
-      // time-out bounds the wait as the wait for readability did) and takes
-      // it whatever its size: no count question, no separate wait. Each of
-      // those costs about as much as the receive itself.
+      // A wait for readability, then one receive that takes the datagram
+      // whatever its size: no count question and no yield between them.
+      // The wait is never left to a receive time-out on the handle: older
+      // Windows versions take any such time-out under 500 ms as 500 ms,
+      // which would hold every datagram of a short wait that long.
       waiting = -1;
-      SetHandleRecvWait(Timeout < 0 ? 0 : Timeout);
-      FDirectDatagram = true;
-      try {
+      if (WaitReadable(Timeout))
         result = ReceivePacket(65536, false);
-      } catch (...) {
-        FDirectDatagram = false;
-        throw;
-      }
-      FDirectDatagram = false;
+      else if (FLastError == 0)
+        SetErrorCode(WSAETIMEDOUT);
     } else if (waiting == 0) {
       SleepMs(0);
       waiting = WaitingData();
@@ -271,22 +266,8 @@ AnsiString TBlockSocket::RecvPacket(int Timeout) {
   return result;
 }
 
-void TBlockSocket::SetHandleRecvWait(int Value) {
-  if (FHandleRecvWait == Value) return;
-  W().setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&Value), sizeof Value);
-  FHandleRecvWait = Value;
-}
-
-void TBlockSocket::RestoreHandleRecvWait() {
-  if (FHandleRecvWait == kOptionRecvWait) return;
-  W().setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&FRecvTimeoutOption),
-                 sizeof FRecvTimeoutOption);
-  FHandleRecvWait = kOptionRecvWait;
-}
-
 bool TBlockSocket::NothingBetweenWaitAndReceive(int Timeout) {
-  // A time-out of 0 is a poll, which the handle's own wait cannot express
-  // (0 there means no limit).
+  // A time-out of 0 is a poll, which the usual way (a count first) serves.
   return Timeout != 0 && FBuffer.empty() && !FNonBlockMode && FMaxRecvBandwidth <= 0 && !FStopFlag &&
          FHeartbeatRate == 0 && !OnStatus && FSocket != INVALID_SOCKET;
 }
@@ -341,7 +322,6 @@ int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
   // What a count, a wait for readability and a receive of the count would
   // give: what the handle holds, up to a whole packet, by one receive once
   // the handle has bytes to give (ReceiveParts).
-  RestoreHandleRecvWait();
   const int kPacket = 65536;
   // One platform call never takes more than a packet; a larger buffer is
   // filled by the caller's loop.
@@ -593,7 +573,6 @@ void TBlockSocket::RecvStreamIndy(TStream* Stream, int Timeout) {
 }
 
 int TBlockSocket::PeekBuffer(void* Buffer, int Length) {
-  RestoreHandleRecvWait();
   int r = W().recv(FSocket, static_cast<char*>(Buffer), Length, MSG_PEEK);
   SockCheck(r);
   ExceptCheck();
@@ -743,7 +722,6 @@ int TBlockSocket::RecvBufferFrom(void* Buffer, int Length) {
   FReadableDatagram = false;
   if (CheckStopFlag()) return 0;
   ThrottleBandwidth(Length, FMaxRecvBandwidth, FNextRecv);
-  if (!FDirectDatagram) RestoreHandleRecvWait();
   TVarSin sender;
   int r = RecvFromSin(FSocket, Buffer, Length, 0, sender);
   SockCheck(r);
