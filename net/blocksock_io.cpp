@@ -369,11 +369,48 @@ int TBlockSocket::RecvBufferEx(void* Buffer, int Length, int Timeout) {
   if (Length <= 0) return 0;
   int stored = 0;
   int timeout = Timeout;
-  for (;;) {
-    uint32_t started = TickMs();
-    if (CanReceiveDirect(timeout)) {
-      stored += ReceiveDirect(AdvancePointer(Buffer, stored), Length - stored, timeout);
-      if (FLastError != 0 || stored >= Length) break;
+  try {
+    for (;;) {
+      uint32_t started = TickMs();
+      if (CanReceiveDirect(timeout)) {
+        stored += ReceiveDirect(AdvancePointer(Buffer, stored), Length - stored, timeout);
+        if (FLastError != 0 || stored >= Length) break;
+        if (!FInterPacketTimeout && timeout >= 0) {
+          timeout -= static_cast<int>(TickSpan(started, TickMs()));
+          if (timeout <= 0) {
+            SetErrorCode(WSAETIMEDOUT);
+            break;
+          }
+        }
+        continue;
+      }
+      if (!FBuffer.empty() && !FLastCR && !FLastLF) {
+        // Bytes waiting in the line buffer (the tail of a direct receive)
+        // are served in place, as the line buffer's packet would have been:
+        // the buffer keeps its room for the next tail, so a stream of blocks
+        // neither allocates nor frees.
+        FReadableDatagram = false;
+        int n = static_cast<int>(FBuffer.size()) < Length - stored ? static_cast<int>(FBuffer.size()) : Length - stored;
+        std::memcpy(AdvancePointer(Buffer, stored), FBuffer.data(), static_cast<size_t>(n));
+        FBuffer.erase(0, static_cast<size_t>(n));
+        stored += n;
+        if (stored >= Length) break;
+      } else {
+        AnsiString packet = RecvPacket(timeout);
+        if (FLastError != 0) {
+          KeepPacketRoom(packet);
+          break;
+        }
+        int n = static_cast<int>(packet.size()) < Length - stored ? static_cast<int>(packet.size()) : Length - stored;
+        std::memcpy(AdvancePointer(Buffer, stored), packet.data(), static_cast<size_t>(n));
+        stored += n;
+        if (stored >= Length) {
+          FBuffer.assign(packet, static_cast<size_t>(n), AnsiString::npos);
+          KeepPacketRoom(packet);
+          break;
+        }
+        KeepPacketRoom(packet);
+      }
       if (!FInterPacketTimeout && timeout >= 0) {
         timeout -= static_cast<int>(TickSpan(started, TickMs()));
         if (timeout <= 0) {
@@ -381,42 +418,12 @@ int TBlockSocket::RecvBufferEx(void* Buffer, int Length, int Timeout) {
           break;
         }
       }
-      continue;
     }
-    if (!FBuffer.empty() && !FLastCR && !FLastLF) {
-      // Bytes waiting in the line buffer (the tail of a direct receive)
-      // are served in place, as the line buffer's packet would have been:
-      // the buffer keeps its room for the next tail, so a stream of blocks
-      // neither allocates nor frees.
-      FReadableDatagram = false;
-      int n = static_cast<int>(FBuffer.size()) < Length - stored ? static_cast<int>(FBuffer.size()) : Length - stored;
-      std::memcpy(AdvancePointer(Buffer, stored), FBuffer.data(), static_cast<size_t>(n));
-      FBuffer.erase(0, static_cast<size_t>(n));
-      stored += n;
-      if (stored >= Length) break;
-    } else {
-      AnsiString packet = RecvPacket(timeout);
-      if (FLastError != 0) {
-        KeepPacketRoom(packet);
-        break;
-      }
-      int n = static_cast<int>(packet.size()) < Length - stored ? static_cast<int>(packet.size()) : Length - stored;
-      std::memcpy(AdvancePointer(Buffer, stored), packet.data(), static_cast<size_t>(n));
-      stored += n;
-      if (stored >= Length) {
-        FBuffer.assign(packet, static_cast<size_t>(n), AnsiString::npos);
-        KeepPacketRoom(packet);
-        break;
-      }
-      KeepPacketRoom(packet);
-    }
-    if (!FInterPacketTimeout && timeout >= 0) {
-      timeout -= static_cast<int>(TickSpan(started, TickMs()));
-      if (timeout <= 0) {
-        SetErrorCode(WSAETIMEDOUT);
-        break;
-      }
-    }
+  } catch (...) {
+    // Raised (RaiseExcept): what was stored never reaches the caller, so it
+    // waits in the line buffer for the next receive.
+    FBuffer.insert(0, static_cast<const char*>(Buffer), static_cast<size_t>(stored));
+    throw;
   }
   return stored;
 }
@@ -427,23 +434,32 @@ AnsiString TBlockSocket::RecvBufferStr(int Length, int Timeout) {
   // Grows with what arrives: a length prefix from the peer never reserves
   // memory of its own accord.
   AnsiString result;
+  size_t done = 0;  // bytes of result received
   int timeout = Timeout;
-  for (;;) {
-    int want = Length - static_cast<int>(result.size());
-    int piece = want < 65536 ? want : 65536;
-    size_t at = result.size();
-    result.resize(at + static_cast<size_t>(piece));
-    uint32_t started = TickMs();
-    int n = RecvBufferEx(&result[at], piece, timeout);
-    result.resize(at + static_cast<size_t>(n));
-    if (FLastError != 0 || static_cast<int>(result.size()) >= Length) break;
-    if (!FInterPacketTimeout && timeout >= 0) {
-      timeout -= static_cast<int>(TickSpan(started, TickMs()));
-      if (timeout <= 0) {
-        SetErrorCode(WSAETIMEDOUT);
-        break;
+  try {
+    for (;;) {
+      int want = Length - static_cast<int>(done);
+      int piece = want < 65536 ? want : 65536;
+      result.resize(done + static_cast<size_t>(piece));
+      uint32_t started = TickMs();
+      int n = RecvBufferEx(&result[done], piece, timeout);
+      done += static_cast<size_t>(n);
+      result.resize(done);
+      if (FLastError != 0 || static_cast<int>(done) >= Length) break;
+      if (!FInterPacketTimeout && timeout >= 0) {
+        timeout -= static_cast<int>(TickSpan(started, TickMs()));
+        if (timeout <= 0) {
+          SetErrorCode(WSAETIMEDOUT);
+          break;
+        }
       }
     }
+  } catch (...) {
+    // Raised: the earlier pieces go back in front of what the failed
+    // receive put back.
+    result.resize(done);
+    FBuffer.insert(0, result);
+    throw;
   }
   if (FLastError != 0) {
     // Nothing received is lost: the bytes wait in the line buffer.
@@ -485,38 +501,44 @@ AnsiString TBlockSocket::RecvTerminated(int Timeout, const AnsiString& Terminato
   size_t found = AnsiString::npos;
   size_t terminatorLength = 0;
   int timeout = Timeout;
-  for (;;) {
-    uint32_t started = TickMs();
-    collected += RecvPacket(timeout);
-    if (FLastError != 0) break;
-    if (anyLineEnd) {
-      AnsiString term;
-      int p = FindLineBreak(collected, term);
-      if (p > 0) {
-        found = static_cast<size_t>(p - 1);
-        terminatorLength = term.size();
+  try {
+    for (;;) {
+      uint32_t started = TickMs();
+      collected += RecvPacket(timeout);
+      if (FLastError != 0) break;
+      if (anyLineEnd) {
+        AnsiString term;
+        int p = FindLineBreak(collected, term);
+        if (p > 0) {
+          found = static_cast<size_t>(p - 1);
+          terminatorLength = term.size();
+        }
+      } else {
+        found = collected.find(Terminator);
+        terminatorLength = Terminator.size();
       }
-    } else {
-      found = collected.find(Terminator);
-      terminatorLength = Terminator.size();
-    }
-    if (found != AnsiString::npos) {
-      // A complete line is delivered; only a line that is itself too long
-      // is refused.
-      if (FMaxLineLength != 0 && found > static_cast<size_t>(FMaxLineLength)) SetErrorCode(WSAENOBUFS);
-      break;
-    }
-    if (FMaxLineLength != 0 && collected.size() > static_cast<size_t>(FMaxLineLength)) {
-      SetErrorCode(WSAENOBUFS);
-      break;
-    }
-    if (!FInterPacketTimeout && timeout >= 0) {
-      timeout -= static_cast<int>(TickSpan(started, TickMs()));
-      if (timeout <= 0) {
-        SetErrorCode(WSAETIMEDOUT);
+      if (found != AnsiString::npos) {
+        // A complete line is delivered; only a line that is itself too long
+        // is refused.
+        if (FMaxLineLength != 0 && found > static_cast<size_t>(FMaxLineLength)) SetErrorCode(WSAENOBUFS);
         break;
       }
+      if (FMaxLineLength != 0 && collected.size() > static_cast<size_t>(FMaxLineLength)) {
+        SetErrorCode(WSAENOBUFS);
+        break;
+      }
+      if (!FInterPacketTimeout && timeout >= 0) {
+        timeout -= static_cast<int>(TickSpan(started, TickMs()));
+        if (timeout <= 0) {
+          SetErrorCode(WSAETIMEDOUT);
+          break;
+        }
+      }
     }
+  } catch (...) {
+    // Raised: the bytes collected so far wait in the line buffer.
+    FBuffer.insert(0, collected);
+    throw;
   }
   AnsiString result;
   if (found != AnsiString::npos) {
