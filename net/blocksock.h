@@ -284,6 +284,10 @@ class TBlockSocket : public TObject {
   // What RecvBuffer does with Count bytes received into Buffer: counters,
   // report, monitor and read filter; returns the count handed on.
   int TakeReceived(void* Buffer, int Count);
+  // Without InterPacketTimeout, Timeout bounds a whole receive of several
+  // packets: the time since Started is taken off it, and once it is spent
+  // the error is 10060 and the answer true.
+  bool OverallTimeRanOut(uint32_t Started, int& Timeout);
   // Keeps the room of a packet that was handed out and is done with, for
   // the next ReceivePacket.
   void KeepPacketRoom(AnsiString& Packet);

@@ -364,6 +364,14 @@ int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
   return static_cast<int>(got) <= Room ? static_cast<int>(got) : Room;
 }
 
+bool TBlockSocket::OverallTimeRanOut(uint32_t Started, int& Timeout) {
+  if (FInterPacketTimeout || Timeout < 0) return false;
+  Timeout -= static_cast<int>(TickSpan(Started, TickMs()));
+  if (Timeout > 0) return false;
+  SetErrorCode(WSAETIMEDOUT);
+  return true;
+}
+
 int TBlockSocket::RecvBufferEx(void* Buffer, int Length, int Timeout) {
   ResetLastError();
   if (Length <= 0) return 0;
@@ -375,13 +383,7 @@ int TBlockSocket::RecvBufferEx(void* Buffer, int Length, int Timeout) {
       if (CanReceiveDirect(timeout)) {
         stored += ReceiveDirect(AdvancePointer(Buffer, stored), Length - stored, timeout);
         if (FLastError != 0 || stored >= Length) break;
-        if (!FInterPacketTimeout && timeout >= 0) {
-          timeout -= static_cast<int>(TickSpan(started, TickMs()));
-          if (timeout <= 0) {
-            SetErrorCode(WSAETIMEDOUT);
-            break;
-          }
-        }
+        if (OverallTimeRanOut(started, timeout)) break;
         continue;
       }
       if (!FBuffer.empty() && !FLastCR && !FLastLF) {
@@ -411,13 +413,7 @@ int TBlockSocket::RecvBufferEx(void* Buffer, int Length, int Timeout) {
         }
         KeepPacketRoom(packet);
       }
-      if (!FInterPacketTimeout && timeout >= 0) {
-        timeout -= static_cast<int>(TickSpan(started, TickMs()));
-        if (timeout <= 0) {
-          SetErrorCode(WSAETIMEDOUT);
-          break;
-        }
-      }
+      if (OverallTimeRanOut(started, timeout)) break;
     }
   } catch (...) {
     // Raised (RaiseExcept): what was stored never reaches the caller, so it
@@ -446,13 +442,7 @@ AnsiString TBlockSocket::RecvBufferStr(int Length, int Timeout) {
       done += static_cast<size_t>(n);
       result.resize(done);
       if (FLastError != 0 || static_cast<int>(done) >= Length) break;
-      if (!FInterPacketTimeout && timeout >= 0) {
-        timeout -= static_cast<int>(TickSpan(started, TickMs()));
-        if (timeout <= 0) {
-          SetErrorCode(WSAETIMEDOUT);
-          break;
-        }
-      }
+      if (OverallTimeRanOut(started, timeout)) break;
     }
   } catch (...) {
     // Raised: the earlier pieces go back in front of what the failed
@@ -527,13 +517,7 @@ AnsiString TBlockSocket::RecvTerminated(int Timeout, const AnsiString& Terminato
         SetErrorCode(WSAENOBUFS);
         break;
       }
-      if (!FInterPacketTimeout && timeout >= 0) {
-        timeout -= static_cast<int>(TickSpan(started, TickMs()));
-        if (timeout <= 0) {
-          SetErrorCode(WSAETIMEDOUT);
-          break;
-        }
-      }
+      if (OverallTimeRanOut(started, timeout)) break;
     }
   } catch (...) {
     // Raised: the bytes collected so far wait in the line buffer.

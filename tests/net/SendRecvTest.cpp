@@ -118,11 +118,7 @@ class WatchReceives {
       return r;
     }
     ++sBlocking;
-    TFDSet set;
-    FdSetClear(set);
-    FdSetAdd(s, set);
-    timeval poll{0, 0};
-    if (SocketApi().select(0, reinterpret_cast<fd_set*>(&set), nullptr, nullptr, &poll) != 1) ++sWaited;
+    if (!ReadableNow(s)) ++sWaited;
     return sOriginal(s, Buffers, Count, Got, Flags, Overlapped, Routine);
   }
   static inline decltype(TWinsockBinding::WSARecv) sOriginal = nullptr;

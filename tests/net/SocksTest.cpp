@@ -18,6 +18,19 @@ Owned<TTCPBlockSocket> ThroughProxy(int Port, TSocksType Type = TSocksType::ST_S
 
 const int kWait = 5000;
 
+// A UDP socket on loopback whose datagrams to Destination go through the
+// fake proxy on Port.
+Owned<TUDPBlockSocket> UdpThroughProxy(int Port, int Destination, TSocksType Type = TSocksType::ST_Socks5) {
+  Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
+  s->SetSocksIP(L"127.0.0.1");
+  s->SetSocksPort(IntToStr(Port));
+  s->SetSocksType(Type);
+  s->SetSocksTimeout(kWait);
+  s->Bind(L"127.0.0.1", L"0");
+  s->Connect(L"127.0.0.1", IntToStr(Destination));
+  return s;
+}
+
 }  // namespace
 
 TEST(Socks, AddressFieldsOfBothVersions) {
@@ -267,12 +280,7 @@ TEST(Socks, UdpDatagramsThroughTheRelay) {
     SendDatagram(relay, header + "HELLO", "127.0.0.1", clientPort);
     c.RecvSome(kWait);  // the association lasts until the control connection closes
   });
-  Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
-  s->SetSocksIP(L"127.0.0.1");
-  s->SetSocksPort(IntToStr(control.Port()));
-  s->SetSocksTimeout(kWait);
-  s->Bind(L"127.0.0.1", L"0");
-  s->Connect(L"127.0.0.1", IntToStr(destination));
+  Owned<TUDPBlockSocket> s = UdpThroughProxy(control.Port(), destination);
   s->SendString("hello");
   ASSERT_EQ(s->LastError(), 0) << s->LastErrorDesc().c_str();
   EXPECT_TRUE(s->UsingSocks());
@@ -312,13 +320,7 @@ TEST(Socks, TheUdpAssociationSpeaksVersion5WhateverTheSocketsType) {
     wrapped = RecvDatagram(relay, kWait);
     c.RecvSome(kWait);  // the association lasts until the control connection closes
   });
-  Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
-  s->SetSocksIP(L"127.0.0.1");
-  s->SetSocksPort(IntToStr(control.Port()));
-  s->SetSocksType(TSocksType::ST_Socks4);
-  s->SetSocksTimeout(kWait);
-  s->Bind(L"127.0.0.1", L"0");
-  s->Connect(L"127.0.0.1", IntToStr(destination));
+  Owned<TUDPBlockSocket> s = UdpThroughProxy(control.Port(), destination, TSocksType::ST_Socks4);
   s->SendString("hello");
   EXPECT_EQ(s->LastError(), 0) << s->LastErrorDesc().c_str();
   EXPECT_TRUE(s->UsingSocks());

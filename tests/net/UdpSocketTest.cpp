@@ -49,11 +49,7 @@ class WatchDatagramWaits {
  private:
   static int WINAPI Receive(TSocket s, char* Buffer, int Length, int Flags, sockaddr* From, int* FromLength) {
     ++sReceives;
-    TFDSet set;
-    FdSetClear(set);
-    FdSetAdd(s, set);
-    timeval poll{0, 0};
-    if (SocketApi().select(0, reinterpret_cast<fd_set*>(&set), nullptr, nullptr, &poll) != 1) ++sWaited;
+    if (!ReadableNow(s)) ++sWaited;
     return sRecvFrom(s, Buffer, Length, Flags, From, FromLength);
   }
   static int WINAPI SetOption(TSocket s, int Level, int Option, const char* Value, int Length) {
