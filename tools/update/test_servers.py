@@ -153,14 +153,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             data = self.file(arg) or b""
             self.send_response(200)
             self.send_header("Content-Length", str(len(data)))
+            # Said, since the connection closes a moment after the last
+            # piece: a client must not send its next request on it.
+            self.send_header("Connection", "close")
             self.end_headers()
+            self.close_connection = True
             try:
                 for i in range(0, len(data), 1024):
                     if State.stop.is_set():
                         break
+                    if i:
+                        time.sleep(0.02)
                     self.wfile.write(data[i:i + 1024])
                     self.wfile.flush()
-                    time.sleep(0.02)
             except OSError:
                 pass
         elif route == "big":
