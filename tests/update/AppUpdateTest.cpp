@@ -38,6 +38,11 @@ class AppUpdate : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettings.c_str());
   }
   static TUpdateServers& Servers() { return TUpdateServers::Get(); }
+  // The control file offers Version to a program of version 1.2.
+  static void Offer(const String& Version) {
+    Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + Version + L"\r\nlocalversion=" +
+                                          Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  }
   TAdvOfficeStatusPanel* Notice() { return frmNewSMS->StatusBar1->Panels()->Items(2); }
   size_t ControlRequests() {
     std::string log = Servers().Fetch(L"/log");
@@ -48,8 +53,7 @@ class AppUpdate : public ::testing::Test {
 };
 
 TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=9.0\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  Offer(L"9.0");
   size_t before = ControlRequests();
   UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
   CreateProgramForms();
@@ -102,8 +106,7 @@ TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
 // driven here), and its answer, coming while the user works in another
 // window, announces the update without taking the focus from that window.
 TEST_F(AppUpdate, ALateAnswerLeavesTheFocusWhereTheUserWorks) {
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=9.0\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  Offer(L"9.0");
   UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
   CreateProgramForms();
   ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateChecked; }));
@@ -129,8 +132,7 @@ TEST_F(AppUpdate, ALateAnswerLeavesTheFocusWhereTheUserWorks) {
 }
 
 TEST_F(AppUpdate, NothingNewShowsTheCurrentVersionAndClicksDoNothing) {
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=1.0\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  Offer(L"1.0");
   UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
   CreateProgramForms();
   ASSERT_TRUE(PumpUntil([this] { return Notice()->Text() == L"It's current ver. of Vantrel"; }, 20000));
@@ -152,8 +154,7 @@ TEST_F(AppUpdate, NothingNewShowsTheCurrentVersionAndClicksDoNothing) {
 // not trust may be anyone on the way: its control file is not read, and no
 // newer version is announced.
 TEST_F(AppUpdate, AServerWhoseCertificateIsNotTrustedIsRefused) {
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=9.0\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  Offer(L"9.0");
   size_t before = ControlRequests();
   UpdateControlFileURL = Servers().UntrustedHttps(L"/files/Vantrel.INF");
   CreateProgramForms();
