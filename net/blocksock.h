@@ -291,6 +291,14 @@ class TBlockSocket : public TObject {
   // Keeps the room of a packet that was handed out and is done with, for
   // the next ReceivePacket.
   void KeepPacketRoom(AnsiString& Packet);
+  // A sized receive whose data failed before any of them reached the
+  // caller: its size (Prefix, the 32 bits as they came) goes back in front
+  // of the line buffer, so that nothing received is lost and the next
+  // sized receive reads the size again.
+  void PutBackSize(uint32_t Prefix);
+  // RecvStreamSize of Size bytes announced by Prefix, putting Prefix back
+  // when the data fail before any of them reached Stream.
+  void RecvStreamAfterSize(TStream* Stream, int Timeout, int Size, uint32_t Prefix);
   // Nobody (line buffer, limit, heartbeat, stop request, status hook)
   // needs serving between a wait for readability and the receive after it.
   bool NothingBetweenWaitAndReceive(int Timeout);

@@ -543,8 +543,20 @@ AnsiString TBlockSocket::RecvTerminated(int Timeout, const AnsiString& Terminato
 AnsiString TBlockSocket::RecvBlock(int Timeout) {
   int32_t length = RecvInteger(Timeout);
   if (FLastError != 0) return AnsiString();
-  return RecvBufferStr(length, Timeout);
+  // The block or nothing: when its data fail, its size waits in front of
+  // them, so that the next RecvBlock takes the block whole.
+  AnsiString result;
+  try {
+    result = RecvBufferStr(length, Timeout);
+  } catch (...) {
+    PutBackSize(static_cast<uint32_t>(length));
+    throw;
+  }
+  if (FLastError != 0) PutBackSize(static_cast<uint32_t>(length));
+  return result;
 }
+
+void TBlockSocket::PutBackSize(uint32_t Prefix) { FBuffer.insert(0, EncodeLongLE(Prefix)); }
 
 void TBlockSocket::RecvStreamRaw(TStream* Stream, int Timeout) {
   for (;;) {
@@ -568,14 +580,27 @@ void TBlockSocket::RecvStreamSize(TStream* Stream, int Timeout, int Size) {
   }
 }
 
+void TBlockSocket::RecvStreamAfterSize(TStream* Stream, int Timeout, int Size, uint32_t Prefix) {
+  // Chunks that reached the stream are handed out; until one has, a failure
+  // leaves the size in front of the data, as RecvBlock does.
+  const int64_t before = Stream->Position();
+  try {
+    RecvStreamSize(Stream, Timeout, Size);
+  } catch (...) {
+    if (Stream->Position() == before) PutBackSize(Prefix);
+    throw;
+  }
+  if (FLastError != 0 && Stream->Position() == before) PutBackSize(Prefix);
+}
+
 void TBlockSocket::RecvStream(TStream* Stream, int Timeout) {
   int32_t size = RecvInteger(Timeout);
-  if (FLastError == 0) RecvStreamSize(Stream, Timeout, size);
+  if (FLastError == 0) RecvStreamAfterSize(Stream, Timeout, size, static_cast<uint32_t>(size));
 }
 
 void TBlockSocket::RecvStreamIndy(TStream* Stream, int Timeout) {
-  int32_t size = static_cast<int32_t>(ReverseBytes(static_cast<uint32_t>(RecvInteger(Timeout))));
-  if (FLastError == 0) RecvStreamSize(Stream, Timeout, size);
+  const uint32_t prefix = static_cast<uint32_t>(RecvInteger(Timeout));
+  if (FLastError == 0) RecvStreamAfterSize(Stream, Timeout, static_cast<int32_t>(ReverseBytes(prefix)), prefix);
 }
 
 int TBlockSocket::PeekBuffer(void* Buffer, int Length) {

@@ -553,7 +553,70 @@ TEST(SendRecv, AHugeLengthPrefixAllocatesNothingAndLosesNothing) {
   p.Deliver(Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + "only these");
   EXPECT_EQ(p.Server->RecvBlock(200), "");
   EXPECT_EQ(p.Server->LastError(), 10060);
-  EXPECT_EQ(p.Server->LineBuffer(), "only these");
+  // The size waits in front of its data (see the next test).
+  EXPECT_EQ(p.Server->LineBuffer(), Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + "only these");
+}
+
+// A receive of data behind their size (a block, a stream) that runs out of
+// time hands out nothing and loses nothing: the size waits in front of the
+// data it had, raising or not, and the next receive of the same kind takes
+// the whole. Chunks that reached the stream were handed out: then the size
+// stays taken.
+TEST(SendRecv, ASizedReceiveThatRunsOutOfTimeKeepsItsSize) {
+  TcpPair p;
+  auto timesOut = [&](const std::function<void()>& Receive) {
+    try {
+      Receive();
+    } catch (const ESocketLayerError& e) {
+      return e.ErrorCode() == 10060;
+    }
+    return false;
+  };
+  const AnsiString le = Bytes({5, 0, 0, 0}), be = Bytes({0, 0, 0, 5});
+  p.Deliver(le + "ab");
+  EXPECT_EQ(p.Server->RecvBlock(50), "");
+  EXPECT_EQ(p.Server->LastError(), 10060);
+  EXPECT_EQ(p.Server->LineBuffer(), le + "ab");
+  p.Deliver("cde");
+  EXPECT_EQ(p.Server->RecvBlock(5000), "abcde");
+  EXPECT_EQ(p.Server->LineBuffer(), "");
+
+  Owned<TMemoryStream> in(new TMemoryStream());
+  auto streamed = [&] { return AnsiString(static_cast<const char*>(in->Memory()), static_cast<size_t>(in->Size())); };
+  p.Deliver(le + "ab");
+  p.Server->RecvStream(in.p, 50);
+  EXPECT_EQ(p.Server->LastError(), 10060);
+  EXPECT_EQ(in->Size(), 0);
+  EXPECT_EQ(p.Server->LineBuffer(), le + "ab");
+  p.Deliver("cde");
+  p.Server->RecvStream(in.p, 5000);
+  EXPECT_EQ(p.Server->LastError(), 0);
+  EXPECT_EQ(streamed(), "abcde");
+
+  p.Server->SetRaiseExcept(true);
+  p.Deliver(le + "ab");
+  EXPECT_TRUE(timesOut([&] { p.Server->RecvBlock(50); }));
+  EXPECT_EQ(p.Server->LineBuffer(), le + "ab");
+  p.Deliver("cde");
+  EXPECT_EQ(p.Server->RecvBlock(5000), "abcde");
+  in->Clear();
+  p.Deliver(be + "ab");
+  EXPECT_TRUE(timesOut([&] { p.Server->RecvStreamIndy(in.p, 50); }));
+  EXPECT_EQ(in->Size(), 0);
+  EXPECT_EQ(p.Server->LineBuffer(), be + "ab");
+  p.Deliver("cde");
+  p.Server->RecvStreamIndy(in.p, 5000);
+  EXPECT_EQ(streamed(), "abcde");
+
+  // In chunks of two: "ab" reaches the stream, "c" waits alone.
+  p.Server->SetRaiseExcept(false);
+  p.Server->SetSendMaxChunk(2);
+  in->Clear();
+  p.Deliver(le + "abc");
+  p.Server->RecvStream(in.p, 50);
+  EXPECT_EQ(p.Server->LastError(), 10060);
+  EXPECT_EQ(streamed(), "ab");
+  EXPECT_EQ(p.Server->LineBuffer(), "c");
 }
 
 TEST(SendRecv, Streams) {
