@@ -564,6 +564,7 @@ class TAdvToolBarPager : public TCustomControl,
 
  private:
   friend class TAdvPage;
+  friend class TAdvToolBarForm;
   // Window parts (AdvPagerWindow.cpp).
   void CaptionLayerTextPaint(TObject* Sender, String& Text, TRect& TxtR, TAlignment& Algn);
   bool TransparentAt(int X, int Y) const;
