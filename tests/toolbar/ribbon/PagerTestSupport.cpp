@@ -13,6 +13,15 @@ void ResetRibbonGlobals() {
   SetIsAeroAvailableSource(nullptr);
 }
 
+void PlainTabColours(TTabAppearance* T, TColor Strip, TColor Selected, TColor Normal) {
+  T->BackGround()->SetColor(Strip);
+  T->BackGround()->SetColorTo(clNone);
+  T->SetColorSelected(Selected), T->SetColorSelectedTo(clNone), T->SetColorMirrorSelected(clNone);
+  T->SetColorMirrorSelectedTo(clNone);
+  T->SetColor(Normal), T->SetColorTo(clNone), T->SetColorMirror(clNone);
+  T->SetBorderColor(clNone), T->SetBorderColorSelected(clNone), T->SetBorderColorHot(clNone);
+}
+
 TAdvToolBarPager* BuildPagerOn(TForm* Form, int Left, int Top, int Width, int Height) {
   Form->BeginLoading();
   Form->SetBounds(Left, Top, Width, Height);

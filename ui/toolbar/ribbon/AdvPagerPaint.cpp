@@ -235,9 +235,12 @@ void TAdvToolBarPager::DrawCaptionBarFlat() {
   TCanvas* bc = bitmap.Canvas();
   bc->Brush()->SetColor(FCaptionAppearance->CaptionColor());
   bc->FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
-  TAlignment alignment;
-  TRect x = GetCaptionTextRect(alignment);
-  if (FQuickAccessToolBar && FQuickAccessToolBar->Visible() && !FShowQATBelow) x.left += 8;
+  // The box of the classic caption bar: after the indent, the quick access
+  // toolbar (and 8 pixels more) or the tab-group strips, before the right
+  // indent; the text centred in it in the Office tones, else at its left.
+  bool groups = false;
+  TRect x = CaptionTextBox(groups);
+  if (!groups && !FHideState && FQuickAccessToolBar && FQuickAccessToolBar->Visible() && !FShowQATBelow) x.left += 8;
   x.Offset(-cr.left, -cr.top - 3);
   TFont font;
   font.Assign(FCurrentToolBarStyler->PagerCaption()->Font());
