@@ -326,6 +326,39 @@ TEST_F(Wizard, SilentRestartNeedsNoClick) {
   DeleteFileW((UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI").c_str());
 }
 
+TEST_F(Wizard, UpdaterThatDoesNotStartIsToldAndCleared) {
+  Servers().PutFile(L"core.exe_NEW", std::string("c"));
+  Control(kNewer + Fixture(L"versioned_1_2_0_0.exe") +
+          L"\r\n[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=core.exe_NEW\r\n"
+          L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"core.exe_NEW") + L"\r\nhidden=1\r\n");
+  // The system cannot start the updater.
+  SetShellExecuteHook([](HWND, const String&, const String&, const String&, const String&, int) -> INT_PTR {
+    return SE_ERR_ACCESSDENIED;
+  });
+  // As the program allows every restart.
+  U->OnAppRestart = [](TObject*, bool& Allow) { Allow = true; };
+  int closes = 0;
+  U->OnAppDoClose = [&](TObject*) { ++closes; };
+  TMessageBoxScript boxes;
+  W->SetAutoStart(true);
+  TModalDriver d;
+  d.Then(ClickGetUpdate);
+  d.Then([&] {
+    if (!On(&TWUWIZ::CompletedPage)) return false;
+    ShowingForm<TWUWIZ>()->RestartButton->Click();
+    return true;
+  });
+  W->Execute(false);
+  EXPECT_TRUE(d.Done());
+  // The old program runs on, the user knows why, and nothing of the
+  // update waits for a later hand-over.
+  EXPECT_EQ(closes, 0);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], StatusTemplate(UpdateStatus::HandOverFailed));
+  EXPECT_FALSE(FileExists(Work + L"core.exe_NEW"));
+  EXPECT_FALSE(FileExists(UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI"));
+}
+
 // --- The component's own dialogs
 
 class Dialogs : public Wizard {};

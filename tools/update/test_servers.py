@@ -32,6 +32,10 @@ that nobody trusts):
   POST /post             stores the body; answers "OK " and the body
   /posted                the bodies posted so far, one per line
   /log                   the request lines so far, one per line
+
+FTP: a file whose name begins with "cut_" is listed whole and sent only in
+its first half, ending the data connection in order; one beginning with
+"broken_" likewise, then the data connection is reset.
 """
 
 import argparse
@@ -41,6 +45,7 @@ import os
 import socket
 import socketserver
 import ssl
+import struct
 import subprocess
 import sys
 import threading
@@ -251,7 +256,33 @@ def start_ftp(host, root):
     auth = DummyAuthorizer()
     auth.add_user(USER, PASSWORD, root, perm="elr")
     auth.add_anonymous(root, perm="elr")
-    handler = type("Handler", (FTPHandler,), {"authorizer": auth, "banner": "update test"})
+
+    class HalfProducer:
+        """The first half of a file's bytes; with reset, the data connection
+        is then reset instead of closed."""
+
+        def __init__(self, channel, data, reset):
+            self.channel, self.data, self.reset = channel, data[:len(data) // 2], reset
+
+        def more(self):
+            if self.data:
+                data, self.data = self.data, b""
+                return data
+            dtp = self.channel.data_channel
+            if self.reset and dtp is not None:
+                dtp.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            return b""
+
+    def retr(self, file):
+        name = os.path.basename(file)
+        if not name.startswith(("cut_", "broken_")):
+            return FTPHandler.ftp_RETR(self, file)
+        with open(file, "rb") as f:
+            data = f.read()
+        self.push_dtp_data(HalfProducer(self, data, name.startswith("broken_")), isproducer=True, cmd="RETR")
+        return file
+
+    handler = type("Handler", (FTPHandler,), {"authorizer": auth, "banner": "update test", "ftp_RETR": retr})
     server = ThreadedFTPServer((host, 0), handler)
     threading.Thread(target=server.serve_forever, kwargs={"timeout": 0.5}, daemon=True).start()
     return server, server.socket.getsockname()[1]
