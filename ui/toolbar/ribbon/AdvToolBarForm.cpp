@@ -96,7 +96,10 @@ void TAdvToolBarForm::CreateWnd() {
   // The frame decides the border style each time the window is made, before
   // its style is made from it.
   ApplyFrameBorderStyle();
-  TForm::CreateWnd();
+  {
+    TFlagScope making(FMakingWindow);
+    TForm::CreateWnd();
+  }
   // The MDI client gives its children a caption and a sizing frame whatever
   // they ask for: the child on glass takes them off again.
   if (FSubClassAsRibbon && FIsAeroVista && !FItones && FormStyle() == TFormStyle::fsMDIChild && HandleAllocated()) {
@@ -114,7 +117,10 @@ void TAdvToolBarForm::CreateWnd() {
 void TAdvToolBarForm::CreateParams(TCreateParams& Params) {
   const bool single = IsSingleBorderActive();
   TForm::CreateParams(Params);
-  if (WantsDropShadow()) Params.WindowClass.style |= CS_DROPSHADOW;
+  // The class style counts only for a window being made (the frame's size
+  // asks for the parameters too, and the task bar's state is a question to
+  // the shell).
+  if (FMakingWindow && WantsDropShadow()) Params.WindowClass.style |= CS_DROPSHADOW;
   if (FItones) {
     Params.Style |= WS_MINIMIZEBOX;
     return;

@@ -177,6 +177,8 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   bool FDoSetMetro = false;
   int FBorderWidth = 2;
   bool FAutoScale = false;
+  // The window is being made (CreateWnd runs).
+  bool FMakingWindow = false;
   // A move loop of the user's runs, and the form has moved in it.
   bool FInMoveLoop = false;
   bool FMovedInLoop = false;
