@@ -179,7 +179,8 @@ TMenuItem* TForm1::AddMenuItem(const wchar_t* Name, const wchar_t* Caption, int 
 }
 
 // The menu's pictures, 16 x 16, drawn here: new message, exit, show, hide,
-// info, out box, (two unused), in box.
+// info, out box, pattern (the new-SMS window's "Set Pattern" items), (one
+// unused), in box.
 void TForm1::FillImageList() {
   const TColor mask = 0xFF00FF;
   for (int index = 0; index < 9; ++index) {
@@ -225,6 +226,23 @@ void TForm1::FillImageList() {
         c->Brush()->SetColor(0xFFFFFF);
         c->FillRect(TRect(7, 7, 9, 12));
         c->FillRect(TRect(7, 4, 9, 6));
+        break;
+      case 6:  // pattern: a page of text lines with a pencil across it
+        c->Brush()->SetColor(0xFFFFFF);
+        c->Rectangle(2, 1, 12, 15);
+        c->Pen()->SetColor(0xA0A0A0);
+        for (int y = 4; y <= 11; y += 3) {
+          c->MoveTo(4, y);
+          c->LineTo(10, y);
+        }
+        c->Pen()->SetColor(0x0080E0);
+        c->Pen()->SetWidth(2);
+        c->MoveTo(14, 3);
+        c->LineTo(7, 10);
+        c->Pen()->SetColor(0x404040);
+        c->Pen()->SetWidth(1);
+        c->MoveTo(7, 10);
+        c->LineTo(5, 12);
         break;
       default:
         break;

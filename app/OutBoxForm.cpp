@@ -108,8 +108,8 @@ void TfrmSMSOutBox::SetSMSStatus(const String& number, const String& id, const S
     SetSub(row, obError, error);
     KeepWithinLimit(row, L"Out-box");
     row->SetStateIndex(FailedStateImage);
-    // The selected row says so at once; another shows it when selected.
-    ShowSendStatus(row);
+    // The labels are not refreshed here: the failure shows when the row is
+    // next selected, or with its next status.
     return;
   }
   int sent = CounterOf(Sub(row, obStCnt), 0) + 1;
