@@ -37,6 +37,16 @@ struct TcpPair {
 
 DWORD FrozenClock() { return 1000000; }
 
+// Whether Receive raised the time-out (10060).
+bool TimesOut(const std::function<void()>& Receive) {
+  try {
+    Receive();
+  } catch (const ESocketLayerError& e) {
+    return e.ErrorCode() == 10060;
+  }
+  return false;
+}
+
 using Reports = std::vector<std::pair<THookSocketReason, String>>;
 
 // Counts the byte-count questions (FIONREAD) put to the platform while it
@@ -262,40 +272,32 @@ TEST(SendRecv, BlocksBuffersAndBytes) {
 TEST(SendRecv, ARaisedTimeOutLosesNothingReceived) {
   TcpPair p;
   p.Server->SetRaiseExcept(true);
-  auto timesOut = [&](const std::function<void()>& Receive) {
-    try {
-      Receive();
-    } catch (const ESocketLayerError& e) {
-      return e.ErrorCode() == 10060;
-    }
-    return false;
-  };
   p.Deliver("abc");
-  EXPECT_TRUE(timesOut([&] { p.Server->RecvString(50); }));
+  EXPECT_TRUE(TimesOut([&] { p.Server->RecvString(50); }));
   EXPECT_EQ(p.Server->LineBuffer(), "abc");
   p.Deliver("def\r\n");
   EXPECT_EQ(p.Server->RecvString(5000), "abcdef");
 
   p.Server->SetLineBuffer("x");
   p.Deliver("yz");
-  EXPECT_TRUE(timesOut([&] { p.Server->RecvTerminated(50, "|"); }));
+  EXPECT_TRUE(TimesOut([&] { p.Server->RecvTerminated(50, "|"); }));
   EXPECT_EQ(p.Server->LineBuffer(), "xyz");
   p.Server->SetLineBuffer("");
 
   p.Deliver("12345");
-  EXPECT_TRUE(timesOut([&] { p.Server->RecvBufferStr(10, 50); }));
+  EXPECT_TRUE(TimesOut([&] { p.Server->RecvBufferStr(10, 50); }));
   EXPECT_EQ(p.Server->LineBuffer(), "12345");
   p.Deliver("67890");
   EXPECT_EQ(p.Server->RecvBufferStr(10, 5000), "1234567890");
 
   p.Deliver("uvw");
   char buffer[8];
-  EXPECT_TRUE(timesOut([&] { p.Server->RecvBufferEx(buffer, 8, 50); }));
+  EXPECT_TRUE(TimesOut([&] { p.Server->RecvBufferEx(buffer, 8, 50); }));
   EXPECT_EQ(p.Server->LineBuffer(), "uvw");
   p.Server->SetLineBuffer("");
 
   const AnsiString big = SendAndHold(p.Client.p, p.Server.p, 70000, 'a');
-  EXPECT_TRUE(timesOut([&] { p.Server->RecvBufferStr(80000, 50); }));
+  EXPECT_TRUE(TimesOut([&] { p.Server->RecvBufferStr(80000, 50); }));
   EXPECT_EQ(p.Server->LineBuffer().size(), big.size());
   EXPECT_TRUE(p.Server->LineBuffer() == big);
 }
@@ -564,14 +566,6 @@ TEST(SendRecv, AHugeLengthPrefixAllocatesNothingAndLosesNothing) {
 // stays taken.
 TEST(SendRecv, ASizedReceiveThatRunsOutOfTimeKeepsItsSize) {
   TcpPair p;
-  auto timesOut = [&](const std::function<void()>& Receive) {
-    try {
-      Receive();
-    } catch (const ESocketLayerError& e) {
-      return e.ErrorCode() == 10060;
-    }
-    return false;
-  };
   const AnsiString le = Bytes({5, 0, 0, 0}), be = Bytes({0, 0, 0, 5});
   p.Deliver(le + "ab");
   EXPECT_EQ(p.Server->RecvBlock(50), "");
@@ -595,13 +589,13 @@ TEST(SendRecv, ASizedReceiveThatRunsOutOfTimeKeepsItsSize) {
 
   p.Server->SetRaiseExcept(true);
   p.Deliver(le + "ab");
-  EXPECT_TRUE(timesOut([&] { p.Server->RecvBlock(50); }));
+  EXPECT_TRUE(TimesOut([&] { p.Server->RecvBlock(50); }));
   EXPECT_EQ(p.Server->LineBuffer(), le + "ab");
   p.Deliver("cde");
   EXPECT_EQ(p.Server->RecvBlock(5000), "abcde");
   in->Clear();
   p.Deliver(be + "ab");
-  EXPECT_TRUE(timesOut([&] { p.Server->RecvStreamIndy(in.p, 50); }));
+  EXPECT_TRUE(TimesOut([&] { p.Server->RecvStreamIndy(in.p, 50); }));
   EXPECT_EQ(in->Size(), 0);
   EXPECT_EQ(p.Server->LineBuffer(), be + "ab");
   p.Deliver("cde");
