@@ -75,10 +75,9 @@ bool TNetUpdate::IsAppComponent(const String& Name) const {
 bool TNetUpdate::PlacedAsDownloaded(TFileDescription* f, const String& Name) const {
   String ext = Ext(Name);
   if (ext == L".CAB" || ext == L".PAT" || f->Compressed()) return false;
-  // The updater runs programs and reads lists; a "_NEW" component it
-  // copies as it is.
-  bool copied = Name.size() > 4 && SameText(Name.substr(Name.size() - 4), L"_NEW");
-  return !IsAppComponent(Name) || copied || (ext != L".EXE" && ext != L".INF");
+  // Of the components the updater copies only a "_NEW" one as it is; it
+  // runs programs, reads lists and expands any other.
+  return !IsAppComponent(Name) || (Name.size() > 4 && SameText(Name.substr(Name.size() - 4), L"_NEW"));
 }
 
 bool TNetUpdate::CheckTargetPath(const String& Path, const String& Source) {
