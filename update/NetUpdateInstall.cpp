@@ -162,7 +162,16 @@ int TNetUpdate::GetFileUpdates() {
     }
     if (mode == TNetUpdateUpdate::wuuPromptOnce) mode = TNetUpdateUpdate::wuuSilent;
   }
+  // No hand-over follows a failed loop: what it brought for the updater
+  // would only wait there.
+  if (result != 0) DropRunComponents();
   return result;
+}
+
+void TNetUpdate::DropRunComponents() {
+  for (const String& name : FRunComps) DeleteFileW((WinTempDir() + name).c_str());
+  FRunComps.clear();
+  FCompDownloaded = false;
 }
 
 bool TNetUpdate::InstallFile(TFileDescription* f, const String& Folder, const String& Name) {
@@ -356,10 +365,8 @@ void TNetUpdate::DoRestart() {
     // was downloaded for the updater goes, and the user is told.
     FHandOverFailed = true;
     DoStatus(SpawnFailed, updater, 1, static_cast<int>(started));
-    for (const String& comp : HandedOverComps()) DeleteFileW((WinTempDir() + ExtractFileName(comp)).c_str());
+    DropRunComponents();
     DeleteFileW((documents + L"\\WUPDATE.INI").c_str());
-    FRunComps.clear();
-    FCompDownloaded = false;
     if (!OnStatus && FUpdateUpdate != TNetUpdateUpdate::wuuSilent)
       AskUser(StatusTemplate(UpdateStatus::HandOverFailed), MB_OK | MB_ICONERROR);
     return;

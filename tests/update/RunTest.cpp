@@ -681,6 +681,23 @@ TEST_F(Run, FailedDownloadStopsTheRestart) {
   EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(L"gone.exe"), 2, 9));
 }
 
+TEST_F(Run, FailedRunRemovesTheComponentsItBrought) {
+  // No hand-over follows a run in which a file failed: the component it
+  // brought for the updater goes rather than wait in the download folder.
+  Servers().PutFile(L"one.exe_NEW", std::string("one"));
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=one.exe_NEW\r\n[files]\r\ncount=2\r\n"
+          L"[file1]\r\nurl=" + Url(L"one.exe_NEW") + L"\r\n[file2]\r\nurl=" + Url(L"gone.txt") + L"\r\n");
+  U->SetForceUpdate(true);
+  int restarts = 0;
+  U->OnAppRestart = [&](TObject*, bool&) { ++restarts; };
+  U->DoUpdate(false);
+  EXPECT_TRUE(Status->Has(L"Found application component : one.exe_NEW", 0, 0)) << WideToAnsi(Status->Dump());
+  EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(L"gone.txt"), 2, 9));
+  EXPECT_EQ(restarts, 0);
+  EXPECT_FALSE(U->AppNeedsRestart());
+  EXPECT_FALSE(FileExists(Work + L"one.exe_NEW"));
+}
+
 TEST_F(Run, HandOverToTheUpdater) {
   Servers().PutFile(L"app.exe_NEW", std::string("new program"));
   Control(L"[application]\r\nappupdate=1\r\nappname=my app.exe\r\nappparam=--after update\r\n"
