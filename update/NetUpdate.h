@@ -436,6 +436,9 @@ class TNetUpdate : public TComponent {
   // The entries of appcomps whose files the last download loop brought.
   std::vector<String> HandedOverComps() const;
   bool IsAppComponent(const String& Name) const;
+  // Deletes the components that the last download loop brought from the
+  // download folder (no hand-over will take them) and forgets them.
+  void DropRunComponents();
   // Whether a listed file is put in place as it came (not expanded,
   // unpacked, applied as a patch or run), so that its listed size and
   // checksum are those of the download itself.

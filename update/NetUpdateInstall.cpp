@@ -75,10 +75,9 @@ bool TNetUpdate::IsAppComponent(const String& Name) const {
 bool TNetUpdate::PlacedAsDownloaded(TFileDescription* f, const String& Name) const {
   String ext = Ext(Name);
   if (ext == L".CAB" || ext == L".PAT" || f->Compressed()) return false;
-  // The updater runs programs and reads lists; a "_NEW" component it
-  // copies as it is.
-  bool copied = Name.size() > 4 && SameText(Name.substr(Name.size() - 4), L"_NEW");
-  return !IsAppComponent(Name) || copied || (ext != L".EXE" && ext != L".INF");
+  // Of the components the updater copies only a "_NEW" one as it is; it
+  // runs programs, reads lists and expands any other.
+  return !IsAppComponent(Name) || (Name.size() > 4 && SameText(Name.substr(Name.size() - 4), L"_NEW"));
 }
 
 bool TNetUpdate::CheckTargetPath(const String& Path, const String& Source) {
@@ -163,7 +162,16 @@ int TNetUpdate::GetFileUpdates() {
     }
     if (mode == TNetUpdateUpdate::wuuPromptOnce) mode = TNetUpdateUpdate::wuuSilent;
   }
+  // No hand-over follows a failed loop: what it brought for the updater
+  // would only wait there.
+  if (result != 0) DropRunComponents();
   return result;
+}
+
+void TNetUpdate::DropRunComponents() {
+  for (const String& name : FRunComps) DeleteFileW((WinTempDir() + name).c_str());
+  FRunComps.clear();
+  FCompDownloaded = false;
 }
 
 bool TNetUpdate::InstallFile(TFileDescription* f, const String& Folder, const String& Name) {
@@ -357,10 +365,8 @@ void TNetUpdate::DoRestart() {
     // was downloaded for the updater goes, and the user is told.
     FHandOverFailed = true;
     DoStatus(SpawnFailed, updater, 1, static_cast<int>(started));
-    for (const String& comp : HandedOverComps()) DeleteFileW((WinTempDir() + ExtractFileName(comp)).c_str());
+    DropRunComponents();
     DeleteFileW((documents + L"\\WUPDATE.INI").c_str());
-    FRunComps.clear();
-    FCompDownloaded = false;
     if (!OnStatus && FUpdateUpdate != TNetUpdateUpdate::wuuSilent)
       AskUser(StatusTemplate(UpdateStatus::HandOverFailed), MB_OK | MB_ICONERROR);
     return;

@@ -439,6 +439,12 @@ bool TNetUpdate::LocalCopy(const String& Source, const String& Target) {
   CloseHandle(src);
   if (dst != INVALID_HANDLE_VALUE) CloseHandle(dst);
   FCancelled = cancel;
+  // A source that another program cut or lengthened during the copy is no
+  // longer the file the copy began with.
+  if (!cancel && !failed && done != length.QuadPart) {
+    failed = true;
+    DoStatus(LengthMismatch, Source, 20, 10);
+  }
   if (cancel || failed || !MatchesListedFigures(temp, Source)) {
     DeleteFileW(temp);
     return false;

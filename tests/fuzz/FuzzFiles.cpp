@@ -51,6 +51,17 @@ void FuzzWriteFile(const String& Name, const void* Data, size_t Size) {
   CloseHandle(h);
 }
 
+std::string FuzzReadFile(const String& Name) {
+  HANDLE h = CreateFileW(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::string("<missing>");
+  std::string s;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) s.append(buf, got);
+  CloseHandle(h);
+  return s;
+}
+
 std::vector<String> FuzzFilesBelow(const String& Folder) {
   std::vector<String> names;
   ListBelow(Folder, L"", names);

@@ -2,6 +2,7 @@
 // update's control file, compressed files and cabinets).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/Types.h"
@@ -13,6 +14,9 @@ String FuzzFolder(const String& Tag);
 // Writes Size bytes of Data to Name, replacing it; fails the input when
 // the file cannot be made.
 void FuzzWriteFile(const String& Name, const void* Data, size_t Size);
+
+// The bytes of Name; "<missing>" when it cannot be read.
+std::string FuzzReadFile(const String& Name);
 
 // Every file and folder below Folder, as names relative to it (a folder's
 // name ends in "\"), each folder before what it holds.

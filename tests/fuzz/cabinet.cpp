@@ -1,8 +1,8 @@
 // Cabinets of any bytes, unpacked as the update and the updater unpack
 // them into a folder that holds older files of the names a cabinet may
 // carry: whatever the cabinet holds, nothing is written outside the target
-// folder, no temp file is left, and a file that is no cabinet writes
-// nothing.
+// folder, no temp file is left, a cabinet that fails replaces and adds
+// nothing, and a file that is no cabinet writes nothing.
 #include <cstring>
 #include <vector>
 
@@ -25,6 +25,14 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   for (const String& n : names) {
     FuzzCheck(n == L"in.cab" || n.compare(0, 4, L"out\\") == 0, "a file was written outside the target folder");
     FuzzCheck(ExtractFileName(n).compare(0, 4, L"WUPD") != 0, "a temp file was left");
+  }
+  if (result == -1) {
+    // All or none: a cabinet that fails replaces no file and adds none.
+    for (const String& n : names)
+      FuzzCheck(n == L"in.cab" || n.back() == L'\\' || n == L"out\\readme.txt" || n == L"out\\sub\\inner.txt",
+                "a cabinet that failed added a file");
+    FuzzCheck(FuzzReadFile(out + L"readme.txt") == "older" && FuzzReadFile(out + L"sub\\inner.txt") == "older",
+              "a cabinet that failed replaced a file");
   }
   bool cabinet = Size >= 4 && std::memcmp(Data, "MSCF", 4) == 0;
   if (!cabinet) FuzzCheck(names.size() == 5, "a file that is no cabinet wrote something");

@@ -12,17 +12,6 @@
 
 namespace {
 
-std::string ReadAll(const String& Name) {
-  HANDLE h = CreateFileW(Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::string("<missing>");
-  std::string s;
-  char buf[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) s.append(buf, got);
-  CloseHandle(h);
-  return s;
-}
-
 // The names in Folder.
 std::set<String> Names(const String& Folder) {
   std::set<String> names;
@@ -49,8 +38,8 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   std::set<String> names = Names(folder);
   for (const String& n : names) FuzzCheck(n.compare(0, 4, L"WUPD") != 0, "a temp file was left");
   if (result.empty() || result == folder + L"notes.tx_") {
-    FuzzCheck(ReadAll(folder + L"notes.tx_") == input, "a failed expansion changed the compressed file");
-    FuzzCheck(ReadAll(folder + L"notes.txt") == "older", "a failed expansion changed the older file");
+    FuzzCheck(FuzzReadFile(folder + L"notes.tx_") == input, "a failed expansion changed the compressed file");
+    FuzzCheck(FuzzReadFile(folder + L"notes.txt") == "older", "a failed expansion changed the older file");
     FuzzCheck(names.size() == 2, "a failed expansion left a file");
     return;
   }
@@ -60,5 +49,5 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   FuzzCheck(FileSize(result) == static_cast<int64_t>(stated), "the expanded file is not as long as stated");
   FuzzCheck(!FileExists(folder + L"notes.tx_"), "the compressed file stayed after its expansion");
   if (!SameText(ExtractFileName(result), L"notes.txt"))
-    FuzzCheck(ReadAll(folder + L"notes.txt") == "older", "the expansion changed another file");
+    FuzzCheck(FuzzReadFile(folder + L"notes.txt") == "older", "the expansion changed another file");
 }

@@ -478,7 +478,9 @@ TEST(UpdateCabinet, RefusesWhatIsNoCabinetOrLeavesItsFolder) {
   EXPECT_EQ(ExtractCabinet(work + L"missing.cab", target), -1);
   EXPECT_EQ(ExtractCabinet(Fixture(L"escape.cab"), target), -1);
   EXPECT_FALSE(FileExists(work + L"escaped.txt"));
-  EXPECT_TRUE(FileExists(target + L"kept.txt"));
+  // Its other file goes in with it or not at all: not at all.
+  EXPECT_FALSE(FileExists(target + L"kept.txt"));
+  EXPECT_EQ(TempFilesIn(target), 0);
   // An empty target extracts below the current folder.
   String saved = GetCurrentDir();
   SetCurrentDir(work);
@@ -586,6 +588,18 @@ TEST(UpdateCabinet, BrokenCabinetLeavesTheFilesItWouldReplace) {
       EXPECT_EQ(TempFilesIn(target + L"sub\\"), 0);
     }
   }
+}
+
+TEST(UpdateCabinet, RefusedNameLeavesTheWholeSetAsItWas) {
+  // A cabinet that stores one name climbing out of the target beside a
+  // file of its own: the refused name fails the cabinet, and its other
+  // file does not replace the old one either.
+  String target = TestWorkFolder(L"cabrefused") + L"inside\\";
+  ForceDirectories(target);
+  WriteFileBytes(target + L"kept.txt", "old");
+  EXPECT_EQ(ExtractCabinet(Fixture(L"escape.cab"), target), -1);
+  EXPECT_EQ(ReadFileBytes(target + L"kept.txt"), "old");
+  EXPECT_EQ(TempFilesIn(target), 0);
 }
 
 TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {

@@ -547,6 +547,41 @@ TEST_F(Run, DownloadsMustMatchTheListedSizeAndChecksum) {
   EXPECT_EQ(successes, 1) << WideToAnsi(Status->Dump());
 }
 
+TEST_F(Run, ListedFiguresOfAComponentTheUpdaterExpandsAreThoseOfItsExpansion) {
+  // The updater expands a compressed component (one neither a copy, a
+  // program, a list, a cabinet nor a patch): the size and checksum that the
+  // control file lists for it are those of the file it expands to.
+  const std::string packed = ReadFileBytes(Fixture(L"notes.tx_"));
+  Servers().PutFile(L"notes.tx_", packed);
+  WriteFileBytes(Work + L"expanded.txt", ReadFileBytes(Fixture(L"notes.txt.expected")));
+  const String figures = L"newsize=" + IntToStr(static_cast<int>(FileSize(Work + L"expanded.txt"))) +
+                         L"\r\nnewchecksum=" + IntToStr(FileByteSum(Work + L"expanded.txt"));
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=notes.tx_\r\n[files]\r\ncount=1\r\n"
+          L"[file1]\r\nurl=" + Url(L"notes.tx_") + L"\r\n" + figures + L"\r\n");
+  U->SetForceUpdate(true);
+  U->OnAppRestart = [](TObject*, bool& Allow) { Allow = true; };
+  U->OnAppDoClose = [](TObject*) {};
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  U->DoUpdate(false);
+  EXPECT_EQ(successes, 1) << WideToAnsi(Status->Dump());
+  EXPECT_FALSE(Status->HasPrefix(L"Download does not match"));
+  ASSERT_EQ(Shell.size(), 1u);
+  EXPECT_EQ(Shell[0].Parameters.substr(Shell[0].Parameters.size() - 10), L" notes.tx_");
+  EXPECT_EQ(ReadFileBytes(Work + L"notes.tx_"), packed);
+  // A "_NEW" component is copied as it came: its download is held to them.
+  Servers().PutFile(L"notes.txt_NEW", packed);
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=notes.txt_NEW\r\n[files]\r\ncount=1\r\n"
+          L"[file1]\r\nurl=" + Url(L"notes.txt_NEW") + L"\r\n" + figures + L"\r\n");
+  Status->Clear();
+  U->DoUpdate(false);
+  EXPECT_EQ(successes, 1);
+  EXPECT_TRUE(Status->Has(L"Download does not match the listed size or checksum : " + Url(L"notes.txt_NEW"), 20, 10))
+      << WideToAnsi(Status->Dump());
+  EXPECT_EQ(Shell.size(), 1u);
+  DeleteFileW((UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI").c_str());
+}
+
 TEST_F(Run, KeepIntermediateFilesKeepsTheCompressedFile) {
   Servers().PutFile(L"notes.tx_", ReadFileBytes(Fixture(L"notes.tx_")));
   Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"notes.tx_") +
@@ -644,6 +679,23 @@ TEST_F(Run, FailedDownloadStopsTheRestart) {
   EXPECT_EQ(restarts, 0);
   EXPECT_FALSE(U->AppNeedsRestart());
   EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(L"gone.exe"), 2, 9));
+}
+
+TEST_F(Run, FailedRunRemovesTheComponentsItBrought) {
+  // No hand-over follows a run in which a file failed: the component it
+  // brought for the updater goes rather than wait in the download folder.
+  Servers().PutFile(L"one.exe_NEW", std::string("one"));
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=one.exe_NEW\r\n[files]\r\ncount=2\r\n"
+          L"[file1]\r\nurl=" + Url(L"one.exe_NEW") + L"\r\n[file2]\r\nurl=" + Url(L"gone.txt") + L"\r\n");
+  U->SetForceUpdate(true);
+  int restarts = 0;
+  U->OnAppRestart = [&](TObject*, bool&) { ++restarts; };
+  U->DoUpdate(false);
+  EXPECT_TRUE(Status->Has(L"Found application component : one.exe_NEW", 0, 0)) << WideToAnsi(Status->Dump());
+  EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(L"gone.txt"), 2, 9));
+  EXPECT_EQ(restarts, 0);
+  EXPECT_FALSE(U->AppNeedsRestart());
+  EXPECT_FALSE(FileExists(Work + L"one.exe_NEW"));
 }
 
 TEST_F(Run, HandOverToTheUpdater) {

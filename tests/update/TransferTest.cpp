@@ -393,6 +393,38 @@ TEST_F(Transfer, LocalCopies) {
   EXPECT_EQ(LeftTempFiles(), 0);
 }
 
+TEST_F(Transfer, LocalSourceCutDuringTheCopyLeavesTheTarget) {
+  // Another program cuts the source after the first block has been copied:
+  // what is left of it is not the file the copy began with.
+  U->SetUpdateType(TNetUpdateType::fileUpdate);
+  String source = Work + L"source\\changing.bin";
+  ForceDirectories(Work + L"source");
+  WriteFileBytes(source, std::string(100000, 'b'));
+  WriteFileBytes(Target + L"changing.bin", "previous");
+  bool cut = false;
+  U->OnFileProgress = [&](TObject*, const String&, int, int) {
+    if (cut) return;
+    cut = true;
+    HANDLE h = CreateFileW(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER at{};
+    at.QuadPart = 40000;
+    EXPECT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+    CloseHandle(h);
+  };
+  EXPECT_FALSE(Get(source));
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(Status->Has(L"Incomplete download : " + source, 20, 10)) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(FileSize(Target + L"changing.bin"), 8);
+  EXPECT_EQ(LeftTempFiles(), 0);
+  // Whole, it is copied.
+  cut = true;
+  WriteFileBytes(source, std::string(100000, 'b'));
+  EXPECT_TRUE(Get(source));
+  EXPECT_EQ(FileSize(Target + L"changing.bin"), 100000);
+}
+
 TEST_F(Transfer, ReadOnlyTargetIsReplaced) {
   WriteFileBytes(Target + L"payload.bin", "old");
   SetFileAttributesW((Target + L"payload.bin").c_str(), FILE_ATTRIBUTE_READONLY);

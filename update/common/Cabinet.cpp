@@ -371,9 +371,10 @@ int ExtractCabinet(const String& CabFile, const String& TargetDir) {
         // Files that FDI left open when the cabinet broke off.
         bool unfinished = !gState.Pending.empty();
         while (!gState.Pending.empty()) FinishPending(0, false);
-        // A broken cabinet replaces none of the files it holds.
-        bool placed = PlaceReadyFiles(copied && destroyed && !gState.Failed && !unfinished);
-        result = placed && !gState.Skipped ? 0 : -1;
+        // A broken cabinet, or one with a name that was refused, replaces
+        // none of the files it holds.
+        bool placed = PlaceReadyFiles(copied && destroyed && !gState.Failed && !unfinished && !gState.Skipped);
+        result = placed ? 0 : -1;
       } else {
         destroy(fdi);
       }

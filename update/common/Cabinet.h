@@ -11,7 +11,7 @@
 // and checked against its stored length; only once the whole cabinet has
 // come do the files replace their targets: a broken cabinet or a full disk
 // replaces none of them. A stored name that is absolute or climbs out of
-// the target ("..") is not extracted. A cabinet that the system's library
+// the target ("..") is refused, and with it the whole cabinet. A cabinet that the system's library
 // cannot be trusted with (entries that do not hold together, MSZIP data
 // that does not decode to the sizes it states, Quantum data) is refused
 // before anything is written. Answers 0 when every file was extracted, -1
