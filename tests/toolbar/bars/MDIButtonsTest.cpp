@@ -110,6 +110,41 @@ TEST_F(MDIButtons, RestoreGivesTheChildItsNormalSize) {
   EXPECT_EQ(Child->WindowState(), TWindowState::wsNormal);
 }
 
+// The pointer on the close button makes it hot, a press on the minimize
+// button holds it down; once the pointer leaves the toolbar neither shows
+// any more (real pointer moves; the styler's hot and pressed fills are
+// plain green and red).
+TEST_F(MDIButtons, LeavingTheToolBarReleasesTheHotAndPressedButtons) {
+  constexpr TColor Green = 0x00C000, Red = 0x0000C0;
+  AdvToolBar::TButtonAppearance* a = Bar->CurrentToolBarStyler()->ButtonAppearance();
+  a->SetColorHot(Green);
+  a->SetColorHotTo(clNone);
+  a->SetColorDown(Red);
+  a->SetColorDownTo(clNone);
+  auto ink = [&](const TRect& R, TColor C) {
+    TOwned<TBitmap> bmp(PaintToBitmap(Bar));
+    return CountInk(bmp, R, C);
+  };
+  auto moveTo = [](TPoint Screen) {
+    SetCursorPos(Screen.x, Screen.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  };
+  const TRect close = Bar->GetMDICloseRect(), minimize = Bar->GetMDIMinRect();
+  const TPoint away = Frame->ClientToScreen(TPoint(300, 300));  // on the child, below the toolbar
+  moveTo(Bar->ClientToScreen(Mid(close)));
+  ASSERT_TRUE(PumpUntil([&] { return ink(close, Green) > 100; }));
+  moveTo(away);
+  EXPECT_TRUE(PumpUntil([&] { return ink(close, Green) == 0; }));
+  // Pressed, then left before the release.
+  moveTo(Bar->ClientToScreen(Mid(minimize)));
+  ASSERT_TRUE(PumpUntil([&] { return ink(minimize, Green) > 100; }));
+  Press(Mid(minimize));
+  ASSERT_GT(ink(minimize, Red), 100);
+  moveTo(away);
+  EXPECT_TRUE(PumpUntil([&] { return ink(minimize, Red) == 0 && ink(minimize, Green) == 0; }));
+  EXPECT_TRUE(Bar->MDIButtonsVisible());
+}
+
 // Each form keeps the procedure its own toolbar replaced; a toolbar that
 // goes, or whose buttons go off, gives back only its form's.
 TEST(MDIFormHook, IsKeptPerFormAndUndoneWhenItsToolBarIsFreed) {

@@ -683,6 +683,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TCustomForm* ActiveMDIChildForm();
   void DrawMDIButton(const TRect& R, bool Hot, bool Down, int Glyph, bool Grey);
   bool MDIButtonsMessage(TMessage& Message);
+  // The pointer left the toolbar: no MDI button stays hot or pressed.
+  void MDIButtonsMouseLeave();
   bool MDIButtonsAct();
 
   TAntiAlias FAntiAlias = TAntiAlias::aaClearType;
