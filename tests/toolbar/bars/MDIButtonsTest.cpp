@@ -145,6 +145,58 @@ TEST_F(MDIButtons, LeavingTheToolBarReleasesTheHotAndPressedButtons) {
   EXPECT_TRUE(Bar->MDIButtonsVisible());
 }
 
+// An MDI form built inside its loading bracket, the way a stored form is,
+// its menu bar stored with AutoMDIButtons on: once loading ends the value
+// holds only on a full-size toolbar with a menu, which then keeps the form's
+// window procedure and shows the buttons for a maximized child.
+TEST(MDILoaded, AutoMDIButtonsIsAppliedAgainOnceTheFormHasLoaded) {
+  struct Case {
+    const char* Name;
+    bool FullSize, Menu, Holds;
+  } cases[] = {
+      {"full size with a menu", true, true, true},
+      {"not full size", false, true, false},
+      {"without a menu", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetToolBarState();
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    TForm* frame = nullptr;
+    Application->CreateForm(frame);
+    frame->SetFormStyle(TFormStyle::fsMDIForm);
+    frame->SetBounds(0, 0, 600, 400);
+    frame->BeginLoading();
+    auto* menu = new TMainMenu(frame);
+    auto* file = new TMenuItem(frame);
+    file->SetCaption(L"&File");
+    menu->Items()->Add(file);
+    auto* top = new TAdvDockPanel(frame);
+    top->SetParent(frame);
+    auto* bar = new TAdvToolBar(frame);
+    bar->SetName(L"MenuBar");
+    bar->SetParent(top);
+    if (c.Menu) bar->SetMenu(menu);
+    bar->SetFullSize(c.FullSize);
+    bar->SetAutoMDIButtons(true);
+    frame->EndLoading();
+    frame->Show();
+    auto* child = new TForm(frame);
+    child->SetFormStyle(TFormStyle::fsMDIChild);
+    child->Show();
+    child->SetWindowState(TWindowState::wsMaximized);
+    PumpFor(20);
+    EXPECT_EQ(bar->AutoMDIButtons(), c.Holds);
+    EXPECT_EQ(IsMDIFormHooked(frame->Handle()), c.Holds);
+    EXPECT_EQ(ToolBarHoldingMDIForm(frame->Handle()), c.Holds ? bar : nullptr);
+    TOwned<TBitmap> bmp(PaintToBitmap(bar));
+    EXPECT_EQ(bar->MDIButtonsVisible(), c.Holds);
+    frame->Free();
+    PumpFor(20);
+  }
+  ResetToolBarState();
+}
+
 // Each form keeps the procedure its own toolbar replaced; a toolbar that
 // goes, or whose buttons go off, gives back only its form's.
 TEST(MDIFormHook, IsKeptPerFormAndUndoneWhenItsToolBarIsFreed) {
