@@ -244,6 +244,47 @@ TEST_F(MenuBar, RightAndLeftInAnOpenMenuOpenTheNeighboursMenu) {
   EXPECT_EQ(F.Edit->Count(), 2);
 }
 
+// Real clicks: one on File drops its menu; one on File again, while the
+// menu is open, closes it and does not drop it again. The item's click
+// runs at each drop; a menu that opens after all is counted and ended.
+TEST_F(MenuBar, AClickOnTheOpenMenusOwnButtonClosesItAndDoesNotDropItAgain) {
+  int drops = 0;
+  F.File->OnClick = [&](TObject*) { ++drops; };
+  TAdvCustomToolBarButton* file = F.ButtonOf(F.File);
+  TPoint at = file->ClientToScreen(TPoint(file->Width() / 2, file->Height() / 2));
+  auto click = [at] {
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  };
+  KeyScript s(F.Bar);
+  s.Then("start", [] { return true; }, click);
+  s.Then("File open", [&] { return Open(L"New", L"New"); }, click);
+  s.Then("closed", [&] { return !F.Bar->MenuDropped() && OpenMenuWindows().empty(); }, nullptr);
+  EXPECT_TRUE(s.Run()) << "stuck at: " << s.Stuck();
+  int again = 0;
+  {
+    TMenuIdleHook reopened([&](HWND) {
+      ++again;
+      EndMenu();
+    });
+    PumpFor(300);
+  }
+  PumpFor(20);
+  EXPECT_EQ(again, 0);
+  EXPECT_EQ(drops, 1);
+  EXPECT_FALSE(F.Bar->MenuDropped());
+  EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
+  EXPECT_EQ(F.File->Count(), 3);
+  // The next click drops it as usual.
+  KeyScript t(F.Bar);
+  t.Then("start", [] { return true; }, click);
+  t.Then("File open again", [&] { return Open(L"New", L"New"); }, [] { PostMenuKey(VK_ESCAPE); });
+  t.Then("closed again", [&] { return !F.Bar->MenuDropped(); }, nullptr);
+  EXPECT_TRUE(t.Run()) << "stuck at: " << t.Stuck();
+  EXPECT_EQ(drops, 2);
+}
+
 TEST_F(MenuBar, AltAndALetterOpensThatMenuAndEnterChoosesAndEndsMenuMode) {
   int undone = 0;
   F.Item(L"Undo")->OnClick = [&](TObject*) { ++undone; };
