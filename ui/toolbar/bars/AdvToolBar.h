@@ -342,6 +342,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // has loaded.
   TAdvToolBarCustomizer* Customizer() const { return FCustomizer; }
   void SetCustomizer(TAdvToolBarCustomizer* Value) { FCustomizer = Value; }
+  // Opens the customizer's dialog for this toolbar; nothing without one.
+  void ShowCustomizer();
 
   // --- The option window (ToolBarOptionWindow.cpp) -------------------------
   // Fills the chevron drop-down: the items the overflow hid, in order, with
