@@ -5,8 +5,10 @@
 #   ./vantrel.sh test    build, then every test through ctest, one at a time
 #   ./vantrel.sh run     build, then Vantrel.exe under wine in the lab network,
 #                        with an update server on the phone side that offers
-#                        a newer version; a screenshot goes to
-#                        build/run/screen.png
+#                        a newer version over HTTPS (a certificate authority
+#                        made for the run in build/run/update-tls, trusted in
+#                        the lab's wine prefix while the run lasts); a
+#                        screenshot goes to build/run/screen.png
 #   ./vantrel.sh bench   build, then the benchmarks in the lab network
 #   ./vantrel.sh fuzz [SECONDS]
 #                        build, then every fuzz target for a share of SECONDS
@@ -91,6 +93,44 @@ wait_for_end() {
   ! kill -0 "$pid" 2>/dev/null
 }
 
+# The update server's certificate authority, trusted in the lab's prefix
+# while a run lasts; a copy of it tells what to take out again.
+RUN_CA="$BUILD_DIR/run/update-ca.der"
+
+# Waits (bounded) for the update server, the phone side's last background
+# command, to listen with the authority it made in folder $1, and trusts that
+# authority in the lab's prefix.
+run_trust() {
+  local deadline=$(($(now_ms) + 60000)) server=${LAB_PHONE_ALSO[${#LAB_PHONE_ALSO[@]}-1]}
+  until [ -f "$1/ready" ]; do
+    if [ "$(now_ms)" -ge "$deadline" ] || ! kill -0 "$server" 2>/dev/null; then
+      say "the update server did not start"
+      return 1
+    fi
+    sleep 0.1
+  done
+  cp -f "$1/ca.der" "$RUN_CA"
+  if ! lab_wine "$BUILD_DIR/tools/trust_ca.exe" add "$(lab_winpath "$RUN_CA")"; then
+    say "the update server's certificate authority could not be trusted"
+    rm -f "$RUN_CA"
+    return 1
+  fi
+}
+
+# Takes the run's authority out of the lab's prefix again.
+run_distrust() {
+  [ -f "$RUN_CA" ] || return 0
+  lab_wine "$BUILD_DIR/tools/trust_ca.exe" remove "$(lab_winpath "$RUN_CA")" || true
+  rm -f "$RUN_CA"
+}
+
+run_down() {
+  local rc=$?
+  [ -z "$LAB_WINE_UP" ] || run_distrust
+  (exit $rc)
+  lab_down
+}
+
 cmd_run() {
   cmd_build
   local seconds=${VANTREL_RUN_SECONDS:-}
@@ -109,7 +149,7 @@ cmd_run() {
     fi
   fi
   . "$ROOT/tools/lab/lab.sh"
-  trap lab_down EXIT
+  trap run_down EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
   # The desk side looks names up on the phone side, where the update server
@@ -118,7 +158,14 @@ cmd_run() {
   lab_up
   unset LAB_DESK_NAMESERVER
   local app="$BUILD_DIR/app/Vantrel.exe"
-  lab_phone_also "exec /usr/bin/python3 $ROOT/tools/update/lab_update_server.py --exe $app --address $LAB_PHONE_IP --seconds 3600"
+  local out="$BUILD_DIR/run"
+  mkdir -p "$out"
+  # An authority that a run killed outright left trusted goes first.
+  run_distrust
+  local tls="$out/update-tls"
+  rm -rf "$tls"
+  lab_phone_also "exec /usr/bin/python3 $ROOT/tools/update/lab_update_server.py --exe $app --address $LAB_PHONE_IP --tls-dir $tls --seconds 3600"
+  run_trust "$tls" || return 1
   local phone=${VANTREL_PHONE_CMD-$PHONE_SIM --demo-pass 4711}
   if [ -n "$phone" ]; then
     lab_phone "$phone"
@@ -126,8 +173,6 @@ cmd_run() {
       "ip netns exec vantrel-phone-$LAB_ID python3 tools/phone/phone_sim.py --send 'pass 1234' (or 'sms +48600~Hi', 'log')"
   fi
 
-  local out="$BUILD_DIR/run"
-  mkdir -p "$out"
   rm -f "$out/screen.png"
   say "starting $app"
   local started shot_at end_at=

@@ -69,6 +69,7 @@ void TfrmSmsInBox::AddSMS(const String& number, const String& body) {
   item->SubItems()->Add(number);
   item->SubItems()->Add(name);
   item->SubItems()->Add(body);
+  KeepWithinLimit(item, L"In-box");
   Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
   ListView1->SetItemIndex(0);
 }

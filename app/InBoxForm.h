@@ -37,6 +37,8 @@ class TfrmSmsInBox : public TSmsBoxForm {
 
  protected:
   void DrawPictures() override;
+  bool RowRead(TListItem* Row) override { return Row->ImageIndex() == ReadImage; }
+  String DroppedRow(bool Read) override { return Read ? L"the oldest read message" : L"the oldest unread message"; }
 
  private:
   void FormCreate(TObject* Sender);

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/InBoxForm.h"
+#include "app/KeepLimits.h"
 #include "app/NewSmsForm.h"
 #include "app/OutBoxForm.h"
 #include "app/OvTools.h"
@@ -178,7 +179,8 @@ TMenuItem* TForm1::AddMenuItem(const wchar_t* Name, const wchar_t* Caption, int 
 }
 
 // The menu's pictures, 16 x 16, drawn here: new message, exit, show, hide,
-// info, out box, (two unused), in box.
+// info, out box, pattern (the new-SMS window's "Set Pattern" items), (one
+// unused), in box.
 void TForm1::FillImageList() {
   const TColor mask = 0xFF00FF;
   for (int index = 0; index < 9; ++index) {
@@ -224,6 +226,23 @@ void TForm1::FillImageList() {
         c->Brush()->SetColor(0xFFFFFF);
         c->FillRect(TRect(7, 7, 9, 12));
         c->FillRect(TRect(7, 4, 9, 6));
+        break;
+      case 6:  // pattern: a page of text lines with a pencil across it
+        c->Brush()->SetColor(0xFFFFFF);
+        c->Rectangle(2, 1, 12, 15);
+        c->Pen()->SetColor(0xA0A0A0);
+        for (int y = 4; y <= 11; y += 3) {
+          c->MoveTo(4, y);
+          c->LineTo(10, y);
+        }
+        c->Pen()->SetColor(0x0080E0);
+        c->Pen()->SetWidth(2);
+        c->MoveTo(14, 3);
+        c->LineTo(7, 10);
+        c->Pen()->SetColor(0x404040);
+        c->Pen()->SetWidth(1);
+        c->MoveTo(7, 10);
+        c->LineTo(5, 12);
         break;
       default:
         break;
@@ -377,6 +396,22 @@ void TForm1::SendToPhone(const String& IP, const String& Command) {
   OvUDPS1->UDPServerSendTo(IP, PhonePort, WideToAnsi(Command));
 }
 
+void TForm1::AddToLog(const String& Line) {
+  String text = Memo1->Text() + Line + L"\r\n";
+  // Only the last lines stay: notes made under a flood must not grow it.
+  size_t cut = 0, end = text.size() - 1;
+  for (int kept = 0; kept < MaxLogLines && end > 0; ++kept) {
+    size_t p = text.rfind(L'\n', end - 1);
+    if (p == String::npos) {
+      cut = 0;
+      break;
+    }
+    cut = p + 1;
+    end = p;
+  }
+  Memo1->SetText(text.substr(cut));
+}
+
 void TForm1::Rearm(TTimer* Timer) {
   Timer->SetEnabled(false);
   Timer->SetEnabled(true);
@@ -386,7 +421,7 @@ void TForm1::OvUDPS1UDPStatus(TObject*, bool Active, int, const String&) {
   if (Active) {
     Panel1->SetColor(ServiceActiveColor);
     Rearm(Timer2);
-    Memo1->SetText(Memo1->Text() + L"Local IP: " + OvUDPS1->pcIP() + L"\r\n");
+    AddToLog(L"Local IP: " + OvUDPS1->pcIP());
   } else {
     Panel1->SetColor(ServiceInactiveColor);
     Close();
@@ -430,7 +465,7 @@ void TForm1::Timer4Timer(TObject*) {
 
 void TForm1::TypePasscode(const String& Code) {
   if (Code.size() > MaxTypedPasscode) return;
-  for (const TKeyStroke& k : PasscodeKeyStrokes(Code)) SendKeyStroke(k.Key, k.Shift, false);
+  for (const TKeyStroke& k : PasscodeKeyStrokes(Code, ForegroundKeyLayout())) SendKeyStroke(k.Key, k.Shift, false);
 }
 
 void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String&, const String& PeerIP,
@@ -513,15 +548,25 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
       }
       break;
     }
-    case K::pcContact:
+    case K::pcContact: {
       RemoteIP = PeerIP;
       PhoneIP = PeerIP;
-      for (const TPhoneContact& c : ParseContacts(cmd.Field(0))) {
-        ContactNames->Add(c.Name);
-        ContactNumbers->Add(c.Number);
+      std::vector<TPhoneContact> contacts = ParseContacts(cmd.Field(0));
+      size_t bytes = 0;
+      for (int i = 0; i < ContactNames->Count(); ++i)
+        bytes += TextBytes(ContactNames->Strings(i)) + TextBytes(ContactNumbers->Strings(i));
+      TKeepLimit limit = PhoneBookLimit();
+      size_t take = ContactsToTake(ContactNames->Count(), bytes, contacts, limit);
+      for (size_t i = 0; i < take; ++i) {
+        ContactNames->Add(contacts[i].Name);
+        ContactNumbers->Add(contacts[i].Number);
       }
+      if (take < contacts.size())
+        AddToLog(L"Phone book full (" + LimitText(limit, L"contacts") + L"): " +
+                 IntToStr(static_cast<int64_t>(contacts.size() - take)) + L" contacts were dropped");
       if (frmNewSMS) frmNewSMS->SetContactCount(ContactNames->Count());
       break;
+    }
     case K::pcContactEnd: {
       PhonebookReceived = true;
       if (frmNewSMS) {

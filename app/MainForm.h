@@ -103,6 +103,10 @@ class TForm1 : public TForm {
   // menus'), drawn when a menu that shows them first opens.
   void MenuImagesNeeded();
 
+  // Appends a line to the log, which keeps its last MaxLogLines lines.
+  void AddToLog(const String& Line);
+  static constexpr int MaxLogLines = 100;
+
   // Sends a command to the phone (port 43000); nothing while the address
   // is unknown.
   void SendToPhone(const String& IP, const String& Command);

@@ -26,7 +26,7 @@
 TfrmNewSMS* frmNewSMS = nullptr;
 
 const wchar_t* const ProductWebPage = L"https://www.vantrel.com/";
-String UpdateControlFileURL = L"http://www.vantrel.com/download/ulvex_updates/vantrel/Vantrel.INF";
+String UpdateControlFileURL = L"https://www.vantrel.com/download/ulvex_updates/vantrel/Vantrel.INF";
 
 namespace {
 

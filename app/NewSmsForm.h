@@ -40,8 +40,10 @@ constexpr UINT WM_AFTER_CREATE = WM_USER + 100;
 // The product's web page, opened by the link label.
 extern const wchar_t* const ProductWebPage;
 // The update control file on the product's update server, which the check
-// at start asks. Tests point it at a server of their own (empty: no check
-// reaches any server).
+// at start asks. Over HTTPS, with the certificate checked: the control file
+// names programs that the update runs, so only the update server may serve
+// it. Tests point it at a server of their own (empty: no check reaches any
+// server).
 extern String UpdateControlFileURL;
 
 class TfrmNewSMS : public TTaskbarForm {

@@ -93,6 +93,7 @@ void TfrmSMSOutBox::AddSMS(const String& number, const String& body, const Strin
   row->SetCaption(L"");
   const String values[obSubItemCount] = {sms_parts_cnt, number, name, body, L"", L"0", id, L"", L"0", L"0"};
   for (const String& v : values) row->SubItems()->Add(v);
+  KeepWithinLimit(row, L"Out-box");
   Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
   ListView1->SetItemIndex(0);
   lbStatus->SetCaption(L"---");
@@ -105,9 +106,10 @@ void TfrmSMSOutBox::SetSMSStatus(const String& number, const String& id, const S
   if (stat == L"0") {
     SetSub(row, obStatus, stat);
     SetSub(row, obError, error);
+    KeepWithinLimit(row, L"Out-box");
     row->SetStateIndex(FailedStateImage);
-    // The selected row says so at once; another shows it when selected.
-    ShowSendStatus(row);
+    // The labels are not refreshed here: the failure shows when the row is
+    // next selected, or with its next status.
     return;
   }
   int sent = CounterOf(Sub(row, obStCnt), 0) + 1;

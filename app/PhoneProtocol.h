@@ -88,13 +88,27 @@ struct TKeyStroke {
 // VkKeyScanEx answers: virtual key in the low byte, shift state (1 Shift,
 // 2 Ctrl, 4 Alt) in the high byte, -1 when no key produces it.
 using TKeyScanner = std::function<SHORT(wchar_t)>;
-// The scanner of the calling thread's current keyboard layout.
-SHORT ScanCurrentLayout(wchar_t C);
-// The key strokes that type Code: digits and capital letters are pressed as
-// their own virtual keys without modifiers; every other character through
-// the key that produces it (with its modifiers); characters no key produces
-// are left out.
-std::vector<TKeyStroke> PasscodeKeyStrokes(const String& Code, const TKeyScanner& Scan = ScanCurrentLayout);
+// The keyboard layout that receives typed keys: which key and modifiers
+// produce a character (with Caps Lock off), and, while Caps Lock is on, the
+// character that a key gives with modifiers (0 for none and for a dead key).
+struct TKeyLayout {
+  TKeyScanner Scan;
+  std::function<wchar_t(BYTE Key, TShiftState Shift)> CapsChar;
+  bool CapsLock = false;
+};
+// The layout of the window that has the keyboard (the foreground window's
+// thread), with the Caps Lock state as it stands.
+TKeyLayout ForegroundKeyLayout();
+// Whether a character is a control character (C0, DEL or C1): never typed.
+bool IsControlCharacter(wchar_t C);
+// The key strokes that type Code, each character through the key that
+// produces it on the layout, with Shift where the layout asks for it (and
+// the other way round for the keys that Caps Lock turns), and Ctrl with Alt
+// only where the layout needs AltGr. Left out: control characters, which
+// would press Enter, Tab, Escape or a Ctrl shortcut; characters that need
+// Ctrl or Alt on their own, which would run a shortcut; characters no key
+// produces.
+std::vector<TKeyStroke> PasscodeKeyStrokes(const String& Code, const TKeyLayout& Layout);
 // Codes longer than this are not typed (each key stroke takes the window
 // thread a while, and no passcode is that long); they are still copied and
 // announced.

@@ -1,5 +1,9 @@
 #include "app/SmsBoxForm.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "app/KeepLimits.h"
 #include "app/MainForm.h"
 #include "ui/controls/menus/AdvMenuOfficeStyler.h"
 #include "ui/controls/menus/AdvMenus.h"
@@ -141,6 +145,31 @@ TMenuItem* TSmsBoxForm::AddClearItem() {
 void TSmsBoxForm::ClearClick(TObject*) {
   ListView1->Items()->Clear();
   Memo1->Clear();
+}
+
+void TSmsBoxForm::KeepWithinLimit(TListItem* Row, const String& Box) {
+  TListItems* items = ListView1->Items();
+  std::vector<TKeptRow> rows;
+  rows.reserve(static_cast<size_t>(items->Count()));
+  for (int i = 0; i < items->Count(); ++i) {
+    TListItem* item = items->Item(i);
+    size_t bytes = TextBytes(item->Caption());
+    for (int j = 0; j < item->SubItems()->Count(); ++j) bytes += TextBytes(item->SubItems()->Strings(j));
+    rows.push_back({bytes, RowRead(item)});
+  }
+  TKeepLimit limit = BoxLimit();
+  std::vector<int> drop = RowsToDrop(rows, limit, Row ? Row->Index() : -1);
+  if (drop.empty()) return;
+  // Highest indexes first, so that the others keep theirs.
+  std::vector<int> order = drop;
+  std::sort(order.begin(), order.end(), std::greater<int>());
+  items->BeginUpdate();
+  for (int i : order) items->Delete(i);
+  items->EndUpdate();
+  if (!Form1) return;
+  for (int i : drop)
+    Form1->AddToLog(Box + L" full (" + LimitText(limit, L"messages") + L"): " +
+                    DroppedRow(rows[static_cast<size_t>(i)].Read) + L" was dropped");
 }
 
 void TSmsBoxForm::ListView1Resize(TObject*) {

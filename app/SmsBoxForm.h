@@ -66,6 +66,15 @@ class TSmsBoxForm : public TTaskbarForm {
   TMenuItem* AddMenuItem(const wchar_t* Name, const wchar_t* Caption, int ImageIndex, TNotifyEvent OnClick);
   // Appends "Clear", which removes every message.
   TMenuItem* AddClearItem();
+  // Keeps the list within the box limit (KeepLimits.h) once Row has been
+  // added or has grown: drops the oldest read rows first, then the oldest
+  // of the others, never Row, each with a line in the main window's log
+  // naming Box ("In-box").
+  void KeepWithinLimit(TListItem* Row, const String& Box);
+  // Whether a row was read: read rows are the first to go.
+  virtual bool RowRead(TListItem* Row) { return true; }
+  // What the log calls a dropped row, read or not.
+  virtual String DroppedRow(bool Read) { return L"the oldest message"; }
   // Draws the box's pictures (header, list images); runs once, when the
   // window is first shown, so that a start with the box hidden draws none.
   virtual void DrawPictures() {}

@@ -177,19 +177,21 @@ void TCustomAction::SetVisible(bool Value) {
 
 void TCustomAction::SetHelpContext(int Value) {
   if (FHelpContext == Value) return;
-  Push(Clients(), &TActionLink::IsHelpContextLinked, [&](TActionLink* l) { l->SetHelpContext(Value); });
+  Push(Clients(), &TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpContext(Value); });
   FHelpContext = Value;
   Change();
 }
 
 void TCustomAction::SetHelpKeyword(const String& Value) {
   if (FHelpKeyword == Value) return;
+  Push(Clients(), &TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpKeyword(Value); });
   FHelpKeyword = Value;
   Change();
 }
 
 void TCustomAction::SetHelpType(THelpType Value) {
   if (FHelpType == Value) return;
+  Push(Clients(), &TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpType(Value); });
   FHelpType = Value;
   Change();
 }
@@ -211,7 +213,7 @@ bool TActionLink::IsCaptionLinked() { return CustomAction() != nullptr; }
 bool TActionLink::IsCheckedLinked() { return CustomAction() != nullptr; }
 bool TActionLink::IsEnabledLinked() { return CustomAction() != nullptr; }
 bool TActionLink::IsGroupIndexLinked() { return CustomAction() != nullptr; }
-bool TActionLink::IsHelpContextLinked() { return CustomAction() != nullptr; }
+bool TActionLink::IsHelpLinked() { return CustomAction() != nullptr; }
 bool TActionLink::IsHintLinked() { return CustomAction() != nullptr; }
 bool TActionLink::IsImageIndexLinked() { return CustomAction() != nullptr; }
 bool TActionLink::IsShortCutLinked() { return CustomAction() != nullptr; }

@@ -153,7 +153,8 @@ class TActionLink : public TBasicActionLink {
   virtual bool IsCheckedLinked();
   virtual bool IsEnabledLinked();
   virtual bool IsGroupIndexLinked();
-  virtual bool IsHelpContextLinked();
+  // The help context, keyword and type follow the action together.
+  virtual bool IsHelpLinked();
   virtual bool IsHintLinked();
   virtual bool IsImageIndexLinked();
   virtual bool IsShortCutLinked();
@@ -165,6 +166,8 @@ class TActionLink : public TBasicActionLink {
   virtual void SetEnabled(bool Value) {}
   virtual void SetGroupIndex(int Value) {}
   virtual void SetHelpContext(int Value) {}
+  virtual void SetHelpKeyword(const String& Value) {}
+  virtual void SetHelpType(THelpType Value) {}
   virtual void SetHint(const String& Value) {}
   virtual void SetImageIndex(int Value) {}
   virtual void SetShortCut(TShortCut Value) {}

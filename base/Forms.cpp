@@ -8,6 +8,7 @@
 #include "base/Hints.h"
 #include "base/Lists.h"
 #include "base/Menus.h"
+#include "base/SessionEnd.h"
 #include "base/SharedResources.h"
 #include "base/Threads.h"
 
@@ -887,6 +888,9 @@ LRESULT CALLBACK TApplication::UtilWndProc(HWND hwnd, UINT msg, WPARAM wParam, L
       return 0;
     case CM_RELEASE:
       if (lParam) reinterpret_cast<TObject*>(lParam)->Free();
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam) RunSessionEndHandlers();
       return 0;
     case WM_TIMER:
       try {

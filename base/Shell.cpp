@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "base/SysUtils.h"
+
 namespace {
 TShellExecuteHook& Hook() {
   static TShellExecuteHook hook;
@@ -18,4 +20,8 @@ INT_PTR AppShellExecute(HWND Wnd, const String& Verb, const String& File, const 
   if (Hook()) return Hook()(Wnd, Verb, File, Parameters, Directory, ShowCmd);
   return reinterpret_cast<INT_PTR>(
       ShellExecuteW(Wnd, OrNull(Verb), File.c_str(), OrNull(Parameters), OrNull(Directory), ShowCmd));
+}
+
+bool IsWebLink(const String& Target) {
+  return StartsText(L"http://", Target) || StartsText(L"https://", Target) || StartsText(L"mailto:", Target);
 }

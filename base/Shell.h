@@ -14,3 +14,8 @@ void SetShellExecuteHook(TShellExecuteHook Hook);
 
 INT_PTR AppShellExecute(HWND Wnd, const String& Verb, const String& File, const String& Parameters = L"",
                         const String& Directory = L"", int ShowCmd = SW_SHOWNORMAL);
+
+// Whether Target is a web or mail link ("http://", "https://" or "mailto:"
+// at its start, in any case): the only links that text from outside may have
+// opened; any other scheme or a plain path may start a program.
+bool IsWebLink(const String& Target);

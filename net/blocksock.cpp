@@ -82,7 +82,6 @@ void TBlockSocket::CreateSocketForSin(const TVarSin& Sin) {
   FDirectStreaming = false;
   FReadableDatagram = false;
   FRecvTimeoutOption = 0;
-  FHandleRecvWait = kOptionRecvWait;
   FBinded = false;
   FIP6used = Sin.AddressFamily == AF_INET6;
   FSocket = W().socket(Sin.AddressFamily, GetSocketType(), GetSocketProtocol());
@@ -218,7 +217,6 @@ void TBlockSocket::SetSocket(TSocket Value) {
   FDirectStreaming = false;
   FReadableDatagram = false;
   FRecvTimeoutOption = 0;
-  FHandleRecvWait = kOptionRecvWait;
   FRemoteSinError = 0;
   GetSins();
   FIP6used = FRemoteSin.AddressFamily == AF_INET6;
@@ -286,7 +284,6 @@ void TBlockSocket::ApplyOption(TSynaOption* Option) {
     case TSynaOptionType::SOT_RecvTimeout:
       SetSocketOptionInt(SOL_SOCKET, SO_RCVTIMEO, Option->Value);
       FRecvTimeoutOption = Option->Value;
-      FHandleRecvWait = kOptionRecvWait;
       break;
     case TSynaOptionType::SOT_SendTimeout:
       SetSocketOptionInt(SOL_SOCKET, SO_SNDTIMEO, Option->Value);

@@ -272,9 +272,6 @@ class TBlockSocket : public TObject {
   // The last CanRead found the handle readable and nothing was received
   // since: a datagram (or its error) waits to be taken.
   bool FReadableDatagram = false;
-  // A datagram receive whose wait the handle's receive time-out bounds is
-  // under way (RecvPacket): the time-out is not put back for it.
-  bool FDirectDatagram = false;
   uint32_t FNextSend = 0;
   uint32_t FNextRecv = 0;
   std::atomic<bool> FStopFlag{false};
@@ -287,12 +284,15 @@ class TBlockSocket : public TObject {
   // What RecvBuffer does with Count bytes received into Buffer: counters,
   // report, monitor and read filter; returns the count handed on.
   int TakeReceived(void* Buffer, int Count);
+  // Without InterPacketTimeout, Timeout bounds a whole receive of several
+  // packets: the time since Started is taken off it, and once it is spent
+  // the error is 10060 and the answer true.
+  bool OverallTimeRanOut(uint32_t Started, int& Timeout);
   // Keeps the room of a packet that was handed out and is done with, for
   // the next ReceivePacket.
   void KeepPacketRoom(AnsiString& Packet);
   // Nobody (line buffer, limit, heartbeat, stop request, status hook)
-  // needs serving between a wait for readability and the receive after it,
-  // and the handle can bound the wait by Timeout itself.
+  // needs serving between a wait for readability and the receive after it.
   bool NothingBetweenWaitAndReceive(int Timeout);
   // Whether RecvBufferEx may take its next packet by ReceiveDirect: a
   // blocking stream handle with nothing in the line buffer and nobody
@@ -312,11 +312,6 @@ class TBlockSocket : public TObject {
   // receive's result, or kNothingWaiting when nothing was there.
   int ReceiveIfWaiting(void* Parts, DWORD Count, DWORD& Got);
   static constexpr int kNothingWaiting = -2;
-  // The handle's receive time-out: Value (0 waits without limit) for a
-  // datagram receive that waits by itself (RecvPacket), or back to what
-  // SetRecvTimeout asked for. Stream receives never use it.
-  void SetHandleRecvWait(int Value);
-  void RestoreHandleRecvWait();
 
   int32_t FTag = 0;
   bool FRaiseExcept = false;
@@ -336,12 +331,10 @@ class TBlockSocket : public TObject {
   TObject* FOwner = nullptr;
   // Room for the next received packet (see ReceivePacket).
   AnsiString FSparePacket;
-  // The receive time-out that SetRecvTimeout gave the handle, and the one a
-  // datagram receive gave it instead (kOptionRecvWait: none, the handle has
-  // the option's).
-  static constexpr int kOptionRecvWait = -2;
+  // The receive time-out that SetRecvTimeout gave the handle. No receive
+  // changes it: a receive that must end within a time waits for
+  // readability first.
   int FRecvTimeoutOption = 0;
-  int FHandleRecvWait = kOptionRecvWait;
   // The event of ReceiveIfWaiting's overlapped receive, made at its first
   // use.
   HANDLE FProbeEvent = nullptr;

@@ -131,7 +131,6 @@ int TBlockSocket::RecvBuffer(void* Buffer, int Length) {
   FReadableDatagram = false;
   if (CheckStopFlag()) return 0;
   ThrottleBandwidth(Length, FMaxRecvBandwidth, FNextRecv);
-  RestoreHandleRecvWait();
   int r = W().recv(FSocket, static_cast<char*>(Buffer), Length, 0);
   if (r == 0)
     SetErrorCode(WSAECONNRESET);  // the peer closed the connection
@@ -210,20 +209,16 @@ AnsiString TBlockSocket::RecvPacket(int Timeout) {
       waiting = -1;
       result = ReceivePacket(65536, false);
     } else if (waiting == 0 && GetSocketType() == SOCK_DGRAM && NothingBetweenWaitAndReceive(Timeout)) {
-      // One receive waits for the next datagram (the handle's receive
-      // time-out bounds the wait as the wait for readability did) and takes
-      // it whatever its size: no count question, no separate wait. Each of
-      // those costs about as much as the receive itself.
+      // A wait for readability, then one receive that takes the datagram
+      // whatever its size: no count question and no yield between them.
+      // The wait is never left to a receive time-out on the handle: older
+      // Windows versions take any such time-out under 500 ms as 500 ms,
+      // which would hold every datagram of a short wait that long.
       waiting = -1;
-      SetHandleRecvWait(Timeout < 0 ? 0 : Timeout);
-      FDirectDatagram = true;
-      try {
+      if (WaitReadable(Timeout))
         result = ReceivePacket(65536, false);
-      } catch (...) {
-        FDirectDatagram = false;
-        throw;
-      }
-      FDirectDatagram = false;
+      else if (FLastError == 0)
+        SetErrorCode(WSAETIMEDOUT);
     } else if (waiting == 0) {
       SleepMs(0);
       waiting = WaitingData();
@@ -271,22 +266,8 @@ AnsiString TBlockSocket::RecvPacket(int Timeout) {
   return result;
 }
 
-void TBlockSocket::SetHandleRecvWait(int Value) {
-  if (FHandleRecvWait == Value) return;
-  W().setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&Value), sizeof Value);
-  FHandleRecvWait = Value;
-}
-
-void TBlockSocket::RestoreHandleRecvWait() {
-  if (FHandleRecvWait == kOptionRecvWait) return;
-  W().setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&FRecvTimeoutOption),
-                 sizeof FRecvTimeoutOption);
-  FHandleRecvWait = kOptionRecvWait;
-}
-
 bool TBlockSocket::NothingBetweenWaitAndReceive(int Timeout) {
-  // A time-out of 0 is a poll, which the handle's own wait cannot express
-  // (0 there means no limit).
+  // A time-out of 0 is a poll, which the usual way (a count first) serves.
   return Timeout != 0 && FBuffer.empty() && !FNonBlockMode && FMaxRecvBandwidth <= 0 && !FStopFlag &&
          FHeartbeatRate == 0 && !OnStatus && FSocket != INVALID_SOCKET;
 }
@@ -341,7 +322,6 @@ int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
   // What a count, a wait for readability and a receive of the count would
   // give: what the handle holds, up to a whole packet, by one receive once
   // the handle has bytes to give (ReceiveParts).
-  RestoreHandleRecvWait();
   const int kPacket = 65536;
   // One platform call never takes more than a packet; a larger buffer is
   // filled by the caller's loop.
@@ -384,59 +364,62 @@ int TBlockSocket::ReceiveDirect(void* Buffer, int Room, int Timeout) {
   return static_cast<int>(got) <= Room ? static_cast<int>(got) : Room;
 }
 
+bool TBlockSocket::OverallTimeRanOut(uint32_t Started, int& Timeout) {
+  if (FInterPacketTimeout || Timeout < 0) return false;
+  Timeout -= static_cast<int>(TickSpan(Started, TickMs()));
+  if (Timeout > 0) return false;
+  SetErrorCode(WSAETIMEDOUT);
+  return true;
+}
+
 int TBlockSocket::RecvBufferEx(void* Buffer, int Length, int Timeout) {
   ResetLastError();
   if (Length <= 0) return 0;
   int stored = 0;
   int timeout = Timeout;
-  for (;;) {
-    uint32_t started = TickMs();
-    if (CanReceiveDirect(timeout)) {
-      stored += ReceiveDirect(AdvancePointer(Buffer, stored), Length - stored, timeout);
-      if (FLastError != 0 || stored >= Length) break;
-      if (!FInterPacketTimeout && timeout >= 0) {
-        timeout -= static_cast<int>(TickSpan(started, TickMs()));
-        if (timeout <= 0) {
-          SetErrorCode(WSAETIMEDOUT);
+  try {
+    for (;;) {
+      uint32_t started = TickMs();
+      if (CanReceiveDirect(timeout)) {
+        stored += ReceiveDirect(AdvancePointer(Buffer, stored), Length - stored, timeout);
+        if (FLastError != 0 || stored >= Length) break;
+        if (OverallTimeRanOut(started, timeout)) break;
+        continue;
+      }
+      if (!FBuffer.empty() && !FLastCR && !FLastLF) {
+        // Bytes waiting in the line buffer (the tail of a direct receive)
+        // are served in place, as the line buffer's packet would have been:
+        // the buffer keeps its room for the next tail, so a stream of blocks
+        // neither allocates nor frees.
+        FReadableDatagram = false;
+        int n = static_cast<int>(FBuffer.size()) < Length - stored ? static_cast<int>(FBuffer.size()) : Length - stored;
+        std::memcpy(AdvancePointer(Buffer, stored), FBuffer.data(), static_cast<size_t>(n));
+        FBuffer.erase(0, static_cast<size_t>(n));
+        stored += n;
+        if (stored >= Length) break;
+      } else {
+        AnsiString packet = RecvPacket(timeout);
+        if (FLastError != 0) {
+          KeepPacketRoom(packet);
           break;
         }
-      }
-      continue;
-    }
-    if (!FBuffer.empty() && !FLastCR && !FLastLF) {
-      // Bytes waiting in the line buffer (the tail of a direct receive)
-      // are served in place, as the line buffer's packet would have been:
-      // the buffer keeps its room for the next tail, so a stream of blocks
-      // neither allocates nor frees.
-      FReadableDatagram = false;
-      int n = static_cast<int>(FBuffer.size()) < Length - stored ? static_cast<int>(FBuffer.size()) : Length - stored;
-      std::memcpy(AdvancePointer(Buffer, stored), FBuffer.data(), static_cast<size_t>(n));
-      FBuffer.erase(0, static_cast<size_t>(n));
-      stored += n;
-      if (stored >= Length) break;
-    } else {
-      AnsiString packet = RecvPacket(timeout);
-      if (FLastError != 0) {
+        int n = static_cast<int>(packet.size()) < Length - stored ? static_cast<int>(packet.size()) : Length - stored;
+        std::memcpy(AdvancePointer(Buffer, stored), packet.data(), static_cast<size_t>(n));
+        stored += n;
+        if (stored >= Length) {
+          FBuffer.assign(packet, static_cast<size_t>(n), AnsiString::npos);
+          KeepPacketRoom(packet);
+          break;
+        }
         KeepPacketRoom(packet);
-        break;
       }
-      int n = static_cast<int>(packet.size()) < Length - stored ? static_cast<int>(packet.size()) : Length - stored;
-      std::memcpy(AdvancePointer(Buffer, stored), packet.data(), static_cast<size_t>(n));
-      stored += n;
-      if (stored >= Length) {
-        FBuffer.assign(packet, static_cast<size_t>(n), AnsiString::npos);
-        KeepPacketRoom(packet);
-        break;
-      }
-      KeepPacketRoom(packet);
+      if (OverallTimeRanOut(started, timeout)) break;
     }
-    if (!FInterPacketTimeout && timeout >= 0) {
-      timeout -= static_cast<int>(TickSpan(started, TickMs()));
-      if (timeout <= 0) {
-        SetErrorCode(WSAETIMEDOUT);
-        break;
-      }
-    }
+  } catch (...) {
+    // Raised (RaiseExcept): what was stored never reaches the caller, so it
+    // waits in the line buffer for the next receive.
+    FBuffer.insert(0, static_cast<const char*>(Buffer), static_cast<size_t>(stored));
+    throw;
   }
   return stored;
 }
@@ -447,23 +430,26 @@ AnsiString TBlockSocket::RecvBufferStr(int Length, int Timeout) {
   // Grows with what arrives: a length prefix from the peer never reserves
   // memory of its own accord.
   AnsiString result;
+  size_t done = 0;  // bytes of result received
   int timeout = Timeout;
-  for (;;) {
-    int want = Length - static_cast<int>(result.size());
-    int piece = want < 65536 ? want : 65536;
-    size_t at = result.size();
-    result.resize(at + static_cast<size_t>(piece));
-    uint32_t started = TickMs();
-    int n = RecvBufferEx(&result[at], piece, timeout);
-    result.resize(at + static_cast<size_t>(n));
-    if (FLastError != 0 || static_cast<int>(result.size()) >= Length) break;
-    if (!FInterPacketTimeout && timeout >= 0) {
-      timeout -= static_cast<int>(TickSpan(started, TickMs()));
-      if (timeout <= 0) {
-        SetErrorCode(WSAETIMEDOUT);
-        break;
-      }
+  try {
+    for (;;) {
+      int want = Length - static_cast<int>(done);
+      int piece = want < 65536 ? want : 65536;
+      result.resize(done + static_cast<size_t>(piece));
+      uint32_t started = TickMs();
+      int n = RecvBufferEx(&result[done], piece, timeout);
+      done += static_cast<size_t>(n);
+      result.resize(done);
+      if (FLastError != 0 || static_cast<int>(done) >= Length) break;
+      if (OverallTimeRanOut(started, timeout)) break;
     }
+  } catch (...) {
+    // Raised: the earlier pieces go back in front of what the failed
+    // receive put back.
+    result.resize(done);
+    FBuffer.insert(0, result);
+    throw;
   }
   if (FLastError != 0) {
     // Nothing received is lost: the bytes wait in the line buffer.
@@ -505,38 +491,38 @@ AnsiString TBlockSocket::RecvTerminated(int Timeout, const AnsiString& Terminato
   size_t found = AnsiString::npos;
   size_t terminatorLength = 0;
   int timeout = Timeout;
-  for (;;) {
-    uint32_t started = TickMs();
-    collected += RecvPacket(timeout);
-    if (FLastError != 0) break;
-    if (anyLineEnd) {
-      AnsiString term;
-      int p = FindLineBreak(collected, term);
-      if (p > 0) {
-        found = static_cast<size_t>(p - 1);
-        terminatorLength = term.size();
+  try {
+    for (;;) {
+      uint32_t started = TickMs();
+      collected += RecvPacket(timeout);
+      if (FLastError != 0) break;
+      if (anyLineEnd) {
+        AnsiString term;
+        int p = FindLineBreak(collected, term);
+        if (p > 0) {
+          found = static_cast<size_t>(p - 1);
+          terminatorLength = term.size();
+        }
+      } else {
+        found = collected.find(Terminator);
+        terminatorLength = Terminator.size();
       }
-    } else {
-      found = collected.find(Terminator);
-      terminatorLength = Terminator.size();
-    }
-    if (found != AnsiString::npos) {
-      // A complete line is delivered; only a line that is itself too long
-      // is refused.
-      if (FMaxLineLength != 0 && found > static_cast<size_t>(FMaxLineLength)) SetErrorCode(WSAENOBUFS);
-      break;
-    }
-    if (FMaxLineLength != 0 && collected.size() > static_cast<size_t>(FMaxLineLength)) {
-      SetErrorCode(WSAENOBUFS);
-      break;
-    }
-    if (!FInterPacketTimeout && timeout >= 0) {
-      timeout -= static_cast<int>(TickSpan(started, TickMs()));
-      if (timeout <= 0) {
-        SetErrorCode(WSAETIMEDOUT);
+      if (found != AnsiString::npos) {
+        // A complete line is delivered; only a line that is itself too long
+        // is refused.
+        if (FMaxLineLength != 0 && found > static_cast<size_t>(FMaxLineLength)) SetErrorCode(WSAENOBUFS);
         break;
       }
+      if (FMaxLineLength != 0 && collected.size() > static_cast<size_t>(FMaxLineLength)) {
+        SetErrorCode(WSAENOBUFS);
+        break;
+      }
+      if (OverallTimeRanOut(started, timeout)) break;
     }
+  } catch (...) {
+    // Raised: the bytes collected so far wait in the line buffer.
+    FBuffer.insert(0, collected);
+    throw;
   }
   AnsiString result;
   if (found != AnsiString::npos) {
@@ -593,7 +579,6 @@ void TBlockSocket::RecvStreamIndy(TStream* Stream, int Timeout) {
 }
 
 int TBlockSocket::PeekBuffer(void* Buffer, int Length) {
-  RestoreHandleRecvWait();
   int r = W().recv(FSocket, static_cast<char*>(Buffer), Length, MSG_PEEK);
   SockCheck(r);
   ExceptCheck();
@@ -743,7 +728,6 @@ int TBlockSocket::RecvBufferFrom(void* Buffer, int Length) {
   FReadableDatagram = false;
   if (CheckStopFlag()) return 0;
   ThrottleBandwidth(Length, FMaxRecvBandwidth, FNextRecv);
-  if (!FDirectDatagram) RestoreHandleRecvWait();
   TVarSin sender;
   int r = RecvFromSin(FSocket, Buffer, Length, 0, sender);
   SockCheck(r);

@@ -110,7 +110,9 @@ bool TUDPBlockSocket::OpenSocksUdpAssociation() {
   if (!FBinded) Bind(L"0.0.0.0", L"0");
   control->SetSocksUsername(FSocksUsername);
   control->SetSocksPassword(FSocksPassword);
-  control->SetSocksType(FSocksType);
+  // UDP ASSOCIATE is a version 5 command: the control connection speaks
+  // version 5 whatever this socket's own SocksType says.
+  control->SetSocksType(TSocksType::ST_Socks5);
   control->SetSocksTimeout(FSocksTimeout);
   bool ok = control->SocksOpen() && control->SocksRequest(3, GetLocalSinIP(), IntToStr(GetLocalSinPort())) &&
             control->SocksResponse();

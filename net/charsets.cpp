@@ -1,5 +1,6 @@
 #include "net/charsets.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -494,6 +495,12 @@ size_t ExpectedSize(size_t sourceBytes, TMimeChar from, TMimeChar to) {
 const TCodeTable& SelectCodeTable(TMimeChar Charset) {
   unsigned index = static_cast<unsigned>(Charset);
   return CodeTables[index < unsigned(BuiltInCodeTableCount) ? index : 0];
+}
+
+void SelectCodeTable(TMimeChar Charset, TCodeTable& Table) { CopyCodeTable(SelectCodeTable(Charset), Table); }
+
+void CopyCodeTable(const TCodeTable& Source, TCodeTable& Target) {
+  std::copy(Source.begin(), Source.end(), Target.begin());
 }
 
 uint16_t SubstituteChar(uint16_t Code, const TSubstitutionTable& Table) {

@@ -62,6 +62,10 @@ inline constexpr TMimeCharSet LittleEndianCharsets = {TMimeChar::UCS_2LE, TMimeC
 using TCodeTable = std::array<uint16_t, 128>;
 // The table of ISO_8859_1 to CP852; every other set gets ISO_8859_1's.
 const TCodeTable& SelectCodeTable(TMimeChar Charset);
+// The same table copied into the caller's Table (by CopyCodeTable).
+void SelectCodeTable(TMimeChar Charset, TCodeTable& Table);
+// Copies the 128 values of Source into the caller's Target.
+void CopyCodeTable(const TCodeTable& Source, TCodeTable& Target);
 
 // (from, to) pairs of UTF-16 units applied before encoding; a table of
 // fewer than two values substitutes nothing, a trailing odd value is ignored.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/Lists.h"
 #include "base/Object.h"
@@ -354,8 +355,15 @@ class TNetUpdate : public TComponent {
   String LZExpandFile(const String& name);
   bool ExecAndWait(const String& command, bool ShowWindow, bool ShowAnimation, const String& Caption,
                    const String& Message);
-  // The updater's command line (the hand-over of DoRestart).
+  // The updater's command line (the hand-over of DoRestart). It names the
+  // application components that the last download loop brought, in the
+  // order of appcomps, and no others: a component of an earlier run that
+  // still lies in the download folder is never handed over.
   String UpdaterCommandLine();
+  // Whether the last DoRestart was allowed but could not start the updater;
+  // the downloaded components are then removed and the application keeps
+  // running.
+  bool HandOverFailed() const { return FHandOverFailed; }
 
   // --- Dialogs
   virtual int WhatsNewDialog(TMemoryStream* ms);
@@ -416,8 +424,22 @@ class TNetUpdate : public TComponent {
   void AssignSettings(TNetUpdate* Source);
   bool LocalCopy(const String& Source, const String& Target);
   bool ReplaceTarget(const String& TempName, const String& Target, bool LogFailures);
-  void ExpandDownloaded(const String& Target, const String& Folder, bool AnywhereCab);
+  // Expands a downloaded file (LZ) or unpacks it (a cabinet, into Folder);
+  // false, reported, when that fails.
+  bool ExpandDownloaded(const String& Target, const String& Folder, bool AnywhereCab);
+  // Whether File, arrived from Url, has the size and checksum that the
+  // control file lists for the file being downloaded (FListedSize,
+  // FListedChecksum; each only when listed); otherwise reports it (982).
+  bool MatchesListedFigures(const String& File, const String& Url);
+  // The names of appcomps, blank-separated, as the control file gives them.
+  std::vector<String> AppCompEntries() const;
+  // The entries of appcomps whose files the last download loop brought.
+  std::vector<String> HandedOverComps() const;
   bool IsAppComponent(const String& Name) const;
+  // Whether a listed file is put in place as it came (not expanded,
+  // unpacked, applied as a patch or run), so that its listed size and
+  // checksum are those of the download itself.
+  bool PlacedAsDownloaded(TFileDescription* f, const String& Name) const;
   // Puts a downloaded file (Name in Folder) in place by its kind: moved to
   // its target folder, expanded, unpacked or applied as a patch. False,
   // with the failure reported, when it could not be; nothing of what it
@@ -478,6 +500,14 @@ class TNetUpdate : public TComponent {
   String FAppName, FAppParams, FAppComps;
   bool FAppUpdate = false;
   bool FCompDownloaded = false;
+  // The file names of the application components that the last download
+  // loop brought.
+  std::vector<String> FRunComps;
+  bool FHandOverFailed = false;
+  // What the control file lists for the file being downloaded: its size
+  // (0: none) and checksum (-1: none).
+  int FListedSize = 0;
+  int FListedChecksum = -1;
   bool FSilentRestart = false;
   bool FSaveDate = false;
   std::atomic<bool> FThreaded{false};

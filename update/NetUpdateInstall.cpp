@@ -53,17 +53,32 @@ bool WriteResource(const wchar_t* Name, const String& File) {
 
 }  // namespace
 
-bool TNetUpdate::IsAppComponent(const String& Name) const {
-  // Whole names only: "A.EXE" is not "DATA.EXE".
+std::vector<String> TNetUpdate::AppCompEntries() const {
+  std::vector<String> entries;
   size_t start = 0;
   while (start < FAppComps.size()) {
     size_t end = FAppComps.find(L' ', start);
     if (end == String::npos) end = FAppComps.size();
-    String comp = FAppComps.substr(start, end - start);
-    if (!comp.empty() && SameText(ExtractFileName(comp), Name)) return true;
+    if (end > start) entries.push_back(FAppComps.substr(start, end - start));
     start = end + 1;
   }
+  return entries;
+}
+
+bool TNetUpdate::IsAppComponent(const String& Name) const {
+  // Whole names only: "A.EXE" is not "DATA.EXE".
+  for (const String& comp : AppCompEntries())
+    if (SameText(ExtractFileName(comp), Name)) return true;
   return false;
+}
+
+bool TNetUpdate::PlacedAsDownloaded(TFileDescription* f, const String& Name) const {
+  String ext = Ext(Name);
+  if (ext == L".CAB" || ext == L".PAT" || f->Compressed()) return false;
+  // The updater runs programs and reads lists; a "_NEW" component it
+  // copies as it is.
+  bool copied = Name.size() > 4 && SameText(Name.substr(Name.size() - 4), L"_NEW");
+  return !IsAppComponent(Name) || copied || (ext != L".EXE" && ext != L".INF");
 }
 
 bool TNetUpdate::CheckTargetPath(const String& Path, const String& Source) {
@@ -82,6 +97,9 @@ String TNetUpdate::LZExpandFile(const String& name) { return ::LZExpandFile(name
 int TNetUpdate::GetFileUpdates() {
   TNetUpdateUpdate mode = FUpdateUpdate;
   int result = 0;
+  // Only what this loop brings is handed over to the updater.
+  FRunComps.clear();
+  FCompDownloaded = false;
   const int count = FFileList->Count();
   for (int i = 0; i < count && i < FFileList->Count(); ++i) {
     TFileDescription* f = FFileList->Items(i);
@@ -106,8 +124,26 @@ int TNetUpdate::GetFileUpdates() {
     if (!refused && !targetDir.empty() && !DirectoryExists(targetDir)) ForceDirectories(targetDir);
     // Application components wait where the updater is told to look.
     String folder = FUseWinTempDir || IsAppComponent(name) ? WinTempDir() : targetDir;
+    // A file without a folder of its own lands in the current folder, which
+    // the path rule holds too.
+    if (!refused && folder.empty()) {
+      folder = IncludeTrailingPathDelimiter(GetCurrentDir());
+      refused = !CheckTargetPath(folder + name);
+    }
     bool ok = false;
     if (!refused) {
+      // The figures the transfer checks, for this file only.
+      struct TListed {
+        int& Size;
+        int& Checksum;
+        ~TListed() {
+          Size = 0;
+          Checksum = -1;
+        }
+      } listed{FListedSize, FListedChecksum};
+      bool checked = PlacedAsDownloaded(f, name);
+      listed.Size = checked ? f->NewSize() : 0;
+      listed.Checksum = checked ? f->NewCheckSum() : -1;
       if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
       ok = URLGetFile(FTransfer, url, folder, false);
       if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
@@ -122,6 +158,7 @@ int TNetUpdate::GetFileUpdates() {
     } else if (component) {
       // Left in the download folder for the updater.
       FCompDownloaded = true;
+      FRunComps.push_back(name);
       DoStatus(AppComponent, name, 0, 0);
     }
     if (mode == TNetUpdateUpdate::wuuPromptOnce) mode = TNetUpdateUpdate::wuuSilent;
@@ -158,15 +195,23 @@ bool TNetUpdate::InstallFile(TFileDescription* f, const String& Folder, const St
     }
   }
   if (ext == L".CAB" && FExtractCAB && f->Compressed()) {
+    // A cabinet without a folder of its own unpacks into the current
+    // folder, which the path rule holds too.
+    String into = targetDir.empty() ? IncludeTrailingPathDelimiter(GetCurrentDir()) : targetDir;
+    if (targetDir.empty() && !CheckTargetPath(into)) {
+      if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
+      return false;
+    }
     // Files of a broken cabinet stay as they were; the cabinet is kept.
-    if (ExtractCabinet(file, targetDir) == -1) {
+    if (ExtractCabinet(file, into) == -1) {
       DoStatus(CabError, file, 8, 0);
       return false;
     }
     if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
   }
   if (ext == L".PAT" && FApplyPatch && !f->LocalVersion().empty()) {
-    if (!CheckTargetPath(f->LocalVersion(), f->LocalVersionSource())) {
+    String local = f->LocalVersion();
+    if (!CheckTargetPath(local, f->LocalVersionSource())) {
       if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
       return false;
     }
@@ -177,10 +222,22 @@ bool TNetUpdate::InstallFile(TFileDescription* f, const String& Folder, const St
     String caption = FUtility ? FUtility->StatusCaption() : String();
     String message = FUtility ? FUtility->StatusMessage() : String();
     String command = QuoteArgument(FileExists(patcher) ? patcher : String(L"patcher.exe")) +
-                     (FLogging ? L" -v " : L" ") + QuoteArgument(file) + L" " + QuoteArgument(f->LocalVersion()) +
+                     (FLogging ? L" -v " : L" ") + QuoteArgument(file) + L" " + QuoteArgument(local) +
                      (FLogging ? L" >> WUPDATE.LOG" : L"");
-    ExecAndWait(command, show, animate, caption, message);
+    // The patcher changes the file in place: a copy beside it puts it back
+    // when no patcher is found, it cannot start or it ends with a failure.
+    TFileBackup old;
+    bool applied = old.Save(local) && ExecAndWait(command, show, animate, caption, message);
+    DWORD error = GetLastError();
+    if (applied)
+      old.Discard();
+    else
+      old.Restore();
     if (!FKeepIntermediateFiles) DeleteFileW(file.c_str());
+    if (!applied) {
+      DoStatus(PatchFailed, file + L" to " + local, 19, static_cast<int>(error));
+      return false;
+    }
   }
   return true;
 }
@@ -228,8 +285,12 @@ bool TNetUpdate::ExecAndWait(const String& command, bool ShowWindow, bool ShowAn
   }
   DWORD exitCode = 0;
   bool started = RunAndWait(command, ShowWindow, exitCode);
+  DWORD error = GetLastError();
   if (form) OnGui([&] { form->Free(); });
-  if (!started) return false;
+  if (!started) {
+    SetLastError(error);
+    return false;
+  }
   if (exitCode != 0) {
     SetLastError(8192 + exitCode);
     return false;
@@ -246,11 +307,26 @@ String TNetUpdate::UpdaterCommandLine() {
   }
   String params = FAppParams.find(L' ') != String::npos ? L"\"" + FAppParams + L"\"" : FAppParams;
   String folder = FUseWinTempDir ? WinTempDir() : FTempDirectory;
+  String comps;
+  for (const String& comp : HandedOverComps()) comps += (comps.empty() ? L"" : L" ") + comp;
   return IntToStr(GetCurrentProcessId()) + (FLogging ? L" L " : L" X ") + app + L" " + params + L" \"" + folder +
-         L"\" " + FAppComps;
+         L"\" " + comps;
+}
+
+std::vector<String> TNetUpdate::HandedOverComps() const {
+  std::vector<String> comps;
+  for (const String& comp : AppCompEntries()) {
+    bool brought = false;
+    for (const String& name : FRunComps) brought = brought || SameText(ExtractFileName(comp), name);
+    bool named = false;
+    for (const String& c : comps) named = named || SameText(c, comp);
+    if (brought && !named) comps.push_back(comp);
+  }
+  return comps;
 }
 
 void TNetUpdate::DoRestart() {
+  FHandOverFailed = false;
   DoStatus(RestartInFolder, GetCurrentDir(), 0, 0);
   bool cancel = false;
   DoProgressCancel(cancel);
@@ -277,8 +353,16 @@ void TNetUpdate::DoRestart() {
   if (FileExists(updater))
     OnGui([&] { started = AppShellExecute(nullptr, L"open", updater, command, L"", SW_SHOWNORMAL); });
   if (started <= 32) {
-    // The application goes on: nobody would put its files in place.
+    // The application goes on: nobody would put its files in place. What
+    // was downloaded for the updater goes, and the user is told.
+    FHandOverFailed = true;
     DoStatus(SpawnFailed, updater, 1, static_cast<int>(started));
+    for (const String& comp : HandedOverComps()) DeleteFileW((WinTempDir() + ExtractFileName(comp)).c_str());
+    DeleteFileW((documents + L"\\WUPDATE.INI").c_str());
+    FRunComps.clear();
+    FCompDownloaded = false;
+    if (!OnStatus && FUpdateUpdate != TNetUpdateUpdate::wuuSilent)
+      AskUser(StatusTemplate(UpdateStatus::HandOverFailed), MB_OK | MB_ICONERROR);
     return;
   }
   if (OnAppDoClose)

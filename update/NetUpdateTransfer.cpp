@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/FileUtils.h"
 #include "base/Forms.h"
 #include "update/NetUpdate.h"
 // After the platform headers that the component brings.
 #include <wininet.h>
 #include "update/UpdateDialogs.h"
 #include "update/UpdateStatus.h"
+#include "update/VersionCheck.h"
 #include "update/common/Cabinet.h"
 #include "update/common/FileReplace.h"
 #include "update/common/LzExpand.h"
@@ -364,19 +366,30 @@ bool TNetUpdate::ReplaceTarget(const String& TempName, const String& Target, boo
   return false;
 }
 
-void TNetUpdate::ExpandDownloaded(const String& Target, const String& Folder, bool AnywhereCab) {
+bool TNetUpdate::ExpandDownloaded(const String& Target, const String& Folder, bool AnywhereCab) {
   String upper = UpperText(Target);
   bool cab = AnywhereCab ? upper.find(L".CAB") != String::npos : UpperText(ExtractFileExt(Target)) == L".CAB";
   if (!cab) {
-    if (LZExpandFile(Target).empty()) DoStatus(CabError, Target, 8, 0);
-    return;
+    if (!LZExpandFile(Target).empty()) return true;
+    DoStatus(CabError, Target, 8, 0);
+    return false;
   }
   if (AnywhereCab) DoStatus(ExtractCab, Target, 3, 0);
-  if (ExtractCabinet(Target, Folder) == 0) {
-    if (!FKeepIntermediateFiles) DeleteFileW(Target.c_str());
-  } else {
+  if (ExtractCabinet(Target, Folder) != 0) {
     DoStatus(CabError, Target, 8, 0);
+    return false;
   }
+  if (!FKeepIntermediateFiles) DeleteFileW(Target.c_str());
+  return true;
+}
+
+bool TNetUpdate::MatchesListedFigures(const String& File, const String& Url) {
+  bool matches = true;
+  if (FListedSize >= 1 && FileSize(File) != FListedSize) matches = false;
+  if (matches && FListedChecksum != -1)
+    matches = (FUseCRC32 ? FileChecksum(File) : FileByteSum(File)) == FListedChecksum;
+  if (!matches) DoStatus(NotListedFile, FHideURLInLogFile ? URLtoFile(Url) : Url, 20, 10);
+  return matches;
 }
 
 bool TNetUpdate::LocalCopy(const String& Source, const String& Target) {
@@ -426,7 +439,7 @@ bool TNetUpdate::LocalCopy(const String& Source, const String& Target) {
   CloseHandle(src);
   if (dst != INVALID_HANDLE_VALUE) CloseHandle(dst);
   FCancelled = cancel;
-  if (cancel || failed) {
+  if (cancel || failed || !MatchesListedFigures(temp, Source)) {
     DeleteFileW(temp);
     return false;
   }
@@ -450,8 +463,11 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
     bool handled = false, success = false, expand = uncompress;
     OnGui([&] { OnBeforeUrlToFile(hfile, url, tgt, expand, handled, success); });
     if (handled && FileExists(target)) {
+      // The handler put it in place itself: a file that is not the one
+      // listed, or that does not expand, is still no success.
+      if (success && !MatchesListedFigures(target, url)) success = false;
       CustomProcess(target);
-      if (expand) ExpandDownloaded(target, ExtractFilePath(target), true);
+      if (expand && !ExpandDownloaded(target, ExtractFilePath(target), true)) success = false;
       return success;
     }
   }
@@ -460,8 +476,7 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
     String target = endsInName ? tgt : tgt + name;
     if (!LocalCopy(url, target)) return false;
     CustomProcess(target);
-    if (uncompress) ExpandDownloaded(target, ExtractFilePath(target), true);
-    return true;
+    return !uncompress || ExpandDownloaded(target, ExtractFilePath(target), true);
   }
   String request = MakeProxyUrl(url, FProxyUserID, FProxyPassword);
   TRequest req;
@@ -603,20 +618,23 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
   req.Close();
   CloseHandle(out);
   FCancelled = cancel;
-  if (http && total != 0 && !failed && !cancel && received != total) {
+  // The length that the answer announced, or for FTP the size that the
+  // listing showed: the system does not report an FTP data connection that
+  // broke off or ended early.
+  if (total != 0 && !failed && !cancel && received != total) {
     failed = true;
     DoStatus(LengthMismatch, url, 20, 10);
   }
-  // Nothing received, a failed read, a short body or a cancel: the target
-  // stays as it was.
+  // Nothing received, a failed read, a short body, a file other than the
+  // one listed or a cancel: the target stays as it was.
+  if (!cancel && !failed && answer && !MatchesListedFigures(temp, url)) failed = true;
   if (cancel || failed || !answer) {
     if (!DeleteFileW(temp) && FileExists(temp)) AddToLog(L"Unable to delete file " + String(temp));
     return false;
   }
   if (!ReplaceTarget(temp, target, true)) return false;
   CustomProcess(target);
-  if (uncompress) ExpandDownloaded(target, tgt, false);
-  return true;
+  return !uncompress || ExpandDownloaded(target, tgt, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -554,7 +554,11 @@ void TWUWIZ::StartDownloadPage() {
 }
 
 void TWUWIZ::RestartButtonClick(TObject*) {
-  if (FNetUpdate->AppNeedsRestart()) FNetUpdate->DoRestart();
+  if (FNetUpdate->AppNeedsRestart()) {
+    FNetUpdate->DoRestart();
+    // The completed page promised a new version: say that it did not come.
+    if (FNetUpdate->HandOverFailed()) AppMessageBox(StrHandOverFailed, Caption(), MB_OK | MB_ICONERROR);
+  }
   Close();
 }
 

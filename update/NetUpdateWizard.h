@@ -6,6 +6,7 @@
 #include "base/Forms.h"
 #include "update/NetUpdate.h"
 #include "update/NetUpdateWizardLanguage.h"
+#include "update/UpdateStatus.h"
 
 class TButton;
 class TCheckListBox;
@@ -83,6 +84,9 @@ class TWUWIZ : public TForm {
   // The texts that the steps put together.
   String StrNewFound, StrNewVersion, StrCurVersion, StrNoNewVersion, StrUCNewVersion, StrGetUpdate, StrExit,
       StrNoNewFiles, StrCannotConnect, StrNoUpdate, StrNext, StrFailedDownload, StrWhatsNewPopup, StrLicensePopup;
+  // Told when the updater could not be started (English; the language
+  // objects carry no text for it).
+  String StrHandOverFailed = StatusTemplate(UpdateStatus::HandOverFailed);
 
   // The steps, public so that tests go through them as the user does.
   void StartButtonClick(TObject* Sender);

@@ -78,6 +78,10 @@ String StatusTemplate(int Id) {
       {978, L"Downloading..."},
       {979, L"Check versions"},
       {980, L"Refused path outside the application and temp folders : %s"},
+      {981, L"Patch not applied : %s"},
+      {982, L"Download does not match the listed size or checksum : %s"},
+      {983, L"The update could not be handed over to the updater and was not installed. This version keeps "
+            L"running; the downloaded files were removed."},
   };
   for (const auto& e : table)
     if (e.first == Id) return e.second;

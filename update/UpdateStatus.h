@@ -26,9 +26,15 @@ constexpr int ControlFileNotFound = 925, ControlFileFound = 926, InvalidSignatur
               InstalledIdes = 970, ProcessingFile = 971, CannotDelete = 972, CannotRename = 973,
               ChangeFtpDir = 974, CannotChangeFtpDir = 975, SystemError = 976, Downloading = 977,
               DownloadingShort = 978, CheckVersions = 979;
-// Reports that this build adds for entries of a control file, list file or
-// cabinet that would reach outside the application and temp folders.
-constexpr int UnsafePath = 980;
+// Reports that this build adds: an entry of a control file, list file or
+// cabinet that would reach outside the application and temp folders; a
+// patch that the patcher did not apply (text: the patch, " to " and the
+// file to patch); a download whose size or checksum is not what the
+// control file lists for it (text: the URL).
+constexpr int UnsafePath = 980, PatchFailed = 981, NotListedFile = 982;
+// What the user is told when the updater cannot be started (not a
+// report).
+constexpr int HandOverFailed = 983;
 }  // namespace UpdateStatus
 
 // The template of a number ("" for none).

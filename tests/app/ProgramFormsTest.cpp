@@ -2,6 +2,10 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <vector>
+
 #include "app/InBoxForm.h"
 #include "app/MainForm.h"
 #include "app/NewSmsForm.h"
@@ -10,6 +14,7 @@
 #include "app/PatternForm.h"
 #include "app/Program.h"
 #include "ui/controls/buttons/AdvGlassButton.h"
+#include "ui/controls/menus/AdvMenus.h"
 #include "app/OutBoxStatus.h"
 #include "base/Dialogs.h"
 #include "base/ExtCtrls.h"
@@ -140,6 +145,34 @@ TEST_F(ProgramForms, TheMainWindowsPicturesAndControlsWaitUntilTheyAreSeen) {
   TGraphic* picture = Form1->Image1->Picture()->Graphic();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Width(), 128);
+}
+
+// Every picture that an item of the tray menu or of the pattern menus names
+// is drawn: none is blank (one colour), no two are alike.
+TEST_F(ProgramForms, EveryMenuItemHasAPictureOfItsOwn) {
+  CreateProgramForms();
+  ASSERT_TRUE(frmNewSMS->AdvPopupMenu1->OnPopup);
+  frmNewSMS->AdvPopupMenu1->OnPopup(frmNewSMS->AdvPopupMenu1);
+  TImageList* images = Form1->ImageList1;
+  std::set<int> used;
+  for (TAdvPopupMenu* m : {Form1->PopupMenu1, frmNewSMS->AdvPopupMenu1, frmNewSMS->AdvPopupMenu2}) {
+    EXPECT_EQ(m->Images(), images);
+    for (int i = 0; i < m->Items()->Count(); ++i)
+      if (m->Items()->Items(i)->ImageIndex() >= 0) used.insert(m->Items()->Items(i)->ImageIndex());
+  }
+  EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 8}));
+  std::map<int, std::vector<TColor>> pictures;
+  for (int index : used) {
+    ASSERT_LT(index, images->Count());
+    TBitmap bmp;
+    ASSERT_TRUE(images->GetBitmap(index, &bmp));
+    std::vector<TColor> pixels;
+    for (int y = 0; y < bmp.Height(); ++y)
+      for (int x = 0; x < bmp.Width(); ++x) pixels.push_back(PixelAt(&bmp, x, y));
+    EXPECT_GE(std::set<TColor>(pixels.begin(), pixels.end()).size(), 2u) << "picture " << index;
+    for (const auto& [other, seen] : pictures) EXPECT_NE(seen, pixels) << "pictures " << other << " and " << index;
+    pictures[index] = pixels;
+  }
 }
 
 TEST_F(ProgramForms, ThreeWindowsHaveTaskbarButtonsOfTheirOwnAndTheMainWindowOwnsThem) {

@@ -102,6 +102,25 @@ TEST(CharsetsTest, CodeTableValues) {
   }
 }
 
+// A caller's copy of a table holds all 128 values of the set's own table,
+// whatever it held before; sets without a table of their own get
+// ISO_8859_1's.
+TEST(CharsetsTest, CodeTablesCopyIntoTheCallersArray) {
+  for (int c = 0; c <= int(M::CP1125); ++c) {
+    TCodeTable copy;
+    copy.fill(0x2A2A);
+    SelectCodeTable(M(c), copy);
+    EXPECT_EQ(copy, SelectCodeTable(M(c))) << c;
+    EXPECT_EQ(copy, SelectCodeTable(c < 25 ? M(c) : M::ISO_8859_1)) << c;
+  }
+  TCodeTable target;
+  target.fill(0);
+  CopyCodeTable(SelectCodeTable(M::CP895), target);
+  EXPECT_EQ(target.front(), 0x010C);
+  EXPECT_EQ(target.back(), 0x00A0);
+  EXPECT_EQ(target, SelectCodeTable(M::CP895));
+}
+
 TEST(CharsetsTest, ConversionCases) {
   struct Case {
     const char* name;

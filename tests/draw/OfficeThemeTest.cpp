@@ -110,7 +110,7 @@ TEST_F(OfficeFixture, VisualStylesSchemeNamesAreMatchedAsParts) {
   SetThemeColorNameSource([](String&) { return false; });  // visual styles off
   EXPECT_EQ(GetOfficeTheme(), TOfficeTheme::ot2003Classic);
   SetThemeColorNameSource(nullptr);
-  EXPECT_EQ(GetXPThemeColor(), 0);  // comctl32 5.81 here
+  EXPECT_EQ(GetXPThemeColor(), 0);  // no common-controls 6 manifest here
   EXPECT_TRUE(IsXPOrLater());
 }
 

@@ -7,6 +7,15 @@ vantrel_test(test_gdiplus SOURCES draw/GdiPlusTest.cpp draw/TextDrawTest.cpp dra
 vantrel_test(test_pictures SOURCES draw/PictureTest.cpp draw/PictureHeaderTest.cpp draw/PictureTest.rc draw/DrawTestSupport.cpp UNITS testunits_draw)
 vantrel_test(test_draw_styles SOURCES draw/ColourStyleTest.cpp draw/OfficeThemeTest.cpp
   UNITS testunits_draw)
+# A test program with the program's own manifest, which asks for the common
+# controls 6 side by side.
+configure_file(${CMAKE_SOURCE_DIR}/app/res/Vantrel.manifest ${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.manifest @ONLY)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.rc
+  CONTENT "#include <windows.h>\nCREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.manifest\"\n")
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.rc PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.manifest)
+vantrel_test(test_draw_comctl6 SOURCES draw/ComCtl6Test.cpp ${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.rc
+  UNITS testunits_draw TIMEOUT 60)
 
 # The committed forwarders must match their generator's table.
 add_test(NAME gdiplus_forwarders_current COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/gen_gdiplus.py --check)

@@ -1,6 +1,7 @@
 // The phone protocol's pure routines on any datagram text: which command it
 // is and its fields, the contacts of a phone book, the contact picked after
-// one, and the key strokes of a passcode.
+// one, and the key strokes of a passcode (never a control character, never
+// Ctrl or Alt alone).
 #include "app/PhoneProtocol.h"
 #include "base/SysUtils.h"
 #include "tests/fuzz/Fuzz.h"
@@ -25,9 +26,20 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   String wanted = numbers.empty() ? text.substr(0, 8) : numbers[numbers.size() / 2];
   int picked = PickContact(numbers, wanted);
   FuzzCheck(picked >= -1 && picked < static_cast<int>(numbers.size()), "a picked contact out of range");
-  // A layout that has keys for ASCII only, and one that has none.
+  // A layout that has keys for ASCII only, one that has none, and one that
+  // answers any modifiers at all (Caps Lock on).
   auto ascii = [](wchar_t c) -> SHORT { return c < 128 ? static_cast<SHORT>((c & 0x7F) | ((c & 1) << 8)) : -1; };
-  FuzzCheck(PasscodeKeyStrokes(text, ascii).size() <= text.size(), "more key strokes than characters");
-  FuzzCheck(PasscodeKeyStrokes(text, [](wchar_t) -> SHORT { return -1; }).size() <= text.size(),
+  FuzzCheck(PasscodeKeyStrokes(text, TKeyLayout{ascii, nullptr, false}).size() <= text.size(),
+            "more key strokes than characters");
+  FuzzCheck(PasscodeKeyStrokes(text, TKeyLayout{[](wchar_t) -> SHORT { return -1; }, nullptr, false}).empty(),
             "key strokes without keys");
+  auto any = [](wchar_t c) -> SHORT { return static_cast<SHORT>((c * 2654435761u >> 16) & 0x7FFF); };
+  auto caps = [](BYTE key, TShiftState) -> wchar_t { return static_cast<wchar_t>(key ^ 0x20); };
+  size_t typable = 0;
+  for (wchar_t c : text) typable += !IsControlCharacter(c);
+  std::vector<TKeyStroke> keys = PasscodeKeyStrokes(text, TKeyLayout{any, caps, true});
+  FuzzCheck(keys.size() <= typable, "a control character typed");
+  const TShiftState ctrl{TShiftStateItem::ssCtrl}, alt{TShiftStateItem::ssAlt};
+  for (const TKeyStroke& k : keys)
+    FuzzCheck((k.Shift * ctrl).Empty() == (k.Shift * alt).Empty(), "Ctrl or Alt held alone");
 }

@@ -142,6 +142,42 @@ TEST_F(Html, SizesFollowTheFonts) {
   EXPECT_EQ(R.YSize, 2 * (Gh() + 3));
 }
 
+// A hidden run is consumed without being drawn, but its line is as high
+// as its text, measured or drawn.
+TEST_F(Html, HiddenRunsCountTowardTheLineHeight) {
+  const int gh = Gh(), big = Gh(20);
+  ASSERT_GT(big, gh);
+  const int a = Width(L"a") + 2;
+  struct Case {
+    const wchar_t* html;
+    int height, width;
+  } cases[] = {
+      {L"a<BR><Z>x</Z>", 2 * gh, a},
+      {L"a<br><z>x</z><br>a", 3 * gh, a},
+      {L"<Z>x</Z>", gh, 0},
+      {L"a<Z><font size=\"20\">x</font></Z>", big, a},
+      {L"a<br><Z><font size=\"20\">x</font></Z>", gh + big, a},
+      {L"a<br><Z>x<sub>2</sub></Z>", 2 * gh + gh / 4, a},
+  };
+  for (const auto& c : cases) {
+    for (bool checkHeight : {true, false}) {
+      P.CheckHeight = checkHeight;
+      Clear();
+      Render(c.html);
+      EXPECT_EQ(R.YSize, c.height) << c.html << (checkHeight ? " measured" : " drawn");
+      EXPECT_EQ(R.XSize, c.width) << c.html;
+    }
+  }
+  // Nothing of it is drawn, and the text after it stays where it was.
+  P.CheckHeight = false;
+  Clear();
+  Render(L"<Z>MMMM</Z>");
+  EXPECT_TRUE(Ink().IsEmpty());
+  Clear();
+  Render(L"Wo<z>hidden text</z>rd");
+  EXPECT_EQ(R.XSize, Width(L"Word") + 2);
+}
+
 TEST_F(Html, TrailingBlankIsNotCountedAndSubscriptsAddSpace) {
   Render(L"word ");
   EXPECT_EQ(R.XSize, Width(L"word") + 2);
@@ -365,6 +401,34 @@ TEST_F(Html, GradientsOfBodyAndParagraph) {
   EXPECT_EQ(PixelAt(Bmp.get(), P.R.left, P.R.top + 2), clBlue);
   TColor end = PixelAt(Bmp.get(), P.R.right - 1, P.R.top + 2);
   EXPECT_GT(end & 0xFF, 0xF0);
+}
+
+// The lines after a band's first draw the band again: a solid band filled
+// and outlined in its colour, a gradient band (whose background is clear)
+// only outlined, in the colour its gradient ended in.
+TEST_F(Html, LinesAfterAParagraphBandDrawItsOutline) {
+  const int gh = Gh();
+  const TRect second(P.R.left, P.R.top + gh, P.R.right, P.R.top + 2 * gh);  // the second line
+  const int midY = second.top + gh / 2, midX = (P.R.left + P.R.right) / 2;
+  // The second line is empty, so that nothing is drawn over its band.
+  Render(L"<p bgcolor=\"#0000FF\" bgcolorto=\"#FF0000\">band<br><br>x</p><br>after");
+  const TColor outline = PixelAt(Bmp.get(), P.R.right - 1, P.R.top + 2);  // where the gradient ended
+  EXPECT_GT(outline & 0xFF, 0xF0);
+  // The outline: the second line's left and right columns and its top and
+  // bottom rows; inside it the page shows.
+  EXPECT_EQ(PixelAt(Bmp.get(), P.R.left, midY), outline);
+  EXPECT_EQ(PixelAt(Bmp.get(), P.R.right - 1, midY), outline);
+  EXPECT_EQ(PixelAt(Bmp.get(), midX, second.top), outline);
+  EXPECT_EQ(PixelAt(Bmp.get(), midX, second.bottom - 1), outline);
+  EXPECT_EQ(PixelAt(Bmp.get(), midX, midY), clWhite);
+  EXPECT_EQ(PixelAt(Bmp.get(), P.R.right - 2, midY), clWhite);
+  // The band ends with its paragraph: the fourth line has no outline.
+  EXPECT_EQ(Count(outline, TRect(P.R.left, P.R.top + 3 * gh, P.R.right, P.R.top + 4 * gh)), 0);
+  // A solid band fills its further lines.
+  Clear();
+  Render(L"<p bgcolor=\"#00FF00\">band<br><br>x</p>");
+  EXPECT_EQ(PixelAt(Bmp.get(), P.R.right - 2, midY), clLime);
+  EXPECT_EQ(PixelAt(Bmp.get(), midX, midY), clLime);
 }
 
 TEST_F(Html, LinksTakeTheLinkColourAndAnUnderline) {

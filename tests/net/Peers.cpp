@@ -171,3 +171,11 @@ std::string Hex(const std::string& Data) {
   }
   return r;
 }
+
+bool ReadableNow(SOCKET Socket) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(Socket, &set);
+  timeval poll{0, 0};
+  return select(0, &set, nullptr, nullptr, &poll) == 1;
+}

@@ -54,6 +54,9 @@ RawSocket UdpOn(const char* Host = "127.0.0.1");
 bool SendDatagram(const RawSocket& Socket, const std::string& Data, const char* Host, int Port);
 // One datagram within TimeoutMs; the sender's port in FromPort.
 std::string RecvDatagram(const RawSocket& Socket, int TimeoutMs, int* FromPort = nullptr, sockaddr_storage* From = nullptr);
+// Whether the platform holds something to read for the handle right now (a
+// poll that takes nothing).
+bool ReadableNow(SOCKET Socket);
 // A port on Host that nothing listens on (it was bound a moment ago).
 int UnusedPort(const char* Host = "127.0.0.1", int Type = SOCK_STREAM);
 

@@ -118,11 +118,7 @@ class WatchReceives {
       return r;
     }
     ++sBlocking;
-    TFDSet set;
-    FdSetClear(set);
-    FdSetAdd(s, set);
-    timeval poll{0, 0};
-    if (SocketApi().select(0, reinterpret_cast<fd_set*>(&set), nullptr, nullptr, &poll) != 1) ++sWaited;
+    if (!ReadableNow(s)) ++sWaited;
     return sOriginal(s, Buffers, Count, Got, Flags, Overlapped, Routine);
   }
   static inline decltype(TWinsockBinding::WSARecv) sOriginal = nullptr;
@@ -260,6 +256,50 @@ TEST(SendRecv, BlocksBuffersAndBytes) {
 // Receives into a caller's buffer of bytes that trickle in ask for no count:
 // the time-out and a closed peer as before, the packet's tail in the line
 // buffer, and the handle's own receive time-out kept for its raw receives.
+// With RaiseExcept a receive that runs out of time raises, and the bytes it
+// had collected wait in the line buffer for the next receive: lines, blocks
+// and buffers lose nothing, also a block larger than one piece.
+TEST(SendRecv, ARaisedTimeOutLosesNothingReceived) {
+  TcpPair p;
+  p.Server->SetRaiseExcept(true);
+  auto timesOut = [&](const std::function<void()>& Receive) {
+    try {
+      Receive();
+    } catch (const ESocketLayerError& e) {
+      return e.ErrorCode() == 10060;
+    }
+    return false;
+  };
+  p.Deliver("abc");
+  EXPECT_TRUE(timesOut([&] { p.Server->RecvString(50); }));
+  EXPECT_EQ(p.Server->LineBuffer(), "abc");
+  p.Deliver("def\r\n");
+  EXPECT_EQ(p.Server->RecvString(5000), "abcdef");
+
+  p.Server->SetLineBuffer("x");
+  p.Deliver("yz");
+  EXPECT_TRUE(timesOut([&] { p.Server->RecvTerminated(50, "|"); }));
+  EXPECT_EQ(p.Server->LineBuffer(), "xyz");
+  p.Server->SetLineBuffer("");
+
+  p.Deliver("12345");
+  EXPECT_TRUE(timesOut([&] { p.Server->RecvBufferStr(10, 50); }));
+  EXPECT_EQ(p.Server->LineBuffer(), "12345");
+  p.Deliver("67890");
+  EXPECT_EQ(p.Server->RecvBufferStr(10, 5000), "1234567890");
+
+  p.Deliver("uvw");
+  char buffer[8];
+  EXPECT_TRUE(timesOut([&] { p.Server->RecvBufferEx(buffer, 8, 50); }));
+  EXPECT_EQ(p.Server->LineBuffer(), "uvw");
+  p.Server->SetLineBuffer("");
+
+  const AnsiString big = SendAndHold(p.Client.p, p.Server.p, 70000, 'a');
+  EXPECT_TRUE(timesOut([&] { p.Server->RecvBufferStr(80000, 50); }));
+  EXPECT_EQ(p.Server->LineBuffer().size(), big.size());
+  EXPECT_TRUE(p.Server->LineBuffer() == big);
+}
+
 TEST(SendRecv, BufferReceivesOfATrickleAskForNoCount) {
   TcpPair p;
   p.Server->SetRecvTimeout(7000);

@@ -18,6 +18,19 @@ Owned<TTCPBlockSocket> ThroughProxy(int Port, TSocksType Type = TSocksType::ST_S
 
 const int kWait = 5000;
 
+// A UDP socket on loopback whose datagrams to Destination go through the
+// fake proxy on Port.
+Owned<TUDPBlockSocket> UdpThroughProxy(int Port, int Destination, TSocksType Type = TSocksType::ST_Socks5) {
+  Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
+  s->SetSocksIP(L"127.0.0.1");
+  s->SetSocksPort(IntToStr(Port));
+  s->SetSocksType(Type);
+  s->SetSocksTimeout(kWait);
+  s->Bind(L"127.0.0.1", L"0");
+  s->Connect(L"127.0.0.1", IntToStr(Destination));
+  return s;
+}
+
 }  // namespace
 
 TEST(Socks, AddressFieldsOfBothVersions) {
@@ -267,12 +280,7 @@ TEST(Socks, UdpDatagramsThroughTheRelay) {
     SendDatagram(relay, header + "HELLO", "127.0.0.1", clientPort);
     c.RecvSome(kWait);  // the association lasts until the control connection closes
   });
-  Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
-  s->SetSocksIP(L"127.0.0.1");
-  s->SetSocksPort(IntToStr(control.Port()));
-  s->SetSocksTimeout(kWait);
-  s->Bind(L"127.0.0.1", L"0");
-  s->Connect(L"127.0.0.1", IntToStr(destination));
+  Owned<TUDPBlockSocket> s = UdpThroughProxy(control.Port(), destination);
   s->SendString("hello");
   ASSERT_EQ(s->LastError(), 0) << s->LastErrorDesc().c_str();
   EXPECT_TRUE(s->UsingSocks());
@@ -289,6 +297,39 @@ TEST(Socks, UdpDatagramsThroughTheRelay) {
   s.p->Free();
   s.p = nullptr;
   proxy.Join();
+  EXPECT_EQ(Hex(request), Hex(Bytes({5, 3, 0, 1, 127, 0, 0, 1, lp >> 8, lp & 0xFF})));
+  EXPECT_EQ(Hex(wrapped), Hex(Bytes({0, 0, 0, 1, 127, 0, 0, 1, destination >> 8, destination & 0xFF}) + "hello"));
+}
+
+// UDP ASSOCIATE is a version 5 command: with version 4 set on the UDP
+// socket, its control connection still greets and asks in version 5, and
+// the datagram goes out through the relay.
+TEST(Socks, TheUdpAssociationSpeaksVersion5WhateverTheSocketsType) {
+  RawSocket control = ListenOn();
+  RawSocket relay = UdpOn();
+  const int destination = 40000;  // named in headers only; nothing is sent there
+  std::string greeting, request, wrapped;
+  PeerThread proxy([&] {
+    RawSocket c = AcceptWithin(control, kWait);
+    greeting = c.RecvExact(3, kWait);
+    if (greeting != Bytes({5, 1, 0})) return;  // not a version 5 greeting: no answer
+    c.SendAll(Bytes({5, 0}));
+    request = c.RecvExact(10, kWait);
+    const int rp = relay.Port();
+    c.SendAll(Bytes({5, 0, 0, 1, 127, 0, 0, 1, rp >> 8, rp & 0xFF}));
+    wrapped = RecvDatagram(relay, kWait);
+    c.RecvSome(kWait);  // the association lasts until the control connection closes
+  });
+  Owned<TUDPBlockSocket> s = UdpThroughProxy(control.Port(), destination, TSocksType::ST_Socks4);
+  s->SendString("hello");
+  EXPECT_EQ(s->LastError(), 0) << s->LastErrorDesc().c_str();
+  EXPECT_TRUE(s->UsingSocks());
+  EXPECT_EQ(s->SocksType(), TSocksType::ST_Socks4);  // the socket's own setting stays
+  const int lp = s->GetLocalSinPort();
+  s.p->Free();
+  s.p = nullptr;
+  proxy.Join();
+  EXPECT_EQ(Hex(greeting), Hex(Bytes({5, 1, 0})));
   EXPECT_EQ(Hex(request), Hex(Bytes({5, 3, 0, 1, 127, 0, 0, 1, lp >> 8, lp & 0xFF})));
   EXPECT_EQ(Hex(wrapped), Hex(Bytes({0, 0, 0, 1, 127, 0, 0, 1, destination >> 8, destination & 0xFF}) + "hello"));
 }

@@ -26,6 +26,43 @@ int SocketOption(TSocket s, int Level, int Option) {
   return value;
 }
 
+// Watches, while it is installed, the platform's datagram receives that
+// found nothing readable on their handle (so that the receive itself had to
+// wait), and every receive time-out set on a handle.
+class WatchDatagramWaits {
+ public:
+  WatchDatagramWaits() {
+    sReceives = sWaited = sTimeOutsSet = 0;
+    sRecvFrom = SocketApi().recvfrom;
+    sSetOption = SocketApi().setsockopt;
+    SocketApi().recvfrom = &Receive;
+    SocketApi().setsockopt = &SetOption;
+  }
+  ~WatchDatagramWaits() {
+    SocketApi().recvfrom = sRecvFrom;
+    SocketApi().setsockopt = sSetOption;
+  }
+  int Receives() const { return sReceives; }
+  int Waited() const { return sWaited; }
+  int TimeOutsSet() const { return sTimeOutsSet; }
+
+ private:
+  static int WINAPI Receive(TSocket s, char* Buffer, int Length, int Flags, sockaddr* From, int* FromLength) {
+    ++sReceives;
+    if (!ReadableNow(s)) ++sWaited;
+    return sRecvFrom(s, Buffer, Length, Flags, From, FromLength);
+  }
+  static int WINAPI SetOption(TSocket s, int Level, int Option, const char* Value, int Length) {
+    if (Level == SOL_SOCKET && Option == SO_RCVTIMEO) ++sTimeOutsSet;
+    return sSetOption(s, Level, Option, Value, Length);
+  }
+  static inline decltype(TWinsockBinding::recvfrom) sRecvFrom = nullptr;
+  static inline decltype(TWinsockBinding::setsockopt) sSetOption = nullptr;
+  static inline int sReceives = 0;
+  static inline int sWaited = 0;
+  static inline int sTimeOutsSet = 0;
+};
+
 }  // namespace
 
 TEST(UdpSocket, TheServiceSequenceReceivesAndAnswersTheSender) {
@@ -104,8 +141,7 @@ TEST(UdpSocket, ReadinessFoundByAWaitIsUsedOnce) {
 
 // A receive with nothing found readable before it waits for the datagram
 // itself: one that arrives during the wait is taken with its sender, a wait
-// that runs out is 10060, and a plain receive afterwards has the handle's
-// own receive time-out again.
+// that runs out is 10060, and the handle keeps its own receive time-out.
 TEST(UdpSocket, AReceiveWaitsForItsDatagramAndLeavesTheHandlesTimeOut) {
   Owned<TUDPBlockSocket> s = ServiceSocket();
   RawSocket phone = UdpOn("127.0.0.1");
@@ -135,6 +171,35 @@ TEST(UdpSocket, AReceiveWaitsForItsDatagramAndLeavesTheHandlesTimeOut) {
   ASSERT_TRUE(SendDatagram(phone, "seen", "127.0.0.1", port));
   EXPECT_EQ(s->RecvPacket(5000), "seen");
   EXPECT_EQ(reasons, (std::vector<THookSocketReason>{THookSocketReason::HR_ReadCount}));
+}
+
+// The UDP service's pass: a receive of at most 10 ms. It waits for
+// readability and receives only a datagram that is there; it never bounds
+// its wait by a receive time-out on the handle, which older Windows versions
+// take as 500 ms when it is shorter, holding every datagram that long.
+TEST(UdpSocket, AShortReceiveWaitsForReadabilityNotByAReceiveTimeOut) {
+  Owned<TUDPBlockSocket> s = ServiceSocket();
+  RawSocket phone = UdpOn("127.0.0.1");
+  const int port = s->GetLocalSinPort();
+  WatchDatagramWaits watch;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s->RecvPacket(10), "");
+    EXPECT_EQ(s->LastError(), 10060);
+  }
+  // A datagram that comes during the passes is taken by one of them.
+  std::thread sender([&] {
+    Sleep(20);
+    SendDatagram(phone, "AT+HEART", "127.0.0.1", port);
+  });
+  AnsiString got;
+  for (int i = 0; i < 500 && got.empty(); ++i) got = s->RecvPacket(10);
+  sender.join();
+  EXPECT_EQ(got, "AT+HEART");
+  EXPECT_EQ(s->GetRemoteSinPort(), phone.Port());
+  EXPECT_EQ(watch.Receives(), 1);
+  EXPECT_EQ(watch.Waited(), 0);
+  EXPECT_EQ(watch.TimeOutsSet(), 0);
+  EXPECT_EQ(SocketOption(s->Socket(), SOL_SOCKET, SO_RCVTIMEO), 20000);
 }
 
 TEST(UdpSocket, LinesSpanDatagramsAndConnectDropsTheRest) {

@@ -101,8 +101,8 @@ TEST_F(PhoneLink, FindsThePhoneKeepsTheHeartbeatTypesPasscodesAndEndsWithTheSess
   EXPECT_EQ(answer.rfind(std::string("+GETIP:") + kDeskIP + ",", 0), 0u) << answer;
 
   // A passcode: typed into the focused window, key by key as the layout
-  // makes the characters (capitals as their bare keys, so lower case), a
-  // character without a key skipped; the whole code on the clipboard.
+  // makes the characters (capitals with Shift), a character without a key
+  // skipped; the whole code on the clipboard.
   auto* owner = new TComponent(nullptr);
   auto* form = new TForm(owner);
   form->SetBounds(50, 50, 300, 80);
@@ -115,7 +115,7 @@ TEST_F(PhoneLink, FindsThePhoneKeepsTheHeartbeatTypesPasscodesAndEndsWithTheSess
   wire->sim.Ask("pass   12aB.[x\xC3\xA9 ");
   EXPECT_TRUE(PumpUntil([&] { return edit->Text().size() >= 7; }, 10000));
   PumpFor(200);
-  EXPECT_EQ(edit->Text(), L"12ab.[x");
+  EXPECT_EQ(edit->Text(), L"12aB.[x");
   EXPECT_EQ(Clipboard()->AsText(), L"12aB.[x\u00E9");
   owner->Free();
   // The main window shows the code.

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/InBoxForm.h"
+#include "app/KeepLimits.h"
 #include "app/MainForm.h"
 #include "app/NewSmsForm.h"
 #include "app/OutBoxForm.h"
@@ -218,6 +219,90 @@ TEST_F(MainWindow, PasscodeIsTypedCopiedShownAndAnnounced) {
   EXPECT_EQ(Form1->TrayIcon1->BalloonCount(), balloons + 1);
 }
 
+// A window of the test's own that logs every key event it gets, with the
+// modifiers held at that moment: what a passcode presses in the window the
+// user works in.
+class TKeyLogWindow {
+ public:
+  struct TEvent {
+    UINT Msg;
+    WPARAM Key;
+    bool Shift, Ctrl, Alt;
+  };
+  TKeyLogWindow() {
+    static const wchar_t* cls = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = Proc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"VantrelKeyLog";
+      RegisterClassW(&wc);
+      return L"VantrelKeyLog";
+    }();
+    FWnd = CreateWindowExW(0, cls, L"keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 300, 120, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    Log().clear();
+  }
+  ~TKeyLogWindow() { DestroyWindow(FWnd); }
+  bool Focus() {
+    for (int i = 0; i < 20; ++i) {
+      SetForegroundWindow(FWnd);
+      SetFocus(FWnd);
+      PumpFor(20);
+      if (GetForegroundWindow() == FWnd && GetFocus() == FWnd) return true;
+    }
+    return false;
+  }
+  static std::vector<TEvent>& Log() {
+    static std::vector<TEvent> log;
+    return log;
+  }
+  // The characters the window got.
+  static String Typed() {
+    String s;
+    for (const TEvent& e : Log())
+      if (e.Msg == WM_CHAR || e.Msg == WM_SYSCHAR) s += static_cast<wchar_t>(e.Key);
+    return s;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+    switch (Msg) {
+      case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
+        Log().push_back({Msg, W, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0});
+        break;
+      default:
+        break;
+    }
+    return DefWindowProcW(Wnd, Msg, W, L);
+  }
+  HWND FWnd;
+};
+
+TEST_F(MainWindow, APasscodeTypesItsOwnCharactersAndPressesNothingElse) {
+  TKeyLogWindow user;
+  ASSERT_TRUE(user.Focus());
+  // A carriage return, Ctrl+V's and Ctrl+W's characters, DEL and a C1
+  // character inside the code; capitals that need Shift.
+  const String code = L"Ab12\r34\x16\x17\x7F\x85" L"C";
+  Deliver(L"AT+PASS= " + code + L" ");
+  EXPECT_TRUE(PumpUntil([] { return TKeyLogWindow::Typed().size() >= 7; }, 5000));
+  PumpFor(100);  // nothing more arrives
+  EXPECT_EQ(TKeyLogWindow::Typed(), L"Ab1234C");
+  for (const TKeyLogWindow::TEvent& e : TKeyLogWindow::Log()) {
+    bool press = e.Msg == WM_KEYDOWN || e.Msg == WM_SYSKEYDOWN;
+    EXPECT_FALSE(press && e.Key == VK_RETURN) << "Enter pressed";
+    EXPECT_FALSE(press && (e.Key == VK_CONTROL || e.Key == VK_MENU)) << "Ctrl or Alt pressed";
+    EXPECT_FALSE(e.Ctrl || e.Alt) << "key " << e.Key << " with Ctrl or Alt held";
+    EXPECT_NE(e.Msg, WM_SYSKEYDOWN) << "key " << e.Key;
+    if (press && (e.Key == 'A' || e.Key == 'C')) EXPECT_TRUE(e.Shift) << "capital without Shift";
+    if (press && (e.Key == 'B' || (e.Key >= '1' && e.Key <= '4'))) EXPECT_FALSE(e.Shift) << "key " << e.Key;
+  }
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  // The clipboard and the main window keep the code as it came.
+  EXPECT_EQ(Clipboard()->AsText(), code);
+  EXPECT_EQ(Form1->Edit1->Text(), SafeDisplayText(code, DisplaySingleLine));
+}
+
 TEST_F(MainWindow, IncomingSmsGoesToTheInBoxOnlyWhileAccepted) {
   TListItems* rows = frmSmsInBox->ListView1->Items();
   int before = rows->Count();
@@ -257,6 +342,47 @@ TEST_F(MainWindow, SentSmsIsFollowedPartByPartInTheOutBox) {
   EXPECT_EQ(row->Strings(obStatus), L"0");
   EXPECT_EQ(row->Strings(obError), L"no network, try=later");
   frmSMSOutBox->Hide();
+}
+
+// Any host can send "AT+SMS_SEND_OK=" too: the out-box keeps its bound,
+// dropping its oldest messages, and a row that grows by an error text keeps
+// it as well, the row itself staying.
+TEST_F(MainWindow, TheOutBoxKeepsItsBoundAndSaysWhatItDropped) {
+  struct TRestore {
+    ~TRestore() {
+      SetBoxLimit(DefaultBoxLimit);
+      frmSMSOutBox->ClearClick(nullptr);
+      frmSMSOutBox->Hide();
+    }
+  } restore;
+  frmSMSOutBox->ClearClick(nullptr);
+  SetBoxLimit({3, 4000});
+  Form1->Memo1->Clear();
+  TListItems* rows = frmSMSOutBox->ListView1->Items();
+  for (int i = 1; i <= 5; ++i) Deliver(L"AT+SMS_SEND_OK=12" + IntToStr(i) + L"~" + IntToStr(i) + L"~1~text");
+  ASSERT_EQ(rows->Count(), 3);
+  EXPECT_EQ(rows->Item(0)->SubItems()->Strings(obNumber), L"125");
+  EXPECT_EQ(rows->Item(2)->SubItems()->Strings(obNumber), L"123");
+  EXPECT_EQ(Form1->Memo1->Text(), String(L"Out-box full (3 messages or 3 KB of text): the oldest message was dropped\r\n") +
+                                      L"Out-box full (3 messages or 3 KB of text): the oldest message was dropped\r\n");
+  // An error text of 1,970 characters on the middle row passes the text
+  // bound: the oldest row goes, the failed row stays whole.
+  String error(1970, L'e');
+  Deliver(L"AT+SMS_SEND_STATUS=124,4,0," + error);
+  ASSERT_EQ(rows->Count(), 2);
+  EXPECT_EQ(rows->Item(1)->SubItems()->Strings(obNumber), L"124");
+  EXPECT_EQ(rows->Item(1)->SubItems()->Strings(obError), error);
+}
+
+TEST_F(MainWindow, TheLogKeepsItsLastLines) {
+  Form1->Memo1->Clear();
+  for (int i = 0; i < TForm1::MaxLogLines + 20; ++i) Form1->AddToLog(L"line " + IntToStr(i));
+  String log = Form1->Memo1->Text();
+  EXPECT_EQ(log.rfind(L"line 20\r\nline 21\r\n", 0), 0u) << WideToAnsi(log.substr(0, 40));
+  EXPECT_EQ(log.size() - log.rfind(L"line 119\r\n"), 10u);
+  size_t lines = 0;
+  for (wchar_t c : log) lines += c == L'\n';
+  EXPECT_EQ(lines, static_cast<size_t>(TForm1::MaxLogLines));
 }
 
 TEST_F(MainWindow, PartCountAddressRequestAndUnknownText) {

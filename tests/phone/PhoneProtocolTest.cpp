@@ -107,41 +107,141 @@ TEST(PickContact, FirstForAnEmptyNumberElseTheMatchingNumber) {
 }
 
 // A layout like the US one, with one character that needs AltGr.
-SHORT FakeLayout(wchar_t c) {
+// A US layout as VkKeyScanEx answers it, with the answers that made
+// passcodes press other keys: Enter for a carriage return, Ctrl+Enter for a
+// line feed, Ctrl+V, Ctrl+W and Ctrl+Backspace for 0x16, 0x17 and DEL.
+SHORT UsLayout(wchar_t c) {
   if (c >= L'a' && c <= L'z') return static_cast<SHORT>(c - L'a' + 'A');
+  if (c >= L'A' && c <= L'Z') return static_cast<SHORT>(0x100 | c);
+  if (c >= L'0' && c <= L'9') return static_cast<SHORT>(c);
   switch (c) {
     case L'.': return VK_OEM_PERIOD;
     case L'[': return VK_OEM_4;
     case L'{': return static_cast<SHORT>(0x100 | VK_OEM_4);
     case L'!': return static_cast<SHORT>(0x100 | '1');
     case L' ': return VK_SPACE;
+    case L'\r': return VK_RETURN;
+    case L'\n': return static_cast<SHORT>(0x200 | VK_RETURN);
+    case L'\t': return VK_TAB;
+    case 0x1B: return VK_ESCAPE;
+    case 0x16: return static_cast<SHORT>(0x200 | 'V');
+    case 0x17: return static_cast<SHORT>(0x200 | 'W');
+    case 0x7F: return static_cast<SHORT>(0x200 | VK_BACK);
+    case 0x85: return VK_RETURN;  // as if a layout mapped the next-line character
     case 0x20AC: return static_cast<SHORT>(0x600 | '5');  // euro sign on AltGr+5
+    // Characters that a layout puts on Ctrl, Alt, Ctrl+Shift or a kana
+    // state alone.
+    case 0x00A7: return static_cast<SHORT>(0x200 | 'Q');
+    case 0x00B6: return static_cast<SHORT>(0x400 | 'Q');
+    case 0x00A4: return static_cast<SHORT>(0x300 | 'Q');
+    case 0x00B5: return static_cast<SHORT>(0x800 | 'Q');
     default: return -1;
   }
 }
 
+// A French layout's digit row: the digits need Shift, the symbols do not.
+SHORT FrenchLayout(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return static_cast<SHORT>(0x100 | c);
+  if (c == L'&') return '1';
+  return UsLayout(c);
+}
+
+// What a key gives with Caps Lock on: it turns Shift round on letters, on
+// the French digit row as well, and leaves the US digits alone.
+wchar_t CapsCharUs(BYTE Key, TShiftState Shift) {
+  bool shift = Shift.Contains(TShiftStateItem::ssShift);
+  if (Key >= 'A' && Key <= 'Z') return static_cast<wchar_t>(shift ? Key - 'A' + L'a' : Key);
+  if (Key >= '0' && Key <= '9') return shift ? (Key == '1' ? L'!' : 0) : static_cast<wchar_t>(Key);
+  return 0;
+}
+wchar_t CapsCharFrench(BYTE Key, TShiftState Shift) {
+  bool shift = Shift.Contains(TShiftStateItem::ssShift);
+  if (Key >= '0' && Key <= '9') return shift ? (Key == '1' ? L'&' : 0) : static_cast<wchar_t>(Key);
+  return CapsCharUs(Key, Shift);
+}
+
+TKeyLayout Layout(TKeyScanner Scan, bool CapsLock = false,
+                  std::function<wchar_t(BYTE, TShiftState)> CapsChar = CapsCharUs) {
+  return TKeyLayout{std::move(Scan), std::move(CapsChar), CapsLock};
+}
+
+const TShiftState none;
+const TShiftState shift{TShiftStateItem::ssShift};
+const TShiftState altGr{TShiftStateItem::ssCtrl, TShiftStateItem::ssAlt};
+
+struct KeysCase {
+  const wchar_t* Code;
+  std::vector<TKeyStroke> Keys;
+};
+
+void ExpectKeys(const TKeyLayout& L, std::initializer_list<KeysCase> Cases) {
+  for (const KeysCase& c : Cases)
+    EXPECT_EQ(PasscodeKeyStrokes(c.Code, L), c.Keys) << WideToAnsi(c.Code, CP_UTF8);
+}
+
 TEST(PasscodeKeys, EachCharacterThroughTheKeyThatProducesIt) {
-  const TShiftState none;
-  const TShiftState shift{TShiftStateItem::ssShift};
-  const TShiftState altGr{TShiftStateItem::ssCtrl, TShiftStateItem::ssAlt};
-  struct Case {
-    const wchar_t* Code;
-    std::vector<TKeyStroke> Keys;
-  } cases[] = {
-      // Digits and capitals are their own keys, without Shift.
+  ExpectKeys(Layout(UsLayout), {
+      // The digits of a US layout stay their own keys.
       {L"1234", {{'1', none}, {'2', none}, {'3', none}, {'4', none}}},
-      {L"AZ09", {{'A', none}, {'Z', none}, {'0', none}, {'9', none}}},
+      // Capitals with Shift, so that "Ab12" is typed as it reads.
+      {L"Ab12", {{'A', shift}, {'B', none}, {'1', none}, {'2', none}}},
+      {L"AZ09", {{'A', shift}, {'Z', shift}, {'0', none}, {'9', none}}},
       // "a" is the A key, not the keypad's 1; "." is not Delete, "[" not
       // the Windows key, "p" not F1.
       {L"a.[p", {{'A', none}, {VK_OEM_PERIOD, none}, {VK_OEM_4, none}, {'P', none}}},
       {L"{!", {{VK_OEM_4, shift}, {'1', shift}}},
+      // AltGr is the one way Ctrl and Alt are held: for a printable
+      // character that the layout puts there.
       {L"\u20AC", {{'5', altGr}}},
       // Characters no key produces are left out, surrogates included.
       {L"1\u00E9\U0001F600 2", {{'1', none}, {VK_SPACE, none}, {'2', none}}},
       {L"", {}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PasscodeKeyStrokes(c.Code, FakeLayout), c.Keys) << WideToAnsi(c.Code, CP_UTF8);
+  });
+}
+
+TEST(PasscodeKeys, ControlCharactersAndShortcutsAreNeverPressed) {
+  ExpectKeys(Layout(UsLayout), {
+      // No Enter, no Ctrl+Enter, Tab or Escape.
+      {L"12\r34", {{'1', none}, {'2', none}, {'3', none}, {'4', none}}},
+      {L"1\n\t\x1B" L"2", {{'1', none}, {'2', none}}},
+      // No Ctrl+V (the old clipboard pasted), no Ctrl+W (a tab closed), no
+      // Ctrl+Backspace for DEL, nothing for a C1 character.
+      {L"1\x16\x17\x7F\x85\x9F" L"2", {{'1', none}, {'2', none}}},
+      // Characters on Ctrl, Alt, Ctrl+Shift or a kana state alone.
+      {L"1\u00A7\u00B6\u00A4\u00B5" L"2", {{'1', none}, {'2', none}}},
+  });
+  for (wchar_t c = 0; c < 0x20; ++c) EXPECT_TRUE(IsControlCharacter(c)) << int(c);
+  for (wchar_t c = 0x7F; c <= 0x9F; ++c) EXPECT_TRUE(IsControlCharacter(c)) << int(c);
+  for (wchar_t c : {L' ', L'~', L'\u00A0', L'\u0105'}) EXPECT_FALSE(IsControlCharacter(c)) << int(c);
+}
+
+TEST(PasscodeKeys, DigitsTakeShiftWhereTheLayoutAsksAndCapsLockTurnsItRound) {
+  // On a French layout the digit row gives symbols without Shift.
+  ExpectKeys(Layout(FrenchLayout), {{L"1&", {{'1', shift}, {'1', none}}}});
+  // Caps Lock turns Shift round on the keys it affects: letters
+  // everywhere, the digit row on the French layout, not the US digits.
+  ExpectKeys(Layout(UsLayout, true), {{L"Ab1!", {{'A', none}, {'B', shift}, {'1', none}, {'1', shift}}}});
+  ExpectKeys(Layout(FrenchLayout, true, CapsCharFrench),
+             {{L"1&aB", {{'1', none}, {'1', shift}, {'A', shift}, {'B', none}}}});
+  // A key whose character Caps Lock cannot tell (a dead key) keeps the
+  // layout's modifiers.
+  ExpectKeys(Layout(UsLayout, true, [](BYTE, TShiftState) -> wchar_t { return 0; }),
+             {{L"Ab", {{'A', shift}, {'B', none}}}});
+}
+
+// The layout that receives the keys answers as a layout does: the US layout
+// of this display.
+TEST(PasscodeKeys, TheForegroundLayoutAnswersForItsKeys) {
+  TKeyLayout l = ForegroundKeyLayout();
+  if (LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0))) != 0x0409)
+    GTEST_SKIP() << "the display's keyboard layout is not the US one";
+  EXPECT_EQ(l.Scan(L'a'), 'A');
+  EXPECT_EQ(l.Scan(L'A'), 0x100 | 'A');
+  EXPECT_EQ(l.Scan(L'1'), '1');
+  EXPECT_EQ(l.CapsChar('A', none), L'A');
+  EXPECT_EQ(l.CapsChar('A', shift), L'a');
+  EXPECT_EQ(l.CapsChar('1', none), L'1');
+  EXPECT_EQ(l.CapsChar('1', shift), L'!');
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(RuntimeFixture, WindowManagerAnswersNoCompositionUnderThisSystem) {
   EXPECT_TRUE(hr == S_OK || hr == E_NOTIMPL);
   EXPECT_FALSE(IsDwmCompositionEnabled());
   EXPECT_FALSE(IsAeroCompositionEnabled());
-  EXPECT_FALSE(IsComCtl32Version6());  // comctl32 5.81 here
+  EXPECT_FALSE(IsComCtl32Version6());  // no common-controls 6 manifest here
   EXPECT_FALSE(IsAeroAvailable(nullptr));
   SetIsAeroAvailableSource([](TComponent*) { return true; });
   EXPECT_TRUE(IsAeroAvailable(nullptr));

@@ -1,8 +1,10 @@
 // The SMS windows' rules that need no window: the text as sent, contact
-// lookups, the pattern texts, and the out-box's icon formulas and words.
+// lookups, the pattern texts, the out-box's icon formulas and words, and
+// how much the boxes and the phone book keep.
 #include <gtest/gtest.h>
 
 #include "app/ContactSearch.h"
+#include "app/KeepLimits.h"
 #include "app/OutBoxStatus.h"
 #include "app/SmsText.h"
 #include "app/TextPatterns.h"
@@ -192,6 +194,51 @@ TEST(OutBoxStatus, WordsSayWhetherEveryPartGotThrough) {
   EXPECT_EQ(DeliveryWords(0, 1), L"DELIVERED (partly)");
   EXPECT_EQ(DeliveryWords(2, 3), L"DELIVERED (partly)");
   EXPECT_EQ(DeliveryWords(3, 3), L"DELIVERED");
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(KeepLimits, TheFiguresInForce) {
+  EXPECT_EQ(DefaultBoxLimit.Count, 2000);
+  EXPECT_EQ(DefaultBoxLimit.TextBytes, size_t(32) << 20);
+  EXPECT_EQ(DefaultPhoneBookLimit.Count, 10000);
+  EXPECT_EQ(DefaultPhoneBookLimit.TextBytes, size_t(4) << 20);
+  EXPECT_EQ(LimitText(DefaultBoxLimit, L"messages"), L"2000 messages or 32 MB of text");
+  EXPECT_EQ(LimitText({50, 300 << 10}, L"contacts"), L"50 contacts or 300 KB of text");
+}
+
+TEST(KeepLimits, RowsGoReadFromTheOldestFirstThenUnreadNeverTheKeptOne) {
+  struct Case {
+    const char* What;
+    std::vector<TKeptRow> Rows;  // newest first
+    TKeepLimit Limit;
+    int Keep;
+    std::vector<int> Drop;
+  } cases[] = {
+      {"within both bounds", {{10, false}, {10, true}}, {2, 100}, 0, {}},
+      {"one past the count: the oldest read", {{10, false}, {10, true}, {10, false}, {10, true}}, {3, 100}, 0, {3}},
+      {"the read one before an older unread one", {{10, false}, {10, true}, {10, false}}, {2, 100}, 0, {1}},
+      {"every row unread: the oldest", {{10, false}, {10, false}, {10, false}}, {2, 100}, 0, {2}},
+      {"past the text: read ones, then unread, oldest first",
+       {{40, false}, {30, false}, {30, true}, {30, false}, {30, true}}, {10, 90}, 0, {4, 2, 3}},
+      {"the kept row stays, even alone past the text", {{500, false}, {10, true}, {10, false}}, {10, 100}, 0, {1, 2}},
+      {"a grown row in the middle stays", {{10, true}, {90, true}, {10, true}}, {10, 100}, 1, {2}},
+      {"no kept row", {{60, true}, {60, true}}, {10, 100}, -1, {1}},
+      {"empty", {}, {0, 0}, -1, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RowsToDrop(c.Rows, c.Limit, c.Keep), c.Drop) << c.What;
+}
+
+TEST(KeepLimits, ThePhoneBookTakesNewContactsUntilABoundInOrder) {
+  std::vector<TPhoneContact> three = {{L"Ann", L"1"}, {L"Bob", L"22"}, {L"Cy", L"3"}};  // 8, 10 and 6 bytes
+  EXPECT_EQ(ContactsToTake(0, 0, three, {10, 1000}), 3u);
+  EXPECT_EQ(ContactsToTake(8, 0, three, {10, 1000}), 2u);
+  EXPECT_EQ(ContactsToTake(10, 0, three, {10, 1000}), 0u);
+  EXPECT_EQ(ContactsToTake(0, 0, three, {10, 18}), 2u);
+  // A contact that does not fit stops the taking: no later one jumps in.
+  EXPECT_EQ(ContactsToTake(0, 0, three, {10, 17}), 1u);
+  EXPECT_EQ(ContactsToTake(0, 100, three, {10, 100}), 0u);
+  EXPECT_EQ(ContactsToTake(0, 0, {}, {0, 0}), 0u);
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
+#include "app/CommittedMemory.h"
 #include "app/InBoxForm.h"
+#include "app/KeepLimits.h"
 #include "app/MainForm.h"
 #include "app/NewSmsForm.h"
 #include "app/OutBoxForm.h"
@@ -235,6 +239,165 @@ TEST_F(SmsRoad, IncomingSmsLandsInTheInBoxWhileAcceptedAndReplyAddressesTheSende
   ASSERT_TRUE(PumpUntil([] { return Form1->Memo1->Text() == L"AT+NEWSMS=456~Not for the in-box"; }));
   EXPECT_EQ(rows->Count(), before + 1);
   frmSmsInBox->CheckBox1->SetChecked(true);
+}
+
+// A program beside this test that leaves a mark when it runs
+// (tests/sms/fixtures/MarkProgram.cpp).
+String MarkProgram() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  String exe(path, n);
+  return exe.substr(0, exe.rfind(L'\\') + 1) + L"vantrel_mark.exe";
+}
+
+bool FileExists(const String& Path) { return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(SmsRoad, ALinkInAReceivedMessageStartsNothingWhenItsRowIsClicked) {
+  const String program = MarkProgram(), mark = program + L".mark";
+  ASSERT_TRUE(FileExists(program)) << WideToAnsi(program);
+  DeleteFileW(mark.c_str());
+  // A number that is an anchor on a program: were cells drawn as HTML, an
+  // invisible link would lie over the row's number.
+  const String text = L"MMMMMMMMMMMM";
+  const String number = L"<a href=\"file:///" + StringReplaceAll(program, L"\\", L"/") + L"\">" + text + L"</a>";
+  SetCheckedSilently(frmSmsInBox->CheckBox1, true);
+  frmSmsInBox->ClearClick(nullptr);
+  frmNewSMS->Hide();
+  TListItems* rows = frmSmsInBox->ListView1->Items();
+  Sim()->Ask("sms " + WideToAnsi(number) + "~Read me");
+  ASSERT_TRUE(PumpUntil([&] { return rows->Count() == 1; }, 10000));
+  EXPECT_EQ(rows->Item(0)->SubItems()->Strings(ibNumber), number);
+  EXPECT_EQ(rows->Item(0)->ImageIndex(), UnreadImage);
+
+  // The user reads the message: a real click where the link's text lies.
+  TAdvListView* list = frmSmsInBox->ListView1;
+  SetForegroundWindow(frmSmsInBox->Handle());
+  TRect cell = list->GetItemRect(0, ibNumber + 1);
+  TPoint at =
+      list->ClientToScreen(TPoint(cell.left + 2 + list->Canvas()->TextWidth(L"MM"), (cell.top + cell.bottom) / 2));
+  ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(at) == list->Handle(); })) << "the in-box is not on top";
+  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+  ASSERT_TRUE(PumpUntil([&] { return rows->Item(0)->ImageIndex() == ReadImage; })) << "the click did not read it";
+  EXPECT_EQ(frmSmsInBox->Memo1->Text(), L"Read me");
+  // Nothing started: no mark within a while.
+  EXPECT_FALSE(PumpUntil([&] { return FileExists(mark); }, 2500)) << "the link started the program";
+  DeleteFileW(mark.c_str());
+  frmSmsInBox->ClearClick(nullptr);
+  frmSmsInBox->Hide();
+}
+
+// Asks the simulator for a command that waits on the program's answers (a
+// flood) from a thread of its own, while this thread serves the windows.
+std::string AskWhileServing(const std::string& Command, int Ms) {
+  std::string answer;
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    TSimControl own;
+    bool ok = false;
+    answer = own.Ask(Command, &ok, Ms, 1);
+    done = true;
+  });
+  PumpUntil([&] { return done.load(); }, static_cast<DWORD>(Ms) + 5000);
+  asker.join();
+  return answer;
+}
+
+double CommittedMiB() { return CommittedPrivateKiB(GetCurrentProcess()) / 1024.0; }
+
+// The lines of the main window's log.
+std::vector<String> LogLines() {
+  TStringList lines;
+  lines.SetText(Form1->Memo1->Text());
+  std::vector<String> r;
+  for (int i = 0; i < lines.Count(); ++i) r.push_back(lines.Strings(i));
+  return r;
+}
+
+int LogLinesWith(const String& Text) {
+  String log = Form1->Memo1->Text();
+  int n = 0;
+  for (size_t p = log.find(Text); p != String::npos; p = log.find(Text, p + 1)) ++n;
+  return n;
+}
+
+// Any host can send messages and contacts without end: past their bounds
+// the in-box and the phone book drop entries, and say so, and memory stays
+// flat. The bounds are made small here so that a short flood goes far past
+// them.
+TEST_F(SmsRoad, AFloodOfMessagesAndContactsKeepsMemoryFlat) {
+  struct TRestore {
+    TStringList names, numbers;
+    TRestore() {
+      names.Assign(ContactNames);
+      numbers.Assign(ContactNumbers);
+    }
+    ~TRestore() {
+      SetBoxLimit(DefaultBoxLimit);
+      SetPhoneBookLimit(DefaultPhoneBookLimit);
+      ContactNames->Assign(&names);
+      ContactNumbers->Assign(&numbers);
+      frmSmsInBox->ClearClick(nullptr);
+      frmSmsInBox->Hide();
+    }
+  } restore;
+  SetCheckedSilently(frmSmsInBox->CheckBox1, true);
+  frmSmsInBox->ClearClick(nullptr);
+  frmNewSMS->Hide();
+  const TKeepLimit box{40, size_t(1) << 20};
+  SetBoxLimit(box);
+  TListItems* rows = frmSmsInBox->ListView1->Items();
+
+  // An older message the user has read, and a newer one not yet read.
+  Sim()->Ask("sms 111~read one");
+  ASSERT_TRUE(PumpUntil([&] { return rows->Count() == 1; }));
+  rows->Item(0)->SetImageIndex(ReadImage);
+  Sim()->Ask("sms 222~unread one");
+  ASSERT_TRUE(PumpUntil([&] { return rows->Count() == 2; }));
+  Form1->Memo1->Clear();
+
+  // Small messages: the count bound. The read one goes first, then the
+  // oldest unread ones.
+  EXPECT_EQ(AskWhileServing("flood sms 60 100", 60000), "60 0");
+  EXPECT_EQ(rows->Count(), box.Count);
+  EXPECT_EQ(rows->Item(box.Count - 1)->SubItems()->Strings(ibBody).substr(0, 6), L"000020");
+  const String full = L"In-box full (40 messages or 1 MB of text): ";
+  std::vector<String> log = LogLines();
+  EXPECT_EQ(log.empty() ? String() : log.front(), full + L"the oldest read message was dropped");
+  EXPECT_EQ(LogLinesWith(full + L"the oldest unread message was dropped"), 21);
+
+  // Messages of 30,000 characters: the text bound (a megabyte holds 17 of
+  // them). Once it is reached, a flood four times as long leaves memory
+  // where it was.
+  EXPECT_EQ(AskWhileServing("flood sms 30 30000", 60000), "30 0");
+  size_t bytes = 0;
+  for (int i = 0; i < rows->Count(); ++i) bytes += TextBytes(rows->Item(i)->SubItems()->Strings(ibBody));
+  EXPECT_LE(bytes, box.TextBytes);
+  EXPECT_EQ(rows->Count(), 17);
+  double before = CommittedMiB();
+  EXPECT_EQ(AskWhileServing("flood sms 120 30000", 120000), "120 0");
+  double after = CommittedMiB();
+  EXPECT_EQ(rows->Count(), 17);
+  // The 120 messages hold 7 MB of text as they arrive.
+  EXPECT_LT(after - before, 2.0) << before << " MiB before, " << after << " MiB after";
+  EXPECT_LE(LogLines().size(), static_cast<size_t>(TForm1::MaxLogLines));
+
+  // The phone book: 500 contacts at most; a flood of 30,000 keeps 500.
+  const TKeepLimit book{500, size_t(64) << 10};
+  SetPhoneBookLimit(book);
+  ContactNames->Clear();
+  ContactNumbers->Clear();
+  EXPECT_EQ(AskWhileServing("flood contacts 5 1500", 60000), "5 0");
+  EXPECT_EQ(ContactNames->Count(), book.Count);
+  EXPECT_EQ(ContactNumbers->Count(), book.Count);
+  EXPECT_EQ(ContactNames->Strings(book.Count - 1), L"Flood 00000-0499");
+  EXPECT_EQ(frmNewSMS->ContactCount(), book.Count);
+  before = CommittedMiB();
+  EXPECT_EQ(AskWhileServing("flood contacts 20 1500", 60000), "20 0");
+  after = CommittedMiB();
+  EXPECT_EQ(ContactNames->Count(), book.Count);
+  EXPECT_LT(after - before, 2.0) << before << " MiB before, " << after << " MiB after";
+  EXPECT_NE(Form1->Memo1->Text().find(L"Phone book full (500 contacts or 64 KB of text): 1500 contacts were dropped"),
+            String::npos);
 }
 
 }  // namespace

@@ -154,9 +154,18 @@ TEST_F(OutBox, AFailedPartShowsInRedWhenTheRowIsSelected) {
 TEST_F(OutBox, TheLabelsFollowOnlyTheSelectedRow) {
   frmSMSOutBox->AddSMS(L"123", L"fails", L"1", L"2");
   frmSMSOutBox->AddSMS(L"456", L"goes out", L"2", L"2");
-  // The selected row fails: its labels say so at once.
+  // The selected row fails: its labels are not refreshed by that; they
+  // show the failure once the row is selected again.
   frmSMSOutBox->ListView1->SetItemIndex(1);
+  ASSERT_EQ(frmSMSOutBox->lbStatus->Caption(), L"Send (partly)");
   frmSMSOutBox->SetSMSStatus(L"123", L"1", L"0", L"no network");
+  EXPECT_EQ(OutRow(1)->StateIndex(), FailedStateImage);
+  EXPECT_EQ(frmSMSOutBox->lbStat->Caption(), L"Status:");
+  EXPECT_EQ(frmSMSOutBox->lbStat->Font()->Color(), OutBoxCaptionColor);
+  EXPECT_EQ(frmSMSOutBox->lbStatus->Caption(), L"Send (partly)");
+  EXPECT_EQ(frmSMSOutBox->lbStatus->Font()->Color(), OutBoxValueColor);
+  frmSMSOutBox->ListView1->SetItemIndex(0);
+  frmSMSOutBox->ListView1->SetItemIndex(1);
   EXPECT_EQ(frmSMSOutBox->lbStat->Caption(), L"SEND ERROR:");
   EXPECT_EQ(frmSMSOutBox->lbStatus->Caption(), L"no network");
   // News of the other row leave the failure as it is shown.

@@ -1,8 +1,9 @@
 // The program's update check at start with its five windows in this
 // process, in a lab network, against the update servers on the desk side's
-// loopback: the notice in the status bar and the tray balloon, the wizard
-// that a click starts, and windows that answer while a server keeps the
-// check waiting.
+// loopback, over HTTPS as the program asks its own server: the notice in the
+// status bar and the tray balloon, the wizard that a click starts, a server
+// whose certificate is not trusted, and windows that answer while a server
+// keeps the check waiting.
 #include <winsock2.h>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,11 @@ class AppUpdate : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettings.c_str());
   }
   static TUpdateServers& Servers() { return TUpdateServers::Get(); }
+  // The control file offers Version to a program of version 1.2.
+  static void Offer(const String& Version) {
+    Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + Version + L"\r\nlocalversion=" +
+                                          Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  }
   TAdvOfficeStatusPanel* Notice() { return frmNewSMS->StatusBar1->Panels()->Items(2); }
   size_t ControlRequests() {
     std::string log = Servers().Fetch(L"/log");
@@ -47,10 +53,9 @@ class AppUpdate : public ::testing::Test {
 };
 
 TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=9.0\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  Offer(L"9.0");
   size_t before = ControlRequests();
-  UpdateControlFileURL = Servers().Http(L"/files/Vantrel.INF");
+  UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
   CreateProgramForms();
   ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateAvailable; }, 20000));
   EXPECT_EQ(frmNewSMS->NewVersionInfo, L"9.0.0.0");
@@ -101,9 +106,8 @@ TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
 // driven here), and its answer, coming while the user works in another
 // window, announces the update without taking the focus from that window.
 TEST_F(AppUpdate, ALateAnswerLeavesTheFocusWhereTheUserWorks) {
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=9.0\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
-  UpdateControlFileURL = Servers().Http(L"/files/Vantrel.INF");
+  Offer(L"9.0");
+  UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
   CreateProgramForms();
   ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateChecked; }));
   // The step armed the timer and has not started the check.
@@ -128,9 +132,8 @@ TEST_F(AppUpdate, ALateAnswerLeavesTheFocusWhereTheUserWorks) {
 }
 
 TEST_F(AppUpdate, NothingNewShowsTheCurrentVersionAndClicksDoNothing) {
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=1.0\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
-  UpdateControlFileURL = Servers().Http(L"/files/Vantrel.INF");
+  Offer(L"1.0");
+  UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
   CreateProgramForms();
   ASSERT_TRUE(PumpUntil([this] { return Notice()->Text() == L"It's current ver. of Vantrel"; }, 20000));
   EXPECT_FALSE(frmNewSMS->UpdateAvailable);
@@ -147,8 +150,23 @@ TEST_F(AppUpdate, NothingNewShowsTheCurrentVersionAndClicksDoNothing) {
   Form1->TrayIcon1->OnBalloonClick(Form1->TrayIcon1);
 }
 
+// A server whose certificate comes from an authority that the system does
+// not trust may be anyone on the way: its control file is not read, and no
+// newer version is announced.
+TEST_F(AppUpdate, AServerWhoseCertificateIsNotTrustedIsRefused) {
+  Offer(L"9.0");
+  size_t before = ControlRequests();
+  UpdateControlFileURL = Servers().UntrustedHttps(L"/files/Vantrel.INF");
+  CreateProgramForms();
+  ASSERT_TRUE(PumpUntil([this] { return Notice()->Text() == L"It's current ver. of Vantrel"; }, 20000));
+  EXPECT_FALSE(frmNewSMS->UpdateAvailable);
+  EXPECT_EQ(frmNewSMS->NewVersionInfo, L"");
+  EXPECT_EQ(Form1->TrayIcon1->BalloonCount(), 0);
+  EXPECT_EQ(ControlRequests(), before);
+}
+
 TEST_F(AppUpdate, WindowsAnswerWhileAServerKeepsTheCheckWaiting) {
-  UpdateControlFileURL = L"http://127.0.0.1:" + IntToStr(Servers().SilentPort()) + L"/Vantrel.INF";
+  UpdateControlFileURL = L"https://localhost:" + IntToStr(Servers().SilentPort()) + L"/Vantrel.INF";
   CreateProgramForms();
   PumpFor(100);
   for (TCustomForm* form : {static_cast<TCustomForm*>(Form1), static_cast<TCustomForm*>(frmNewSMS)}) {

@@ -70,7 +70,8 @@ TEST_F(FullDisk, UpdaterKeepsTheOldProgram) {
   String comps = TestWorkFolder(L"disk_comps");
   std::string old = Repeat("the old program ", 4096);
   WriteFileBytes(Folder + L"app.exe", old);
-  WriteFileBytes(comps + L"app.exe_new", Repeat("the new program ", 96 * 1024));
+  const std::string fresh = Repeat("the new program ", 96 * 1024);
+  WriteFileBytes(comps + L"app.exe_new", fresh);
   String log = comps + L"upd.log";
   TIniFile ini(UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI");
   ini.WriteString(L"CONFIG", L"LOGFILENAME", log);
@@ -97,7 +98,9 @@ TEST_F(FullDisk, UpdaterKeepsTheOldProgram) {
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  EXPECT_EQ(ReadFileBytes(Folder + L"app.exe"), ReadFileBytes(comps + L"app.exe_new"));
+  EXPECT_EQ(ReadFileBytes(Folder + L"app.exe"), fresh);
+  // Once in place the component goes: no later hand-over meets it again.
+  EXPECT_FALSE(FileExists(comps + L"app.exe_new"));
 }
 
 TEST_F(FullDisk, DownloadMovedToAnotherVolumeKeepsTheOldFile) {

@@ -588,6 +588,40 @@ TEST(UpdateCabinet, BrokenCabinetLeavesTheFilesItWouldReplace) {
   }
 }
 
+TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
+  String work = TestWorkFolder(L"cabbusy");
+  String target = work + L"out\\";
+  // The cabinet's files in order: readme.txt, sub\inner.txt, zero.txt. The
+  // second is held open by another program without delete sharing, so it
+  // cannot be replaced once the first already could; the first had an old
+  // file, or none.
+  for (bool firstExisted : {true, false}) {
+    SCOPED_TRACE(firstExisted ? "first file replaced" : "first file new");
+    ForceDirectories(target + L"sub");
+    DeleteFileW((target + L"readme.txt").c_str());
+    if (firstExisted) WriteFileBytes(target + L"readme.txt", "old");
+    for (const wchar_t* name : {L"sub\\inner.txt", L"zero.txt"}) WriteFileBytes(target + name, "old");
+    HANDLE busy = CreateFileW((target + L"sub\\inner.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ExtractCabinet(Fixture(L"files.cab"), target), -1);
+    CloseHandle(busy);
+    if (firstExisted)
+      EXPECT_EQ(ReadFileBytes(target + L"readme.txt"), "old");
+    else
+      EXPECT_FALSE(FileExists(target + L"readme.txt"));
+    EXPECT_EQ(ReadFileBytes(target + L"sub\\inner.txt"), "old");
+    EXPECT_EQ(ReadFileBytes(target + L"zero.txt"), "old");
+    EXPECT_EQ(TempFilesIn(target), 0);
+    EXPECT_EQ(TempFilesIn(target + L"sub\\"), 0);
+  }
+  // Once free, the whole set goes in.
+  EXPECT_EQ(ExtractCabinet(Fixture(L"files.cab"), target), 0);
+  EXPECT_EQ(ReadFileBytes(target + L"readme.txt"), "The readme of the cabinet.\r\n");
+  EXPECT_EQ(ReadFileBytes(target + L"sub\\inner.txt"), "A file in a folder of the cabinet.\r\n");
+  EXPECT_EQ(TempFilesIn(target), 0);
+}
+
 TEST(UpdateCabinet, DamagedDataIsRefusedBeforeAnythingIsWritten) {
   String work = TestWorkFolder(L"cabdamaged");
   const std::string whole = ReadFileBytes(Fixture(L"zipped.cab"));

@@ -15,6 +15,7 @@
 #include "tests/support/Settings.h"
 #include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateTestSupport.h"
+#include "update/UpdateStatus.h"
 #include "update/VersionCheck.h"
 #include "update/common/UpdatePaths.h"
 
@@ -357,6 +358,48 @@ TEST_F(Run, PatchOfAFileBelowAPrefixFolder) {
   RemoveDirectoryW(documents.c_str());
 }
 
+TEST_F(Run, PatchThatIsNotAppliedFailsItsFileAndKeepsTheTarget) {
+  // No patcher to be found; a file by its name that is no program; the
+  // tests' patcher breaking off after writing a part (exit code 5).
+  enum class Patcher { Missing, NoProgram, BreaksOff };
+  for (Patcher p : {Patcher::Missing, Patcher::NoProgram, Patcher::BreaksOff}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    Work = TestWorkFolder(L"run");
+    U->SetTempDirectory(Work);
+    Servers().PutFile(L"app.pat", ReadFileBytes(Fixture(p == Patcher::BreaksOff ? L"half.pat" : L"app.pat")));
+    WriteFileBytes(Work + L"app.txt", "before the patch");
+    if (p == Patcher::NoProgram) WriteFileBytes(Work + L"patcher.exe", "no program at all");
+    Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"app.pat") +
+            L"\r\ntargetdir={TMP}\r\nlocalversion={TMP}\\app.txt\r\n");
+    String saved = GetCurrentDir();
+    SetCurrentDir(Work);
+    U->SetApplyPatch(true);
+    TOwned<TNetUpdateUtility> utility(new TNetUpdateUtility(nullptr));
+    utility->SetShowWindow(false);
+    U->SetUtility(p == Patcher::BreaksOff ? utility.Get() : nullptr);
+    U->SetLogFileName(Work + L"update.log");
+    U->SetLogging(true);
+    U->SetForceUpdate(true);
+    int successes = 0;
+    U->OnSuccess = [&](TObject*) { ++successes; };
+    Status->Clear();
+    U->DoUpdate(false);
+    SetCurrentDir(saved);
+    U->SetUtility(nullptr);
+    EXPECT_EQ(successes, 0) << WideToAnsi(Status->Dump());
+    EXPECT_EQ(ReadFileBytes(Work + L"app.txt"), "before the patch");
+    EXPECT_TRUE(Status->HasPrefix(L"Exec: "));
+    EXPECT_TRUE(Status->Has(L"Patch not applied : " + Work + L"app.pat to " + Work + L"app.txt"))
+        << WideToAnsi(Status->Dump());
+    EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Url(L"app.pat"), 2, 9));
+    if (p == Patcher::BreaksOff) {
+      EXPECT_TRUE(Status->Has(L"Patch not applied : " + Work + L"app.pat to " + Work + L"app.txt", 19, 8192 + 5));
+    }
+    EXPECT_NE(ReadFileBytes(Work + L"update.log").find("[981] Patch not applied : "), std::string::npos);
+    EXPECT_EQ(TempFilesIn(Work), 0);
+  }
+}
+
 TEST_F(Run, TargetInUseFailsTheUpdateAndKeepsTheOldFile) {
   // Downloaded to the system's temp folder, then moved to its folder.
   U->SetUseWinTempDir(true);
@@ -415,6 +458,93 @@ TEST_F(Run, BrokenCompressedFilesFailTheUpdateAndReplaceNothing) {
   for (const wchar_t* f : {L"readme.txt", L"sub\\inner.txt", L"zero.txt", L"big.bin"})
     EXPECT_EQ(ReadFileBytes(Work + L"cab\\" + f), "old") << WideToAnsi(f);
   EXPECT_TRUE(FileExists(Work + L"cab\\cut.cab"));
+}
+
+TEST_F(Run, FilesWithoutATargetFolderKeepThePathRule) {
+  // Without a folder of their own a plain file (downloaded beside the
+  // program when the temp folder is not used) and a cabinet land in the
+  // current folder: here one outside the application and download folders.
+  Servers().PutFile(L"plain.txt", std::string("plain file"));
+  Servers().PutFile(L"files.cab", ReadFileBytes(Fixture(L"files.cab")));
+  String outside = TestWorkFolder(L"current");
+  String saved = GetCurrentDir();
+  U->SetExtractCAB(true);
+  U->SetForceUpdate(true);
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  struct Case {
+    const wchar_t* Entry;
+    bool WinTemp;
+  };
+  for (const Case& c : {Case{L"url=plain.txt", false}, Case{L"url=files.cab\r\ncompressed=1", true}}) {
+    SCOPED_TRACE(WideToAnsi(c.Entry));
+    Control(L"[files]\r\ncount=1\r\n[file1]\r\n" + StringReplaceAll(c.Entry, L"url=", L"url=" + Url(L"")) + L"\r\n");
+    U->SetUseWinTempDir(c.WinTemp);
+    Status->Clear();
+    SetCurrentDir(outside);
+    U->DoUpdate(false);
+    SetCurrentDir(saved);
+    EXPECT_EQ(successes, 0);
+    EXPECT_TRUE(Status->Has(L"Refused path outside the application and temp folders : " + outside +
+                                (c.WinTemp ? L"" : L"plain.txt"),
+                            19, 11))
+        << WideToAnsi(Status->Dump());
+    EXPECT_FALSE(FileExists(outside + L"plain.txt"));
+    EXPECT_FALSE(FileExists(outside + L"readme.txt"));
+    EXPECT_FALSE(FileExists(GetTempDir() + L"files.cab"));
+  }
+  // In the download folder the same plain file is taken.
+  U->SetUseWinTempDir(false);
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"plain.txt") + L"\r\n");
+  SetCurrentDir(Work);
+  U->DoUpdate(false);
+  SetCurrentDir(saved);
+  EXPECT_EQ(successes, 1) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(ReadFileBytes(Work + L"plain.txt"), "plain file");
+}
+
+TEST_F(Run, DownloadsMustMatchTheListedSizeAndChecksum) {
+  // A body ended by the connection's close tells nothing of its length:
+  // this one lost its second half on the way.
+  std::string whole(10000, 'w');
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<char>('a' + i % 26);
+  Servers().PutFile(L"lost.bin", whole.substr(0, whole.size() / 2));
+  // One of the right size whose bytes changed.
+  std::string changed = whole;
+  changed[100] = 'X';
+  Servers().PutFile(L"changed.bin", changed);
+  Servers().PutFile(L"whole.bin", whole);
+  WriteFileBytes(Work + L"sum.bin", whole);
+  const int sum = FileByteSum(Work + L"sum.bin");
+  ForceDirectories(Work + L"t");
+  for (const wchar_t* n : {L"lost.bin", L"changed.bin", L"whole.bin"}) WriteFileBytes(Work + L"t\\" + n, "old");
+  auto entry = [&](int N, const String& Path, const String& Figures) {
+    return L"[file" + IntToStr(N) + L"]\r\nurl=" + Servers().Http(Path) + L"\r\ntargetdir={TMP}\\t\r\n" + Figures +
+           L"\r\n";
+  };
+  Control(L"[files]\r\ncount=3\r\n" + entry(1, L"/nolength/lost.bin", L"newsize=10000") +
+          entry(2, L"/files/changed.bin", L"newsize=10000\r\nnewchecksum=" + IntToStr(sum)) +
+          entry(3, L"/files/whole.bin", L"newsize=10000\r\nnewchecksum=" + IntToStr(sum)));
+  U->SetForceUpdate(true);
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  U->DoUpdate(false);
+  EXPECT_EQ(successes, 0);
+  for (const wchar_t* path : {L"/nolength/lost.bin", L"/files/changed.bin"}) {
+    EXPECT_TRUE(Status->Has(L"Download does not match the listed size or checksum : " + Servers().Http(path), 20, 10))
+        << WideToAnsi(Status->Dump());
+    EXPECT_TRUE(Status->Has(L"Cannot download update file : " + Servers().Http(path), 2, 9));
+  }
+  EXPECT_EQ(ReadFileBytes(Work + L"t\\lost.bin"), "old");
+  EXPECT_EQ(ReadFileBytes(Work + L"t\\changed.bin"), "old");
+  EXPECT_EQ(ReadFileBytes(Work + L"t\\whole.bin"), whole);
+  EXPECT_EQ(TempFilesIn(Work), 0);
+  // With the checksum of the CRC variant.
+  U->SetUseCRC32(true);
+  Control(L"[files]\r\ncount=1\r\n" +
+          entry(1, L"/files/whole.bin", L"newchecksum=" + IntToStr(FileChecksum(Work + L"sum.bin"))));
+  U->DoUpdate(false);
+  EXPECT_EQ(successes, 1) << WideToAnsi(Status->Dump());
 }
 
 TEST_F(Run, KeepIntermediateFilesKeepsTheCompressedFile) {
@@ -477,6 +607,31 @@ TEST_F(Run, ComponentsAreMatchedByWholeName) {
   EXPECT_TRUE(U->AppNeedsRestart());
 }
 
+TEST_F(Run, OnlyThisRunsComponentsAreHandedOver) {
+  Servers().PutFile(L"one.exe_NEW", std::string("one"));
+  Servers().PutFile(L"two.dll_NEW", std::string("two"));
+  // An earlier run's copy of the second waits in the download folder.
+  WriteFileBytes(Work + L"two.dll_NEW", "stale");
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=one.exe_NEW two.dll_NEW\r\n"
+          L"[files]\r\ncount=2\r\n[file1]\r\nurl=" + Url(L"one.exe_NEW") + L"\r\n[file2]\r\nurl=" +
+          Url(L"two.dll_NEW") + L"\r\n");
+  U->SetForceUpdate(true);
+  U->SetUpdateUpdate(TNetUpdateUpdate::wuuPromptAll);
+  U->OnAppRestart = [](TObject*, bool& Allow) { Allow = true; };
+  U->OnAppDoClose = [](TObject*) {};
+  SetMessageBoxHook([](const String& Text, const String&, UINT) {
+    return Text == L"Download update file : two.dll_NEW" ? IDNO : IDYES;
+  });
+  String cwd = GetCurrentDir();
+  U->DoUpdate(false);
+  SetMessageBoxHook(nullptr);
+  ASSERT_EQ(Shell.size(), 1u) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(Shell[0].Parameters, IntToStr(GetCurrentProcessId()) + L" X " + IncludeTrailingPathDelimiter(cwd) +
+                                     L"app.exe \" \" \"" + Work + L"\" one.exe_NEW");
+  EXPECT_EQ(ReadFileBytes(Work + L"two.dll_NEW"), "stale");
+  DeleteFileW((UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI").c_str());
+}
+
 TEST_F(Run, FailedDownloadStopsTheRestart) {
   Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=gone.exe\r\n[files]\r\ncount=1\r\n"
           L"[file1]\r\nurl=" + Url(L"gone.exe") + L"\r\n");
@@ -532,7 +687,28 @@ TEST_F(Run, UpdaterThatDoesNotStartKeepsTheApplication) {
   EXPECT_EQ(Shell[0].Parameters, IntToStr(GetCurrentProcessId()) + L" X null \" \" \"" + Work + L"\" app.exe_NEW");
   EXPECT_FALSE(closed);
   EXPECT_TRUE(Status->HasPrefix(L"Failed to spawn updater process"));
-  DeleteFileW((UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI").c_str());
+  // What was downloaded for the updater goes with the hand-over file.
+  EXPECT_TRUE(U->HandOverFailed());
+  EXPECT_FALSE(FileExists(Work + L"app.exe_NEW"));
+  EXPECT_FALSE(FileExists(UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI"));
+  EXPECT_FALSE(U->AppNeedsRestart());
+}
+
+TEST_F(Run, UpdaterThatDoesNotStartIsToldToTheUser) {
+  Servers().PutFile(L"app.exe_NEW", std::string("new program"));
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=app.exe_NEW\r\nsilentrestart=1\r\n"
+          L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"app.exe_NEW") + L"\r\n");
+  U->SetForceUpdate(true);
+  // No one listens to the reports: the user is asked and told.
+  U->OnStatus = nullptr;
+  U->SetUpdateUpdate(TNetUpdateUpdate::wuuPromptOnce);
+  ShellAnswer = 2;
+  TMessageBoxScript boxes(IDYES);
+  U->DoUpdate(false);
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[0], L"Download update files ?");
+  EXPECT_EQ(boxes.Texts()[1], StatusTemplate(UpdateStatus::HandOverFailed));
+  EXPECT_FALSE(FileExists(Work + L"app.exe_NEW"));
 }
 
 TEST_F(Run, UpdateActionsAfterTheFiles) {

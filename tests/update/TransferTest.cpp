@@ -38,11 +38,11 @@ class Transfer : public ::testing::Test {
     }
   }
   static TUpdateServers& Servers() { return TUpdateServers::Get(); }
-  bool Get(const String& Url) {
+  bool Get(const String& Url, bool Uncompress = false) {
     if (!U->InProgress() && U->UpdateType() != TNetUpdateType::fileUpdate) {
       EXPECT_EQ(U->StartConnection(), 0);
     }
-    return U->URLGetFile(U->HintConnect(), Url, Target, false);
+    return U->URLGetFile(U->HintConnect(), Url, Target, Uncompress);
   }
   // Temp files of transfers left in the download folder.
   int LeftTempFiles() {
@@ -299,6 +299,71 @@ TEST_F(Transfer, FtpFolderAndMissingFile) {
   ASSERT_EQ(U->FTPConnect(), 0);
   EXPECT_FALSE(U->URLGetFile(U->HintConnect(), L"inner.txt", Target, false));
   EXPECT_TRUE(Status->Has(L"Cannot change FTP directory to : nowhere", 3, 8));
+}
+
+TEST_F(Transfer, FtpFileCutShortOrBrokenOffLeavesTheTarget) {
+  // The server lists each whole and sends only its first half: "cut_"
+  // ends the data connection in order, "broken_" resets it. The system
+  // reports neither; the size the listing showed tells.
+  U->SetUpdateType(TNetUpdateType::ftpUpdate);
+  U->SetHost(L"127.0.0.1");
+  U->SetPort(Servers().FtpPort());
+  U->SetFTPPassive(true);
+  int arrived = 0;
+  U->OnFileDownloaded = [&](TObject*, const String&) { ++arrived; };
+  ASSERT_EQ(U->StartConnection(), 0);
+  ASSERT_EQ(U->FTPConnect(), 0);
+  for (const wchar_t* name : {L"cut_payload.bin", L"broken_payload.bin"}) {
+    SCOPED_TRACE(WideToAnsi(name));
+    Servers().PutFile(name, kPayload);
+    WriteFileBytes(Target + name, "previous");
+    Status->Clear();
+    String url = String(L"ftp://127.0.0.1/") + name;
+    EXPECT_FALSE(U->URLGetFile(U->HintConnect(), url, Target, false));
+    EXPECT_TRUE(Status->Has(L"Incomplete download : " + url, 20, 10)) << WideToAnsi(Status->Dump());
+    EXPECT_EQ(ReadFileBytes(Target + name), "previous");
+    EXPECT_EQ(LeftTempFiles(), 0);
+  }
+  EXPECT_EQ(arrived, 0);
+  // The whole file, as a control.
+  ASSERT_TRUE(U->URLGetFile(U->HintConnect(), L"ftp://127.0.0.1/payload.bin", Target, false))
+      << WideToAnsi(Status->Dump());
+  EXPECT_EQ(ReadFileBytes(Target + L"payload.bin"), kPayload);
+}
+
+TEST_F(Transfer, FailedExpansionAnswersFalse) {
+  // A compressed file cut in half comes whole as a file but does not
+  // expand: by HTTP, by a local copy and through a handler of its own.
+  std::string lz = ReadFileBytes(Fixture(L"notes.tx_"));
+  Servers().PutFile(L"notes.tx_", lz.substr(0, lz.size() / 2));
+  String source = Work + L"source\\";
+  ForceDirectories(source);
+  WriteFileBytes(source + L"notes.tx_", lz.substr(0, lz.size() / 2));
+  enum class Way { Http, Copy, Handler };
+  for (Way way : {Way::Http, Way::Copy, Way::Handler}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    WriteFileBytes(Target + L"notes.txt", "the old notes");
+    DeleteFileW((Target + L"notes.tx_").c_str());
+    Status->Clear();
+    String url = way == Way::Copy ? source + L"notes.tx_" : Servers().Http(L"/files/notes.tx_");
+    U->SetUpdateType(way == Way::Copy ? TNetUpdateType::fileUpdate : TNetUpdateType::httpUpdate);
+    U->OnBeforeUrlToFile = nullptr;
+    if (way == Way::Handler)
+      U->OnBeforeUrlToFile = [&](void*, const String&, const String& Tgt, bool&, bool& Handled, bool& Success) {
+        Handled = Success = CopyFileW((source + L"notes.tx_").c_str(), (Tgt + L"notes.tx_").c_str(), FALSE) != 0;
+      };
+    EXPECT_FALSE(Get(url, true));
+    EXPECT_TRUE(Status->Has(L"Error decompressing CAB file : " + Target + L"notes.tx_", 8, 0))
+        << WideToAnsi(Status->Dump());
+    EXPECT_EQ(ReadFileBytes(Target + L"notes.txt"), "the old notes");
+    U->StopConnection();
+  }
+  // The whole file expands and answers True.
+  U->SetUpdateType(TNetUpdateType::httpUpdate);
+  U->OnBeforeUrlToFile = nullptr;
+  Servers().PutFile(L"notes.tx_", lz);
+  EXPECT_TRUE(Get(Servers().Http(L"/files/notes.tx_"), true)) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(ReadFileBytes(Target + L"notes.txt"), ReadFileBytes(Fixture(L"notes.txt.expected")));
 }
 
 TEST_F(Transfer, EmptyFtpHostClosesTheSession) {

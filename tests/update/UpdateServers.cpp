@@ -101,11 +101,9 @@ void TUpdateServers::PutFile(const String& Name, const std::string& Bytes) { Wri
 
 void TUpdateServers::RemoveFile(const String& Name) { DeleteFileW((FRoot + Name).c_str()); }
 
-namespace {
-
-// The helper beside this executable that changes the trusted roots.
+// The build's helper that changes the trusted roots.
 bool RunTrustHelper(const String& Verb, const String& File) {
-  String helper = ExtractFilePath(GetModuleName(nullptr)) + L"update_trust_ca.exe";
+  String helper = BuildFolder() + L"\\tools\\trust_ca.exe";
   String command = L"\"" + helper + L"\" " + Verb + L" \"" + File + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -118,8 +116,6 @@ bool RunTrustHelper(const String& Verb, const String& File) {
   CloseHandle(pi.hProcess);
   return code == 0;
 }
-
-}  // namespace
 
 bool TUpdateServers::TrustTestAuthority() {
   if (FTrusted) return true;

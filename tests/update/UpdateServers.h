@@ -54,6 +54,11 @@ class TUpdateServers {
 // A folder of its own below the build folder for this test executable
 // (emptied first), Windows form with a trailing backslash.
 String TestWorkFolder(const String& Name);
+// Puts the certificate authority of a DER file into the prefix's trusted
+// roots (Verb "add") or takes it out ("remove"), through <build>/tools/
+// trust_ca.exe; false when that fails. A process reads the roots once: the
+// programs that are to trust it start afterwards.
+bool RunTrustHelper(const String& Verb, const String& File);
 // Removes Folder with everything in it.
 void RemoveTree(const String& Folder);
 // The build folder in Windows form (Z:\...), without a trailing backslash.

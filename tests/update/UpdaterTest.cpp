@@ -189,6 +189,89 @@ TEST_F(UpdaterKinds, RestartKeepsThePathWhole) {
   EXPECT_NE(Log().find("UPD restart " + WideToAnsi(tools) + "handover_app.exe -a -b"), std::string::npos);
 }
 
+TEST_F(UpdaterKinds, TwoRunsOverOneComponentsFolder) {
+  // The first run puts the component in place and removes it from the
+  // components folder.
+  WriteFileBytes(Comps + L"a.txt_new", "version 2");
+  const String args = L"99999999 L null \" \" \"" + Comps + L"\" a.txt_NEW";
+  EXPECT_EQ(RunUpdater(args), 0u);
+  EXPECT_EQ(ReadFileBytes(App + L"a.txt"), "version 2");
+  EXPECT_FALSE(FileExists(Comps + L"a.txt_new"));
+  // A later version is installed meanwhile; a second run that names the
+  // component again finds nothing stale to put over it.
+  WriteFileBytes(App + L"a.txt", "version 3");
+  EXPECT_EQ(RunUpdater(args), 0u);
+  EXPECT_EQ(ReadFileBytes(App + L"a.txt"), "version 3");
+}
+
+TEST_F(UpdaterKinds, ListPrefixesExpandAsTheComponentsOrAreRefused) {
+  const String dir = L"vantrel_updater_prefix";
+  struct Case {
+    const wchar_t* Prefix;
+    String Folder;
+  };
+  const Case cases[] = {{L"DOC", UserFolder(TUserFolder::ufDocuments)},
+                        {L"LAD", UserFolder(TUserFolder::ufLocalAppData)},
+                        {L"APPDATA", UserFolder(TUserFolder::ufCommonAppData)}};
+  std::string list = "[FILES]\r\nCOUNT=4\r\n";
+  int n = 0;
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.Folder.empty());
+    String name = String(c.Prefix) + L".txt";
+    WriteFileBytes(Comps + name + L"_new", WideToAnsi(c.Prefix));
+    ++n;
+    list += "FILE" + std::to_string(n) + "=" + WideToAnsi(name) + "_NEW\r\nTARGET" + std::to_string(n) + "={" +
+            WideToAnsi(c.Prefix) + "}\\" + WideToAnsi(dir) + "\r\n";
+  }
+  WriteFileBytes(Comps + L"u.txt_new", "unknown");
+  list += "FILE4=u.txt_NEW\r\nTARGET4={NOSUCH}\\" + WideToAnsi(dir) + "\r\n";
+  WriteFileBytes(Comps + L"list.inf", list);
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\" list.inf"), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Prefix));
+    String folder = c.Folder + L"\\" + dir + L"\\";
+    EXPECT_EQ(ReadFileBytes(folder + c.Prefix + L".txt"), WideToAnsi(c.Prefix)) << Log();
+    DeleteFileW((folder + c.Prefix + L".txt").c_str());
+    RemoveDirectoryW(folder.c_str());
+  }
+  // No folder is made of a prefix.
+  EXPECT_FALSE(DirectoryExists(App + L"{NOSUCH}"));
+  EXPECT_FALSE(DirectoryExists(App + L"{DOC}"));
+  EXPECT_FALSE(FileExists(App + L"u.txt"));
+  EXPECT_NE(Log().find("Upd refused target "), std::string::npos) << Log();
+}
+
+TEST_F(UpdaterKinds, FailedComponentsAreLoggedAndLeaveTheProgram) {
+  // A patch on which the patcher breaks off after writing a part; a
+  // program that ends with exit code 2 (the tests' patcher without
+  // arguments); a compressed file cut in half.
+  WriteFileBytes(App + L"prog.exe", "the old program");
+  CopyFileW(Fixture(L"patcher.exe").c_str(), (Comps + L"patcher.exe").c_str(), FALSE);
+  CopyFileW(Fixture(L"half.pat").c_str(), (Comps + L"prog.pat").c_str(), FALSE);
+  CopyFileW(Fixture(L"patcher.exe").c_str(), (Comps + L"failing.exe").c_str(), FALSE);
+  std::string lz = ReadFileBytes(Fixture(L"notes.tx_"));
+  WriteFileBytes(App + L"notes.txt", "the old notes");
+  WriteFileBytes(Comps + L"notes.tx_", lz.substr(0, lz.size() / 2));
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\" prog.pat failing.exe notes.tx_"), 0u);
+  EXPECT_EQ(ReadFileBytes(App + L"prog.exe"), "the old program");
+  EXPECT_EQ(ReadFileBytes(App + L"notes.txt"), "the old notes");
+  std::string log = Log();
+  for (const char* text : {"Upd patch failed prog.pat ", "(exit code 5)", "Upd execute failed failing.exe (exit code 2)",
+                           "Upd lzexpand failed notes.tx_"})
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  // The program ran and goes; what did not go in place stays, logged.
+  EXPECT_FALSE(FileExists(Comps + L"failing.exe"));
+  for (const wchar_t* name : {L"prog.pat", L"notes.tx_"}) EXPECT_TRUE(FileExists(Comps + name));
+  EXPECT_EQ(TempFilesIn(App), 0);
+}
+
+TEST_F(UpdaterKinds, RestartThatDoesNotStartIsLoggedSo) {
+  EXPECT_EQ(RunUpdater(L"99999999 X \"" + Work + L"missing.exe\" \" \" \"" + Comps + L"\""), 0u);
+  std::string log = Log();
+  EXPECT_NE(log.find("UPD restart failed "), std::string::npos) << log;
+  EXPECT_EQ(log.find("UPD has EXE restarted"), std::string::npos) << log;
+}
+
 TEST(UpdaterArguments, QuotesAndBackslashes) {
   std::vector<String> args =
       SplitUpdaterArguments(L"\"C:\\t\\wusetup.exe\" 12 L \"C:\\a b\\x.exe\" \" \" \"C:\\t\\\" n1  n2");

@@ -10,6 +10,7 @@
 #include "base/FileUtils.h"
 #include "base/Menus.h"
 #include "base/PageControl.h"
+#include "base/ProgressBar.h"
 #include "base/RadioButton.h"
 #include "base/RichEdit.h"
 #include "base/ScrollBox.h"
@@ -114,19 +115,29 @@ TEST_F(Wizard, EveryPageFromStartToRestart) {
   Control(kNewer + Fixture(L"versioned_1_2_0_0.exe") +
           L"\r\ndescr=Quicker and smaller\r\n[application]\r\nappupdate=1\r\nappname=app.exe\r\n"
           L"appcomps=core.exe_NEW\r\n[whatsnew]\r\nfile=" + Url(L"whatsnew.txt") + L"\r\n[eula]\r\nfile=" +
-          Url(L"eula.txt") + L"\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" + Url(L"core.exe_NEW") +
+          Url(L"eula.txt") + L"\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" +
+          // Sent slowly (in 1 KiB pieces), so that the download page stays
+          // on the screen for its picture.
+          Servers().Http(L"/trickle/core.exe_NEW") +
           L"\r\ndescr=Program\r\nmandatory=1\r\nfilesize=20000\r\n[file2]\r\nurl=" + Url(L"extras.txt") +
           L"\r\ndescr=Extras\r\ntargetdir={TMP}\\extras\r\nfilesize=5000\r\n");
   bool restarted = false;
   U->OnAppRestart = [&](TObject*, bool& Allow) { restarted = Allow = true; };
   U->OnAppDoClose = [](TObject*) {};
+  // A failed download says so in a message box, which would wait here.
+  TMessageBoxScript boxes;
   bool downloadShot = false;
   W->OnFormCreated = [&](TWUWIZ* Form) {
-    // The download page as it shows during a download.
+    // The download page as it shows in the middle of a download (the
+    // control file and the texts come before, on other pages).
     U->OnFileProgress = [Form, &downloadShot](TObject* Sender, const String& File, int Pos, int Size) {
       Form->NetUpdateFileProgress(Sender, File, Pos, Size);
-      if (!downloadShot) {
+      if (!downloadShot && Form->PageControl1->ActivePage() == Form->DownloadPage && Pos > 0 && Pos < Size) {
         downloadShot = true;
+        EXPECT_EQ(Form->FileLabel->Caption(), L"core.exe_NEW");
+        EXPECT_EQ(Form->FileProgress->Position(), Pos);
+        EXPECT_GT(Form->TotalProgress->Position(), 0);
+        EXPECT_TRUE(Form->CancelButton->Enabled());
         SaveScreen(Form, L"update_wizard_5_download.png");
       }
     };
@@ -194,6 +205,7 @@ TEST_F(Wizard, EveryPageFromStartToRestart) {
   });
   W->Execute(false);
   EXPECT_TRUE(d.Done());
+  EXPECT_TRUE(boxes.Texts().empty()) << WideToAnsi(boxes.Texts().front());
   EXPECT_TRUE(downloadShot);
   EXPECT_TRUE(restarted);
   EXPECT_EQ(ReadFileBytes(Work + L"extras\\extras.txt").size(), 5000u);
@@ -324,6 +336,39 @@ TEST_F(Wizard, SilentRestartNeedsNoClick) {
   ASSERT_EQ(Shell.size(), 1u);
   EXPECT_NE(Shell[0].find(L"wusetup.exe"), String::npos);
   DeleteFileW((UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI").c_str());
+}
+
+TEST_F(Wizard, UpdaterThatDoesNotStartIsToldAndCleared) {
+  Servers().PutFile(L"core.exe_NEW", std::string("c"));
+  Control(kNewer + Fixture(L"versioned_1_2_0_0.exe") +
+          L"\r\n[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=core.exe_NEW\r\n"
+          L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"core.exe_NEW") + L"\r\nhidden=1\r\n");
+  // The system cannot start the updater.
+  SetShellExecuteHook([](HWND, const String&, const String&, const String&, const String&, int) -> INT_PTR {
+    return SE_ERR_ACCESSDENIED;
+  });
+  // As the program allows every restart.
+  U->OnAppRestart = [](TObject*, bool& Allow) { Allow = true; };
+  int closes = 0;
+  U->OnAppDoClose = [&](TObject*) { ++closes; };
+  TMessageBoxScript boxes;
+  W->SetAutoStart(true);
+  TModalDriver d;
+  d.Then(ClickGetUpdate);
+  d.Then([&] {
+    if (!On(&TWUWIZ::CompletedPage)) return false;
+    ShowingForm<TWUWIZ>()->RestartButton->Click();
+    return true;
+  });
+  W->Execute(false);
+  EXPECT_TRUE(d.Done());
+  // The old program runs on, the user knows why, and nothing of the
+  // update waits for a later hand-over.
+  EXPECT_EQ(closes, 0);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], StatusTemplate(UpdateStatus::HandOverFailed));
+  EXPECT_FALSE(FileExists(Work + L"core.exe_NEW"));
+  EXPECT_FALSE(FileExists(UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI"));
 }
 
 // --- The component's own dialogs

@@ -6,11 +6,8 @@ add_library(update_testsupport STATIC update/UpdateServers.cpp update/UpdateTest
 target_link_libraries(update_testsupport PUBLIC update base ws2_32 crypt32)
 target_compile_definitions(update_testsupport PRIVATE VANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Trusts the servers' test certificate authority in the prefix while a test
-# executable runs.
-add_executable(update_trust_ca update/fixtures/trust_ca.cpp)
-target_link_options(update_trust_ca PRIVATE -municode)
-target_link_libraries(update_trust_ca PRIVATE crypt32)
-add_dependencies(update_testsupport update_trust_ca)
+# executable runs (<build>/tools/trust_ca.exe).
+add_dependencies(update_testsupport trust_ca)
 
 vantrel_test(test_update_transfer SOURCES update/TransferTest.cpp LIBS update_testsupport
   UNITS testunits_phone TIMEOUT 180)
@@ -82,6 +79,16 @@ vantrel_test(test_update_wizard SOURCES update/WizardTest.cpp ${CMAKE_CURRENT_BI
 # the desk side's loopback.
 vantrel_lab_test(test_update_app SOURCES update/AppUpdateTest.cpp app/ToolsTestVersion.rc
   LIBS update_testsupport app ws2_32 UNITS testunits_lab TIMEOUT 300)
+
+# The program's own check on its real road, in a lab network whose name
+# server is the phone side: there tools/update/lab_update_server.py answers
+# for the update host and serves over TLS, offering this test program a
+# newer version of itself, with a certificate authority made at its start in
+# a folder named after the lab.
+vantrel_lab_test(test_update_lab SOURCES update/LabUpdateTest.cpp app/ToolsTestVersion.rc
+  LIBS update_testsupport app ws2_32 UNITS testunits_lab TIMEOUT 300
+  PHONE "exec python3 ${CMAKE_SOURCE_DIR}/tools/update/lab_update_server.py --exe $<TARGET_FILE:test_update_lab> --address $VANTREL_LAB_PHONE_IP --tls-dir $VANTREL_BUILD_DIR/update_work/test_update_lab/tls-$VANTREL_LAB_ID --seconds 600")
+set_property(TEST test_update_lab APPEND PROPERTY ENVIRONMENT LAB_DESK_NAMESERVER=phone)
 
 # The update on a full disk: run with a small file system of its own, which
 # tools/update/small_disk.sh mounts beside the test program for the run

@@ -31,6 +31,16 @@ datagram and answers the sender:
   times N [HOST [PORT]]
                    as bench with N at most 1,000, answers "lost t1 t2 ..."
                    (each answer's round trip in microseconds, in order)
+  flood sms N SIZE
+                   forwards N incoming SMS (at most 10,000) whose bodies are
+                   SIZE characters long (at most 60,000), in step with the
+                   desktop: after each one an "AT+GETIP" from a socket of its
+                   own, and the next only once the desktop has answered it
+                   (at most 5 s), so that none is lost on the way; answers
+                   "taken lost" (the flood stops at the first lost answer)
+  flood contacts N PER
+                   the same with N "AT+CONTACT=" datagrams of PER contacts
+                   each (at most 5,000 a datagram, within a datagram's size)
   ping             answers "pong"
 From another shell in the phone namespace, `phone_sim.py --send "pass 4711"`
 sends one such command and prints the answer. With --demo-pass CODE the
@@ -198,6 +208,39 @@ class Phone:
         finally:
             s.close()
 
+    def flood_text(self, kind, index, size):
+        if kind == "sms":
+            return f"AT+NEWSMS=+48{index:07d}~" + (f"{index:06d} " + "x" * size)[:size]
+        contacts = [f"Flood {index:05d}-{j:04d};+48 {index:05d}{j:04d}" for j in range(size)]
+        return "AT+CONTACT=" + "^".join(contacts) + "^"
+
+    def flood(self, kind, count, size):
+        """Sends COUNT datagrams in step with the desktop; (taken, lost)."""
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind((self.args.address if self.args.address != "0.0.0.0" else "", 0))
+        taken = lost = 0
+        try:
+            for index in range(count):
+                data = self.flood_text(kind, index, size).encode("cp1250", errors="replace")[:65000]
+                self.sock.sendto(data, self.desk)
+                s.sendto(b"AT+GETIP", self.desk)
+                deadline = time.monotonic() + 5
+                answered = False
+                while not answered:
+                    left = deadline - time.monotonic()
+                    if left <= 0:
+                        break
+                    r, _, _ = select.select([s], [], [], left)
+                    if r:
+                        answered = s.recvfrom(2048)[0].startswith(b"+GETIP:")
+                if not answered:
+                    lost += 1
+                    break
+                taken += 1
+        finally:
+            s.close()
+        return taken, lost
+
     def on_control(self, data, addr):
         line = data.decode("utf-8", errors="replace").strip()
         cmd, _, rest = line.partition(" ")
@@ -242,6 +285,16 @@ class Phone:
                 answer = self.bench(count, host, port)
             else:
                 answer = self.times(count, host, port)
+        elif cmd == "flood":
+            words = rest.split()
+            kind = words[0] if words else ""
+            numbers = [int(w) for w in words[1:3] if w.isdigit()]
+            limit = 60000 if kind == "sms" else 5000
+            if kind not in ("sms", "contacts") or len(numbers) != 2:
+                answer = "usage: flood sms|contacts N SIZE"
+            else:
+                taken, lost = self.flood(kind, min(numbers[0], 10000), min(numbers[1], limit))
+                answer = f"{taken} {lost}"
         elif cmd == "ping":
             answer = "pong"
         else:

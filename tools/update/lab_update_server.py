@@ -1,25 +1,39 @@
 #!/usr/bin/env python3
-"""The update server of the lab's phone side, for "./vantrel.sh run": it
-offers the running Vantrel.exe a newer version of itself and answers the
-desk side's name lookups for the update host with its own address.
+"""The update server of the lab's phone side, for "./vantrel.sh run" and the
+lab tests of the program's update check: it offers a program a newer version
+of itself and answers the desk side's name lookups for the update host with
+its own address.
 
-  lab_update_server.py --exe Vantrel.exe --address 10.77.0.1 [--seconds N]
+  lab_update_server.py --exe Vantrel.exe --address 10.77.0.1 --tls-dir DIR
+                       [--seconds N]
 
-HTTP on port 80: the control file /download/ulvex_updates/vantrel/Vantrel.INF
-(the program's own version with the build number one higher), a what's-new
-text, and the program itself as the new version ("Vantrel.exe_NEW", which
-the updater copies over Vantrel.exe). DNS on port 53 (UDP): an A record for
-the update host, nothing for anything else. Every request is printed.
+HTTPS on port 443, and nothing on port 80: the control file
+/download/ulvex_updates/vantrel/Vantrel.INF (the version of the program named
+by --exe with the build number one higher), a what's-new text, and the
+program itself as the new version (for Vantrel.exe "Vantrel.exe_NEW", which
+the updater copies over Vantrel.exe), all named in the control file by https
+addresses. The certificate is made out to the update host by a certificate
+authority made at start in DIR (made anew, removed at the end): DIR/ca.der is
+the authority that the desk side's wine prefix must trust, and DIR/ready
+appears once the servers listen. DNS on port 53 (UDP): an A record for the
+update host, nothing for anything else. Every request, and every client
+that breaks off the TLS handshake (one that does not trust the authority),
+is printed.
 """
 
 import argparse
 import http.server
+import os
+import shutil
+import signal
 import socket
 import socketserver
+import ssl
 import struct
 import sys
 import threading
-import time
+
+from test_servers import make_ca
 
 HOST = "www.vantrel.com"
 FOLDER = "/download/ulvex_updates/vantrel/"
@@ -42,24 +56,26 @@ def exe_version(path):
     return (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
 
 
-def control_file(version):
+def control_file(version, name):
+    """The offered version and the control file that offers the program NAME
+    (a file name) in that version."""
     newer = "%d.%d.%d.%d" % (version[0], version[1], version[2], version[3] + 1)
-    url = "http://" + HOST + FOLDER
+    url = "https://" + HOST + FOLDER
     lines = [
         "[update]",
         "newversion=" + newer,
-        "localversion={APP}\\Vantrel.exe",
+        "localversion={APP}\\" + name,
         "descr=A newer build of Vantrel from the lab's update server.",
         "[application]",
         "appupdate=1",
-        "appname=Vantrel.exe",
-        "appcomps=Vantrel.exe_NEW",
+        "appname=" + name,
+        "appcomps=" + name + "_NEW",
         "[whatsnew]",
         "file=" + url + "whatsnew.txt",
         "[files]",
         "count=1",
         "[file1]",
-        "url=" + url + "Vantrel.exe_NEW",
+        "url=" + url + name + "_NEW",
         "descr=Vantrel " + newer,
         "mandatory=1",
     ]
@@ -71,6 +87,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def handle(self):
+        # The handshake runs here, on the request's own thread: a client
+        # that stalls in it holds no other.
+        try:
+            self.connection.settimeout(30)
+            self.connection.do_handshake()
+        except (ssl.SSLError, OSError) as e:
+            say("%s broke off the TLS handshake (%s)" % (self.client_address[0], getattr(e, "reason", None) or e))
+            return
+        super().handle()
 
     def do_GET(self):
         say("%s asks %s %s" % (self.client_address[0], self.command, self.path))
@@ -89,6 +116,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    context = None
+
+    def get_request(self):
+        sock, peer = self.socket.accept()
+        return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), peer
 
 
 def dns_answer(query, address):
@@ -118,9 +150,8 @@ def dns_answer(query, address):
     return struct.pack(">HHHHHH", ident, 0x8180, 1, 1, 0, 0) + question + answer
 
 
-def serve_dns(address, stop):
-    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    s.bind((address, 53))
+def serve_dns(s, address, stop):
+    """Answers the queries that reach socket S (bound to ADDRESS) until STOP."""
     s.settimeout(0.5)
     while not stop.is_set():
         try:
@@ -136,27 +167,47 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
     ap.add_argument("--address", required=True)
+    ap.add_argument("--tls-dir", required=True)
     ap.add_argument("--seconds", type=int, default=3600)
     args = ap.parse_args()
+    stop = threading.Event()
+    # lab_down ends the lab's processes with SIGTERM first: the keys go too.
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
     with open(args.exe, "rb") as f:
         program = f.read()
-    newer, control = control_file(exe_version(args.exe))
+    name = os.path.basename(args.exe)
+    newer, control = control_file(exe_version(args.exe), name)
     Handler.files = {
         FOLDER + "Vantrel.INF": control,
         FOLDER + "whatsnew.txt": ("Vantrel " + newer + "\r\n\r\nThe lab's newer build.\r\n").encode(),
-        FOLDER + "Vantrel.exe_NEW": program,
+        FOLDER + name + "_NEW": program,
     }
-    stop = threading.Event()
-    threading.Thread(target=serve_dns, args=(args.address, stop), daemon=True).start()
-    server = Server((args.address, 80), Handler)
-    threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.5}, daemon=True).start()
-    say("offers version %s at http://%s%sVantrel.INF; %s resolves to %s" % (newer, HOST, FOLDER, HOST, args.address))
+    shutil.rmtree(args.tls_dir, ignore_errors=True)
     try:
-        time.sleep(args.seconds)
-    except KeyboardInterrupt:
-        pass
-    stop.set()
-    server.shutdown()
+        pem, key, der = make_ca(args.tls_dir, HOST, "Vantrel lab update CA")
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(pem, key)
+        dns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        dns.bind((args.address, 53))
+        threading.Thread(target=serve_dns, args=(dns, args.address, stop), daemon=True).start()
+        Server.context = context
+        server = Server((args.address, 443), Handler)
+        threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.5}, daemon=True).start()
+        # Written last and whole: the servers listen and the authority is there.
+        ready = os.path.join(args.tls_dir, "ready")
+        with open(ready + ".tmp", "w") as f:
+            f.write(der + "\n")
+        os.replace(ready + ".tmp", ready)
+        say("offers version %s at https://%s%sVantrel.INF; %s resolves to %s; the certificate authority "
+            "to trust is %s" % (newer, HOST, FOLDER, HOST, args.address, der))
+        try:
+            stop.wait(args.seconds)
+        except KeyboardInterrupt:
+            pass
+        stop.set()
+        server.shutdown()
+    finally:
+        shutil.rmtree(args.tls_dir, ignore_errors=True)
     return 0
 
 

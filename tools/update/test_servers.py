@@ -32,6 +32,10 @@ that nobody trusts):
   POST /post             stores the body; answers "OK " and the body
   /posted                the bodies posted so far, one per line
   /log                   the request lines so far, one per line
+
+FTP: a file whose name begins with "cut_" is listed whole and sent only in
+its first half, ending the data connection in order; one beginning with
+"broken_" likewise, then the data connection is reset.
 """
 
 import argparse
@@ -41,6 +45,7 @@ import os
 import socket
 import socketserver
 import ssl
+import struct
 import subprocess
 import sys
 import threading
@@ -153,14 +158,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             data = self.file(arg) or b""
             self.send_response(200)
             self.send_header("Content-Length", str(len(data)))
+            # Said, since the connection closes a moment after the last
+            # piece: a client must not send its next request on it.
+            self.send_header("Connection", "close")
             self.end_headers()
+            self.close_connection = True
             try:
                 for i in range(0, len(data), 1024):
                     if State.stop.is_set():
                         break
+                    if i:
+                        time.sleep(0.02)
                     self.wfile.write(data[i:i + 1024])
                     self.wfile.flush()
-                    time.sleep(0.02)
             except OSError:
                 pass
         elif route == "big":
@@ -199,22 +209,22 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
-def make_ca(folder):
-    """A certificate authority and a certificate for localhost, made now;
-    the server's certificate and key and the authority's certificate."""
+def make_ca(folder, host="localhost", authority="Vantrel update test CA"):
+    """A certificate authority and a certificate for HOST, made now; the
+    server's certificate and key and the authority's certificate (DER)."""
     os.makedirs(folder, exist_ok=True)
     ca_key, ca_pem = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
     key, csr, pem = (os.path.join(folder, n) for n in ("srv.key", "srv.csr", "srv.pem"))
     ext = os.path.join(folder, "ext.cnf")
     quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca_pem,
-                    "-days", "2", "-subj", "/CN=Vantrel update test CA",
+                    "-days", "2", "-subj", "/CN=" + authority,
                     "-addext", "basicConstraints=critical,CA:TRUE",
                     "-addext", "keyUsage=critical,keyCertSign,cRLSign"], **quiet)
     subprocess.run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr,
-                    "-subj", "/CN=localhost"], **quiet)
+                    "-subj", "/CN=" + host], **quiet)
     with open(ext, "w") as f:
-        f.write("subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
+        f.write("subjectAltName=DNS:%s\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n" % host)
     subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", ca_pem, "-CAkey", ca_key, "-CAcreateserial",
                     "-out", pem, "-days", "2", "-extfile", ext], **quiet)
     der = os.path.join(folder, "ca.der")
@@ -251,7 +261,33 @@ def start_ftp(host, root):
     auth = DummyAuthorizer()
     auth.add_user(USER, PASSWORD, root, perm="elr")
     auth.add_anonymous(root, perm="elr")
-    handler = type("Handler", (FTPHandler,), {"authorizer": auth, "banner": "update test"})
+
+    class HalfProducer:
+        """The first half of a file's bytes; with reset, the data connection
+        is then reset instead of closed."""
+
+        def __init__(self, channel, data, reset):
+            self.channel, self.data, self.reset = channel, data[:len(data) // 2], reset
+
+        def more(self):
+            if self.data:
+                data, self.data = self.data, b""
+                return data
+            dtp = self.channel.data_channel
+            if self.reset and dtp is not None:
+                dtp.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            return b""
+
+    def retr(self, file):
+        name = os.path.basename(file)
+        if not name.startswith(("cut_", "broken_")):
+            return FTPHandler.ftp_RETR(self, file)
+        with open(file, "rb") as f:
+            data = f.read()
+        self.push_dtp_data(HalfProducer(self, data, name.startswith("broken_")), isproducer=True, cmd="RETR")
+        return file
+
+    handler = type("Handler", (FTPHandler,), {"authorizer": auth, "banner": "update test", "ftp_RETR": retr})
     server = ThreadedFTPServer((host, 0), handler)
     threading.Thread(target=server.serve_forever, kwargs={"timeout": 0.5}, daemon=True).start()
     return server, server.socket.getsockname()[1]

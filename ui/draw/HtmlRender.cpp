@@ -416,6 +416,9 @@ class THtmlRenderer {
   int FloatLeftMargin = 0, FloatRightMargin = 0, FloatBottom = 0;
   int FloatKind = 0, FloatLeft = 0, FloatTop = 0;
   TColor FontSlotBg = clNone, PSlotBg = clNone, HoverSlotBg = clNone;
+  // The colour a paragraph band's outline takes on the lines after a
+  // gradient band: the one its gradient ended in.
+  TColor BandOutline = clNone;
   TColor HiColor = clBlack, HiBg = clNone;
   TFontStyles HiStyle;
 
@@ -841,25 +844,32 @@ void THtmlRenderer::RenderLine(const String& M, size_t& pos, size_t end, TLine& 
       const size_t rawLen = runEnd - pos;
       const bool entities = std::wmemchr(s + pos, L'&', rawLen) != nullptr;
       String text = entities ? ReplaceRunEntities(s + pos, rawLen) : M.substr(pos, rawLen);
+      // The drawing pass takes the sizes the measuring pass found for the
+      // same run in the same font. A hidden run is not measured: only its
+      // height counts, and that is the font's.
+      TSize ext;
+      TFontMetrics* metrics = &UseFont();
       if (Hidden) {
-        if (!second) Out.StrippedText += text;
-        pos = runEnd;  // consumed, not measured, not drawn
+        ext = TSize(0, TextHeightGh());
+      } else if (second && RunNext < RunSizes.size() && RunSizes[RunNext].Metrics == metrics &&
+                 RunSizes[RunNext].Length == rawLen) {
+        ext = RunSizes[RunNext++].Size;
       } else {
-        // The drawing pass takes the sizes the measuring pass found for the
-        // same run in the same font.
-        TSize ext;
-        TFontMetrics* metrics = &UseFont();
-        if (second && RunNext < RunSizes.size() && RunSizes[RunNext].Metrics == metrics &&
-            RunSizes[RunNext].Length == rawLen) {
-          ext = RunSizes[RunNext++].Size;
-        } else {
-          ext = MeasureRun(text);
-        }
-        const int w = ext.cx, h = ext.cy;
-        if (L.Height == 0) L.Height = DefaultHeight;
-        if (Sub && L.SubSpace < h / 4) L.SubSpace = h / 4;
-        if (Sup && L.SupSpace < h / 4) L.SupSpace = h / 4;
-        L.Height = Max(L.Height, h);
+        ext = MeasureRun(text);
+      }
+      const int w = ext.cx, h = ext.cy;
+      // Every run counts toward the line's height, a hidden one too.
+      if (L.Height == 0) L.Height = DefaultHeight;
+      if (Sub && L.SubSpace < h / 4) L.SubSpace = h / 4;
+      if (Sup && L.SupSpace < h / 4) L.SupSpace = h / 4;
+      L.Height = Max(L.Height, h);
+      if (Hidden) {
+        // Consumed, neither drawn nor wide; the drawing pass meets it again
+        // so that it gives its line the same height.
+        if (!second) Out.StrippedText += text;
+        if (consumed) consumed->append(s + pos, rawLen);
+        pos = runEnd;
+      } else {
         if (measuring) {
           // Hit test for text: the run lies between the widths before and
           // after it; the line's rectangle bounds it below.
@@ -970,10 +980,16 @@ void THtmlRenderer::DrawZigzag(int left, int right, int bottom) {
 }
 
 void THtmlRenderer::DrawBand(const TLine& L) {
-  if (Bg == clNone) return;  // a gradient band leaves the background clear
   NotReplayable();
-  C->Pen()->SetColor(Bg);
-  C->Brush()->SetColor(Bg);
+  if (Bg == clNone) {
+    // After a gradient band the background is clear: only the outline shows.
+    if (BandOutline == clNone) return;
+    C->Brush()->SetStyle(TBrushStyle::bsClear);
+    C->Pen()->SetColor(BandOutline);
+  } else {
+    C->Pen()->SetColor(Bg);
+    C->Brush()->SetColor(Bg);
+  }
   C->Rectangle(P.R.left, L.Rect.top, P.R.right, L.Rect.bottom);
   C->Brush()->SetStyle(TBrushStyle::bsClear);
 }
@@ -1354,9 +1370,11 @@ void THtmlRenderer::ParagraphTag(const TTag& t, TLine& L) {
     if (t.Has(L"BGCOLORTO")) {
       band.bottom += 2;
       DrawSteppedGradient(C, from, ColorValue(t.Value(L"BGCOLORTO")), true, band, 64);
+      BandOutline = C->Brush()->Color();
       Bg = clNone;
     } else {
       Bg = from;
+      BandOutline = Bg;
       C->Brush()->SetColor(Bg);
       C->FillRect(band);
     }

@@ -1,6 +1,9 @@
 #include "ui/draw/OfficeTheme.h"
 
+#include <shlwapi.h>
+
 #include <algorithm>
+#include <cwctype>
 
 #include "base/Forms.h"
 
@@ -64,19 +67,69 @@ TThemeColorNameSource gColorNameSource = nullptr;
 
 void SetThemeColorNameSource(TThemeColorNameSource Source) { gColorNameSource = Source; }
 
+namespace {
+
+// The major part of the version="..." attribute of an assembly identity
+// text, 0 when it has none.
+int IdentityMajorVersion(const String& Identity) {
+  size_t at = Identity.find(L"version=\"");
+  if (at == String::npos) return 0;
+  int major = 0;
+  for (size_t i = at + 9; i < Identity.size() && iswdigit(Identity[i]) && major < 1000; ++i)
+    major = major * 10 + (Identity[i] - L'0');
+  return major;
+}
+
+// The major version that the loaded common controls answer through their
+// version entry point; 0 when they cannot be loaded or do not answer.
+int LoadedComCtlMajor() {
+  HMODULE lib = LoadLibraryW(L"comctl32.dll");
+  if (!lib) return 0;
+  int major = 0;
+  auto get = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(lib, "DllGetVersion"));
+  DLLVERSIONINFO info{};
+  info.cbSize = sizeof(info);
+  if (get && SUCCEEDED(get(&info))) major = static_cast<int>(info.dwMajorVersion);
+  FreeLibrary(lib);
+  return major;
+}
+
+// The major version of the side-by-side assembly from which the active
+// activation context loads "comctl32.dll" (through the program's manifest);
+// 0 when it loads the system folder's own.
+int SideBySideComCtlMajor() {
+  ACTCTX_SECTION_KEYED_DATA data{};
+  data.cbSize = sizeof(data);
+  if (!FindActCtxSectionStringW(FIND_ACTCTX_SECTION_KEY_RETURN_HACTCTX, nullptr,
+                                ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &data))
+    return 0;
+  int major = 0;
+  DWORD index = data.ulAssemblyRosterIndex;
+  SIZE_T needed = 0;
+  QueryActCtxW(0, data.hActCtx, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &needed);
+  if (needed >= sizeof(ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION) && needed < 65536) {
+    std::vector<BYTE> buffer(needed);
+    if (QueryActCtxW(0, data.hActCtx, &index, AssemblyDetailedInformationInActivationContext, buffer.data(),
+                     buffer.size(), &needed)) {
+      auto* info = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer.data());
+      if (info->lpAssemblyEncodedAssemblyIdentity) major = IdentityMajorVersion(info->lpAssemblyEncodedAssemblyIdentity);
+    }
+  }
+  ReleaseActCtx(data.hActCtx);
+  return major;
+}
+
+}  // namespace
+
 bool IsComCtl32Version6() {
-  wchar_t path[MAX_PATH];
-  UINT n = GetSystemDirectoryW(path, MAX_PATH);
-  String file = String(path, n) + L"\\COMCTL32.DLL";
-  DWORD handle = 0, size = GetFileVersionInfoSizeW(file.c_str(), &handle);
-  if (!size) return false;
-  std::vector<BYTE> data(size);
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT len = 0;
-  if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data()) ||
-      !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &len) || !info)
-    return false;
-  return HIWORD(info->dwFileVersionMS) > 5;
+  // The library in the system folder is the 5.8x one on every Windows; the
+  // 6.x library comes side by side through the program's manifest. So the
+  // loaded library is asked, and where it gives its old number all the
+  // same (wine's side-by-side copy answers 5.81 like the system's own), the
+  // assembly it was loaded from tells. Which library a process loads does
+  // not change while it runs.
+  static const bool answer = LoadedComCtlMajor() > 5 || SideBySideComCtlMajor() > 5;
+  return answer;
 }
 
 bool IsXPOrLater() {

@@ -29,7 +29,8 @@ int GetInstalledOfficeVersion();
 // 3 "Metallic", 0 otherwise or when visual styles are not in use.
 int GetXPThemeColor();
 bool IsXPOrLater();
-// The file version of COMCTL32.DLL has a major part above 5.
+// The common controls that the program loads are version 6 or later (the
+// side-by-side library that its manifest asks for).
 bool IsComCtl32Version6();
 // Where GetXPThemeColor reads the colour-scheme name: false when visual
 // styles are unavailable. Tests replace it (nullptr restores the system).

@@ -76,7 +76,7 @@ bool StyleServicesEnabled();
 void SetDefaultFont(TFont* Font, bool UseSegoe);
 // 0 while the scenic-ribbon flag is on, else 3.
 int GetCornerRounding();
-// The common controls' file version is 6 or later (with the Office theme
+// The loaded common controls are version 6 or later (with the Office theme
 // detection, which needs it too: ui/draw/OfficeTheme.cpp).
 bool IsComCtl32Version6();
 bool IsTaskBarAutoHide();

@@ -28,13 +28,6 @@ struct TPendingFile {
   int64_t Size;
 };
 
-// A file that has come whole and waits under its temp name for the end of
-// the cabinet.
-struct TReadyFile {
-  String Temp;
-  String Target;
-};
-
 // The extraction under way (one at a time).
 struct TExtraction {
   String TargetDir;
@@ -44,7 +37,9 @@ struct TExtraction {
   // A stored name that would leave the target was not extracted.
   bool Skipped = false;
   std::vector<TPendingFile> Pending;
-  std::vector<TReadyFile> Ready;
+  // Files that have come whole and wait under their temp names (first)
+  // for the end of the cabinet.
+  std::vector<std::pair<String, String>> Ready;
 };
 TExtraction gState;
 std::mutex gLock;
@@ -67,7 +62,7 @@ bool FinishPending(int Index, bool Finished) {
   bool whole = Finished && GetFileSizeEx(h, &written) && written.QuadPart == p.Size;
   CloseHandle(h);
   if (whole) {
-    gState.Ready.push_back({p.Temp, p.Target});
+    gState.Ready.emplace_back(p.Temp, p.Target);
     return true;
   }
   DeleteFileW(p.Temp.c_str());
@@ -75,17 +70,15 @@ bool FinishPending(int Index, bool Finished) {
 }
 
 // Once the whole cabinet has come (Whole), the ready files replace their
-// targets; otherwise they go and every target stays as it was. True when
-// every file is in place.
+// targets all together; otherwise, or when one target cannot be replaced,
+// they go and every target stays as it was. True when every file is in
+// place.
 bool PlaceReadyFiles(bool Whole) {
-  bool placed = Whole;
-  for (const TReadyFile& r : gState.Ready) {
-    if (placed && RenameOver(r.Temp, r.Target)) continue;
-    placed = false;
-    DeleteFileW(r.Temp.c_str());
-  }
-  gState.Ready.clear();
-  return placed;
+  std::vector<std::pair<String, String>> files;
+  files.swap(gState.Ready);
+  if (Whole && RenameAllOver(files)) return true;
+  for (const auto& f : files) DeleteFileW(f.first.c_str());
+  return false;
 }
 
 FNALLOC(Alloc) { return HeapAlloc(GetProcessHeap(), 0, cb); }

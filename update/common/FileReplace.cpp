@@ -20,6 +20,16 @@ struct THandle {
   bool Valid() const { return H != INVALID_HANDLE_VALUE; }
 };
 
+const DWORD kHiddenOrReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+
+// Deletes Name, read-only or hidden as it may be.
+void DeleteAnyway(const String& Name) {
+  DWORD attrs = GetFileAttributesW(Name.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & kHiddenOrReadOnly))
+    SetFileAttributesW(Name.c_str(), attrs & ~kHiddenOrReadOnly);
+  DeleteFileW(Name.c_str());
+}
+
 // Deletes Name keeping the caller's last error.
 void DeleteKeepingError(const String& Name) {
   DWORD error = GetLastError();
@@ -62,7 +72,7 @@ String NewTempFile(const String& Folder) {
 
 bool RenameOver(const String& Temp, const String& Target) {
   DWORD attrs = GetFileAttributesW(Target.c_str());
-  const DWORD clear = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  const DWORD clear = kHiddenOrReadOnly;
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & clear)) SetFileAttributesW(Target.c_str(), attrs & ~clear);
   if (MoveFileExW(Temp.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   DWORD error = GetLastError();
@@ -89,7 +99,7 @@ bool CopyOver(const String& Source, const String& Target) {
 
 bool MoveOver(const String& Source, const String& Target) {
   DWORD attrs = GetFileAttributesW(Target.c_str());
-  const DWORD clear = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  const DWORD clear = kHiddenOrReadOnly;
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & clear)) SetFileAttributesW(Target.c_str(), attrs & ~clear);
   // Without MOVEFILE_COPY_ALLOWED: a move to another volume would copy
   // over the target in place.
@@ -103,4 +113,81 @@ bool MoveOver(const String& Source, const String& Target) {
   if (!CopyOver(Source, Target)) return false;
   DeleteKeepingError(Source);
   return true;
+}
+
+bool RenameAllOver(const std::vector<std::pair<String, String>>& Files) {
+  // Kept[i]: where target i's old file waits ("" when it had none);
+  // Placed: how many new files are in place.
+  std::vector<String> kept;
+  size_t placed = 0;
+  bool ok = true;
+  for (const auto& [temp, target] : Files) {
+    String old;
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      old = NewTempFile(ExtractFilePath(target));
+      if (old.empty() || !MoveFileExW(target.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        if (!old.empty()) DeleteKeepingError(old);
+        ok = false;
+        break;
+      }
+    }
+    kept.push_back(old);
+    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      DWORD error = GetLastError();
+      if (!old.empty()) MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+      kept.pop_back();
+      SetLastError(error);
+      ok = false;
+      break;
+    }
+    ++placed;
+  }
+  DWORD error = GetLastError();
+  if (!ok) {
+    // Back as they were, newest first; an old file that cannot go back
+    // stays under its temp name rather than being lost.
+    for (size_t i = placed; i-- > 0;) {
+      const String& target = Files[i].second;
+      if (kept[i].empty())
+        DeleteFileW(target.c_str());
+      else
+        MoveFileExW(kept[i].c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    for (size_t i = placed; i < Files.size(); ++i) DeleteFileW(Files[i].first.c_str());
+    SetLastError(error);
+    return false;
+  }
+  for (const String& old : kept)
+    if (!old.empty()) DeleteAnyway(old);
+  SetLastError(error);
+  return true;
+}
+
+bool TFileBackup::Save(const String& File) {
+  Discard();
+  FFile = File;
+  FSaved = true;
+  if (GetFileAttributesW(File.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  FCopy = NewTempFile(ExtractFilePath(File));
+  if (!FCopy.empty() && CopyOver(File, FCopy)) return true;
+  if (!FCopy.empty()) DeleteKeepingError(FCopy);
+  FCopy.clear();
+  FSaved = false;
+  return false;
+}
+
+bool TFileBackup::Restore() {
+  if (!FSaved) return false;
+  bool ok = FCopy.empty() ? (DeleteFileW(FFile.c_str()) || GetFileAttributesW(FFile.c_str()) == INVALID_FILE_ATTRIBUTES)
+                          : RenameOver(FCopy, FFile);
+  // A copy that could not go back stays where it is rather than be lost.
+  FCopy.clear();
+  FSaved = false;
+  return ok;
+}
+
+void TFileBackup::Discard() {
+  if (!FCopy.empty()) DeleteAnyway(FCopy);
+  FCopy.clear();
+  FSaved = false;
 }

@@ -4,6 +4,9 @@
 // never leaves a part of a file where the whole one was.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "base/Types.h"
 
 // A new empty file with a unique name ("WUPD....tmp") in Folder (the
@@ -26,3 +29,34 @@ bool CopyOver(const String& Source, const String& Target);
 // CopyOver and then Source is deleted. On failure Target is as it was and
 // Source is kept.
 bool MoveOver(const String& Source, const String& Target);
+
+// Renames each finished temp file (first) over its target (second, in the
+// same folder) all together or not at all: the old targets are kept beside
+// themselves under temp names until every new file is in place, and when
+// one cannot be placed (a file in use, no right) those already placed are
+// put back and the temp files deleted. On success the kept old files go.
+bool RenameAllOver(const std::vector<std::pair<String, String>>& Files);
+
+// A copy of a file kept beside it while a program changes the file in
+// place, so that a failed change can be undone.
+class TFileBackup {
+ public:
+  TFileBackup() = default;
+  TFileBackup(const TFileBackup&) = delete;
+  TFileBackup& operator=(const TFileBackup&) = delete;
+  // Drops a copy that was neither restored nor discarded.
+  ~TFileBackup() { Discard(); }
+  // Copies File beside it; false when File exists and cannot be copied
+  // whole. A File that does not exist is remembered as missing.
+  bool Save(const String& File);
+  // Puts File back as it was when saved: the copy renamed over it, or,
+  // when it did not exist, whatever was made of it deleted. False when
+  // that fails (the copy then stays on disk beside File).
+  bool Restore();
+  // The change stands: the copy goes.
+  void Discard();
+
+ private:
+  String FFile, FCopy;
+  bool FSaved = false;
+};

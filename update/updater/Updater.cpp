@@ -32,9 +32,14 @@ class TUpdater {
   // Whether the list's target folder Target may be written to; Folder
   // receives its expansion.
   bool TargetAllowed(const String& Target, const String& Components, String& Folder);
-  // Deletes a file this run used up: by its full path in the components
-  // folder, never by a bare name.
+  // Deletes a component once it is in place (a program once it ran), so
+  // that a later hand-over never meets it again; one that failed stays,
+  // logged. By its full path in the components folder, never by a bare
+  // name.
   void Discard(const String& Components, const String& Name) { DeleteFileW((Components + Name).c_str()); }
+  // Runs a program to its end; false, logged as Failure, when it cannot
+  // start or ends with a code other than 0.
+  bool Run(const String& Command, bool ShowWindow, const String& Failure);
 
   String FLogFile;
   bool FLogging;
@@ -44,6 +49,17 @@ String WithSlash(const String& Folder) { return IncludeTrailingPathDelimiter(Fol
 
 bool EndsWithNew(const String& Name) {
   return Name.size() > 4 && UpperCase(Name.substr(Name.size() - 4)) == L"_NEW";
+}
+
+bool TUpdater::Run(const String& Command, bool ShowWindow, const String& Failure) {
+  DWORD code = 0;
+  if (!RunAndWait(Command, ShowWindow, code)) {
+    Log(Failure + L" (not started, error " + IntToStr(static_cast<int>(GetLastError())) + L")");
+    return false;
+  }
+  if (code == 0) return true;
+  Log(Failure + L" (exit code " + IntToStr(static_cast<int>(code)) + L")");
+  return false;
 }
 
 void TUpdater::Component(const String& Name, const String& Components, const String& Target, bool FromList) {
@@ -60,7 +76,10 @@ void TUpdater::Component(const String& Name, const String& Components, const Str
     Log(L"Upd copying file : " + text);
     // Written beside the old file and renamed over it once whole: a full
     // disk leaves the old program as it was.
-    if (!CopyOver(Components + base + L"_new", Target + base)) Log(L"Upd copy error " + text);
+    if (CopyOver(Components + base + L"_new", Target + base))
+      Discard(Components, base + L"_new");
+    else
+      Log(L"Upd copy error " + text);
   } else if (ext == L".INF") {
     // A list names components, never further lists.
     if (FromList) {
@@ -73,9 +92,18 @@ void TUpdater::Component(const String& Name, const String& Components, const Str
     String patched = Target + ChangeFileExt(Name, L".EXE");
     String command = QuoteArgument(patcher) + (FLogging ? L" -v " : L" ") + QuoteArgument(Components + Name) + L" " +
                      QuoteArgument(patched) + (FLogging ? L" >>WUPDATELOG" : L"");
-    DWORD code = 0;
-    RunAndWait(command, false, code);
-    Discard(Components, Name);
+    // The patcher changes the program in place: a copy beside it puts it
+    // back when the patch is not applied.
+    TFileBackup old;
+    String failure = L"Upd patch failed " + Name + L" " + patched;
+    if (!old.Save(patched)) {
+      Log(failure + L" (no copy of the program)");
+    } else if (Run(command, false, failure)) {
+      old.Discard();
+      Discard(Components, Name);
+    } else if (!old.Restore()) {
+      Log(L"Upd patch restore error " + patched);
+    }
   } else if (ext == L".CAB") {
     Log(L"Upd cab extract " + Name + L" " + Target);
     if (ExtractCabinet(Components + Name, Target) == 0)
@@ -84,22 +112,26 @@ void TUpdater::Component(const String& Name, const String& Components, const Str
       Log(L"Upd cabextract failed");
   } else if (ext == L".EXE") {
     Log(L"Upd execute " + Name + L" " + Target);
-    DWORD code = 0;
-    if (RunAndWait(QuoteArgument(Components + Name), true, code)) Sleep(500);
+    Run(QuoteArgument(Components + Name), true, L"Upd execute failed " + Name);
+    Sleep(500);
     Discard(Components, Name);
   } else {
     Log(L"Upd lzexpand " + Name + L" " + Target);
     String expanded = LZExpandFile(Components + Name);
-    if (expanded.empty()) return;
+    if (expanded.empty()) {
+      Log(L"Upd lzexpand failed " + Name);
+      return;
+    }
     Log(L"Upd lzexpand dest. filename " + expanded);
-    if (!Target.empty() && !SameText(FullPath(expanded), FullPath(Target + ExtractFileName(expanded))) &&
-        !MoveOver(expanded, Target + ExtractFileName(expanded)))
-      Log(L"Upd move error " + expanded + L" to " + Target + ExtractFileName(expanded));
+    String placed = Target + ExtractFileName(expanded);
+    if (!Target.empty() && !SameText(FullPath(expanded), FullPath(placed)) && !MoveOver(expanded, placed))
+      Log(L"Upd move error " + expanded + L" to " + placed);
   }
 }
 
-// The prefixes of a list's target folders, in directory form ("" for an
-// unknown one, which stays as it is).
+// The prefixes of a list's target folders, in directory form, as the
+// update component expands them ("" for an unknown one, which stays as it
+// is and makes the target refused).
 String ConvertTargetPrefix(const String& Prefix) {
   String folder;
   if (Prefix == L"WIN") {
@@ -115,6 +147,12 @@ String ConvertTargetPrefix(const String& Prefix) {
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     if (reg.OpenKeyReadOnly(L"\\Software\\Microsoft\\Windows\\CurrentVersion"))
       folder = reg.ReadString(L"ProgramFilesDir");
+  } else if (Prefix == L"DOC") {
+    folder = UserFolder(TUserFolder::ufDocuments);
+  } else if (Prefix == L"LAD") {
+    folder = UserFolder(TUserFolder::ufLocalAppData);
+  } else if (Prefix == L"APPDATA") {
+    folder = UserFolder(TUserFolder::ufCommonAppData);
   } else {
     return String();
   }
@@ -123,8 +161,15 @@ String ConvertTargetPrefix(const String& Prefix) {
 
 bool TUpdater::TargetAllowed(const String& Target, const String& Components, String& Folder) {
   // A prefixed target stays below its prefix's folder; any other stays in
-  // the application's or the components' folder.
-  return InstallPathAllowed(Target, ConvertTargetPrefix, {GetCurrentDir(), Components}, &Folder);
+  // the application's or the components' folder. A prefix that names no
+  // folder is refused: it would become a folder of its own name.
+  bool unknown = false;
+  auto convert = [&unknown](const String& Prefix) {
+    String folder = ConvertTargetPrefix(Prefix);
+    unknown = unknown || folder.empty();
+    return folder;
+  };
+  return InstallPathAllowed(Target, convert, {GetCurrentDir(), Components}, &Folder) && !unknown;
 }
 
 void TUpdater::List(const String& Name, const String& Components) {
@@ -201,7 +246,9 @@ int RunUpdater(const std::vector<String>& Args) {
   // The program's path stays whole, blanks and all.
   String params = arg(4);
   String command = QuoteArgument(app) + (Trim(params).empty() ? String() : L" " + params);
-  RunDetached(command, true);
-  updater.Log(L"UPD has EXE restarted", true);
+  if (RunDetached(command, true))
+    updater.Log(L"UPD has EXE restarted", true);
+  else
+    updater.Log(L"UPD restart failed " + command, true);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "base/StdCtrls.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
@@ -427,6 +428,52 @@ TEST_F(Glass, UnHotTimerNoticesThePointerLeaving) {
   B->UnHotTimerTick(nullptr);
   EXPECT_FALSE(B->MouseInControl());
   EXPECT_FALSE(B->UnHotTimerRunning());
+}
+
+// Real input: every entry of the pointer is followed by one leave, also
+// when the un-hot timer (ticked at once once the pointer is out) or the
+// release has already marked the pointer outside.
+TEST_F(Glass, EachEnterIsFollowedByOneLeave) {
+  std::string events;  // E for an enter, L for a leave
+  B->OnMouseEnter = [&](TObject*) { events += 'E'; };
+  B->OnMouseLeave = [&](TObject*) { events += 'L'; };
+  const TPoint off = Form->ClientToScreen(TPoint(250, 200));
+  auto at = [](TPoint p, int dx) { return TPoint(p.x + dx, p.y); };
+  // The un-hot timer's tick, made at once where the pointer now is.
+  auto tick = [this] { B->UnHotTimerTick(nullptr); };
+  // Each case presses elsewhere on the button, so that no press makes a
+  // double click with the one before.
+  struct Case {
+    const char* Name;
+    TPoint On;
+    bool Release;  // inside: a click
+  } cases[] = {{"press, drag out, release outside", B->ClientToScreen(TPoint(20, 16)), false},
+               {"click inside, then away", B->ClientToScreen(TPoint(70, 16)), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    events.clear();
+    Clicks = 0;
+    std::vector<TInputStep> steps = {{c.On}, {at(c.On, 1)}, {c.On, MOUSEEVENTF_LEFTDOWN}};
+    if (c.Release) {
+      steps.push_back({c.On, MOUSEEVENTF_LEFTUP});
+      steps.push_back({off});
+    } else {
+      steps.push_back({off, 0, tick});
+      steps.push_back({at(off, 3)});
+      steps.push_back({at(off, 3), MOUSEEVENTF_LEFTUP});
+    }
+    steps.push_back({at(off, 6)});
+    steps.push_back({at(off, 9)});
+    ASSERT_TRUE(PlayInput(steps));
+    // Enters and leaves take turns, and the last is a leave.
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), 'E') << events;
+    EXPECT_EQ(events.back(), 'L') << events;
+    EXPECT_EQ(events.find("EE"), std::string::npos) << events;
+    EXPECT_EQ(events.find("LL"), std::string::npos) << events;
+    EXPECT_EQ(Clicks, c.Release ? 1 : 0);
+    EXPECT_FALSE(B->MouseInControl());
+  }
 }
 
 TEST_F(Glass, ActionGroupAndCheckedLinks) {

@@ -791,6 +791,37 @@ TEST_F(Glow, SystemFontOfAButtonMadeAtRunTime) {
   if (segoe == tahoma) GTEST_SKIP() << "the two system fonts measure alike here";
 }
 
+// A form scaled to 144 dots per inch takes its buttons along: bounds and
+// font by the control's own scaling, and the notes font.
+TEST_F(Glow, AScaledFormScalesItsButtonsBoundsFontAndNotesFont) {
+  B->SetParentFont(false);
+  B->Font()->SetSize(10);
+  B->NotesFont()->SetSize(8);
+  TAdvGlowButton* inherits = NewButton(20, 100);  // the parent's font
+  const int fontHeight = B->Font()->Height();
+  Form->ChangeScale(144, 96);
+  struct Row {
+    const char* What;
+    int Got, Want;
+  } rows[] = {
+      {"left", B->Left(), 30},
+      {"top", B->Top(), 30},
+      {"width", B->Width(), 150},
+      {"height", B->Height(), MulDiv(41, 144, 96)},
+      {"font height", B->Font()->Height(), MulDiv(fontHeight, 144, 96)},
+      {"notes font size", B->NotesFont()->Size(), 12},
+      {"second button's top", inherits->Top(), 150},
+      {"second button's width", inherits->Width(), 150},
+      {"second button's notes font size", inherits->NotesFont()->Size(), 12},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.Got, r.Want) << r.What;
+  // Scaled back, the button is as it was.
+  Form->ChangeScale(96, 144);
+  EXPECT_EQ(B->Width(), 100);
+  EXPECT_EQ(B->Height(), 41);
+  EXPECT_EQ(B->NotesFont()->Size(), 8);
+}
+
 TEST_F(Glow, CalcButtonSizeForTheGlyphStateDropsTheCaption) {
   auto* list = MakeImageList(Form, 16, 16, {0x0000FF});
   B->SetAntiAlias(TAntiAlias::aaNone);
@@ -962,6 +993,35 @@ TEST_F(Glow, CheckedLinkAndGroupLink) {
   B->SetGroupIndex(8);
   action->SetGroupIndex(5);
   EXPECT_EQ(B->GroupIndex(), 8);  // not linked any more
+}
+
+// The action's help context, keyword and type reach the button when the
+// action is assigned and whenever they change; the link hands each on
+// while the three agree with the button's.
+TEST_F(Glow, ActionHelpReachesTheButton) {
+  auto* action = new TAction(Form);
+  action->SetHelpContext(7);
+  action->SetHelpKeyword(L"sending");
+  action->SetHelpType(THelpType::htContext);
+  B->SetAction(action);
+  EXPECT_EQ(B->HelpContext(), 7);
+  EXPECT_EQ(B->HelpKeyword(), L"sending");
+  EXPECT_EQ(B->HelpType(), THelpType::htContext);
+  action->SetHelpKeyword(L"receiving");
+  EXPECT_EQ(B->HelpKeyword(), L"receiving");
+  action->SetHelpType(THelpType::htKeyword);
+  EXPECT_EQ(B->HelpType(), THelpType::htKeyword);
+  action->SetHelpContext(9);
+  EXPECT_EQ(B->HelpContext(), 9);
+  auto* link = dynamic_cast<TAdvGlowButtonActionLink*>(B->ActionLink());
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->IsHelpLinked());
+  link->SetHelpType(THelpType::htContext);
+  EXPECT_EQ(B->HelpType(), THelpType::htContext);
+  // A button whose help differs from the action's is not linked.
+  EXPECT_FALSE(link->IsHelpLinked());
+  link->SetHelpKeyword(L"ignored");
+  EXPECT_EQ(B->HelpKeyword(), L"receiving");
 }
 
 TEST_F(Glow, ClickRunsTheLinkedAction) {

@@ -480,6 +480,36 @@ TEST_F(Html, VerticalAlignmentPlacesTheText) {
   EXPECT_LE(bottom.second, 100);
 }
 
+// A right-to-left label reads and aligns its markup from its right edge
+// (on a right-to-left system, where the engine follows the mode).
+TEST_F(Html, RightToLeftLabelsDrawFromTheirRightEdge) {
+  SetText(L"<font color=\"#000000\">Hxy</font>");
+  // The leftmost and rightmost columns of the label that hold ink.
+  auto inkColumns = [this] {
+    std::unique_ptr<TBitmap> s = Shot();
+    int left = -1, right = -1;
+    for (int x = 20; x < 140; ++x)
+      for (int y = 20; y < 60; ++y)
+        if (Distance(PixelAt(s.get(), x, y), clWhite) > 80) {
+          if (left < 0) left = x;
+          right = x;
+          break;
+        }
+    return std::make_pair(left, right);
+  };
+  SetSysLocaleMiddleEast(1);
+  auto ltr = inkColumns();
+  L->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  auto rtl = inkColumns();
+  SetSysLocaleMiddleEast(-1);
+  ASSERT_GE(ltr.first, 0);
+  ASSERT_GE(rtl.first, 0);
+  EXPECT_LT(ltr.first, 26);
+  EXPECT_GT(rtl.second, 140 - 6);
+  EXPECT_GT(rtl.first, ltr.first + 40);
+  EXPECT_EQ(rtl.second - rtl.first, ltr.second - ltr.first);
+}
+
 TEST_F(Html, HighlightAndMarkRoundTrip) {
   SetText(L"send the SMS");
   L->HilightText(L"sms", false);

@@ -1,6 +1,8 @@
 // The advanced list view's save file, stream format, CSV and the XML, HTML
 // and fixed-width exports: round trips by tables of cells, exact output,
 // and files that must be refused.
+#include <functional>
+
 #include "base/Forms.h"
 #include "base/Streams.h"
 #include "tests/controls/listview/AdvListViewTest.h"
@@ -270,6 +272,68 @@ TEST_F(AdvFiles, CsvDelimiterDetectionAndAppending) {
   EXPECT_EQ(other->GetTextAtColRow(2, 1), L"e");
   EXPECT_EQ(SingleCount(L'"', L"\"a\"\"b\""), 2);
   EXPECT_EQ(SinglePos(L',', L",,x,"), 4);
+}
+
+// No writer puts out a file its reader refuses: a list of more columns than
+// a list file holds (here made in code) is refused before anything is
+// written; the user's file stays as it was and the stream stays empty.
+// 256 columns save and load back through each format.
+TEST_F(AdvFiles, ListsOfMoreColumnsThanAFileHoldsAreNotSaved) {
+  auto widen = [this](int Columns) {
+    List->Clear();
+    List->Columns()->BeginUpdate();
+    for (int c = 0; c < Columns; ++c) List->Columns()->Add()->SetCaption(L"c" + std::to_wstring(c));
+    List->Columns()->EndUpdate();
+    TListItem* item = List->Items()->Add();
+    item->SetCaption(L"first");
+    for (int c = 1; c < Columns; ++c) item->SubItems()->Add(L"v" + std::to_wstring(c));
+  };
+  widen(257);
+  const String own = L"the user's own file\r\n";
+  const wchar_t* message = L"The list has 257 columns, more than the 256 a list file holds; not saved";
+  struct Case {
+    const char* Name;
+    std::function<void()> Save;
+  } cases[] = {
+      {"list file", [&] { List->SaveToFile(File, true, false); }},
+      {"CSV", [&] { List->SaveToCSV(File, true, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(File, own);
+    try {
+      c.Save();
+      ADD_FAILURE() << "saved";
+    } catch (const EAdvListViewError& e) {
+      EXPECT_EQ(e.Message(), String(message) + L": " + File);
+    }
+    EXPECT_EQ(FileText(File), own);
+  }
+  TMemoryStream s;
+  try {
+    List->SaveToStream(&s, true);
+    ADD_FAILURE() << "saved to the stream";
+  } catch (const EAdvListViewError& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+  EXPECT_EQ(s.Size(), 0);
+
+  widen(256);
+  TAdvListView* other = Other();
+  auto backAgain = [&](const char* How) {
+    EXPECT_EQ(other->Columns()->Count(), 256) << How;
+    EXPECT_EQ(other->GetTextAtColRow(255, 0), L"v255") << How;
+  };
+  List->SaveToFile(File, true, false);
+  other->LoadFromFile(File);
+  backAgain("list file");
+  other->Clear();
+  List->SaveToCSV(File, true, false);
+  other->LoadFromCSV(File);
+  backAgain("CSV");
+  List->SaveToStream(&s, true);
+  other->LoadFromStream(&s);
+  backAgain("stream");
 }
 
 TEST_F(AdvFiles, XmlEscapesItsValues) {

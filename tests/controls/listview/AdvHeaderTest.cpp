@@ -192,6 +192,41 @@ TEST_F(AdvHeader, AnOwnerDrawnHeaderTakesItsHeightFromItsFont) {
   EXPECT_FALSE(hi.fmt & HDF_OWNERDRAW);
 }
 
+// A changed header item writes the format of every column again, not only
+// its own: another item may have lost its format without a word to the list.
+TEST_F(AdvHeader, AChangedHeaderItemFormatsEveryColumn) {
+  AddColumns({80, 80, 80});
+  List->SetShowColumnHeaders(true);
+  Form->Show();
+  List->SetHeaderOwnerDraw(true);
+  HWND header = List->HeaderHandle();
+  auto format = [header](int Column) {
+    HDITEMW hi{};
+    hi.mask = HDI_FORMAT;
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&hi));
+    return hi.fmt;
+  };
+  ASSERT_EQ(format(0), HDF_OWNERDRAW);
+  // Column 0 loses its format while the list hears nothing of it.
+  static WNDPROC previous;
+  previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      List->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
+        return M == WM_NOTIFY ? 0 : CallWindowProcW(previous, W, M, WP, LP);
+      })));
+  HDITEMW plain{};
+  plain.mask = HDI_FORMAT;
+  plain.fmt = HDF_STRING | HDF_LEFT;
+  SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&plain));
+  SetWindowLongPtrW(List->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+  ASSERT_EQ(format(0), HDF_STRING | HDF_LEFT);
+  // Then column 2 changes, and the list hears of that.
+  HDITEMW wider{};
+  wider.mask = HDI_WIDTH;
+  wider.cxy = 90;
+  SendMessageW(header, HDM_SETITEMW, 2, reinterpret_cast<LPARAM>(&wider));
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(format(c), HDF_OWNERDRAW) << c;
+}
+
 TEST_F(AdvHeader, OwnerDrawnItemsShowTheirOwnColumnWhereverItIs) {
   AddColumns({90, 90});
   List->Columns()->Items(0)->SetCaption(L"<FONT BGCOLOR=\"#FF0000\">MMMMMM</FONT>");

@@ -123,6 +123,7 @@ TEST_F(AdvInput, LinksOpenThroughTheShellUnlessHandled) {
 
 TEST_F(AdvInput, AnchorsClickEnterAndExit) {
   AddColumns({300});
+  List->SetOwnerDraw(true);  // cells drawn as HTML
   const String one = L"MMMMMM", two = L"WWWWWW";
   AddRow(L"<a href=\"one\">" + one + L"</a><a href=\"two\">" + two + L"</a>");
   AddRow(L"go <a href=\"https://example.com/\">" + one + L"</a>");
@@ -159,12 +160,21 @@ TEST_F(AdvInput, DraggedRowsMoveToWhereTheyAreDropped) {
   List->SetReArrangeItems(true);
   std::vector<std::pair<int, int>> moves;
   List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(0, 0));
-  Send(WM_LBUTTONUP, 0, CellPoint(2, 0));
+  // Real drags: the platform's list tells the start of one once the
+  // pointer has moved far enough with the button down.
+  auto drag = [&](POINT From, POINT To) {
+    TPoint from = List->ClientToScreen(TPoint(From.x, From.y)), to = List->ClientToScreen(TPoint(To.x, To.y));
+    TPoint half((from.x + to.x) / 2, (from.y + to.y) / 2);
+    ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x, from.y + 8), half, to})));
+  };
+  drag(CellPoint(0, 0), CellPoint(2, 0));
   EXPECT_EQ(List->GetTextAtColRow(0, 2), L"a");
   EXPECT_EQ(List->GetTextAtColRow(0, 0), L"b");
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(0, 0));
-  Send(WM_LBUTTONUP, 0, POINT{20, 250});  // below every row
+  // (Pressed a little beside the first press, or the two would make a
+  // double click.)
+  POINT second = CellPoint(0, 0);
+  second.x += 12;
+  drag(second, POINT{20, 250});  // below every row
   EXPECT_EQ(List->GetTextAtColRow(0, 3), L"b");
   EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 2}, {0, -1}}));
   // Leaving the window ends a drag without a move.
@@ -172,6 +182,10 @@ TEST_F(AdvInput, DraggedRowsMoveToWhereTheyAreDropped) {
   SendMessageW(List->Handle(), WM_MOUSELEAVE, 0, 0);
   Send(WM_LBUTTONUP, 0, CellPoint(3, 0));
   EXPECT_EQ(moves.size(), 2u);
+  // A press let go without a drag is a click: nothing moves.
+  Click(CellPoint(0, 0));
+  EXPECT_EQ(moves.size(), 2u);
+  EXPECT_EQ(List->GetTextAtColRow(0, 0), L"c");
 }
 
 TEST_F(AdvInput, ADraggedRowScrollsTheListNearItsEdge) {
@@ -197,6 +211,163 @@ TEST_F(AdvInput, ADraggedRowScrollsTheListNearItsEdge) {
   SendMessageW(List->Handle(), WM_MOUSELEAVE, 0, 0);
   SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
   EXPECT_EQ(List->TopItem()->Index(), 1);
+}
+
+TEST_F(AdvInput, OnlyWebAndMailLinksAreOpened) {
+  AddColumns({300});
+  AddRow(L"file:///C:/Windows/System32/calc.exe");
+  AddRow(L"\\\\host\\share\\x.exe://");
+  AddRow(L"HTTPS://example.com/b");
+  Form->Show();
+  List->SetURLShow(true);
+  std::vector<String> urls;
+  List->OnURLClick = [&](TObject*, int, const String& Url, bool&) { urls.push_back(Url); };
+  for (int row = 0; row < 3; ++row) Click(CellPoint(row, 0));
+  // The handler hears every link; the shell gets the web one only.
+  EXPECT_EQ(urls.size(), 3u);
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].File, L"HTTPS://example.com/b");
+}
+
+TEST_F(AdvInput, AnchorsAreFollowedOnlyWhereCellsAreDrawnAsHtmlAndOnlyToTheWeb) {
+  AddColumns({300});
+  const String text = L"MMMMMMMM";
+  AddRow(L"<a href=\"file:///C:/Windows/System32/calc.exe\">" + text + L"</a>");
+  AddRow(L"<a href=\"https://example.com/\">" + text + L"</a>");
+  Form->Show();
+  std::vector<String> clicked;
+  List->OnURLClick = [&](TObject*, int, const String& Url, bool&) { clicked.push_back(Url); };
+  auto onAnchor = [&](int Row) {
+    TRect label = List->GetItemRect(Row, 0);
+    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
+  };
+  // Shown as plain text, the markup holds no link: no link cursor, no
+  // click on an anchor.
+  Send(WM_MOUSEMOVE, 0, onAnchor(1));
+  EXPECT_NE(List->Cursor(), 8019);
+  Click(onAnchor(0));
+  Click(onAnchor(1));
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_TRUE(Opened.empty());
+  // Drawn as HTML: both anchors are links; the shell opens the web one.
+  List->SetOwnerDraw(true);
+  Send(WM_MOUSEMOVE, 0, onAnchor(1));
+  EXPECT_EQ(List->Cursor(), 8019);
+  Click(onAnchor(0));
+  Click(onAnchor(1));
+  EXPECT_EQ(clicked, (std::vector<String>{L"file:///C:/Windows/System32/calc.exe", L"https://example.com/"}));
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].File, L"https://example.com/");
+}
+
+// As on Windows: the platform's list follows a press in a loop of its own
+// and keeps the release of a plain click to itself, telling the click by
+// its notification; the control never sees that button-up. (Under wine the
+// release reaches the control.) Here the release goes to the platform's
+// list procedure alone.
+class TPlatformKeepsRelease {
+ public:
+  explicit TPlatformKeepsRelease(HWND List) : FList(List) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    GetClassInfoExW(nullptr, WC_LISTVIEWW, &wc);
+    Platform() = wc.lpfnWndProc;
+    Previous() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(List, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~TPlatformKeepsRelease() { SetWindowLongPtrW(FList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Previous())); }
+  bool Ready() const { return Platform() && Previous(); }
+  static int& Releases() {
+    static int n = 0;
+    return n;
+  }
+
+ private:
+  static WNDPROC& Platform() {
+    static WNDPROC p = nullptr;
+    return p;
+  }
+  static WNDPROC& Previous() {
+    static WNDPROC p = nullptr;
+    return p;
+  }
+  static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+    if (Msg == WM_LBUTTONUP) {
+      ++Releases();
+      return CallWindowProcW(Platform(), Wnd, Msg, W, L);
+    }
+    return CallWindowProcW(Previous(), Wnd, Msg, W, L);
+  }
+  HWND FList;
+};
+
+// A click of the real pointer at a client point of the list.
+void RealClick(TAdvListView* List, POINT P) {
+  TPoint at = List->ClientToScreen(TPoint(P.x, P.y));
+  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+}
+
+TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
+  AddColumns({300});
+  const String text = L"MMMMMMMM";
+  AddRow(L"https://example.com/link");
+  AddRow(L"<a href=\"https://example.com/anchor\">" + text + L"</a>");
+  AddRow(L"<a href=\"name\">" + text + L"</a>");
+  List->SetOwnerDraw(true);
+  List->SetURLShow(true);
+  Form->Show();
+  std::vector<String> anchors;
+  List->OnAnchorClick = [&](TObject*, const String& a) { anchors.push_back(a); };
+  auto onAnchor = [&](int Row) {
+    TRect label = List->GetItemRect(Row, 0);
+    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
+  };
+  // Without the platform's loop, as under wine: each link opens once.
+  RealClick(List, CellPoint(0, 0));
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].File, L"https://example.com/link");
+  Opened.clear();
+  {
+    TPlatformKeepsRelease windows(List->Handle());
+    ASSERT_TRUE(windows.Ready());
+    TPlatformKeepsRelease::Releases() = 0;
+    POINT beside = CellPoint(0, 0);
+    beside.x += 40;  // no double click with the click before
+    RealClick(List, beside);
+    RealClick(List, onAnchor(1));
+    RealClick(List, onAnchor(2));
+    EXPECT_EQ(TPlatformKeepsRelease::Releases(), 3) << "the releases went to the platform's list alone";
+  }
+  ASSERT_EQ(Opened.size(), 2u);
+  EXPECT_EQ(Opened[0].File, L"https://example.com/link");
+  EXPECT_EQ(Opened[1].File, L"https://example.com/anchor");
+  EXPECT_EQ(anchors, (std::vector<String>{L"name"}));
+  EXPECT_EQ(List->ItemIndex(), 2);
+}
+
+TEST_F(AdvInput, APlainClickLeavesNoRowDragBehind) {
+  AddColumns({100});
+  for (int i = 0; i < 60; ++i) AddRow(L"row " + std::to_wstring(i));
+  Form->Show();
+  List->SetReArrangeItems(true);
+  std::vector<std::pair<int, int>> moves;
+  List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
+  TPlatformKeepsRelease windows(List->Handle());
+  ASSERT_TRUE(windows.Ready());
+  RealClick(List, CellPoint(1, 0));
+  EXPECT_EQ(List->ItemIndex(), 1);
+  // The pointer moves on near the list's bottom edge: no drag cursor, and
+  // the list timer scrolls nothing.
+  TPoint bottom = List->ClientToScreen(TPoint(20, List->ClientHeight() - 3));
+  ASSERT_TRUE(PlayInput({{TPoint(bottom.x, bottom.y - 20)}, {bottom}}));
+  POINT now;
+  GetCursorPos(&now);
+  if (now.x != bottom.x || now.y != bottom.y) GTEST_SKIP() << "the pointer cannot be placed on this display";
+  EXPECT_NE(List->Cursor(), crDrag);
+  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
+  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
+  EXPECT_EQ(List->TopItem()->Index(), 0);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(List->GetTextAtColRow(0, 1), L"row 1");
 }
 
 TEST_F(AdvInput, CellKeysStayWithinTheColumns) {

@@ -166,6 +166,25 @@ TEST_F(AdvPrint, APreviewShowsTheFirstPageOnly) {
   EXPECT_EQ(Pages->Pages.size(), 6u);
 }
 
+// A page break forced after a band's last row changes nothing: the next
+// band starts its page as it would anyway, with the next page number.
+TEST_F(AdvPrint, ABreakAfterABandsLastRowSkipsNoPageNumber) {
+  Rows(3, 2);
+  FixedWidth(300);  // two bands: columns 0 and 1, then column 2
+  TPrintsettings* ps = List->PrintSettings();
+  ps->SetPageNr(TPrintPosition::ppTopLeft);
+  ps->SetPagePrefix(L"page");
+  ps->HeaderFont()->SetSize(12);
+  List->Print();
+  ASSERT_EQ(Pages->Pages.size(), 2u);
+  auto natural = std::move(Pages->Pages);
+  List->OnPrintNewPage = [&](TObject*, int Next, bool& NewPage) { NewPage = Next == List->Items()->Count(); };
+  List->Print();
+  ASSERT_EQ(Pages->Pages.size(), 2u);
+  // The same sheets, page numbers included.
+  for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(SamePixels(natural[i].get(), Pages->Pages[i].get())) << "sheet " << i + 1;
+}
+
 TEST_F(AdvPrint, TableLinesFollowTheBorderSetting) {
   Rows(2, 3);
   FixedWidth(300);

@@ -486,6 +486,53 @@ TEST_F(ItemTest, LargeActionImagesNeedNoMenuImages) {
   EXPECT_EQ(At(10, 10), kWhite);
 }
 
+// A disabled item of an action whose list has no disabled images falls
+// back to the menu's DisabledImages and draws them greyed; an item without
+// an action draws them as they are.
+TEST_F(ItemTest, DisabledActionItemsGreyTheMenusDisabledImages) {
+  Popup->SetDisabledImages(SolidImages(Owner, 16, 16, 0x0000FF));
+  TCustomImageList* own = SolidImages(Owner, 16, 16, 0xFF0000);
+  Popup->SetImages(own);
+  auto* plainList = new TActionList(Owner);
+  plainList->SetImages(own);
+  auto* manager = new TActionManager(Owner);
+  manager->SetImages(own);
+  struct Case {
+    const char* Name;
+    TCustomActionList* List;  // nullptr: an item without an action
+    bool Grey;
+  } cases[] = {{"action list", plainList, true}, {"action manager", manager, true}, {"no action", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMenuItem* item = Add(L"Send");
+    item->SetImageIndex(0);
+    if (c.List) {
+      auto* action = new TAction(Owner);
+      action->SetActionList(c.List);
+      action->SetCaption(L"Send");
+      action->SetImageIndex(0);
+      action->SetEnabled(false);
+      item->SetAction(action);
+    } else {
+      item->SetEnabled(false);
+    }
+    ASSERT_FALSE(item->Enabled());
+    Bitmap->SetSize(120, 24);
+    Clear();
+    PaintMenuItemBody(Popup, item, Canvas(), {OD::odDisabled}, TRect(0, 0, 120, 24));
+    // The icon square (0, 1, 24, 23) holds the 16 x 16 image at (4, 4).
+    TColor glyph = At(12, 12);
+    if (c.Grey) {
+      EXPECT_NE(glyph, 0x0000FF);
+      EXPECT_EQ(glyph & 0xFF, (glyph >> 8) & 0xFF);  // a grey
+      EXPECT_EQ(glyph & 0xFF, (glyph >> 16) & 0xFF);
+      EXPECT_NE(glyph, kWhite);
+    } else {
+      EXPECT_EQ(glyph, 0x0000FF);
+    }
+  }
+}
+
 TEST_F(ItemTest, BarItemsUseTheRootColours) {
   auto* bar = new TAdvMainMenu(Owner);
   TMenuItem* file = Add(L"File", nullptr, bar);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/SysUtils.h"
 
@@ -29,30 +30,61 @@ bool SetAnimation(bool On) {
   return RunToEnd(L"\"" + Beside(L"AnimationProbe.exe") + L"\" set " + (On ? L"1" : L"0")) == 0;
 }
 
-// A running program with the menu units.
+// A running program with the menu units. Options go to its command line
+// (AnimationHost.cpp: --fail-read, --end=HOW).
 class THost {
  public:
-  explicit THost(bool FailRead) {
+  explicit THost(bool FailRead, const wchar_t* Options = L"") {
     FReady = CreateEventA(nullptr, TRUE, FALSE, "VantrelMenuHostReady");
     FQuit = CreateEventA(nullptr, TRUE, FALSE, "VantrelMenuHostQuit");
     STARTUPINFOW si{sizeof(si)};
     String cmd = L"\"" + Beside(L"AnimationHost.exe") + L"\" VantrelMenuHostReady VantrelMenuHostQuit" +
-                 (FailRead ? L" --fail-read" : L"");
+                 (FailRead ? L" --fail-read" : L"") + L" " + Options;
     Started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &FInfo) &&
               WaitForSingleObject(FReady, 30000) == WAIT_OBJECT_0;
   }
   // Tells it to end and waits; returns its exit code.
   int End() {
     SetEvent(FQuit);
+    return ExitCode();
+  }
+  // Waits for it to end; its exit code (-1 when it did not end).
+  int ExitCode() {
     DWORD code = static_cast<DWORD>(-1);
     if (FInfo.hProcess && WaitForSingleObject(FInfo.hProcess, 30000) == WAIT_OBJECT_0)
       GetExitCodeProcess(FInfo.hProcess, &code);
     return static_cast<int>(code);
   }
+  // Ends its session as the system does: the end is asked and confirmed
+  // to each of its top-level windows, then the process is ended. Returns
+  // how many windows heard it.
+  int EndSession() {
+    struct Search {
+      DWORD Pid;
+      std::vector<HWND> Windows;
+    } search{FInfo.dwProcessId, {}};
+    EnumWindows(
+        [](HWND Wnd, LPARAM Param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(Param);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(Wnd, &pid);
+          if (pid == s->Pid) s->Windows.push_back(Wnd);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    int heard = 0;
+    for (HWND w : search.Windows) {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+      heard += SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+    }
+    TerminateProcess(FInfo.hProcess, 9);
+    return heard;
+  }
   ~THost() {
     if (FInfo.hProcess) {
       SetEvent(FQuit);
-      WaitForSingleObject(FInfo.hProcess, 30000);
+      if (WaitForSingleObject(FInfo.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(FInfo.hProcess, 1);
       CloseHandle(FInfo.hThread);
       CloseHandle(FInfo.hProcess);
     }
@@ -106,4 +138,31 @@ TEST_F(MenuAnimation, AnUnreadSettingIsNotSwitchedOffAtTheEnd) {
   ASSERT_TRUE(SetAnimation(true));
   EXPECT_EQ(host.End(), 0);
   EXPECT_EQ(Probe(), 1);
+}
+
+// A program that ends abnormally, without its units' finalisation, still
+// gives the animation back: an exception nobody handles (C++ or the
+// platform's), an abort, a console event (here a Ctrl+C on its console),
+// the end of the session (after which the system ends the process).
+TEST_F(MenuAnimation, BackAlsoWhenTheProgramEndsAbnormally) {
+  for (const wchar_t* how : {L"throw", L"crash", L"abort", L"console", L"session"}) {
+    SCOPED_TRACE(WideToAnsi(how));
+    ASSERT_TRUE(SetAnimation(true));
+    THost host(false, (String(L"--end=") + how).c_str());
+    ASSERT_TRUE(host.Started);
+    ASSERT_EQ(Probe(), 0);
+    int code;
+    if (String(how) == L"session") {
+      EXPECT_GE(host.EndSession(), 1);
+      code = host.ExitCode();
+      EXPECT_EQ(code, 9);
+    } else {
+      // (Whatever the code, the host never ended its units: with --end it
+      // does not.)
+      code = host.End();
+      EXPECT_NE(code, 6) << "the host outlived its end";
+      EXPECT_NE(code, -1) << "the host did not end";
+    }
+    EXPECT_EQ(Probe(), 1) << "exit code " << code;
+  }
 }

@@ -218,6 +218,20 @@ TEST_F(LayoutFixture, RescalingScalesThePanelsAndWithTheSystemFontOnlyThePositio
   EXPECT_EQ(Bar->Panels()->Items(0)->Width(), 100);
 }
 
+// A bar made in code (never loaded) shows the system's hint font from the
+// start, as a loaded one does after loading.
+TEST_F(LayoutFixture, ABarMadeInCodeTakesTheHintFont) {
+  TFont* hint = Screen->HintFont();
+  auto* bar = new TAdvOfficeStatusBar(Form);
+  ASSERT_TRUE(bar->UseSystemFont());
+  for (TAdvOfficeStatusBar* b : {Bar, bar}) {
+    EXPECT_EQ(b->Font()->Name(), hint->Name());
+    EXPECT_EQ(b->Font()->Height(), hint->Height());
+    EXPECT_EQ(b->Font()->Color(), hint->Color());
+    EXPECT_FALSE(b->ParentFont());
+  }
+}
+
 TEST_F(LayoutFixture, TheSystemFontIsTheHintFontUntilParentFontIsChosen) {
   Bar->SetUseSystemFont(true);
   EXPECT_EQ(Bar->Font()->Name(), Screen->HintFont()->Name());

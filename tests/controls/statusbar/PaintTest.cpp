@@ -1,21 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "base/ImgList.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/draw/DrawTestSupport.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBarPaint.h"
 #include "ui/runtime/ToolBarRuntime.h"
 
 using namespace OfficeStatusBar;
 
 namespace {
-int Distance(TColor A, TColor B) {
-  int d = 0;
-  for (int s : {0, 8, 16}) d = Max(d, std::abs(((A >> s) & 0xFF) - ((B >> s) & 0xFF)));
-  return d;
-}
-
 struct PaintFixture : BarFixture {
   TAdvOfficeStatusBarOfficeStyler* Luna = new TAdvOfficeStatusBarOfficeStyler(Form);
   PaintFixture() { Luna->SetStyle(TOfficeStatusBarStyle::psOffice2007Luna); }
@@ -43,7 +36,7 @@ TEST(StatusBarColours, GradientsHaveExactEndsAndZeroStepsMakeOneBand) {
   EXPECT_EQ(PixelAt(&bmp, 5, 19), 0x0000FF);
   DrawGradient(bmp.Canvas(), 0x00FF00, 0xFF0000, true, TRect(10, 0, 40, 20), 30);
   EXPECT_EQ(PixelAt(&bmp, 10, 10), 0x00FF00);
-  EXPECT_LE(Distance(PixelAt(&bmp, 39, 10), 0xFF0000), 10);
+  EXPECT_LE(ColorDistance(PixelAt(&bmp, 39, 10), 0xFF0000), 10);
   // One band per row: band n has each channel moved by rnd(n x delta).
   DrawGradient(bmp.Canvas(), 0x000000, 0x0A1E28, false, TRect(20, 0, 30, 10), 10);
   for (int n = 0; n < 10; ++n) EXPECT_EQ(PixelAt(&bmp, 25, n), static_cast<TColor>(RGB(4 * n, 3 * n, n))) << n;
@@ -138,7 +131,7 @@ TEST_F(PaintFixture, PanelGradientsSplittersAndButtonStates) {
     EXPECT_EQ(PixelAt(b.get(), 230, 1), 0x45667B);
     EXPECT_EQ(PixelAt(b.get(), 230, 2), 0x77B4F7);
     EXPECT_EQ(PixelAt(b.get(), 230, 129), 0x1982F8);
-    EXPECT_LE(Distance(PixelAt(b.get(), 230, 255), 0x03AEFF), 1);
+    EXPECT_LE(ColorDistance(PixelAt(b.get(), 230, 255), 0x03AEFF), 1);
     EXPECT_EQ(PixelAt(b.get(), 230, 256), 0x45667B);
   }
   Mouse(WM_LBUTTONUP, 230, 5);
@@ -216,8 +209,8 @@ TEST_F(PaintFixture, TheSimplePanelCoversThePanels) {
   AddPanel(100);
   Bar->SetSimplePanel(true);
   auto b = Paint();
-  EXPECT_LE(Distance(PixelAt(b.get(), 100, 9), 0xF5D0B3), 6);
-  EXPECT_LE(Distance(PixelAt(b.get(), 100, 2), 0xF9E6D7), 6);
+  EXPECT_LE(ColorDistance(PixelAt(b.get(), 100, 9), 0xF5D0B3), 6);
+  EXPECT_LE(ColorDistance(PixelAt(b.get(), 100, 2), 0xF9E6D7), 6);
   EXPECT_EQ(PixelAt(b.get(), 100, 2), PixelAt(b.get(), 50, 2));  // no splitter
   EXPECT_EQ(Bar->GetPanel(50), 0);
 }
@@ -481,7 +474,7 @@ TEST(StatusBarGauge, GradientsMirrorAtTheMiddle) {
   // The part is (1, 1, 50, 18): the colour pair 0x0000FF / 0x000080.
   EXPECT_EQ(g.At(10, 1), 0x000080);
   EXPECT_EQ(g.At(10, 9), 0x0000FF);
-  EXPECT_LE(Distance(g.At(10, 17), 0x000080), 0x10);
+  EXPECT_LE(ColorDistance(g.At(10, 17), 0x000080), 0x10);
 }
 
 TEST(StatusBarGauge, BlockGapsShowWhatWasUnderneath) {

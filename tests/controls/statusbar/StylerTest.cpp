@@ -2,6 +2,7 @@
 
 #include "base/Registry.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/draw/DrawTestSupport.h"
 #include "tests/support/OfficeThemeKeys.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBarStylers.h"
 
@@ -61,8 +62,10 @@ const StyleRow kStyles[] = {
      0xFCF0E4, 0xEAB47E, 0xFCE2C8, 0xFCE2C8, 0xE59D56, 0xFCF0E4, 0xEAB47E},
     {S::psWindows10, 0xDCDBDA, N, Wh, Wh, Wh, Wh, Bk, 0xDCDBDA, 0xF7F6F5, 0xF7F6F5, 0xF7F6F5, 0xF7F6F5, Bk, 0xF7EFE8,
      0xF7EFE8, 0xF9CEA4, 0xF7E0C9, 0xF7E0C9, 0xE4A262, 0xF7EFE8, 0xF9CEA4},
-    // Tinted by the application colour; without one (white) the tints are white.
-    {S::psOffice2016White, Wh, N, Wh, Wh, N, N, Bk, N, Wh, Wh, N, N, Wh, Wh, Wh, Wh, Wh, Wh, Wh, Wh, Wh},
+    // Tinted by the application colour; without one by the Office blue
+    // 0xC67200: darkened by 10 percent when hot, brightened by 20 pressed.
+    {S::psOffice2016White, Wh, N, Wh, Wh, N, N, Bk, N, Wh, Wh, N, N, Wh, 0xB26700, 0xB26700, 0xB26700, 0xEE8900,
+     0xEE8900, 0xEE8900, 0xB26700, 0xB26700},
     {S::psOffice2016Gray, 0x444444, N, 0x6A6A6A, 0x6A6A6A, N, N, Wh, N, 0x595959, 0x595959, N, N, Wh, 0xB2B2B2,
      0xB2B2B2, 0xB2B2B2, 0x444444, 0x444444, 0x444444, 0xB2B2B2, 0xB2B2B2},
     {S::psOffice2016Black, 0x444444, 0x444444, 0x2D2D2D, 0x2D2D2D, N, N, Wh, 0x463F3F, 0x252525, 0x252525, N, N, Wh,
@@ -92,8 +95,11 @@ void ExpectStyle(TAdvOfficeStatusBarOfficeStyler* s, const StyleRow& r) {
   EXPECT_EQ(L->BorderColorDown(), r.LBorderDown);
   EXPECT_EQ(D->ColorMirrorHot(), r.DMirrorHot);
   EXPECT_EQ(D->BorderColorHot(), r.DBorderHot);
-  EXPECT_EQ(D->ColorDown(), r.LDown);
-  EXPECT_EQ(D->BorderColorDown(), r.LBorderDown);
+  // Office 2016 White alone presses its dark panels in another colour:
+  // brightened white.
+  const bool whiteDark = r.Style == S::psOffice2016White;
+  EXPECT_EQ(D->ColorDown(), whiteDark ? Wh : r.LDown);
+  EXPECT_EQ(D->BorderColorDown(), whiteDark ? Wh : r.LBorderDown);
 }
 
 struct StylerFixture : BarFixture {
@@ -232,6 +238,29 @@ TEST_F(StylerFixture, Office2016WhiteTakesItsTintsFromTheApplicationColour) {
   for (TColor c : {L->ColorDown(), L->ColorMirrorDownTo(), L->BorderColorDown()}) EXPECT_EQ(c, lighter);
   // The dark appearance is pressed in brightened white.
   EXPECT_EQ(D->ColorDown(), ChangeColorBrightness(clWhite, 20));
+}
+
+// Set through Style (no application colour), Office 2016 White still shows
+// a hot and a pressed light panel apart from a normal one.
+TEST_F(StylerFixture, Office2016WhiteThroughStyleShowsHotAndPressedPanels) {
+  Bar->SetStyler(Styler);
+  Styler->SetStyle(S::psOffice2016White);
+  AddPanel(100)->SetButton(true);
+  AddPanel(100);
+  auto colourAt = [this](int X) {
+    std::unique_ptr<TBitmap> b = Paint();
+    return PixelAt(b.get(), X, Bar->Height() / 2);
+  };
+  const TColor normal = colourAt(20);
+  Mouse(WM_MOUSEMOVE, 20, 5);
+  const TColor hot = colourAt(20);
+  Mouse(WM_LBUTTONDOWN, 20, 5, MK_LBUTTON);
+  const TColor pressed = colourAt(20);
+  Mouse(WM_LBUTTONUP, 20, 5);
+  EXPECT_EQ(normal, clWhite);
+  EXPECT_GT(ColorDistance(hot, normal), 40);
+  EXPECT_GT(ColorDistance(pressed, normal), 40);
+  EXPECT_GT(ColorDistance(pressed, hot), 20);
 }
 
 TEST_F(StylerFixture, HotColoursWaitForTheNextHoverWhilePressedColoursRepaint) {

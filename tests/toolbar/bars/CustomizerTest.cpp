@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/MemIniFile.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/CustomizerFixture.h"
 
 namespace {
@@ -155,6 +156,51 @@ TEST_F(Customizer, RestoringBringsTheDesignedLayoutBackAndEmptiesTheUsersSection
   EXPECT_EQ(Save->Caption(), L"Save");
   EXPECT_EQ(C->DeletedItemCount(), 0);
   EXPECT_FALSE(ini.SectionExists(L"TB1Customizer"));
+}
+
+// Reset frees only what the customizer made. A button the program added in
+// code after the toolbar loaded (so outside the designed layout) is taken
+// off and kept, as the user's layout does, and the program goes on using
+// it; the customizer's own button and separator are freed.
+TEST_F(Customizer, RestoringFreesOnlyTheItemsTheCustomizerMade) {
+  C->SaveDesignedLayout();
+  Load(L"ToolBarItemCount=4\nName0=OpenBtn\nName0.ClassName=ADVTOOLBARBUTTON\n"
+       L"Name1=ADVTOOLBARBUTTON1\nName1.ClassName=ADVTOOLBARBUTTON\n"
+       L"Name2=AdvToolBarSeparator1\nName2.ClassName=ADVTOOLBARSEPARATOR\n"
+       L"Name3=SaveBtn\nName3.ClassName=ADVTOOLBARBUTTON\n");
+  ASSERT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"ADVTOOLBARBUTTON1", L"AdvToolBarSeparator1", L"SaveBtn"}));
+  EXPECT_EQ(C->CreatedItemCount(), 2);
+  TControl* madeButton = C->FindToolBarControl(L"ADVTOOLBARBUTTON1");
+  TControl* madeSeparator = C->FindToolBarControl(L"AdvToolBarSeparator1");
+  // The program's own button, made and added in code.
+  auto* mine = new TFreedKept<TAdvToolBarButton>(Form);
+  mine->SetName(L"MineBtn");
+  mine->SetCaption(L"Mine");
+  mine->SetAdvToolBar(Bar);
+  ASSERT_EQ(Bar->ToolBarControlCount(), 5);
+  TFreeWatch mineWatch(mine), buttonWatch(madeButton), separatorWatch(madeSeparator);
+
+  C->RestoreDesignedLayout();
+  EXPECT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"Sep1", L"SaveBtn"}));
+  EXPECT_TRUE(buttonWatch.Freed());
+  EXPECT_TRUE(separatorWatch.Freed());
+  EXPECT_EQ(C->CreatedItemCount(), 0);
+  ASSERT_FALSE(mineWatch.Freed());
+  EXPECT_EQ(mine->Parent(), nullptr);
+  EXPECT_EQ(C->DeletedItemCount(), 1);
+  // The program still holds its button and puts it back itself.
+  mine->SetCaption(L"Still mine");
+  mine->SetAdvToolBar(Bar);
+  EXPECT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"Sep1", L"SaveBtn", L"MineBtn"}));
+  // A second Reset takes it off again and still keeps it.
+  C->RestoreDesignedLayout();
+  EXPECT_FALSE(mineWatch.Freed());
+  EXPECT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"Sep1", L"SaveBtn"}));
+  EXPECT_EQ(FreedKeptCount(), 0);
+  mine->Free();
+  EXPECT_EQ(C->DeletedItemCount(), 0);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
 }
 
 TEST_F(Customizer, AnItemWithoutANameIsNamedOnceAndKeptBySavingLoadingAndRestoring) {

@@ -535,3 +535,88 @@ TEST_F(GroupFixture, TheCompactWindowKeepsTheFormsCaptionActiveAndStaysOnScreen)
   EXPECT_EQ(window->Left() + window->Width(), work.right);
   window->HideTimer()->Tick();
 }
+
+// Under colour tones a compact button takes the pager's glow colours and
+// rounds its corners as the pager's tabs do.
+TEST_F(GroupFixture, UnderTonesACompactButtonIsRoundedAsThePagersTabs) {
+  Pager->SetColorTones(LightColorTones());
+  ASSERT_TRUE(Pager->Itones());
+  TAdvToolBar* g = Group(L"Clipboard", {L"Cut", L"Copy"});
+  for (bool round : {true, false, true}) {
+    Pager->SetTabRoundEdges(round);
+    g->SetCompact(true);
+    ASSERT_NE(g->CompactButton(), nullptr);
+    EXPECT_EQ(g->CompactButton()->Rounded(), round);
+    EXPECT_EQ(g->CompactButton()->Appearance()->ColorHot(), RGB(210, 230, 250));
+    g->SetCompact(false);
+  }
+}
+
+// The page turns a group compact only while room is still wanted: groups
+// that end exactly 2 pixels before the page's edge stay whole.
+TEST_F(GroupFixture, ANarrowingPageCompactsAGroupOnlyWhileRoomIsWanted) {
+  struct Case {
+    int Width;               // the page narrowed to
+    bool FirstCompact, SecondCompact;
+    int SecondLeft, SecondWidth;
+  };
+  // Two groups of 120 without steps of their own end at 246.
+  const Case cases[] = {
+      {250, false, false, 126, 120},  // 2 pixels to spare
+      {248, false, false, 126, 120},  // exactly enough
+      {247, false, true, 126, 45},    // one pixel short: the rightmost turns compact
+      {160, true, true, 51, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Width);
+    for (int i = Page->AdvToolBarCount() - 1; i >= 0; --i) Page->AdvToolBars(i)->Free();
+    SetPageWidth(400);
+    TAdvToolBar* a = Page->CreateAdvToolBar();
+    TAdvToolBar* b = Page->CreateAdvToolBar();
+    ASSERT_EQ(b->Left() + b->Width(), 246);
+    SetPageWidth(c.Width);
+    EXPECT_EQ(a->IsCompact(), c.FirstCompact);
+    EXPECT_EQ(b->IsCompact(), c.SecondCompact);
+    EXPECT_EQ(a->Left(), 3);
+    EXPECT_EQ(b->Left(), c.SecondLeft);
+    EXPECT_EQ(b->Width(), c.SecondWidth);
+  }
+}
+
+// On the floating ribbon's copy of a page a compact group's button and its
+// drop-down copy take the height the group has there.
+TEST_F(GroupFixture, InTheFloatingRibbonACompactGroupsButtonAndCopyTakeTheGroupsHeight) {
+  TAdvToolBar* a = Group(L"Clipboard", {L"Cut", L"Copy"});
+  TAdvToolBar* b = Group(L"Font", {L"Bold"});
+  b->SetCompact(true);
+  int compactHeight = b->Height();
+  ASSERT_EQ(b->CompactButton()->Height(), compactHeight);
+  // The ribbon grew since the group turned compact: the floating ribbon's
+  // page is higher than the page was then.
+  Pager->SetHeight(Pager->Height() + 20);
+  PumpFor(10);
+  Pager->Collaps();
+  Pager->ShowFloatingRibbon();
+  TAdvPage* clone = Page->SelfClone();
+  ASSERT_NE(clone, nullptr);
+  ASSERT_EQ(b->Parent(), clone);
+  struct Row {
+    const char* Name;
+    TControl* Control;
+    int Left, Top, Height;
+  } rows[] = {
+      {"first group", a, 3, 3, clone->Height() - 6},
+      {"compact group", b, 3 + a->Width() + 3, 3, clone->Height() - 6},
+      {"compact button", b->CompactButton(), 0, 0, b->Height()},
+      {"drop-down copy", b->SelfClone(), 1, 1, b->Height()},
+  };
+  ASSERT_EQ(b->Height(), compactHeight + 20);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    EXPECT_EQ(r.Control->Left(), r.Left);
+    EXPECT_EQ(r.Control->Top(), r.Top);
+    EXPECT_EQ(r.Control->Height(), r.Height);
+  }
+  Pager->Expand();
+  EXPECT_EQ(b->Parent(), Page);
+}

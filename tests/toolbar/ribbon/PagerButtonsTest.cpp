@@ -23,8 +23,6 @@
 
 namespace {
 
-TPoint Centre(const TRect& R) { return TPoint((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
-
 TRect BoundsOf(TControl* C) { return TRect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()); }
 
 std::string Bytes(TGDIPPicture* Picture) {
@@ -179,13 +177,7 @@ TEST_F(CaptionButtons, GlyphsTakeTheStylersSystemButtonColourAndTheCloseButtonGl
 }
 
 TEST_F(CaptionButtons, InColourTonesTheyTakeThePagersOwnLook) {
-  TColorTones tones{};
-  tones.Background = {RGB(250, 250, 250), RGB(200, 200, 200), RGB(30, 90, 200)};
-  tones.Foreground = {RGB(240, 240, 240), RGB(180, 180, 180), RGB(0, 0, 0)};
-  tones.Selected = {RGB(220, 220, 220), RGB(160, 160, 160), RGB(0, 0, 0)};
-  tones.Hover = {RGB(210, 230, 250), RGB(120, 160, 220), RGB(0, 0, 0)};
-  tones.Disabled = {RGB(240, 240, 240), RGB(200, 200, 200), RGB(128, 128, 128)};
-  Pager->SetColorTones(tones);
+  Pager->SetColorTones(LightColorTones());
   ASSERT_TRUE(Pager->Itones());
   // The glyphs in the tones' text colour, 4 pixels lower, flat and square.
   EXPECT_GT(Ink(Close(), RGB(30, 90, 200), 8), 8);

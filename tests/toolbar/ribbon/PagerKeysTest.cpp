@@ -3,9 +3,12 @@
 // handled as keys, not as characters), every tip sits at its tab, one tip
 // acts once, CTRL+F1 collapses and expands, ALT+letter and the wheel
 // select tabs; where the focus goes when the key tips end, and when the
-// wheel leaves the tabs alone.
+// wheel leaves the tabs alone; key tips in the floating ribbon (a command
+// closes it, a compact group drops without closing it), and two ribbon
+// forms with a pager each.
 #include <vector>
 
+#include "base/ExtCtrls.h"
 #include "base/StdCtrls.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
@@ -13,6 +16,7 @@
 #include "ui/controls/buttons/ShortCutHint.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
+#include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 
 namespace {
 
@@ -503,4 +507,194 @@ TEST_F(WheelFixture, NonActiveMouseWheelOnFocusKeepsTheTabsWhileThePagerHasTheFo
     PumpFor(20);
     EXPECT_EQ(Pager->ActivePageIndex(), c.Switches ? 1 : 0) << n;
   }
+}
+
+namespace {
+
+// The Insert page's first group also has a button with the key tip "Y";
+// a second group, compact, has the key tip "C" on its compact button and
+// holds a button with the key tip "X".
+struct FloatingTipsFixture : GroupTipsFixture {
+  TAdvToolBar* Compact = nullptr;
+  int CompactClicks = 0, YClicks = 0;
+  std::vector<TObject*> HideSenders;
+  void SetUp() override {
+    GroupTipsFixture::SetUp();
+    NewButton(Insert()->AdvToolBars(0), L"Y", &YClicks);
+    Compact = Insert()->CreateAdvToolBar();
+    Compact->SetName(L"CompactGroup");
+    Compact->SetCompactShortCutHint(L"C");
+    NewButton(Compact, L"X", &CompactClicks);
+    Compact->SetCompact(true);
+    ASSERT_NE(Compact->CompactButton(), nullptr);
+    Pager->OnFloatingRibbonHide = [this](TObject* Sender, bool&) { HideSenders.push_back(Sender); };
+    Pager->Collaps();
+    PumpFor(20);
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+  }
+  void TearDown() override {
+    Pager->OnFloatingRibbonHide = nullptr;
+    Pager->Expand();
+    GroupTipsFixture::TearDown();
+  }
+  // ALT, then the Insert tab's tip: the floating ribbon shows the group key
+  // tips of its copy of the page.
+  TAdvPage* FloatInsert() {
+    EXPECT_TRUE(TapAlt());
+    Type({'N'});
+    EXPECT_TRUE(Pager->FloatingRibbonShowing());
+    TAdvPage* clone = Insert()->SelfClone();
+    EXPECT_NE(clone, nullptr);
+    if (clone) EXPECT_TRUE(clone->ToolBarShortCutShowing());
+    return clone;
+  }
+};
+
+}  // namespace
+
+// A button run by its key tip from the floating ribbon closes the floating
+// ribbon (the pager asks it to hide) and the page has its groups back.
+TEST_F(FloatingTipsFixture, AKeyTipCommandRunFromTheFloatingRibbonClosesIt) {
+  TAdvPage* clone = FloatInsert();
+  ASSERT_NE(clone, nullptr);
+  TAdvToolBar* group = Insert()->AdvToolBars(0);
+  ASSERT_EQ(group->Parent(), clone);
+  Type({'Y'});
+  EXPECT_EQ(YClicks, 1);
+  ASSERT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
+  ASSERT_FALSE(HideSenders.empty());
+  EXPECT_EQ(HideSenders[0], static_cast<TObject*>(Pager));
+  EXPECT_EQ(group->Parent(), Insert());
+  EXPECT_FALSE(Pager->Expanded());
+}
+
+// The compact button's key tip drops the compact group's window from the
+// floating ribbon, which stays open for it; the drop-down's own key tips
+// then run its buttons.
+TEST_F(FloatingTipsFixture, ACompactGroupDroppedByKeyTipKeepsTheFloatingRibbonOpen) {
+  TAdvPage* clone = FloatInsert();
+  ASSERT_NE(clone, nullptr);
+  ASSERT_EQ(Compact->Parent(), clone);
+  TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+  Type({'C'});
+  TCustomForm* drop = Compact->CompactWindow();
+  ASSERT_NE(drop, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return drop->Visible(); }, 3000));
+  // Long enough for the floating ribbon's 1 ms hide to have run.
+  PumpFor(100);
+  EXPECT_TRUE(Pager->FloatingRibbonShowing());
+  EXPECT_EQ(Pager->FloatingRibbonWindow(), window);
+  EXPECT_EQ(Compact->Parent(), clone);
+  EXPECT_TRUE(window->HideOnDeActivate());
+  EXPECT_TRUE(drop->Visible());
+  Type({'X'});
+  EXPECT_EQ(CompactClicks, 1);
+  EXPECT_TRUE(HideSenders.empty());
+}
+
+namespace {
+
+// A second ribbon form beside the fixture's, loaded after it, with tabs of
+// its own.
+struct TwoFormsFixture : KeysFixture {
+  TForm* Other = nullptr;
+  TAdvToolBarPager* OtherPager = nullptr;
+  void SetUp() override {
+    KeysFixture::SetUp();
+    Other = new TForm(nullptr);
+    OtherPager = BuildPagerOn(Other, 120, 420, 700, 260);
+    for (const wchar_t* c : {L"&Start", L"Mail", L"Review"}) {
+      auto* page = new TAdvPage(Other);
+      page->SetCaption(c);
+      OtherPager->AddAdvPage(page);
+    }
+    OtherPager->AdvPages(0)->SetShortCutHint(L"S");
+    OtherPager->AdvPages(1)->SetShortCutHint(L"M");
+    OtherPager->AdvPages(2)->SetShortCutHint(L"V");
+    OtherPager->SetActivePageIndex(1);
+    PumpFor(10);
+  }
+  void TearDown() override {
+    Other->Free();
+    KeysFixture::TearDown();
+  }
+  // ALT pressed and released alone on the other form: its tab key tips
+  // open. Were the keys to reach no pager, the form's window menu would take
+  // the release: a watchdog ends that menu, so that the test fails in time.
+  bool TapAltOnOther() {
+    auto* watchdog = new TTimer(nullptr);
+    watchdog->SetInterval(2000);
+    watchdog->SetOnTimer([](TObject* Sender) {
+      static_cast<TTimer*>(Sender)->SetEnabled(false);
+      EndMenu();
+    });
+    PressKey(VK_MENU);
+    bool open = PumpUntil([&] { return OtherPager->TabShortCutHintShowing(); }, 3000);
+    watchdog->Free();
+    return open;
+  }
+};
+
+}  // namespace
+
+// Key tips, ALT+letter and the wheel serve the pager on the form they are
+// for, whichever pager was loaded first; CTRL+F1 stays with the first.
+TEST_F(TwoFormsFixture, EveryRibbonFormHasItsOwnKeyTipsAcceleratorsAndWheel) {
+  EXPECT_EQ(TAdvToolBarPager::HookPager(), Pager);
+  ASSERT_TRUE(FocusForInput(Other, OtherPager));
+  ASSERT_TRUE(TapAltOnOther());
+  EXPECT_FALSE(Pager->TabShortCutHintShowing());
+  Type({'V'});
+  EXPECT_EQ(OtherPager->ActivePageIndex(), 2);
+  EXPECT_EQ(Pager->ActivePageIndex(), 0);
+  EXPECT_FALSE(OtherPager->TabShortCutHintShowing());
+
+  // ALT with a letter: the other form's accelerator.
+  ASSERT_TRUE(FocusForInput(Other, OtherPager));
+  KeyDown(VK_MENU);
+  PressKey('S');
+  KeyUp(VK_MENU);
+  ASSERT_TRUE(PumpUntil([&] { return OtherPager->ActivePageIndex() == 0; }, 3000));
+  EXPECT_EQ(Pager->ActivePageIndex(), 0);
+
+  // The wheel over the other form's tabs.
+  TRect tab = OtherPager->GetTabRect(0);
+  TPoint p = OtherPager->ClientToScreen(TPoint(tab.left + 5, tab.top + 5));
+  SetCursorPos(p.x, p.y);
+  mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
+  ASSERT_TRUE(PumpUntil([&] { return OtherPager->ActivePageIndex() == 1; }, 3000));
+  EXPECT_EQ(Pager->ActivePageIndex(), 0);
+
+  // CTRL+F1 from the other form collapses the first pager only.
+  ASSERT_TRUE(FocusForInput(Other, OtherPager));
+  KeyDown(VK_CONTROL);
+  PressKey(VK_F1);
+  KeyUp(VK_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !Pager->Expanded(); }, 3000));
+  EXPECT_TRUE(OtherPager->Expanded());
+  Pager->Expand();
+
+  // The first form's key tips still work, and the other's stay shut.
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  ASSERT_TRUE(TapAlt());
+  EXPECT_FALSE(OtherPager->TabShortCutHintShowing());
+  Type({'R'});
+  EXPECT_EQ(Pager->ActivePageIndex(), 2);
+}
+
+// The first pager gone, the other keeps its key tips; CTRL+F1 is nobody's.
+TEST_F(TwoFormsFixture, TheOtherFormKeepsItsKeyTipsWhenTheFirstPagerGoes) {
+  Form->Free();
+  Form = new TForm(nullptr);  // an empty one for the fixture's tear-down
+  PumpFor(10);
+  EXPECT_EQ(TAdvToolBarPager::HookPager(), nullptr);
+  ASSERT_TRUE(FocusForInput(Other, OtherPager));
+  ASSERT_TRUE(TapAltOnOther());
+  Type({'M'});
+  EXPECT_EQ(OtherPager->ActivePageIndex(), 1);
+  KeyDown(VK_CONTROL);
+  PressKey(VK_F1);
+  KeyUp(VK_CONTROL);
+  PumpFor(100);
+  EXPECT_TRUE(OtherPager->Expanded());
 }

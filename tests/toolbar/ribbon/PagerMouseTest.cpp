@@ -1,19 +1,19 @@
 // The pager and the mouse: presses and clicks on tabs, the double-click
 // count on the active tab, hover glow from real pointer moves, tab-group
-// strips, the caption bar's system menu and double click.
+// strips, the caption bar's system menu and double click; the floating
+// ribbon, and a compact group dropped from it.
 #include <windowsx.h>
 
 #include <vector>
 
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 
 namespace {
-
-TPoint Centre(const TRect& R) { return TPoint((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
 
 void Press(TWinControl* C, TPoint P, UINT Msg = WM_LBUTTONDOWN, WPARAM Keys = MK_LBUTTON) {
   C->Perform(Msg, Keys, MAKELPARAM(P.x, P.y));
@@ -22,11 +22,6 @@ void Press(TWinControl* C, TPoint P, UINT Msg = WM_LBUTTONDOWN, WPARAM Keys = MK
 void Click(TWinControl* C, TPoint P) {
   Press(C, P);
   Press(C, P, WM_LBUTTONUP, 0);
-}
-
-void MovePointer(TPoint Screen) {
-  SetCursorPos(Screen.x, Screen.y);
-  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
 }
 
 struct MouseFixture : PagerFixture {
@@ -147,20 +142,20 @@ TEST_F(MouseFixture, CollapsingKeepsCaptionAndTabsAndExpandingGivesTheHeightBack
 
 TEST_F(MouseFixture, ThePointerOverTheTabsFadesTheHotTabInAndTheOldOneOut) {
   ASSERT_GT(GlowButton::GetGlowInterval(), 0);
-  MovePointer(Pager->ClientToScreen(TabCentre(1)));
+  PointerToScreen(Pager->ClientToScreen(TabCentre(1)));
   ASSERT_TRUE(PumpUntil([&] { return Pager->HotPageIndex() == 1; }));
   ASSERT_NE(Pager->AdvPages(1)->GlowTimer(), nullptr);
   EXPECT_EQ(Pager->AdvPages(1)->TimeInc(), 20);
   EXPECT_EQ(Pager->AdvPages(1)->GlowState(), TGlowState::gsHover);
 
-  MovePointer(Pager->ClientToScreen(TabCentre(2)));
+  PointerToScreen(Pager->ClientToScreen(TabCentre(2)));
   ASSERT_TRUE(PumpUntil([&] { return Pager->HotPageIndex() == 2; }));
   EXPECT_EQ(Pager->AdvPages(1)->TimeInc(), -20);
   EXPECT_EQ(Pager->AdvPages(2)->TimeInc(), 20);
 
   // Leaving the pager fades the hot tab out.
   TPoint outside = Form->ClientToScreen(TPoint(Form->ClientWidth() / 2, Form->ClientHeight() - 5));
-  MovePointer(outside);
+  PointerToScreen(outside);
   ASSERT_TRUE(PumpUntil([&] { return Pager->HotPageIndex() == -1; }));
   if (Pager->AdvPages(2)->GlowTimer()) {
     EXPECT_EQ(Pager->AdvPages(2)->TimeInc(), -20);
@@ -277,13 +272,21 @@ TEST_F(MouseFixture, AClickOnACollapsedRibbonFloatsThePageAndARefusingHideHandle
   EXPECT_EQ(group->Parent(), Pager->AdvPages(0));
   EXPECT_FALSE(Pager->Expanded());
 
-  // A click on another tab floats that page.
+  // A click on another tab floats that page; expanding hides it, asked by
+  // the pager.
   Click(Pager, TabCentre(1));
   ASSERT_NE(Pager->FloatingRibbonWindow(), nullptr);
   EXPECT_EQ(Pager->ActivePageIndex(), 1);
   EXPECT_EQ(Pager->FloatingRibbonWindow()->AdvPage()->SelfClone(), Pager->AdvPages(1));
+  calls = 0;
+  Pager->OnFloatingRibbonHide = [&](TObject* Sender, bool&) {
+    EXPECT_EQ(Sender, static_cast<TObject*>(Pager));
+    ++calls;
+  };
   Pager->Expand();
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+  Pager->OnFloatingRibbonHide = nullptr;
 }
 
 TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHiding) {
@@ -295,12 +298,6 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
   PumpFor(10);
   Pager->Collaps();
   PumpFor(10);
-  auto clickAt = [](TPoint Screen) {
-    SetCursorPos(Screen.x, Screen.y);
-    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  };
   // Each case floats another page, so that no click counts as the second
   // of a double click on the active tab.
   struct Case {
@@ -312,7 +309,7 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
     ASSERT_TRUE(FocusForInput(Form, Pager)) << c.BlockHide;
     // A real click on a tab of the collapsed ribbon floats its page, and
     // the floating ribbon takes the activation.
-    clickAt(Pager->ClientToScreen(TabCentre(c.Tab)));
+    ClickOnScreen(Pager->ClientToScreen(TabCentre(c.Tab)));
     ASSERT_TRUE(PumpUntil([&] {
       TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
       return w && w->Visible() && GetActiveWindow() == w->Handle();
@@ -323,7 +320,7 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
     // A click on the form below it takes the activation away.
     TPoint outside = Form->ClientToScreen(TPoint(Form->ClientWidth() / 2, Form->ClientHeight() - 10));
     ASSERT_GT(outside.y, window->Top() + window->Height()) << c.BlockHide;
-    clickAt(outside);
+    ClickOnScreen(outside);
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Form->Handle(); })) << c.BlockHide;
     if (c.BlockHide) {
       // Nothing was started that would hide it later.
@@ -341,4 +338,58 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
     EXPECT_EQ(group->Parent(), Pager->AdvPages(c.Tab)) << c.BlockHide;
     EXPECT_FALSE(Pager->Expanded()) << c.BlockHide;
   }
+}
+
+// A compact group of the floating ribbon drops its window on a click: the
+// window takes the activation, and the floating ribbon stays open for it
+// (its hiding on deactivation held while the window drops, then back), so
+// the group's buttons can be used from a collapsed ribbon.
+TEST_F(MouseFixture, ACompactGroupDropsFromTheFloatingRibbonWhichStaysOpenForIt) {
+  TAdvPage* page = Pager->AdvPages(0);
+  TAdvToolBar* group = page->CreateAdvToolBar();
+  group->SetName(L"Clipboard");
+  group->SetCompactCaption(L"Clipboard");
+  int clicks = 0;
+  auto* button = new TAdvGlowButton(Form);
+  button->SetCaption(L"Paste");
+  button->SetBounds(0, 0, 60, 22);
+  button->OnClick = [&](TObject*) { ++clicks; };
+  button->SetParent(group);
+  group->SetCompact(true);
+  TAdvGlowButton* compact = group->CompactButton();
+  ASSERT_NE(compact, nullptr);
+  int hides = 0;
+  Pager->OnFloatingRibbonHide = [&](TObject*, bool&) { ++hides; };
+  PumpFor(10);
+  Pager->Collaps();
+  PumpFor(10);
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  ClickOnScreen(Pager->ClientToScreen(TabCentre(0)));
+  ASSERT_TRUE(PumpUntil([&] {
+    TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+    return w && w->Visible() && GetActiveWindow() == w->Handle();
+  }));
+  TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+  ASSERT_EQ(group->Parent(), window->AdvPage());
+  ClickOnScreen(compact->ClientToScreen(TPoint(compact->Width() / 2, compact->Height() / 2)));
+  TCustomForm* drop = group->CompactWindow();
+  ASSERT_TRUE(PumpUntil([&] { return drop->Visible() && GetActiveWindow() == drop->Handle(); }));
+  // Long past the floating ribbon's 1 ms hide.
+  PumpFor(100);
+  EXPECT_EQ(Pager->FloatingRibbonWindow(), window);
+  EXPECT_TRUE(Pager->FloatingRibbonShowing());
+  EXPECT_EQ(group->Parent(), window->AdvPage());
+  EXPECT_TRUE(window->HideOnDeActivate());
+  EXPECT_EQ(hides, 0);
+  // A click on the dropped group's button runs it.
+  ASSERT_TRUE(drop->Visible());
+  ASSERT_EQ(button->Parent(), group->SelfClone());
+  ClickOnScreen(button->ClientToScreen(TPoint(button->Width() / 2, button->Height() / 2)));
+  EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+  Pager->OnFloatingRibbonHide = nullptr;
+  // Expanding closes the floating ribbon and the drop-down open from it.
+  Pager->Expand();
+  PumpFor(20);
+  EXPECT_EQ(group->Parent(), page);
+  EXPECT_FALSE(drop->Visible());
 }

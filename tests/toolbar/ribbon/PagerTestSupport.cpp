@@ -13,6 +13,29 @@ void ResetRibbonGlobals() {
   SetIsAeroAvailableSource(nullptr);
 }
 
+TPoint Centre(const TRect& R) { return TPoint((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
+
+void PointerToScreen(TPoint Screen) {
+  SetCursorPos(Screen.x, Screen.y);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+}
+
+void ClickOnScreen(TPoint Screen) {
+  PointerToScreen(Screen);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+TColorTones LightColorTones() {
+  TColorTones tones{};
+  tones.Background = {RGB(250, 250, 250), RGB(200, 200, 200), RGB(30, 90, 200)};
+  tones.Foreground = {RGB(240, 240, 240), RGB(180, 180, 180), RGB(0, 0, 0)};
+  tones.Selected = {RGB(220, 220, 220), RGB(160, 160, 160), RGB(0, 0, 0)};
+  tones.Hover = {RGB(210, 230, 250), RGB(120, 160, 220), RGB(0, 0, 0)};
+  tones.Disabled = {RGB(240, 240, 240), RGB(200, 200, 200), RGB(128, 128, 128)};
+  return tones;
+}
+
 TAdvToolBarPager* BuildPagerOn(TForm* Form, int Left, int Top, int Width, int Height) {
   Form->BeginLoading();
   Form->SetBounds(Left, Top, Width, Height);

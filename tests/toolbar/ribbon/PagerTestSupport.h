@@ -14,6 +14,15 @@ class TAdvToolBarForm;
 // Every process-wide value the ribbon touches, back to its start.
 void ResetRibbonGlobals();
 
+// The middle of a rectangle.
+TPoint Centre(const TRect& R);
+// Real pointer input: the pointer moves to a screen point; there it
+// presses and lets go the left button.
+void PointerToScreen(TPoint Screen);
+void ClickOnScreen(TPoint Screen);
+// A light colour-tones set (blue text, a pale blue hover).
+TColorTones LightColorTones();
+
 // A pager named "Pager" made on Form in the form's loading bracket, the form
 // at those bounds with a white colour, shown.
 TAdvToolBarPager* BuildPagerOn(TForm* Form, int Left, int Top, int Width, int Height);

@@ -140,7 +140,9 @@ TEST_F(RibbonForm, BeforeVistaTheFrameIsARoundedRegionUnlessMaximized) {
 TEST_F(RibbonForm, TheStatusBarOnARibbonFormRoundsItsCornersInThePagersCaptionColour) {
   SetIsVistaOrLaterSource([] { return false; });
   Make();
-  Pager->CurrentToolBarStyler()->PagerCaption()->SetTextColor(0x00AA00);
+  // The caption appearance's text colour, not the pager caption's.
+  Pager->CurrentToolBarStyler()->CaptionAppearance()->SetCaptionTextColor(0x00AA00);
+  Pager->CurrentToolBarStyler()->PagerCaption()->SetTextColor(0xAA0000);
   auto* bar = new TAdvOfficeStatusBar(Form);
   bar->SetParent(Form);
   bar->Panels()->Add()->SetWidth(100);

@@ -7,8 +7,10 @@ vantrel_test(test_ribbon_pager SOURCES toolbar/ribbon/PagerModelTest.cpp toolbar
   toolbar/ribbon/PagerPaintTest.cpp toolbar/ribbon/PagerTestSupport.cpp toolbar/bars/PaintTestSupport.cpp
   draw/DrawTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
 # Groups on a page: their layout steps, the page's fitting and scrolling,
-# the compact drop-down.
-vantrel_test(test_ribbon_groups SOURCES toolbar/ribbon/PageGroupsTest.cpp toolbar/ribbon/PagerTestSupport.cpp
+# the compact drop-down; pages and groups freed or taken away while the
+# pager or the floating ribbon still works for them.
+vantrel_test(test_ribbon_groups SOURCES toolbar/ribbon/PageGroupsTest.cpp toolbar/ribbon/RibbonLifetimeTest.cpp
+  toolbar/ribbon/PagerTestSupport.cpp
   draw/DrawTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
 # Pictures of a form with docked toolbars and a ribbon, saved to
 # <build>/screens/ (the PNG writer is the program's own).
@@ -24,8 +26,8 @@ vantrel_test(test_ribbon_vista SOURCES toolbar/ribbon/VistaButtonTest.cpp contro
 vantrel_test(test_ribbon_mouse SOURCES toolbar/ribbon/PagerMouseTest.cpp toolbar/ribbon/RibbonDragDropTest.cpp
   toolbar/ribbon/PagerTestSupport.cpp
   LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
-# The pager's keyboard by real key input: key tips, CTRL+F1, accelerators
-# and the wheel.
+# The pager's keyboard by real key input: key tips (also from the floating
+# ribbon and on two ribbon forms), CTRL+F1, accelerators and the wheel.
 vantrel_test(test_ribbon_keys SOURCES toolbar/ribbon/PagerKeysTest.cpp toolbar/ribbon/PagerTestSupport.cpp
   LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
 # The quick access toolbar: its row and overflow, customize and

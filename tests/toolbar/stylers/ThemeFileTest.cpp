@@ -62,7 +62,10 @@ struct ThemeFileFixture : ::testing::Test {
       Other->LoadFromFile(File);
       return 0;
     } catch (const ECorruptThemeFile& e) {
-      EXPECT_EQ(e.Message().rfind(L"Corrupt file", 0), 0u);
+      // The message as it stands; where and why beside it.
+      EXPECT_EQ(e.Message(), L"Corrupt file");
+      EXPECT_FALSE(e.Reason().empty());
+      EXPECT_EQ(e.Details(), Format(L"line %d: %s", {e.Line(), e.Reason()}));
       return e.Line();
     }
   }
@@ -160,6 +163,35 @@ TEST_F(ThemeFileFixture, StylesWrittenUnderTheirOwnNamesAndOldNamesStillLoad) {
   EXPECT_EQ(Lines(EncodeThemeFile(Styler))[0], L"bsWindows10");
   Styler->SetStyle(S::bsWhidbeyStyle);
   EXPECT_EQ(Lines(EncodeThemeFile(Styler))[0], L"bsWhidbey");
+}
+
+// Colours without a name are written as "$" and 8 hexadecimal digits, also
+// those with bit 31 set (system colours without a name among them), and
+// load back as they were.
+TEST_F(ThemeFileFixture, UnnamedColoursWithTheTopBitSetAreEightDigitsAndLoadBack) {
+  const struct {
+    TColor Color;
+    const wchar_t* Text;
+  } cases[] = {
+      {static_cast<TColor>(0x80FF00FF), L"$80FF00FF"}, {static_cast<TColor>(0xFF000019), L"$FF000019"},
+      {static_cast<TColor>(0xFFFFFFFF), L"$FFFFFFFF"}, {static_cast<TColor>(0x80000000), L"$80000000"},
+      {clBtnFace, L"clBtnFace"},                        {0x00D2BDB6, L"$00D2BDB6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Text));
+    Styler->ButtonAppearance()->SetColor(c.Color);
+    Styler->SetFormBorderColor(c.Color);
+    Styler->SaveToFile(File);
+    const std::vector<String> lines = Lines(AnsiToWide(ReadBytes(File)));
+    ASSERT_EQ(lines.size(), 304u);
+    EXPECT_EQ(lines[2], String(L"ButtonAppearance.Color=") + c.Text);
+    EXPECT_EQ(lines[303], String(L"FormBorderColor=") + c.Text);
+    Other->ButtonAppearance()->SetColor(clNone);
+    Other->SetFormBorderColor(clNone);
+    EXPECT_EQ(Load(Join(lines)), 0);
+    EXPECT_EQ(Other->ButtonAppearance()->Color(), c.Color);
+    EXPECT_EQ(Other->FormBorderColor(), c.Color);
+  }
 }
 
 TEST_F(ThemeFileFixture, ValuesDecodeByTheirKindAndUnknownNamesKeepTheProperty) {

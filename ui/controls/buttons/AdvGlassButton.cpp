@@ -310,15 +310,18 @@ void TAdvCustomGlassButton::MouseEnter() {
   if (IsDesigning() || FMouseInControl) return;
   FMouseInControl = true;
   FUnHotTimer->SetEnabled(true);
+  if (FMouseEntered) return;
+  FMouseEntered = true;
   if (OnMouseEnter) OnMouseEnter(this);
 }
 
 void TAdvCustomGlassButton::MouseLeave() {
   if (IsDesigning()) return;
   FUnHotTimer->SetEnabled(false);
-  bool was = FMouseInControl;
   FMouseInControl = false;
-  if (was && OnMouseLeave) OnMouseLeave(this);
+  if (!FMouseEntered) return;
+  FMouseEntered = false;
+  if (OnMouseLeave) OnMouseLeave(this);
 }
 
 void TAdvCustomGlassButton::UnHotTimerTick(TObject*) {

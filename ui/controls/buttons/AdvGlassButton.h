@@ -142,6 +142,10 @@ class TAdvCustomGlassButton : public TCustomControl {
   bool FDown = false;
   bool FAllowAllUp = false;
   bool FMouseInControl = false;
+  // OnMouseEnter has fired and OnMouseLeave not yet: the un-hot timer and a
+  // release mark the pointer outside for the picture, and the leave that
+  // follows still fires.
+  bool FMouseEntered = false;
   TAdvToolButtonStyle FStyle = TAdvToolButtonStyle::tasButton;
   TAdvButtonState FState = TAdvButtonState::absUp;
   bool FMouseDownInControl = false;

@@ -404,7 +404,10 @@ void TAdvCustomGlowButton::UpdateAutoSize() {
   FDoAutoSize = false;
 }
 
-void TAdvCustomGlowButton::ChangeScale(int M, int D) { FNotesFont->SetSize(MulDiv(FNotesFont->Size(), M, D)); }
+void TAdvCustomGlowButton::ChangeScale(int M, int D) {
+  TCustomControl::ChangeScale(M, D);
+  if (D != 0) FNotesFont->SetSize(MulDiv(FNotesFont->Size(), M, D));
+}
 
 // ---------------------------------------------------------------------------
 // Down and groups
@@ -1020,6 +1023,10 @@ TControlActionLinkClass TAdvCustomGlowButton::GetActionLinkClass() { return &New
 void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   TCustomControl::ActionChange(Sender, CheckDefaults);
   if (auto* a = dynamic_cast<TCustomAction*>(Sender)) {
+    // The action's help, as the control takes its caption and hint.
+    if (!CheckDefaults || FHelpContext == 0) SetHelpContext(a->HelpContext());
+    if (!CheckDefaults || FHelpKeyword.empty()) SetHelpKeyword(a->HelpKeyword());
+    if (!CheckDefaults || FHelpType == THelpType::htKeyword) SetHelpType(a->HelpType());
     if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
     SetImageIndex(a->ImageIndex());
     // The link follows the image the button now shows.

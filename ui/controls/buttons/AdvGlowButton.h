@@ -41,15 +41,14 @@ class TAdvGlowButtonActionLink : public TControlActionLink {
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
   bool IsImageIndexLinked() override;
-  bool IsHelpContextLinked() override { return IsHelpLinked(); }
   // The action's help context, keyword and type all equal the button's.
-  bool IsHelpLinked();
+  bool IsHelpLinked() override;
   void SetChecked(bool Value) override;
   void SetGroupIndex(int Value) override;
   void SetImageIndex(int Value) override;
   void SetHelpContext(int Value) override;
-  void SetHelpKeyword(const String& Value);
-  void SetHelpType(THelpType Value);
+  void SetHelpKeyword(const String& Value) override;
+  void SetHelpType(THelpType Value) override;
 
  protected:
   friend class TAdvCustomGlowButton;
@@ -262,8 +261,8 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   void DoExit() override;
   TControlActionLinkClass GetActionLinkClass() override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
-  // Scales NotesFont with the control.
-  void ChangeScale(int M, int D);
+  // The control's scaling (bounds and font), then NotesFont's.
+  void ChangeScale(int M, int D) override;
 
   // New virtual operations.
   virtual void RepeatTimerTick(TObject* Sender);

@@ -137,6 +137,7 @@ bool THTMLabel::RenderMarkup(TCanvas* ACanvas, const TRect& R, int X, int Y, int
   p.HoverFontColor = HoverFontColor;
   p.ShadowColor = ShadowColor;
   p.LineSpacing = FLineSpacing;
+  p.BiDiMode = BiDiMode();
   THtmlRenderResult r;
   r.HoverRect = AnchorRect;
   bool over = RenderHtml(p, r);

@@ -25,8 +25,7 @@ void SetJoinedMarkup(TStrings* Target, const TStrings* Lines) {
 }
 
 bool OpenLinkAnchor(const String& Anchor) {
-  if (!StartsText(L"http://", Anchor) && !StartsText(L"https://", Anchor) && !StartsText(L"mailto:", Anchor))
-    return false;
+  if (!IsWebLink(Anchor)) return false;
   return AppShellExecute(nullptr, L"open", Anchor, L"", L"", SW_SHOWNORMAL) > 32;
 }
 

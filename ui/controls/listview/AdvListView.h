@@ -620,7 +620,18 @@ class TAdvListView : public TCustomListView {
   void HandleLButtonDown(TMessage& Message);
   void HandleLButtonUp(TMessage& Message);
   void HandleVScroll(TMessage& Message);
+  // A click (a press let go without a drag) at (X, Y), from the list's
+  // click notification: the platform's list follows a press in a loop of
+  // its own and keeps the release of a plain click to itself, so that the
+  // control never sees that button-up. Ends a row drag that never began,
+  // then follows an anchor or a link under the point.
+  void ClickAt(int X, int Y);
+  // Whether cells are drawn as HTML (owner-drawn rows of the report view):
+  // only there do anchors show, and only there are they followed.
+  bool CellsDrawnAsHtml();
   bool AnchorAt(int X, int Y, int Item, int Column, String& Href, String& Title);
+  // Opens a web or mail link through the shell; any other target is not
+  // handed to it.
   void OpenLink(const String& Target, bool AppParent);
   void BeginLabelEdit(TMessage& Message);
   void EndLabelEdit(TMessage& Message);
@@ -653,6 +664,8 @@ class TAdvListView : public TCustomListView {
   bool FBlockSelection = false;
   bool FAllowSelection = true;
   int FReArrangeIndex = -1;
+  // The platform's list reported that the pressed row is being dragged.
+  bool FRowDragBegun = false;
   bool FInAnchor = false;
   String FLastAnchor;
   TPoint FLastHintPos{-1, -1};

@@ -58,6 +58,15 @@ String HtmlColor(TColor Color) {
   return L"#" + IntToHex(c & 0xFF, 2) + IntToHex((c >> 8) & 0xFF, 2) + IntToHex((c >> 16) & 0xFF, 2);
 }
 
+// A list of more columns than the readers take is refused before anything
+// is written: its file would not load again.
+void CheckColumnsToSave(int Columns, const String& Target) {
+  if (Columns > kMaxColumns)
+    throw EAdvListViewError(L"The list has " + IntToStr(Columns) + L" columns, more than the " +
+                            IntToStr(kMaxColumns) + L" a list file holds; not saved" +
+                            (Target.empty() ? String() : L": " + Target));
+}
+
 // One cell set by a reader: column (-1 for a width), row (-1 for a
 // caption), image, text.
 struct TCellLoad {
@@ -75,6 +84,7 @@ struct TCellLoad {
 void TAdvListView::SaveToFile(const String& filename, bool SaveWithHTML, bool Unicode) {
   TFileStringList sl;
   int C = Columns()->Count(), N = Items()->Count();
+  CheckColumnsToSave(C, filename);
   sl.WriteLn(IntToStr(C) + L"," + IntToStr(N));
   for (int k = 0; k < C; ++k) sl.WriteLn(L"cw " + IntToStr(k) + L"," + IntToStr(Columns()->Items(k)->Width()));
   if (FSaveHeader) {
@@ -198,6 +208,7 @@ void TAdvListView::LoadFromFile(const String& filename) {
 
 void TAdvListView::SaveToStream(TStream* stream, bool SaveWithHTML) {
   int C = Columns()->Count(), N = Items()->Count();
+  CheckColumnsToSave(C, String());
   auto writeLine = [&](const String& s) {
     String line = s + L"\r\n";
     stream->WriteBuffer(line.data(), static_cast<int>(line.size() * sizeof(wchar_t)));
@@ -281,6 +292,7 @@ void TAdvListView::LoadFromStream(TStream* stream) {
 void TAdvListView::SaveToCSV(const String& filename, bool SaveWithHTML, bool Unicode) {
   int C = Columns()->Count();
   if (C == 0 || Items()->Count() == 0) return;
+  CheckColumnsToSave(C, filename);
   wchar_t delim = FDelimiter ? FDelimiter : L',';
   // A value that holds the delimiter, a quote or a line break is quoted,
   // its quotes doubled, so that it reads back as it was.

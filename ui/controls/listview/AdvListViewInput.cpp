@@ -182,10 +182,12 @@ void TAdvListView::CNNotify(TMessage& Message) {
       auto* nm = reinterpret_cast<NMITEMACTIVATE*>(hdr);
       int item = -1, sub = nm->iSubItem;
       if (!GetIndexAtPoint(nm->ptAction.x, nm->ptAction.y, item, sub)) item = -1;
-      if (code == NM_CLICK)
+      if (code == NM_CLICK) {
         DoLeftClickCell(item, sub);
-      else
+        ClickAt(nm->ptAction.x, nm->ptAction.y);
+      } else {
         DoRightClickCell(item, sub);
+      }
       return;
     }
     case LVN_BEGINLABELEDITA:
@@ -193,6 +195,7 @@ void TAdvListView::CNNotify(TMessage& Message) {
       BeginLabelEdit(Message);
       return;
     case LVN_BEGINDRAG:
+      if (FReArrangeIndex != -1) FRowDragBegun = true;
       Repaint();
       return;
     default:
@@ -244,9 +247,8 @@ void TAdvListView::HeaderNotify(TMessage& Message) {
   } else if (IsCode(code, HDN_DIVIDERDBLCLICKA, HDN_DIVIDERDBLCLICKW) ||
              (IsCode(code, HDN_ITEMCHANGEDA, HDN_ITEMCHANGEDW) && !FHeaderTracking)) {
     FHeaderTracking = true;
-    // A changed item is the only one whose format may need writing again.
-    bool one = IsCode(code, HDN_ITEMCHANGEDA, HDN_ITEMCHANGEDW) && item >= 0 && item < n;
-    for (int i = one ? item : 0; i < (one ? item + 1 : n); ++i) SetHeaderItemFormat(i);
+    // Every column: the platform may have written any item's format anew.
+    for (int i = 0; i < n; ++i) SetHeaderItemFormat(i);
     if (FDetailView->Visible()) Invalidate();
     ShowSortIndicator(FSortColumn);
     FHeaderTracking = false;
@@ -281,6 +283,7 @@ void TAdvListView::HandleLButtonDown(TMessage& Message) {
   }
   bool valid = FItemIndex >= 0 && FItemIndex < Items()->Count();
   bool wasChecked = !FEditBusy && valid ? Items()->Item(FItemIndex)->Checked() : false;
+  FRowDragBegun = false;
   if (FReArrangeItems) FReArrangeIndex = FItemIndex;
   if (!FSubItemEdit && !FSubItemSelect) FColumnIndex = 0;
   if (Checkboxes() && x <= 14 && OwnerDraw() && valid) {
@@ -328,27 +331,40 @@ bool TAdvListView::AnchorAt(int X, int Y, int Item, int Column, String& Href, St
 }
 
 void TAdvListView::OpenLink(const String& Target, bool AppParent) {
+  // Cell texts may come from anywhere: a link of another kind (a file, a
+  // program, a share) is never started by a click.
+  if (!IsWebLink(Target)) return;
   AppShellExecute(AppParent && Application ? Application->Handle() : nullptr, L"open", Target, L"", L"",
                   SW_SHOWNORMAL);
 }
 
+bool TAdvListView::CellsDrawnAsHtml() { return OwnerDraw() && ViewStyle() == TViewStyle::vsReport; }
+
 void TAdvListView::HandleLButtonUp(TMessage& Message) {
+  // A click's own work is done by the click notification, which the base
+  // handling sends here under some systems.
   TCustomListView::Dispatch(Message);
+  if (FReArrangeIndex == -1) return;
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int item = -1, col = -1;
-  bool hit = GetIndexAtPoint(x, y, item, col);
-  if (FReArrangeIndex != -1) {
-    int target = hit ? item : -1;
-    int from = FReArrangeIndex;
-    FReArrangeIndex = -1;
-    MoveItem(from, target);
-    if (OnRearrange) OnRearrange(this, from, target);
-    hit = GetIndexAtPoint(x, y, item, col);
-  }
+  int target = GetIndexAtPoint(x, y, item, col) ? item : -1;
+  int from = FReArrangeIndex;
+  FReArrangeIndex = -1;
+  FRowDragBegun = false;
+  MoveItem(from, target);
+  if (OnRearrange) OnRearrange(this, from, target);
+}
+
+void TAdvListView::ClickAt(int X, int Y) {
+  // The end of a drag is no click.
+  if (FRowDragBegun) return;
+  FReArrangeIndex = -1;
+  int item = -1, col = -1;
+  bool hit = GetIndexAtPoint(X, Y, item, col);
   String text = hit ? CellText(Items()->Item(item), col) : String();
-  if (hit && Has(text, L"</")) {
+  if (hit && Has(text, L"</") && CellsDrawnAsHtml()) {
     String href, title;
-    if (AnchorAt(x, y, item, col, href, title)) {
+    if (AnchorAt(X, Y, item, col, href, title)) {
       bool handled = false;
       if (Has(href, L"://")) {
         if (OnURLClick) OnURLClick(this, item, href, handled);
@@ -358,8 +374,8 @@ void TAdvListView::HandleLButtonUp(TMessage& Message) {
       }
     }
   }
-  if (FURLShow && !(Checkboxes() && x <= 14)) {
-    String link = GetTextAtPoint(x, y);
+  if (FURLShow && !(Checkboxes() && X <= 14)) {
+    String link = GetTextAtPoint(X, Y);
     if ((Has(link, L"://") || Has(link, L"mailto:")) && !Has(text, L"</")) {
       bool handled = false;
       if (OnURLClick) OnURLClick(this, FItemIndex, link, handled);
@@ -378,7 +394,7 @@ void TAdvListView::MouseMove(TShiftState Shift, int X, int Y) {
     if (Cursor() != kLinkCursor) SetCursor(kLinkCursor);
     onLink = true;
   }
-  if (hit && Has(text, L"</")) {
+  if (hit && Has(text, L"</") && CellsDrawnAsHtml()) {
     String href, title;
     if (AnchorAt(X, Y, item, col, href, title)) {
       if (Cursor() != kLinkCursor) SetCursor(kLinkCursor);

@@ -203,8 +203,12 @@ void TAdvListView::PrintLayout(TCanvas* Canvas, bool IsPreview) {
           run.Stop = true;
           break;
         }
-        if (next < rows) newPage();
-        ++page;
+        // A break after the band's last row begins no page here: the band's
+        // end starts the next one and counts it.
+        if (next < rows) {
+          newPage();
+          ++page;
+        }
         startPage = true;
       }
       row = next;

@@ -382,7 +382,8 @@ void PaintMenuItemBody(IAdvMenu* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerD
   TRect g = ir;
 
   if (hasImage || hasActionImage || hasBitmap || drawCheck) {
-    // 5. The image list and its look.
+    // 5. The image list and its look. A disabled action item that falls
+    // back to the menu's disabled images draws them greyed.
     bool enabledLook = Item->Enabled();
     TCustomImageList* list = images;
     if (hasActionImage && manager) {
@@ -395,15 +396,11 @@ void PaintMenuItemBody(IAdvMenu* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerD
           enabledLook = true;
         } else if (disabled) {
           list = disabled;
-          enabledLook = true;
         }
       }
     } else if (hasActionImage) {
       list = actionList->Images();
-      if (!Item->Enabled() && disabled) {
-        list = disabled;
-        enabledLook = true;
-      }
+      if (!Item->Enabled() && disabled) list = disabled;
     } else if (!Item->Enabled() && disabled) {
       list = disabled;
       enabledLook = true;

@@ -1,6 +1,11 @@
 #include "ui/controls/menus/AdvMenuUtil.h"
 
+#include <atomic>
+#include <csignal>
+#include <exception>
+
 #include "base/Forms.h"
+#include "base/SessionEnd.h"
 
 int MenuColumnWidth = 17;
 bool LayeredWindowsAvailable = false;
@@ -20,6 +25,72 @@ BOOL Spi(UINT Action, UINT Param, PVOID Value, UINT WinIni) {
 
 void SetAnimation(bool On) {
   Spi(SPI_SETMENUANIMATION, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(On ? TRUE : FALSE)), SPIF_SENDCHANGE);
+}
+
+// ---------------------------------------------------------------------------
+// The animation comes back also when the program ends abnormally: an
+// exception nobody handles (C++ or the platform's), an abort, the end of the
+// session, a console's close or break. Only a process that is killed keeps
+// the setting off (until the user switches it on or the session ends: the
+// change was never written to the profile).
+
+std::atomic<bool> gGivenBackAtEnd{false};
+bool gArmed = false;
+std::terminate_handler gPreviousTerminate = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = nullptr;
+void (*gPreviousAbort)(int) = SIG_DFL;
+
+// The saved value, once, from whatever thread ends the program. The setting
+// is written without the broadcast, which would wait on every window, those
+// of a thread that just failed included; the windows hear of the change by
+// a posted notice instead.
+void GiveBackAtAbnormalEnd() {
+  if (!gAnimationRead || gGivenBackAtEnd.exchange(true)) return;
+  Spi(SPI_SETMENUANIMATION, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(gSavedAnimation ? TRUE : FALSE)), 0);
+  PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETMENUANIMATION, 0);
+}
+
+[[noreturn]] void OnTerminate() {
+  GiveBackAtAbnormalEnd();
+  if (gPreviousTerminate) gPreviousTerminate();
+  std::abort();
+}
+
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* Info) {
+  GiveBackAtAbnormalEnd();
+  return gPreviousFilter ? gPreviousFilter(Info) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void OnAbort(int Signal) {
+  GiveBackAtAbnormalEnd();
+  if (gPreviousAbort != SIG_DFL && gPreviousAbort != SIG_IGN && gPreviousAbort != SIG_ERR) gPreviousAbort(Signal);
+}
+
+// Every console event ends the process (the default handler follows).
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  GiveBackAtAbnormalEnd();
+  return FALSE;
+}
+
+void ArmAbnormalEnd() {
+  if (gArmed) return;
+  gArmed = true;
+  gGivenBackAtEnd = false;
+  gPreviousTerminate = std::set_terminate(&OnTerminate);
+  gPreviousFilter = SetUnhandledExceptionFilter(&OnUnhandledException);
+  gPreviousAbort = std::signal(SIGABRT, &OnAbort);
+  SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+  AddSessionEndHandler(&GiveBackAtAbnormalEnd);
+}
+
+void DisarmAbnormalEnd() {
+  if (!gArmed) return;
+  gArmed = false;
+  RemoveSessionEndHandler(&GiveBackAtAbnormalEnd);
+  SetConsoleCtrlHandler(&OnConsoleEvent, FALSE);
+  std::signal(SIGABRT, gPreviousAbort == SIG_ERR ? SIG_DFL : gPreviousAbort);
+  SetUnhandledExceptionFilter(gPreviousFilter);
+  std::set_terminate(gPreviousTerminate);
 }
 
 }  // namespace
@@ -125,6 +196,10 @@ void InitMenuUtilsUnit() {
 void InitAdvMenusUnit() {
   InitMenuColumnWidth();
   DisableMenuAnimation();
+  ArmAbnormalEnd();
 }
 
-void FiniAdvMenusUnit() { RestoreMenuAnimation(); }
+void FiniAdvMenusUnit() {
+  DisarmAbnormalEnd();
+  RestoreMenuAnimation();
+}

@@ -51,7 +51,11 @@ void SetMenuPixelsPerInch(int Value);
 // Forgets the saved animation value (as before start-up).
 void ResetMenuAnimationState();
 
-// Unit start-up and finalisation, in this order in the unit table.
+// Unit start-up and finalisation, in this order in the unit table. The
+// menus' start-up also sees to it that the saved animation comes back when
+// the program ends abnormally (an exception nobody handles, an abort, the
+// end of the session, a console event); their finalisation gives it back
+// at a normal end.
 void InitMenuUtilsUnit();
 void InitAdvMenusUnit();
 void FiniAdvMenusUnit();

@@ -44,6 +44,8 @@ TAdvOfficeStatusBar::TAdvOfficeStatusBar(TComponent* AOwner) : TCustomControl(AO
   SetParentFont(false);
   FDummyHintControl = new TDummyHintControl(this);
   SetDoubleBuffered(true);
+  // A bar made in code is never loaded: it takes the system's font now.
+  ApplySystemFont();
 }
 
 void TAdvOfficeStatusBar::Destroy() {

@@ -35,7 +35,8 @@ struct TStatusBarRibbonLink {
   // Whether Form is a ribbon form.
   bool (*IsRibbonForm)(TWinControl* Form) = nullptr;
   // For a ribbon pager among the form's children: true, with the caption
-  // text colour of the pager's current toolbar styler.
+  // text colour of the pager's current toolbar styler (its
+  // CaptionAppearance.CaptionTextColor).
   bool (*PagerCaptionTextColor)(TControl* Control, TColor& Color) = nullptr;
 };
 void SetStatusBarRibbonLink(const TStatusBarRibbonLink& Link);

@@ -12,10 +12,7 @@ void TAdvOfficeStatusBar::CancelPanelHint() {
   if (Application) Application->CancelHint();
 }
 
-bool IsShellLink(const String& Anchor) {
-  String a = TrimLeft(Anchor);
-  return StartsText(L"http://", a) || StartsText(L"https://", a) || StartsText(L"mailto:", a);
-}
+bool IsShellLink(const String& Anchor) { return IsWebLink(TrimLeft(Anchor)); }
 
 void TAdvOfficeStatusBar::FollowLink(const String& Anchor) {
   // Panel text can come from outside (the update notice): only web and mail

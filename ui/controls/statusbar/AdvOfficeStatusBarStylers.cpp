@@ -242,6 +242,10 @@ constexpr TStateSet Uniform(TColor Hot, TColor BorderHot, TColor Down, TColor Bo
   return {{Hot, Hot, Hot, Hot}, BorderHot, {Down, Down, Down, Down}, BorderDown};
 }
 
+// The application colour of the Office styles when none is given: the
+// colour of the ribbon's application button.
+constexpr TColor kOfficeAppColor = 0xC67200;
+
 // The hot and pressed colours of the light (first) and the dark appearance.
 void StateSets(S Style, TColor AppColor, TStateSet& Light, TStateSet& Dark) {
   switch (Style) {
@@ -277,8 +281,12 @@ void StateSets(S Style, TColor AppColor, TStateSet& Light, TStateSet& Dark) {
     case S::psOffice2013LightGray:
     case S::psOffice2013Gray: Light = Dark = kOffice2013; return;
     case S::psOffice2016White: {
-      TColor hot = ChangeColorBrightness(AppColor, -10);
-      Light = Uniform(hot, hot, ChangeColorBrightness(AppColor, 20), ChangeColorBrightness(AppColor, 20));
+      // Brightened or darkened white is white: without an application colour
+      // (as Style sets the style) the panels take the Office one, so that
+      // their hot and pressed looks show on the white bar.
+      const TColor app = AppColor == clNone ? kOfficeAppColor : AppColor;
+      TColor hot = ChangeColorBrightness(app, -10);
+      Light = Uniform(hot, hot, ChangeColorBrightness(app, 20), ChangeColorBrightness(app, 20));
       Dark = Uniform(hot, hot, ChangeColorBrightness(clWhite, 20), ChangeColorBrightness(clWhite, 20));
       return;
     }

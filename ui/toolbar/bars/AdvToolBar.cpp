@@ -29,6 +29,15 @@ IToolBarPage* PageOf(const TControl* Control) {
   return Control ? dynamic_cast<IToolBarPage*>(Control->Parent()) : nullptr;
 }
 
+THeldWindowHide::THeldWindowHide(IToolBarPage* Page)
+    : FPage(Page), FWatch(Page ? Page->PageControl() : nullptr) {
+  if (FPage) FHeld = FPage->PageHoldWindowHide(FWasOn);
+}
+
+THeldWindowHide::~THeldWindowHide() {
+  if (FHeld && !FWatch.Freed()) FPage->PageRestoreWindowHide(FWasOn);
+}
+
 bool IsToolBarSeparator(const TControl* Control) { return dynamic_cast<const TAdvToolBarSeparator*>(Control); }
 
 TCustomAdvToolBarStyler* NewInternalStyler(TCustomControl* Owner) {

@@ -151,7 +151,8 @@ TAdvToolBarCustomizer::TAdvToolBarCustomizer(TComponent* AOwner)
       FButtonProperties(new TButtonProperties),
       FDialogSettings(new TDialogSettings),
       FOptions(new TCustomizedOptions),
-      FDeleteItems(new TDbgList) {}
+      FDeleteItems(new TDbgList),
+      FCreatedItems(new TDbgList) {}
 
 void TAdvToolBarCustomizer::Destroy() {
   SetAdvToolBar(nullptr);
@@ -164,11 +165,16 @@ void TAdvToolBarCustomizer::Notification(TComponent* AComponent, TOperation Oper
   if (AComponent == FAdvToolBar) {
     FAdvToolBar = nullptr;
     FDeleteItems->Clear();
+    FCreatedItems->Clear();
   }
   if (AComponent == FLargeImages) FLargeImages = nullptr;
   if (AComponent == FSmallImages) FSmallImages = nullptr;
-  // An item taken off the toolbar that is freed leaves the list.
-  if (auto* c = dynamic_cast<TControl*>(AComponent)) FDeleteItems->Remove(c);
+  // An item taken off the toolbar, or made by the customizer, that is freed
+  // leaves the lists.
+  if (auto* c = dynamic_cast<TControl*>(AComponent)) {
+    FDeleteItems->Remove(c);
+    FCreatedItems->Remove(c);
+  }
 }
 
 void TAdvToolBarCustomizer::SetAdvToolBar(TAdvCustomToolBar* Value) {
@@ -238,6 +244,11 @@ void TAdvToolBarCustomizer::TakeOff(TControl* Item) {
   if (FDeleteItems->IndexOf(Item) < 0) FDeleteItems->Add(Item);
   Item->FreeNotification(this);
   Item->SetParent(nullptr);
+}
+
+void TAdvToolBarCustomizer::Created(TControl* Item) {
+  if (FCreatedItems->IndexOf(Item) < 0) FCreatedItems->Add(Item);
+  Item->FreeNotification(this);
 }
 
 void TAdvToolBarCustomizer::ToolBarLoaded() {
@@ -350,6 +361,7 @@ void TAdvToolBarCustomizer::LoadLayout(TReader& Ini, const String& S) {
       }
       if (!item) continue;
       created = true;
+      Created(item);
     }
     // One item takes one place in the order.
     if (std::find(order.begin(), order.end(), item) != order.end()) continue;
@@ -440,8 +452,18 @@ void TAdvToolBarCustomizer::RestoreDesignedLayout() {
       int at = t->IndexOfToolBarControl(order[k]);
       if (at >= 0 && at != static_cast<int>(k)) t->MoveToolBarControl(at, static_cast<int>(k));
     }
-    while (t->ToolBarControlCount() > static_cast<int>(order.size()))
-      t->ToolBarControls(t->ToolBarControlCount() - 1)->Free();
+    // Items the designed layout has no place for go: those the customizer
+    // made are freed, any other (the program's own, added in code) is only
+    // taken off and kept, as the user's layout does.
+    while (t->ToolBarControlCount() > static_cast<int>(order.size())) {
+      TControl* c = t->ToolBarControls(t->ToolBarControlCount() - 1);
+      if (FCreatedItems->IndexOf(c) >= 0) {
+        FCreatedItems->Remove(c);
+        c->Free();
+      } else {
+        TakeOff(c);
+      }
+    }
   }
   if (big == 1 && FLargeImages)
     t->SetImages(FLargeImages);

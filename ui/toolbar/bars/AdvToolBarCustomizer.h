@@ -318,6 +318,9 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   void NameUnnamedItems();
   // Items taken off the toolbar by the user's layout (not freed).
   int DeletedItemCount() const { return FDeleteItems->Count(); }
+  // Items the user's layout created on the toolbar (and that still live):
+  // the only ones the designed layout frees when it has no place for them.
+  int CreatedItemCount() const { return FCreatedItems->Count(); }
 
   // IToolBarCustomizer
   TComponent* CustomizerComponent() override { return this; }
@@ -339,6 +342,7 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   template <class TReader>
   void LoadLayout(TReader& Ini, const String& Section);
   void TakeOff(TControl* Item);
+  void Created(TControl* Item);
 
   bool FEnablePersistence = true;
   String FFileName = L".\\untitled.ini";
@@ -350,6 +354,7 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   TOwned<TDialogSettings> FDialogSettings;
   TOwned<TCustomizedOptions> FOptions;
   TOwned<TDbgList> FDeleteItems;
+  TOwned<TDbgList> FCreatedItems;
 };
 
 // The customizer's name for a new item: Base followed by the smallest

@@ -266,7 +266,7 @@ void TAdvCustomToolBar::EnterCompact() {
       a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
       if (!a->SystemFont()) button->Font()->SetColor(a->TextColor());
     }
-    button->SetRounded(false);
+    button->SetRounded(pager->PagerTabRoundEdges());
   }
   button->SetDropDownButton(true);
   button->SetDropDownPosition(TDropDownPosition::dpBottom);
@@ -469,10 +469,15 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   if (p.x + window->Width() > work.right && p.x < work.right) p.x = work.right - window->Width();
   int w = window->Width(), h = window->Height();
   window->SetBounds(p.x, p.y, 1, 1);
-  DoCompactShow();
-  window->SetVisible(true);
-  window->SetBounds(p.x, p.y, w, h);
-  window->SetRoundRegion();
+  {
+    // From the floating ribbon: the drop-down taking the activation must
+    // not make the floating ribbon hide and take the group away.
+    THeldWindowHide held(PageOf(this));
+    DoCompactShow();
+    window->SetVisible(true);
+    window->SetBounds(p.x, p.y, w, h);
+    window->SetRoundRegion();
+  }
 }
 
 void TAdvCustomToolBar::HideCompactWindow() {

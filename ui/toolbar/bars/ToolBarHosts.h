@@ -42,6 +42,8 @@ class IToolBarPager {
   virtual TGDIPPicture* PagerOptionDisabledPicture() = 0;
   // Hints of disabled controls on the pages are shown.
   virtual bool PagerShowsDisabledControlsHint() = 0;
+  // The tabs have round edges (compact buttons follow them under tones).
+  virtual bool PagerTabRoundEdges() { return true; }
   // The page shown now, or nullptr.
   virtual TWinControl* PagerActivePage() = 0;
   // When Page's tab lies in a tab group: the group appearance its groups
@@ -97,6 +99,15 @@ class IToolBarPage {
   // match; Escape there shows the key tips of the page's groups again.
   virtual String PageAddTypedKeyTipChar(wchar_t Ch) { return String(1, Ch); }
   virtual void PageShowGroupKeyTips() {}
+  // A page shown in the minimized ribbon window: while one of its groups
+  // drops its compact window, the window's hiding when it loses the
+  // activation is held. Hold answers whether it held (WasOn: the setting
+  // it had), Restore gives the setting back. Other pages hold nothing.
+  virtual bool PageHoldWindowHide(bool& WasOn) {
+    (void)WasOn;
+    return false;
+  }
+  virtual void PageRestoreWindowHide(bool WasOn) { (void)WasOn; }
 
  protected:
   ~IToolBarPage() = default;
@@ -104,6 +115,23 @@ class IToolBarPage {
 
 // The page a control lies on (its Parent as a page), or nullptr.
 IToolBarPage* PageOf(const TControl* Control);
+
+// For its scope, the minimized ribbon window that shows Page does not hide
+// when it loses the activation (see PageHoldWindowHide); the setting comes
+// back at the end, unless the page went meanwhile. Nothing for other pages.
+class THeldWindowHide {
+ public:
+  explicit THeldWindowHide(IToolBarPage* Page);
+  ~THeldWindowHide();
+  THeldWindowHide(const THeldWindowHide&) = delete;
+  THeldWindowHide& operator=(const THeldWindowHide&) = delete;
+
+ private:
+  IToolBarPage* FPage;
+  TFreeWatch FWatch;
+  bool FHeld = false;
+  bool FWasOn = false;
+};
 // The control is of the class named (the ribbon's pop-up forms, items of
 // later toolbar families).
 bool IsClass(const TControl* Control, const wchar_t* Name);

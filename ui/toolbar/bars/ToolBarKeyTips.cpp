@@ -75,6 +75,12 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
         continue;
       }
       if (!glow->Visible() || !glow->Enabled()) continue;
+      bool compactButton = glow == FCompactBtn;
+      TFreeWatch self(this);
+      // The compact button of a group in the floating ribbon drops its
+      // window, which takes the activation and the focus, without the
+      // floating ribbon hiding.
+      THeldWindowHide held(compactButton ? PageOf(this) : nullptr);
       glow->SetFocus();
       glow->Invalidate();
       if (glow->IsMenuButton()) {
@@ -84,6 +90,14 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
         glow->InvokeClick();
         if (!watch.Freed() && glow->GroupIndex() > 0) glow->SetDown(true);
       }
+      if (self.Freed()) return true;
+      // A command run from the floating ribbon closes it.
+      if (!compactButton)
+        if (IToolBarPage* page = PageOf(this)) {
+          IToolBarPager* pager = page->PageParentPager();
+          if (!pager) pager = page->PageMinimizedWindowPager();
+          if (pager) pager->PagerHideFloatingRibbon();
+        }
       if (FCompact && FSelfClone && PageOf(this)) {
         FSelfClone->ShowShortCutHints();
         FSelfClone->FCompactShortCutHintShowing = true;

@@ -6,6 +6,7 @@
 #include "base/Forms.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
 
 namespace {
@@ -36,9 +37,17 @@ TAdvPage::TAdvPage(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TAdvPage::Destroy() {
-  DestroyClone();
-  if (FAdvToolBarPager) FAdvToolBarPager->RemoveAdvPage(this);
-  if (FShortCutHint && FAdvToolBarPager) FAdvToolBarPager->FreeShortCutHintWindow(FShortCutHint);
+  if (FIsClone) {
+    // The floating ribbon's copy going with its window: the page it copies
+    // takes its groups back, so that they are not freed with the copy.
+    if (FSelfClone) FSelfClone->DetachClone();
+  } else {
+    // Leaving the pager ends the tab's key tip and glow, and the floating
+    // ribbon that shows this page.
+    if (FAdvToolBarPager) FAdvToolBarPager->RemoveAdvPage(this);
+    DestroyClone();
+  }
+  StopTabGlow();
   FShortCutHint = nullptr;
   TCustomControl::Destroy();
 }
@@ -248,6 +257,12 @@ void TAdvPage::RemoveAdvToolBar(TAdvToolBar* ToolBar) {
   if (FCloning) return;
   int i = IndexOfAdvToolBar(ToolBar);
   if (i >= 0) FAdvToolBars->Delete(i);
+  // A group that leaves the floating ribbon's copy (freed, or put elsewhere)
+  // is no longer lent: the page it belongs to forgets it too.
+  if (FIsClone && FSelfClone) {
+    int j = FSelfClone->IndexOfAdvToolBar(ToolBar);
+    if (j >= 0) FSelfClone->FAdvToolBars->Delete(j);
+  }
   if (ToolBar && ToolBar->Parent() == this && !ToolBar->IsDestroying() && !ToolBar->ChangingParent())
     ToolBar->SetParent(nullptr);
 }
@@ -358,6 +373,14 @@ void TAdvPage::PositionToolBars() {
     TAdvToolBar* tb = AdvToolBars(i);
     if (!designing && (!tb->Visible() || tb->Width() <= 0)) continue;
     tb->SetBounds(x, 3, tb->Width(), Height() - 6);
+    // In the floating ribbon a compact group's button and drop-down copy
+    // take the height the group has there.
+    if (IsClassNamed(Parent(), L"TMinimizedRibbonWindow")) {
+      if (TAdvGlowButton* button = tb->CompactButton())
+        button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
+      if (TAdvCustomToolBar* copy = tb->SelfClone())
+        copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), tb->Height());
+    }
     x += tb->Width() + 3;
   }
 }
@@ -472,10 +495,10 @@ void TAdvPage::ShrinkToolBars() {
       if (n <= 0) return;
       continue;
     }
-    // No group can take a step: the rightmost one that can still change
-    // turns compact. When none can, the groups stay as they are and the
-    // page scrolls them.
-    if (!CompactRightmostGroup(&ordered, true)) return;
+    // No group can take a step: while room is still wanted, the rightmost
+    // one that can still change turns compact. When none can, the groups
+    // stay as they are and the page scrolls them.
+    if (n <= 0 || !CompactRightmostGroup(&ordered, true)) return;
   }
 }
 
@@ -858,6 +881,7 @@ TAdvPage* TAdvPage::CreateClone(TWinControl* Window) {
   FOldAutoPosition = FAutoPosition;
   FAutoPosition = false;
   auto* clone = new TAdvPage(Window);
+  clone->FIsClone = true;
   clone->SetParent(Window);
   FSelfClone = clone;
   clone->FSelfClone = this;
@@ -899,17 +923,33 @@ void TAdvPage::TakeBackToolBars() {
   for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->SetParent(this);
 }
 
-void TAdvPage::DestroyClone() {
-  if (!FSelfClone) return;
+TAdvPage* TAdvPage::DetachClone() {
+  if (FIsClone || !FSelfClone) return nullptr;
   TakeBackToolBars();
   TAdvPage* clone = FSelfClone;
   FSelfClone = nullptr;
   clone->FSelfClone = nullptr;
   clone->FAdvToolBarPager = nullptr;
-  clone->Free();
   FAutoPosition = FOldAutoPosition;
   if (!IsDestroying()) {
     SetWidth(Width() - 1);
     SetWidth(Width() + 1);
   }
+  return clone;
+}
+
+void TAdvPage::DestroyClone() {
+  if (TAdvPage* clone = DetachClone()) clone->Free();
+}
+
+bool TAdvPage::PageHoldWindowHide(bool& WasOn) {
+  auto* window = dynamic_cast<TMinimizedRibbonWindow*>(Parent());
+  if (!window) return false;
+  WasOn = window->HideOnDeActivate();
+  window->SetHideOnDeActivate(false);
+  return true;
+}
+
+void TAdvPage::PageRestoreWindowHide(bool WasOn) {
+  if (auto* window = dynamic_cast<TMinimizedRibbonWindow*>(Parent())) window->SetHideOnDeActivate(WasOn);
 }

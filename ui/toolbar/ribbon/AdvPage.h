@@ -78,6 +78,8 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   int StepPush() const { return FStepPush; }
   TGlowState GlowState() const { return FGlowState; }
   void GlowTimerTick(TObject* Sender);
+  // Ends the glow at once: the pager's timer for this page goes.
+  void StopTabGlow();
 
   // -------------------------------------------------------------------------
   // Groups
@@ -157,8 +159,12 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // The copy shown by the floating ribbon, which borrows the groups.
 
   TAdvPage* CreateClone(TWinControl* Window);
+  // On a page: its copy gives the groups back and is freed (nothing on a
+  // copy).
   void DestroyClone();
   TAdvPage* SelfClone() const { return FSelfClone; }
+  // The page is the floating ribbon's copy of another.
+  bool IsClone() const { return FIsClone; }
 
   // What its groups ask of the page.
   TWinControl* PageControl() override { return this; }
@@ -174,6 +180,8 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   void PageHideGroupKeyTips() override { HideShortCutHints(); }
   String PageAddTypedKeyTipChar(wchar_t Ch) override;
   void PageShowGroupKeyTips() override { ShowShortCutHints(); }
+  bool PageHoldWindowHide(bool& WasOn) override;
+  void PageRestoreWindowHide(bool WasOn) override;
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -220,6 +228,9 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   void ScrollForwardClick(TObject* Sender) { ScrollToolBars(1); }
   void LendToolBarsToClone();
   void TakeBackToolBars();
+  // The page takes its groups back from its copy and forgets it; the copy
+  // is left to its caller.
+  TAdvPage* DetachClone();
   void PaintBackground(TCanvas* Canvas, const TRect& R);
 
   TOwned<TDbgList> FAdvToolBars;
@@ -253,6 +264,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   int FTabRealClientWidth = 0;
   int FOldWidth = 0;
   TAdvPage* FSelfClone = nullptr;
+  bool FIsClone = false;
   bool FCloning = false;
   bool FOldAutoPosition = true;
   int FUpdateCount = 0;

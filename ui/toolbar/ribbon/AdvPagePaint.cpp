@@ -121,14 +121,16 @@ void TAdvPage::PaintBackground(TCanvas* C, const TRect& R) {
   }
 }
 
+void TAdvPage::StopTabGlow() {
+  TTimer* timer = FTimer;
+  FTimer = nullptr;
+  FGlowState = TGlowState::gsNone;
+  if (timer) timer->Free();
+}
+
 void TAdvPage::GlowTimerTick(TObject*) {
   TAdvToolBarPager* pager = FAdvToolBarPager;
-  auto stop = [this] {
-    TTimer* timer = FTimer;
-    FTimer = nullptr;
-    FGlowState = TGlowState::gsNone;
-    if (timer) timer->Free();
-  };
+  auto stop = [this] { StopTabGlow(); };
   switch (FGlowState) {
     case TGlowState::gsHover: {
       FStepHover += FTimeInc;

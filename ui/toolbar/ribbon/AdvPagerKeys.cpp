@@ -4,7 +4,9 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/controls/buttons/ShortCutHint.h"
@@ -50,14 +52,29 @@ void TAdvToolBarPager::HideTabShortCutHints(bool AlsoGroups) {
 
 namespace {
 
+// One hook per thread serves every pager loaded on it: the keys and the
+// wheel of a form go to the pager on that form. CTRL+F1 goes only to the
+// first pager loaded (while it lives: no other takes it over).
 HHOOK gGetMessageHook = nullptr;
 TAdvToolBarPager* gHookPager = nullptr;
+std::vector<TAdvToolBarPager*> gKeyPagers;
 int gLastKeyDown = -1;
 
+TAdvToolBarPager* PagerForWindow(HWND Wnd) {
+  TAdvToolBarPager* found = nullptr;
+  for (TAdvToolBarPager* pager : gKeyPagers) {
+    if (!pager->ContainsWindow(Wnd)) continue;
+    // Of two pagers on one form, the one the window lies in.
+    if (pager->HandleAllocated() && (Wnd == pager->Handle() || IsChild(pager->Handle(), Wnd))) return pager;
+    if (!found) found = pager;
+  }
+  return found;
+}
+
 LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
-  if (Code == HC_ACTION && WParam == PM_REMOVE && gHookPager) {
+  if (Code == HC_ACTION && WParam == PM_REMOVE) {
     auto* msg = reinterpret_cast<MSG*>(LParam);
-    if (gHookPager->HookPagerMessage(*msg)) msg->message = WM_NULL;
+    if (TAdvToolBarPager::HookMessage(*msg)) msg->message = WM_NULL;
   }
   return CallNextHookEx(gGetMessageHook, Code, WParam, LParam);
 }
@@ -68,15 +85,47 @@ bool Held(int Key) { return GetKeyState(Key) < 0; }
 
 TAdvToolBarPager* TAdvToolBarPager::HookPager() { return gHookPager; }
 
+bool TAdvToolBarPager::HookMessage(MSG& Msg) {
+  switch (Msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      WORD key = static_cast<WORD>(Msg.wParam);
+      // A held key's repeats are seen once.
+      bool repeat = gLastKeyDown == key;
+      gLastKeyDown = key;
+      if (repeat) return false;
+      if (gHookPager) gHookPager->HandleHookKeyDown(key);
+      break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      gLastKeyDown = -1;
+      break;
+    default:
+      break;
+  }
+  // The pager may be freed by what CTRL+F1 set off: it is looked up anew.
+  TAdvToolBarPager* pager = PagerForWindow(Msg.hwnd);
+  return pager && pager->HookPagerMessage(Msg);
+}
+
 void TAdvToolBarPager::InstallGetMessageHook() {
-  if (gGetMessageHook || IsDesigning()) return;
-  gGetMessageHook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHookProc, nullptr, GetCurrentThreadId());
-  if (gGetMessageHook) gHookPager = this;
-  gLastKeyDown = -1;
+  if (IsDesigning() || std::find(gKeyPagers.begin(), gKeyPagers.end(), this) != gKeyPagers.end()) return;
+  if (!gGetMessageHook) {
+    gGetMessageHook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHookProc, nullptr, GetCurrentThreadId());
+    if (!gGetMessageHook) return;
+    gLastKeyDown = -1;
+  }
+  gKeyPagers.push_back(this);
+  if (!gHookPager) gHookPager = this;
 }
 
 void TAdvToolBarPager::RemoveGetMessageHook() {
-  if (gHookPager != this) return;
+  auto at = std::find(gKeyPagers.begin(), gKeyPagers.end(), this);
+  if (at == gKeyPagers.end()) return;
+  gKeyPagers.erase(at);
+  if (gHookPager == this) gHookPager = nullptr;
+  if (!gKeyPagers.empty()) return;
   UnhookWindowsHookEx(gGetMessageHook);
   gGetMessageHook = nullptr;
   gHookPager = nullptr;
@@ -149,33 +198,26 @@ bool TAdvToolBarPager::HookPagerMessage(MSG& Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       WORD key = static_cast<WORD>(Msg.wParam);
-      bool repeat = gLastKeyDown == key;
-      gLastKeyDown = key;
-      if (repeat) return false;
-      HandleHookKeyDown(key);
-      if (!ContainsWindow(Msg.hwnd)) return false;
       if (key == VK_MENU || key == VK_F10) return StartKeyTipWatch(key);
       if (!IsKeyTipModifierKey(key)) FOnlyALT = false;
       return false;
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: {
-      gLastKeyDown = -1;
       WORD key = static_cast<WORD>(Msg.wParam);
       FALTDown = key != VK_MENU && Held(VK_MENU);
       // ALT or F10 that the pager took must not open the window menu.
-      if ((key == VK_MENU || key == VK_F10) && (FOnlyALT || FSwallowKeyUp) && ContainsWindow(Msg.hwnd)) {
+      if ((key == VK_MENU || key == VK_F10) && (FOnlyALT || FSwallowKeyUp)) {
         FSwallowKeyUp = false;
         return true;
       }
       return false;
     }
     case WM_SYSCHAR:
-      if (!ContainsWindow(Msg.hwnd)) return false;
       FOnlyALT = false;
       return SelectByAccelerator(static_cast<wchar_t>(Msg.wParam));
     case WM_MOUSEWHEEL:
-      return ContainsWindow(Msg.hwnd) && WheelOverTabs(Msg);
+      return WheelOverTabs(Msg);
     default:
       return false;
   }

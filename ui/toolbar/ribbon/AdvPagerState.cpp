@@ -68,13 +68,13 @@ void TAdvToolBarPager::ShowFloatingRibbon() {
   UpdateExpandCollapseButtonPicture();
 }
 
-bool TAdvToolBarPager::AskFloatingRibbonHide() {
+bool TAdvToolBarPager::AskFloatingRibbonHide(TObject* Sender) {
   if (FAskingRibbonHide) return false;
   bool canHide = true;
   if (OnFloatingRibbonHide) {
     FAskingRibbonHide = true;
     try {
-      OnFloatingRibbonHide(FMinimizedRibbonWindow, canHide);
+      OnFloatingRibbonHide(Sender, canHide);
     } catch (...) {
       FAskingRibbonHide = false;
       throw;
@@ -85,11 +85,18 @@ bool TAdvToolBarPager::AskFloatingRibbonHide() {
 }
 
 void TAdvToolBarPager::HideFloatingRibbon() {
-  if (!FMinimizedRibbonWindow || !AskFloatingRibbonHide()) return;
+  if (!FMinimizedRibbonWindow || !AskFloatingRibbonHide(this)) return;
   if (!FMinimizedRibbonWindow) return;
   FMinimizedRibbonWindow->Hide();
   DestroyFloatingRibbon();
 }
+
+TAdvPage* TAdvToolBarPager::FloatingRibbonSourceOf(TMinimizedRibbonWindow* Window) {
+  TAdvPage* clone = Window ? Window->AdvPage() : nullptr;
+  return clone && clone->IsClone() ? clone->SelfClone() : nullptr;
+}
+
+TAdvPage* TAdvToolBarPager::FloatingRibbonSource() const { return FloatingRibbonSourceOf(FMinimizedRibbonWindow); }
 
 void TAdvToolBarPager::DestroyFloatingRibbon() {
   TMinimizedRibbonWindow* window = FMinimizedRibbonWindow;
@@ -97,7 +104,13 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
   FMinimizedRibbonWindow = nullptr;
   window->HideTimer()->SetEnabled(false);
   window->SetAdvToolBarPager(nullptr);
-  if (TAdvPage* page = ActivePage()) page->DestroyClone();
+  // The page the window shows takes its groups back, whether or not it is
+  // still the active page (or in the pager at all).
+  if (TAdvPage* page = FloatingRibbonSourceOf(window)) {
+    // A group's drop-down open from the floating ribbon closes with it.
+    if (TAdvPage* clone = window->AdvPage()) clone->HideCompactWindowOfAdvToolBars();
+    page->DestroyClone();
+  }
   window->SetAdvPage(nullptr);
   // Freed once its own messages are done: this may run from its timer.
   window->OnHide = nullptr;

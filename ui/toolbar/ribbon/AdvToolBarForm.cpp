@@ -12,14 +12,15 @@
 
 namespace {
 
-// A status bar on a ribbon form draws its corners in the pager's caption
-// text colour: the bar learns of ribbon forms through this link.
+// A status bar on a ribbon form draws its corners in the caption text
+// colour of the pager's styler: the bar learns of ribbon forms through this
+// link.
 bool IsRibbonFormLink(TWinControl* Form) { return dynamic_cast<TAdvToolBarForm*>(Form) != nullptr; }
 
 bool PagerCaptionTextColorLink(TControl* Control, TColor& Color) {
   auto* pager = dynamic_cast<TAdvToolBarPager*>(Control);
   if (!pager || !pager->CurrentToolBarStyler()) return false;
-  Color = pager->CurrentToolBarStyler()->PagerCaption()->TextColor();
+  Color = pager->CurrentToolBarStyler()->CaptionAppearance()->CaptionTextColor();
   return true;
 }
 

@@ -125,7 +125,14 @@ void TAdvToolBarPager::Destroy() {
   UnsubclassParentForm();
   if (!IsDesigning()) SaveState();
   DestroyFloatingRibbon();
-  for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->FAdvToolBarPager = nullptr;
+  // The pages outlive the pager: the glow timers and key-tip windows the
+  // pager made for them go now.
+  for (int i = 0; i < AdvPageCount(); ++i) {
+    TAdvPage* page = AdvPages(i);
+    page->StopTabGlow();
+    page->FShortCutHint = nullptr;
+    page->FAdvToolBarPager = nullptr;
+  }
   for (int i = 0; i < FShortCutHintWinList->Count(); ++i)
     if (auto* w = static_cast<TShortCutHintWindow*>(FShortCutHintWinList->Items(i))) w->Free();
   FShortCutHintWinList->Clear();
@@ -410,6 +417,11 @@ int TAdvToolBarPager::AddAdvPage(const String& PageCaption) {
 void TAdvToolBarPager::RemoveAdvPage(TAdvPage* AdvPage) {
   int index = IndexOfPage(AdvPage);
   if (index < 0) return;
+  // What the pager does for the page ends with its place in the list: its
+  // tab's key tip and glow, and the floating ribbon that shows it.
+  AdvPage->HideShortCutHint();
+  AdvPage->StopTabGlow();
+  if (FMinimizedRibbonWindow && FloatingRibbonSource() == AdvPage) DestroyFloatingRibbon();
   // The page that stays active: the next selectable one when the removed
   // page was active (none when there is no other), else the active one. The
   // index then follows that page, so it is a valid page or -1.

@@ -284,6 +284,7 @@ class TAdvToolBarPager : public TCustomControl,
   TGDIPPicture* PagerOptionPicture() override { return FIOptionPicture; }
   TGDIPPicture* PagerOptionDisabledPicture() override { return FIOptionDisabledPicture; }
   bool PagerShowsDisabledControlsHint() override { return FShowDisabledControlsHint; }
+  bool PagerTabRoundEdges() override { return FTabRoundEdges; }
   TWinControl* PagerActivePage() override;
   TGroupAppearance* PagerTabGroupAppearance(TWinControl* Page) override;
   void PagerCompactClosed(TAdvGlowButton* Button) override;
@@ -455,18 +456,23 @@ class TAdvToolBarPager : public TCustomControl,
   // One step back or on to a page with an enabled, visible tab; no wrap.
   void PrevActivePage();
   void NextActivePage();
-  // The thread's key watch (one per process, the first pager loaded):
-  // CTRL+F1 collapses or expands, ALT and F10 start key tips, ALT+letter
-  // selects the tab with that accelerator, the wheel over the tabs steps
-  // through them.
+  // The thread's key watch (one hook per process, serving every pager
+  // loaded): ALT and F10 start key tips, ALT+letter selects the tab with
+  // that accelerator and the wheel over the tabs steps through them, each
+  // for the pager on the form the message is for; CTRL+F1 collapses or
+  // expands the first pager loaded (HookPager, while it lives).
   static TAdvToolBarPager* HookPager();
+  // A message the thread retrieves; true: a pager took it.
+  static bool HookMessage(MSG& Msg);
   void HandleHookKeyDown(WORD Key);
   // A message its form handled (the pager stands in the form's message
   // chain while loaded): a resize, a move, a press on the form, minimize or
   // maximize hide every key tip.
   void FormMessage(const TMessage& Message);
-  // A message the thread retrieves; true: the pager took it.
+  // A message for a window of the pager's form; true: the pager took it.
   bool HookPagerMessage(MSG& Msg);
+  // The window is the pager's form or lies in it.
+  bool ContainsWindow(HWND Wnd) const;
 
   // -------------------------------------------------------------------------
   // Collapse and expand (AdvPagerState.cpp)
@@ -482,9 +488,14 @@ class TAdvToolBarPager : public TCustomControl,
   void HideFloatingRibbon();
   // The page takes its groups back, the window is freed.
   void DestroyFloatingRibbon();
-  // OnFloatingRibbonHide's answer (true without a handler). While the
-  // handler runs it is not asked again: the answer is then no.
-  bool AskFloatingRibbonHide();
+  // OnFloatingRibbonHide's answer (true without a handler), asked with
+  // Sender: the pager when it hides the window, the window when it hides
+  // itself. While the handler runs it is not asked again: the answer is
+  // then no.
+  bool AskFloatingRibbonHide(TObject* Sender);
+  // The page whose groups the floating ribbon shows (nullptr for none).
+  TAdvPage* FloatingRibbonSource() const;
+  static TAdvPage* FloatingRibbonSourceOf(TMinimizedRibbonWindow* Window);
 
   // -------------------------------------------------------------------------
   // The pager's own buttons and its saved state (AdvPagerButtons.cpp): the
@@ -641,7 +652,6 @@ class TAdvToolBarPager : public TCustomControl,
   bool SelectByAccelerator(wchar_t Char);
   bool WheelOverTabs(const MSG& Msg);
   void FocusFirstGroup(TAdvPage* Page);
-  bool ContainsWindow(HWND Wnd) const;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
   TAdvGlowButton* MakeOwnButton(int Size, const String& Hint, TNotifyEvent Click);

@@ -33,7 +33,7 @@ bool TMinimizedRibbonWindow::CanAutoHide() {
 void TMinimizedRibbonWindow::HideTimerTick(TObject*) {
   // The pager asks its hide handler, never twice at once: a handler that
   // shows a dialog keeps the timer ticking inside it.
-  if (FAdvToolBarPager && !FAdvToolBarPager->AskFloatingRibbonHide()) return;
+  if (FAdvToolBarPager && !FAdvToolBarPager->AskFloatingRibbonHide(this)) return;
   Hide();
   FHideTimer->SetEnabled(false);
   if (FAdvToolBarPager) FAdvToolBarPager->DestroyFloatingRibbon();

@@ -14,17 +14,22 @@
 #include "ui/toolbar/stylers/StylerProperties.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
-// A theme file that cannot be loaded; nothing of it was applied.
+// A theme file that cannot be loaded; nothing of it was applied. The
+// message is "Corrupt file"; where and why, for a log, are beside it.
 class ECorruptThemeFile : public Exception {
  public:
-  ECorruptThemeFile(int Line, const String& Reason)
-      : Exception(L"Corrupt file (line %d: %s)", {Line, Reason}), FLine(Line) {}
+  ECorruptThemeFile(int Line, const String& Reason) : Exception(L"Corrupt file"), FLine(Line), FReason(Reason) {}
   String ClassName() const override { return L"ECorruptThemeFile"; }
   // The line (counted from 1) that could not be read.
   int Line() const { return FLine; }
+  // What is wrong with it ("not a colour: blueish").
+  const String& Reason() const { return FReason; }
+  // "line 5: not a colour: blueish".
+  String Details() const { return Format(L"line %d: %s", {FLine, FReason}); }
 
  private:
   int FLine;
+  String FReason;
 };
 
 // The most bytes a theme file may have.

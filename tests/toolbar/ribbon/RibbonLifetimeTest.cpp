@@ -1,0 +1,268 @@
+// Pages and groups freed or taken away while the pager still works for
+// them: a tab that glows or shows its key tip, and a page whose groups the
+// floating ribbon has borrowed. Freed objects keep their memory
+// (TFreedKept), so that any later touch of them is counted.
+#include <vector>
+
+#include "tests/support/FreedMemory.h"
+#include "tests/support/Gui.h"
+#include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/controls/buttons/ShortCutHint.h"
+#include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
+
+namespace {
+
+struct LifetimeFixture : PagerFixture {
+  std::vector<TAdvPage*> Pages;
+  void SetUp() override {
+    PagerFixture::SetUp();
+    for (const wchar_t* c : {L"Home", L"Insert"}) Pages.push_back(AddPage(c));
+  }
+  void TearDown() override {
+    PagerFixture::TearDown();
+    ReleaseFreedKept();
+  }
+  // A page whose memory is kept when it is freed.
+  TAdvPage* KeptPage(const String& Caption) {
+    auto* page = new TFreedKept<TAdvPage>(Form);
+    page->SetCaption(Caption);
+    Pager->AddAdvPage(page);
+    return page;
+  }
+  // A group whose memory is kept when it is freed, on Page.
+  TAdvToolBar* KeptGroup(TAdvPage* Page) {
+    auto* group = new TFreedKept<TAdvToolBar>(Form);
+    group->SetParent(Page);
+    group->SetToolBarCaption(L"Group");
+    return group;
+  }
+  // Running timers of the pager that step no page of it: the glow timers
+  // of pages that went (the double-click and key-tip timers are its own).
+  int OrphanTimers() const {
+    int n = 0;
+    for (int i = 0; i < Pager->ComponentCount(); ++i) {
+      auto* t = dynamic_cast<TTimer*>(Pager->Components(i));
+      if (!t || !t->Running() || t == Pager->DblClickTimer() || t == Pager->ShortCutTimer()) continue;
+      bool glow = false;
+      for (int p = 0; p < Pager->AdvPageCount(); ++p) glow = glow || Pager->AdvPages(p)->GlowTimer() == t;
+      if (!glow) ++n;
+    }
+    return n;
+  }
+  TPoint TabOnScreen(int Index) { return Pager->ClientToScreen(Centre(Pager->GetTabRect(Index))); }
+};
+
+}  // namespace
+
+// The glow timer belongs to the pager and steps the page it was started
+// for: a page freed while its tab glows, or while the pointer rests on it
+// and the full glow keeps polling, takes its timer with it.
+TEST_F(LifetimeFixture, APageFreedWhileItsTabGlowsStopsItsGlowTimer) {
+  enum class TWay { HoverThenFree, FreedByOnTabClick, RemovedThenPagerFreed };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {
+      {"the pointer rests on the tab, the program frees the page", TWay::HoverThenFree},
+      {"an OnTabClick handler frees the page it was clicked on", TWay::FreedByOnTabClick},
+      {"the page leaves the pager while it glows", TWay::RemovedThenPagerFreed},
+  };
+  Pager->SetActivePageIndex(0);
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PointerToScreen(Form->ClientToScreen(TPoint(Form->ClientWidth() - 5, Form->ClientHeight() - 5)));
+    PumpFor(30);
+    TAdvPage* context = KeptPage(L"Context");
+    int index = Pager->IndexOfPage(context);
+    PumpFor(10);
+    // The pointer rests on the tab: its glow rises and holds.
+    PointerToScreen(TabOnScreen(index));
+    ASSERT_TRUE(PumpUntil([&] { return context->GlowTimer() && context->StepHover() >= 120; }, 3000));
+    ASSERT_TRUE(context->GlowTimer()->Running());
+    switch (c.Way) {
+      case TWay::HoverThenFree:
+        context->Free();
+        break;
+      case TWay::FreedByOnTabClick:
+        Pager->OnTabClick = [&](TObject*, int Page) {
+          if (Page == index) context->Free();
+        };
+        ClickOnScreen(TabOnScreen(index));
+        ASSERT_TRUE(PumpUntil([&] { return Pager->IndexOfPage(context) < 0; }, 3000));
+        Pager->OnTabClick = nullptr;
+        break;
+      case TWay::RemovedThenPagerFreed:
+        Pager->RemoveAdvPage(context);
+        EXPECT_EQ(context->GlowTimer(), nullptr);
+        EXPECT_EQ(OrphanTimers(), 0);
+        context->Free();
+        break;
+    }
+    // Several glow intervals: nothing ticks for the page that went.
+    PumpFor(120);
+    EXPECT_EQ(OrphanTimers(), 0);
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(Pager->AdvPageCount(), 2);
+    ReleaseFreedKept();
+  }
+}
+
+// The key tip of a tab goes with its page: freed or taken out of the
+// pager while the tab key tips show, the page leaves no tip window behind.
+TEST_F(LifetimeFixture, APageThatGoesWhileItsKeyTipShowsTakesItsTipWindowWithIt) {
+  for (bool freeIt : {true, false}) {
+    SCOPED_TRACE(freeIt ? "freed" : "removed");
+    TAdvPage* page = KeptPage(L"Context");
+    page->SetShortCutHint(L"X");
+    Pager->SetActivePageIndex(0);
+    Pager->ShowShortCutHint();
+    TShortCutHintWindow* tip = page->ShortCutHintWindow();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->Visible());
+    int windows = Pager->ShortCutHintWindowCount();
+    TFreeWatch tipWatch(tip);
+    if (freeIt)
+      page->Free();
+    else
+      Pager->RemoveAdvPage(page);
+    EXPECT_TRUE(tipWatch.Freed());
+    EXPECT_EQ(Pager->ShortCutHintWindowCount(), windows - 1);
+    // The other tabs' tips still show.
+    ASSERT_NE(Pages[0]->ShortCutHintWindow(), nullptr);
+    EXPECT_TRUE(Pages[0]->ShortCutHintWindow()->Visible());
+    Pager->HideShortCutHint();
+    EXPECT_EQ(Pager->ShortCutHintWindowCount(), 0);
+    if (!freeIt) {
+      EXPECT_EQ(page->ShortCutHintWindow(), nullptr);
+      page->Free();
+    }
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+}
+
+namespace {
+
+// A collapsed ribbon whose first page, with two groups, floats.
+struct FloatingFixture : LifetimeFixture {
+  TAdvPage* Page = nullptr;
+  TAdvToolBar *A = nullptr, *B = nullptr;
+  void Float(bool KeptPageToo) {
+    Page = KeptPageToo ? KeptPage(L"Floating") : AddPage(L"Floating");
+    A = KeptGroup(Page);
+    B = KeptGroup(Page);
+    Pager->SetActivePage(Page);
+    PumpFor(10);
+    Pager->Collaps();
+    Pager->ShowFloatingRibbon();
+    ASSERT_TRUE(Pager->FloatingRibbonShowing());
+    ASSERT_EQ(A->Parent(), Page->SelfClone());
+    ASSERT_EQ(Page->AdvToolBarCount(), 2);
+  }
+};
+
+}  // namespace
+
+// The active page taken out of the pager while the floating ribbon shows
+// it, when no other page becomes active: the floating ribbon goes and the
+// page has its groups back; the page's own copy never frees it.
+TEST_F(FloatingFixture, TheFloatingPageTakenOutOfThePagerKeepsItselfAndItsGroups) {
+  enum class TWhy { Refused, NoOtherPage };
+  for (TWhy why : {TWhy::Refused, TWhy::NoOtherPage}) {
+    SCOPED_TRACE(why == TWhy::Refused ? "OnChanging refuses" : "no other page selectable");
+    Float(true);
+    if (why == TWhy::Refused)
+      Pager->OnChanging = [](TObject*, int, int, bool& Allow) { Allow = false; };
+    else
+      for (TAdvPage* p : Pages) p->SetTabEnabled(false);
+    TFreeWatch page(Page), a(A), b(B);
+    Pager->RemoveAdvPage(Page);
+    EXPECT_EQ(Pager->IndexOfPage(Page), -1);
+    EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+    // Whatever still shows goes, and the window's freeing is deferred.
+    Pager->Expand();
+    PumpFor(30);
+    ASSERT_FALSE(page.Freed());
+    ASSERT_FALSE(a.Freed());
+    ASSERT_FALSE(b.Freed());
+    EXPECT_EQ(A->Parent(), Page);
+    EXPECT_EQ(B->Parent(), Page);
+    EXPECT_EQ(Page->SelfClone(), nullptr);
+    EXPECT_EQ(Page->AdvToolBarCount(), 2);
+    EXPECT_EQ(FreedKeptCount(), 0);
+    Page->Free();
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    Pager->OnChanging = nullptr;
+    for (TAdvPage* p : Pages) p->SetTabEnabled(true);
+    Pager->Expand();
+    Pager->SetActivePageIndex(0);
+    ReleaseFreedKept();
+  }
+}
+
+// The floating page freed, or one of its groups freed while lent: nothing
+// touches the freed page or group afterwards, and the page no longer lists
+// the group it lent.
+TEST_F(FloatingFixture, APageOrGroupFreedWhileTheFloatingRibbonBorrowsItIsNotTouchedAgain) {
+  Float(true);
+  A->Free();
+  EXPECT_EQ(Page->AdvToolBarCount(), 1);
+  EXPECT_EQ(Page->AdvToolBars(0), B);
+  // The floating ribbon gives the groups back when it goes.
+  Pager->Expand();
+  PumpFor(30);
+  EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+  EXPECT_EQ(B->Parent(), Page);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+
+  Float(true);
+  Page->Free();  // its groups go with it
+  EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+  PumpFor(30);
+  Pager->Expand();
+  PumpFor(10);
+  EXPECT_EQ(FreedKeptCount(), 3);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+}
+
+// OnFloatingRibbonHide hears who hides the floating ribbon: the pager when
+// it is asked to, the window when it hides itself.
+TEST_F(FloatingFixture, TheFloatingRibbonHideEventNamesThePagerOrTheWindow) {
+  std::vector<TObject*> senders;
+  Pager->OnFloatingRibbonHide = [&](TObject* Sender, bool&) { senders.push_back(Sender); };
+  struct Case {
+    const char* Name;
+    std::function<void()> Hide;
+    bool ByPager;
+  };
+  const Case cases[] = {
+      {"HideFloatingRibbon", [&] { Pager->HideFloatingRibbon(); }, true},
+      {"Expand", [&] { Pager->Expand(); }, true},
+      {"the window's own hide timer",
+       [&] {
+         TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+         w->HideTimerTick(w->HideTimer());
+       },
+       false},
+  };
+  Float(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    senders.clear();
+    if (Pager->Expanded()) Pager->Collaps();
+    if (!Pager->FloatingRibbonShowing()) Pager->ShowFloatingRibbon();
+    TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+    ASSERT_NE(window, nullptr);
+    c.Hide();
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_EQ(senders[0], c.ByPager ? static_cast<TObject*>(Pager) : static_cast<TObject*>(window));
+    EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+    PumpFor(20);
+  }
+  Pager->OnFloatingRibbonHide = nullptr;
+}
