@@ -9,6 +9,43 @@ namespace {
 
 int CountInk(TBitmap* Bmp, const TRect& R, TColor Ink) { return CountPixels(Bmp, R, Ink); }
 
+// A new MDI frame of 600 x 400, the application's main form, not shown.
+TForm* NewMDIFrame() {
+  TForm* frame = nullptr;
+  Application->CreateForm(frame);
+  frame->SetFormStyle(TFormStyle::fsMDIForm);
+  frame->SetBounds(0, 0, 600, 400);
+  return frame;
+}
+
+// The frame's menu bar: the toolbar "MenuBar" in a top dock panel, with a
+// menu of one item, File, when WithMenu.
+TAdvToolBar* AddMenuBar(TForm* Frame, bool WithMenu) {
+  auto* menu = new TMainMenu(Frame);
+  auto* file = new TMenuItem(Frame);
+  file->SetCaption(L"&File");
+  menu->Items()->Add(file);
+  auto* top = new TAdvDockPanel(Frame);
+  top->SetParent(Frame);
+  top->SetAlign(TDockAlign::daTop);
+  auto* bar = new TAdvToolBar(Frame);
+  bar->SetName(L"MenuBar");
+  bar->SetParent(top);
+  if (WithMenu) bar->SetMenu(menu);
+  return bar;
+}
+
+// A child of the frame, shown maximized.
+TForm* NewChild(TForm* Frame, const wchar_t* Caption) {
+  auto* c = new TForm(Frame);
+  c->SetFormStyle(TFormStyle::fsMDIChild);
+  c->SetCaption(Caption);
+  c->Show();
+  c->SetWindowState(TWindowState::wsMaximized);
+  PumpFor(20);
+  return c;
+}
+
 struct MDIFixture : ::testing::Test {
   TForm* Frame = nullptr;
   TAdvToolBar* Bar = nullptr;
@@ -16,33 +53,12 @@ struct MDIFixture : ::testing::Test {
   void SetUp() override {
     ResetToolBarState();
     ASSERT_EQ(Application->MainForm(), nullptr);
-    Application->CreateForm(Frame);
-    Frame->SetFormStyle(TFormStyle::fsMDIForm);
-    Frame->SetBounds(0, 0, 600, 400);
-    auto* menu = new TMainMenu(Frame);
-    auto* file = new TMenuItem(Frame);
-    file->SetCaption(L"&File");
-    menu->Items()->Add(file);
-    auto* top = new TAdvDockPanel(Frame);
-    top->SetParent(Frame);
-    top->SetAlign(TDockAlign::daTop);
-    Bar = new TAdvToolBar(Frame);
-    Bar->SetName(L"MenuBar");
-    Bar->SetParent(top);
-    Bar->SetMenu(menu);
+    Frame = NewMDIFrame();
+    Bar = AddMenuBar(Frame, true);
     Bar->SetFullSize(true);
     Frame->Show();
     Bar->SetAutoMDIButtons(true);
-    Child = NewChild(L"Doc");
-  }
-  TForm* NewChild(const wchar_t* Caption) {
-    auto* c = new TForm(Frame);
-    c->SetFormStyle(TFormStyle::fsMDIChild);
-    c->SetCaption(Caption);
-    c->Show();
-    c->SetWindowState(TWindowState::wsMaximized);
-    PumpFor(20);
-    return c;
+    Child = NewChild(Frame, L"Doc");
   }
   void TearDown() override {
     Frame->Free();
@@ -162,30 +178,14 @@ TEST(MDILoaded, AutoMDIButtonsIsAppliedAgainOnceTheFormHasLoaded) {
     SCOPED_TRACE(c.Name);
     ResetToolBarState();
     ASSERT_EQ(Application->MainForm(), nullptr);
-    TForm* frame = nullptr;
-    Application->CreateForm(frame);
-    frame->SetFormStyle(TFormStyle::fsMDIForm);
-    frame->SetBounds(0, 0, 600, 400);
+    TForm* frame = NewMDIFrame();
     frame->BeginLoading();
-    auto* menu = new TMainMenu(frame);
-    auto* file = new TMenuItem(frame);
-    file->SetCaption(L"&File");
-    menu->Items()->Add(file);
-    auto* top = new TAdvDockPanel(frame);
-    top->SetParent(frame);
-    auto* bar = new TAdvToolBar(frame);
-    bar->SetName(L"MenuBar");
-    bar->SetParent(top);
-    if (c.Menu) bar->SetMenu(menu);
+    TAdvToolBar* bar = AddMenuBar(frame, c.Menu);
     bar->SetFullSize(c.FullSize);
     bar->SetAutoMDIButtons(true);
     frame->EndLoading();
     frame->Show();
-    auto* child = new TForm(frame);
-    child->SetFormStyle(TFormStyle::fsMDIChild);
-    child->Show();
-    child->SetWindowState(TWindowState::wsMaximized);
-    PumpFor(20);
+    NewChild(frame, L"Doc");
     EXPECT_EQ(bar->AutoMDIButtons(), c.Holds);
     EXPECT_EQ(IsMDIFormHooked(frame->Handle()), c.Holds);
     EXPECT_EQ(ToolBarHoldingMDIForm(frame->Handle()), c.Holds ? bar : nullptr);
