@@ -190,6 +190,7 @@ void TCustomForm::CreateWnd() {
                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, r.right,
                                     r.bottom, FHandle, nullptr, ModuleInstance(), &ccs);
     if (!FClientHandle) RaiseLastOSError();
+    Realign();
   }
   if (FMenu) {
     ::SetMenu(FHandle, FMenu->Handle());
@@ -326,6 +327,15 @@ TCustomForm* TCustomForm::MDIChildren(int Index) {
       }
     }
   throw EListError(L"List index out of bounds (%d)", {Index});
+}
+
+void TCustomForm::AlignControls(TControl* AControl, TRect& Rect) {
+  TWinControl::AlignControls(AControl, Rect);
+  // Below the aligned controls, so that a maximized child never covers a
+  // toolbar.
+  if (FClientHandle)
+    SetWindowPos(FClientHandle, HWND_BOTTOM, Rect.left, Rect.top, Max<LONG>(0, Rect.Width()),
+                 Max<LONG>(0, Rect.Height()), SWP_NOACTIVATE);
 }
 
 void TCustomForm::DefaultHandler(TMessage& Message) {

@@ -138,6 +138,8 @@ class TCustomForm : public TWinControl {
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  // An MDI form's client window takes the room its aligned controls leave.
+  void AlignControls(TControl* AControl, TRect& Rect) override;
   void DestroyWindowHandle() override;
   void ShowingChanged() override;
   void ShowChildren() override;

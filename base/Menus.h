@@ -34,6 +34,7 @@ String ShortCutToText(TShortCut ShortCut);
 
 enum class TMenuBreak { mbNone, mbBreak, mbBarBreak };
 enum class TMenuItemAutoFlag { maAutomatic, maManual, maParent };
+enum class TMenuAutoFlag { maAutomatic, maManual };
 enum class TFindItemKind { fkCommand, fkHandle, fkShortCut };
 enum class TPopupAlignment { paLeft, paRight, paCenter };
 enum class TTrackButton { tbRightButton, tbLeftButton };
@@ -75,6 +76,9 @@ class TMenuItem : public TComponent {
   void SetBreak(TMenuBreak Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
+  // The help topic of the entry, handed on to menus made from it.
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
   TMenuItemAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
   void SetAutoLineReduction(TMenuItemAutoFlag Value) { FAutoLineReduction = Value; }
   // The item's picture, made on first use.
@@ -174,6 +178,7 @@ class TMenuItem : public TComponent {
   TShortCut FShortCut = 0;
   TMenuBreak FBreak = TMenuBreak::mbNone;
   String FHint;
+  int FHelpContext = 0;
   TMenuItemAutoFlag FAutoLineReduction = TMenuItemAutoFlag::maParent;
   TBitmap* FBitmap = nullptr;
   TCustomImageList* FSubMenuImages = nullptr;
@@ -197,6 +202,11 @@ class TMenu : public TComponent {
   TBiDiMode BiDiMode() const { return FBiDiMode; }
   void SetBiDiMode(TBiDiMode Value);
   bool IsRightToLeft() const { return FBiDiMode != TBiDiMode::bdLeftToRight; }
+  // Whether the menu may choose its entries' accelerators itself; the
+  // menus here keep the captions' own, and the value passes to menus made
+  // from this one.
+  TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
+  void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
   // The window that shows the menu (a main menu's form); 0 for popups.
   HWND WindowHandle() const { return FWindowHandle; }
   virtual void SetWindowHandle(HWND Value);
@@ -229,6 +239,7 @@ class TMenu : public TComponent {
   bool FOwnerDraw = false;
   TCustomImageList* FImages = nullptr;
   TBiDiMode FBiDiMode = TBiDiMode::bdLeftToRight;
+  TMenuAutoFlag FAutoHotkeys = TMenuAutoFlag::maAutomatic;
   HWND FWindowHandle = nullptr;
 };
 
@@ -281,6 +292,9 @@ class TPopupMenu : public TMenu {
   void SetAutoPopup(bool Value) { FAutoPopup = Value; }
   TTrackButton TrackButton() const { return FTrackButton; }
   void SetTrackButton(TTrackButton Value) { FTrackButton = Value; }
+  // The help topic of the menu as a whole.
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
 
   TNotifyEvent OnPopup;
 
@@ -292,6 +306,7 @@ class TPopupMenu : public TMenu {
   TPopupAlignment FAlignment = TPopupAlignment::paLeft;
   bool FAutoPopup = true;
   TTrackButton FTrackButton = TTrackButton::tbRightButton;
+  int FHelpContext = 0;
 };
 
 // The hidden window that owns every popup menu: it receives the platform's

@@ -402,6 +402,42 @@ TEST(Form, MainFormCloseEndsTheMessageLoop) {
   if (saved) Application->ResetMainForm();
 }
 
+// An MDI form's client window takes the room its aligned controls leave,
+// below them, and follows when the form is resized.
+TEST(Form, TheMDIClientLiesBelowTheAlignedControlsInTheRoomTheyLeave) {
+  auto* saved = Application->MainForm();
+  Application->ResetMainForm();
+  TForm* f = nullptr;
+  Application->CreateForm(f);
+  f->SetFormStyle(TFormStyle::fsMDIForm);
+  f->SetBorderStyle(TFormBorderStyle::bsNone);
+  f->SetBounds(0, 0, 400, 300);
+  auto* top = new TPanel(f);
+  top->SetParent(f);
+  top->SetHeight(40);
+  top->SetAlign(TAlign::alTop);
+  auto* left = new TPanel(f);
+  left->SetParent(f);
+  left->SetWidth(60);
+  left->SetAlign(TAlign::alLeft);
+  f->Show();
+  auto clientRect = [&] {
+    RECT r;
+    GetWindowRect(f->ClientHandle(), &r);
+    MapWindowPoints(nullptr, f->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return TRect(r);
+  };
+  ASSERT_TRUE(f->ClientHandle());
+  EXPECT_EQ(clientRect(), Rect(60, 40, 400, 300));
+  f->SetBounds(0, 0, 500, 350);
+  EXPECT_EQ(clientRect(), Rect(60, 40, 500, 350));
+  // Below the panels: the point in a panel is the panel's.
+  EXPECT_EQ(GetWindow(f->ClientHandle(), GW_HWNDNEXT), nullptr);
+  f->Free();
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  if (saved) Application->ResetMainForm();
+}
+
 TEST(Form, TabMovesTheFocusToTheNextEdit) {
   auto* f = new TTestForm(nullptr);
   f->Show();

@@ -257,6 +257,20 @@ TEST_F(Customizer, ADesignedSectionThatCannotBeWrittenIsReportedAndTheLayoutStil
   EXPECT_THROW(C->SaveDesignedLayout(), EIniFileException);
 }
 
+TEST_F(Customizer, TheToolBarOpensTheDialogOfItsCustomizerOnly) {
+  struct TRunnerBack {
+    TCustomizerDialogRunner Saved = CustomizerDialogRunner();
+    ~TRunnerBack() { SetCustomizerDialogRunner(Saved); }
+  } back;
+  std::vector<TAdvToolBarCustomizer*> shown;
+  SetCustomizerDialogRunner([&](TAdvToolBarCustomizer* Customizer) { shown.push_back(Customizer); });
+  Bar->ShowCustomizer();
+  EXPECT_EQ(shown, std::vector<TAdvToolBarCustomizer*>{C});
+  C->SetAdvToolBar(nullptr);
+  Bar->ShowCustomizer();
+  EXPECT_EQ(shown.size(), 1u);
+}
+
 TEST_F(Customizer, TheToolBarKnowsItsCustomizerUntilEitherGoes) {
   EXPECT_EQ(Bar->Customizer(), C);
   EXPECT_EQ(C->CustomizeText(), L"Customize");

@@ -2,6 +2,7 @@
 // files and the registry, one saved file checked line by line, and stores
 // that are partial or corrupt.
 #include <memory>
+#include <utility>
 
 #include "base/IniFiles.h"
 #include "base/MemIniFile.h"
@@ -294,6 +295,47 @@ TEST_F(Store, AFormMadeAgainGetsBackItsFloatingToolBarsAndHiddenItems) {
   EXPECT_TRUE(static_cast<TControl*>(again.Form->FindComponent(L"Paste"))->Visible());
   EXPECT_EQ(again.Edit->GetToolBarState(), TToolBarState::tsDocked);
   again.Form->Free();
+}
+
+// A panel built inside its form's loading bracket with A above B, and a
+// store that puts both in one row: the panel takes the stored row's height,
+// also with a locked height (which holds from then on).
+TEST_F(Store, ALoadingPanelTakesTheStoredRowsHeightAlsoWithALockedHeight) {
+  {
+    TIniFile ini(Ini);
+    for (auto [key, value] : {std::pair{L"ToolBarCount", L"2"}, {L"RowCount", L"1"}, {L"Name1", L"A"}, {L"A.Row", L"0"},
+                              {L"A.Left", L"0"}, {L"Name2", L"B"}, {L"B.Row", L"0"}, {L"B.Left", L"100"}})
+      ini.WriteString(L"Dock", key, value);
+  }
+  std::vector<int> heights;
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked);
+    auto* form = new TForm(nullptr);
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
+    form->SetBounds(0, 0, 640, 400);
+    form->BeginLoading();
+    auto* p = new TAdvDockPanel(form);
+    p->SetName(L"Dock");
+    p->SetParent(form);
+    p->SetLockHeight(locked);
+    SetUpStore(p->Persistence(), TPersistenceLocation::plIniFile, L"Dock");
+    p->Persistence()->SetEnabled(true);
+    for (int i = 0; i < 2; ++i) {
+      auto* t = new TAdvToolBar(form);
+      t->SetName(i == 0 ? L"A" : L"B");
+      t->SetParent(p);
+      t->SetBounds(0, 30 * i, 80, 26);
+    }
+    form->EndLoading();
+    EXPECT_EQ(Rows(p), (std::vector<std::vector<String>>{{L"A", L"B"}}));
+    EXPECT_TRUE(p->PropertiesLoaded());
+    EXPECT_EQ(p->Height(), p->Rows()->Items(0)->RowRect().bottom);
+    heights.push_back(p->Height());
+    // The store is not written back: the next round loads the same.
+    p->Persistence()->SetEnabled(false);
+    form->Free();
+  }
+  EXPECT_EQ(heights[0], heights[1]);
 }
 
 TEST_F(Store, TheRibbonStateRoundTripsAndMissingValuesKeepTheDefaults) {

@@ -9,6 +9,43 @@ namespace {
 
 int CountInk(TBitmap* Bmp, const TRect& R, TColor Ink) { return CountPixels(Bmp, R, Ink); }
 
+// A new MDI frame of 600 x 400, the application's main form, not shown.
+TForm* NewMDIFrame() {
+  TForm* frame = nullptr;
+  Application->CreateForm(frame);
+  frame->SetFormStyle(TFormStyle::fsMDIForm);
+  frame->SetBounds(0, 0, 600, 400);
+  return frame;
+}
+
+// The frame's menu bar: the toolbar "MenuBar" in a top dock panel, with a
+// menu of one item, File, when WithMenu.
+TAdvToolBar* AddMenuBar(TForm* Frame, bool WithMenu) {
+  auto* menu = new TMainMenu(Frame);
+  auto* file = new TMenuItem(Frame);
+  file->SetCaption(L"&File");
+  menu->Items()->Add(file);
+  auto* top = new TAdvDockPanel(Frame);
+  top->SetParent(Frame);
+  top->SetAlign(TDockAlign::daTop);
+  auto* bar = new TAdvToolBar(Frame);
+  bar->SetName(L"MenuBar");
+  bar->SetParent(top);
+  if (WithMenu) bar->SetMenu(menu);
+  return bar;
+}
+
+// A child of the frame, shown maximized.
+TForm* NewChild(TForm* Frame, const wchar_t* Caption) {
+  auto* c = new TForm(Frame);
+  c->SetFormStyle(TFormStyle::fsMDIChild);
+  c->SetCaption(Caption);
+  c->Show();
+  c->SetWindowState(TWindowState::wsMaximized);
+  PumpFor(20);
+  return c;
+}
+
 struct MDIFixture : ::testing::Test {
   TForm* Frame = nullptr;
   TAdvToolBar* Bar = nullptr;
@@ -16,33 +53,12 @@ struct MDIFixture : ::testing::Test {
   void SetUp() override {
     ResetToolBarState();
     ASSERT_EQ(Application->MainForm(), nullptr);
-    Application->CreateForm(Frame);
-    Frame->SetFormStyle(TFormStyle::fsMDIForm);
-    Frame->SetBounds(0, 0, 600, 400);
-    auto* menu = new TMainMenu(Frame);
-    auto* file = new TMenuItem(Frame);
-    file->SetCaption(L"&File");
-    menu->Items()->Add(file);
-    auto* top = new TAdvDockPanel(Frame);
-    top->SetParent(Frame);
-    top->SetAlign(TDockAlign::daTop);
-    Bar = new TAdvToolBar(Frame);
-    Bar->SetName(L"MenuBar");
-    Bar->SetParent(top);
-    Bar->SetMenu(menu);
+    Frame = NewMDIFrame();
+    Bar = AddMenuBar(Frame, true);
     Bar->SetFullSize(true);
     Frame->Show();
     Bar->SetAutoMDIButtons(true);
-    Child = NewChild(L"Doc");
-  }
-  TForm* NewChild(const wchar_t* Caption) {
-    auto* c = new TForm(Frame);
-    c->SetFormStyle(TFormStyle::fsMDIChild);
-    c->SetCaption(Caption);
-    c->Show();
-    c->SetWindowState(TWindowState::wsMaximized);
-    PumpFor(20);
-    return c;
+    Child = NewChild(Frame, L"Doc");
   }
   void TearDown() override {
     Frame->Free();
@@ -108,6 +124,77 @@ TEST_F(MDIButtons, RestoreGivesTheChildItsNormalSize) {
   Release(Mid(Bar->GetMDIMaxRect()));
   PumpFor(20);
   EXPECT_EQ(Child->WindowState(), TWindowState::wsNormal);
+}
+
+// The pointer on the close button makes it hot, a press on the minimize
+// button holds it down; once the pointer leaves the toolbar neither shows
+// any more (real pointer moves; the styler's hot and pressed fills are
+// plain green and red).
+TEST_F(MDIButtons, LeavingTheToolBarReleasesTheHotAndPressedButtons) {
+  constexpr TColor Green = 0x00C000, Red = 0x0000C0;
+  AdvToolBar::TButtonAppearance* a = Bar->CurrentToolBarStyler()->ButtonAppearance();
+  a->SetColorHot(Green);
+  a->SetColorHotTo(clNone);
+  a->SetColorDown(Red);
+  a->SetColorDownTo(clNone);
+  auto ink = [&](const TRect& R, TColor C) {
+    TOwned<TBitmap> bmp(PaintToBitmap(Bar));
+    return CountInk(bmp, R, C);
+  };
+  auto moveTo = [](TPoint Screen) {
+    SetCursorPos(Screen.x, Screen.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  };
+  const TRect close = Bar->GetMDICloseRect(), minimize = Bar->GetMDIMinRect();
+  const TPoint away = Frame->ClientToScreen(TPoint(300, 300));  // on the child, below the toolbar
+  moveTo(Bar->ClientToScreen(Mid(close)));
+  ASSERT_TRUE(PumpUntil([&] { return ink(close, Green) > 100; }));
+  moveTo(away);
+  EXPECT_TRUE(PumpUntil([&] { return ink(close, Green) == 0; }));
+  // Pressed, then left before the release.
+  moveTo(Bar->ClientToScreen(Mid(minimize)));
+  ASSERT_TRUE(PumpUntil([&] { return ink(minimize, Green) > 100; }));
+  Press(Mid(minimize));
+  ASSERT_GT(ink(minimize, Red), 100);
+  moveTo(away);
+  EXPECT_TRUE(PumpUntil([&] { return ink(minimize, Red) == 0 && ink(minimize, Green) == 0; }));
+  EXPECT_TRUE(Bar->MDIButtonsVisible());
+}
+
+// An MDI form built inside its loading bracket, the way a stored form is,
+// its menu bar stored with AutoMDIButtons on: once loading ends the value
+// holds only on a full-size toolbar with a menu, which then keeps the form's
+// window procedure and shows the buttons for a maximized child.
+TEST(MDILoaded, AutoMDIButtonsIsAppliedAgainOnceTheFormHasLoaded) {
+  struct Case {
+    const char* Name;
+    bool FullSize, Menu, Holds;
+  } cases[] = {
+      {"full size with a menu", true, true, true},
+      {"not full size", false, true, false},
+      {"without a menu", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetToolBarState();
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    TForm* frame = NewMDIFrame();
+    frame->BeginLoading();
+    TAdvToolBar* bar = AddMenuBar(frame, c.Menu);
+    bar->SetFullSize(c.FullSize);
+    bar->SetAutoMDIButtons(true);
+    frame->EndLoading();
+    frame->Show();
+    NewChild(frame, L"Doc");
+    EXPECT_EQ(bar->AutoMDIButtons(), c.Holds);
+    EXPECT_EQ(IsMDIFormHooked(frame->Handle()), c.Holds);
+    EXPECT_EQ(ToolBarHoldingMDIForm(frame->Handle()), c.Holds ? bar : nullptr);
+    TOwned<TBitmap> bmp(PaintToBitmap(bar));
+    EXPECT_EQ(bar->MDIButtonsVisible(), c.Holds);
+    frame->Free();
+    PumpFor(20);
+  }
+  ResetToolBarState();
 }
 
 // Each form keeps the procedure its own toolbar replaced; a toolbar that

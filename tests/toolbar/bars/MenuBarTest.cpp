@@ -71,6 +71,63 @@ TEST_F(MenuBar, MakesOneButtonPerTopLevelItemAndFollowsTheMenu) {
   EXPECT_EQ(F.Bar->ToolBarControlCount(), 0);
 }
 
+// A menu bar built inside its form's loading bracket, the way a stored
+// form is: once loading ends its buttons are measured with the fonts the
+// form finally has and follow the menu as it was finally stored.
+TEST(MenuBarLoaded, TheButtonsAreMeasuredAgainAndFollowTheMenuAsLoaded) {
+  ResetToolBarState();
+  enum class Change { RootFont, Items };
+  for (Change change : {Change::RootFont, Change::Items}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    auto* form = new TForm(nullptr);
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
+    form->SetBounds(0, 0, 480, 200);
+    form->BeginLoading();
+    auto* menu = new TMainMenu(form);
+    auto add = [&](const wchar_t* Caption) {
+      auto* m = new TMenuItem(form);
+      m->SetCaption(Caption);
+      menu->Items()->Add(m);
+      return m;
+    };
+    add(L"&File");
+    TMenuItem* edit = add(L"&Edit");
+    auto* panel = new TAdvDockPanel(form);
+    panel->SetParent(form);
+    auto* bar = new TAdvToolBar(form);
+    bar->SetName(L"MenuBar");
+    bar->SetParent(panel);
+    bar->SetMenu(menu);
+    auto* file = static_cast<TAdvCustomToolBarButton*>(bar->ToolBarControls(0));
+    int smallWidth = file->Width();
+    if (change == Change::RootFont) {
+      // Stored after the menu: the menu buttons' font grows.
+      bar->CurrentToolBarStyler()->CurrentAdvMenuStyler()->RootItem()->Font()->SetSize(20);
+      EXPECT_EQ(file->Width(), smallWidth);
+    } else {
+      add(L"&Help");
+      edit->SetCaption(L"&Change");
+    }
+    form->EndLoading();
+    std::vector<String> captions;
+    for (int i = 0; i < bar->ToolBarControlCount(); ++i)
+      captions.push_back(static_cast<TAdvCustomToolBarButton*>(bar->ToolBarControls(i))->Caption());
+    if (change == Change::RootFont) {
+      EXPECT_EQ(captions, (std::vector<String>{L"&File", L"&Edit"}));
+      EXPECT_EQ(bar->ToolBarControls(0), file);
+      EXPECT_GT(file->Width(), smallWidth);
+      int width = file->Width();
+      file->AdjustSize();
+      EXPECT_EQ(file->Width(), width);
+    } else {
+      EXPECT_EQ(captions, (std::vector<String>{L"&File", L"&Change", L"&Help"}));
+    }
+    form->Free();
+    PumpFor(10);
+  }
+  ResetToolBarState();
+}
+
 TEST_F(MenuBar, AMenuButtonTakesHoverAndPressedColoursFromTheMenuStylersRootItem) {
   constexpr TColor Green = 0x00C000, Red = 0x0000C0, Blue = 0xC00000;
   TRootItem* root = F.Bar->CurrentToolBarStyler()->CurrentAdvMenuStyler()->RootItem();
@@ -185,6 +242,47 @@ TEST_F(MenuBar, RightAndLeftInAnOpenMenuOpenTheNeighboursMenu) {
   EXPECT_TRUE(s.Run()) << "stuck at: " << s.Stuck();
   EXPECT_EQ(F.File->Count(), 3);
   EXPECT_EQ(F.Edit->Count(), 2);
+}
+
+// Real clicks: one on File drops its menu; one on File again, while the
+// menu is open, closes it and does not drop it again. The item's click
+// runs at each drop; a menu that opens after all is counted and ended.
+TEST_F(MenuBar, AClickOnTheOpenMenusOwnButtonClosesItAndDoesNotDropItAgain) {
+  int drops = 0;
+  F.File->OnClick = [&](TObject*) { ++drops; };
+  TAdvCustomToolBarButton* file = F.ButtonOf(F.File);
+  TPoint at = file->ClientToScreen(TPoint(file->Width() / 2, file->Height() / 2));
+  auto click = [at] {
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  };
+  KeyScript s(F.Bar);
+  s.Then("start", [] { return true; }, click);
+  s.Then("File open", [&] { return Open(L"New", L"New"); }, click);
+  s.Then("closed", [&] { return !F.Bar->MenuDropped() && OpenMenuWindows().empty(); }, nullptr);
+  EXPECT_TRUE(s.Run()) << "stuck at: " << s.Stuck();
+  int again = 0;
+  {
+    TMenuIdleHook reopened([&](HWND) {
+      ++again;
+      EndMenu();
+    });
+    PumpFor(300);
+  }
+  PumpFor(20);
+  EXPECT_EQ(again, 0);
+  EXPECT_EQ(drops, 1);
+  EXPECT_FALSE(F.Bar->MenuDropped());
+  EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
+  EXPECT_EQ(F.File->Count(), 3);
+  // The next click drops it as usual.
+  KeyScript t(F.Bar);
+  t.Then("start", [] { return true; }, click);
+  t.Then("File open again", [&] { return Open(L"New", L"New"); }, [] { PostMenuKey(VK_ESCAPE); });
+  t.Then("closed again", [&] { return !F.Bar->MenuDropped(); }, nullptr);
+  EXPECT_TRUE(t.Run()) << "stuck at: " << t.Stuck();
+  EXPECT_EQ(drops, 2);
 }
 
 TEST_F(MenuBar, AltAndALetterOpensThatMenuAndEnterChoosesAndEndsMenuMode) {

@@ -145,6 +145,93 @@ TEST_F(MenuButton, AGlowMenuButtonIsThirtyTwoWideAndDropsItsMenu) {
   EXPECT_TRUE(again.Ran());
 }
 
+// The popup a menu button drops for its main-menu item takes the item's
+// help topic and its menu's accelerator rule, images and (from a styled
+// main menu) images of disabled entries.
+TEST_F(MenuButton, TheDroppedMenuTakesTheItemsHelpTopicAndItsMenusSettings) {
+  TOwned<TImageList> images(new TImageList(nullptr, 16, 16));
+  TOwned<TImageList> disabled(new TImageList(nullptr, 16, 16));
+  for (bool styled : {true, false}) {
+    SCOPED_TRACE(styled);
+    TMainMenu* menu = styled ? new TAdvMainMenu(Form) : new TMainMenu(Form);
+    menu->SetImages(images);
+    menu->SetAutoHotkeys(TMenuAutoFlag::maManual);
+    if (auto* adv = dynamic_cast<TAdvMainMenu*>(menu)) adv->SetDisabledImages(disabled);
+    auto* top = new TMenuItem(Form);
+    top->SetCaption(L"&File");
+    top->SetHelpContext(42);
+    menu->Items()->Add(top);
+    auto* entry = new TMenuItem(Form);
+    entry->SetCaption(L"New");
+    top->Add(entry);
+    TAdvToolBarMenuButton* b = AddMenuButton(L"File");
+    b->SetMenuItem(top);
+    TAdvPopupMenu* seen = nullptr;
+    int help = -1;
+    TMenuAutoFlag hotkeys = TMenuAutoFlag::maAutomatic;
+    TCustomImageList *seenImages = nullptr, *seenDisabled = nullptr;
+    TMenuIdleHook hook([&](HWND) {
+      seen = T->ActiveMenu();
+      if (seen) {
+        help = seen->HelpContext();
+        hotkeys = seen->AutoHotkeys();
+        seenImages = seen->Images();
+        seenDisabled = seen->DisabledImages();
+      }
+      EndMenu();
+    });
+    b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(hook.Ran());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(help, 42);
+    EXPECT_EQ(hotkeys, TMenuAutoFlag::maManual);
+    EXPECT_EQ(seenImages, images.Get());
+    EXPECT_EQ(seenDisabled, styled ? disabled.Get() : nullptr);
+    PumpFor(20);
+    EXPECT_EQ(T->ActiveMenu(), nullptr);
+    EXPECT_EQ(top->Count(), 1);
+    b->Free();
+    menu->Free();
+  }
+}
+
+// A menu button whose drop-down menu does not pop up by itself drops
+// nothing and does not stay pressed; at design time no button drops.
+TEST_F(MenuButton, OnlyADropDownMenuThatPopsUpByItselfDropsAndNothingDropsAtDesignTime) {
+  auto* menu = new TAdvPopupMenu(Form);
+  auto* one = new TMenuItem(menu);
+  one->SetCaption(L"One");
+  menu->Items()->Add(one);
+  TAdvToolBarMenuButton* b = AddMenuButton(L"Drop");
+  b->SetDropDownMenu(menu);
+  struct Case {
+    const char* Name;
+    bool AutoPopup, Designing, Drops;
+  } cases[] = {
+      {"pops up by itself", true, false, true},
+      {"does not pop up by itself", false, false, false},
+      {"at design time", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    menu->SetAutoPopup(c.AutoPopup);
+    b->SetDesigning(c.Designing);
+    TMenuIdleHook hook([](HWND) { EndMenu(); });
+    if (c.Designing) {
+      EXPECT_FALSE(b->CheckMenuDropdown());
+    } else {
+      b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    EXPECT_EQ(hook.Ran(), c.Drops);
+    PumpFor(20);
+    EXPECT_FALSE(T->MenuDropped());
+    EXPECT_EQ(b->State(), TAdvButtonState::absUp);
+    b->SetDesigning(false);
+  }
+}
+
 // Buttons of a toolbar freed (by a timer) while their own menu is open: a
 // button with a drop-down menu, a menu button dropping its item's entries
 // and a glow menu button on the toolbar. Once the menu closes nothing

@@ -70,6 +70,39 @@ TEST_F(OptionWindow, ThePressOnTheRightHandleListsTheHiddenItemsInOrder) {
   }
 }
 
+// The drop-down is open when an item on the toolbar grows, so that the
+// overflow hides another, and shrinks back: with the add-or-remove entry
+// on, the open drop-down shows what is hidden each time; without it, it
+// keeps what it dropped with.
+TEST_F(OptionWindow, AnOpenDropDownWithTheAddOrRemoveEntryFollowsTheOverflow) {
+  auto* b0 = static_cast<TControl*>(Form->FindComponent(L"B0"));
+  auto* b2 = static_cast<TControl*>(Form->FindComponent(L"B2"));
+  for (bool autoOptionMenu : {true, false}) {
+    SCOPED_TRACE(autoOptionMenu);
+    T->SetAutoOptionMenu(autoOptionMenu);
+    Form->SetWidth(Full + 6 - 1);
+    PressRightHandle();
+    ASSERT_TRUE(T->OptionWindow()->Visible());
+    ASSERT_EQ(Listed(), (std::vector<String>{L"B3"}));
+    b0->SetWidth(60);  // 11 pixels too long: B2 goes too
+    EXPECT_TRUE(T->IsHiddenControl(b2));
+    if (autoOptionMenu) {
+      EXPECT_EQ(Listed(), (std::vector<String>{L"B2", L"S2", L"B3"}));
+      EXPECT_EQ(b2->Parent(), T->OptionWindowPanel());
+    } else {
+      EXPECT_EQ(Listed(), (std::vector<String>{L"B3"}));
+      EXPECT_EQ(b2->Parent(), T);
+    }
+    b0->SetWidth(20);  // room for B2 again, not for S2 and B3
+    EXPECT_FALSE(T->IsHiddenControl(b2));
+    EXPECT_EQ(b2->Parent(), T);
+    EXPECT_EQ(Listed(), (std::vector<String>{L"B3"}));
+    T->HideOptionWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !T->OptionWindow()->Visible(); }));
+    Form->SetWidth(Full + 6);
+  }
+}
+
 TEST_F(OptionWindow, WithNothingHiddenAndNoEntriesNothingDrops) {
   PressRightHandle();
   ASSERT_TRUE(T->OptionWindow());

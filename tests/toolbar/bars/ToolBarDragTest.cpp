@@ -3,6 +3,10 @@
 // toolbar and a real drag with the mouse through the modal drag loop.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "tests/support/Gui.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/toolbar/bars/FloatingWindow.h"
@@ -205,6 +209,89 @@ TEST_F(ToolBarDrag, DraggingTheRightEdgeChangesTheRowsAndBack) {
   t->SetFloatingRows(0);
   t->SetFloatingRows(t->GetMaxFloatingRows() + 1);
   EXPECT_EQ(t->FloatingRows(), 2);
+}
+
+// A floating toolbar of five 20 x 22 buttons (104 x 42 with its caption
+// strip): whatever changes its size, the window stays round it, also one
+// that hides with its form; the items close up behind one that hides. The
+// last button, Last, is the one a case changes unless it says otherwise.
+TEST_F(ToolBarDrag, TheFloatingWindowFollowsTheSizeOfItsToolBar) {
+  TOwned<TImageList> images(new TImageList(nullptr, 32, 32));
+  struct Case {
+    const char* Name;
+    std::function<void(TAdvToolBar*, TAdvToolBarButton* Last)> Change;
+    int Width, Height;  // the toolbar's; 0: the width the case works out
+    std::vector<int> Lefts;  // of the visible buttons
+  };
+  const Case cases[] = {
+      {"an item added", [&](TAdvToolBar* T, TAdvToolBarButton*) { AddButton(T, L"Added", 20); }, 124, 42,
+       {2, 22, 42, 62, 82, 102}},
+      {"the last item hidden", [](TAdvToolBar*, TAdvToolBarButton* Last) { Last->Hide(); }, 84, 42,
+       {2, 22, 42, 62}},
+      {"an item in the middle hidden",
+       [&](TAdvToolBar*, TAdvToolBarButton*) { static_cast<TControl*>(Form->FindComponent(L"TB2"))->Hide(); }, 84,
+       42, {2, 22, 42, 62}},
+      {"hidden and shown again",
+       [](TAdvToolBar*, TAdvToolBarButton* Last) {
+         Last->Hide();
+         Last->Show();
+       },
+       104, 42, {2, 22, 42, 62, 82}},
+      {"a button showing its caption",
+       [](TAdvToolBar*, TAdvToolBarButton* Last) {
+         Last->SetCaption(L"Print");
+         Last->SetAutoSize(true);
+         Last->SetShowCaption(true);
+       },
+       0, 42, {2, 22, 42, 62, 82}},
+      // The last button shows image 0 of a 32-pixel list: 40 x 40 with its
+      // offsets, and the row 44 thick.
+      {"images",
+       [&](TAdvToolBar* T, TAdvToolBarButton* Last) {
+         Last->SetImageIndex(0);
+         Last->SetAutoSize(true);
+         T->SetImages(images);
+       },
+       2 + 80 + 40 + 2, 44 + 16, {2, 22, 42, 62, 82}},
+  };
+  for (bool formHidden : {false, true}) {
+    for (const Case& c : cases) {
+      // Hiding the form takes a while: one case is enough for the window
+      // that hides with it.
+      if (formHidden && &c != &cases[0]) break;
+      SCOPED_TRACE(std::string(c.Name) + (formHidden ? ", form hidden" : ""));
+      TAdvToolBar* t = Docked(L"T", Top, 5);
+      auto* last = static_cast<TAdvToolBarButton*>(Form->FindComponent(L"TB4"));
+      t->SetToolBarFloating(TPoint(300, 250));
+      TFloatingWindow* w = t->FloatingWindow();
+      ASSERT_TRUE(w && w->Visible());
+      ASSERT_EQ(std::make_pair(t->Width(), t->Height()), std::make_pair(104, 42));
+      if (formHidden) {
+        Form->Hide();
+        t->FloatingTimer();
+        ASSERT_FALSE(w->Visible());
+      }
+      c.Change(t, last);
+      if (!c.Width) EXPECT_GT(last->Width(), 20);  // the caption widened it
+      int width = c.Width ? c.Width : 2 + 80 + last->Width() + 2;
+      EXPECT_EQ(std::make_pair(t->Width(), t->Height()), std::make_pair(width, c.Height));
+      std::vector<int> lefts;
+      for (int i = 0; i < t->ToolBarControlCount(); ++i)
+        if (t->ToolBarControls(i)->Visible()) lefts.push_back(t->ToolBarControls(i)->Left());
+      EXPECT_EQ(lefts, c.Lefts);
+      if (formHidden) {
+        Form->Show();
+        t->FloatingTimer();
+        ASSERT_TRUE(w->Visible());
+      }
+      int b = w->BorderWidth();
+      EXPECT_EQ(w->BoundsRect(), Bounds(300, 250, width + 2 * b + 2, c.Height + 2 * b + 2));
+      EXPECT_EQ(t->BoundsRect(), Bounds(b + 1, b + 1, width, c.Height));
+      t->Free();
+      for (const wchar_t* n : {L"TB0", L"TB1", L"TB2", L"TB3", L"TB4", L"Added"})
+        if (auto* item = Form->FindComponent(n)) item->Free();
+    }
+  }
 }
 
 TEST_F(ToolBarDrag, ALockedToolBarStartsNoDragAndShowsNoSizeCursor) {

@@ -77,8 +77,9 @@ void TAdvDockPanel::Loaded() {
     else
       t->SetTop(scaled);
   }
-  FPropertiesLoaded = true;
+  // The stored rows come first: a locked height takes their height.
   if (FPersistence->Enabled() && !IsDesigning()) LoadToolBarsPosition();
+  FPropertiesLoaded = true;
 }
 
 void TAdvDockPanel::Notification(TComponent* AComponent, TOperation Operation) {

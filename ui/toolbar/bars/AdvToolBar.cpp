@@ -168,6 +168,19 @@ void TAdvCustomToolBar::Loaded() {
   // their Names too.
   if (FCustomizer && !IsDesigning()) FCustomizer->NameUnnamedItems();
   if (FPersistence->Enabled() && !IsDesigning()) LoadPosition();
+  if (FMenu) {
+    // Measured with the fonts and styler the form finally has, and made
+    // to follow the menu as it was finally stored.
+    for (int i = 0; i < FATBControls->Count(); ++i)
+      if (auto* b = dynamic_cast<TAdvToolBarMenuButton*>(ToolBarControls(i))) b->AdjustSize();
+    UpdateMenu();
+  }
+  // Stored while loading, the MDI buttons are checked now that the
+  // toolbar knows its menu, its size and its form.
+  if (FAutoMDIButtons) {
+    FAutoMDIButtons = false;
+    SetAutoMDIButtons(true);
+  }
   if (FCustomizer && !IsDesigning()) FCustomizer->ToolBarLoaded();
   if (IToolBarPage* page = PageOf(this); page && page->PageParentPager()) {
     SetParentStyler(FParentStyler);

@@ -342,6 +342,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // has loaded.
   TAdvToolBarCustomizer* Customizer() const { return FCustomizer; }
   void SetCustomizer(TAdvToolBarCustomizer* Value) { FCustomizer = Value; }
+  // Opens the customizer's dialog for this toolbar; nothing without one.
+  void ShowCustomizer();
 
   // --- The option window (ToolBarOptionWindow.cpp) -------------------------
   // Fills the chevron drop-down: the items the overflow hid, in order, with
@@ -683,6 +685,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TCustomForm* ActiveMDIChildForm();
   void DrawMDIButton(const TRect& R, bool Hot, bool Down, int Glyph, bool Grey);
   bool MDIButtonsMessage(TMessage& Message);
+  // The pointer left the toolbar: no MDI button stays hot or pressed.
+  void MDIButtonsMouseLeave();
   bool MDIButtonsAct();
 
   TAntiAlias FAntiAlias = TAntiAlias::aaClearType;

@@ -291,12 +291,18 @@ void TAdvCustomToolBarButton::DoDropDown() {
   if (!IsMenuButton()) return;
   FState = TAdvButtonState::absDropDown;
   Invalidate();
-  CheckMenuDropdown();
+  if (CheckMenuDropdown()) return;
+  // Nothing dropped: the button does not stay pressed.
+  FState = TAdvButtonState::absUp;
+  Invalidate();
 }
 
 bool TAdvCustomToolBarButton::CheckMenuDropdown() {
-  // The toolbar tracks the menus of its buttons.
-  return FAdvToolBar && FAdvToolBar->DropButtonMenu(this);
+  // The toolbar tracks the menus of its buttons: a main-menu item's, and a
+  // drop-down menu that pops up by itself.
+  if (IsDesigning() || !FAdvToolBar) return false;
+  if (!(FDropDownMenu && FDropDownMenu->AutoPopup()) && !FMenuItem) return false;
+  return FAdvToolBar->DropButtonMenu(this);
 }
 
 void TAdvCustomToolBarButton::SetMenuItem(TMenuItem* Value) {
@@ -457,7 +463,8 @@ void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, 
   bool dropZone = IsHorizontal(FPosition) || !FCanRotate ? X > FWidth - 14 : Y > FHeight - 14;
   if (IsMenuButton() && !FDropDownButton && (FDropDownMenu || FMenuItem)) {
     Invalidate();
-    if ((!FMenuBeingClosed && !FMenuDisplayed) || FInternalClick) {
+    bool dropped = FAdvToolBar && FAdvToolBar->MenuDropped();
+    if ((!dropped && !FMenuBeingClosed && !FMenuDisplayed) || FInternalClick) {
       bool keep = FMenuItem && !(FAdvToolBar && FAdvToolBar->MenuItemDrops(this));
       if (!keep) FInternalClick = false;
       TFreeWatch watch(this);

@@ -7,6 +7,8 @@
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
+#include "ui/toolbar/bars/FloatingWindow.h"
+#include "ui/toolbar/bars/OptionSelectorWindow.h"
 
 namespace {
 
@@ -238,6 +240,9 @@ void TAdvCustomToolBar::AutoSizeToolBar() {
       GetFloatingSize(w, h);
       SetBounds(FLeft, FTop, w, h);
     }
+    // The window follows, also while it hides with its form: it comes
+    // back at the toolbar's size.
+    if (FFloatingWindow && FFloatingWindow->AdvCustomToolBar() == this) FFloatingWindow->SetWindowSize();
     return;
   }
   bool horz = IsHorizontalBar();
@@ -592,7 +597,15 @@ void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
     }
     if (!FAllowBoundChange && FRow >= 0 && FRow < FCurrentDock->RowCount())
       FCurrentDock->Rows()->Items(FRow)->ArrangeToolBars();
+  } else if (FToolBarState == TToolBarState::tsFloating) {
+    // The items close up behind one that hid or shrank and make room for
+    // one that grew; the toolbar, and its window, size round them.
+    PositionControls(true);
   }
+  // An open chevron drop-down lists what is hidden now; not while the
+  // toolbar itself moves items between the drop-down and itself.
+  if (FAutoOptionMenu && !FInternalControlUpdation && FOptionWindow && FOptionWindow->Visible())
+    BuildOptionWindow();
 }
 
 void TAdvCustomToolBar::SetPosition(TDockAlign Value) {

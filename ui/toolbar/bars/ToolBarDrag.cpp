@@ -468,9 +468,12 @@ void TAdvCustomToolBar::PartsMouseLeave() {
       DrawOptionButton();
       DrawCloseButton();
     }
-  } else if (FCapOptIndicatorHot || FCapOptIndicatorDown) {
-    FCapOptIndicatorHot = FCapOptIndicatorDown = false;
-    InvalidateToolBarRect(GetCaptionOptionRect());
+  } else {
+    MDIButtonsMouseLeave();
+    if (FCapOptIndicatorHot || FCapOptIndicatorDown) {
+      FCapOptIndicatorHot = FCapOptIndicatorDown = false;
+      InvalidateToolBarRect(GetCaptionOptionRect());
+    }
   }
 }
 

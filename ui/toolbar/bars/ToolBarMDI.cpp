@@ -224,6 +224,16 @@ void TAdvCustomToolBar::DrawMDIButtons() {
 // ---------------------------------------------------------------------------
 // Mouse and actions
 
+void TAdvCustomToolBar::MDIButtonsMouseLeave() {
+  if (!FMDIHotCloseBtn && !FMDIDownCloseBtn && !FMDIHotMaxBtn && !FMDIDownMaxBtn && !FMDIHotMinBtn &&
+      !FMDIDownMinBtn)
+    return;
+  FMDIHotCloseBtn = FMDIDownCloseBtn = FMDIHotMaxBtn = FMDIDownMaxBtn = FMDIHotMinBtn = FMDIDownMinBtn = false;
+  InvalidateToolBarRect(GetMDICloseRect());
+  InvalidateToolBarRect(GetMDIMaxRect());
+  InvalidateToolBarRect(GetMDIMinRect());
+}
+
 bool TAdvCustomToolBar::MDIButtonsMessage(TMessage& Message) {
   if (!FMDIButtonsVisible) return false;
   TPoint p(static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam)));

@@ -6,6 +6,8 @@
 //
 // One toolbar menu is open, and one toolbar is in menu mode, per GUI thread
 // at a time: the state of both lives here, beside the hooks that read it.
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "base/Forms.h"
@@ -411,10 +413,15 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
     RestoreButtonMenu();
     auto* popup = new TAdvPopupMenu(this);
     TMenu* owner = item->GetParentMenu();
+    popup->SetHelpContext(item->HelpContext());
     if (owner) {
       popup->SetBiDiMode(owner->BiDiMode());
+      popup->SetAutoHotkeys(owner->AutoHotkeys());
       popup->SetImages(owner->Images());
-      if (auto* adv = dynamic_cast<TAdvMainMenu*>(owner)) popup->SetShowNotes(adv->ShowNotes());
+      if (auto* adv = dynamic_cast<TAdvMainMenu*>(owner)) {
+        popup->SetShowNotes(adv->ShowNotes());
+        popup->SetDisabledImages(adv->DisabledImages());
+      }
     }
     popup->SetTrackButton(TTrackButton::tbLeftButton);
     FTempMenu = popup;
@@ -512,6 +519,17 @@ void TAdvCustomToolBar::RestoreButtonMenu() {
 void TAdvCustomToolBar::MenuClosed() {
   TAdvCustomToolBarButton* b = FLastMenuButton;
   RestoreButtonMenu();
+  if (b && FParent && FMenu && !b->FInternalClick && b->Parent() && b->Parent()->HandleAllocated()) {
+    // A press on the button closed its menu, and comes to the button after
+    // this: it does not drop the menu again. Only a press that is waiting
+    // now counts, so that a menu closed otherwise leaves the next press on
+    // the button alone.
+    MSG press;
+    if (PeekMessageW(&press, b->Parent()->Handle(), WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD) &&
+        press.message != WM_LBUTTONUP &&
+        b->BoundsRect().Contains(TPoint(GET_X_LPARAM(press.lParam), GET_Y_LPARAM(press.lParam))))
+      b->FMenuBeingClosed = true;
+  }
   if (!FOwnsTempMenu) FTempMenu = nullptr;
   FMenuDropped = false;
   if (b) b->FMenuDisplayed = false;

@@ -129,6 +129,10 @@ void TAdvCustomToolBar::ShowOptionWindow(int X, int Y, bool AtPoint) {
   DrawRightHandle();
 }
 
+void TAdvCustomToolBar::ShowCustomizer() {
+  if (FCustomizer) FCustomizer->ShowCustomizer(this);
+}
+
 void TAdvCustomToolBar::HideOptionWindow() {
   if (FOptionWindow && FOptionWindow->Visible()) FOptionWindow->Hide();
 }
