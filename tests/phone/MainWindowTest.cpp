@@ -303,6 +303,41 @@ TEST_F(MainWindow, APasscodeTypesItsOwnCharactersAndPressesNothingElse) {
   EXPECT_EQ(Form1->Edit1->Text(), SafeDisplayText(code, DisplaySingleLine));
 }
 
+// A key the user holds joins every key pressed meanwhile: a code that
+// arrives while a modifier is down is not typed (held Ctrl would make "w"
+// close a tab), only copied and shown; once the key is up, codes are typed
+// again.
+TEST_F(MainWindow, ACodeArrivingWhileTheUserHoldsAModifierIsNotTyped) {
+  TKeyLogWindow user;
+  ASSERT_TRUE(user.Focus());
+  auto key = [](BYTE Key, DWORD Flags) {
+    keybd_event(Key, static_cast<BYTE>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC)), Flags, 0);
+  };
+  for (BYTE held : {BYTE(VK_CONTROL), BYTE(VK_MENU), BYTE(VK_LWIN), BYTE(VK_SHIFT)}) {
+    key(held, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetAsyncKeyState(held) < 0; }, 2000)) << int(held);
+    TKeyLogWindow::Log().clear();
+    Deliver(L"AT+PASS=w1");
+    PumpFor(100);
+    // Alt let go alone would open the window's menu: a Shift between.
+    if (held == VK_MENU) {
+      key(VK_SHIFT, 0);
+      key(VK_SHIFT, KEYEVENTF_KEYUP);
+    }
+    key(held, KEYEVENTF_KEYUP);
+    ASSERT_TRUE(PumpUntil([&] { return GetAsyncKeyState(held) >= 0; }, 2000)) << int(held);
+    PumpFor(50);
+    for (const TKeyLogWindow::TEvent& e : TKeyLogWindow::Log())
+      EXPECT_FALSE((e.Msg == WM_KEYDOWN || e.Msg == WM_SYSKEYDOWN) && (e.Key == 'W' || e.Key == '1'))
+          << "key " << e.Key << " pressed while " << int(held) << " was held";
+    EXPECT_EQ(Clipboard()->AsText(), L"w1");
+    EXPECT_EQ(Form1->Edit1->Text(), L"w1");
+  }
+  TKeyLogWindow::Log().clear();
+  Deliver(L"AT+PASS=w1");
+  EXPECT_TRUE(PumpUntil([] { return TKeyLogWindow::Typed() == L"w1"; }, 5000));
+}
+
 TEST_F(MainWindow, IncomingSmsGoesToTheInBoxOnlyWhileAccepted) {
   TListItems* rows = frmSmsInBox->ListView1->Items();
   int before = rows->Count();
