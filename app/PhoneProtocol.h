@@ -116,6 +116,13 @@ bool IsControlCharacter(wchar_t C);
 // (the user's own, after the last). None at all while the user holds a
 // modifier key: every key would join it (Ctrl held, "w" closes a tab).
 std::vector<TKeyStroke> PasscodeKeyStrokes(const String& Code, const TKeyLayout& Layout);
+// Whether the window with the keyboard focus takes typed text. Not while a
+// menu is open (a letter chooses an item) or a window is moved or sized, not
+// without a focus (the keys would reach the active window as Alt keys), not
+// into a button (Space clicks it, a letter may be a mnemonic), nor into a
+// dialog's control that takes no characters (a letter is the dialog's
+// mnemonic), nor into a window that does not answer at once.
+bool FocusTakesTypedText();
 // Codes longer than this are not typed (each key stroke takes the window
 // thread a while, and no passcode is that long); they are still copied and
 // announced.
