@@ -36,6 +36,7 @@ WORD WM_TBSHOWSHORTCUTHINT = 0;
 
 namespace {
 bool (*gAeroSource)(TComponent*) = nullptr;
+bool (*gAutoHideSource)() = nullptr;
 }
 
 void ResetToolBarRuntime() {
@@ -53,6 +54,7 @@ void ResetToolBarRuntime() {
   ClearColorTones(MetroTones);
   ClearColorTones(Office2013Tones);
   gAeroSource = nullptr;
+  gAutoHideSource = nullptr;
   SetDwmCompositionSource(nullptr);
   SetDwmExtendFrameSink(nullptr);
 }
@@ -154,7 +156,10 @@ void SetDefaultFont(TFont* Font, bool UseSegoe) {
 
 int GetCornerRounding() { return GetGlobalWin7ScenicRibbon() ? 0 : 3; }
 
+void SetTaskBarAutoHideSource(bool (*Source)()) { gAutoHideSource = Source; }
+
 bool IsTaskBarAutoHide() {
+  if (gAutoHideSource) return gAutoHideSource();
   APPBARDATA abd{};
   abd.cbSize = sizeof(abd);
   return (SHAppBarMessage(ABM_GETSTATE, &abd) & ABS_AUTOHIDE) != 0;

@@ -79,7 +79,10 @@ int GetCornerRounding();
 // The loaded common controls are version 6 or later (with the Office theme
 // detection, which needs it too: ui/draw/OfficeTheme.cpp).
 bool IsComCtl32Version6();
+// The task bar hides itself. Tests may replace the answer (wine always
+// reports a hiding task bar).
 bool IsTaskBarAutoHide();
+void SetTaskBarAutoHideSource(bool (*Source)());
 bool IsVisibleWithParents(TControl* Control);
 // Whether the focused window lies within Pager (up to 50 parents looked at).
 bool PagerContainsFocus(TWinControl* Pager);

@@ -23,7 +23,9 @@ struct Layer : ::testing::Test {
     Form = new TAdvToolBarForm(nullptr);
     Form->BeginLoading();
     Form->SetBounds(80, 200, 600, 400);
-    // Sizeable, as the form is while its caption lies on glass.
+    // Sizeable, as the form is while its caption lies on glass (without
+    // glass the ribbon frame would make it a single-border form).
+    Form->SetSubclassAsRibbon(false);
     Form->SetBorderStyle(TFormBorderStyle::bsSizeable);
     Pager = new TAdvToolBarPager(Form);
     Pager->SetName(L"Pager");

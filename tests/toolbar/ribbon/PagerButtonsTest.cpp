@@ -101,6 +101,32 @@ TEST_F(CaptionButtons, StandAtTheRightOfTheCaptionBarAtEveryScale) {
   EXPECT_EQ(Close()->Left() + Close()->Width(), 500 - Pager->GetPageInset() - 2);
 }
 
+TEST_F(CaptionButtons, UpdateRebuildsTheCaptionHelpAndExpandButtons) {
+  Pager->SetShowExpandCollapsButton(true);
+  PumpFor(5);
+  std::vector<TAdvGlowButton*> buttons = {Close(), Min(), Max(), Pager->HelpButton(), Pager->ExpandCollapsButton()};
+  std::vector<TRect> places;
+  for (TAdvGlowButton* b : buttons) {
+    ASSERT_NE(b, nullptr);
+    places.push_back(BoundsOf(b));
+  }
+  const std::string help = Bytes(Pager->HelpButton()->Picture()), close = Bytes(Close()->Picture());
+  ASSERT_FALSE(help.empty());
+  // The program moves them all, hides the caption buttons and takes two
+  // pictures away.
+  for (TAdvGlowButton* b : buttons) b->SetBounds(0, 0, 5, 5);
+  for (TAdvGlowButton* b : {Close(), Min(), Max()}) b->SetVisible(false);
+  TGDIPPicture empty;
+  Pager->HelpButton()->Picture()->Assign(&empty);
+  Close()->Picture()->Assign(&empty);
+  ASSERT_NE(Bytes(Pager->HelpButton()->Picture()), help);
+  Pager->Update();
+  for (size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(BoundsOf(buttons[i]), places[i]) << i;
+  for (TAdvGlowButton* b : {Close(), Min(), Max()}) EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(Bytes(Pager->HelpButton()->Picture()), help);
+  EXPECT_EQ(Bytes(Close()->Picture()), close);
+}
+
 TEST_F(CaptionButtons, ShowAndEnableAsTheSetSays) {
   using B = TCaptionButton;
   struct Case {

@@ -1,10 +1,16 @@
 // The pager's caption text and tab-group strips on glass, drawn through the
-// composited window theme. Wine has neither composition nor that theme:
-// glass is forced through the composition stand-ins and the theme through
-// the theme data and theme text stand-ins.
+// composited window theme, and its tabs on glass (separators, highlights,
+// the caption's glow, the composing over the glass). Wine has neither
+// composition nor that theme: glass is forced through the composition
+// stand-ins and the theme through the theme data and theme text stand-ins.
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/StdCtrls.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
@@ -12,6 +18,7 @@
 #include "ui/toolbar/ribbon/CaptionLayer.h"
 #include "ui/runtime/ThemeBinding.h"
 #include "ui/runtime/ToolBarRuntime.h"
+#include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 namespace {
 
@@ -266,6 +273,203 @@ TEST_F(GlassCaptionFixture, TheThemeReceivesTheGroupCaptionAndThePagerCaption) {
     EXPECT_EQ(c.Rect, TRect(box.left + 8 - offset, box.top + (win8 ? 4 : 6),
                             box.right - offset - 105 + Pager->Caption()->RightIndent(), box.bottom));
     RibbonFormFixture::TearDown();
+    SetUp();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Tabs on glass
+
+namespace {
+
+constexpr TColor kStrip = 0xF0E0D0;     // the tabs' background
+constexpr TColor kSelected = 0x30C030;  // the selected tab's face
+constexpr TColor kHot = 0x00C0C0;       // a hot tab's face
+constexpr TColor kLight = 0x00FF00;     // every highlight colour
+constexpr TColor kText = 0xC00000;      // every tab text
+
+// The pixels of Colour in R, placed from the top-left of their box: what
+// shape a text was drawn in, wherever it was drawn.
+using TInkShape = std::set<std::pair<int, int>>;
+TInkShape InkShape(TBitmap* Bmp, const TRect& R, TColor Colour) {
+  std::vector<std::pair<int, int>> points;
+  int left = R.right, top = R.bottom;
+  for (int y = R.top; y < R.bottom; ++y)
+    for (int x = R.left; x < R.right; ++x)
+      if (PixelAt(Bmp, x, y) == Colour) {
+        points.emplace_back(x, y);
+        left = Min(left, x);
+        top = Min(top, y);
+      }
+  TInkShape shape;
+  for (auto& p : points) shape.emplace(p.first - left, p.second - top);
+  return shape;
+}
+
+// Text as text on glass is drawn in Font, with or without a glow.
+TInkShape Drawn(const String& Text, TFont* Font, bool Glow) {
+  TBitmap bmp(200, 40);
+  bmp.Canvas()->Brush()->SetColor(clWhite);
+  bmp.Canvas()->FillRect(TRect(0, 0, 200, 40));
+  TRect bounds;
+  DrawTextGdip(bmp.Canvas(), TAlignment::taLeftJustify, TRect(10, 0, 200, 40), Text, Font, true, true,
+               TAntiAlias::aaClearType, Glow, clNone, true, bounds);
+  return InkShape(&bmp, TRect(0, 0, 200, 40), Font->Color());
+}
+
+// A ribbon form on glass with its tabs on glass (the scenic look) and a
+// styler whose tab colours tell each part apart.
+struct GlassTabs : RibbonFormFixture {
+  TCustomAdvToolBarStyler* Styler = nullptr;
+  void TearDown() override {
+    RibbonFormFixture::TearDown();
+    SetDwmCompositionSource(nullptr);
+    SetDwmExtendFrameSink(nullptr);
+  }
+  // Style: an Office style for the styler, or none for the plain colours.
+  void Make(const std::vector<const wchar_t*>& Captions, bool Office2010Black = false) {
+    SetIsAeroAvailableSource([](TComponent*) { return true; });
+    SetDwmCompositionSource(ComposedYes);
+    SetDwmExtendFrameSink(ExtendOk);
+    RibbonFormFixture::Make(60, 60, 640, 360);
+    if (Office2010Black) {
+      auto* office = new TAdvToolBarOfficeStyler(Form);
+      office->SetStyle(TToolBarStyle::bsOffice2010Black);
+      Styler = office;
+    } else {
+      Styler = new TCustomAdvToolBarStyler(Form);
+    }
+    Styler->SetName(L"Styler");
+    TTabAppearance* t = Styler->TabAppearance();
+    PlainTabColours(t, kStrip, kSelected, kSelected);
+    t->SetColorHot(kHot), t->SetColorHotTo(clNone), t->SetColorMirrorHot(clNone), t->SetColorMirrorHotTo(clNone);
+    t->SetBorderColorSelected(0x0000FF), t->SetBorderColorSelectedHot(clNone);
+    t->SetTextColor(kText), t->SetTextColorSelected(kText), t->SetTextColorHot(kText);
+    t->SetShadowColor(clNone);
+    t->SetHighLightColor(kLight), t->SetHighLightColorHot(kLight), t->SetHighLightColorSelected(kLight);
+    t->SetHighLightColorSelectedHot(kLight);
+    Styler->SetShow3D(true);
+    Styler->SetShowShadow(false);
+    Pager->SetToolBarStyler(Styler);
+    for (const wchar_t* c : Captions) {
+      auto* page = new TAdvPage(Form);
+      page->SetCaption(c);
+      Pager->AddAdvPage(page);
+    }
+    Pager->SetActivePageIndex(0);
+    Pager->TabSettings()->SetGlass(true);
+    Pager->SetWin7ScenicRibbon(true);
+    // What shows through where nothing is drawn: black, as glass is; the
+    // focus elsewhere, so that the active tab is not drawn as hot.
+    Form->SetColor(clBlack);
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, Pager->Height() + 10, 80, 20);
+    PumpFor(5);
+    ASSERT_TRUE(FocusForInput(Form, edit));
+    ASSERT_TRUE(Pager->IsGlassActive(true));
+  }
+  std::unique_ptr<TBitmap> Shot() {
+    PumpFor(5);
+    return std::unique_ptr<TBitmap>(PaintToBitmap(Pager));
+  }
+  // The shape of a tab's caption in the picture.
+  TInkShape Caption(TBitmap* Bmp, int Tab) {
+    TRect r = Pager->GetTabRect(Tab);
+    return InkShape(Bmp, TRect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), kText);
+  }
+  int Ink(TBitmap* Bmp, int Tab) { return static_cast<int>(Caption(Bmp, Tab).size()); }
+};
+
+int Distance(TColor A, TColor B) {
+  return Max(Max(std::abs(Red(A) - Red(B)), std::abs(Green(A) - Green(B))), std::abs(Blue(A) - Blue(B)));
+}
+
+}  // namespace
+
+TEST_F(GlassTabs, AtTheMinimumSpacingTheSeparatorIsAWhiteAndAGreyLine) {
+  Make({L"One", L"Two", L"Three"});
+  Pager->SetAlign(TAlign::alNone);
+  Pager->SetBounds(0, 0, 68 + Pager->GetTotalTabsWidth() - 2, Pager->Height());
+  PumpFor(5);
+  ASSERT_EQ(Pager->CurrentTabSpacing(), Pager->TabSettings()->MinSpacing());
+  const TColor grey = static_cast<TColor>(182 | (186 << 8) | (191 << 16));
+  // Left of a plain tab, and left of the active one (drawn off screen).
+  for (int active : {0, 1}) {
+    SCOPED_TRACE(active);
+    Pager->SetActivePageIndex(active);
+    auto bmp = Shot();
+    TRect second = Pager->GetTabRect(1);
+    // (The picture is white where nothing is drawn: the white line over it
+    // shows as white.)
+    EXPECT_LE(Distance(PixelAt(bmp.get(), second.left - 1, second.top + 2), clWhite), 12);
+    EXPECT_LE(Distance(PixelAt(bmp.get(), second.left - 2, second.top + 2), grey), 12);
+    // Fading down: fainter near the bottom.
+    TColor low = PixelAt(bmp.get(), second.left - 2, second.bottom - 7);
+    EXPECT_GT(Red(low), Red(grey) + 10);
+    TRect first = Pager->GetTabRect(0);
+    EXPECT_EQ(PixelAt(bmp.get(), first.left - 2, first.top + 2), clWhite);
+  }
+}
+
+TEST_F(GlassTabs, OnlyAHotTabThatIsNotActiveShowsItsHighlightAllInTheHighlightColour) {
+  Make({L"Home", L"Insert", L"View"});
+  Pager->SetHotPageIndex(2);
+  auto bmp = Shot();
+  TRect hot = Pager->GetTabRect(2), active = Pager->GetTabRect(0);
+  EXPECT_EQ(PixelAt(bmp.get(), (hot.left + hot.right) / 2, hot.top + 1), kLight);
+  EXPECT_EQ(PixelAt(bmp.get(), hot.left + 1, hot.top + 6), kLight);
+  EXPECT_EQ(PixelAt(bmp.get(), hot.right - 2, hot.top + 6), kLight);
+  EXPECT_EQ(PixelAt(bmp.get(), hot.left + 6, hot.top + 8), kHot);
+  // The active tab, hot or not, shows none.
+  for (int hotTab : {-1, 0}) {
+    Pager->SetHotPageIndex(hotTab);
+    bmp = Shot();
+    EXPECT_EQ(CountPixels(bmp.get(), active, kLight, 10), 0) << hotTab;
+  }
+}
+
+TEST_F(GlassTabs, TheActiveTabIsComposedOverTheGlassWithoutTheTabsBackground) {
+  Make({L"Home", L"Insert", L"View"});
+  auto bmp = Shot();
+  TRect active = Pager->GetTabRect(0);
+  EXPECT_EQ(PixelAt(bmp.get(), active.left + 6, active.top + 8), kSelected);
+  // The rounded corners show what lies beside the tab, and nothing of the
+  // tabs' background it was drawn over shows.
+  const TColor beside = PixelAt(bmp.get(), active.left - 1, active.top);
+  ASSERT_NE(beside, kStrip);
+  EXPECT_EQ(PixelAt(bmp.get(), active.left, active.top), beside);
+  EXPECT_EQ(PixelAt(bmp.get(), active.right - 1, active.top), beside);
+  EXPECT_EQ(CountPixels(bmp.get(), active, kStrip, 2), 0);
+  EXPECT_GT(Ink(bmp.get(), 0), 10);
+}
+
+TEST_F(GlassTabs, TheActiveTabsCaptionGlowsUnlessOffice2010BlackIsCollapsed) {
+  // Each case: Office 2010 Black's style, the ribbon collapsed; whether
+  // the active tab's caption glows (drawn as glowing text is).
+  struct Case {
+    bool Black, Collapsed, Glows;
+  } cases[] = {{false, false, true}, {false, true, true}, {true, false, true}, {true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Black) + std::to_string(c.Collapsed));
+    Make({L"Home", L"Insert", L"View"}, c.Black);
+    ASSERT_EQ(Styler->NewKelStyle() == TKelStyle::tsOffice2010Black, c.Black);
+    if (c.Collapsed) Pager->Collaps();
+    auto bmp = Shot();
+    TFont font;
+    font.Assign(Styler->TabAppearance()->Font());
+    font.SetColor(kText);
+    // Glowing text is drawn on whole pixels: its shape is the same wherever
+    // it is drawn (text without the glow is not).
+    const TInkShape glowing = Drawn(L"Home", &font, true);
+    ASSERT_GT(glowing.size(), 10u);
+    ASSERT_NE(glowing, Drawn(L"Home", &font, false));
+    EXPECT_GT(Ink(bmp.get(), 0), 10);
+    EXPECT_EQ(Caption(bmp.get(), 0) == glowing, c.Glows);
+    // A plain tab's caption does not glow.
+    EXPECT_GT(Ink(bmp.get(), 2), 10);
+    EXPECT_NE(Caption(bmp.get(), 2), Drawn(L"View", &font, true));
+    TearDown();
     SetUp();
   }
 }

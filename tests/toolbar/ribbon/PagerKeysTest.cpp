@@ -107,6 +107,34 @@ TEST_F(KeysFixture, TypedKeyTipsSelectTabsByCharacterNotByKeyCode) {
   }
 }
 
+TEST_F(KeysFixture, AKeyTipThatMatchesIsToldToTheChildrenFollowingTheRibbon) {
+  auto* child = new TRibbonFollower(Form);
+  child->SetParent(Pager);
+  child->SetVisible(false);
+  // Each case: the tips, the keys typed, whether the children are told.
+  struct Case {
+    std::vector<const wchar_t*> Tips;
+    std::vector<WORD> Keys;
+    bool Told;
+  } cases[] = {
+      {{L"H", L"N", L"R", L"1"}, {'N'}, true},           // a tab's tip
+      {{L"FA", L"FB", L"R", L"1"}, {'F'}, true},         // a tip begun
+      {{L"H", L"N", L"R", L"1"}, {'Z'}, false},          // no tip
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keys[0]);
+    Pager->HideShortCutHint();
+    Pager->SetActivePageIndex(0);
+    SetTips(c.Tips);
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+    ASSERT_TRUE(TapAlt());
+    child->Acted = 0;
+    Type(c.Keys);
+    EXPECT_EQ(child->Acted, c.Told ? 1 : 0);
+  }
+  Pager->HideShortCutHint();
+}
+
 TEST_F(KeysFixture, AltHeldOpensTheTipsWhileHeldAndASecondAltClosesThem) {
   KeyDown(VK_MENU);
   ASSERT_TRUE(PumpUntil([&] { return Pager->TabShortCutHintShowing(); }, 3000));

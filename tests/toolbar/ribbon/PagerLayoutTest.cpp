@@ -4,6 +4,7 @@
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
+#include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
 
 namespace {
@@ -18,12 +19,6 @@ std::vector<int> ClientWidths(TAdvToolBarPager* P) {
   return w;
 }
 
-// A control that the pager takes for its quick access toolbar.
-class TAdvQuickAccessToolBar : public TCustomControl {
-  VANTREL_CLASS(TAdvQuickAccessToolBar)
- public:
-  using TCustomControl::TCustomControl;
-};
 }  // namespace
 
 TEST_F(PagerFixture, RectanglesOfCaptionTabsAndPage) {

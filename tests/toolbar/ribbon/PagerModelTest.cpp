@@ -5,10 +5,35 @@
 
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/controls/menus/AdvMenus.h"
 #include "ui/runtime/ToolBarRuntime.h"
+#include "ui/toolbar/bars/AdvDockPanel.h"
+#include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 TAdvToolBarPager* PagerHoldingMDIForm();
+
+namespace {
+
+// Classes of an application's own, derived from those the pager knows.
+class TMyDockPanel : public TAdvDockPanel {
+  VANTREL_CLASS(TMyDockPanel)
+ public:
+  using TAdvDockPanel::TAdvDockPanel;
+};
+class TMyToolBar : public TAdvToolBar {
+  VANTREL_CLASS(TMyToolBar)
+ public:
+  using TAdvToolBar::TAdvToolBar;
+};
+class TMyQuickAccessToolBar : public TAdvQuickAccessToolBar {
+  VANTREL_CLASS(TMyQuickAccessToolBar)
+ public:
+  using TAdvQuickAccessToolBar::TAdvQuickAccessToolBar;
+};
+
+}  // namespace
 
 TEST_F(PagerFixture, StartsWithItsDefaultsAndAFirstPageStaysHidden) {
   EXPECT_EQ(Pager->Height(), 149);
@@ -147,7 +172,13 @@ TEST_F(PagerFixture, PagesMoveAndTheActiveOneStaysTheSame) {
 TEST_F(PagerFixture, PagersAndPagesRefuseWrongParents) {
   auto* other = new TAdvToolBarPager(Form);
   auto* page = AddPage(L"A");
-  for (TWinControl* parent : std::initializer_list<TWinControl*>{other, page}) {
+  // Dock panels and toolbars are refused with their subclasses.
+  auto* panel = new TMyDockPanel(Form);
+  panel->SetParent(Form);
+  auto* bar = new TMyToolBar(Form);
+  bar->SetParent(Form);
+  for (TWinControl* parent : std::initializer_list<TWinControl*>{other, page, panel, bar}) {
+    SCOPED_TRACE(WideToAnsi(parent->ClassName()));
     try {
       Pager->SetParent(parent);
       ADD_FAILURE() << "no exception";
@@ -161,6 +192,51 @@ TEST_F(PagerFixture, PagersAndPagesRefuseWrongParents) {
   EXPECT_EQ(page->AdvToolBarPager(), other);
   EXPECT_EQ(Pager->AdvPageCount(), 0);
   EXPECT_EQ(other->AdvPageCount(), 1);
+}
+
+TEST_F(PagerFixture, AQuickAccessToolBarOfASubclassIsThePagersOwn) {
+  AddPage(L"Home");
+  auto* qat = new TMyQuickAccessToolBar(Form);
+  qat->SetParent(Pager);
+  EXPECT_EQ(Pager->QuickAccessToolBar(), qat);
+  // It goes below the ribbon on request, as the pager's own.
+  Pager->SetShowQATBelow(true);
+  EXPECT_TRUE(Pager->ShowQATBelow());
+  EXPECT_TRUE(qat->FullSize());
+  Pager->SetShowQATBelow(false);
+  // Another toolbar leaving the pager leaves the pager's own in place.
+  auto* other = new TAdvQuickAccessToolBar(Form);
+  other->SetParent(Pager);
+  ASSERT_EQ(Pager->QuickAccessToolBar(), other);
+  other->SetParent(nullptr);
+  EXPECT_EQ(Pager->QuickAccessToolBar(), nullptr);
+  qat->SetParent(nullptr);
+  qat->SetParent(Pager);
+  other->SetParent(Pager);
+  qat->SetParent(nullptr);
+  EXPECT_EQ(Pager->QuickAccessToolBar(), other);
+  other->Free();
+  EXPECT_EQ(Pager->QuickAccessToolBar(), nullptr);
+}
+
+TEST_F(PagerFixture, AStyledPopupMenuTakesTheMenuStylerOfEachStylerInTurn) {
+  auto* menu = new TAdvPopupMenu(Form);
+  Pager->SetPopupMenu(menu);
+  EXPECT_EQ(Pager->PopupMenu(), menu);
+  EXPECT_EQ(menu->MenuStyler(), Pager->CurrentToolBarStyler()->CurrentAdvMenuStyler());
+  auto* styler = new TAdvToolBarOfficeStyler(Form);
+  styler->SetName(L"Styler");
+  ASSERT_NE(styler->CurrentAdvMenuStyler(), Pager->CurrentToolBarStyler()->CurrentAdvMenuStyler());
+  Pager->SetToolBarStyler(styler);
+  EXPECT_EQ(menu->MenuStyler(), styler->CurrentAdvMenuStyler());
+  Pager->SetToolBarStyler(nullptr);
+  EXPECT_EQ(menu->MenuStyler(), Pager->InternalToolBarStyler()->CurrentAdvMenuStyler());
+  // A plain popup menu is only stored.
+  auto* plain = new TPopupMenu(Form);
+  Pager->SetPopupMenu(plain);
+  EXPECT_EQ(Pager->PopupMenu(), plain);
+  plain->Free();
+  EXPECT_EQ(Pager->PopupMenu(), nullptr);
 }
 
 TEST_F(PagerFixture, PageMarginsIgnoreNegativeValuesAndPlaceThePages) {
@@ -412,6 +488,23 @@ TEST(PagerSettings, CaptionTabSettingsAndScrollerFollowTheirRules) {
   s->SetPosition(5);
   EXPECT_TRUE(s->CanGoBack());
   EXPECT_FALSE(s->CanGoForward());
+}
+
+TEST_F(PagerFixture, ATabGroupFreedOnItsOwnTellsThePager) {
+  for (const wchar_t* c : {L"A", L"B", L"C", L"D", L"E"}) AddPage(c);
+  TTabGroupItem* first = Pager->TabGroups()->Add();
+  first->SetTabIndexStart(1);
+  first->SetTabIndexEnd(2);
+  TTabGroupItem* second = Pager->TabGroups()->Add();
+  second->SetTabIndexStart(3);
+  second->SetTabIndexEnd(4);
+  int changes = 0;
+  Pager->TabGroups()->OnChange = [&](TObject*) { ++changes; };
+  first->Free();
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(Pager->TabGroups()->Count(), 1);
+  EXPECT_EQ(Pager->TabGroupOfTab(1), -1);
+  EXPECT_EQ(Pager->TabGroupOfTab(3), 0);
 }
 
 TEST_F(PagerFixture, TabGroupsSpanTheirTabsAndTakeCustomColours) {

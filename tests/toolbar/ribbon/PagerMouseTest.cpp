@@ -72,6 +72,33 @@ TEST_F(MouseFixture, APressSelectsAnEnabledTabWithAPushGlowAndADisabledOneOnlyRe
   EXPECT_EQ(Clicked.size(), 2u);
 }
 
+TEST_F(MouseFixture, ARealPressOnATabIsToldToTheChildrenFollowingTheRibbon) {
+  auto* child = new TRibbonFollower(Form);
+  child->SetParent(Pager);
+  child->SetVisible(false);
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  auto click = [&](TPoint At) {
+    TPoint p = Pager->ClientToScreen(At);
+    return PlayInput({{p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}});
+  };
+  // A press that changes the page, and one on the active tab.
+  ASSERT_TRUE(click(TabCentre(1)));
+  EXPECT_EQ(Pager->ActivePageIndex(), 1);
+  EXPECT_EQ(child->Acted, 1);
+  Pager->DblClickTimerTick(nullptr);
+  ASSERT_TRUE(click(TabCentre(1)));
+  EXPECT_EQ(child->Acted, 2);
+  // Presses on no tab: the tab row beyond the tabs, the caption, the page.
+  TRect row = Pager->GetTabsArea();
+  TRect last = Pager->GetTabRect(Pager->AdvPageCount() - 1);
+  for (TPoint at : {TPoint(last.right + 20, (row.top + row.bottom) / 2),
+                    TPoint(Pager->Width() / 2, Pager->GetPageRect().top + 30)}) {
+    ASSERT_TRUE(click(at));
+    EXPECT_EQ(child->Acted, 2) << at.x << "," << at.y;
+  }
+  EXPECT_EQ(Pager->ActivePageIndex(), 1);
+}
+
 TEST_F(MouseFixture, ClicksOnTheActiveTabWithinTheDoubleClickTimeToggleTheRibbon) {
   // Each case: the tabs clicked in a row, whether the double-click time ran
   // out after the first click, double clicks allowed, the state after.

@@ -8,7 +8,9 @@
 #include "tests/support/Gui.h"
 #include "tests/toolbar/bars/PaintTestSupport.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
+#include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 
 namespace {
@@ -29,11 +31,7 @@ struct PaintFixture : PagerFixture {
     Styler = new TCustomAdvToolBarStyler(Form);
     Styler->SetName(L"Styler");
     TTabAppearance* t = Styler->TabAppearance();
-    t->BackGround()->SetColor(kStrip);
-    t->BackGround()->SetColorTo(clNone);
-    t->SetColorSelected(kSelected), t->SetColorSelectedTo(clNone), t->SetColorMirrorSelected(clNone);
-    t->SetColor(kNormal), t->SetColorTo(clNone), t->SetColorMirror(clNone);
-    t->SetBorderColor(clNone), t->SetBorderColorSelected(clNone), t->SetBorderColorHot(clNone);
+    PlainTabColours(t, kStrip, kSelected, kNormal);
     t->SetTextColor(clBlack), t->SetTextColorDisabled(0x0000FF), t->SetTextColorSelected(clBlack);
     t->SetShadowColor(clNone);
     t->SetHighLightColor(clNone), t->SetHighLightColorSelected(clNone);
@@ -85,6 +83,65 @@ TEST_F(PaintFixture, ACaptionsDocumentNameTakesTheExtendedColour) {
   bmp = Shot();
   EXPECT_EQ(CountPixels(bmp.get(), caption, 0xE00000, 40), 0);
   EXPECT_GT(CountPixels(bmp.get(), caption, 0x0000E0, 70), 15);
+}
+
+TEST_F(PagerFixture, TheFlatCaptionLiesInTheClassicCaptionsTextBox) {
+  // Each case: the flat look by Office tones (centred) or by colour tones
+  // (at the box's left), with or without the quick access toolbar, which
+  // moves the box's left edge past itself and 8 pixels more.
+  struct Case {
+    bool Office, QAT;
+  } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Office) + std::to_string(c.QAT));
+    TearDown();
+    SetUp();
+    AddPage(L"Home");
+    Pager->SetActivePageIndex(0);
+    Pager->Caption()->SetCaption(L"Document - Vantrel");
+    TAdvQuickAccessToolBar* qat = nullptr;
+    if (c.QAT) {
+      qat = new TAdvQuickAccessToolBar(Form);
+      qat->SetParent(Pager);
+    }
+    if (c.Office) {
+      auto* styler = new TAdvToolBarOfficeStyler(Form);
+      styler->SetName(L"Styler");
+      styler->SetStyle(TToolBarStyle::bsOffice2013White);
+      Pager->SetToolBarStyler(styler);
+      ASSERT_TRUE(Pager->Office2013());
+    } else {
+      TColorTones t;
+      MetroColorTones(true, 0x30A050, clNone, t);
+      Pager->SetColorTones(t);
+      ASSERT_FALSE(Pager->Office2013());
+    }
+    ASSERT_TRUE(Pager->Metro() || Pager->Itones());
+    PumpFor(10);
+    std::unique_ptr<TBitmap> bmp(PaintToBitmap(Pager));
+    // The box: after the indent (or the quick access toolbar), before the
+    // room kept for the caption buttons.
+    TRect cr = Pager->GetCaptionRect();
+    int left = Pager->Caption()->Indent();
+    if (qat) left = Pager->GetQATRect().left + qat->Width() + 8;
+    const int right = Pager->Width() - Pager->Caption()->RightIndent();
+    ASSERT_LT(left, right);
+    const TColor back = Pager->OwnCaptionAppearance()->CaptionColor();
+    int inkLeft = 10000, inkRight = -1;
+    for (int y = cr.top + 3; y < cr.bottom; ++y)
+      for (int x = left - 6; x < right; ++x)
+        if (ColorDistance(PixelAt(bmp.get(), x, y), back) > 90) {
+          inkLeft = Min(inkLeft, x);
+          inkRight = Max(inkRight, x);
+        }
+    ASSERT_GE(inkRight, 0);
+    EXPECT_GT(inkRight - inkLeft, 60);
+    EXPECT_GE(inkLeft, left);
+    if (c.Office)
+      EXPECT_NEAR((inkLeft + inkRight) / 2, (left + right) / 2, 5);
+    else
+      EXPECT_LE(inkLeft, left + 6);
+  }
 }
 
 TEST_F(PaintFixture, UnselectedTabsShowOnlyTheirTextUnlessAskedForFaces) {

@@ -30,15 +30,6 @@ class TAdvShapeButton : public TCustomControl {
   using TCustomControl::TCustomControl;
 };
 
-// A child that follows the scenic look.
-class TScenicChild : public TCustomControl, public IScenicRibbonControl {
-  VANTREL_CLASS(TScenicChild)
- public:
-  using TCustomControl::TCustomControl;
-  std::vector<std::pair<bool, int>> Calls;
-  void ScenicRibbonChanged(bool Scenic, int Style) override { Calls.emplace_back(Scenic, Style); }
-};
-
 // A ribbon form with a pager, glass forced on or left off.
 struct FormFixture : RibbonFormFixture {
   void TearDown() override {
@@ -240,6 +231,98 @@ TEST_F(FormFixture, ThePressesOnTheCaptionLayerReachThePager) {
   }
 }
 
+TEST_F(FormFixture, ARealDoubleClickOnTheCaptionLayerAsksTheSystemToMaximizeOrRestore) {
+  Make(true);
+  AddPage(L"Home");
+  TCaptionLayer* layer = Pager->CaptionLayer();
+  ASSERT_NE(layer, nullptr);
+  // A press would start the system's move loop.
+  Pager->SetCanMove(false);
+  std::vector<WPARAM> commands;
+  auto saved = Form->WindowProc;
+  Form->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam & 0xFFF0);
+    // A press on a maximized form's caption layer drags the form: the
+    // system's loop is left out here.
+    if (m.Msg == WM_NCLBUTTONDOWN && m.WParam == HTCAPTION) return;
+    saved(m);
+  };
+  auto doubleClick = [&] {
+    TPoint p = layer->ClientToScreen(TPoint(40, layer->Height() - 4));
+    return PlayInput({{p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}, {p, MOUSEEVENTF_LEFTDOWN},
+                      {p, MOUSEEVENTF_LEFTUP}});
+  };
+  // A form that cannot be maximized stays as it is.
+  Form->SetBorderIcons(TBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize});
+  PumpFor(10);
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  ASSERT_TRUE(doubleClick());
+  PumpFor(20);
+  EXPECT_EQ(Form->WindowState(), TWindowState::wsNormal);
+  EXPECT_TRUE(commands.empty());
+  Form->SetBorderIcons(TBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize});
+  PumpFor(10);
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  ASSERT_TRUE(doubleClick());
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(Form->Handle()) != FALSE; }));
+  EXPECT_EQ(commands, std::vector<WPARAM>{SC_MAXIMIZE});
+  EXPECT_EQ(Form->WindowState(), TWindowState::wsMaximized);
+  commands.clear();
+  ASSERT_TRUE(doubleClick());
+  EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(Form->Handle()); }));
+  EXPECT_EQ(commands, std::vector<WPARAM>{SC_RESTORE});
+  EXPECT_EQ(Form->WindowState(), TWindowState::wsNormal);
+  Form->WindowProc = saved;
+}
+
+TEST_F(FormFixture, OnTheCaptionLayerATabGroupStripIsNoCaptionForTheSystemMenu) {
+  Make(true);
+  for (const wchar_t* c : {L"Home", L"Insert", L"Layout"}) AddPage(c);
+  Pager->SetActivePageIndex(0);
+  TTabGroupItem* group = Pager->TabGroups()->Add();
+  group->SetTabIndexStart(1);
+  group->SetTabIndexEnd(2);
+  group->SetCaption(L"Tools");
+  PumpFor(10);
+  TCaptionLayer* layer = Pager->CaptionLayer();
+  ASSERT_NE(layer, nullptr);
+  bool visible = false, complete = false;
+  TRect strip = Pager->GetTabGroupRect(0, visible, complete);
+  ASSERT_TRUE(visible);
+  const TPoint onStrip((strip.left + strip.right) / 2, Pager->GetCaptionRect().bottom - 4);
+  ASSERT_EQ(Pager->TabGroupAtPos(onStrip.x, onStrip.y), 0);
+  const TPoint plain(Pager->GetCaptionRect().left + 30, onStrip.y);
+  ASSERT_LT(Pager->TabGroupAtPos(plain.x, plain.y), 0);
+  std::vector<POINT> menus;
+  TAdvToolBarPager::SetSystemMenuTracker([&](HMENU, int X, int Y, HWND) {
+    menus.push_back({X, Y});
+    return 0u;
+  });
+  auto rightClick = [&](TPoint At) {
+    TPoint p = Pager->ClientToScreen(At);
+    return PlayInput({{p, MOUSEEVENTF_RIGHTDOWN}, {p, MOUSEEVENTF_RIGHTUP}});
+  };
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  ASSERT_TRUE(rightClick(onStrip));
+  EXPECT_TRUE(menus.empty());
+  ASSERT_TRUE(rightClick(plain));
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].x, Pager->ClientToScreen(plain).x);
+  // A left click on the strip selects the group's first page and leaves
+  // the form where it is.
+  int groupClicks = 0;
+  Pager->OnTabGroupClick = [&](TObject*, int Group) { groupClicks += Group == 0; };
+  const int left = Form->Left(), top = Form->Top();
+  TPoint p = Pager->ClientToScreen(onStrip);
+  ASSERT_TRUE(PlayInput({{p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}}));
+  PumpFor(10);
+  EXPECT_EQ(Pager->ActivePageIndex(), 1);
+  EXPECT_EQ(groupClicks, 1);
+  EXPECT_EQ(Form->Left(), left);
+  EXPECT_EQ(Form->Top(), top);
+  TAdvToolBarPager::SetSystemMenuTracker(nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Hit test and erasing
 
@@ -426,7 +509,7 @@ TEST(PagerDesigner, ATakenPageNameIsNotUsedTwice) {
 // Scenic look and the application button
 
 TEST_F(PagerFixture, TheScenicFlagReachesTheChildrenThatFollowIt) {
-  auto* child = new TScenicChild(Form);
+  auto* child = new TRibbonFollower(Form);
   child->SetParent(Pager);
   auto* plain = new TAdvShapeButton(Form);
   plain->SetParent(Pager);
@@ -446,7 +529,7 @@ TEST_F(PagerFixture, TheScenicFlagReachesTheChildrenThatFollowIt) {
 }
 
 TEST_F(PagerFixture, TheScenicFlagWithoutAStylerTellsMinusOne) {
-  auto* child = new TScenicChild(Form);
+  auto* child = new TRibbonFollower(Form);
   child->SetParent(Pager);
   for (bool scenic : {true, false}) Pager->SetWin7ScenicRibbon(scenic);
   const std::vector<std::pair<bool, int>> expected = {{true, -1}, {false, -1}};
@@ -466,6 +549,147 @@ TEST_F(FormFixture, OnGlassTheApplicationButtonTakesTheTabBackground) {
     EXPECT_EQ(button->Color(), glass ? tabBack : TColor(0x123456));
     TearDown();
   }
+}
+
+// ---------------------------------------------------------------------------
+// The form's message chain
+
+TEST_F(PagerFixture, TheFormsMovesAndResizesAreToldToTheChildrenFollowingTheRibbon) {
+  auto* child = new TRibbonFollower(Form);
+  child->SetParent(Pager);
+  child->SetVisible(false);
+  // A move: the position is about to change.
+  Form->SetBounds(Form->Left() + 10, Form->Top(), Form->Width(), Form->Height());
+  EXPECT_EQ(child->Placed, 1);
+  // A resize: about to change, and changed.
+  Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + 20, Form->Height());
+  EXPECT_EQ(child->Placed, 3);
+  // The user drags the form's bottom-right corner.
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  const int width = Form->Width();
+  RECT window;
+  GetWindowRect(Form->Handle(), &window);
+  TPoint corner(window.right - 2, window.bottom - 2);
+  ASSERT_EQ(SendMessageW(Form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+  ASSERT_TRUE(PlayInput(DragInput(corner, {TPoint(corner.x + 10, corner.y + 5), TPoint(corner.x + 30, corner.y + 5)})));
+  EXPECT_TRUE(PumpUntil([&] { return Form->Width() == width + 30; })) << Form->Width();
+  EXPECT_GT(child->Placed, 3);
+}
+
+TEST_F(PagerFixture, APagerMadeOrMovedAtRunTimeStandsInItsFormsMessageChain) {
+  auto* other = new TForm(nullptr);
+  other->SetBounds(300, 120, 520, 300);
+  other->Show();
+  PumpFor(10);
+  // A pager made on a shown form, never loaded.
+  auto* fresh = new TAdvToolBarPager(other);
+  fresh->SetParent(other);
+  auto* freshChild = new TRibbonFollower(other);
+  freshChild->SetParent(fresh);
+  freshChild->SetVisible(false);
+  PumpFor(10);
+  ASSERT_TRUE(fresh->HandleAllocated());
+  other->SetWidth(other->Width() + 10);
+  EXPECT_GT(freshChild->Placed, 0);
+  // The loaded pager moved to that form leaves its first form's chain and
+  // joins the other's.
+  auto* child = new TRibbonFollower(Form);
+  child->SetParent(Pager);
+  child->SetVisible(false);
+  Pager->SetAlign(TAlign::alNone);
+  Pager->SetParent(other);
+  PumpFor(10);
+  ASSERT_TRUE(Pager->HandleAllocated());
+  int placed = child->Placed;
+  Form->SetWidth(Form->Width() + 10);
+  EXPECT_EQ(child->Placed, placed);
+  other->SetWidth(other->Width() + 10);
+  EXPECT_GT(child->Placed, placed);
+  // The key tips end with the form's resize, once.
+  Pager->ShowShortCutHint();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  Form->SetWidth(Form->Width() - 10);
+  EXPECT_TRUE(Pager->TabShortCutHintShowing());
+  other->SetWidth(other->Width() - 10);
+  EXPECT_FALSE(Pager->TabShortCutHintShowing());
+  Pager->SetParent(Form);
+  other->Free();
+  PumpFor(5);
+}
+
+TEST_F(FormFixture, AFormWindowMadeAnewInItsOwnMessageKeepsThePagerInItsChainOnce) {
+  Make(true);
+  auto* child = new TRibbonFollower(Form);
+  child->SetParent(Pager);
+  child->SetVisible(false);
+  int placed = child->Placed;
+  Form->SetWidth(Form->Width() + 10);
+  const int perResize = child->Placed - placed;
+  ASSERT_GT(perResize, 0);
+  // Composition goes off: the form makes its window anew while it handles
+  // the message, and the pager's window with it.
+  HWND before = Form->Handle();
+  SetIsAeroAvailableSource([](TComponent*) { return false; });
+  Form->Perform(WM_DWMCOMPOSITIONCHANGED, 0, 0);
+  PumpFor(10);
+  ASSERT_NE(Form->Handle(), before);
+  ASSERT_TRUE(Pager->HandleAllocated());
+  placed = child->Placed;
+  Form->SetWidth(Form->Width() + 10);
+  EXPECT_EQ(child->Placed - placed, perResize);
+}
+
+TEST_F(FormFixture, OnGlassAnApplicationButtonTakesTheTabBackgroundAsItArrives) {
+  for (bool glass : {true, false}) {
+    SCOPED_TRACE(glass);
+    Make(glass);
+    auto* button = new TAdvShapeButton(Form);
+    button->SetColor(0x123456);
+    TColor tabBack = Pager->CurrentToolBarStyler()->TabAppearance()->BackGround()->Color();
+    ASSERT_NE(tabBack, TColor(0x123456));
+    button->SetParent(Pager);
+    EXPECT_EQ(button->Color(), glass ? tabBack : TColor(0x123456));
+    TearDown();
+  }
+}
+
+namespace {
+// A ribbon form of the application's own class.
+class TMyRibbonForm : public TAdvToolBarForm {
+  VANTREL_CLASS(TMyRibbonForm)
+ public:
+  using TAdvToolBarForm::TAdvToolBarForm;
+};
+}  // namespace
+
+TEST_F(FormFixture, APagerOnARibbonFormOfASubclassKeepsItsGlassAndItsCaptionRoom) {
+  SetIsAeroAvailableSource([](TComponent*) { return true; });
+  SetDwmCompositionSource(ComposedYes);
+  SetDwmExtendFrameSink(ExtendOk);
+  Form = new TMyRibbonForm(nullptr);
+  Pager = BuildPagerOn(Form, 60, 60, 640, 360);
+  EXPECT_TRUE(Pager->IsAeroVista());
+  ASSERT_NE(Pager->CaptionLayer(), nullptr);
+  EXPECT_TRUE(Pager->CaptionLayer()->Visible());
+  // The quick access toolbar's height in the caption is the ribbon form's.
+  EXPECT_EQ(Pager->GetQATHeight(), Pager->Caption()->Height() - 2);
+}
+
+TEST_F(PagerFixture, OfficeTonesTurnTheScenicLookOnForTheChildrenToo) {
+  auto* child = new TRibbonFollower(Form);
+  child->SetParent(Pager);
+  auto* styler = new TAdvToolBarOfficeStyler(Form);
+  styler->SetName(L"Styler");
+  Pager->SetToolBarStyler(styler);
+  Pager->SetWin7ScenicRibbon(false);
+  child->Calls.clear();
+  TAppColor app;
+  TOfficeTones o{SomeTones(), SomeTones(), SomeTones(), &app};
+  Pager->SetOfficeTones(o, TGroupStyle::gsWindows8);
+  EXPECT_TRUE(Pager->Win7ScenicRibbon());
+  EXPECT_TRUE(Pager->Itones());
+  ASSERT_FALSE(child->Calls.empty());
+  EXPECT_EQ(child->Calls.back(), std::make_pair(true, static_cast<int>(styler->NewKelStyle())));
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,15 @@ void ResetRibbonGlobals() {
   SetIsAeroAvailableSource(nullptr);
 }
 
+void PlainTabColours(TTabAppearance* T, TColor Strip, TColor Selected, TColor Normal) {
+  T->BackGround()->SetColor(Strip);
+  T->BackGround()->SetColorTo(clNone);
+  T->SetColorSelected(Selected), T->SetColorSelectedTo(clNone), T->SetColorMirrorSelected(clNone);
+  T->SetColorMirrorSelectedTo(clNone);
+  T->SetColor(Normal), T->SetColorTo(clNone), T->SetColorMirror(clNone);
+  T->SetBorderColor(clNone), T->SetBorderColorSelected(clNone), T->SetBorderColorHot(clNone);
+}
+
 TPoint Centre(const TRect& R) { return TPoint((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
 
 void PointerToScreen(TPoint Screen) {

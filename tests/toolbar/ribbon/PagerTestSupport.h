@@ -9,7 +9,28 @@
 #include "ui/toolbar/ribbon/AdvPage.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 
+#include <utility>
+#include <vector>
+
 class TAdvToolBarForm;
+
+// A child of the pager that follows the ribbon, keeping what it is told:
+// the scenic flag with the style, the form's placing, the tabs' actions.
+class TRibbonFollower : public TCustomControl, public IScenicRibbonControl {
+  VANTREL_CLASS(TRibbonFollower)
+ public:
+  using TCustomControl::TCustomControl;
+  std::vector<std::pair<bool, int>> Calls;
+  int Placed = 0;
+  int Acted = 0;
+  void ScenicRibbonChanged(bool Scenic, int Style) override { Calls.emplace_back(Scenic, Style); }
+  void RibbonFormPlaced() override { ++Placed; }
+  void RibbonTabActed() override { ++Acted; }
+};
+
+// The tab appearance in plain colours of the test's: the tabs' background,
+// the selected and the plain face (solid), no borders.
+void PlainTabColours(TTabAppearance* T, TColor Strip, TColor Selected, TColor Normal);
 
 // Every process-wide value the ribbon touches, back to its start.
 void ResetRibbonGlobals();

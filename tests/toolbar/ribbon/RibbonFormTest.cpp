@@ -331,6 +331,65 @@ TEST_F(RibbonForm, SwappingRibbonAndDockPanelTakesTheOtherOffTheForm) {
   EXPECT_FALSE(GetWindowLongPtrW(Form->Handle(), GWL_STYLE) & WS_DLGFRAME);
 }
 
+TEST_F(RibbonForm, AfterSwitchingToTheDockPanelTheFormCanBeResized) {
+  Make(60, 60, 520, 340);
+  auto* dock = new TAdvDockPanel(Form);
+  dock->SetName(L"Dock");
+  Form->InitDockPanelAndRibbon(dock, Pager);
+  PumpFor(10);
+  ASSERT_EQ(dock->Parent(), Form);
+  EXPECT_EQ(Form->BorderStyle(), TFormBorderStyle::bsSizeable);
+  LONG_PTR style = GetWindowLongPtrW(Form->Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_CAPTION);
+  // The user drags the bottom-right corner of the frame.
+  ASSERT_TRUE(FocusForInput(Form, dock));
+  RECT window;
+  GetWindowRect(Form->Handle(), &window);
+  const int width = Form->Width(), height = Form->Height();
+  TPoint corner(window.right - 2, window.bottom - 2);
+  ASSERT_EQ(SendMessageW(Form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+  ASSERT_TRUE(PlayInput(DragInput(corner, {TPoint(corner.x + 10, corner.y + 10), TPoint(corner.x + 40, corner.y + 30)})));
+  EXPECT_TRUE(PumpUntil([&] { return Form->Width() == width + 40 && Form->Height() == height + 30; }))
+      << Form->Width() << " x " << Form->Height();
+}
+
+TEST_F(RibbonForm, LoadingSizesThePagerOfAToolWindowAndOfASystemChosenSize) {
+  struct Case {
+    TFormBorderStyle Border;
+    TPosition Position;
+    bool Sized;
+  } cases[] = {
+      {TFormBorderStyle::bsSizeable, TPosition::poDesigned, false},
+      {TFormBorderStyle::bsSizeToolWin, TPosition::poDesigned, true},
+      {TFormBorderStyle::bsSizeable, TPosition::poDefault, true},
+      {TFormBorderStyle::bsSizeable, TPosition::poDefaultSizeOnly, true},
+      {TFormBorderStyle::bsSizeable, TPosition::poDefaultPosOnly, false},
+      {TFormBorderStyle::bsToolWindow, TPosition::poScreenCenter, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Border) * 10 + static_cast<int>(c.Position));
+    Form = new TAdvToolBarForm(nullptr);
+    Form->BeginLoading();
+    Form->SetBounds(60, 60, 520, 340);
+    Form->SetBorderStyle(c.Border);
+    Form->SetPosition(c.Position);
+    Pager = new TAdvToolBarPager(Form);
+    Pager->SetName(L"Pager");
+    Pager->SetParent(Form);
+    // The resizes the form's own loading gives the pager: the form has
+    // loaded, the pager not yet.
+    int resized = 0;
+    Pager->OnResize = [this, &resized](TObject*) {
+      if (!Form->IsLoading() && Pager->IsLoading()) ++resized;
+    };
+    Form->EndLoading();
+    EXPECT_EQ(resized, c.Sized ? 1 : 0);
+    Pager->OnResize = nullptr;
+    TearDown();
+  }
+}
+
 TEST_F(RibbonForm, AutoScaleScalesTheFormsContentsToTheScreen) {
   Make();
   auto* panel = new TPanel(Form);
@@ -439,4 +498,74 @@ TEST_F(GlassForm, TheSystemMenuRefreshClicksOnlyTheFormsOwnCaption) {
   SendMessageW(Form->Handle(), WM_TBFUPDATECONTEXTMENU, 0, 0);
   EXPECT_EQ(gClicks.size(), 1u);
   other->Free();
+}
+
+TEST_F(RibbonForm, TheBorderlessFrameAsksForADropShadowOutsideTheTones) {
+  // Each case: the task bar hides itself, the form wants no shadow, the
+  // program wants none, the form is on glass; whether its class has one.
+  struct Case {
+    bool AutoHide, NoShadow, NoneAtAll, Glass, Shadow;
+  } cases[] = {
+      {false, false, false, false, true},  {true, false, false, false, false}, {false, true, false, false, false},
+      {false, false, true, false, false},  {false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.AutoHide) + std::to_string(c.NoShadow) + std::to_string(c.NoneAtAll) +
+                 std::to_string(c.Glass));
+    SetTaskBarAutoHideSource(c.AutoHide ? +[] { return true; } : +[] { return false; });
+    NoFormDropShadow = c.NoneAtAll;
+    if (c.Glass) {
+      SetIsAeroAvailableSource([](TComponent*) { return true; });
+      SetDwmCompositionSource(ComposedYes);
+      SetDwmExtendFrameSink(RecordExtension);
+    }
+    Form = new TAdvToolBarForm(nullptr);
+    Form->SetNoDropShadow(c.NoShadow);
+    Pager = BuildPagerOn(Form, 60, 60, 520, 340);
+    ASSERT_EQ(Form->IsAeroVista(), c.Glass);
+    EXPECT_EQ((GetClassLongPtrW(Form->Handle(), GCL_STYLE) & CS_DROPSHADOW) != 0, c.Shadow);
+    // Asked for later, the form takes a window of the class that has it
+    // right.
+    if (!c.NoneAtAll && !c.AutoHide && !c.Glass) {
+      Form->SetNoDropShadow(!c.NoShadow);
+      EXPECT_EQ((GetClassLongPtrW(Form->Handle(), GCL_STYLE) & CS_DROPSHADOW) != 0, c.NoShadow);
+      EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+    }
+    TearDown();
+  }
+}
+
+TEST_F(GlassForm, AnMDIChildOnGlassHasNoBorderAndNoCaption) {
+  ASSERT_EQ(Application->MainForm(), nullptr);
+  TForm* frame = nullptr;
+  Application->CreateForm(frame);
+  frame->SetFormStyle(TFormStyle::fsMDIForm);
+  frame->SetBounds(20, 20, 700, 460);
+  frame->Show();
+  PumpFor(10);
+  Form = new TAdvToolBarForm(frame);
+  Form->SetFormStyle(TFormStyle::fsMDIChild);
+  Form->SetBounds(10, 10, 400, 260);
+  Pager = new TAdvToolBarPager(Form);
+  Pager->SetName(L"Pager");
+  Pager->SetParent(Form);
+  Form->Show();
+  PumpFor(10);
+  ASSERT_TRUE(Form->HandleAllocated());
+  ASSERT_EQ(GetParent(Form->Handle()), frame->ClientHandle());
+  EXPECT_EQ(Form->BorderStyle(), TFormBorderStyle::bsNone);
+  LONG_PTR style = GetWindowLongPtrW(Form->Handle(), GWL_STYLE);
+  EXPECT_FALSE(style & WS_DLGFRAME);
+  EXPECT_FALSE(style & WS_BORDER);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  // Off glass an MDI child keeps its own frame.
+  auto* plain = new TForm(frame);
+  plain->SetFormStyle(TFormStyle::fsMDIChild);
+  plain->Show();
+  PumpFor(5);
+  EXPECT_TRUE(GetWindowLongPtrW(plain->Handle(), GWL_STYLE) & WS_CAPTION);
+  Form = nullptr;
+  frame->Free();
+  PumpFor(10);
+  Application->ResetMainForm();
 }

@@ -47,13 +47,15 @@ vantrel_test(test_ribbon_form SOURCES toolbar/ribbon/RibbonFormTest.cpp toolbar/
 vantrel_test(test_ribbon_buttons SOURCES toolbar/ribbon/PagerButtonsTest.cpp toolbar/ribbon/PagerTestSupport.cpp
   draw/DrawTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
 # The pager's reactions: the glass region and caption layer (glass forced
-# through the composition stand-ins), hit tests, erasing, tab hints, the
-# pages a designer starts with, the scenic look, the application button's
-# colour and the tones handed on to the form and the quick access toolbar.
+# through the composition stand-ins) with the presses it passes on, hit
+# tests, erasing, tab hints, the pages a designer starts with, the scenic
+# look, the form's message chain, the application button's colour and the
+# tones handed on to the form and the quick access toolbar.
 vantrel_test(test_ribbon_reactions SOURCES toolbar/ribbon/PagerReactionsTest.cpp toolbar/ribbon/PagerTestSupport.cpp
   LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
-# The caption text, tab-group strips and group captions on glass (glass
-# and the composited window theme forced through their stand-ins).
+# The caption text, tab-group strips and group captions on glass, and the
+# tabs on glass (glass and the composited window theme forced through their
+# stand-ins).
 vantrel_test(test_ribbon_glass_caption SOURCES toolbar/ribbon/PagerGlassCaptionTest.cpp
   toolbar/ribbon/PagerTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
 # The ribbon form in every built-in style: a picture per style saved to

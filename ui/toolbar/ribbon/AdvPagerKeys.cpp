@@ -145,8 +145,13 @@ struct TPagerFormProc {
   std::shared_ptr<TAdvToolBarPager*> Link;
   std::function<void(TMessage&)> Old;
   void operator()(TMessage& M) const {
-    if (Old) Old(M);
-    if (TAdvToolBarPager* pager = *Link) pager->FormMessage(M);
+    // The pager can leave the chain while the form handles the message (the
+    // form's window made anew takes the pager's with it): this object is
+    // then gone, so the message runs on copies.
+    std::shared_ptr<TAdvToolBarPager*> link = Link;
+    std::function<void(TMessage&)> old = Old;
+    if (old) old(M);
+    if (TAdvToolBarPager* pager = *link) pager->FormMessage(M);
   }
 };
 
@@ -185,6 +190,8 @@ void TAdvToolBarPager::FormMessage(const TMessage& Message) {
       break;
   }
   if (hide && !IsDestroying()) HideTabShortCutHints(true);
+  if ((Message.Msg == WM_WINDOWPOSCHANGING || Message.Msg == WM_SIZE) && !IsDestroying())
+    TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonFormPlaced(); });
 }
 
 bool TAdvToolBarPager::ContainsWindow(HWND Wnd) const {
@@ -390,6 +397,7 @@ void TAdvToolBarPager::TypeShortCutKey(WORD Key) {
     HideTabShortCutHints(false);
     handled = acted = true;
   }
+  if (handled) TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
   // One key tip does one thing: the application button is not clicked by a
   // tip that already acted.
   TControl* button = FindApplicationButton();

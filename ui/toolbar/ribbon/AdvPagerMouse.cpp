@@ -68,7 +68,7 @@ void TAdvToolBarPager::TrackSystemMenu(int X, int Y, HWND Owner) {
   if (command) SendMessageW(Owner, WM_SYSCOMMAND, command, 0);
 }
 
-bool TAdvToolBarPager::MoveFormFromCaption(int X, int Y, TCustomForm* Form) {
+bool TAdvToolBarPager::MoveFormFromCaption(int X, int Y, TCustomForm* Form, bool RememberClick) {
   if (!Form || !Form->HandleAllocated()) return false;
   TPoint p = ClientToScreen(TPoint(X, Y));
   TRect work = WorkAreaAt(POINT{p.x, p.y});
@@ -77,7 +77,7 @@ bool TAdvToolBarPager::MoveFormFromCaption(int X, int Y, TCustomForm* Form) {
     ReleaseCapture();
     SendMessageW(Form->Handle(), WM_SYSCOMMAND, SC_MOVE + 1, 0);
   }
-  if (maximized && FItones) FCaptionClickXY = TPoint(X, Y);
+  if (maximized && FItones && RememberClick) FCaptionClickXY = TPoint(X, Y);
   return true;
 }
 
@@ -102,7 +102,7 @@ void TAdvToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   // A drag and drop of the pager that OnMouseDown began keeps the mouse
   // instead of moving the form.
   if (FCaption->Visible() && InRect(caption, X, Y) && FCanMove && tab < 0 && form && DraggedControl() != this) {
-    MoveFormFromCaption(X, Y, form);
+    MoveFormFromCaption(X, Y, form, true);
     return;
   }
 
@@ -129,6 +129,7 @@ void TAdvToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     else if (FClickCount < 2)
       HideFloatingRibbon();
   }
+  TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
 }
 
 void TAdvToolBarPager::MouseMove(TShiftState Shift, int X, int Y) {
@@ -261,4 +262,47 @@ void TAdvToolBarPager::PagerMouseLeave() {
     return;
   }
   FadeOutHotTab();
+}
+
+// ---------------------------------------------------------------------------
+// The caption layer on glass (its points in the pager's coordinates)
+
+void TAdvToolBarPager::CaptionLayerMouseDown(TMouseButton Button, int X, int Y) {
+  TCustomForm* form = ParentForm();
+  if (Button == TMouseButton::mbRight) {
+    // A tab-group strip is no caption for the system menu.
+    if (CaptionMenuHit(X, Y, true) && form && form->HandleAllocated()) TrackSystemMenu(X, Y, form->Handle());
+    return;
+  }
+  if (!FIsAeroVista || !FCaptionLayer) return;
+  if (FCaption->Visible() && InRect(GetCaptionRect(), X, Y) && FCanMove && TabGroupAtPos(X, Y) < 0 && form &&
+      DraggedControl() != this)
+    MoveFormFromCaption(X, Y, form, false);
+}
+
+void TAdvToolBarPager::CaptionLayerMouseUp(TMouseButton Button, int X, int Y) {
+  if (!FIsAeroVista || !FCaptionLayer || Button != TMouseButton::mbLeft) return;
+  int group = TabGroupAtPos(X, Y);
+  if (group >= 0) SelectTabGroup(group);
+}
+
+void TAdvToolBarPager::CaptionLayerDblClick(int X, int Y) {
+  if (IsDesigning() || !FCaptionLayer) return;
+  if (InRect(GetTabsArea(), X, Y)) {
+    int tab = TabAtPos(X, Y);
+    if (tab >= 0 && OnTabDblClick) OnTabDblClick(this, tab);
+  }
+  TCustomForm* form = ParentForm();
+  if (!FCaptionButtons.Contains(TCaptionButton::cbMaximize) || !form || !form->HandleAllocated() ||
+      !InRect(GetCaptionRect(), X, Y))
+    return;
+  // The system restores or maximizes the form, as a double click on its own
+  // caption would; a form that cannot be maximized stays as it is.
+  if (form->WindowState() != TWindowState::wsNormal) {
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  } else if (form->BorderIcons().Contains(TBorderIcon::biMaximize)) {
+    FCaptionClickXY = TPoint(-1, -1);
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  }
+  UpdateCaptionButtons(true);
 }

@@ -42,6 +42,31 @@ void HotSet(TCustomTabAppearance* A, TTabFace& F) {
   F.Gradient = A->GradientHot(), F.GradientMirror = A->GradientMirrorHot();
 }
 
+// The part R of Bitmap in a 32-bit bitmap of its own.
+std::unique_ptr<TBitmap> CopyPart(TBitmap* Bitmap, const TRect& R) {
+  auto part = std::make_unique<TBitmap>(Max<int>(1, R.Width()), Max<int>(1, R.Height()), TPixelFormat::pf32bit);
+  BitBlt(part->Canvas()->Handle(), 0, 0, R.Width(), R.Height(), Bitmap->Canvas()->Handle(), R.left, R.top, SRCCOPY);
+  return part;
+}
+
+// Drawn composed over the glass at P: what still shows the background it
+// was drawn over is left out (the glass shows there), every other pixel is
+// put down whole. Both bitmaps are 32-bit and of one size.
+void DrawOverGlass(TCanvas* Canvas, TBitmap* Drawn, TBitmap* Background, TPoint P) {
+  const int w = Drawn->Width(), h = Drawn->Height();
+  TGPBitmap composed(w, h, PixelFormat32bppARGB);
+  for (int y = 0; y < h; ++y) {
+    auto* d = static_cast<const BYTE*>(Drawn->ScanLine(y));
+    auto* b = static_cast<const BYTE*>(Background->ScanLine(y));
+    for (int x = 0; x < w; ++x, d += 4, b += 4) {
+      bool same = d[0] == b[0] && d[1] == b[1] && d[2] == b[2];
+      composed.SetPixel(x, y, same ? 0 : ComposeArgb(255, d[2], d[1], d[0]));
+    }
+  }
+  TGPGraphics g(Canvas->Handle());
+  g.DrawImage(&composed, P.x, P.y);
+}
+
 // Each colour of the face blended from the hot colours toward To by Step.
 void BlendFace(TCustomTabAppearance* A, TTabFace& F, TColor To, TColor ToTo, TColor ToMirror, TColor ToMirrorTo,
                int Step) {
@@ -235,9 +260,12 @@ void TAdvToolBarPager::DrawCaptionBarFlat() {
   TCanvas* bc = bitmap.Canvas();
   bc->Brush()->SetColor(FCaptionAppearance->CaptionColor());
   bc->FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
-  TAlignment alignment;
-  TRect x = GetCaptionTextRect(alignment);
-  if (FQuickAccessToolBar && FQuickAccessToolBar->Visible() && !FShowQATBelow) x.left += 8;
+  // The box of the classic caption bar: after the indent, the quick access
+  // toolbar (and 8 pixels more) or the tab-group strips, before the right
+  // indent; the text centred in it in the Office tones, else at its left.
+  bool groups = false;
+  TRect x = CaptionTextBox(groups);
+  if (!groups && !FHideState && FQuickAccessToolBar && FQuickAccessToolBar->Visible() && !FShowQATBelow) x.left += 8;
   x.Offset(-cr.left, -cr.top - 3);
   TFont font;
   font.Assign(FCurrentToolBarStyler->PagerCaption()->Font());
@@ -526,34 +554,49 @@ void TAdvToolBarPager::DrawTab(int Index) {
   TTabGroupItem* item = group >= 0 ? FTabGroups->Items(group) : nullptr;
   TGroupAppearance* ga = nullptr;
   if (item) ga = item->DefaultAppearance() ? FCurrentToolBarStyler->GroupAppearance() : item->GroupAppearance();
-  bool glass = IsGlassActive(true);
+  const bool glass = IsGlassActive(true);
+  const bool scenic = GetGlobalWin7ScenicRibbon();
   TCustomTabAppearance* a = CurrentTabAppearance();
   bool ownFont = a != FCurrentToolBarStyler->TabAppearance();
   if (ga && FGroupStyle == TGroupStyle::gsClassic) a = ga->TabAppearance();
+  const bool active = Index == FActivePageIndex;
+  const bool hot = Index == FHotPageIndex;
 
-  // A tab cut by the tab rectangle's edges is drawn off screen first.
+  // A tab cut by the tab rectangle's edges, and on glass a tab that is
+  // active, hot or glowing, is drawn off screen first, over the tabs'
+  // background.
   bool clipped = r.left < tabs.left || r.right > tabs.right;
   std::unique_ptr<TBitmap> offscreen;
   TCanvas* c = Canvas();
-  if (clipped) {
+  TRect s(Max<int>(r.left, tabs.left), r.top, Min<int>(r.right, tabs.right), r.bottom);
+  std::unique_ptr<TBitmap> background;  // on glass: the part under the tab before it was drawn
+  if (clipped || (glass && (active || hot || page->FTimer))) {
     offscreen.reset(new TBitmap(Width(), Height()));
     c = offscreen->Canvas();
     TRect area = GetTabsArea();
     area.bottom = ClientRect().bottom;
     FillTabBackground(c, area);
+    if (glass) background = CopyPart(offscreen.get(), s);
   }
-  TRect s(Max<int>(r.left, tabs.left), r.top, Min<int>(r.right, tabs.right), r.bottom);
 
-  if (ShowTabSeparator(Index) && !clipped) {
-    TColor border = CurrentTabAppearance()->BorderColorSelected();
-    DrawGradient(c, BlendColor(CurrentTabAppearance()->BackGround()->Color(), border, 60), border, 40,
-                 TRect(r.left - 2, r.top + 1, r.left - 1, r.bottom), false);
+  // The separator left of the tab, on the pager itself: on glass a white
+  // and a grey fading line.
+  if (ShowTabSeparator(Index) && (!offscreen || (glass && scenic))) {
+    TCanvas* pc = Canvas();
+    if (glass && scenic) {
+      DrawAlphaGradient(pc->Handle(), TRect(r.left - 1, r.top + 1, r.left, r.bottom - 4), clWhite, 255, 60);
+      DrawAlphaGradient(pc->Handle(), TRect(r.left - 2, r.top + 1, r.left - 1, r.bottom - 5),
+                        static_cast<TColor>(182 | (186 << 8) | (191 << 16)), 255, 100);
+    } else {
+      TColor border = CurrentTabAppearance()->BorderColorSelected();
+      DrawGradient(pc, BlendColor(CurrentTabAppearance()->BackGround()->Color(), border, 60), border, 40,
+                   TRect(r.left - 2, r.top + 1, r.left - 1, r.bottom), false);
+    }
   }
 
   // The face's colours by state.
   TTabFace f;
-  bool selected = Index == FActivePageIndex && (FExpanded || FloatingRibbonShowing());
-  bool hot = Index == FHotPageIndex;
+  bool selected = active && (FExpanded || FloatingRibbonShowing());
   bool hoverGlow = page->FTimer && page->FGlowState == TGlowState::gsHover;
   bool pushGlow = page->FTimer && page->FGlowState == TGlowState::gsPush;
   TGradientBackground* bg = CurrentTabAppearance()->BackGround();
@@ -608,7 +651,7 @@ void TAdvToolBarPager::DrawTab(int Index) {
       f.Border = BlendColor(a->BorderColorHot(), bg->Color(), page->FStepHover);
     }
   }
-  bool focusedActive = Focused() && Index == FActivePageIndex;
+  bool focusedActive = Focused() && active;
   if (focusedActive) {
     HotSet(a, f);
     f.Border = a->BorderColorSelectedHot();
@@ -640,11 +683,14 @@ void TAdvToolBarPager::DrawTab(int Index) {
     DrawButtonFace(c, r, f.Color, f.ColorTo, f.Mirror, f.MirrorTo, f.Border, f.Gradient, f.GradientMirror,
                    FTabRoundEdges);
     if (FTabRoundEdges) {
-      bool lastOfGroup = item && item->TabIndexEnd() == Index;
-      c->SetPixels(r.left, r.top, c->Pixels(r.left - 1, r.top - 1));
-      c->SetPixels(r.left + 1, r.top, c->Pixels(r.left + 1, r.top - 1));
-      c->SetPixels(r.left, r.top + 1, c->Pixels(r.left - 1, r.top));
-      TColor right = lastOfGroup ? c->Pixels(r.left - 1, r.top - 1) : c->Pixels(r.right + 1, r.top);
+      // The corners take back what lies beside them: on glass from the
+      // drawing's own background, else from the pager.
+      TCanvas* from = glass ? c : Canvas();
+      bool lastOfGroup = !glass && item && item->TabIndexEnd() == Index;
+      c->SetPixels(r.left, r.top, from->Pixels(r.left - 1, r.top - 1));
+      c->SetPixels(r.left + 1, r.top, from->Pixels(r.left + 1, r.top - 1));
+      c->SetPixels(r.left, r.top + 1, from->Pixels(r.left - 1, r.top));
+      TColor right = lastOfGroup ? from->Pixels(r.left - 1, r.top - 1) : from->Pixels(r.right + 1, r.top);
       c->SetPixels(r.right - 1, r.top, right);
       c->SetPixels(r.right - 2, r.top, right);
       c->SetPixels(r.right - 1, r.top + 1, right);
@@ -658,10 +704,20 @@ void TAdvToolBarPager::DrawTab(int Index) {
       if (!(item && item->TabIndexEnd() == Index))
         Line(c, BlendColor(shadow, bg->Color(), 40), r.right + 1, r.top + 4, r.right + 1, r.bottom - 4);
     }
-    if (GetShow3D() && f.HighLight != clNone && !glass) {
-      Line(c, BlendColor(f.Color, f.Border, 80), r.left + 3, r.top + 1, r.right - 3, r.top + 1);
-      Line(c, f.HighLight, r.left + 1, r.top + 3, r.left + 1, r.bottom - 5);
-      Line(c, f.HighLight, r.right - 2, r.top + 3, r.right - 2, r.bottom - 5);
+    if (GetShow3D() && f.HighLight != clNone) {
+      // On glass only a hot tab that is not the active one shows its
+      // highlight, all of it in the highlight colour.
+      if (glass && scenic) {
+        if (hot && !active) {
+          Line(c, f.HighLight, r.left + 3, r.top + 1, r.right - 3, r.top + 1);
+          Line(c, f.HighLight, r.left + 1, r.top + 3, r.left + 1, r.bottom - 5);
+          Line(c, f.HighLight, r.right - 2, r.top + 3, r.right - 2, r.bottom - 5);
+        }
+      } else {
+        Line(c, BlendColor(f.Color, f.Border, 80), r.left + 3, r.top + 1, r.right - 3, r.top + 1);
+        Line(c, f.HighLight, r.left + 1, r.top + 3, r.left + 1, r.bottom - 5);
+        Line(c, f.HighLight, r.right - 2, r.top + 3, r.right - 2, r.bottom - 5);
+      }
     }
   }
 
@@ -685,7 +741,17 @@ void TAdvToolBarPager::DrawTab(int Index) {
   ScaleFont(&font, ownFont);
   font.SetColor(f.Text);
   TAntiAlias aa = glass && FAntiAlias == TAntiAlias::aaNone ? TAntiAlias::aaAntiAlias : FAntiAlias;
-  if (glass && GetGlobalWin7ScenicRibbon()) cap.bottom -= 4;
+  if (glass && scenic) cap.bottom -= 4;
+  // The caption glows on the active tab, and on glass on a hot tab with a
+  // face. Office 2010 Black on glass glows in the face's lower colour, and
+  // not at all while the ribbon is collapsed.
+  bool glow = active || (glass && hot && f.Draw && f.Color != clNone);
+  TColor glowColor = clNone;
+  if (glass && !FItones && FToolBarStyler && FToolBarStyler->NewKelStyle() == TKelStyle::tsOffice2010Black) {
+    glowColor = f.MirrorTo;
+    if (!FExpanded) glow = false;
+  }
+  if (glass && glow) cap.Offset(1, 0);
   // The text is laid out in the tab's whole measured width and cut to the
   // caption area, so that a cut tab loses the end of its caption instead of
   // wrapping it.
@@ -697,9 +763,13 @@ void TAdvToolBarPager::DrawTab(int Index) {
   c->Brush()->SetStyle(TBrushStyle::bsClear);
   TRect bounds;
   // The text colour already tells a disabled tab.
-  DrawTextGdip(c, TAlignment::taLeftJustify, text, page->TabText(), &font, true, true, aa, false, clNone, glass,
+  DrawTextGdip(c, TAlignment::taLeftJustify, text, page->TabText(), &font, true, true, aa, glow, glowColor, glass,
                bounds);
   RestoreDC(c->Handle(), saved);
 
-  if (clipped) BitBlt(Canvas()->Handle(), s.left, s.top, s.Width(), s.Height(), c->Handle(), s.left, s.top, SRCCOPY);
+  if (!offscreen) return;
+  if (background)
+    DrawOverGlass(Canvas(), CopyPart(offscreen.get(), s).get(), background.get(), TPoint(s.left, s.top));
+  else
+    BitBlt(Canvas()->Handle(), s.left, s.top, s.Width(), s.Height(), c->Handle(), s.left, s.top, SRCCOPY);
 }

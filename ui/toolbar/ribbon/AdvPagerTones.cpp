@@ -187,7 +187,9 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
   } else {
     RevertMetroMode();
     FItones = true;
-    SetGlobalWin7ScenicRibbon(true);
+    // Through the setter: the children following the ribbon and the glass
+    // frame hear it too.
+    SetWin7ScenicRibbon(true);
     FShow3D = FShadow = false;
     SetDoubleBuffered(true);
   }

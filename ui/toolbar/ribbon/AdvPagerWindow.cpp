@@ -5,6 +5,8 @@
 // the application button on glass.
 #include <windowsx.h>
 
+#include <vector>
+
 #include "base/Hints.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
 #include "ui/toolbar/ribbon/AdvPage.h"
@@ -29,17 +31,17 @@ void TAdvToolBarPager::CreateCaptionLayer() {
       X += FCaptionLayer->Left();
       Y += FCaptionLayer->Top();
     };
-    FCaptionLayer->OnMouseDown = [this, offset](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    FCaptionLayer->OnMouseDown = [this, offset](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
       offset(X, Y);
-      MouseDown(Button, Shift, X, Y);
+      CaptionLayerMouseDown(Button, X, Y);
     };
-    FCaptionLayer->OnMouseUp = [this, offset](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    FCaptionLayer->OnMouseUp = [this, offset](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
       offset(X, Y);
-      MouseUp(Button, Shift, X, Y);
+      CaptionLayerMouseUp(Button, X, Y);
     };
     FCaptionLayer->OnDoubleClick = [this, offset](TObject*, int X, int Y) {
       offset(X, Y);
-      LButtonDblClick(X, Y);
+      CaptionLayerDblClick(X, Y);
     };
   }
   PlaceCaptionLayer();
@@ -65,6 +67,9 @@ void TAdvToolBarPager::CreateWnd() {
   if (IsDestroying()) return;
   TCustomControl::CreateWnd();
   if (!IsDesigning()) SetAeroRegion();
+  // A window on a form joins the form's message chain (the loaded pager
+  // joins it in Loaded; one made or moved at run time here).
+  if (!IsDesigning() && !IsLoading()) SubclassParentForm();
   if (FDesignTime && !Name().empty()) {
     FDesignTime = false;
     AddDefaultPages();
@@ -129,19 +134,32 @@ void TAdvToolBarPager::TabHintShow(THintInfo& Info) {
 // ---------------------------------------------------------------------------
 // Scenic look and the application button
 
+void TAdvToolBarPager::TellRibbonChildren(const std::function<void(IScenicRibbonControl*)>& Tell) {
+  // A child may leave while it is told: the list is taken first, and only
+  // children still on the pager are told.
+  std::vector<TControl*> children;
+  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+  for (TControl* child : children) {
+    bool present = false;
+    for (int i = 0; i < ControlCount() && !present; ++i) present = Controls(i) == child;
+    if (auto* control = present ? dynamic_cast<IScenicRibbonControl*>(child) : nullptr) Tell(control);
+  }
+}
+
 void TAdvToolBarPager::TellScenicControls() {
   int style = FToolBarStyler ? static_cast<int>(FToolBarStyler->NewKelStyle()) : -1;
   bool scenic = GetGlobalWin7ScenicRibbon();
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* control = dynamic_cast<IScenicRibbonControl*>(Controls(i))) control->ScenicRibbonChanged(scenic, style);
+  TellRibbonChildren([&](IScenicRibbonControl* Control) { Control->ScenicRibbonChanged(scenic, style); });
+}
+
+TColor TAdvToolBarPager::ApplicationButtonColor() const {
+  TTabAppearance* tab = FItones && FTabAppearance ? FTabAppearance.Get() : FCurrentToolBarStyler->TabAppearance();
+  return tab->BackGround()->Color();
 }
 
 void TAdvToolBarPager::UpdateApplicationButtonColor() {
   TControl* button = FindApplicationButton();
   if (!button) return;
-  if (FIsAeroVista) {
-    TTabAppearance* tab = FItones && FTabAppearance ? FTabAppearance.Get() : FCurrentToolBarStyler->TabAppearance();
-    button->SetColor(tab->BackGround()->Color());
-  }
+  if (FIsAeroVista) button->SetColor(ApplicationButtonColor());
   button->Invalidate();
 }

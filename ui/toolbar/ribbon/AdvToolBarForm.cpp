@@ -80,18 +80,64 @@ void TAdvToolBarForm::Init(int BorderWidth) {
   if (!ColorTonesEmpty(MetroTones) && !FOffice2013) SetColorTones(MetroTones);
 }
 
+void TAdvToolBarForm::ApplyFrameBorderStyle() {
+  // The ribbon without glass has a single border (a sizing one while a dock
+  // panel and a ribbon are swapped), an MDI child on glass has none, and a
+  // form whose ribbon gave way to a dock panel is sizeable.
+  if (FItones || IsSingleBorderActive()) return;
+  if (FSubClassAsRibbon && !FIsAeroVista)
+    SetBorderStyle(FSwitchingOnXP ? TFormBorderStyle::bsSizeable : TFormBorderStyle::bsSingle);
+  else if (FSubClassAsRibbon && FormStyle() == TFormStyle::fsMDIChild)
+    SetBorderStyle(TFormBorderStyle::bsNone);
+  else if (!FSubClassAsRibbon && FSwitchingOnXP)
+    SetBorderStyle(TFormBorderStyle::bsSizeable);
+}
+
+void TAdvToolBarForm::CreateWnd() {
+  // The frame decides the border style each time the window is made, before
+  // its style is made from it.
+  ApplyFrameBorderStyle();
+  {
+    TFlagScope making(FMakingWindow);
+    TForm::CreateWnd();
+  }
+  // The MDI client gives its children a caption and a sizing frame whatever
+  // they ask for: the child on glass takes them off again.
+  if (FSubClassAsRibbon && FIsAeroVista && !FItones && FormStyle() == TFormStyle::fsMDIChild && HandleAllocated()) {
+    HWND h = Handle();
+    LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+    const LONG_PTR frame = WS_CAPTION | WS_THICKFRAME;
+    if (style & frame) {
+      SetWindowLongPtrW(h, GWL_STYLE, style & ~frame);
+      SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+  }
+}
+
 void TAdvToolBarForm::CreateParams(TCreateParams& Params) {
+  const bool single = IsSingleBorderActive();
   TForm::CreateParams(Params);
+  // The class style counts only for a window being made (the frame's size
+  // asks for the parameters too, and the task bar's state is a question to
+  // the shell).
+  if (FMakingWindow && WantsDropShadow()) Params.WindowClass.style |= CS_DROPSHADOW;
   if (FItones) {
-    if (WantsDropShadow()) Params.WindowClass.style |= CS_DROPSHADOW;
     Params.Style |= WS_MINIMIZEBOX;
     return;
   }
-  if (!FSubClassAsRibbon || FIsAeroVista || IsDesigning()) return;
-  // No caption and no frame of the system's: the pager shows the caption,
-  // and the form's hit tests give its edges.
-  Params.Style &= ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME);
-  Params.Style |= WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  if (!FSubClassAsRibbon || single) return;
+  if (FIsAeroVista) {
+    if (FormStyle() == TFormStyle::fsMDIChild) Params.Style &= ~static_cast<DWORD>(WS_CAPTION);
+    return;
+  }
+  // No caption of the system's: the pager shows the caption, and the
+  // form's hit tests (or its sizing frame) give its edges.
+  if (!FOffice2013) {
+    Params.Style &= ~static_cast<DWORD>(WS_CAPTION);
+    Params.Style |= WS_POPUP | WS_SYSMENU;
+  }
+  Params.Style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 }
 
 void TAdvToolBarForm::Destroy() {
@@ -110,6 +156,11 @@ void TAdvToolBarForm::Loaded() {
     SetWidth(Width() - 1);
     SetWidth(Width() + 1);
   }
+  // The system may give these forms another size than the stored one: the
+  // pager takes its region and caption layer for the size it has.
+  if (BorderStyle() == TFormBorderStyle::bsSizeToolWin || Position() == TPosition::poDefault ||
+      Position() == TPosition::poDefaultSizeOnly)
+    if (TAdvToolBarPager* pager = FirstPager()) pager->Resize();
   if (FActivated && OnActivate) OnActivate(this);
   FActivated = false;
   if (FDoSetMetro) PostMessageW(Handle(), WM_TBSETMETRO, 1, 0);
@@ -342,7 +393,21 @@ void TAdvToolBarForm::RevertMetroMode() {
 // ---------------------------------------------------------------------------
 // Drop shadow
 
-bool TAdvToolBarForm::WantsDropShadow() const { return FItones && !FNoDropShadow && !NoFormDropShadow; }
+namespace {
+bool IsNT51OrLater() {
+  OSVERSIONINFOW v = GetVersionExInfo();
+  return v.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+         (v.dwMajorVersion > 5 || (v.dwMajorVersion == 5 && v.dwMinorVersion >= 1));
+}
+}  // namespace
+
+bool TAdvToolBarForm::WantsDropShadow() {
+  if (FNoDropShadow || NoFormDropShadow || IsDesigning()) return false;
+  if (FItones) return true;
+  // The borderless ribbon frame without glass, unless the task bar hides
+  // itself (a shadow would cover it).
+  return FSubClassAsRibbon && !FIsAeroVista && !IsSingleBorderActive() && IsNT51OrLater() && !IsTaskBarAutoHide();
+}
 
 void TAdvToolBarForm::SetNoDropShadow(bool Value) {
   if (FNoDropShadow == Value) return;

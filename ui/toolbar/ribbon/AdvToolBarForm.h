@@ -111,6 +111,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
  protected:
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void Activate() override;
   void AdjustClientRect(TRect& Rect) override;
   void PaintWindow(HDC DC) override;
@@ -119,10 +120,12 @@ class TAdvToolBarForm : public TForm, public IKelTones {
 
  private:
   void Init(int BorderWidth);
+  // The border style the frame asks for (set when the window is made).
+  void ApplyFrameBorderStyle();
   void SetMetroMode();
-  // The tones look asks for a drop shadow (and the form and program allow
-  // one).
-  bool WantsDropShadow() const;
+  // The tones look, or the borderless ribbon frame without glass, asks for
+  // a drop shadow (and the form, the program and the task bar allow one).
+  bool WantsDropShadow();
   // A window whose class's shadow is not what the form wants now is made
   // anew, of the class that has it right.
   void UpdateDropShadow();
@@ -174,6 +177,8 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   bool FDoSetMetro = false;
   int FBorderWidth = 2;
   bool FAutoScale = false;
+  // The window is being made (CreateWnd runs).
+  bool FMakingWindow = false;
   // A move loop of the user's runs, and the form has moved in it.
   bool FInMoveLoop = false;
   bool FMovedInLoop = false;

@@ -9,6 +9,9 @@
 
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/controls/buttons/ShortCutHint.h"
+#include "ui/controls/menus/AdvMenus.h"
+#include "ui/toolbar/bars/AdvDockPanel.h"
+#include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/AdvPage.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
@@ -32,8 +35,6 @@ LRESULT CALLBACK PagerMDIFormWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM L
   if (Msg == WM_WINDOWPOSCHANGED && gMDIPager) gMDIPager->Invalidate();
   return old ? CallWindowProcW(old, Wnd, Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);
 }
-
-bool IsClassNamed(const TObject* Object, const wchar_t* Name) { return Object && Object->ClassName() == Name; }
 
 TAdvCustomQuickAccessToolBar* AsQAT(TWinControl* Control) {
   return dynamic_cast<TAdvCustomQuickAccessToolBar*>(Control);
@@ -189,11 +190,11 @@ void TAdvToolBarPager::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TAdvToolBarPager::SetParent(TWinControl* AParent) {
-  if (AParent && (IsClassNamed(AParent, L"TAdvDockPanel") || IsClassNamed(AParent, L"TAdvToolBar") ||
-                  IsClassNamed(AParent, L"TAdvCustomToolBar") || dynamic_cast<TAdvToolBarPager*>(AParent) ||
-                  dynamic_cast<TAdvPage*>(AParent)))
+  // Each kind counts with its subclasses.
+  if (dynamic_cast<TAdvDockPanel*>(AParent) || dynamic_cast<TAdvCustomToolBar*>(AParent) ||
+      dynamic_cast<TAdvToolBarPager*>(AParent) || dynamic_cast<TAdvPage*>(AParent))
     throw Exception(L"Invalid Parent");
-  if (FIsAeroVista && !IsDesigning() && AParent && !IsClassNamed(AParent, L"TAdvToolBarForm")) {
+  if (FIsAeroVista && !IsDesigning() && AParent && !dynamic_cast<TAdvToolBarForm*>(AParent)) {
     FIsAeroVista = false;
     TControlStyle style = ControlStyle();
     style.Exclude(TControlStyleItem::csParentBackground);
@@ -288,6 +289,9 @@ void TAdvToolBarPager::Update() {
   if (!FPropertiesLoaded) {
     Loaded();
   } else {
+    UpdateCaptionButtons(true);
+    UpdateHelpButton();
+    UpdateExpandCollapseButton();
     FitTabs();
     ResetTabScroll();
     PlaceCaptionLayer();
@@ -325,6 +329,11 @@ void TAdvToolBarPager::Dispatch(TMessage& Message) {
         Message.Result = 1;
         return;
       }
+      break;
+    case WM_DESTROY:
+      // The form gets its procedure back when the pager's window goes (the
+      // pager leaving the form, or its window made anew).
+      if (!IsDesigning()) UnsubclassParentForm();
       break;
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -366,8 +375,14 @@ void TAdvToolBarPager::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       auto* control = reinterpret_cast<TControl*>(Message.WParam);
       bool inserting = Message.LParam != 0;
-      if (IsClassNamed(control, L"TAdvQuickAccessToolBar"))
-        FQuickAccessToolBar = inserting ? static_cast<TWinControl*>(control) : nullptr;
+      if (auto* qat = dynamic_cast<TAdvQuickAccessToolBar*>(control)) {
+        if (inserting)
+          FQuickAccessToolBar = qat;
+        else if (FQuickAccessToolBar == qat)
+          FQuickAccessToolBar = nullptr;
+      }
+      // An application button on glass wears the tabs' background at once.
+      if (inserting && FIsAeroVista && IsApplicationButton(control)) control->SetColor(ApplicationButtonColor());
       return;
     }
     default:
@@ -512,18 +527,22 @@ TAdvPage* TAdvToolBarPager::FindNextPage(TAdvPage* CurPage, bool GoForward, bool
 
 int TAdvToolBarPager::PageTabGroupIndex(TAdvPage* AdvPage) const { return TabGroupOfTab(IndexOfPage(AdvPage)); }
 
+bool TAdvToolBarPager::IsApplicationButton(const TControl* Control) {
+  if (!Control) return false;
+  String name = Control->ClassName();
+  CharUpperW(name.data());
+  return name == L"TADVSHAPEBUTTON";
+}
+
 TControl* TAdvToolBarPager::FindApplicationButton() const {
-  for (int i = 0; i < ControlCount(); ++i) {
-    String name = Controls(i)->ClassName();
-    CharUpperW(name.data());
-    if (name == L"TADVSHAPEBUTTON") return Controls(i);
-  }
+  for (int i = 0; i < ControlCount(); ++i)
+    if (IsApplicationButton(Controls(i))) return Controls(i);
   return nullptr;
 }
 
 TCustomForm* TAdvToolBarPager::ParentForm() const { return GetParentForm(const_cast<TAdvToolBarPager*>(this)); }
 
-bool TAdvToolBarPager::ParentIsRibbonForm() const { return IsClassNamed(Parent(), L"TAdvToolBarForm"); }
+bool TAdvToolBarPager::ParentIsRibbonForm() const { return dynamic_cast<TAdvToolBarForm*>(Parent()) != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Properties
@@ -856,7 +875,15 @@ void TAdvToolBarPager::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
     }
   ApplyStylerChange(0);
   if (FToolBarStyler) FToolBarStyler->UpdatePagerGlass(FToolBarStyler->KelStyle());
+  // A styled popup menu follows the new styler's menu styler.
+  SetPopupMenu(PopupMenu());
   Invalidate();
+}
+
+void TAdvToolBarPager::SetPopupMenu(TComponent* Value) {
+  TCustomControl::SetPopupMenu(Value);
+  if (auto* menu = dynamic_cast<TAdvPopupMenu*>(Value); menu && FCurrentToolBarStyler)
+    menu->SetMenuStyler(FCurrentToolBarStyler->CurrentAdvMenuStyler());
 }
 
 TCustomTabAppearance* TAdvToolBarPager::CurrentTabAppearance() const {

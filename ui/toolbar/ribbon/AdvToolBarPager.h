@@ -63,12 +63,16 @@ class IApplicationButtonKeyTip {
   ~IApplicationButtonKeyTip() = default;
 };
 
-// A child control that follows the scenic ribbon look: the pager tells it
+// A child control of the pager that follows the ribbon: the pager tells it
 // the scenic flag and the style code last given to pagers by its styler
-// (-1 without an assigned styler).
+// (-1 without an assigned styler), that the pager's form is about to move
+// or be sized or was sized, and that a tab was pressed or a typed key tip
+// matched. What the control does then is its own.
 class IScenicRibbonControl {
  public:
   virtual void ScenicRibbonChanged(bool Scenic, int Style) = 0;
+  virtual void RibbonFormPlaced() {}
+  virtual void RibbonTabActed() {}
 
  protected:
   ~IScenicRibbonControl() = default;
@@ -230,6 +234,9 @@ class TAdvToolBarPager : public TCustomControl,
   void SetHideState(bool Value);
   // The application button among the children (class "TADVSHAPEBUTTON").
   TControl* FindApplicationButton() const;
+  // Control is an application button (its class name, upper-cased, is
+  // "TADVSHAPEBUTTON").
+  static bool IsApplicationButton(const TControl* Control);
   void SetGlowSpeed(int Speed);
   // The key-tip windows the pager made for its tabs; it owns them.
   TShortCutHintWindow* AddShortCutHintWindow();
@@ -400,6 +407,7 @@ class TAdvToolBarPager : public TCustomControl,
   // Repaints the application button; in Aero mode it takes the colour of
   // the tab background (the pager's own while tones are on).
   void UpdateApplicationButtonColor();
+  TColor ApplicationButtonColor() const;
 
   // -------------------------------------------------------------------------
   // Painting (AdvPagerPaint.cpp)
@@ -408,6 +416,9 @@ class TAdvToolBarPager : public TCustomControl,
   void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
   void Invalidate() override;
+  // Loads a pager not loaded yet; else rebuilds the caption, help and
+  // expand/collapse buttons, fits the tabs again, places the caption layer
+  // and repaints.
   void Update() override;
   bool ShowTabSeparator(int Index);
   TRect GetCaptionTextRect(TAlignment& Alignment);
@@ -466,8 +477,10 @@ class TAdvToolBarPager : public TCustomControl,
   static bool HookMessage(MSG& Msg);
   void HandleHookKeyDown(WORD Key);
   // A message its form handled (the pager stands in the form's message
-  // chain while loaded): a resize, a move, a press on the form, minimize or
-  // maximize hide every key tip.
+  // chain while it has a window on the form, from loading on): a resize, a
+  // move, a press on the form, minimize or maximize hide every key tip; a
+  // coming change of position or size and a resize are told to the
+  // children following the ribbon.
   void FormMessage(const TMessage& Message);
   // A message for a window of the pager's form; true: the pager took it.
   bool HookPagerMessage(MSG& Msg);
@@ -542,6 +555,9 @@ class TAdvToolBarPager : public TCustomControl,
   void SaveState();
   void LoadState();
 
+  // A styled popup menu (TAdvPopupMenu) takes the current styler's menu
+  // styler, and takes it again whenever the styler changes.
+  void SetPopupMenu(TComponent* Value);
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
@@ -575,11 +591,14 @@ class TAdvToolBarPager : public TCustomControl,
 
  private:
   friend class TAdvPage;
+  friend class TAdvToolBarForm;
   // Window parts (AdvPagerWindow.cpp).
   void CaptionLayerTextPaint(TObject* Sender, String& Text, TRect& TxtR, TAlignment& Algn);
   bool TransparentAt(int X, int Y) const;
   void TabHintShow(THintInfo& Info);
   void TellScenicControls();
+  // Tell runs for every child control following the ribbon.
+  void TellRibbonChildren(const std::function<void(IScenicRibbonControl*)>& Tell);
   void AddDefaultPages();
   TCustomTabAppearance* TabAppearanceFor(int Index, bool& Own) const;
   void DoTabChanged();
@@ -635,7 +654,17 @@ class TAdvToolBarPager : public TCustomControl,
   // Mouse parts.
   bool CaptionMenuHit(int X, int Y, bool GroupsBlock);
   void TrackSystemMenu(int X, int Y, HWND Owner);
-  bool MoveFormFromCaption(int X, int Y, TCustomForm* Form);
+  // The system moves the form (a maximized form as wide as its work area
+  // stays); RememberClick keeps the point of a press on a maximized form in
+  // the tones, from which a drag restores it.
+  bool MoveFormFromCaption(int X, int Y, TCustomForm* Form, bool RememberClick);
+  // What the caption layer hears on glass, at the pager's coordinates: a
+  // right press opens the system menu (not on a tab-group strip), a left
+  // press moves the form, a release selects a tab group, a double click
+  // restores or maximizes the form through the system.
+  void CaptionLayerMouseDown(TMouseButton Button, int X, int Y);
+  void CaptionLayerMouseUp(TMouseButton Button, int X, int Y);
+  void CaptionLayerDblClick(int X, int Y);
   void FadeOutHotTab();
   void ReleaseDownTab();
   void SelectTabGroup(int Group);
