@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/InBoxForm.h"
 #include "app/KeepLimits.h"
@@ -219,6 +220,18 @@ TEST_F(MainWindow, PasscodeIsTypedCopiedShownAndAnnounced) {
   EXPECT_EQ(Form1->TrayIcon1->BalloonCount(), balloons + 1);
 }
 
+// Brings the window Top to the foreground with the focus in Control (Top
+// or a window in it), handling messages with Pump; whether it has it.
+bool FocusWithin(HWND Top, HWND Control, const std::function<void(DWORD)>& Pump) {
+  for (int i = 0; i < 20; ++i) {
+    SetForegroundWindow(Top);
+    SetFocus(Control);
+    Pump(20);
+    if (GetForegroundWindow() == Top && GetFocus() == Control) return true;
+  }
+  return false;
+}
+
 // A window of the test's own that logs every key event it gets, with the
 // modifiers held at that moment: what a passcode presses in the window the
 // user works in.
@@ -243,15 +256,7 @@ class TKeyLogWindow {
     Log().clear();
   }
   ~TKeyLogWindow() { DestroyWindow(FWnd); }
-  bool Focus() {
-    for (int i = 0; i < 20; ++i) {
-      SetForegroundWindow(FWnd);
-      SetFocus(FWnd);
-      PumpFor(20);
-      if (GetForegroundWindow() == FWnd && GetFocus() == FWnd) return true;
-    }
-    return false;
-  }
+  bool Focus() { return FocusWithin(FWnd, FWnd, PumpFor); }
   static std::vector<TEvent>& Log() {
     static std::vector<TEvent> log;
     return log;
@@ -376,13 +381,7 @@ class TCodeDialog {
   ~TCodeDialog() { DestroyWindow(FWnd); }
   HWND Item(int Id) const { return GetDlgItem(FWnd, Id); }
   bool Focus(HWND Control) {
-    for (int i = 0; i < 20; ++i) {
-      SetForegroundWindow(FWnd);
-      SetFocus(Control);
-      Pump(20);
-      if (GetForegroundWindow() == FWnd && GetFocus() == Control) return true;
-    }
-    return false;
+    return FocusWithin(FWnd, Control, [this](DWORD Ms) { Pump(Ms); });
   }
   void Pump(DWORD Ms) {
     DWORD start = GetTickCount();
