@@ -464,7 +464,9 @@ void TForm1::Timer4Timer(TObject*) {
 }
 
 void TForm1::TypePasscode(const String& Code) {
-  if (Code.size() > MaxTypedPasscode) return;
+  // Where the keys would act rather than type (a button, a dialog's
+  // mnemonic, an open menu), the code is copied and shown only.
+  if (Code.size() > MaxTypedPasscode || !FocusTakesTypedText()) return;
   for (const TKeyStroke& k : PasscodeKeyStrokes(Code, ForegroundKeyLayout())) SendKeyStroke(k.Key, k.Shift, false);
 }
 

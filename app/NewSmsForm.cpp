@@ -18,6 +18,7 @@
 #include "ui/controls/statusbar/AdvOfficeStatusBarStylers.h"
 #include "ui/controls/statusbar/AdvOfficeStatusPanels.h"
 #include "ui/controls/menus/AdvMenus.h"
+#include "ui/draw/HtmlText.h"
 #include "update/NetUpdate.h"
 #include "update/NetUpdateWizard.h"
 #include "update/NetUpdateWizardLanguage.h"
@@ -455,7 +456,11 @@ void TfrmNewSMS::SetLinkButtonsEnabled(bool Value) {
   btnHangUp->SetEnabled(Value);
 }
 
-void TfrmNewSMS::SetStatusText(int Panel, const String& Text) { StatusBar1->Panels()->Items(Panel)->SetText(Text); }
+void TfrmNewSMS::SetStatusText(int Panel, const String& Text) {
+  // The panels draw markup; a count or a number from the phone link may
+  // hold any, and shows as it reads.
+  StatusBar1->Panels()->Items(Panel)->SetText(PlainTextAsHtml(Text));
+}
 
 String TfrmNewSMS::StatusText(int Panel) const { return StatusBar1->Panels()->Items(Panel)->Text(); }
 

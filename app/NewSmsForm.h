@@ -110,8 +110,9 @@ class TfrmNewSMS : public TTaskbarForm {
   // Makes the SMS text the active control and colours it.
   void SetMemoFocus();
   void activ_form() {}
-  // The status bar's panel texts (0 count, 1 messages, 2 update notice); a
-  // panel that does not exist raises EListError.
+  // The status bar's panel texts (0 count, 1 messages, 2 update notice),
+  // shown as they read: markup in them is no markup (StatusText gives the
+  // panel's markup back); a panel that does not exist raises EListError.
   void SetStatusText(int Panel, const String& Text);
   String StatusText(int Panel) const;
   // The link state on SEND, CALL and HANG UP: background colours and

@@ -90,14 +90,19 @@ struct TKeyStroke {
 using TKeyScanner = std::function<SHORT(wchar_t)>;
 // The keyboard layout that receives typed keys: which key and modifiers
 // produce a character (with Caps Lock off), and, while Caps Lock is on, the
-// character that a key gives with modifiers (0 for none and for a dead key).
+// character that a key gives with modifiers (0 for none and for a dead key);
+// whether a key with modifiers is a dead key (it types nothing itself and
+// changes the key after it; none is without Dead); whether the user holds a
+// modifier key (Shift, Ctrl, Alt or a Windows key) at this moment.
 struct TKeyLayout {
   TKeyScanner Scan;
   std::function<wchar_t(BYTE Key, TShiftState Shift)> CapsChar;
   bool CapsLock = false;
+  std::function<bool(BYTE Key, TShiftState Shift)> Dead;
+  bool ModifiersHeld = false;
 };
 // The layout of the window that has the keyboard (the foreground window's
-// thread), with the Caps Lock state as it stands.
+// thread), with the Caps Lock state and the modifier keys as they stand.
 TKeyLayout ForegroundKeyLayout();
 // Whether a character is a control character (C0, DEL or C1): never typed.
 bool IsControlCharacter(wchar_t C);
@@ -107,8 +112,17 @@ bool IsControlCharacter(wchar_t C);
 // only where the layout needs AltGr. Left out: control characters, which
 // would press Enter, Tab, Escape or a Ctrl shortcut; characters that need
 // Ctrl or Alt on their own, which would run a shortcut; characters no key
-// produces.
+// produces, or only a dead key, which would change the next key typed
+// (the user's own, after the last). None at all while the user holds a
+// modifier key: every key would join it (Ctrl held, "w" closes a tab).
 std::vector<TKeyStroke> PasscodeKeyStrokes(const String& Code, const TKeyLayout& Layout);
+// Whether the window with the keyboard focus takes typed text. Not while a
+// menu is open (a letter chooses an item) or a window is moved or sized, not
+// without a focus (the keys would reach the active window as Alt keys), not
+// into a button (Space clicks it, a letter may be a mnemonic), nor into a
+// dialog's control that takes no characters (a letter is the dialog's
+// mnemonic), nor into a window that does not answer at once.
+bool FocusTakesTypedText();
 // Codes longer than this are not typed (each key stroke takes the window
 // thread a while, and no passcode is that long); they are still copied and
 // announced.

@@ -1,7 +1,7 @@
 // The phone protocol's pure routines on any datagram text: which command it
 // is and its fields, the contacts of a phone book, the contact picked after
 // one, and the key strokes of a passcode (never a control character, never
-// Ctrl or Alt alone).
+// Ctrl or Alt alone, never a dead key, none while a modifier is held).
 #include "app/PhoneProtocol.h"
 #include "base/SysUtils.h"
 #include "tests/fuzz/Fuzz.h"
@@ -42,4 +42,10 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   const TShiftState ctrl{TShiftStateItem::ssCtrl}, alt{TShiftStateItem::ssAlt};
   for (const TKeyStroke& k : keys)
     FuzzCheck((k.Shift * ctrl).Empty() == (k.Shift * alt).Empty(), "Ctrl or Alt held alone");
+  // A layout whose every key is dead types nothing, nor does any while the
+  // user holds a modifier.
+  FuzzCheck(PasscodeKeyStrokes(text, TKeyLayout{any, caps, true, [](BYTE, TShiftState) { return true; }}).empty(),
+            "a dead key typed");
+  FuzzCheck(PasscodeKeyStrokes(text, TKeyLayout{any, caps, true, nullptr, true}).empty(),
+            "a key typed while a modifier is held");
 }

@@ -11,6 +11,7 @@
 #include "tests/html/HtmlTestData.h"
 #include "tests/support/Gui.h"
 #include "ui/draw/HtmlRender.h"
+#include "ui/draw/HtmlText.h"
 #include "ui/draw/PictureContainer.h"
 
 namespace {
@@ -107,6 +108,35 @@ TEST_F(Html, StrippedTextOfEveryRunOnce) {
       Render(c.html);
       EXPECT_EQ(R.StrippedText, c.text) << c.html << (checkHeight ? " measured" : " drawn");
     }
+  }
+}
+
+// Text from outside, made markup by PlainTextAsHtml, shows every character
+// as it reads and holds no link: no point of it is on an anchor.
+TEST_F(Html, PlainTextAsHtmlShowsItsCharactersAndNoLink) {
+  const wchar_t* texts[] = {
+      L"<a href=\"https://x.invalid/\">MMMM</a>",
+      L"chars: 3 / SMS: <a href \"file:///C:/x.exe\">MMMM</a>",
+      L"<img src=\"file://server/share/x.png\"> <#field> a<09>b",
+      L"<font color=\"#FF0000\"><b>x</b></font>",
+      L"a < b > c",
+  };
+  for (const wchar_t* text : texts) {
+    const String markup = PlainTextAsHtml(text);
+    EXPECT_EQ(markup.find(L'<'), String::npos) << WideToAnsi(markup);
+    Render(markup);
+    EXPECT_EQ(R.StrippedText, text);
+    EXPECT_EQ(R.HyperLinks, 0) << WideToAnsi(text);
+    P.CheckOnly = true;
+    bool onLink = false;
+    for (int x = P.R.left; x < P.R.left + R.XSize && !onLink; ++x) {
+      P.X = x;
+      P.Y = P.R.top + Gh() / 2;
+      onLink = Render(markup);
+    }
+    P.CheckOnly = false;
+    P.X = P.Y = 0;
+    EXPECT_FALSE(onLink) << WideToAnsi(text);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/InBoxForm.h"
 #include "app/KeepLimits.h"
@@ -219,6 +220,18 @@ TEST_F(MainWindow, PasscodeIsTypedCopiedShownAndAnnounced) {
   EXPECT_EQ(Form1->TrayIcon1->BalloonCount(), balloons + 1);
 }
 
+// Brings the window Top to the foreground with the focus in Control (Top
+// or a window in it), handling messages with Pump; whether it has it.
+bool FocusWithin(HWND Top, HWND Control, const std::function<void(DWORD)>& Pump) {
+  for (int i = 0; i < 20; ++i) {
+    SetForegroundWindow(Top);
+    SetFocus(Control);
+    Pump(20);
+    if (GetForegroundWindow() == Top && GetFocus() == Control) return true;
+  }
+  return false;
+}
+
 // A window of the test's own that logs every key event it gets, with the
 // modifiers held at that moment: what a passcode presses in the window the
 // user works in.
@@ -243,15 +256,7 @@ class TKeyLogWindow {
     Log().clear();
   }
   ~TKeyLogWindow() { DestroyWindow(FWnd); }
-  bool Focus() {
-    for (int i = 0; i < 20; ++i) {
-      SetForegroundWindow(FWnd);
-      SetFocus(FWnd);
-      PumpFor(20);
-      if (GetForegroundWindow() == FWnd && GetFocus() == FWnd) return true;
-    }
-    return false;
-  }
+  bool Focus() { return FocusWithin(FWnd, FWnd, PumpFor); }
   static std::vector<TEvent>& Log() {
     static std::vector<TEvent> log;
     return log;
@@ -301,6 +306,162 @@ TEST_F(MainWindow, APasscodeTypesItsOwnCharactersAndPressesNothingElse) {
   // The clipboard and the main window keep the code as it came.
   EXPECT_EQ(Clipboard()->AsText(), code);
   EXPECT_EQ(Form1->Edit1->Text(), SafeDisplayText(code, DisplaySingleLine));
+}
+
+// A key the user holds joins every key pressed meanwhile: a code that
+// arrives while a modifier is down is not typed (held Ctrl would make "w"
+// close a tab), only copied and shown; once the key is up, codes are typed
+// again.
+TEST_F(MainWindow, ACodeArrivingWhileTheUserHoldsAModifierIsNotTyped) {
+  TKeyLogWindow user;
+  ASSERT_TRUE(user.Focus());
+  auto key = [](BYTE Key, DWORD Flags) {
+    keybd_event(Key, static_cast<BYTE>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC)), Flags, 0);
+  };
+  for (BYTE held : {BYTE(VK_CONTROL), BYTE(VK_MENU), BYTE(VK_LWIN), BYTE(VK_SHIFT)}) {
+    key(held, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetAsyncKeyState(held) < 0; }, 2000)) << int(held);
+    TKeyLogWindow::Log().clear();
+    Deliver(L"AT+PASS=w1");
+    PumpFor(100);
+    // Alt let go alone would open the window's menu: a Shift between.
+    if (held == VK_MENU) {
+      key(VK_SHIFT, 0);
+      key(VK_SHIFT, KEYEVENTF_KEYUP);
+    }
+    key(held, KEYEVENTF_KEYUP);
+    ASSERT_TRUE(PumpUntil([&] { return GetAsyncKeyState(held) >= 0; }, 2000)) << int(held);
+    PumpFor(50);
+    for (const TKeyLogWindow::TEvent& e : TKeyLogWindow::Log())
+      EXPECT_FALSE((e.Msg == WM_KEYDOWN || e.Msg == WM_SYSKEYDOWN) && (e.Key == 'W' || e.Key == '1'))
+          << "key " << e.Key << " pressed while " << int(held) << " was held";
+    EXPECT_EQ(Clipboard()->AsText(), L"w1");
+    EXPECT_EQ(Form1->Edit1->Text(), L"w1");
+  }
+  TKeyLogWindow::Log().clear();
+  Deliver(L"AT+PASS=w1");
+  EXPECT_TRUE(PumpUntil([] { return TKeyLogWindow::Typed() == L"w1"; }, 5000));
+}
+
+// A dialog of the test's own, shown: a push button "&Yes", a check box
+// "&Keep" and an edit field, the buttons it hears clicked, and a message
+// loop that runs the dialog's keys (mnemonics, Space on a button) as the
+// system's own dialogs do.
+class TCodeDialog {
+ public:
+  TCodeDialog() {
+    std::vector<WORD>& t = FTemplate;
+    auto dword = [&](DWORD v) {
+      t.push_back(LOWORD(v));
+      t.push_back(HIWORD(v));
+    };
+    auto text = [&](const wchar_t* s) {
+      for (; *s; ++s) t.push_back(*s);
+      t.push_back(0);
+    };
+    dword(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME);
+    dword(0);
+    for (WORD w : {WORD(3), WORD(60), WORD(60), WORD(140), WORD(80), WORD(0), WORD(0)}) t.push_back(w);
+    text(L"codes");
+    auto item = [&](DWORD style, short y, WORD id, WORD kind, const wchar_t* caption) {
+      if (t.size() % 2) t.push_back(0);
+      dword(style | WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+      dword(0);
+      for (WORD w : {WORD(10), WORD(y), WORD(80), WORD(12), id, WORD(0xFFFF), kind}) t.push_back(w);
+      text(caption);
+      t.push_back(0);
+    };
+    item(BS_PUSHBUTTON, 8, IDYES, 0x0080, L"&Yes");
+    item(BS_AUTOCHECKBOX, 26, kKeep, 0x0080, L"&Keep");
+    item(ES_AUTOHSCROLL | WS_BORDER, 44, kEdit, 0x0081, L"");
+    Clicks().clear();
+    FWnd = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(t.data()),
+                                      nullptr, Proc, 0);
+  }
+  ~TCodeDialog() { DestroyWindow(FWnd); }
+  HWND Item(int Id) const { return GetDlgItem(FWnd, Id); }
+  bool Focus(HWND Control) {
+    return FocusWithin(FWnd, Control, [this](DWORD Ms) { Pump(Ms); });
+  }
+  void Pump(DWORD Ms) {
+    DWORD start = GetTickCount();
+    do {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageW(FWnd, &m)) {
+          TranslateMessage(&m);
+          DispatchMessageW(&m);
+        }
+      Sleep(5);
+    } while (GetTickCount() - start < Ms);
+  }
+  static std::vector<int>& Clicks() {
+    static std::vector<int> clicks;
+    return clicks;
+  }
+  static constexpr int kKeep = 1001, kEdit = 1002;
+
+ private:
+  static INT_PTR CALLBACK Proc(HWND, UINT Msg, WPARAM W, LPARAM) {
+    if (Msg == WM_INITDIALOG) return TRUE;
+    if (Msg == WM_COMMAND && HIWORD(W) == BN_CLICKED) Clicks().push_back(LOWORD(W));
+    return FALSE;
+  }
+  std::vector<WORD> FTemplate;
+  HWND FWnd;
+};
+
+// Typed keys act where the focus takes no text: Space clicks a focused
+// button, a letter is a dialog's mnemonic or an open menu's item, and keys
+// without a focus go to the active window as Alt keys. A code is typed only
+// where the focus takes text; anywhere else it is copied and shown only.
+TEST_F(MainWindow, ACodeIsTypedOnlyWhereTheFocusTakesText) {
+  {
+    TCodeDialog dialog;
+    for (int id : {int(IDYES), TCodeDialog::kKeep}) {
+      ASSERT_TRUE(dialog.Focus(dialog.Item(id))) << id;
+      Deliver(L"AT+PASS=yk 1");
+      dialog.Pump(150);
+      EXPECT_TRUE(TCodeDialog::Clicks().empty()) << "a code clicked button " << TCodeDialog::Clicks().front();
+      EXPECT_EQ(SendMessageW(dialog.Item(TCodeDialog::kKeep), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+      EXPECT_EQ(Clipboard()->AsText(), L"yk 1");
+      TCodeDialog::Clicks().clear();
+    }
+    // The dialog's edit field takes the code.
+    HWND edit = dialog.Item(TCodeDialog::kEdit);
+    ASSERT_TRUE(dialog.Focus(edit));
+    Deliver(L"AT+PASS=yk1");
+    wchar_t typed[16] = {};
+    for (int i = 0; i < 40 && GetWindowTextW(edit, typed, 16) < 3; ++i) dialog.Pump(25);
+    EXPECT_STREQ(typed, L"yk1");
+    EXPECT_TRUE(TCodeDialog::Clicks().empty());
+
+    // An open menu: "d" would choose its item.
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 7, L"&Delete");
+    static int ticks;
+    ticks = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (++ticks == 2) Deliver(L"AT+PASS=d");
+      if (ticks >= 8) EndMenu();
+    });
+    RECT r;
+    GetWindowRect(edit, &r);
+    UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, r.left, r.bottom, 0, edit, nullptr);
+    KillTimer(nullptr, timer);
+    DestroyMenu(menu);
+    EXPECT_GE(ticks, 2);
+    EXPECT_EQ(chosen, 0u) << "a code chose a menu item";
+    EXPECT_EQ(Clipboard()->AsText(), L"d");
+  }
+  // An active window without a focus would get the keys as Alt keys.
+  TKeyLogWindow user;
+  ASSERT_TRUE(user.Focus());
+  SetFocus(nullptr);
+  PumpFor(20);
+  Deliver(L"AT+PASS=f1");
+  PumpFor(100);
+  EXPECT_TRUE(TKeyLogWindow::Log().empty()) << TKeyLogWindow::Log().size() << " key messages";
 }
 
 TEST_F(MainWindow, IncomingSmsGoesToTheInBoxOnlyWhileAccepted) {

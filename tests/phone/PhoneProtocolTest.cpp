@@ -229,6 +229,45 @@ TEST(PasscodeKeys, DigitsTakeShiftWhereTheLayoutAsksAndCapsLockTurnsItRound) {
              {{L"Ab", {{'A', shift}, {'B', none}}}});
 }
 
+// A layout with dead keys (as the US international one has them), one of
+// them on AltGr: the apostrophe, Shift+6 for "^" and AltGr+"=" for a
+// diaeresis wait for the next key and change it.
+SHORT DeadKeysLayout(wchar_t c) {
+  switch (c) {
+    case L'\'': return VK_OEM_7;
+    case L'^': return static_cast<SHORT>(0x100 | '6');
+    case 0x00A8: return static_cast<SHORT>(0x600 | VK_OEM_PLUS);
+    default: return UsLayout(c);
+  }
+}
+bool DeadKey(BYTE Key, TShiftState Shift) {
+  return (Key == VK_OEM_7 && Shift == none) || (Key == '6' && Shift == shift) ||
+         (Key == VK_OEM_PLUS && Shift == altGr);
+}
+
+TEST(PasscodeKeys, CharactersOnlyADeadKeyGivesAreLeftOut) {
+  TKeyLayout l = Layout(DeadKeysLayout);
+  l.Dead = DeadKey;
+  ExpectKeys(l, {
+      // Typed as dead keys they would turn "a" into "á" and leave the last
+      // one waiting for the user's next key.
+      {L"1'a^2¨" L"3", {{'1', none}, {'A', none}, {'2', none}, {'3', none}}},
+      {L"12'", {{'1', none}, {'2', none}}},
+      // The same keys with other modifiers, and AltGr keys that are not
+      // dead, are typed.
+      {L"6€", {{'6', none}, {'5', altGr}}},
+  });
+}
+
+TEST(PasscodeKeys, NothingIsTypedWhileTheUserHoldsAModifier) {
+  TKeyLayout l = Layout(UsLayout);
+  l.ModifiersHeld = true;
+  // Held Ctrl would make "w" close a tab, held Alt open a menu.
+  ExpectKeys(l, {{L"w1", {}}, {L"1234", {}}});
+  l.ModifiersHeld = false;
+  ExpectKeys(l, {{L"w1", {{'W', none}, {'1', none}}}});
+}
+
 // The layout that receives the keys answers as a layout does: the US layout
 // of this display.
 TEST(PasscodeKeys, TheForegroundLayoutAnswersForItsKeys) {
@@ -242,6 +281,11 @@ TEST(PasscodeKeys, TheForegroundLayoutAnswersForItsKeys) {
   EXPECT_EQ(l.CapsChar('A', shift), L'a');
   EXPECT_EQ(l.CapsChar('1', none), L'1');
   EXPECT_EQ(l.CapsChar('1', shift), L'!');
+  // The US layout has no dead key.
+  for (BYTE key : {BYTE('A'), BYTE('1'), BYTE(VK_OEM_7), BYTE(VK_OEM_3)})
+    for (const TShiftState& s : {none, shift}) EXPECT_FALSE(l.Dead(key, s)) << int(key);
+  // Nothing is held while the tests run.
+  EXPECT_FALSE(l.ModifiersHeld);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@
 #include "app/OvTools.h"
 #include "app/Program.h"
 #include "base/Dialogs.h"
+#include "base/Shell.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Settings.h"
 #include "tests/sms/PhoneWire.h"
 #include "ui/controls/buttons/AdvGlassButton.h"
+#include "ui/controls/statusbar/AdvOfficeStatusBar.h"
 
 namespace {
 
@@ -284,6 +286,46 @@ TEST_F(SmsRoad, ALinkInAReceivedMessageStartsNothingWhenItsRowIsClicked) {
   DeleteFileW(mark.c_str());
   frmSmsInBox->ClearClick(nullptr);
   frmSmsInBox->Hide();
+}
+
+// The status bar draws its panels as HTML, and a part count comes from any
+// host: markup in it is shown as text, so no link lies over the count and a
+// click on it opens nothing, not even a web page.
+TEST_F(SmsRoad, MarkupInAPartCountIsShownAsTextAndAClickOnItOpensNothing) {
+  std::vector<String> opened;
+  SetShellExecuteHook([&](HWND, const String&, const String& file, const String&, const String&, int) {
+    opened.push_back(file);
+    return INT_PTR(33);
+  });
+  struct TRestore {
+    ~TRestore() {
+      SetShellExecuteHook(nullptr);
+      frmNewSMS->SetStatusText(0, L"chars: 0 / SMS: 0");
+    }
+  } restore;
+  // An anchor needs no "=" (which would end the count's field).
+  const std::string link = "<a href \"https://vantrel.invalid/\">MM</a>";
+  Sim()->Ask("raw AT+SMS_PARTS_CNT=" + link);
+  ASSERT_TRUE(PumpUntil([] { return frmNewSMS->StatusText(0).find(L"vantrel.invalid") != String::npos; }, 10000));
+
+  // No point of the count's panel lies on a link.
+  TAdvOfficeStatusBar* bar = frmNewSMS->StatusBar1;
+  TRect panel = bar->GetPanelRect(0);
+  int y = (panel.top + panel.bottom) / 2, onLink = -1;
+  for (int x = panel.left; x < panel.right && onLink < 0; ++x) {
+    String anchor, title;
+    bar->GetAnchorAt(x, y, anchor, title);
+    if (!anchor.empty()) onLink = x;
+  }
+  EXPECT_EQ(onLink, -1) << "a link lies over the count";
+
+  // The user clicks the count (where the link lay, if there is one).
+  SetForegroundWindow(frmNewSMS->Handle());
+  TPoint at = bar->ClientToScreen(TPoint(onLink >= 0 ? onLink : (panel.left + panel.right) / 2, y));
+  ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(at) == bar->Handle(); })) << "the window is not on top";
+  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+  PumpFor(200);
+  EXPECT_TRUE(opened.empty()) << WideToAnsi(opened.empty() ? String() : opened.front());
 }
 
 // Asks the simulator for a command that waits on the program's answers (a

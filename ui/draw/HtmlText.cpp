@@ -62,6 +62,20 @@ String StripTags(const String& Markup) {
   return out;
 }
 
+String PlainTextAsHtml(const String& Text) {
+  String out;
+  out.reserve(Text.size());
+  for (wchar_t c : Text) {
+    if (c == L'<')
+      out += L"&lt;";
+    else if (c == L'>')
+      out += L"&gt;";
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
 String HtmlToPlainText(const String& Markup) {
   String s = ReplaceAllNoCase(Markup, L"<BR>", L"\r\n");
   s = ReplaceAllNoCase(s, L"<HR>", L"\r\n");

@@ -11,6 +11,10 @@
 String HtmlToPlainText(const String& Markup);
 // The markup with every tag removed.
 String StripTags(const String& Markup);
+// Markup that shows Text as it reads: every "<" and ">" written as "&lt;"
+// and "&gt;", so that nothing in it is a tag (no link, picture or style).
+// For text from outside shown where markup is drawn.
+String PlainTextAsHtml(const String& Text);
 // Where in the markup the N-th visible character sits: the position before
 // which exactly N - 1 visible characters lie (length + 1 at the end, 0 past
 // it).
