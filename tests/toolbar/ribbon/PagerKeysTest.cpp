@@ -596,6 +596,24 @@ TEST_F(FloatingTipsFixture, AKeyTipCommandRunFromTheFloatingRibbonClosesIt) {
   EXPECT_FALSE(Pager->Expanded());
 }
 
+// A key tip of two letters runs its button from the floating ribbon: the
+// first letter keeps the group key tips of the copy page up, the second
+// runs the button (and the floating ribbon closes).
+TEST_F(FloatingTipsFixture, ATwoLetterKeyTipRunsItsButtonFromTheFloatingRibbon) {
+  TAdvPage* clone = FloatInsert();
+  ASSERT_NE(clone, nullptr);
+  Type({'P'});
+  EXPECT_TRUE(clone->ToolBarShortCutShowing());
+  ASSERT_NE(First->ShortCutHintWindow(), nullptr);
+  EXPECT_TRUE(First->ShortCutHintWindow()->Visible());
+  EXPECT_EQ(Clicks + OtherClicks, 0);
+  Type({'A'});
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(OtherClicks, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
+  EXPECT_EQ(Insert()->AdvToolBars(0)->Parent(), Insert());
+}
+
 // The compact button's key tip drops the compact group's window from the
 // floating ribbon, which stays open for it; the drop-down's own key tips
 // then run its buttons.

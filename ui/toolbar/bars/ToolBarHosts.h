@@ -94,6 +94,9 @@ class IToolBarPage {
   virtual bool PageGroupKeyTipsShowing() { return false; }
   virtual bool PageTypeKeyTipChar(wchar_t Ch) { return false; }
   virtual void PageHideGroupKeyTips() {}
+  // The page's tab shows its key tip (a window of its own); never on the
+  // floating ribbon's copy of a page, which has no tab.
+  virtual bool PageTabKeyTipShown() { return false; }
   // The copy of a compact group in its drop-down types key tips too: Ch is
   // added to the page's typed text, which is returned for the copy to
   // match; Escape there shows the key tips of the page's groups again.

@@ -11,7 +11,10 @@ bool TAdvCustomToolBar::ToolBarKeyDown(WORD Key) {
     GlowButtonKeyDown(this, k, TShiftState{});
   }
   if (page) {
-    if (page->PageGroupKeyTipsShowing()) page->PageHideGroupKeyTips();
+    // The group key tips end here only beside the tab's own key tip: a typed
+    // tip of several letters goes on (in the floating ribbon too, where the
+    // group itself has the keys).
+    if (page->PageTabKeyTipShown()) page->PageHideGroupKeyTips();
     if (IToolBarPager* pager = page->PageMinimizedWindowPager()) {
       if (Key == VK_ESCAPE) {
         pager->PagerHideFloatingRibbon();

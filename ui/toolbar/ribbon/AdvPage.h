@@ -178,6 +178,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   bool PageGroupKeyTipsShowing() override { return FToolBarShortCutShowing; }
   bool PageTypeKeyTipChar(wchar_t Ch) override;
   void PageHideGroupKeyTips() override { HideShortCutHints(); }
+  bool PageTabKeyTipShown() override { return FShortCutHint != nullptr; }
   String PageAddTypedKeyTipChar(wchar_t Ch) override;
   void PageShowGroupKeyTips() override { ShowShortCutHints(); }
   bool PageHoldWindowHide(bool& WasOn) override;
