@@ -26,6 +26,10 @@ TWinControl* TWinControl::CreateParented(HWND ParentWindow) {
 }
 
 void TWinControl::Destroy() {
+  // The focus leaves while the children still know their parents: the
+  // form forgets a focused control anywhere inside.
+  if (FParent)
+    if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(this, true);
   // Children still parented to us go first, each with its own window.
   while (!FControls.empty()) {
     TControl* c = FControls.back();

@@ -7,6 +7,7 @@
 #include "base/Menus.h"
 #include "base/SharedResources.h"
 #include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -404,6 +405,34 @@ TEST(Form, MainFormCloseEndsTheMessageLoop) {
 
 // An MDI form's client window takes the room its aligned controls leave,
 // below them, and follows when the form is resized.
+// A control freed with the focused control somewhere inside it (a page
+// whose button closes it) takes the form's focus with it: the form keeps
+// no pointer to the freed control, and the next focus change touches
+// nothing of it.
+TEST(Form, AControlFreedWithTheFocusInsideLeavesTheFormNoFocusOnIt) {
+  auto* f = new TTestForm(nullptr);
+  auto* panel = new TFreedKept<TPanel>(f);
+  panel->SetParent(f);
+  panel->SetBounds(150, 10, 120, 80);
+  auto* inner = new TFreedKept<TPanel>(f);
+  inner->SetParent(panel);
+  inner->SetBounds(5, 5, 110, 60);
+  auto* edit = new TFreedKept<TEdit>(f);
+  edit->SetParent(inner);
+  edit->SetBounds(5, 5, 90, 21);
+  f->Show();
+  ASSERT_TRUE(FocusForInput(f, edit));
+  ASSERT_EQ(f->ActiveControl(), edit);
+  panel->Free();
+  EXPECT_EQ(FreedKeptCount(), 3);
+  EXPECT_EQ(f->ActiveControl(), nullptr);
+  ASSERT_TRUE(FocusForInput(f, f->Edit1));
+  EXPECT_EQ(f->ActiveControl(), f->Edit1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  f->Free();
+  ReleaseFreedKept();
+}
+
 TEST(Form, TheMDIClientLiesBelowTheAlignedControlsInTheRoomTheyLeave) {
   auto* saved = Application->MainForm();
   Application->ResetMainForm();

@@ -10,6 +10,7 @@
 
 #include "base/ExtCtrls.h"
 #include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
@@ -636,6 +637,98 @@ TEST_F(FloatingTipsFixture, ACompactGroupDroppedByKeyTipKeepsTheFloatingRibbonOp
   Type({'X'});
   EXPECT_EQ(CompactClicks, 1);
   EXPECT_TRUE(HideSenders.empty());
+}
+
+namespace {
+
+// A contextual page "Context" (tab key tip "X") whose one group holds the
+// buttons "CL", which frees the page, and "CO"; the group can be compact
+// (key tip "P"). Page, group and buttons keep their memory when freed, so
+// that any later touch of them is counted.
+struct ContextTipsFixture : GroupTipsFixture {
+  TAdvPage* Context = nullptr;
+  int Closes = 0;
+  void TearDown() override {
+    GroupTipsFixture::TearDown();
+    ReleaseFreedKept();
+  }
+  void MakeContext(bool Compact) {
+    Context = new TFreedKept<TAdvPage>(Form);
+    Context->SetCaption(L"Context");
+    Context->SetShortCutHint(L"X");
+    Pager->AddAdvPage(Context);
+    auto* group = new TFreedKept<TAdvToolBar>(Form);
+    group->SetParent(Context);
+    group->SetToolBarCaption(L"Preview");
+    for (const wchar_t* tip : {L"CL", L"CO"}) {
+      auto* b = new TFreedKept<TAdvGlowButton>(Form);
+      b->SetBounds(0, 0, 40, 22);
+      b->SetShortCutHint(tip);
+      b->SetParent(group);
+      if (String(tip) == L"CL")
+        b->OnClick = [this](TObject*) {
+          ++Closes;
+          Context->Free();
+        };
+    }
+    if (Compact) {
+      group->SetCompactShortCutHint(L"P");
+      group->SetCompact(true);
+    }
+    PumpFor(20);
+  }
+};
+
+}  // namespace
+
+// The contextual page's own command, run by its key tip, frees the page
+// (and with it the group and the buttons, the focused one among them, or
+// the compact group's drop-down copy that has the keys): from the expanded
+// ribbon and from the floating ribbon nothing touches them afterwards, and
+// the key tips are over.
+TEST_F(ContextTipsFixture, APageFreedByTheCommandItsKeyTipRunsIsNotTouchedAgain) {
+  struct Case {
+    const char* Name;
+    bool Collapsed, Compact;
+  } cases[] = {
+      {"expanded ribbon", false, false},
+      {"floating ribbon", true, false},
+      {"compact group's drop-down", false, true},
+      {"compact group's drop-down from the floating ribbon", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool collapsed = c.Collapsed;
+    Closes = 0;
+    MakeContext(c.Compact);
+    Pager->SetActivePageIndex(0);
+    if (collapsed) Pager->Collaps();
+    PumpFor(20);
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+    ASSERT_TRUE(TapAlt());
+    Type({'X'});
+    ASSERT_EQ(Pager->ActivePage(), Context);
+    TAdvPage* shown = collapsed ? Context->SelfClone() : Context;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->ToolBarShortCutShowing());
+    if (c.Compact) {
+      Type({'P'});
+      TCustomForm* drop = Context->AdvToolBars(0)->CompactWindow();
+      ASSERT_NE(drop, nullptr);
+      ASSERT_TRUE(PumpUntil([&] { return drop->Visible(); }, 3000));
+    }
+    Type({'C', 'L'});
+    EXPECT_EQ(Closes, 1);
+    EXPECT_EQ(FreedKeptCount(), 4);  // the page, its group and two buttons
+    EXPECT_EQ(Pager->IndexOfPage(Context), -1);
+    PumpFor(30);
+    EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+    EXPECT_FALSE(Pager->TabShortCutHintShowing());
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    Pager->Expand();
+    PumpFor(10);
+    ReleaseFreedKept();
+  }
 }
 
 namespace {

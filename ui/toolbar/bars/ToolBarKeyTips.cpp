@@ -120,8 +120,9 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
     if (hit) {
       hit->SetFocus();
       hit->Invalidate();
+      TFreeWatch self(this);
       hit->InvokeClick();
-      RestorePagerFocus();
+      if (!self.Freed()) RestorePagerFocus();
       return true;
     }
   }
@@ -208,8 +209,19 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftStat
       if (wchar_t ch = KeyTipChar(Key); ch == 0) {
         page->PageHideGroupKeyTips();
         if (Key == VK_ESCAPE && pager) pager->PagerShowTabKeyTips();
-      } else if (page->PageTypeKeyTipChar(ch)) {
-        page->PageHideGroupKeyTips();
+      } else {
+        // The command a key tip runs may free the page (a contextual tab
+        // closing itself, or the floating ribbon's copy going as the
+        // floating ribbon closes), this group or the control the key came
+        // to: nothing more of the key reaches what went.
+        TFreeWatch senderWatch(sender), selfWatch(this), pageWatch(page->PageControl());
+        bool ran = page->PageTypeKeyTipChar(ch);
+        if (ran && !pageWatch.Freed()) page->PageHideGroupKeyTips();
+        if (senderWatch.Freed() || selfWatch.Freed()) {
+          Key = 0;
+          return;
+        }
+        if (ran) return;
       }
     }
     if (Key == VK_ESCAPE && pager) pager->PagerHideFloatingRibbon();

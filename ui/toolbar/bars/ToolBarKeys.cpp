@@ -7,8 +7,14 @@
 bool TAdvCustomToolBar::ToolBarKeyDown(WORD Key) {
   IToolBarPage* page = PageOf(this);
   if (page && page->PageGroupKeyTipsShowing()) {
+    // A key tip's command may free this group or its page (also the
+    // floating ribbon's copy of the page, as the floating ribbon closes):
+    // the key is then done.
+    TFreeWatch self(this), pageWatch(page->PageControl());
     WORD k = Key;
     GlowButtonKeyDown(this, k, TShiftState{});
+    if (self.Freed()) return true;
+    if (pageWatch.Freed()) return false;
   }
   if (page) {
     // The group key tips end here only beside the tab's own key tip: a typed
@@ -37,8 +43,12 @@ bool TAdvCustomToolBar::ToolBarKeyDown(WORD Key) {
         return false;
       }
     } else {
+      // The command may free the group, and with it this copy.
+      TFreeWatch self(this);
       int partial = 0;
-      if (HandleShortCutHintKey(groupPage->PageAddTypedKeyTipChar(ch), partial)) HideShortCutHints();
+      bool ran = HandleShortCutHintKey(groupPage->PageAddTypedKeyTipChar(ch), partial);
+      if (self.Freed()) return true;
+      if (ran) HideShortCutHints();
     }
   }
   switch (Key) {
