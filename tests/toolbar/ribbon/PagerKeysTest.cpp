@@ -353,6 +353,34 @@ TEST_F(GroupTipsFixture, OnACollapsedRibbonTheFloatingRibbonShowsTheGroupTipsAnd
   Pager->Expand();
 }
 
+// Escape in the floating ribbon's group key tips goes back one level, as
+// on an expanded ribbon: the floating ribbon closes, the tab key tips show
+// again and the pager has the keys, so that another tab's tip floats that
+// page.
+TEST_F(GroupTipsFixture, EscapeInTheFloatingRibbonsGroupTipsGoesBackToTheTabTips) {
+  Pager->Collaps();
+  PumpFor(20);
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  ASSERT_TRUE(TapAlt());
+  Type({'N'});
+  ASSERT_TRUE(Pager->FloatingRibbonShowing());
+  ASSERT_TRUE(Insert()->SelfClone() && Insert()->SelfClone()->ToolBarShortCutShowing());
+  Pager->SetChangeByKeyPress(false);
+  Type({VK_ESCAPE});
+  EXPECT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
+  EXPECT_TRUE(Pager->TabShortCutHintShowing());
+  EXPECT_TRUE(Pager->Focused());
+  EXPECT_TRUE(Pager->ChangeByKeyPress());
+  Type({'H'});
+  EXPECT_EQ(Pager->ActivePageIndex(), 0);
+  EXPECT_TRUE(Pager->FloatingRibbonShowing());
+  TAdvPage* home = Pager->AdvPages(0)->SelfClone();
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(home->ToolBarShortCutShowing());
+  EXPECT_EQ(Clicks + OtherClicks, 0);
+  Pager->Expand();
+}
+
 namespace {
 
 // Two edit fields below the ribbon, after the pager in the tab order, and a
@@ -637,6 +665,28 @@ TEST_F(FloatingTipsFixture, ACompactGroupDroppedByKeyTipKeepsTheFloatingRibbonOp
   Type({'X'});
   EXPECT_EQ(CompactClicks, 1);
   EXPECT_TRUE(HideSenders.empty());
+}
+
+// Escape in the key tips of a compact group's drop-down opened from the
+// floating ribbon goes back to the group key tips of the floating ribbon's
+// page, which stays open: the other groups' tips run their buttons.
+TEST_F(FloatingTipsFixture, EscapeInACompactDropDownGoesBackToTheFloatingRibbonsGroupTips) {
+  TAdvPage* clone = FloatInsert();
+  ASSERT_NE(clone, nullptr);
+  Type({'C'});
+  TCustomForm* drop = Compact->CompactWindow();
+  ASSERT_NE(drop, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return drop->Visible(); }, 3000));
+  ASSERT_FALSE(clone->ToolBarShortCutShowing());
+  Type({VK_ESCAPE});
+  EXPECT_TRUE(clone->ToolBarShortCutShowing());
+  EXPECT_TRUE(PumpUntil([&] { return !drop->Visible(); }, 3000));
+  EXPECT_TRUE(Pager->FloatingRibbonShowing());
+  EXPECT_EQ(Pager->FloatingRibbonWindow()->AdvPage(), clone);
+  Type({'Y'});
+  EXPECT_EQ(YClicks, 1);
+  EXPECT_EQ(CompactClicks, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
 }
 
 namespace {

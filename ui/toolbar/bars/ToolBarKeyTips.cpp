@@ -201,14 +201,17 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftStat
   auto* sender = dynamic_cast<TWinControl*>(Sender);
   if (!sender) return;
   IToolBarPage* page = PageOf(this);
-  IToolBarPager* pager = page ? page->PageParentPager() : nullptr;
   if (page) {
+    // The page's pager: the floating ribbon's copy of a page has the one of
+    // the page it copies.
+    IToolBarPager* owner = page->PageParentPager();
+    if (!owner) owner = page->PageMinimizedWindowPager();
     // Shift and the other modifiers pass; a key that types no key-tip
     // character (F1 included) ends the group key tips, a character is typed.
     if (page->PageGroupKeyTipsShowing() && !IsKeyTipModifierKey(Key)) {
       if (wchar_t ch = KeyTipChar(Key); ch == 0) {
         page->PageHideGroupKeyTips();
-        if (Key == VK_ESCAPE && pager) pager->PagerShowTabKeyTips();
+        if (Key == VK_ESCAPE && owner) owner->PagerShowTabKeyTips();
       } else {
         // The command a key tip runs may free the page (a contextual tab
         // closing itself, or the floating ribbon's copy going as the
@@ -224,8 +227,18 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftStat
         if (ran) return;
       }
     }
-    if (Key == VK_ESCAPE && pager) pager->PagerHideFloatingRibbon();
+    if (Key == VK_ESCAPE && owner) {
+      TFreeWatch senderWatch(sender), selfWatch(this);
+      owner->PagerHideFloatingRibbon();
+      if (senderWatch.Freed() || selfWatch.Freed()) {
+        Key = 0;
+        return;
+      }
+      // The floating ribbon closed gives the group back to its page.
+      page = PageOf(this);
+    }
   }
+  IToolBarPager* pager = page ? page->PageParentPager() : nullptr;
   switch (Key) {
     case VK_ESCAPE:
     case VK_UP:

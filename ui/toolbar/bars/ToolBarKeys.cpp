@@ -37,7 +37,9 @@ bool TAdvCustomToolBar::ToolBarKeyDown(WORD Key) {
     // digits type key-tip text; any other key (F1 too) ends the key tips.
     if (wchar_t ch = KeyTipChar(Key); ch == 0) {
       HideShortCutHints();
-      if (Key == VK_ESCAPE && groupPage->PageParentPager()) {
+      // Back to the key tips of the group's page, also of the floating
+      // ribbon's copy of a page.
+      if (Key == VK_ESCAPE && (groupPage->PageParentPager() || groupPage->PageMinimizedWindowPager())) {
         if (TAdvGlowButton* b = FSelfClone->CompactButton(); b && b->Visible() && b->CanFocus()) b->SetFocus();
         groupPage->PageShowGroupKeyTips();
         return false;
