@@ -230,6 +230,28 @@ TEST_F(FloatingFixture, APageOrGroupFreedWhileTheFloatingRibbonBorrowsItIsNotTou
   EXPECT_EQ(UsesOfFreedKept(), 0);
 }
 
+// A group the program takes off its page while the floating ribbon
+// borrows it leaves the floating ribbon too: it is the program's again,
+// not freed with the floating ribbon's copy of the page.
+TEST_F(FloatingFixture, AGroupTakenOffItsPageWhileLentIsNotFreedWithTheFloatingRibbon) {
+  Float(true);
+  TFreeWatch a(A);
+  Page->RemoveAdvToolBar(A);
+  EXPECT_EQ(Page->AdvToolBarCount(), 1);
+  EXPECT_EQ(A->Parent(), nullptr);
+  Pager->Expand();
+  PumpFor(30);
+  ASSERT_FALSE(a.Freed());
+  EXPECT_EQ(B->Parent(), Page);
+  EXPECT_EQ(A->Parent(), nullptr);
+  // The program puts it on the page again.
+  Page->AddAdvToolBar(A);
+  EXPECT_EQ(A->Parent(), Page);
+  EXPECT_EQ(Page->AdvToolBarCount(), 2);
+  EXPECT_EQ(FreedKeptCount(), 0);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+}
+
 // OnFloatingRibbonHide hears who hides the floating ribbon: the pager when
 // it is asked to, the window when it hides itself.
 TEST_F(FloatingFixture, TheFloatingRibbonHideEventNamesThePagerOrTheWindow) {

@@ -263,8 +263,10 @@ void TAdvPage::RemoveAdvToolBar(TAdvToolBar* ToolBar) {
     int j = FSelfClone->IndexOfAdvToolBar(ToolBar);
     if (j >= 0) FSelfClone->FAdvToolBars->Delete(j);
   }
-  if (ToolBar && ToolBar->Parent() == this && !ToolBar->IsDestroying() && !ToolBar->ChangingParent())
-    ToolBar->SetParent(nullptr);
+  // Taken off the page: also off the floating ribbon's copy that borrows
+  // it, which would otherwise free it with itself.
+  bool onPage = ToolBar && (ToolBar->Parent() == this || (!FIsClone && FSelfClone && ToolBar->Parent() == FSelfClone));
+  if (onPage && !ToolBar->IsDestroying() && !ToolBar->ChangingParent()) ToolBar->SetParent(nullptr);
 }
 
 void TAdvPage::InsertAdvToolBar(int Index, TAdvToolBar* ToolBar) {
