@@ -9,6 +9,7 @@
 
 #include "base/StdCtrls.h"
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "tests/toolbar/bars/KeyScript.h"
 #include "tests/toolbar/bars/MenuBarForm.h"
@@ -283,6 +284,44 @@ TEST_F(MenuBar, AClickOnTheOpenMenusOwnButtonClosesItAndDoesNotDropItAgain) {
   t.Then("closed again", [&] { return !F.Bar->MenuDropped(); }, nullptr);
   EXPECT_TRUE(t.Run()) << "stuck at: " << t.Stuck();
   EXPECT_EQ(drops, 2);
+}
+
+// The menu item's own click, which runs as its button drops the menu,
+// frees the button (the program rebuilds its menu bar there): nothing
+// drops, nothing touches the freed button, and the item keeps its entries.
+TEST_F(MenuBar, AButtonFreedByItsItemsClickDropsNothingAndIsNotTouchedAgain) {
+  auto* tools = new TMenuItem(F.Form);
+  tools->SetCaption(L"&Tools");
+  auto* options = new TMenuItem(F.Form);
+  options->SetCaption(L"Options");
+  tools->Add(options);
+  auto* b = new TFreedKept<TAdvToolBarMenuButton>(F.Form);
+  b->SetAdvToolBar(F.Bar);
+  b->SetShowCaption(true);
+  b->SetMenuItem(tools);
+  b->SetAutoSize(true);
+  PumpFor(20);
+  ASSERT_EQ(F.Bar->IndexOfToolBarControl(b), F.Bar->ToolBarControlCount() - 1);
+  tools->OnClick = [&](TObject*) { b->Free(); };
+  TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+  int shown = 0;
+  {
+    TMenuIdleHook dropped([&](HWND) {
+      ++shown;
+      EndMenu();
+    });
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return FreedKeptCount() == 1; }, 3000));
+    PumpFor(100);
+  }
+  EXPECT_EQ(shown, 0);
+  EXPECT_FALSE(F.Bar->MenuDropped());
+  EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
+  EXPECT_EQ(tools->Count(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
 }
 
 TEST_F(MenuBar, AltAndALetterOpensThatMenuAndEnterChoosesAndEndsMenuMode) {

@@ -409,7 +409,18 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
     return false;
   } else {
     TMenuItem* item = Button->MenuItem();
-    if (!Button->FInternalClick || MenuItemDrops(Button)) item->Click();
+    if (!Button->FInternalClick || MenuItemDrops(Button)) {
+      // The item's click may free the button (or the whole bar, the
+      // program rebuilding it): nothing drops then, and the button is not
+      // touched again; its caller only learns that it is done.
+      TFreeWatch self(this), watch(Button);
+      item->Click();
+      if (self.Freed()) return true;
+      if (watch.Freed()) {
+        PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
+        return true;
+      }
+    }
     RestoreButtonMenu();
     auto* popup = new TAdvPopupMenu(this);
     TMenu* owner = item->GetParentMenu();
