@@ -7,6 +7,7 @@
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
+#include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/buttons/ShortCutHint.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
@@ -139,6 +140,38 @@ TEST_F(LifetimeFixture, APageThatGoesWhileItsKeyTipShowsTakesItsTipWindowWithIt)
       EXPECT_EQ(page->ShortCutHintWindow(), nullptr);
       page->Free();
     }
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+}
+
+// A contextual page closed by a click on its own button: the page, its
+// group and the button go inside the button's click, and nothing touches
+// them afterwards (for a plain button and a check button, whose face
+// follows its state).
+TEST_F(LifetimeFixture, APageClosedByAClickOnItsOwnButtonIsNotTouchedAgain) {
+  for (TAdvButtonStyle style : {TAdvButtonStyle::bsButton, TAdvButtonStyle::bsCheck}) {
+    SCOPED_TRACE(style == TAdvButtonStyle::bsButton ? "button" : "check button");
+    TAdvPage* context = KeptPage(L"Context");
+    TAdvToolBar* group = KeptGroup(context);
+    auto* close = new TFreedKept<TAdvGlowButton>(Form);
+    close->SetBounds(0, 0, 60, 22);
+    close->SetCaption(L"Close");
+    close->SetStyle(style);
+    close->SetParent(group);
+    int clicks = 0;
+    close->OnClick = [&](TObject*) {
+      ++clicks;
+      context->Free();
+    };
+    Pager->SetActivePage(context);
+    PumpFor(20);
+    ASSERT_TRUE(close->Showing());
+    ClickOnScreen(close->ClientToScreen(Centre(close->ClientRect())));
+    ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 3000));
+    PumpFor(30);
+    EXPECT_EQ(FreedKeptCount(), 3);
+    EXPECT_EQ(Pager->IndexOfPage(context), -1);
     EXPECT_EQ(UsesOfFreedKept(), 0);
     ReleaseFreedKept();
   }

@@ -640,9 +640,15 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   FMouseDown = false;
   FLeftDown = false;
   bool inheritedRan = false;
+  // The click comes with the inherited handling: its handler may free the
+  // button (a ribbon page closed by its own button), which is then left
+  // alone.
+  bool freed = false;
   auto inherited = [&] {
     inheritedRan = true;
+    TFreeWatch watch(this);
     TCustomControl::Dispatch(Message);
+    freed = watch.Freed();
   };
   auto* action = dynamic_cast<TCustomAction*>(Action());
   auto* link = dynamic_cast<TAdvGlowButtonActionLink*>(ActionLink());
@@ -664,6 +670,7 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
           if (FGotButtonClick) FControlState.Include(TControlStateItem::csClicked);
           FGotButtonClick = false;
           inherited();
+          if (freed) return;
           ended = link->IsCheckedLinked() || link->IsGroupIndexLinked() || action->AutoCheck();
         }
         if (!ended) {
@@ -680,6 +687,7 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   if (FGotButtonClick) FControlState.Include(TControlStateItem::csClicked);
   FGotButtonClick = false;
   if (!inheritedRan && !FDroppedDown) inherited();
+  if (freed) return;
   if (FStyle == TAdvButtonStyle::bsCheck || FGroupIndex > 0) Repaint();
   Invalidate();
 }
