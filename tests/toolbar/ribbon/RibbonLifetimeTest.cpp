@@ -145,19 +145,28 @@ TEST_F(LifetimeFixture, APageThatGoesWhileItsKeyTipShowsTakesItsTipWindowWithIt)
   }
 }
 
-// A contextual page closed by a click on its own button: the page, its
-// group and the button go inside the button's click, and nothing touches
-// them afterwards (for a plain button and a check button, whose face
-// follows its state).
+// A contextual page closed by its own button, clicked or pressed with
+// Space on the focused button: the page, its group and the button go
+// inside the button's click, and nothing touches them afterwards (for a
+// plain button and a check button, whose face follows its state).
 TEST_F(LifetimeFixture, APageClosedByAClickOnItsOwnButtonIsNotTouchedAgain) {
-  for (TAdvButtonStyle style : {TAdvButtonStyle::bsButton, TAdvButtonStyle::bsCheck}) {
-    SCOPED_TRACE(style == TAdvButtonStyle::bsButton ? "button" : "check button");
+  struct Case {
+    const char* Name;
+    TAdvButtonStyle Style;
+    bool ByKey;
+  } cases[] = {
+      {"button, clicked", TAdvButtonStyle::bsButton, false},
+      {"check button, clicked", TAdvButtonStyle::bsCheck, false},
+      {"button, Space", TAdvButtonStyle::bsButton, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
     TAdvPage* context = KeptPage(L"Context");
     TAdvToolBar* group = KeptGroup(context);
     auto* close = new TFreedKept<TAdvGlowButton>(Form);
     close->SetBounds(0, 0, 60, 22);
     close->SetCaption(L"Close");
-    close->SetStyle(style);
+    close->SetStyle(c.Style);
     close->SetParent(group);
     int clicks = 0;
     close->OnClick = [&](TObject*) {
@@ -167,7 +176,12 @@ TEST_F(LifetimeFixture, APageClosedByAClickOnItsOwnButtonIsNotTouchedAgain) {
     Pager->SetActivePage(context);
     PumpFor(20);
     ASSERT_TRUE(close->Showing());
-    ClickOnScreen(close->ClientToScreen(Centre(close->ClientRect())));
+    if (c.ByKey) {
+      ASSERT_TRUE(FocusForInput(Form, close));
+      PressKey(VK_SPACE);
+    } else {
+      ClickOnScreen(close->ClientToScreen(Centre(close->ClientRect())));
+    }
     ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 3000));
     PumpFor(30);
     EXPECT_EQ(FreedKeptCount(), 3);

@@ -776,7 +776,9 @@ void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
   // first, as a press does (a grouped one toggles on key release).
   if (Key == L' ' || Key == L'\r') {
     if (FStyle == TAdvButtonStyle::bsCheck && FGroupIndex == 0) SetDown(!FDownChecked);
+    TFreeWatch watch(this);
     Click();
+    if (watch.Freed()) Key = 0;  // nothing more of this key reaches the freed button
   }
 }
 
