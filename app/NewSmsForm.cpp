@@ -388,8 +388,10 @@ void TfrmNewSMS::UpdateCheckDone(bool Available) {
   TAdvOfficeStatusPanel* panel = StatusBar1->Panels()->Items(2);
   if (UpdateAvailable) {
     panel->SetStyle(TAdvOfficeStatusPanelStyle::psHTML);
-    panel->SetText(L"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver." + NewVersionInfo +
-                   L"</blink></B></font>");
+    // The version is the control file's text: it shows as it reads inside
+    // the notice's own markup, never as markup of its own.
+    panel->SetText(L"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver." +
+                   PlainTextAsHtml(NewVersionInfo) + L"</blink></B></font>");
     panel->SetAppearanceStyle(TPanelAppearanceStyle::psDark);
     panel->SetButton(true);
     if (Form1) {

@@ -102,6 +102,41 @@ TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
   }
 }
 
+// The version text of the control file is the server's: markup in it (a
+// link, a picture, a style) shows as text inside the notice's own markup,
+// and no point of the notice lies on a link. (A size makes the offer: a
+// version text that is no version is offered as it reads.)
+TEST_F(AppUpdate, MarkupInTheOfferedVersionShowsAsTextInTheNotice) {
+  const String version = L"<a href=\"https://vantrel.invalid/\">MMMM</a><img src=\"x.png\"><b>2.0</b>";
+  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + version + L"\r\nnewsize=1\r\nlocalversion=" +
+                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
+  CreateProgramForms();
+  ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateAvailable; }, 20000));
+  EXPECT_EQ(frmNewSMS->NewVersionInfo, version);
+  EXPECT_EQ(Notice()->Text(), L"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.&lt;a href=\"https://"
+                              L"vantrel.invalid/\"&gt;MMMM&lt;/a&gt;&lt;img src=\"x.png\"&gt;&lt;b&gt;2.0&lt;/b&gt;"
+                              L"</blink></B></font>");
+  EXPECT_EQ(Notice()->Style(), TAdvOfficeStatusPanelStyle::psHTML);
+  EXPECT_TRUE(Notice()->Button());
+  // The notice is given room for all of it; no point of it is on a link.
+  TAdvOfficeStatusBar* bar = frmNewSMS->StatusBar1;
+  bar->HandleNeeded();  // the window is hidden
+  Notice()->SetWidth(bar->ClientWidth() - bar->GetPanelRect(2).left);
+  TRect panel = bar->GetPanelRect(2);
+  int onLink = -1;
+  for (int y = panel.top; y < panel.bottom && onLink < 0; y += 2)
+    for (int x = panel.left; x < panel.right && onLink < 0; ++x) {
+      String anchor, title;
+      bar->GetAnchorAt(x, y, anchor, title);
+      if (!anchor.empty()) onLink = x;
+    }
+  EXPECT_EQ(onLink, -1) << "a link lies on the notice";
+  // The tray balloon, plain text, shows the version as it reads.
+  EXPECT_EQ(Form1->TrayIcon1->BalloonHint(),
+            L"Your version: " + GetExeVersionText() + L"\r\nNew version: " + version + L"\r\nClick and downlowad now!");
+}
+
 // The check starts after the start-up (from the after-create step's timer,
 // driven here), and its answer, coming while the user works in another
 // window, announces the update without taking the focus from that window.
