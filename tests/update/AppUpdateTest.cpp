@@ -137,6 +137,29 @@ TEST_F(AppUpdate, MarkupInTheOfferedVersionShowsAsTextInTheNotice) {
             L"Your version: " + GetExeVersionText() + L"\r\nNew version: " + version + L"\r\nClick and downlowad now!");
 }
 
+// A version text with control characters, or too long for a line, is shown
+// safely in the notice and the balloon: the characters as codes, the text
+// cut with a mark. It is kept as it came.
+TEST_F(AppUpdate, TheOfferedVersionIsShownSafelyInTheNoticeAndTheBalloon) {
+  const String version = L"2.0\x01\x1B" + String(400, L'M');
+  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + version + L"\r\nnewsize=1\r\nlocalversion=" +
+                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
+  CreateProgramForms();
+  ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateAvailable; }, 20000));
+  EXPECT_EQ(frmNewSMS->NewVersionInfo, version);
+  const String text = Notice()->Text();
+  EXPECT_EQ(text.find(L'\x01'), String::npos);
+  EXPECT_EQ(text.find(L'\x1B'), String::npos);
+  EXPECT_NE(text.find(L"ver.2.0&lt;01&gt;&lt;1B&gt;MMM"), String::npos) << WideToAnsi(text);
+  EXPECT_NE(text.find(L" more characters]</blink></B></font>"), String::npos) << WideToAnsi(text);
+  EXPECT_LT(text.size(), 400u);
+  const String balloon = Form1->TrayIcon1->BalloonHint();
+  EXPECT_NE(balloon.find(L"\r\nNew version: 2.0<01><1B>MMM"), String::npos) << WideToAnsi(balloon);
+  EXPECT_EQ(balloon.find(L'\x01'), String::npos);
+  EXPECT_LT(balloon.size(), 400u);
+}
+
 // The check starts after the start-up (from the after-create step's timer,
 // driven here), and its answer, coming while the user works in another
 // window, announces the update without taking the focus from that window.
