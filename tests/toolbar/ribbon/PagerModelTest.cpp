@@ -183,26 +183,20 @@ TEST_F(PagerFixture, PagersAndPagesRefuseWrongParents) {
   panel->SetParent(Form);
   auto* bar = new TMyToolBar(Form);
   bar->SetParent(Form);
-  for (TWinControl* parent : std::initializer_list<TWinControl*>{other, page, panel, bar}) {
-    SCOPED_TRACE(WideToAnsi(parent->ClassName()));
+  // The pager refuses a pager, a page, a dock panel and a toolbar; so does
+  // a page the last two.
+  const std::pair<TControl*, TWinControl*> refused[] = {{Pager, other}, {Pager, page}, {Pager, panel},
+                                                        {Pager, bar},   {page, panel},  {page, bar}};
+  for (auto [child, parent] : refused) {
+    SCOPED_TRACE(WideToAnsi(child->ClassName() + L" on " + parent->ClassName()));
     try {
-      Pager->SetParent(parent);
+      child->SetParent(parent);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), L"Invalid Parent");
     }
   }
   EXPECT_EQ(Pager->Parent(), Form);
-  // So are they for a page.
-  for (TWinControl* parent : std::initializer_list<TWinControl*>{panel, bar}) {
-    SCOPED_TRACE(WideToAnsi(parent->ClassName()));
-    try {
-      page->SetParent(parent);
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), L"Invalid Parent");
-    }
-  }
   EXPECT_EQ(page->Parent(), Pager);
   // A page given to another pager joins that pager.
   page->SetParent(other);

@@ -38,12 +38,14 @@ struct FormFixture : RibbonFormFixture {
     SetDwmExtendFrameSink(nullptr);
   }
   void Make(bool Glass, int Width = 640) {
-    if (Glass) {
-      SetIsAeroAvailableSource([](TComponent*) { return true; });
-      SetDwmCompositionSource(ComposedYes);
-      SetDwmExtendFrameSink(ExtendOk);
-    }
+    if (Glass) ForceGlass();
     RibbonFormFixture::Make(60, 60, Width, 360);
+  }
+  // Glass through the composition stand-ins for the forms made next.
+  static void ForceGlass() {
+    SetIsAeroAvailableSource([](TComponent*) { return true; });
+    SetDwmCompositionSource(ComposedYes);
+    SetDwmExtendFrameSink(ExtendOk);
   }
   TAdvPage* AddPage(const String& Caption) {
     auto* page = new TAdvPage(Form);
@@ -663,9 +665,7 @@ class TMyRibbonForm : public TAdvToolBarForm {
 }  // namespace
 
 TEST_F(FormFixture, APagerOnARibbonFormOfASubclassKeepsItsGlassAndItsCaptionRoom) {
-  SetIsAeroAvailableSource([](TComponent*) { return true; });
-  SetDwmCompositionSource(ComposedYes);
-  SetDwmExtendFrameSink(ExtendOk);
+  ForceGlass();
   Form = new TMyRibbonForm(nullptr);
   Pager = BuildPagerOn(Form, 60, 60, 640, 360);
   EXPECT_TRUE(Pager->IsAeroVista());
@@ -676,9 +676,7 @@ TEST_F(FormFixture, APagerOnARibbonFormOfASubclassKeepsItsGlassAndItsCaptionRoom
 }
 
 TEST_F(FormFixture, OnARibbonFormOfASubclassTheQuickAccessToolBarAndThePagesKnowTheFormToo) {
-  SetIsAeroAvailableSource([](TComponent*) { return true; });
-  SetDwmCompositionSource(ComposedYes);
-  SetDwmExtendFrameSink(ExtendOk);
+  ForceGlass();
   Form = new TMyRibbonForm(nullptr);
   Pager = BuildPagerOn(Form, 60, 60, 640, 360);
   ASSERT_TRUE(Pager->IsAeroVista());
