@@ -38,10 +38,21 @@ class AppUpdate : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettings.c_str());
   }
   static TUpdateServers& Servers() { return TUpdateServers::Get(); }
-  // The control file offers Version to a program of version 1.2.
-  static void Offer(const String& Version) {
-    Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + Version + L"\r\nlocalversion=" +
-                                          Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  // The control file offers Version to a program of version 1.2 (with
+  // Sized, by its size: a version text that is no version is offered as it
+  // reads).
+  static void Offer(const String& Version, bool Sized = false) {
+    Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + Version + (Sized ? L"\r\nnewsize=1" : L"") +
+                                          L"\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  }
+  // The program starts with the control file offering Version by its size,
+  // and announces it.
+  static void StartWithSizedOffer(const String& Version) {
+    Offer(Version, true);
+    UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
+    CreateProgramForms();
+    ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateAvailable; }, 20000));
+    EXPECT_EQ(frmNewSMS->NewVersionInfo, Version);
   }
   TAdvOfficeStatusPanel* Notice() { return frmNewSMS->StatusBar1->Panels()->Items(2); }
   size_t ControlRequests() {
@@ -104,16 +115,10 @@ TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
 
 // The version text of the control file is the server's: markup in it (a
 // link, a picture, a style) shows as text inside the notice's own markup,
-// and no point of the notice lies on a link. (A size makes the offer: a
-// version text that is no version is offered as it reads.)
+// and no point of the notice lies on a link.
 TEST_F(AppUpdate, MarkupInTheOfferedVersionShowsAsTextInTheNotice) {
   const String version = L"<a href=\"https://vantrel.invalid/\">MMMM</a><img src=\"x.png\"><b>2.0</b>";
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + version + L"\r\nnewsize=1\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
-  UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
-  CreateProgramForms();
-  ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateAvailable; }, 20000));
-  EXPECT_EQ(frmNewSMS->NewVersionInfo, version);
+  ASSERT_NO_FATAL_FAILURE(StartWithSizedOffer(version));
   EXPECT_EQ(Notice()->Text(), L"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.&lt;a href=\"https://"
                               L"vantrel.invalid/\"&gt;MMMM&lt;/a&gt;&lt;img src=\"x.png\"&gt;&lt;b&gt;2.0&lt;/b&gt;"
                               L"</blink></B></font>");
@@ -141,13 +146,7 @@ TEST_F(AppUpdate, MarkupInTheOfferedVersionShowsAsTextInTheNotice) {
 // safely in the notice and the balloon: the characters as codes, the text
 // cut with a mark. It is kept as it came.
 TEST_F(AppUpdate, TheOfferedVersionIsShownSafelyInTheNoticeAndTheBalloon) {
-  const String version = L"2.0\x01\x1B" + String(400, L'M');
-  Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + version + L"\r\nnewsize=1\r\nlocalversion=" +
-                                        Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
-  UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
-  CreateProgramForms();
-  ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateAvailable; }, 20000));
-  EXPECT_EQ(frmNewSMS->NewVersionInfo, version);
+  ASSERT_NO_FATAL_FAILURE(StartWithSizedOffer(L"2.0\x01\x1B" + String(400, L'M')));
   const String text = Notice()->Text();
   EXPECT_EQ(text.find(L'\x01'), String::npos);
   EXPECT_EQ(text.find(L'\x1B'), String::npos);
