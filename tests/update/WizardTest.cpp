@@ -89,6 +89,13 @@ class Wizard : public ::testing::Test {
     return true;
   }
 
+  // A step: the completed page's button (restart or exit).
+  static bool ClickRestart() {
+    if (!On(&TWUWIZ::CompletedPage)) return false;
+    ShowingForm<TWUWIZ>()->RestartButton->Click();
+    return true;
+  }
+
   String Work;
   TNetUpdate* U = nullptr;
   TNetUpdateWizard* W = nullptr;
@@ -325,11 +332,7 @@ TEST_F(Wizard, ControlFileTextsAreShownSafely) {
     f->FilesButton->Click();
     return true;
   });
-  d.Then([&] {
-    if (!On(&TWUWIZ::CompletedPage)) return false;
-    ShowingForm<TWUWIZ>()->RestartButton->Click();
-    return true;
-  });
+  d.Then(ClickRestart);
   W->Execute(false);
   EXPECT_TRUE(d.Done());
 }
@@ -391,11 +394,7 @@ TEST_F(Wizard, UpdaterThatDoesNotStartIsToldAndCleared) {
   W->SetAutoStart(true);
   TModalDriver d;
   d.Then(ClickGetUpdate);
-  d.Then([&] {
-    if (!On(&TWUWIZ::CompletedPage)) return false;
-    ShowingForm<TWUWIZ>()->RestartButton->Click();
-    return true;
-  });
+  d.Then(ClickRestart);
   W->Execute(false);
   EXPECT_TRUE(d.Done());
   // The old program runs on, the user knows why, and nothing of the
