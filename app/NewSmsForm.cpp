@@ -387,8 +387,12 @@ void TfrmNewSMS::UpdateCheckDone(bool Available) {
   NewVersionInfo = NetUpdate1->NewVersionInfo();
   TAdvOfficeStatusPanel* panel = StatusBar1->Panels()->Items(2);
   if (UpdateAvailable) {
+    // The version is the control file's text: it shows as it reads (made
+    // safe to show), inside the notice's own markup, never as markup of its
+    // own.
+    const String version = SafeDisplayText(NewVersionInfo, DisplaySingleLine);
     panel->SetStyle(TAdvOfficeStatusPanelStyle::psHTML);
-    panel->SetText(L"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver." + NewVersionInfo +
+    panel->SetText(L"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver." + PlainTextAsHtml(version) +
                    L"</blink></B></font>");
     panel->SetAppearanceStyle(TPanelAppearanceStyle::psDark);
     panel->SetButton(true);
@@ -397,7 +401,7 @@ void TfrmNewSMS::UpdateCheckDone(bool Available) {
       tray->SetBalloonTitle(L"Vantrel Update available");
       tray->SetBalloonFlags(TBalloonFlags::bfInfo);
       tray->SetBalloonTimeout(5000);
-      tray->SetBalloonHint(L"Your version: " + GetExeVersionText() + L"\r\nNew version: " + NewVersionInfo +
+      tray->SetBalloonHint(L"Your version: " + GetExeVersionText() + L"\r\nNew version: " + version +
                            L"\r\nClick and downlowad now!");
       tray->ShowBalloonHint();
     }

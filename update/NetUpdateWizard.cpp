@@ -5,6 +5,7 @@
 
 #include "base/Button.h"
 #include "base/CheckListBox.h"
+#include "base/DisplayText.h"
 #include "base/Dialogs.h"
 #include "base/FormatSettings.h"
 #include "base/Image.h"
@@ -327,12 +328,13 @@ void TWUWIZ::StartButtonClick(TObject*) {
       TDateTime d = FNetUpdate->NewVersionDate();
       text += L"\r" + StrNewVersion + L" : " + FormatDateTime(FormatSettings().ShortDateFormat, d);
       if (d != std::floor(d)) text += L" " + FormatDateTime(FormatSettings().LongTimeFormat, d);
-      text += L"\r\r" + FNetUpdate->UpdateDescription();
+      text += L"\r\r" + SafeDisplayText(FNetUpdate->UpdateDescription(), DisplayTextPanel);
     } else if (r == VersionCheckResult::NothingNew) {
       text = StrNoNewVersion;
     } else if (r == VersionCheckResult::NewerByVersion) {
       text = StrNewFound + L" :\r" + StrCurVersion + L" : " + FNetUpdate->CurVersionInfo() + L"\r" + StrNewVersion +
-             L" : " + FNetUpdate->NewVersionInfo() + L"\r\r" + FNetUpdate->UpdateDescription();
+             L" : " + SafeDisplayText(FNetUpdate->NewVersionInfo(), DisplaySingleLine) + L"\r\r" +
+             SafeDisplayText(FNetUpdate->UpdateDescription(), DisplayTextPanel);
     } else {
       text = StrUCNewVersion;
     }
@@ -460,7 +462,8 @@ void TWUWIZ::ListFiles(const String& Default, bool Preselect) {
   for (int i = 0; i < files->Count(); ++i) {
     TFileDescription* f = files->Items(i);
     if (f->Hidden()) continue;
-    String text = f->Description().empty() ? Default : f->Description();
+    // The description comes from the control file: shown safely.
+    String text = f->Description().empty() ? Default : SafeDisplayText(f->Description(), DisplaySingleLine);
     int item = CheckListBox1->Items()->AddObject(text, reinterpret_cast<TObject*>(static_cast<intptr_t>(i)));
     CheckListBox1->SetChecked(item, Preselect ? f->Preselect() || f->Mandatory() : true);
     CheckListBox1->SetItemEnabled(item, !f->Mandatory());

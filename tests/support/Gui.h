@@ -50,6 +50,21 @@ class TTypingWindow {
   TForm* FForm;
   TEdit* FEdit;
 };
+// Puts the real pointer back, when it goes, where it was when it was made:
+// a test that moves the pointer leaves it where it found it. The pointer
+// outlives the program, and a window a later program shows under it gets a
+// mouse move of the system's at its place.
+class TPointerKeeper {
+ public:
+  TPointerKeeper() { GetCursorPos(&FAt); }
+  ~TPointerKeeper() { SetCursorPos(FAt.x, FAt.y); }
+  TPointerKeeper(const TPointerKeeper&) = delete;
+  TPointerKeeper& operator=(const TPointerKeeper&) = delete;
+
+ private:
+  POINT FAt{};
+};
+
 // One key press through the system's input queue.
 void PressKey(WORD VirtualKey, bool Shift = false);
 

@@ -38,10 +38,21 @@ class AppUpdate : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettings.c_str());
   }
   static TUpdateServers& Servers() { return TUpdateServers::Get(); }
-  // The control file offers Version to a program of version 1.2.
-  static void Offer(const String& Version) {
-    Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + Version + L"\r\nlocalversion=" +
-                                          Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  // The control file offers Version to a program of version 1.2 (with
+  // Sized, by its size: a version text that is no version is offered as it
+  // reads).
+  static void Offer(const String& Version, bool Sized = false) {
+    Servers().PutFile(L"Vantrel.INF", L"[update]\r\nnewversion=" + Version + (Sized ? L"\r\nnewsize=1" : L"") +
+                                          L"\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  }
+  // The program starts with the control file offering Version by its size,
+  // and announces it.
+  static void StartWithSizedOffer(const String& Version) {
+    Offer(Version, true);
+    UpdateControlFileURL = Servers().Https(L"/files/Vantrel.INF");
+    CreateProgramForms();
+    ASSERT_TRUE(PumpUntil([] { return frmNewSMS->UpdateAvailable; }, 20000));
+    EXPECT_EQ(frmNewSMS->NewVersionInfo, Version);
   }
   TAdvOfficeStatusPanel* Notice() { return frmNewSMS->StatusBar1->Panels()->Items(2); }
   size_t ControlRequests() {
@@ -100,6 +111,52 @@ TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
     // The wizard starts from the executable's folder.
     EXPECT_EQ(IncludeTrailingPathDelimiter(GetCurrentDir()), ExtractFilePath(GetModuleName(nullptr)));
   }
+}
+
+// The version text of the control file is the server's: markup in it (a
+// link, a picture, a style) shows as text inside the notice's own markup,
+// and no point of the notice lies on a link.
+TEST_F(AppUpdate, MarkupInTheOfferedVersionShowsAsTextInTheNotice) {
+  const String version = L"<a href=\"https://vantrel.invalid/\">MMMM</a><img src=\"x.png\"><b>2.0</b>";
+  ASSERT_NO_FATAL_FAILURE(StartWithSizedOffer(version));
+  EXPECT_EQ(Notice()->Text(), L"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.&lt;a href=\"https://"
+                              L"vantrel.invalid/\"&gt;MMMM&lt;/a&gt;&lt;img src=\"x.png\"&gt;&lt;b&gt;2.0&lt;/b&gt;"
+                              L"</blink></B></font>");
+  EXPECT_EQ(Notice()->Style(), TAdvOfficeStatusPanelStyle::psHTML);
+  EXPECT_TRUE(Notice()->Button());
+  // The notice is given room for all of it; no point of it is on a link.
+  TAdvOfficeStatusBar* bar = frmNewSMS->StatusBar1;
+  bar->HandleNeeded();  // the window is hidden
+  Notice()->SetWidth(bar->ClientWidth() - bar->GetPanelRect(2).left);
+  TRect panel = bar->GetPanelRect(2);
+  int onLink = -1;
+  for (int y = panel.top; y < panel.bottom && onLink < 0; y += 2)
+    for (int x = panel.left; x < panel.right && onLink < 0; ++x) {
+      String anchor, title;
+      bar->GetAnchorAt(x, y, anchor, title);
+      if (!anchor.empty()) onLink = x;
+    }
+  EXPECT_EQ(onLink, -1) << "a link lies on the notice";
+  // The tray balloon, plain text, shows the version as it reads.
+  EXPECT_EQ(Form1->TrayIcon1->BalloonHint(),
+            L"Your version: " + GetExeVersionText() + L"\r\nNew version: " + version + L"\r\nClick and downlowad now!");
+}
+
+// A version text with control characters, or too long for a line, is shown
+// safely in the notice and the balloon: the characters as codes, the text
+// cut with a mark. It is kept as it came.
+TEST_F(AppUpdate, TheOfferedVersionIsShownSafelyInTheNoticeAndTheBalloon) {
+  ASSERT_NO_FATAL_FAILURE(StartWithSizedOffer(L"2.0\x01\x1B" + String(400, L'M')));
+  const String text = Notice()->Text();
+  EXPECT_EQ(text.find(L'\x01'), String::npos);
+  EXPECT_EQ(text.find(L'\x1B'), String::npos);
+  EXPECT_NE(text.find(L"ver.2.0&lt;01&gt;&lt;1B&gt;MMM"), String::npos) << WideToAnsi(text);
+  EXPECT_NE(text.find(L" more characters]</blink></B></font>"), String::npos) << WideToAnsi(text);
+  EXPECT_LT(text.size(), 400u);
+  const String balloon = Form1->TrayIcon1->BalloonHint();
+  EXPECT_NE(balloon.find(L"\r\nNew version: 2.0<01><1B>MMM"), String::npos) << WideToAnsi(balloon);
+  EXPECT_EQ(balloon.find(L'\x01'), String::npos);
+  EXPECT_LT(balloon.size(), 400u);
 }
 
 // The check starts after the start-up (from the after-create step's timer,

@@ -89,6 +89,13 @@ class Wizard : public ::testing::Test {
     return true;
   }
 
+  // A step: the completed page's button (restart or exit).
+  static bool ClickRestart() {
+    if (!On(&TWUWIZ::CompletedPage)) return false;
+    ShowingForm<TWUWIZ>()->RestartButton->Click();
+    return true;
+  }
+
   String Work;
   TNetUpdate* U = nullptr;
   TNetUpdateWizard* W = nullptr;
@@ -298,6 +305,38 @@ TEST_F(Wizard, NothingNewEndsWithExit) {
   EXPECT_FALSE(U->InProgress());
 }
 
+// The control file's texts are shown safely: control characters as codes,
+// and a long description cut with a mark.
+TEST_F(Wizard, ControlFileTextsAreShownSafely) {
+  Servers().PutFile(L"safe.txt", std::string("s"));
+  Control(kNewer + Fixture(L"versioned_1_2_0_0.exe") + L"\r\ndescr=Bell\x07here\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+          Url(L"safe.txt") + L"\r\ntargetdir={TMP}\\safe\r\ndescr=" + String(300, L'x') + L"\x1b\r\n");
+  W->SetAutoStart(true);
+  TModalDriver d;
+  d.Then([&] {
+    if (!On(&TWUWIZ::VersionPage)) return false;
+    TWUWIZ* f = ShowingForm<TWUWIZ>();
+    if (!f->ControlButton->Enabled()) return false;  // the check is still running
+    const String caption = f->VersionInfoLabel->Caption();
+    EXPECT_EQ(caption.find(L'\x07'), String::npos);
+    EXPECT_NE(caption.find(L"Bell<07>here"), String::npos) << WideToAnsi(caption);
+    return ClickGetUpdate();
+  });
+  d.Then([&] {
+    if (!On(&TWUWIZ::FilesPage)) return false;
+    TWUWIZ* f = ShowingForm<TWUWIZ>();
+    const String item = f->CheckListBox1->Items()->Strings(0);
+    EXPECT_LE(item.size(), 300u);
+    EXPECT_EQ(item.find(L'\x1b'), String::npos);
+    EXPECT_NE(item.find(L"more characters]"), String::npos) << WideToAnsi(item);
+    f->FilesButton->Click();
+    return true;
+  });
+  d.Then(ClickRestart);
+  W->Execute(false);
+  EXPECT_TRUE(d.Done());
+}
+
 TEST_F(Wizard, MissingControlFileAndPolishTexts) {
   U->SetURL(Servers().Http(L"/files/none.inf"));
   TOwned<TNetUpdateWizardPolish> pl(new TNetUpdateWizardPolish(nullptr));
@@ -355,11 +394,7 @@ TEST_F(Wizard, UpdaterThatDoesNotStartIsToldAndCleared) {
   W->SetAutoStart(true);
   TModalDriver d;
   d.Then(ClickGetUpdate);
-  d.Then([&] {
-    if (!On(&TWUWIZ::CompletedPage)) return false;
-    ShowingForm<TWUWIZ>()->RestartButton->Click();
-    return true;
-  });
+  d.Then(ClickRestart);
   W->Execute(false);
   EXPECT_TRUE(d.Done());
   // The old program runs on, the user knows why, and nothing of the

@@ -33,6 +33,8 @@ class TRecordingMenu : public TPopupMenu {
 };
 
 struct Glow : ::testing::Test {
+  // The tests put the real pointer on their buttons.
+  TPointerKeeper Pointer;
   TForm* Form = nullptr;
   TAdvGlowButton* B = nullptr;
   int Clicks = 0;
@@ -453,10 +455,14 @@ TEST_F(Glow, RealMenuRunsUntilClosedAndItsItemClicksAfter) {
   Down(B, 30, 20);  // the menu's loop takes the release
   EXPECT_TRUE(hook.Ran());
   EXPECT_FALSE(hook.TimedOut());
+  // The closed menu leaves the button neither dropped down nor hot. (The
+  // pointer rests on the button: a move of its own, such as the one of its
+  // arrival there, makes it hot again once handled.)
+  EXPECT_FALSE(B->DroppedDown());
+  EXPECT_FALSE(B->Hot());
   PumpUntil([&] { return itemClicks == 1; }, 2000);
   EXPECT_EQ(itemClicks, 1);
   EXPECT_FALSE(B->DroppedDown());
-  EXPECT_FALSE(B->Hot());
 }
 
 // The menu's loop keeps the pointer's moves; back on the button after it

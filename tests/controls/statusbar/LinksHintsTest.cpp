@@ -263,10 +263,10 @@ TEST(StatusHints, TheLongHintIsThePartAfterTheBar) {
 // The application's hint follows the pointer through the message loop and
 // reaches a bar with AutoHint as a hint action.
 TEST_F(BarFixture, ThePointersHintReachesTheBarThroughTheApplication) {
-  // The real pointer rests where no window of the test lies.
-  SetCursorPos(0, 0);
-  // The hint is found from the point on the screen: a window of another
-  // test run beside this one must not cover the form there.
+  // The real pointer rests where no window of the test lies (the fixture
+  // put it there before the form showed). The hint is found from the point
+  // on the screen: a window of another test run beside this one must not
+  // cover the form there.
   SetWindowPos(Form->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   AddPanel(100);
   AddPanel(100);

@@ -8,6 +8,10 @@ BarFixture::BarFixture() : Form(new TForm(nullptr)) {
   Form->SetClientHeight(100);
   Bar = new TAdvOfficeStatusBar(Form);
   Bar->SetParent(Form);
+  // The real pointer goes where no window of the test lies before the form
+  // shows: a form shown under it (where an earlier program left it) gets a
+  // mouse move of the system's there, handled after any the test posts.
+  SetCursorPos(0, 0);
   // Hidden windows keep no area to repaint: the form shows, unactivated.
   Form->ShowNoActivate();
   Bar->HandleNeeded();

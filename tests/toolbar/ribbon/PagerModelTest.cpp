@@ -10,6 +10,7 @@
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
+#include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 TAdvToolBarPager* PagerHoldingMDIForm();
@@ -31,6 +32,11 @@ class TMyQuickAccessToolBar : public TAdvQuickAccessToolBar {
   VANTREL_CLASS(TMyQuickAccessToolBar)
  public:
   using TAdvQuickAccessToolBar::TAdvQuickAccessToolBar;
+};
+class TMyRibbonWindow : public TMinimizedRibbonWindow {
+  VANTREL_CLASS(TMyRibbonWindow)
+ public:
+  using TMinimizedRibbonWindow::TMinimizedRibbonWindow;
 };
 
 }  // namespace
@@ -177,16 +183,21 @@ TEST_F(PagerFixture, PagersAndPagesRefuseWrongParents) {
   panel->SetParent(Form);
   auto* bar = new TMyToolBar(Form);
   bar->SetParent(Form);
-  for (TWinControl* parent : std::initializer_list<TWinControl*>{other, page, panel, bar}) {
-    SCOPED_TRACE(WideToAnsi(parent->ClassName()));
+  // The pager refuses a pager, a page, a dock panel and a toolbar; so does
+  // a page the last two.
+  const std::pair<TControl*, TWinControl*> refused[] = {{Pager, other}, {Pager, page}, {Pager, panel},
+                                                        {Pager, bar},   {page, panel},  {page, bar}};
+  for (auto [child, parent] : refused) {
+    SCOPED_TRACE(WideToAnsi(child->ClassName() + L" on " + parent->ClassName()));
     try {
-      Pager->SetParent(parent);
+      child->SetParent(parent);
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), L"Invalid Parent");
     }
   }
   EXPECT_EQ(Pager->Parent(), Form);
+  EXPECT_EQ(page->Parent(), Pager);
   // A page given to another pager joins that pager.
   page->SetParent(other);
   EXPECT_EQ(page->AdvToolBarPager(), other);
@@ -217,6 +228,25 @@ TEST_F(PagerFixture, AQuickAccessToolBarOfASubclassIsThePagersOwn) {
   EXPECT_EQ(Pager->QuickAccessToolBar(), other);
   other->Free();
   EXPECT_EQ(Pager->QuickAccessToolBar(), nullptr);
+}
+
+TEST_F(PagerFixture, APageCopiedIntoAFloatingRibbonWindowOfASubclassAnswersForThePager) {
+  TAdvPage* page = AddPage(L"Home");
+  Pager->SetActivePageIndex(0);
+  // The copy in a window of the floating ribbon's class (subclasses
+  // included) answers for the pager; one in any other window does not.
+  auto* window = new TMyRibbonWindow(Form);
+  TAdvPage* copy = page->CreateClone(window);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->PageMinimizedWindowPager(), static_cast<IToolBarPager*>(Pager));
+  page->DestroyClone();
+  auto* other = new TForm(Form);
+  copy = page->CreateClone(other);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->PageMinimizedWindowPager(), nullptr);
+  page->DestroyClone();
+  window->Free();
+  other->Free();
 }
 
 TEST_F(PagerFixture, AStyledPopupMenuTakesTheMenuStylerOfEachStylerInTurn) {

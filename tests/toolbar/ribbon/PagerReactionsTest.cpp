@@ -38,12 +38,14 @@ struct FormFixture : RibbonFormFixture {
     SetDwmExtendFrameSink(nullptr);
   }
   void Make(bool Glass, int Width = 640) {
-    if (Glass) {
-      SetIsAeroAvailableSource([](TComponent*) { return true; });
-      SetDwmCompositionSource(ComposedYes);
-      SetDwmExtendFrameSink(ExtendOk);
-    }
+    if (Glass) ForceGlass();
     RibbonFormFixture::Make(60, 60, Width, 360);
+  }
+  // Glass through the composition stand-ins for the forms made next.
+  static void ForceGlass() {
+    SetIsAeroAvailableSource([](TComponent*) { return true; });
+    SetDwmCompositionSource(ComposedYes);
+    SetDwmExtendFrameSink(ExtendOk);
   }
   TAdvPage* AddPage(const String& Caption) {
     auto* page = new TAdvPage(Form);
@@ -663,9 +665,7 @@ class TMyRibbonForm : public TAdvToolBarForm {
 }  // namespace
 
 TEST_F(FormFixture, APagerOnARibbonFormOfASubclassKeepsItsGlassAndItsCaptionRoom) {
-  SetIsAeroAvailableSource([](TComponent*) { return true; });
-  SetDwmCompositionSource(ComposedYes);
-  SetDwmExtendFrameSink(ExtendOk);
+  ForceGlass();
   Form = new TMyRibbonForm(nullptr);
   Pager = BuildPagerOn(Form, 60, 60, 640, 360);
   EXPECT_TRUE(Pager->IsAeroVista());
@@ -673,6 +673,52 @@ TEST_F(FormFixture, APagerOnARibbonFormOfASubclassKeepsItsGlassAndItsCaptionRoom
   EXPECT_TRUE(Pager->CaptionLayer()->Visible());
   // The quick access toolbar's height in the caption is the ribbon form's.
   EXPECT_EQ(Pager->GetQATHeight(), Pager->Caption()->Height() - 2);
+}
+
+TEST_F(FormFixture, OnARibbonFormOfASubclassTheQuickAccessToolBarAndThePagesKnowTheFormToo) {
+  ForceGlass();
+  Form = new TMyRibbonForm(nullptr);
+  Pager = BuildPagerOn(Form, 60, 60, 640, 360);
+  ASSERT_TRUE(Pager->IsAeroVista());
+  // The quick access toolbar moved to another pager of the form stays on
+  // glass; moved to a pager on a plain form it leaves it.
+  auto* qat = new TAdvQuickAccessToolBar(Form);
+  qat->SetHeight(24);
+  qat->SetParent(Pager);
+  ASSERT_TRUE(qat->IsAeroVista());
+  auto* second = new TAdvToolBarPager(Form);
+  second->SetParent(Form);
+  ASSERT_TRUE(second->IsAeroVista());
+  qat->SetParent(second);
+  EXPECT_TRUE(qat->IsAeroVista());
+  auto* plain = new TForm(nullptr);
+  auto* plainPager = new TAdvToolBarPager(plain);
+  plainPager->SetParent(plain);
+  qat->SetParent(plainPager);
+  EXPECT_FALSE(qat->IsAeroVista());
+  qat->SetParent(nullptr);
+  plain->Free();
+  // A grouped page's new caption nudges the form's width (and gives it
+  // back), so that the glass frame is laid out again; a page outside the
+  // tab groups leaves the form alone.
+  for (const wchar_t* c : {L"Home", L"Insert", L"Layout"}) AddPage(c);
+  TTabGroupItem* group = Pager->TabGroups()->Add();
+  group->SetTabIndexStart(1);
+  group->SetTabIndexEnd(2);
+  PumpFor(5);
+  int sizes = 0;
+  auto saved = Form->WindowProc;
+  Form->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SIZE) ++sizes;
+    saved(m);
+  };
+  const int width = Form->Width();
+  Pager->AdvPages(0)->SetCaption(L"Start");
+  EXPECT_EQ(sizes, 0);
+  Pager->AdvPages(2)->SetCaption(L"Page Layout");
+  EXPECT_EQ(sizes, 2);
+  EXPECT_EQ(Form->Width(), width);
+  Form->WindowProc = saved;
 }
 
 TEST_F(PagerFixture, OfficeTonesTurnTheScenicLookOnForTheChildrenToo) {

@@ -5,13 +5,18 @@
 
 #include "base/Forms.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
+#include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
 
 namespace {
 int RoundI(long double V) { return static_cast<int>(Round(V)); }
-bool IsClassNamed(const TObject* Object, const wchar_t* Name) { return Object && Object->ClassName() == Name; }
+// The floating ribbon's window (the page is then the copy it shows).
+bool IsFloatingRibbonWindow(const TWinControl* Control) {
+  return dynamic_cast<const TMinimizedRibbonWindow*>(Control) != nullptr;
+}
 // Beyond any real page: the fitting loops stop after this many steps.
 constexpr int kMaxFitSteps = 10000;
 
@@ -79,8 +84,7 @@ void TAdvPage::SetCaption(const String& Value) {
   FCaption = Value;
   TabChanged(true);
   if (FAdvToolBarPager && FAdvToolBarPager->IsAeroVista() && IsInTabGroup()) {
-    TWinControl* form = FAdvToolBarPager->Parent();
-    if (IsClassNamed(form, L"TAdvToolBarForm")) {
+    if (auto* form = dynamic_cast<TAdvToolBarForm*>(FAdvToolBarPager->Parent())) {
       form->SetWidth(form->Width() - 1);
       form->SetWidth(form->Width() + 1);
     }
@@ -159,7 +163,7 @@ int TAdvPage::GetPageInset() const { return FAdvToolBarPager ? FAdvToolBarPager-
 IToolBarPager* TAdvPage::PageParentPager() { return dynamic_cast<TAdvToolBarPager*>(Parent()); }
 
 IToolBarPager* TAdvPage::PageMinimizedWindowPager() {
-  return IsClassNamed(Parent(), L"TMinimizedRibbonWindow") ? FAdvToolBarPager : nullptr;
+  return IsFloatingRibbonWindow(Parent()) ? FAdvToolBarPager : nullptr;
 }
 
 IToolBarPage* TAdvPage::PageCloneSource() {
@@ -178,7 +182,7 @@ void TAdvPage::PageMoveGroup(TAdvCustomToolBar* Group, int Index) {
 // Parent
 
 void TAdvPage::SetParent(TWinControl* AParent) {
-  if (IsClassNamed(AParent, L"TAdvDockPanel") || dynamic_cast<TAdvCustomToolBar*>(AParent))
+  if (dynamic_cast<TAdvDockPanel*>(AParent) || dynamic_cast<TAdvCustomToolBar*>(AParent))
     throw Exception(L"Invalid Parent");
   auto* pagerParent = dynamic_cast<TAdvToolBarPager*>(AParent);
   auto* pageParent = dynamic_cast<TAdvPage*>(AParent);
@@ -377,7 +381,7 @@ void TAdvPage::PositionToolBars() {
     tb->SetBounds(x, 3, tb->Width(), Height() - 6);
     // In the floating ribbon a compact group's button and drop-down copy
     // take the height the group has there.
-    if (IsClassNamed(Parent(), L"TMinimizedRibbonWindow")) {
+    if (IsFloatingRibbonWindow(Parent())) {
       if (TAdvGlowButton* button = tb->CompactButton())
         button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
       if (TAdvCustomToolBar* copy = tb->SelfClone())

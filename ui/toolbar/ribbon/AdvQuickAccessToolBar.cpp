@@ -7,6 +7,7 @@
 #include "base/Hints.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
 #include "ui/toolbar/bars/ControlSelectorPanel.h"
+#include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 #include "ui/toolbar/ribbon/AdvVistaButton.h"
 #include "ui/toolbar/ribbon/CaptionLayer.h"
@@ -88,8 +89,9 @@ TCustomAdvToolBarStyler* TAdvCustomQuickAccessToolBar::GetToolBarStyler() {
 
 void TAdvCustomQuickAccessToolBar::SetParent(TWinControl* AParent) {
   if (AParent && !dynamic_cast<TAdvToolBarPager*>(AParent)) throw Exception(L"Invalid Parent");
-  if (FIsAeroVista && !IsDesigning() && Parent() && AParent &&
-      !(AParent->Parent() && AParent->Parent()->ClassName() == L"TAdvToolBarForm")) {
+  // A pager on a ribbon form keeps the toolbar on glass, whatever the
+  // form's own class derived from the ribbon form.
+  if (FIsAeroVista && !IsDesigning() && Parent() && AParent && !dynamic_cast<TAdvToolBarForm*>(AParent->Parent())) {
     FIsAeroVista = false;
     TControlStyle style = ControlStyle();
     style.Exclude(TControlStyleItem::csParentBackground);
