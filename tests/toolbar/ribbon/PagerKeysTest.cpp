@@ -337,6 +337,10 @@ TEST_F(GroupTipsFixture, EscapeInTheGroupTipsGoesBackToTheTabTipsAndThePager) {
   EXPECT_EQ(Clicks + OtherClicks, 0);
 }
 
+// Escape in the floating ribbon's group key tips goes back one level, as
+// on an expanded ribbon: the floating ribbon closes, the tab key tips show
+// again and the pager has the keys, so that another tab's tip floats that
+// page.
 TEST_F(GroupTipsFixture, OnACollapsedRibbonTheFloatingRibbonShowsTheGroupTipsAndEscapeClosesIt) {
   Pager->Collaps();
   PumpFor(20);
@@ -347,24 +351,6 @@ TEST_F(GroupTipsFixture, OnACollapsedRibbonTheFloatingRibbonShowsTheGroupTipsAnd
   TAdvPage* clone = Insert()->SelfClone();
   ASSERT_NE(clone, nullptr);
   EXPECT_TRUE(clone->ToolBarShortCutShowing());
-  Type({VK_ESCAPE});
-  EXPECT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
-  EXPECT_EQ(Clicks + OtherClicks, 0);
-  Pager->Expand();
-}
-
-// Escape in the floating ribbon's group key tips goes back one level, as
-// on an expanded ribbon: the floating ribbon closes, the tab key tips show
-// again and the pager has the keys, so that another tab's tip floats that
-// page.
-TEST_F(GroupTipsFixture, EscapeInTheFloatingRibbonsGroupTipsGoesBackToTheTabTips) {
-  Pager->Collaps();
-  PumpFor(20);
-  ASSERT_TRUE(FocusForInput(Form, Pager));
-  ASSERT_TRUE(TapAlt());
-  Type({'N'});
-  ASSERT_TRUE(Pager->FloatingRibbonShowing());
-  ASSERT_TRUE(Insert()->SelfClone() && Insert()->SelfClone()->ToolBarShortCutShowing());
   Pager->SetChangeByKeyPress(false);
   Type({VK_ESCAPE});
   EXPECT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
