@@ -800,9 +800,12 @@ void TWinControl::WndProc(TMessage& Message) {
     default:
       break;
   }
+  // A graphic child's click may free this control: its window is taken
+  // before.
+  HWND window = FHandle;
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MBUTTONDBLCLK && IsControlMouseMsg(Message)) {
-    if (Message.Result == 0 && FHandle)
-      DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+    if (Message.Result == 0 && window && IsWindow(window))
+      DefWindowProcW(window, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
   TControl::WndProc(Message);

@@ -4,7 +4,13 @@
 // counts a call, so a virtual call on the freed object is counted (and
 // returns 0), and a write of anything but zero shows as a byte that is no
 // longer zero. A test frees the kept memory with ReleaseFreedKept.
+// TFaultWatch counts the access violations raised while it lives, also
+// those the system swallows (wine ignores one raised in a window callback,
+// such as the activation moving as a window is destroyed): a touch of an
+// object that was really freed shows there.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -83,3 +89,24 @@ inline void ReleaseFreedKept() {
   freed_memory::KeptBlocks().clear();
   freed_memory::TrapCalls() = 0;
 }
+
+class TFaultWatch {
+ public:
+  TFaultWatch() : FHandler(AddVectoredExceptionHandler(1, &Seen)) { Count() = 0; }
+  ~TFaultWatch() { RemoveVectoredExceptionHandler(FHandler); }
+  TFaultWatch(const TFaultWatch&) = delete;
+  TFaultWatch& operator=(const TFaultWatch&) = delete;
+  // Access violations raised since the watch was made.
+  int Faults() const { return Count(); }
+
+ private:
+  static int& Count() {
+    static int count = 0;
+    return count;
+  }
+  static LONG CALLBACK Seen(EXCEPTION_POINTERS* E) {
+    if (E->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Count();
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  PVOID FHandler;
+};

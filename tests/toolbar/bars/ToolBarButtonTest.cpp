@@ -1,7 +1,9 @@
 // Toolbar buttons: Down and groups, presses on the button and drop-down
 // parts, hot tracking, auto-sizing and the disabled glyph; the mouse by
-// direct messages and by input injected on the screen.
+// direct messages and by input injected on the screen; a button or toolbar
+// freed by the button's own events.
 #include "base/ActnList.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 
 namespace {
@@ -196,6 +198,90 @@ TEST_F(ToolBarButton, AMouseClickOnTheScreenClicksTheButton) {
   SetCursorPos(away.x, away.y);
   mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !b->Hot(); }, 2000));
+}
+
+// A button whose own event frees its whole toolbar (a program rebuilding
+// its bar) or the button alone, pressed and let go with the real mouse:
+// nothing touches what was freed afterwards, and what lives on still
+// works (the toolbar that lost a button, a button of another toolbar).
+// Button and toolbar keep their memory when freed, so that any later
+// touch of them is counted.
+TEST_F(ToolBarButton, AButtonOrItsToolBarFreedByTheButtonsOwnEventIsNotTouchedAgain) {
+  enum class TEvent { MouseDown, DropDown, MouseUp, Click };
+  struct Case {
+    const char* Name;
+    TEvent Event;
+    bool WholeBar;
+  } cases[] = {
+      {"OnClick frees the toolbar", TEvent::Click, true},
+      {"OnMouseUp frees the toolbar", TEvent::MouseUp, true},
+      {"OnMouseDown frees the toolbar", TEvent::MouseDown, true},
+      {"OnDropDown frees the toolbar", TEvent::DropDown, true},
+      {"OnClick frees the button", TEvent::Click, false},
+  };
+  auto click = [](TControl* C) {
+    // Inside, near the right edge: on the drop-down part of a drop-down
+    // button.
+    TPoint p = C->ClientToScreen(TPoint(C->Width() - 5, C->Height() / 2));
+    return PlayInput({{p}, {p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}});
+  };
+  TAdvToolBarButton* other = AddButton(T, L"Other", 30);
+  int otherClicks = 0;
+  other->OnClick = [&](TObject*) { ++otherClicks; };
+  SetForegroundWindow(Form->Handle());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* bar = new TFreedKept<TAdvToolBar>(Form);
+    bar->SetParent(Form);
+    bar->SetBounds(10, 60, 200, 26);
+    auto* b = new TFreedKept<TAdvToolBarButton>(Form);
+    b->SetAutoSize(false);
+    b->SetBounds(0, 0, 30, 22);
+    b->SetAdvToolBar(bar);
+    TAdvToolBarButton* mate = AddButton(bar, L"Mate", 30);
+    int runs = 0, mateClicks = 0;
+    mate->OnClick = [&](TObject*) { ++mateClicks; };
+    auto freeIt = [&] {
+      ++runs;
+      if (c.WholeBar)
+        bar->Free();
+      else
+        b->Free();
+    };
+    switch (c.Event) {
+      case TEvent::MouseDown:
+        b->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+        break;
+      case TEvent::DropDown:
+        b->SetDropDownButton(true);
+        b->OnDropDown = [&](TObject*) { freeIt(); };
+        break;
+      case TEvent::MouseUp:
+        b->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+        break;
+      case TEvent::Click:
+        b->OnClick = [&](TObject*) { freeIt(); };
+        break;
+    }
+    PumpFor(10);
+    ASSERT_TRUE(click(b));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(FreedKeptCount(), c.WholeBar ? 2 : 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    if (!c.WholeBar) {
+      // The toolbar lost the button and works on.
+      ASSERT_EQ(bar->ToolBarControlCount(), 1);
+      EXPECT_EQ(bar->ToolBarControls(0), mate);
+      ASSERT_TRUE(click(mate));
+      EXPECT_EQ(mateClicks, 1);
+      EXPECT_EQ(UsesOfFreedKept(), 0);
+      bar->Free();
+    }
+    ReleaseFreedKept();
+    int before = otherClicks;
+    ASSERT_TRUE(click(other));
+    EXPECT_EQ(otherClicks, before + 1);
+  }
 }
 
 }  // namespace

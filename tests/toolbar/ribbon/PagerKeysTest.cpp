@@ -4,8 +4,10 @@
 // acts once, CTRL+F1 collapses and expands, ALT+letter and the wheel
 // select tabs; where the focus goes when the key tips end, and when the
 // wheel leaves the tabs alone; key tips in the floating ribbon (a command
-// closes it, a compact group drops without closing it), and two ribbon
-// forms with a pager each.
+// closes it, a compact group drops without closing it), what a key tip
+// runs freeing its page or the pager itself, and two ribbon forms with a
+// pager each.
+#include <functional>
 #include <vector>
 
 #include "base/ExtCtrls.h"
@@ -18,6 +20,7 @@
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
+#include "ui/toolbar/ribbon/PagerHints.h"
 
 namespace {
 
@@ -32,9 +35,13 @@ class TAdvShapeButton : public TCustomControl, public IApplicationButtonKeyTip {
   using TCustomControl::TCustomControl;
   String Tip;
   int Clicks = 0;
+  std::function<void()> OnKeyTipClick;
   std::vector<LPARAM> TipMessages;
   String AppButtonShortCutHint() override { return Tip; }
-  void AppButtonKeyTipClick() override { ++Clicks; }
+  void AppButtonKeyTipClick() override {
+    ++Clicks;
+    if (OnKeyTipClick) OnKeyTipClick();
+  }
   void Dispatch(TMessage& Message) override {
     if (Message.Msg == 45104) TipMessages.push_back(Message.LParam);
     TCustomControl::Dispatch(Message);
@@ -766,6 +773,92 @@ TEST_F(ContextTipsFixture, APageFreedByTheCommandItsKeyTipRunsIsNotTouchedAgain)
     ReleaseFreedKept();
   }
 }
+
+namespace {
+
+// What a tab key tip runs that frees the pager.
+enum class TFreedBy { TabChange, QuickAccessButton, ApplicationButton };
+struct FreedPagerCase {
+  const char* Name;  // the test's name
+  TFreedBy By;
+  WORD Key;  // the key tip typed
+};
+
+// The pager, a quick access toolbar on it with a button (key tip "Q") and
+// an application button (key tip "F") keep their memory when they are
+// freed, so that any later touch of them is counted.
+struct FreedPagerFixture : KeysFixture, ::testing::WithParamInterface<FreedPagerCase> {
+  TAdvQuickAccessToolBar* Bar = nullptr;
+  TAdvGlowButton* Quick = nullptr;
+  TAdvShapeButton* App = nullptr;
+  TAdvToolBarPager* NewPager(TComponent* Owner) override { return new TFreedKept<TAdvToolBarPager>(Owner); }
+  void SetUp() override {
+    KeysFixture::SetUp();
+    Bar = new TFreedKept<TAdvQuickAccessToolBar>(Form);
+    Bar->SetHeight(26);
+    Bar->SetParent(Pager);
+    Quick = new TFreedKept<TAdvGlowButton>(Form);
+    Quick->SetAutoSize(false);
+    Quick->SetBounds(0, 0, 22, 22);
+    Quick->SetShortCutHint(L"Q");
+    Bar->AddToolBarControl(Quick);
+    App = new TFreedKept<TAdvShapeButton>(Form);
+    App->SetParent(Pager);
+    App->SetBounds(2, 2, 30, 30);
+    App->Tip = L"F";
+    PumpFor(10);
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+  }
+  void TearDown() override {
+    KeysFixture::TearDown();
+    ReleaseFreedKept();
+  }
+};
+
+}  // namespace
+
+// What a tab key tip runs (the tab's change event, a quick access button's
+// or the application button's click) frees the pager, and with it its
+// quick access toolbar and buttons: nothing touches them afterwards, the
+// key goes no further, and the form keeps no pointer to the freed focus.
+TEST_P(FreedPagerFixture, APagerFreedByWhatItsTabKeyTipRunsIsNotTouchedAgain) {
+  const FreedPagerCase& c = GetParam();
+  int runs = 0;
+  auto freePager = [&] {
+    ++runs;
+    Pager->Free();
+  };
+  switch (c.By) {
+    case TFreedBy::TabChange:
+      Pager->OnTabChanged = [&](TObject*) { freePager(); };
+      break;
+    case TFreedBy::QuickAccessButton:
+      Quick->OnClick = [&](TObject*) { freePager(); };
+      break;
+    case TFreedBy::ApplicationButton:
+      App->OnKeyTipClick = freePager;
+      break;
+  }
+  ASSERT_TRUE(TapAlt());
+  ASSERT_NE(Quick->ShortCutHintWindow(), nullptr);
+  ASSERT_TRUE(Quick->ShortCutHintWindow()->Visible());
+  Type({c.Key});
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(FreedKeptCount(), 4);  // the pager, its bar and two buttons
+  PumpFor(30);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_EQ(TAdvToolBarPager::HookPager(), nullptr);
+  EXPECT_EQ(Form->ActiveControl(), nullptr);
+  // The form lives on: another key reaches it without touching the pager.
+  Type({'Z'});
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FreedPagerFixture,
+                         ::testing::Values(FreedPagerCase{"TabChange", TFreedBy::TabChange, 'N'},
+                                           FreedPagerCase{"QuickAccessButton", TFreedBy::QuickAccessButton, 'Q'},
+                                           FreedPagerCase{"ApplicationButton", TFreedBy::ApplicationButton, 'F'}),
+                         [](const ::testing::TestParamInfo<FreedPagerCase>& Info) { return Info.param.Name; });
 
 namespace {
 

@@ -45,11 +45,12 @@ TColorTones LightColorTones() {
   return tones;
 }
 
-TAdvToolBarPager* BuildPagerOn(TForm* Form, int Left, int Top, int Width, int Height) {
+TAdvToolBarPager* BuildPagerOn(TForm* Form, int Left, int Top, int Width, int Height,
+                               const std::function<TAdvToolBarPager*(TComponent*)>& Make) {
   Form->BeginLoading();
   Form->SetBounds(Left, Top, Width, Height);
   Form->SetColor(clWhite);
-  auto* pager = new TAdvToolBarPager(Form);
+  TAdvToolBarPager* pager = Make ? Make(Form) : new TAdvToolBarPager(Form);
   pager->SetName(L"Pager");
   pager->SetParent(Form);
   Form->EndLoading();
@@ -75,8 +76,10 @@ void RibbonFormFixture::Make(int Left, int Top, int Width, int Height) {
 void PagerFixture::SetUp() {
   ResetRibbonGlobals();
   Form = new TForm(nullptr);
-  Pager = BuildPagerOn(Form, 40, 40, 760, 320);
+  Pager = BuildPagerOn(Form, 40, 40, 760, 320, [this](TComponent* Owner) { return NewPager(Owner); });
 }
+
+TAdvToolBarPager* PagerFixture::NewPager(TComponent* Owner) { return new TAdvToolBarPager(Owner); }
 
 void PagerFixture::TearDown() {
   Form->Free();

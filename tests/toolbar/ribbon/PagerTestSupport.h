@@ -9,6 +9,7 @@
 #include "ui/toolbar/ribbon/AdvPage.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -44,9 +45,11 @@ void ClickOnScreen(TPoint Screen);
 // A light colour-tones set (blue text, a pale blue hover).
 TColorTones LightColorTones();
 
-// A pager named "Pager" made on Form in the form's loading bracket, the form
-// at those bounds with a white colour, shown.
-TAdvToolBarPager* BuildPagerOn(TForm* Form, int Left, int Top, int Width, int Height);
+// A pager named "Pager" made on Form in the form's loading bracket (by Make,
+// given the form as owner; a plain pager without), the form at those bounds
+// with a white colour, shown.
+TAdvToolBarPager* BuildPagerOn(TForm* Form, int Left, int Top, int Width, int Height,
+                               const std::function<TAdvToolBarPager*(TComponent*)>& Make = nullptr);
 
 // A ribbon form with one pager; the form is freed and the process-wide
 // state put back after each test.
@@ -66,6 +69,9 @@ struct PagerFixture : ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
+  // The pager SetUp makes on the form: a plain one (a fixture may make one
+  // whose memory is kept when it is freed).
+  virtual TAdvToolBarPager* NewPager(TComponent* Owner);
   // A page with that caption, owned by the form, added to the pager.
   TAdvPage* AddPage(const String& Caption);
   // The pager placed freely (not aligned) at that width.

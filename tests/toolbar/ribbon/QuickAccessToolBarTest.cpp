@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/Hints.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/ShortCutHint.h"
@@ -12,6 +13,7 @@
 #include "ui/toolbar/bars/ControlSelectorPanel.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/AdvVistaButton.h"
+#include "ui/toolbar/ribbon/PagerHints.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 namespace {
@@ -181,6 +183,71 @@ TEST_F(QAT, PressingTheChevronDropsTheOverflowAndTheButtonStaysDownWhileItShows)
   EXPECT_TRUE(chevron->Down());
   Bar->HideOverflowWindow();
   EXPECT_FALSE(chevron->Down());
+}
+
+namespace {
+
+// The quick access toolbar on a pager whose memory is kept when it is
+// freed; the test makes a bar that keeps its memory too.
+struct KeptPagerQAT : QAT {
+  TAdvToolBarPager* NewPager(TComponent* Owner) override { return new TFreedKept<TAdvToolBarPager>(Owner); }
+  void TearDown() override {
+    QAT::TearDown();
+    ReleaseFreedKept();
+  }
+  TAdvQuickAccessToolBar* KeptBar() {
+    auto* bar = new TFreedKept<TAdvQuickAccessToolBar>(Form);
+    bar->SetHeight(26);
+    bar->SetParent(Pager);
+    bar->SetShowCustomizeOption(true);
+    PumpFor(10);
+    return bar;
+  }
+  // A real click on the bar's customize button.
+  static void ClickCustomize(TAdvQuickAccessToolBar* Bar) {
+    TAdvVistaButton* b = Bar->CustomizeButton();
+    ClickOnScreen(b->ClientToScreen(Centre(b->ClientRect())));
+  }
+};
+
+}  // namespace
+
+// OnCustomizeClick, run by a click on the customize button, frees the quick
+// access toolbar, or the whole pager with it: nothing touches them
+// afterwards, and a pager that lives on still answers its tabs.
+TEST_F(KeptPagerQAT, ABarOrPagerFreedByTheCustomizeClickIsNotTouchedAgain) {
+  AddPage(L"Home");
+  AddPage(L"Insert");
+  Pager->SetActivePageIndex(0);
+  Bar->Free();
+  TAdvQuickAccessToolBar* bar = KeptBar();
+  ASSERT_TRUE(bar->CustomizeButton() && bar->CustomizeButton()->Visible());
+  int clicks = 0;
+  bar->OnCustomizeClick = [&](TObject*) {
+    ++clicks;
+    bar->Free();
+  };
+  ClickCustomize(bar);
+  ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }, 3000));
+  PumpFor(30);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  TRect tab = Pager->GetTabRect(1);
+  ClickOnScreen(Pager->ClientToScreen(Centre(tab)));
+  EXPECT_TRUE(PumpUntil([&] { return Pager->ActivePageIndex() == 1; }, 3000));
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+
+  // Now the handler frees the pager, and the bar on it.
+  bar = KeptBar();
+  bar->OnCustomizeClick = [&](TObject*) {
+    ++clicks;
+    Pager->Free();
+  };
+  ClickCustomize(bar);
+  ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, 3000));
+  PumpFor(30);
+  EXPECT_EQ(FreedKeptCount(), 3);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
 }
 
 TEST_F(QAT, ItsParentMustBeAPager) {

@@ -1,6 +1,7 @@
 // Pages and groups freed or taken away while the pager still works for
-// them: a tab that glows or shows its key tip, and a page whose groups the
-// floating ribbon has borrowed. Freed objects keep their memory
+// them: a tab that glows or shows its key tip, a page whose groups the
+// floating ribbon has borrowed, and a compact group whose own events free
+// it or its page. Freed objects keep their memory
 // (TFreedKept), so that any later touch of them is counted.
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/buttons/ShortCutHint.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/bars/CompactWindow.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 
 namespace {
@@ -189,6 +191,183 @@ TEST_F(LifetimeFixture, APageClosedByAClickOnItsOwnButtonIsNotTouchedAgain) {
     EXPECT_EQ(UsesOfFreedKept(), 0);
     ReleaseFreedKept();
   }
+}
+
+// A compact group whose OnCompactShow, run by a click on its compact
+// button, frees the group, closes its page (also from the floating ribbon)
+// or takes the group out of its compact form: nothing drops, nothing
+// touches what went, and a group that lives on works as a full group.
+TEST_F(LifetimeFixture, ACompactGroupFreedOrChangedByItsShowEventDropsNothing) {
+  enum class TWhat { FreeGroup, FreePage, LeaveCompact };
+  struct Case {
+    const char* Name;
+    TWhat What;
+    bool Floating;
+  } cases[] = {
+      {"the group freed", TWhat::FreeGroup, false},
+      {"the page closed", TWhat::FreePage, false},
+      {"the page closed, from the floating ribbon", TWhat::FreePage, true},
+      {"the group out of its compact form", TWhat::LeaveCompact, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvPage* context = KeptPage(L"Context");
+    TAdvToolBar* group = KeptGroup(context);
+    group->SetCompactCaption(L"Preview");
+    int clicks = 0, shows = 0;
+    auto* print = new TAdvGlowButton(Form);
+    print->SetBounds(0, 0, 60, 22);
+    print->SetCaption(L"Print");
+    print->OnClick = [&](TObject*) { ++clicks; };
+    print->SetParent(group);
+    group->SetCompact(true);
+    TAdvGlowButton* compact = group->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    // The handler lives in the group: it reads nothing after the freeing.
+    group->OnCompactShow = [&](TObject*) {
+      ++shows;
+      switch (c.What) {
+        case TWhat::FreeGroup: return group->Free();
+        case TWhat::FreePage: return context->Free();
+        case TWhat::LeaveCompact: return group->SetCompact(false);
+      }
+    };
+    Pager->SetActivePage(context);
+    PumpFor(20);
+    if (c.Floating) {
+      Pager->Collaps();
+      PumpFor(10);
+      ASSERT_TRUE(FocusForInput(Form, Pager));
+      ClickOnScreen(TabOnScreen(Pager->IndexOfPage(context)));
+      ASSERT_TRUE(PumpUntil([&] {
+        TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+        return w && w->Visible() && GetActiveWindow() == w->Handle();
+      }));
+      ASSERT_EQ(group->Parent(), context->SelfClone());
+    }
+    TFaultWatch faults;
+    ClickOnScreen(compact->ClientToScreen(Centre(compact->ClientRect())));
+    ASSERT_TRUE(PumpUntil([&] { return shows == 1; }, 3000));
+    PumpFor(30);
+    EXPECT_EQ(faults.Faults(), 0);
+    switch (c.What) {
+      case TWhat::FreeGroup:
+        EXPECT_EQ(FreedKeptCount(), 1);
+        EXPECT_EQ(context->AdvToolBarCount(), 0);
+        break;
+      case TWhat::FreePage:
+        EXPECT_EQ(FreedKeptCount(), 2);
+        EXPECT_EQ(Pager->IndexOfPage(context), -1);
+        EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+        break;
+      case TWhat::LeaveCompact:
+        EXPECT_EQ(FreedKeptCount(), 0);
+        EXPECT_FALSE(group->Compact());
+        EXPECT_EQ(group->CompactWindow(), nullptr);
+        ASSERT_EQ(print->Parent(), group);
+        ClickOnScreen(print->ClientToScreen(Centre(print->ClientRect())));
+        EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }, 3000));
+        break;
+    }
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    if (c.What != TWhat::FreePage) context->Free();
+    Pager->Expand();
+    Pager->SetActivePageIndex(0);
+    PumpFor(10);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+}
+
+// A compact group whose window has dropped and holds the activation goes
+// while the window shows: its page closed by a button of the dropped group,
+// or the group freed by its close query as a click back on the form takes
+// the activation away. Nothing touches what went (the activation moving
+// back to the form as the window goes included), and the form works on.
+TEST_F(LifetimeFixture, ACompactGroupThatGoesWhileItsWindowShowsIsNotTouchedAgain) {
+  enum class TWay { ButtonClosesPage, CloseQueryFreesGroup };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {
+      {"a button of the dropped group closes the page", TWay::ButtonClosesPage},
+      {"the close query frees the group", TWay::CloseQueryFreesGroup},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvPage* context = KeptPage(L"Context");
+    TAdvToolBar* group = KeptGroup(context);
+    auto* close = new TFreedKept<TAdvGlowButton>(Form);
+    close->SetBounds(0, 0, 60, 22);
+    close->SetCaption(L"Close");
+    close->SetParent(group);
+    int runs = 0, queries = 0;
+    if (c.Way == TWay::ButtonClosesPage) {
+      close->OnClick = [&](TObject*) {
+        ++runs;
+        context->Free();
+      };
+      // The window goes with its page: nobody asks it to close.
+      group->SetOnCompactCloseQuery([&](TObject*, bool&) { ++queries; });
+    } else {
+      group->SetOnCompactCloseQuery([&](TObject*, bool&) {
+        ++runs;
+        group->Free();
+      });
+    }
+    group->SetCompact(true);
+    Pager->SetActivePage(context);
+    PumpFor(20);
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+    TAdvGlowButton* compact = group->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    TFaultWatch faults;
+    ClickOnScreen(compact->ClientToScreen(Centre(compact->ClientRect())));
+    TCustomForm* drop = group->CompactWindow();
+    ASSERT_TRUE(PumpUntil([&] { return drop->Visible() && GetActiveWindow() == drop->Handle(); }));
+    if (c.Way == TWay::ButtonClosesPage)
+      ClickOnScreen(close->ClientToScreen(Centre(close->ClientRect())));
+    else
+      ClickOnScreen(Form->ClientToScreen(TPoint(Form->ClientWidth() - 20, Form->ClientHeight() - 20)));
+    ASSERT_TRUE(PumpUntil([&] { return runs > 0; }, 3000));
+    PumpFor(30);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(queries, 0);
+    EXPECT_EQ(FreedKeptCount(), c.Way == TWay::ButtonClosesPage ? 3 : 2);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(faults.Faults(), 0);
+    // The tabs still answer a click.
+    int other = Pager->ActivePageIndex() == 1 ? 0 : 1;
+    ClickOnScreen(TabOnScreen(other));
+    EXPECT_TRUE(PumpUntil([&] { return Pager->ActivePageIndex() == other; }, 3000));
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(faults.Faults(), 0);
+    if (c.Way == TWay::CloseQueryFreesGroup) context->Free();
+    ReleaseFreedKept();
+  }
+}
+
+// The compact window forgets the button it dropped from when that button
+// is freed first (as it is when the group goes while the window shows):
+// hiding the window then touches no freed button.
+TEST_F(LifetimeFixture, ACompactWindowForgetsTheButtonItDroppedFromWhenThatGoes) {
+  TAdvToolBar* group = Pages[0]->CreateAdvToolBar();
+  auto* paste = new TAdvGlowButton(Form);
+  paste->SetBounds(0, 0, 60, 22);
+  paste->SetParent(group);
+  group->SetCompact(true);
+  auto* window = static_cast<TCompactWindow*>(group->CompactWindow());
+  ASSERT_NE(window, nullptr);
+  group->CompactButtonClick(group->CompactButton());
+  ASSERT_TRUE(window->Visible());
+  EXPECT_EQ(window->DropDownButton(), group->CompactButton());
+  auto* other = new TFreedKept<TAdvGlowButton>(Form);
+  window->SetDropDownButton(other);
+  other->Free();
+  EXPECT_EQ(window->DropDownButton(), nullptr);
+  window->Hide();
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(UsesOfFreedKept(), 0);
 }
 
 namespace {

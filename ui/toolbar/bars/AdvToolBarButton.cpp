@@ -276,8 +276,12 @@ void TAdvCustomToolBarButton::Click() {
   if (FAdvToolBar) FAdvToolBar->HideOptionWindow();
   if (FAdvQuickAccessToolBar) FAdvQuickAccessToolBar->QATHideOverflow();
   TAdvCustomToolBar* t = FAdvToolBar;
+  // The click may free the button, or its toolbar with it (a program
+  // rebuilding its bar): neither is touched afterwards.
+  TFreeWatch self(this), bar(t);
   TAdvCustomToolBarControl::Click();
-  if (t && !t->IsDestroying() && t->IsListed(this)) {
+  if (self.Freed() || bar.Freed()) return;
+  if (t && t->IsListed(this)) {
     t->MoveToFront(this);
     t->PositionControls(false);
     t->UpdateOverflow();
@@ -457,8 +461,11 @@ void TAdvCustomToolBarButton::ButtonPressed(TMessage& Message) {
 // Mouse
 
 void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // OnMouseDown and OnDropDown may free the button (or its toolbar): it is
+  // left alone then.
+  TFreeWatch self(this);
   TAdvCustomToolBarControl::MouseDown(Button, Shift, X, Y);
-  if (Button != TMouseButton::mbLeft || !FEnabled || IsDesigning()) return;
+  if (self.Freed() || Button != TMouseButton::mbLeft || !FEnabled || IsDesigning()) return;
   FMouseDownInControl = true;
   bool dropZone = IsHorizontal(FPosition) || !FCanRotate ? X > FWidth - 14 : Y > FHeight - 14;
   if (IsMenuButton() && !FDropDownButton && (FDropDownMenu || FMenuItem)) {
@@ -467,9 +474,8 @@ void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, 
     if ((!dropped && !FMenuBeingClosed && !FMenuDisplayed) || FInternalClick) {
       bool keep = FMenuItem && !(FAdvToolBar && FAdvToolBar->MenuItemDrops(this));
       if (!keep) FInternalClick = false;
-      TFreeWatch watch(this);
       DoDropDown();
-      if (watch.Freed()) return;  // freed while its menu was open
+      if (self.Freed()) return;  // freed while its menu was open
       FInternalClick = false;
     } else if (FMenuBeingClosed) {
       FMenuBeingClosed = false;
@@ -493,7 +499,7 @@ void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, 
   FMouseDownInControl = false;
   Invalidate();
   if (OnDropDown) OnDropDown(this);
-  if (FDropDownMenu) PopupDropDown();
+  if (!self.Freed() && FDropDownMenu) PopupDropDown();
 }
 
 void TAdvCustomToolBarButton::PopupDropDown() {
@@ -522,7 +528,10 @@ void TAdvCustomToolBarButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // OnMouseUp may free the button (or its toolbar): no click then.
+  TFreeWatch self(this);
   TAdvCustomToolBarControl::MouseUp(Button, Shift, X, Y);
+  if (self.Freed()) return;
   FMenuBeingClosed = false;
   FMenuDisplayed = false;
   if (IsDesigning()) return;

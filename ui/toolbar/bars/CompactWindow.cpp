@@ -48,7 +48,13 @@ void TCompactWindow::SetRoundRegion() {
   if (region) SetWindowRgn(Handle(), region, TRUE);
 }
 
-bool TCompactWindow::CanAutoHide() { return CloseQuery() && FHideOnDeActivate; }
+bool TCompactWindow::CanAutoHide() {
+  // The group's close query may free the group, and this window with it:
+  // nothing is left to hide then.
+  TFreeWatch self(this);
+  bool canClose = CloseQuery();
+  return canClose && !self.Freed() && FHideOnDeActivate;
+}
 
 HWND TCompactWindow::GetOwnerTopWindow() {
   auto* owner = dynamic_cast<TWinControl*>(FOwner);
@@ -103,6 +109,11 @@ void TCompactWindow::HideTimerTick(TObject*) {
     FAdvToolBar->HideShortCutHints();
     FAdvToolBar->NotifyCompactClosed();
   }
+}
+
+void TCompactWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomForm::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FDropDownButton) FDropDownButton = nullptr;
 }
 
 void TCompactWindow::DoHide() {

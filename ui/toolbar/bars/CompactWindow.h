@@ -27,7 +27,9 @@ class TCompactWindow : public TCustomForm {
   // The toolbar shown (the clone of the compacted group); not owned.
   TAdvCustomToolBar* AdvToolBar() const { return FAdvToolBar; }
   void SetAdvToolBar(TAdvCustomToolBar* Value) { FAdvToolBar = Value; }
-  // The compact button that dropped the window down.
+  // The compact button that dropped the window down (its group's, whose
+  // freeing the window hears of); forgotten when it is freed, before the
+  // window as the group goes while the window shows.
   TAdvGlowButton* DropDownButton() const { return FDropDownButton; }
   void SetDropDownButton(TAdvGlowButton* Value) { FDropDownButton = Value; }
   bool HideOnDeActivate() const { return FHideOnDeActivate; }
@@ -38,7 +40,8 @@ class TCompactWindow : public TCustomForm {
   void SetWindowSize();
   // Corners rounded by a 4 x 4 ellipse.
   void SetRoundRegion();
-  // The close query allows it and the window hides on deactivation.
+  // The close query allows it and the window hides on deactivation; False
+  // when the close query freed the window (with its group).
   bool CanAutoHide();
   // The top-level window above the owner's window (0 without one).
   HWND GetOwnerTopWindow();
@@ -48,6 +51,7 @@ class TCompactWindow : public TCustomForm {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void DoHide() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void HideTimerTick(TObject* Sender);

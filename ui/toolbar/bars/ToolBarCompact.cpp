@@ -473,7 +473,11 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
     // From the floating ribbon: the drop-down taking the activation must
     // not make the floating ribbon hide and take the group away.
     THeldWindowHide held(PageOf(this));
+    // OnCompactShow may free the group (its page closing, say), or take it
+    // out of its compact form: the window went with it and nothing drops.
+    TFreeWatch windowWatch(window);
     DoCompactShow();
+    if (windowWatch.Freed()) return;
     window->SetVisible(true);
     window->SetBounds(p.x, p.y, w, h);
     window->SetRoundRegion();

@@ -277,6 +277,9 @@ void TAdvCustomToolBar::GlowButtonInternalClick(TObject*) {
 }
 
 void TAdvCustomToolBar::FocusChanged(TControl* Focused) {
+  // A toolbar being freed has freed its items already (the focus moves as
+  // the compact window it drops goes with it): nothing to show.
+  if (IsDestroying()) return;
   if (Focused == this && FATBControls->Count() > 0 && !IsClass(FParent, L"TCompactWindow") && FParent &&
       FParent->Parent() && !IsClass(FParent->Parent(), L"TMinimizedRibbonWindow")) {
     if (TWinControl* first = FirstFocusControl(true)) first->SetFocus();

@@ -353,12 +353,16 @@ void TAdvToolBarPager::FocusFirstGroup(TAdvPage* Page) {
   if (first && first->CanFocus()) first->SetFocus();
 }
 
-void TAdvToolBarPager::TypeShortCutKey(WORD Key) {
+bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
   // Shift, Ctrl and the like type nothing; keys that are no character
   // (F1, the arrows' neighbours) take no part in matching.
-  if (IsKeyTipModifierKey(Key)) return;
+  if (IsKeyTipModifierKey(Key)) return true;
   wchar_t ch = KeyTipChar(Key);
-  if (!ch) return;
+  if (!ch) return true;
+  // What a matched key tip runs (a tab's change event, a quick access
+  // button's or the application button's click) may free the pager: the
+  // key ends there.
+  TFreeWatch self(this);
   FTabShortCutChars += ch;
   const String& typed = FTabShortCutChars;
   int visible = 0;
@@ -369,6 +373,7 @@ void TAdvToolBarPager::TypeShortCutKey(WORD Key) {
       HideTabShortCutHints(false);
       if (page->TabEnabled() && page->TabVisible()) {
         SetActivePageIndex(i);
+        if (self.Freed()) return false;
         if (TAdvPage* active = ActivePage()) {
           // On a collapsed ribbon the groups show in the floating ribbon.
           if (!FExpanded) {
@@ -394,6 +399,7 @@ void TAdvToolBarPager::TypeShortCutKey(WORD Key) {
   }
   IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar);
   if (!handled && qat && qat->QATHandleKeyTip(typed, visible)) {
+    if (self.Freed()) return false;
     HideTabShortCutHints(false);
     handled = acted = true;
   }
@@ -408,6 +414,7 @@ void TAdvToolBarPager::TypeShortCutKey(WORD Key) {
       if (button->Enabled()) {
         button->Invalidate();
         appTip->AppButtonKeyTipClick();
+        if (self.Freed()) return false;
       }
       HideTabShortCutHints(false);
       handled = acted = true;
@@ -420,6 +427,7 @@ void TAdvToolBarPager::TypeShortCutKey(WORD Key) {
   }
   if (visible == 0 && !acted) HideTabShortCutHints(false);
   if (!handled) MessageBeep(0);
+  return true;
 }
 
 void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {
@@ -445,7 +453,10 @@ void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_F1:
       break;
     default:
-      if (FTabShortCutHintShowing) TypeShortCutKey(Key);
+      if (FTabShortCutHintShowing && !TypeShortCutKey(Key)) {
+        Key = 0;  // nothing more of this key reaches the freed pager
+        return;
+      }
       break;
   }
   TCustomControl::KeyDown(Key, Shift);

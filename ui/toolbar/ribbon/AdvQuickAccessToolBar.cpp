@@ -639,13 +639,16 @@ void TAdvCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
 }
 
 void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
+  // OnCustomizeClick, or a command of the menu, may free this bar (with its
+  // pager): it is left alone then.
+  TFreeWatch self(this);
   if (OnCustomizeClick) OnCustomizeClick(this);
-  if (!FDropDownPopupMenu || !FCustomizeButton || !FCustomizeButton->Parent()) return;
+  if (self.Freed() || !FDropDownPopupMenu || !FCustomizeButton || !FCustomizeButton->Parent()) return;
   TAdvVistaButton* b = FCustomizeButton;
   TPoint p = b->Parent()->ClientToScreen(TPoint(b->Left(), b->Top() + b->Height()));
   b->SetDown(true);
   FDropDownPopupMenu->Popup(p.x, p.y);
-  if (!FCustomizeButton) return;
+  if (self.Freed() || !FCustomizeButton) return;
   b->SetDown(false);
   // The pointer has most likely left it while the menu was open.
   if (b->MouseInside()) b->Perform(CM_MOUSELEAVE);
@@ -810,12 +813,15 @@ bool TAdvCustomQuickAccessToolBar::HandleShortCutHintKey(const String& Text, int
     const String& tip = b->ShortCutHint();
     if (tip.empty()) continue;
     if (KeyTipEquals(tip, Text)) {
+      // The click may free this bar (with its pager): it is not touched
+      // again.
+      TFreeWatch self(this);
       if (b->Enabled() && b->Visible()) {
         b->SetFocus();
         b->Invalidate();
         b->InvokeClick();
       }
-      RestorePagerFocus();
+      if (!self.Freed()) RestorePagerFocus();
       return true;
     }
     if (KeyTipStartsWith(tip, Text))

@@ -677,7 +677,9 @@ class TAdvToolBarPager : public TCustomControl,
   void UnsubclassParentForm();
   bool StartKeyTipWatch(WORD Key);
   void OpenTabShortCutHints();
-  void TypeShortCutKey(WORD Key);
+  // Types Key into the tab key tips; False when what a matched tip ran
+  // freed the pager.
+  bool TypeShortCutKey(WORD Key);
   bool SelectByAccelerator(wchar_t Char);
   bool WheelOverTabs(const MSG& Msg);
   void FocusFirstGroup(TAdvPage* Page);

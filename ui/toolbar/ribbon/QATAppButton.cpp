@@ -94,9 +94,13 @@ void TAdvCustomQuickAccessToolBar::AppButtonClick(TObject*) {
       owner = Application ? Application->Handle() : owner;
       if (pager && pager->HandleAllocated()) SendMessageW(pager->Handle(), WM_TBPSETIGNOREALT, 1, 0);
     }
+    // The command chosen (Close, with the form's close events) may free the
+    // pager: it is not asked again then.
+    TFreeWatch pagerWatch(pager);
     int cmd = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, owner, nullptr);
     if (cmd) SendMessageW(form->Handle(), WM_SYSCOMMAND, static_cast<WPARAM>(cmd), 0);
-    if (xp && pager && pager->HandleAllocated()) PostMessageW(pager->Handle(), WM_TBPSETIGNOREALT, 0, 0);
+    if (xp && pager && !pagerWatch.Freed() && pager->HandleAllocated())
+      PostMessageW(pager->Handle(), WM_TBPSETIGNOREALT, 0, 0);
     return;
   }
   // A double click closes the form; the next click opens the menu again.
