@@ -40,6 +40,15 @@ struct LifetimeFixture : PagerFixture {
     group->SetToolBarCaption(L"Group");
     return group;
   }
+  // A button captioned Caption on Group, 60 x 22, whose memory is kept
+  // when it is freed.
+  TAdvGlowButton* KeptButton(TAdvToolBar* Group, const String& Caption) {
+    auto* button = new TFreedKept<TAdvGlowButton>(Form);
+    button->SetBounds(0, 0, 60, 22);
+    button->SetCaption(Caption);
+    button->SetParent(Group);
+    return button;
+  }
   // Running timers of the pager that step no page of it: the glow timers
   // of pages that went (the double-click and key-tip timers are its own).
   int OrphanTimers() const {
@@ -165,11 +174,8 @@ TEST_F(LifetimeFixture, APageClosedByAClickOnItsOwnButtonIsNotTouchedAgain) {
     SCOPED_TRACE(c.Name);
     TAdvPage* context = KeptPage(L"Context");
     TAdvToolBar* group = KeptGroup(context);
-    auto* close = new TFreedKept<TAdvGlowButton>(Form);
-    close->SetBounds(0, 0, 60, 22);
-    close->SetCaption(L"Close");
+    TAdvGlowButton* close = KeptButton(group, L"Close");
     close->SetStyle(c.Style);
-    close->SetParent(group);
     int clicks = 0;
     close->OnClick = [&](TObject*) {
       ++clicks;
@@ -297,10 +303,7 @@ TEST_F(LifetimeFixture, ACompactGroupThatGoesWhileItsWindowShowsIsNotTouchedAgai
     SCOPED_TRACE(c.Name);
     TAdvPage* context = KeptPage(L"Context");
     TAdvToolBar* group = KeptGroup(context);
-    auto* close = new TFreedKept<TAdvGlowButton>(Form);
-    close->SetBounds(0, 0, 60, 22);
-    close->SetCaption(L"Close");
-    close->SetParent(group);
+    TAdvGlowButton* close = KeptButton(group, L"Close");
     int runs = 0, queries = 0;
     if (c.Way == TWay::ButtonClosesPage) {
       close->OnClick = [&](TObject*) {
