@@ -73,7 +73,7 @@ TEST(SingleInstance, EverySpellingOfTheRunningExecutableFindsTheFirstCopy) {
     SCOPED_TRACE(s.Name);
     ASSERT_FALSE(s.Path.empty()) << "this system offers no such spelling";
     EXPECT_NE(s.Path, exe.Path);
-    if (s.OnePath) EXPECT_EQ(CanonicalPath(s.Path), CanonicalPath(exe.Path));
+    if (s.OnePath) { EXPECT_EQ(CanonicalPath(s.Path), CanonicalPath(exe.Path)); }
     EXPECT_FALSE(ClaimSingleInstance(s.Path));
   }
 }

@@ -34,7 +34,7 @@ TEST(Colors, ReadingTakesAnyLetterCaseAndIntegerTexts) {
   for (const auto& c : cases) {
     TColor got = 0;
     EXPECT_EQ(TryStringToColor(c.Text, got), c.Ok) << WideToAnsi(c.Text);
-    if (c.Ok) EXPECT_EQ(got, c.Color) << WideToAnsi(c.Text);
+    if (c.Ok) { EXPECT_EQ(got, c.Color) << WideToAnsi(c.Text); }
   }
   EXPECT_THROW(StringToColor(L"red"), EConvertError);
 }

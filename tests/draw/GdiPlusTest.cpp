@@ -77,7 +77,7 @@ TEST_F(UnitFixture, NotificationHookRunsOnlyBeforeVista) {
     EXPECT_EQ(fake::Startups, 1);
     EXPECT_EQ(fake::Hooks, expected) << major;
     EXPECT_EQ(fake::Unhooks, expected) << major;
-    if (expected) EXPECT_EQ(fake::UnhookToken, 777u);
+    if (expected) { EXPECT_EQ(fake::UnhookToken, 777u); }
     EXPECT_EQ(fake::ShutdownToken, 4242u);  // the start-up token, not the hook's
   }
 }

@@ -903,10 +903,11 @@ TEST_F(HtmlImages, LinesStayLeftOfARightFloatingPicture) {
   for (int line = 0; line * gh < 120; ++line) {
     const int top = P.R.top + line * gh;
     const TRect strip(P.R.right - 42, top, P.R.right, top + gh);
-    if (top + gh <= P.R.top + 40)
+    if (top + gh <= P.R.top + 40) {
       EXPECT_EQ(Count(clBlack, strip, 100), 0) << line;
-    else if (top >= P.R.top + 40)
+    } else if (top >= P.R.top + 40) {
       EXPECT_LT(Ink(TRect(P.R.left, top, P.R.right, top + gh)).left, P.R.left + 3) << line;
+    }
   }
   EXPECT_GT(Count(clBlack, TRect(P.R.right - 42, P.R.top + 40 + gh, P.R.right, P.R.top + 40 + 3 * gh), 100), 0);
 }

@@ -299,8 +299,8 @@ TEST_F(MainWindow, APasscodeTypesItsOwnCharactersAndPressesNothingElse) {
     EXPECT_FALSE(press && (e.Key == VK_CONTROL || e.Key == VK_MENU)) << "Ctrl or Alt pressed";
     EXPECT_FALSE(e.Ctrl || e.Alt) << "key " << e.Key << " with Ctrl or Alt held";
     EXPECT_NE(e.Msg, WM_SYSKEYDOWN) << "key " << e.Key;
-    if (press && (e.Key == 'A' || e.Key == 'C')) EXPECT_TRUE(e.Shift) << "capital without Shift";
-    if (press && (e.Key == 'B' || (e.Key >= '1' && e.Key <= '4'))) EXPECT_FALSE(e.Shift) << "key " << e.Key;
+    if (press && (e.Key == 'A' || e.Key == 'C')) { EXPECT_TRUE(e.Shift) << "capital without Shift"; }
+    if (press && (e.Key == 'B' || (e.Key >= '1' && e.Key <= '4'))) { EXPECT_FALSE(e.Shift) << "key " << e.Key; }
   }
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
   // The clipboard and the main window keep the code as it came.

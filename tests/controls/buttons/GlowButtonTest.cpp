@@ -279,13 +279,13 @@ TEST_F(Glow, KeyboardTogglesAnUngroupedCheckButtonAsTheMouseDoes) {
       press();
       EXPECT_TRUE(b->Down());
       EXPECT_EQ(clicks, 1);
-      if (action) EXPECT_TRUE(action->Checked());
+      if (action) { EXPECT_TRUE(action->Checked()); }
       b->Repaint();
       EXPECT_EQ(b->State(), ABS::absDown);
       press();
       EXPECT_FALSE(b->Down());
       EXPECT_EQ(clicks, 2);
-      if (action) EXPECT_FALSE(action->Checked());
+      if (action) { EXPECT_FALSE(action->Checked()); }
       b->Free();
       if (action) action->Free();
     }

@@ -317,7 +317,6 @@ TEST_F(Reflection, UpdateBracketPaintsOnlyTheBackground) {
   L->SetColor(0x00FF00);
   L->BeginUpdate();
   std::unique_ptr<TBitmap> s = Shot();
-  auto [top, bottom] = InkRows(s.get(), TRect(20, 20, 205, 80));
   EXPECT_EQ(PixelAt(s.get(), 25, 30), 0x00FF00);
   int blue = CountPixels(s.get(), TRect(20, 20, 205, 80), 0xFF0000, 40);
   EXPECT_EQ(blue, 0);

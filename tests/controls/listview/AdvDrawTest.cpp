@@ -307,9 +307,9 @@ TEST_F(AdvDraw, VerticalAlignmentAndIndentPlaceTheText) {
     auto [top, bottom] = InkRows(bmp, r);
     ASSERT_GE(top, 0) << c.Name;
     int above = top - r.top, below = r.bottom - 1 - bottom;
-    if (c.A == TVAlignment::vtaTop) EXPECT_LT(above, below - 10) << c.Name;
-    if (c.A == TVAlignment::vtaBottom) EXPECT_LT(below, above - 10) << c.Name;
-    if (c.A == TVAlignment::vtaCenter) EXPECT_NEAR(above, below, 4) << c.Name;
+    if (c.A == TVAlignment::vtaTop) { EXPECT_LT(above, below - 10) << c.Name; }
+    if (c.A == TVAlignment::vtaBottom) { EXPECT_LT(below, above - 10) << c.Name; }
+    if (c.A == TVAlignment::vtaCenter) { EXPECT_NEAR(above, below, 4) << c.Name; }
     // The caption moves right by 16 pixels per indent step.
     EXPECT_EQ(InkLeft(bmp, Row(1)) - InkLeft(bmp, Row(0)), 32) << c.Name;
     bmp->Free();

@@ -81,7 +81,7 @@ TEST_F(AdvOle, TheBlockServedBoundsWhatIsRead) {
     EXPECT_EQ(List->Columns()->Count(), c.Columns) << WideToAnsi(c.Address);
     EXPECT_EQ(List->Items()->Count(), c.Rows) << WideToAnsi(c.Address);
     EXPECT_EQ(List->GetTextAtColRow(0, 0), L"a") << WideToAnsi(c.Address);
-    if (c.Rows > 1) EXPECT_EQ(List->GetTextAtColRow(1, 1), L"d") << WideToAnsi(c.Address);
+    if (c.Rows > 1) { EXPECT_EQ(List->GetTextAtColRow(1, 1), L"d") << WideToAnsi(c.Address); }
   }
 }
 

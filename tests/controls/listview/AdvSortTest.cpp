@@ -133,9 +133,10 @@ TEST_F(AdvSort, TheAutomaticStyleIsOneOrderOverMixedTexts) {
     for (size_t j = 0; j < n; ++j) {
       EXPECT_EQ(sign[i][j], -sign[j][i]) << WideToAnsi(texts[i]) << " / " << WideToAnsi(texts[j]);
       for (size_t k = 0; k < n; ++k)
-        if (sign[i][j] < 0 && sign[j][k] < 0)
+        if (sign[i][j] < 0 && sign[j][k] < 0) {
           EXPECT_LT(sign[i][k], 0) << WideToAnsi(texts[i]) << " < " << WideToAnsi(texts[j]) << " < "
                                    << WideToAnsi(texts[k]);
+        }
     }
   }
   // Numbers still go by value.

@@ -342,7 +342,7 @@ TEST_F(ItemTest, CheckedItemsShowTheirCellAndGlyph) {
       EXPECT_EQ(At(4 + 6, 3 + 11), 0x000000);
       EXPECT_EQ(At(4 + 3, 3 + 7), c.Fill);
     }
-    if (c.State.Contains(OD::odSelected)) EXPECT_EQ(At(50, 0), si->BorderColor());
+    if (c.State.Contains(OD::odSelected)) { EXPECT_EQ(At(50, 0), si->BorderColor()); }
   }
 }
 

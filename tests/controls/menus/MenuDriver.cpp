@@ -81,7 +81,6 @@ LRESULT CALLBACK PlacementHook(int Code, WPARAM WParam, LPARAM LParam) {
     auto first = gPlatformProc.find(cwp->hwnd);
     bool platformsOwn = first == gPlatformProc.end() || first->second == proc;
     if (cwp->message == WM_WINDOWPOSCHANGED && platformsOwn) {
-      auto* wp = reinterpret_cast<WINDOWPOS*>(cwp->lParam);
       wchar_t cls[16] = {};
       GetClassNameW(cwp->hwnd, cls, 16);
       RECT now;

@@ -173,7 +173,7 @@ TEST_F(OfficeStylerTest, AStyleKeepsWhatItDoesNotSet) {
     EXPECT_EQ(root->SelectedColorMirror() != mark, r.RootMirror);
     EXPECT_EQ(Styler->ButtonAppearance()->DownColor() != mark, r.Buttons);
     EXPECT_EQ(!root->UseSystemFont(), r.RootFont);
-    if (!r.Gradient) EXPECT_EQ(root->GradientDirection(), other);
+    if (!r.Gradient) { EXPECT_EQ(root->GradientDirection(), other); }
   }
   // The Office 2003 bar runs across; XP and Whidbey keep what they find.
   Styler->RootItem()->SetGradientDirection(TGradientDirection::gdVertical);

@@ -132,7 +132,7 @@ TEST_F(PanelsFixture, ReplacingAndFlippingPanelsCarriesEverySetting) {
   EXPECT_EQ(Bar->Panels()->Items(0)->Text(), L"second");
   TAdvOfficeStatusPanel* last = Bar->Panels()->Items(1);
   for (const Carried& c : kSettings)
-    if (std::string(c.Name) != "Width") EXPECT_TRUE(c.Copied(last)) << c.Name;
+    if (std::string(c.Name) != "Width") { EXPECT_TRUE(c.Copied(last)) << c.Name; }
   EXPECT_EQ(last->Width(), 77);
   EXPECT_EQ(Bar->Panels()->Items(0)->Width(), Bar->ClientWidth() - 77);
   EXPECT_FALSE(Bar->Panels()->Items(0)->Button());
@@ -233,7 +233,7 @@ TEST_F(PanelsFixture, AProgressPanelRepaintsWheneverWhatItShowsChanges) {
     g->SetPosition(c.To);
     TRect r;
     EXPECT_EQ(Invalid(&r), c.Repaints) << c.Name;
-    if (c.Repaints) EXPECT_EQ(r, Bar->GetPanelRect(1)) << c.Name;
+    if (c.Repaints) { EXPECT_EQ(r, Bar->GetPanelRect(1)) << c.Name; }
   }
   // A number hidden behind the panel's text: only the bar counts.
   g->SetMin(0);

@@ -298,7 +298,7 @@ TEST_F(DockRows, AVerticalPanelScalesTheStoredTopAlike) {
 
 TEST_F(DockRows, AToolBarWhoseRowIsGoneGetsARowOfItsOwn) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
-  TAdvToolBar* a = Docked(L"A", p);
+  Docked(L"A", p);
   TAdvToolBar* b = Docked(L"B", p);
   // A stored row index that names no row, or a row that does not hold the
   // toolbar, as a layout store may bring.

@@ -165,7 +165,7 @@ TEST_F(MenuMerge, PutsMergedItemsInPlaceByGroupAndUnmergeRestoresTheBarExactly) 
     EXPECT_EQ(VisibleCaptions(Bar), c.Expected);
     // Each visible menu button drops its own item's entries.
     for (const TShown& s : Shown(Bar))
-      if (s.Visible && s.Item) EXPECT_EQ(s.Item->Items(0)->Caption(), s.Caption + L" entry");
+      if (s.Visible && s.Item) { EXPECT_EQ(s.Item->Items(0)->Caption(), s.Caption + L" entry"); }
 
     Bar->UnmergeMenu(merged);
     EXPECT_EQ(Bar->MergedMenu(), nullptr);

@@ -937,7 +937,7 @@ TEST_F(CustomizeSelector, TheCustomizeEntryPaintsInTheStylersButtonOrMenuColours
     EXPECT_EQ(entry->Down(), c.Over);
     std::unique_ptr<TBitmap> bmp(PaintToBitmap(entry));
     EXPECT_EQ(PixelAt(bmp.get(), r.left + 2, r.top + 2), c.Inside);
-    if (c.Inside != face) EXPECT_EQ(PixelAt(bmp.get(), r.left, r.top + 4), clBlack);
+    if (c.Inside != face) { EXPECT_EQ(PixelAt(bmp.get(), r.left, r.top + 4), clBlack); }
     if (c.Over) {
       // Released outside: nothing opens.
       entry->Perform(WM_LBUTTONUP, 0, MAKELPARAM(r.right + 20, r.top + 2));

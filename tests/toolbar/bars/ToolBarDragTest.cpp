@@ -272,7 +272,7 @@ TEST_F(ToolBarDrag, TheFloatingWindowFollowsTheSizeOfItsToolBar) {
         ASSERT_FALSE(w->Visible());
       }
       c.Change(t, last);
-      if (!c.Width) EXPECT_GT(last->Width(), 20);  // the caption widened it
+      if (!c.Width) { EXPECT_GT(last->Width(), 20); }  // the caption widened it
       int width = c.Width ? c.Width : 2 + 80 + last->Width() + 2;
       EXPECT_EQ(std::make_pair(t->Width(), t->Height()), std::make_pair(width, c.Height));
       std::vector<int> lefts;

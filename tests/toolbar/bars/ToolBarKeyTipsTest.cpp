@@ -184,7 +184,7 @@ TEST_F(GroupKeys, TheHoverGlowRisesInStepsOfTwentyAndFallsBack) {
   while (g->HoverTimerRunning() && ticks < 20) {
     g->HoverTimerTick(nullptr);
     ++ticks;
-    if (g->HoverTimerRunning()) EXPECT_EQ(g->HoverStep(), 20 * ticks);
+    if (g->HoverTimerRunning()) { EXPECT_EQ(g->HoverStep(), 20 * ticks); }
   }
   EXPECT_EQ(ticks, 6);  // 20 .. 100, then 120 ends it
   // Leaving (the pointer is nowhere near the group).

@@ -100,7 +100,7 @@ TEST_F(ToolBarScreens, AFormWithToolBarsDockedOnItsFourSides) {
     TPoint free = IsHorizontal(p->Align()) ? TPoint(p->Width() - 3, last.top + 4) : TPoint(last.left + 4, p->Height() - 3);
     TColor expect = styler->DockColor()->ColorTo() == clNone ? styler->DockColor()->Color() : clNone;
     TColor seen = PixelAt(bmp.get(), InPicture(Form, p, free.x, free.y).x, InPicture(Form, p, free.x, free.y).y);
-    if (expect != clNone) EXPECT_EQ(seen, ColorToRGB(expect)) << p->Name();
+    if (expect != clNone) { EXPECT_EQ(seen, ColorToRGB(expect)) << p->Name(); }
     EXPECT_NE(seen, clWhite) << p->Name();
   }
   // The button that is down shows the checked colours (a gradient that

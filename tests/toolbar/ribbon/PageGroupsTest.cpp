@@ -250,9 +250,9 @@ TEST_F(GroupFixture, AWidenedPageNeverLetsAGroupStickOutWithoutAScrollButton) {
     for (size_t i = 0; i < groups.size(); ++i) {
       TAdvToolBar* g = groups[i];
       SCOPED_TRACE(testing::Message() << w << " " << g->ToolBarCaption());
-      if (!scroll) EXPECT_LE(g->Left() + g->Width(), w);
+      if (!scroll) { EXPECT_LE(g->Left() + g->Width(), w); }
       // A group shown whole again is as wide as it said it would be.
-      if (full[i] >= 0 && !g->IsCompact()) EXPECT_EQ(g->Width(), full[i]);
+      if (full[i] >= 0 && !g->IsCompact()) { EXPECT_EQ(g->Width(), full[i]); }
     }
   }
   for (TAdvToolBar* g : groups) EXPECT_FALSE(g->IsCompact()) << g->ToolBarCaption();

@@ -595,7 +595,7 @@ struct FloatingTipsFixture : GroupTipsFixture {
     EXPECT_TRUE(Pager->FloatingRibbonShowing());
     TAdvPage* clone = Insert()->SelfClone();
     EXPECT_NE(clone, nullptr);
-    if (clone) EXPECT_TRUE(clone->ToolBarShortCutShowing());
+    if (clone) { EXPECT_TRUE(clone->ToolBarShortCutShowing()); }
     return clone;
   }
 };

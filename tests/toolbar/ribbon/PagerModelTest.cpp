@@ -102,7 +102,7 @@ TEST_F(PagerFixture, RemovingPagesKeepsTheActiveIndexOnAPageOrAtMinusOne) {
     EXPECT_LT(Pager->ActivePageIndex(), Pager->AdvPageCount()) << c.Name;
     TAdvPage* expected = c.ExpectedPage >= 0 ? pages[c.ExpectedPage] : nullptr;
     EXPECT_EQ(Pager->ActivePage(), expected) << c.Name;
-    if (expected) EXPECT_TRUE(expected->Visible()) << c.Name;
+    if (expected) { EXPECT_TRUE(expected->Visible()) << c.Name; }
     EXPECT_EQ(pages[c.Remove]->AdvToolBarPager(), nullptr) << c.Name;
     for (TAdvPage* p : pages) p->Free();
     ASSERT_EQ(Pager->AdvPageCount(), 0) << c.Name;

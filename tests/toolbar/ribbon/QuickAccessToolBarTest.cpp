@@ -510,7 +510,7 @@ TEST_F(QAT, ADoubleClickOnTheMainFormEndsTheApplicationUnlessTheFormRefuses) {
     // Ending the application posts the quit message: it is read here.
     Application->ProcessMessages();
     EXPECT_EQ(Application->Terminated(), c.Terminates) << c.What;
-    if (c.CanClose) EXPECT_EQ(seen, TCloseAction::caFree) << c.What;
+    if (c.CanClose) { EXPECT_EQ(seen, TCloseAction::caFree) << c.What; }
     Application->ResetTerminated();
     gNow += 1000;
   }
