@@ -3,6 +3,7 @@
 #include "base/Registry.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
 #include "tests/draw/DrawTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/OfficeThemeKeys.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBarStylers.h"
 
@@ -380,6 +381,37 @@ TEST_F(ThemeFixture, AThemeChangeInTheRegistryReachesALoadedStyler) {
   EXPECT_TRUE(PumpUntil([&] { return styler->Style() == S::psOffice2013Gray; }));
   styler->SetAutoThemeAdapt(false);
   EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 0);
+  n->Free();
+}
+
+// A styler on a form of its own following the theme through the notifier
+// that another form made: its form frees the notifier window (a child of
+// the form) before the styler. Nothing touches the window afterwards, and
+// the notifier no longer counts it.
+TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt) {
+  Office2013(0);
+  TThemeNotifier* n = GetThemeNotifier(Form);
+  ASSERT_NE(n->RegMonitorThread(), nullptr);
+  SetNotifierWindowMaker([](TComponent* AOwner) -> OfficeStatusBar::TNotifierWindow* {
+    return new TFreedKept<OfficeStatusBar::TNotifierWindow>(AOwner);
+  });
+  auto* other = new TForm(nullptr);
+  other->BeginLoading();
+  auto* styler = new TAdvOfficeStatusBarOfficeStyler(other);
+  SetNotifierWindowMaker(nullptr);
+  styler->SetAutoThemeAdapt(true);
+  other->EndLoading();
+  ASSERT_EQ(styler->NotifierWindow()->Parent(), other);
+  EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 1);
+  {
+    TFaultWatch faults;
+    other->Free();
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 0);
+  ReleaseFreedKept();
   n->Free();
 }
 

@@ -347,6 +347,8 @@ S StyleOfTheme(TOfficeTheme Theme, bool& Known) {
   return S::psCustom;
 }
 
+TNotifierWindowMaker gNotifierWindowMaker = nullptr;
+
 // The nearest owner in the chain that is a windowed control.
 TWinControl* WindowedOwner(TComponent* C) {
   for (TComponent* o = C ? C->Owner() : nullptr; o; o = o->Owner())
@@ -356,12 +358,17 @@ TWinControl* WindowedOwner(TComponent* C) {
 
 }  // namespace
 
+void SetNotifierWindowMaker(TNotifierWindowMaker Maker) { gNotifierWindowMaker = Maker; }
+
 // ---------------------------------------------------------------------------
 // TAdvOfficeStatusBarOfficeStyler
 
 TAdvOfficeStatusBarOfficeStyler::TAdvOfficeStatusBarOfficeStyler(TComponent* AOwner)
     : TCustomAdvOfficeStatusBarStyler(AOwner) {
-  FNotifierWnd = new OfficeStatusBar::TNotifierWindow(this);
+  // Owned by the styler, a child of the nearest windowed owner: that
+  // control frees it with its children, before the styler when both
+  // belong to one form; the styler hears of it as its owner.
+  FNotifierWnd = gNotifierWindowMaker ? gNotifierWindowMaker(this) : new OfficeStatusBar::TNotifierWindow(this);
   FNotifierWnd->SetVisible(false);
   FNotifierWnd->SetParent(WindowedOwner(this));
   FNotifierWnd->OnThemeChange = [this](TObject*) { ThemeChanged(); };
@@ -412,31 +419,47 @@ void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
     FOldOfficeTheme = TOfficeTheme::otUnknown;
     ThemeChanged();
   }
-  if (IsDesigning() || IsLoading() || !FNotifierWnd->HandleAllocated()) return;
+  if (IsDesigning() || IsLoading() || !FNotifierWnd || !FNotifierWnd->HandleAllocated()) return;
   RegisterNotifierWindow(FAutoThemeAdapt);
 }
 
 void TAdvOfficeStatusBarOfficeStyler::RegisterNotifierWindow(bool Register) {
   if (Register) {
+    if (!FNotifierWnd) return;
+    HWND wnd = FNotifierWnd->Handle();
+    if (FRegisteredWnd && FRegisteredWnd != wnd) RegisterNotifierWindow(false);
     TThemeNotifier* n = GetThemeNotifier(WindowedOwner(this));
-    n->RegisterWindow(FNotifierWnd->Handle());
+    n->RegisterWindow(wnd);
     if (n != FThemeNotifier) {
       FThemeNotifier = n;
       n->FreeNotification(this);
     }
-  } else if (FThemeNotifier && FNotifierWnd->HandleAllocated()) {
-    FThemeNotifier->UnRegisterWindow(FNotifierWnd->Handle());
+    FRegisteredWnd = wnd;
+  } else {
+    // By the handle registered, which outlives the window.
+    if (FThemeNotifier && FRegisteredWnd) FThemeNotifier->UnRegisterWindow(FRegisteredWnd);
+    FRegisteredWnd = nullptr;
   }
 }
 
 void TAdvOfficeStatusBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomAdvOfficeStatusBarStyler::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && AComponent == FThemeNotifier) FThemeNotifier = nullptr;
+  if (Operation != TOperation::opRemove || !AComponent) return;
+  if (AComponent == FThemeNotifier) {
+    FThemeNotifier = nullptr;
+    FRegisteredWnd = nullptr;
+  }
+  if (AComponent == FNotifierWnd) {
+    // Its parent freed it: the notifier stops counting it, and nothing
+    // reaches it any more.
+    RegisterNotifierWindow(false);
+    FNotifierWnd = nullptr;
+  }
 }
 
 void TAdvOfficeStatusBarOfficeStyler::Destroy() {
   // The notifier must not go on sending to a window that is gone.
-  if (FNotifierWnd) RegisterNotifierWindow(false);
+  RegisterNotifierWindow(false);
   TCustomAdvOfficeStatusBarStyler::Destroy();
 }
 
