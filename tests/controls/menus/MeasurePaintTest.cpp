@@ -565,6 +565,14 @@ TEST_F(ItemTest, DisabledImagesFreedFirstAreForgotten) {
   EXPECT_EQ(FreedKeptCount(), 1);
   EXPECT_EQ(UsesOfFreedKept(), 0);
   ReleaseFreedKept();
+  // A list that was the Images too stays watched when the Images change.
+  auto* third = new TForm(nullptr);
+  TCustomImageList* both = SolidImages(third, 16, 16, 0x00FF00);
+  Popup->SetImages(both);
+  Popup->SetDisabledImages(both);
+  Popup->SetImages(SolidImages(Owner, 16, 16, 0xFF0000));
+  third->Free();
+  EXPECT_EQ(Popup->DisabledImages(), nullptr);
 }
 
 TEST_F(ItemTest, BarItemsUseTheRootColours) {
