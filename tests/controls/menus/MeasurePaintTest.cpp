@@ -4,6 +4,7 @@
 
 #include "base/ActnList.h"
 #include "base/ImgList.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/menus/AdvMenuDraw.h"
 #include "ui/controls/menus/AdvMenuUtil.h"
@@ -531,6 +532,47 @@ TEST_F(ItemTest, DisabledActionItemsGreyTheMenusDisabledImages) {
       EXPECT_EQ(glyph, 0x0000FF);
     }
   }
+}
+
+// A DisabledImages list of another form freed before the menu: the menu
+// names it no more and draws its disabled item from its own images.
+TEST_F(ItemTest, DisabledImagesFreedFirstAreForgotten) {
+  auto* other = new TForm(nullptr);
+  auto* disabled = new TFreedKept<TImageList>(other, 16, 16);
+  {
+    TBitmap red(16, 16, TPixelFormat::pf24bit);
+    red.Canvas()->Brush()->SetColor(0x0000FF);
+    red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    disabled->Add(&red, nullptr);
+  }
+  Popup->SetImages(SolidImages(Owner, 16, 16, 0xFF0000));
+  Popup->SetDisabledImages(disabled);
+  TMenuItem* item = Add(L"Send");
+  item->SetImageIndex(0);
+  item->SetEnabled(false);
+  Bitmap->SetSize(120, 24);
+  auto paint = [&] {
+    Clear();
+    PaintMenuItemBody(Popup, item, Canvas(), {OD::odDisabled}, TRect(0, 0, 120, 24));
+    return At(12, 12);
+  };
+  EXPECT_EQ(paint(), 0x0000FF);
+  TFaultWatch faults;
+  other->Free();
+  EXPECT_EQ(Popup->DisabledImages(), nullptr);
+  EXPECT_NE(paint(), 0x0000FF);
+  EXPECT_EQ(faults.Faults(), 0);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+  // A list that was the Images too stays watched when the Images change.
+  auto* third = new TForm(nullptr);
+  TCustomImageList* both = SolidImages(third, 16, 16, 0x00FF00);
+  Popup->SetImages(both);
+  Popup->SetDisabledImages(both);
+  Popup->SetImages(SolidImages(Owner, 16, 16, 0xFF0000));
+  third->Free();
+  EXPECT_EQ(Popup->DisabledImages(), nullptr);
 }
 
 TEST_F(ItemTest, BarItemsUseTheRootColours) {

@@ -2,6 +2,7 @@
 
 #include "base/ExtCtrls.h"
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/menus/AdvMenuDraw.h"
 #include "ui/controls/menus/AdvMenuUtil.h"
@@ -157,6 +158,108 @@ TEST_F(StyledMenuTest, AMainMenuLeavesNoFontHandlerOnAStylerItNoLongerUses) {
   b->Free();
   EXPECT_FALSE(second->Font()->OnChange);
   second->Font()->SetSize(second->Font()->Size() + 1);  // reaches no menu
+}
+
+namespace {
+
+// The menu a styler and each of its appearance objects name.
+void ExpectStylerMenu(TCustomAdvMenuStyler* S, TMenu* Menu) {
+  EXPECT_EQ(S->Menu(), Menu);
+  EXPECT_EQ(S->Background()->Menu(), Menu);
+  EXPECT_EQ(S->IconBar()->Menu(), Menu);
+  EXPECT_EQ(S->SelectedItem()->Menu(), Menu);
+  EXPECT_EQ(S->RootItem()->Menu(), Menu);
+  EXPECT_EQ(S->Glyphs()->Menu(), Menu);
+  EXPECT_EQ(S->SideBar()->Menu(), Menu);
+  EXPECT_EQ(S->Separator()->Menu(), Menu);
+}
+
+// Changes of the styler that ask its menu to refresh, with and without
+// measuring the items again.
+void ChangeStyler(TCustomAdvMenuStyler* S) {
+  S->IconBar()->SetSize(S->IconBar()->Size() + 2);
+  S->IconBar()->SetCheckColor(0, 0x123456);
+  S->RootItem()->SetHoverColor(1, 0x654321);
+  S->Background()->SetImage(nullptr);
+  S->Glyphs()->SetCheck(S->Glyphs()->Check());
+  S->SideBar()->SetVisible(!S->SideBar()->Visible());
+  S->SetAntiAlias(TAntiAlias::aaClearType);
+  S->SetUseSystemFont(!S->UseSystemFont());
+}
+
+// A popup and a main menu, kept when freed, owned by Owner.
+std::vector<TMenu*> KeptMenus(TComponent* Owner) {
+  return {new TFreedKept<TAdvPopupMenu>(Owner), new TFreedKept<TAdvMainMenu>(Owner)};
+}
+
+}  // namespace
+
+// A styler of one form serving a menu of another (a toolbar's drop-down
+// menu and its toolbar styler's menu styler): the menu's end leaves the
+// styler and its appearance objects without it, and the styler's next
+// changes reach nothing of the menu.
+TEST_F(StyledMenuTest, AStylerOutlivingAMenuOfAnotherOwnerForgetsIt) {
+  auto* styler = new TAdvMenuStyler(Owner);
+  auto* other = new TForm(nullptr);
+  {
+    TFaultWatch faults;
+    for (TMenu* m : KeptMenus(other)) {
+      SCOPED_TRACE(WideToAnsi(m->ClassName()));
+      GetAdvMenu(m)->SetMenuStyler(styler);
+      ExpectStylerMenu(styler, m);
+      m->Free();
+      ExpectStylerMenu(styler, nullptr);
+      ChangeStyler(styler);
+    }
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  other->Free();
+  EXPECT_EQ(FreedKeptCount(), 2);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+}
+
+// A menu that moves to another styler, or back to an internal one, leaves
+// the first without it; a menu that was not the one attached last leaves
+// the styler's menu alone.
+TEST_F(StyledMenuTest, AMenuLeavingItsStylerDetachesIt) {
+  auto* first = new TAdvMenuStyler(Owner);
+  auto* second = new TAdvMenuStyler(Owner);
+  auto* other = new TForm(nullptr);
+  {
+    TFaultWatch faults;
+    for (TMenu* m : KeptMenus(other)) {
+      SCOPED_TRACE(WideToAnsi(m->ClassName()));
+      IAdvMenu* intf = GetAdvMenu(m);
+      intf->SetMenuStyler(first);
+      intf->SetMenuStyler(second);
+      ExpectStylerMenu(first, nullptr);
+      ExpectStylerMenu(second, m);
+      intf->SetMenuStyler(nullptr);
+      ExpectStylerMenu(second, nullptr);
+      ExpectStylerMenu(intf->GetCurrentMenuStyler(), m);
+      intf->SetMenuStyler(first);
+      m->Free();
+      ExpectStylerMenu(first, nullptr);
+      ChangeStyler(first);
+      ChangeStyler(second);
+    }
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+  // Shared: the menu attached first leaving changes nothing for the last.
+  auto* a = new TAdvPopupMenu(other);
+  auto* b = new TAdvPopupMenu(other);
+  a->SetMenuStyler(first);
+  b->SetMenuStyler(first);
+  a->SetMenuStyler(second);
+  ExpectStylerMenu(first, b);
+  a->Free();
+  ExpectStylerMenu(first, b);
+  ExpectStylerMenu(second, nullptr);
+  other->Free();
+  ExpectStylerMenu(first, nullptr);
 }
 
 TEST_F(StyledMenuTest, HookingKeepsTheApplicationsHandlersAndRunsOnce) {

@@ -3,6 +3,7 @@
 #include "base/Registry.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
 #include "tests/draw/DrawTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/OfficeThemeKeys.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBarStylers.h"
 
@@ -64,7 +65,7 @@ const StyleRow kStyles[] = {
      0xF7EFE8, 0xF9CEA4, 0xF7E0C9, 0xF7E0C9, 0xE4A262, 0xF7EFE8, 0xF9CEA4},
     // Tinted by the application colour; without one by the Office blue
     // 0xC67200: darkened by 10 percent when hot, brightened by 20 pressed.
-    {S::psOffice2016White, Wh, N, Wh, Wh, N, N, Bk, N, Wh, Wh, N, N, Wh, 0xB26700, 0xB26700, 0xB26700, 0xEE8900,
+    {S::psOffice2016White, Wh, N, Wh, Wh, N, N, Bk, N, Wh, Wh, N, N, Bk, 0xB26700, 0xB26700, 0xB26700, 0xEE8900,
      0xEE8900, 0xEE8900, 0xB26700, 0xB26700},
     {S::psOffice2016Gray, 0x444444, N, 0x6A6A6A, 0x6A6A6A, N, N, Wh, N, 0x595959, 0x595959, N, N, Wh, 0xB2B2B2,
      0xB2B2B2, 0xB2B2B2, 0x444444, 0x444444, 0x444444, 0xB2B2B2, 0xB2B2B2},
@@ -95,11 +96,8 @@ void ExpectStyle(TAdvOfficeStatusBarOfficeStyler* s, const StyleRow& r) {
   EXPECT_EQ(L->BorderColorDown(), r.LBorderDown);
   EXPECT_EQ(D->ColorMirrorHot(), r.DMirrorHot);
   EXPECT_EQ(D->BorderColorHot(), r.DBorderHot);
-  // Office 2016 White alone presses its dark panels in another colour:
-  // brightened white.
-  const bool whiteDark = r.Style == S::psOffice2016White;
-  EXPECT_EQ(D->ColorDown(), whiteDark ? Wh : r.LDown);
-  EXPECT_EQ(D->BorderColorDown(), whiteDark ? Wh : r.LBorderDown);
+  EXPECT_EQ(D->ColorDown(), r.LDown);
+  EXPECT_EQ(D->BorderColorDown(), r.LBorderDown);
 }
 
 struct StylerFixture : BarFixture {
@@ -235,9 +233,9 @@ TEST_F(StylerFixture, Office2016WhiteTakesItsTintsFromTheApplicationColour) {
   for (TColor c : {L->ColorHot(), L->ColorHotTo(), L->ColorMirrorHot(), L->ColorMirrorHotTo(), L->BorderColorHot(),
                    D->ColorHot(), D->BorderColorHot()})
     EXPECT_EQ(c, darker);
-  for (TColor c : {L->ColorDown(), L->ColorMirrorDownTo(), L->BorderColorDown()}) EXPECT_EQ(c, lighter);
-  // The dark appearance is pressed in brightened white.
-  EXPECT_EQ(D->ColorDown(), ChangeColorBrightness(clWhite, 20));
+  for (TColor c : {L->ColorDown(), L->ColorMirrorDownTo(), L->BorderColorDown(), D->ColorDown(),
+                   D->ColorMirrorDownTo(), D->BorderColorDown()})
+    EXPECT_EQ(c, lighter);
 }
 
 // Set through Style (no application colour), Office 2016 White still shows
@@ -261,6 +259,45 @@ TEST_F(StylerFixture, Office2016WhiteThroughStyleShowsHotAndPressedPanels) {
   EXPECT_GT(ColorDistance(hot, normal), 40);
   EXPECT_GT(ColorDistance(pressed, normal), 40);
   EXPECT_GT(ColorDistance(pressed, hot), 20);
+}
+
+// Its dark button panels, white as well, show a press, and their text
+// stands out from the panel in every state.
+TEST_F(StylerFixture, Office2016WhiteDarkButtonPanelsShowAPressAndReadableText) {
+  Bar->SetStyler(Styler);
+  Styler->SetStyle(S::psOffice2016White);
+  Bar->SetAntiAlias(TAntiAlias::aaNone);
+  Bar->Font()->SetSize(10);
+  TAdvOfficeStatusPanel* p = AddPanel(200, PS::psText, L"MMMMMMMM");
+  p->SetButton(true);
+  p->SetAppearanceStyle(TPanelAppearanceStyle::psDark);
+  AddPanel(100);
+  // The panel's fill right of its text, and the pixels of the text that
+  // stand apart from it.
+  struct Look {
+    TColor Fill;
+    int Ink;
+  };
+  auto look = [this] {
+    std::unique_ptr<TBitmap> b = Paint();
+    Look l{PixelAt(b.get(), 190, Bar->Height() / 2), 0};
+    for (int y = 1; y < 17; ++y)
+      for (int x = 1; x < 120; ++x)
+        if (ColorDistance(PixelAt(b.get(), x, y), l.Fill) > 100) ++l.Ink;
+    return l;
+  };
+  const Look normal = look();
+  Mouse(WM_MOUSEMOVE, 150, 5);
+  const Look hot = look();
+  Mouse(WM_LBUTTONDOWN, 150, 5, MK_LBUTTON);
+  const Look pressed = look();
+  Mouse(WM_LBUTTONUP, 150, 5);
+  EXPECT_EQ(normal.Fill, clWhite);
+  EXPECT_GT(ColorDistance(pressed.Fill, normal.Fill), 40);
+  EXPECT_GT(ColorDistance(pressed.Fill, hot.Fill), 20);
+  EXPECT_GT(normal.Ink, 20);
+  EXPECT_GT(hot.Ink, 20);
+  EXPECT_GT(pressed.Ink, 20);
 }
 
 TEST_F(StylerFixture, HotColoursWaitForTheNextHoverWhilePressedColoursRepaint) {
@@ -380,6 +417,37 @@ TEST_F(ThemeFixture, AThemeChangeInTheRegistryReachesALoadedStyler) {
   EXPECT_TRUE(PumpUntil([&] { return styler->Style() == S::psOffice2013Gray; }));
   styler->SetAutoThemeAdapt(false);
   EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 0);
+  n->Free();
+}
+
+// A styler on a form of its own following the theme through the notifier
+// that another form made: its form frees the notifier window (a child of
+// the form) before the styler. Nothing touches the window afterwards, and
+// the notifier no longer counts it.
+TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt) {
+  Office2013(0);
+  TThemeNotifier* n = GetThemeNotifier(Form);
+  ASSERT_NE(n->RegMonitorThread(), nullptr);
+  SetNotifierWindowMaker([](TComponent* AOwner) -> OfficeStatusBar::TNotifierWindow* {
+    return new TFreedKept<OfficeStatusBar::TNotifierWindow>(AOwner);
+  });
+  auto* other = new TForm(nullptr);
+  other->BeginLoading();
+  auto* styler = new TAdvOfficeStatusBarOfficeStyler(other);
+  SetNotifierWindowMaker(nullptr);
+  styler->SetAutoThemeAdapt(true);
+  other->EndLoading();
+  ASSERT_EQ(styler->NotifierWindow()->Parent(), other);
+  EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 1);
+  {
+    TFaultWatch faults;
+    other->Free();
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 0);
+  ReleaseFreedKept();
   n->Free();
 }
 

@@ -163,6 +163,32 @@ TEST_F(MenuBar, AMenuButtonTakesHoverAndPressedColoursFromTheMenuStylersRootItem
   EXPECT_EQ(middle(), Blue);
 }
 
+// Each drop-down is a menu the bar makes and frees once it closed: the
+// toolbar styler's menu styler, which drew it, forgets it, and its next
+// changes reach nothing of it.
+TEST_F(MenuBar, AClosedDropDownLeavesNothingOfItInTheMenuStyler) {
+  TCustomAdvMenuStyler* styler = F.Bar->CurrentToolBarStyler()->CurrentAdvMenuStyler();
+  TAdvCustomToolBarButton* edit = F.ButtonOf(F.Edit);
+  TMenu* drawnWith = nullptr;
+  {
+    TMenuIdleHook hook([&](HWND) {
+      drawnWith = styler->Menu();
+      EndMenu();
+    });
+    edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    EXPECT_TRUE(hook.Ran());
+  }
+  edit->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  ASSERT_TRUE(PumpUntil([&] { return F.Bar->ActiveMenu() == nullptr; }, 2000));
+  EXPECT_NE(drawnWith, nullptr);
+  EXPECT_EQ(styler->Menu(), nullptr);
+  EXPECT_EQ(styler->IconBar()->Menu(), nullptr);
+  TFaultWatch faults;
+  styler->IconBar()->SetSize(styler->IconBar()->Size() + 2);
+  styler->SetAntiAlias(TAntiAlias::aaClearType);
+  EXPECT_EQ(faults.Faults(), 0);
+}
+
 TEST_F(MenuBar, AMenuNearTheScreensEdgesOpensAboveAndInsideTheMonitor) {
   TAdvCustomToolBarButton* file = F.ButtonOf(F.File);
   auto* probe = new TAdvPopupMenu(F.Form);

@@ -87,9 +87,19 @@ void TAdvMenuBase<TBase>::CreateInternalStyler() {
 }
 
 template <class TBase>
+void TAdvMenuBase<TBase>::LeaveStyler() {
+  if (!FCurrentMenuStyler) return;
+  StylerDetaching();
+  // The styler forgets this menu when it was the one attached last: taking
+  // the free notification off below ends the styler's notification too.
+  if (FCurrentMenuStyler->Menu() == this) FCurrentMenuStyler->SetMenu(nullptr);
+}
+
+template <class TBase>
 void TAdvMenuBase<TBase>::Destroy() {
-  if (FCurrentMenuStyler) StylerDetaching();
+  LeaveStyler();
   if (FMenuStyler && FMenuStyler != FInternalMenuStyler) this->RemoveFreeNotification(FMenuStyler);
+  SetDisabledImages(nullptr);
   FMenuStyler = nullptr;
   FCurrentMenuStyler = nullptr;
   FreeAndNil(FInternalMenuStyler);
@@ -97,9 +107,26 @@ void TAdvMenuBase<TBase>::Destroy() {
 }
 
 template <class TBase>
+void TAdvMenuBase<TBase>::SetDisabledImages(TCustomImageList* Value) {
+  if (Value == FDisabledImages) return;
+  // A list that is the Images too keeps its notification for those.
+  if (FDisabledImages && FDisabledImages != this->Images()) FDisabledImages->RemoveFreeNotification(this);
+  FDisabledImages = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+template <class TBase>
+void TAdvMenuBase<TBase>::UpdateItems() {
+  TBase::UpdateItems();
+  // SetImages ends here: taking its old list's notification off may have
+  // ended this list's too.
+  if (FDisabledImages && !this->IsDestroying()) FDisabledImages->FreeNotification(this);
+}
+
+template <class TBase>
 void TAdvMenuBase<TBase>::SetMenuStyler(TCustomAdvMenuStyler* Value) {
   if (Value == FMenuStyler) return;
-  if (FCurrentMenuStyler) StylerDetaching();
+  LeaveStyler();
   if (FMenuStyler && FMenuStyler != FInternalMenuStyler) this->RemoveFreeNotification(FMenuStyler);
   if (Value) {
     if (FInternalMenuStyler && !FInternalMenuStyler->IsLoading()) FreeAndNil(FInternalMenuStyler);

@@ -76,8 +76,9 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   void SetMenuStyler(TCustomAdvMenuStyler* Value) override;
   TActionImage ActionImages() const { return FActionImages; }
   void SetActionImages(TActionImage Value) { FActionImages = Value; }
+  // Forgotten when the list is freed, whoever owns it.
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
-  void SetDisabledImages(TCustomImageList* Value) { FDisabledImages = Value; }
+  void SetDisabledImages(TCustomImageList* Value);
   bool IntlKeybShortCuts() const { return FIntlKeybShortCuts; }
   bool ShowNotes() const { return FShowNotes; }
   bool MenuUpdating() const { return FMenuUpdating; }
@@ -92,7 +93,7 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   void EndUpdate();
 
   // IAdvMenu
-  void UpdateItems() override { TBase::UpdateItems(); }
+  void UpdateItems() override;
   TMenu* GetMenu() override { return this; }
   TCustomAdvMenuStyler* GetMenuStyler() override { return FMenuStyler; }
   TCustomAdvMenuStyler* GetCurrentMenuStyler() override { return FCurrentMenuStyler; }
@@ -124,6 +125,9 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   // The outermost EndUpdate, after the items were hooked again.
   virtual void UpdateEnded() {}
   void CreateInternalStyler();
+  // The current styler is replaced or the menu goes: the styler no longer
+  // names this menu, nor do its appearance objects.
+  void LeaveStyler();
   void HookItem(TMenuItem* Source);
 
   TCustomAdvMenuStyler* FMenuStyler = nullptr;

@@ -221,7 +221,9 @@ const TStyleRow kRows[24] = {
                     {0xABABAB, 0xE5E5E5, 0xE5E5E5, N, N, Bk, Bk, Bk}},
     /* Windows10 */ {0xDCDBDA, {N, Wh, Wh, Wh, Wh, Bk, Bk, Bk},
                      {0xDCDBDA, 0xF7F6F5, 0xF7F6F5, 0xF7F6F5, 0xF7F6F5, Bk, Bk, Bk}},
-    /* 2016White */ {Wh, {N, Wh, Wh, N, N, Bk, Bk, Bk}, {N, Wh, Wh, N, N, Wh, Wh, Wh}},
+    // The dark panels are white as well: their text is black, not white on
+    // white.
+    /* 2016White */ {Wh, {N, Wh, Wh, N, N, Bk, Bk, Bk}, {N, Wh, Wh, N, N, Bk, Bk, Bk}},
     /* 2016Gray */ {0x444444, {N, 0x6A6A6A, 0x6A6A6A, N, N, Wh, Wh, Wh}, {N, 0x595959, 0x595959, N, N, Wh, Wh, Wh}},
     /* 2016Black */ {0x444444, {0x444444, 0x2D2D2D, 0x2D2D2D, N, N, Wh, Wh, Wh},
                      {0x463F3F, 0x252525, 0x252525, N, N, Wh, Wh, Wh}},
@@ -283,11 +285,13 @@ void StateSets(S Style, TColor AppColor, TStateSet& Light, TStateSet& Dark) {
     case S::psOffice2016White: {
       // Brightened or darkened white is white: without an application colour
       // (as Style sets the style) the panels take the Office one, so that
-      // their hot and pressed looks show on the white bar.
+      // their hot and pressed looks show on the white bar. The dark panels,
+      // white too, are pressed in the same tint (not in brightened white,
+      // which would not show).
       const TColor app = AppColor == clNone ? kOfficeAppColor : AppColor;
       TColor hot = ChangeColorBrightness(app, -10);
-      Light = Uniform(hot, hot, ChangeColorBrightness(app, 20), ChangeColorBrightness(app, 20));
-      Dark = Uniform(hot, hot, ChangeColorBrightness(clWhite, 20), ChangeColorBrightness(clWhite, 20));
+      TColor down = ChangeColorBrightness(app, 20);
+      Light = Dark = Uniform(hot, hot, down, down);
       return;
     }
     case S::psOffice2016Gray: Light = Dark = Uniform(0xB2B2B2, 0xB2B2B2, 0x444444, 0x444444); return;
@@ -347,6 +351,8 @@ S StyleOfTheme(TOfficeTheme Theme, bool& Known) {
   return S::psCustom;
 }
 
+TNotifierWindowMaker gNotifierWindowMaker = nullptr;
+
 // The nearest owner in the chain that is a windowed control.
 TWinControl* WindowedOwner(TComponent* C) {
   for (TComponent* o = C ? C->Owner() : nullptr; o; o = o->Owner())
@@ -356,12 +362,17 @@ TWinControl* WindowedOwner(TComponent* C) {
 
 }  // namespace
 
+void SetNotifierWindowMaker(TNotifierWindowMaker Maker) { gNotifierWindowMaker = Maker; }
+
 // ---------------------------------------------------------------------------
 // TAdvOfficeStatusBarOfficeStyler
 
 TAdvOfficeStatusBarOfficeStyler::TAdvOfficeStatusBarOfficeStyler(TComponent* AOwner)
     : TCustomAdvOfficeStatusBarStyler(AOwner) {
-  FNotifierWnd = new OfficeStatusBar::TNotifierWindow(this);
+  // Owned by the styler, a child of the nearest windowed owner: that
+  // control frees it with its children, before the styler when both
+  // belong to one form; the styler hears of it as its owner.
+  FNotifierWnd = gNotifierWindowMaker ? gNotifierWindowMaker(this) : new OfficeStatusBar::TNotifierWindow(this);
   FNotifierWnd->SetVisible(false);
   FNotifierWnd->SetParent(WindowedOwner(this));
   FNotifierWnd->OnThemeChange = [this](TObject*) { ThemeChanged(); };
@@ -412,31 +423,47 @@ void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
     FOldOfficeTheme = TOfficeTheme::otUnknown;
     ThemeChanged();
   }
-  if (IsDesigning() || IsLoading() || !FNotifierWnd->HandleAllocated()) return;
+  if (IsDesigning() || IsLoading() || !FNotifierWnd || !FNotifierWnd->HandleAllocated()) return;
   RegisterNotifierWindow(FAutoThemeAdapt);
 }
 
 void TAdvOfficeStatusBarOfficeStyler::RegisterNotifierWindow(bool Register) {
   if (Register) {
+    if (!FNotifierWnd) return;
+    HWND wnd = FNotifierWnd->Handle();
+    if (FRegisteredWnd && FRegisteredWnd != wnd) RegisterNotifierWindow(false);
     TThemeNotifier* n = GetThemeNotifier(WindowedOwner(this));
-    n->RegisterWindow(FNotifierWnd->Handle());
+    n->RegisterWindow(wnd);
     if (n != FThemeNotifier) {
       FThemeNotifier = n;
       n->FreeNotification(this);
     }
-  } else if (FThemeNotifier && FNotifierWnd->HandleAllocated()) {
-    FThemeNotifier->UnRegisterWindow(FNotifierWnd->Handle());
+    FRegisteredWnd = wnd;
+  } else {
+    // By the handle registered, which outlives the window.
+    if (FThemeNotifier && FRegisteredWnd) FThemeNotifier->UnRegisterWindow(FRegisteredWnd);
+    FRegisteredWnd = nullptr;
   }
 }
 
 void TAdvOfficeStatusBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomAdvOfficeStatusBarStyler::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && AComponent == FThemeNotifier) FThemeNotifier = nullptr;
+  if (Operation != TOperation::opRemove || !AComponent) return;
+  if (AComponent == FThemeNotifier) {
+    FThemeNotifier = nullptr;
+    FRegisteredWnd = nullptr;
+  }
+  if (AComponent == FNotifierWnd) {
+    // Its parent freed it: the notifier stops counting it, and nothing
+    // reaches it any more.
+    RegisterNotifierWindow(false);
+    FNotifierWnd = nullptr;
+  }
 }
 
 void TAdvOfficeStatusBarOfficeStyler::Destroy() {
   // The notifier must not go on sending to a window that is gone.
-  if (FNotifierWnd) RegisterNotifierWindow(false);
+  RegisterNotifierWindow(false);
   TCustomAdvOfficeStatusBarStyler::Destroy();
 }
 

@@ -102,6 +102,11 @@ class TNotifierWindow : public TWinControl {
 
 }  // namespace OfficeStatusBar
 
+// Test seam: what makes an Office styler's notifier window (nullptr: the
+// plain window).
+using TNotifierWindowMaker = OfficeStatusBar::TNotifierWindow* (*)(TComponent* AOwner);
+void SetNotifierWindowMaker(TNotifierWindowMaker Maker);
+
 class TCustomAdvOfficeStatusBarStyler : public TComponent {
   VANTREL_CLASS(TCustomAdvOfficeStatusBarStyler)
  public:
@@ -164,6 +169,8 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   void SetAutoThemeAdapt(bool Value) override;
   // The theme last applied by the adaptation.
   TOfficeTheme OldOfficeTheme() const { return FOldOfficeTheme; }
+  // The hidden window that hears theme changes; its parent (the nearest
+  // windowed owner) may free it before the styler: nullptr from then on.
   OfficeStatusBar::TNotifierWindow* NotifierWindow() const { return FNotifierWnd; }
 
   void SetComponentStyle(TKelStyle AStyle) override;
@@ -181,9 +188,11 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
  private:
   void ApplyStyle(TOfficeStatusBarStyle AStyle, TColor AppColor);
   // Registers the notifier window with the Office theme notifier, or takes
-  // it off again.
+  // off the handle registered last (also when its window is gone).
   void RegisterNotifierWindow(bool Register);
   TThemeNotifier* FThemeNotifier = nullptr;
+  // The handle the theme notifier counts for this styler, or nullptr.
+  HWND FRegisteredWnd = nullptr;
   TOfficeTheme FOldOfficeTheme = TOfficeTheme::otUnknown;
   OfficeStatusBar::TNotifierWindow* FNotifierWnd = nullptr;
   TOfficeStatusBarStyle FOfficeStatusBarStyle = TOfficeStatusBarStyle::psOffice2003Blue;
