@@ -223,12 +223,7 @@ TEST_F(Layout, AFloatingToolBarWidensByTenUntilItsRowsSuffice) {
 struct Overflow : GroupedBarFixture {
   // The toolbar's room is cut to Full - Short.
   void Shorten(int Short) { Form->SetWidth(Full + 6 - Short); }
-  std::vector<String> Hidden() {
-    std::vector<String> r;
-    for (int i = 0; i < T->ToolBarControlCount(); ++i)
-      if (T->IsHiddenControl(T->ToolBarControls(i))) r.push_back(T->ToolBarControls(i)->Name());
-    return r;
-  }
+  std::vector<String> Hidden() { return HiddenItems(T); }
 };
 
 TEST_F(Overflow, ShorteningByAnyAmountHidesTheLeastUsedItemAndALoneSeparator) {

@@ -9,27 +9,12 @@ namespace {
 
 struct OptionWindow : GroupedBarFixture {
   void TearDown() override {
-    if (T->OptionWindow() && T->OptionWindow()->Visible()) {
-      T->HideOptionWindow();
-      PumpUntil([&] { return !T->OptionWindow()->Visible(); });
-    }
+    HideChevron(T);
     DockFixture::TearDown();
   }
-  void PressRightHandle() {
-    TRect r = T->GetRightHandleRect();
-    T->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 4));
-    T->Perform(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 4));
-  }
+  void PressRightHandle() { ::PressRightHandle(T); }
   // The panel's list: names, a separator copy as "|".
-  std::vector<String> Listed() {
-    std::vector<String> r;
-    TControlSelectorPanel* p = T->OptionWindowPanel();
-    for (int i = 0; i < p->ListedCount(); ++i) {
-      TControl* c = p->Listed(i);
-      r.push_back(c->Name().empty() ? String(L"|") : c->Name());
-    }
-    return r;
-  }
+  std::vector<String> Listed() { return ChevronListed(T); }
 };
 
 TEST_F(OptionWindow, ThePressOnTheRightHandleListsTheHiddenItemsInOrder) {
@@ -100,6 +85,50 @@ TEST_F(OptionWindow, AnOpenDropDownWithTheAddOrRemoveEntryFollowsTheOverflow) {
     T->HideOptionWindow();
     ASSERT_TRUE(PumpUntil([&] { return !T->OptionWindow()->Visible(); }));
     Form->SetWidth(Full + 6);
+  }
+}
+
+// An item moved to another place (by the program, or by the customizer
+// laying out the user's order) keeps its place among the items that stay
+// visible longest: a toolbar grown too short still hides it behind the
+// chevron when it is the least used, wherever it now stands, and the
+// chevron lists it. Moved back, the toolbar is as before.
+TEST_F(OptionWindow, AMovedItemStillGoesBehindTheChevron) {
+  struct Case {
+    int From, To, Short;
+    std::vector<String> Order, Hidden, Listed;
+  } cases[] = {
+      // B3, the least used, to the front: it goes first, alone, then others.
+      {5, 0, 1, {L"B3", L"B0", L"S1", L"B1", L"B2", L"S2"}, {L"B3"}, {L"B3"}},
+      {5, 0, 45, {L"B3", L"B0", L"S1", L"B1", L"B2", L"S2"}, {L"B3", L"S1", L"B1", L"B2"},
+       {L"B3", L"S1", L"B1", L"B2"}},
+      // Into the middle of a group.
+      {5, 2, 1, {L"B0", L"S1", L"B3", L"B1", L"B2", L"S2"}, {L"B3"}, {L"B3"}},
+      // B2 to the last place: its new group goes with it, separator too.
+      {3, 5, 45, {L"B0", L"S1", L"B1", L"S2", L"B3", L"B2"}, {L"S2", L"B3", L"B2"}, {L"B3", L"B2"}},
+      // To the same place: nothing moves.
+      {2, 2, 45, {L"B0", L"S1", L"B1", L"B2", L"S2", L"B3"}, {L"B2", L"S2", L"B3"}, {L"B2", L"S2", L"B3"}},
+  };
+  const std::vector<String> designed = {L"B0", L"S1", L"B1", L"B2", L"S2", L"B3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << " to " << c.To << ", " << c.Short << " short");
+    T->MoveToolBarControl(c.From, c.To);
+    std::vector<String> order;
+    for (int i = 0; i < T->ToolBarControlCount(); ++i) order.push_back(T->ToolBarControls(i)->Name());
+    EXPECT_EQ(order, c.Order);
+    EXPECT_EQ(T->PriorityCount(), T->ToolBarControlCount());
+    Form->SetWidth(Full + 6 - c.Short);
+    EXPECT_EQ(HiddenItems(T), c.Hidden);
+    PressRightHandle();
+    ASSERT_TRUE(T->OptionWindow()->Visible());
+    EXPECT_EQ(Listed(), c.Listed);
+    HideChevron(T);
+    Form->SetWidth(Full + 6);
+    EXPECT_TRUE(HiddenItems(T).empty());
+    T->MoveToolBarControl(c.To, c.From);
+    order.clear();
+    for (int i = 0; i < T->ToolBarControlCount(); ++i) order.push_back(T->ToolBarControls(i)->Name());
+    EXPECT_EQ(order, designed);
   }
 }
 

@@ -534,8 +534,11 @@ void TAdvCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex) {
   int n = FATBControls->Count();
   if (FromIndex < 0 || FromIndex >= n || ToIndex < 0 || ToIndex >= n || FromIndex == ToIndex) return;
   TControl* c = ToolBarControls(FromIndex);
-  FRUControls->Remove(c);
-  FLUHidedControls->Remove(c);
+  // The item keeps its place in the priority list (a move is no use of it),
+  // so that it can still go behind the chevron. It leaves the hidden list
+  // (back from an open chevron drop-down) and the overflow is fitted again.
+  if (FAutoRUL && FRUControls->IndexOf(c) < 0) FRUControls->Add(c);
+  GiveBack(c);
   FATBControls->Move(FromIndex, ToIndex);
   PositionControls(true);
   UpdateOverflow();
