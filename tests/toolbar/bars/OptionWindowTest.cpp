@@ -132,6 +132,33 @@ TEST_F(OptionWindow, AMovedItemStillGoesBehindTheChevron) {
   }
 }
 
+// With the add-or-remove entry on, the open drop-down is filled again at
+// every change of the items; the copy of the separator between two groups
+// of hidden items is made anew each time and the last one freed, so the
+// copies never pile up.
+TEST_F(OptionWindow, FillingAnOpenDropDownAgainKeepsOneSeparatorCopy) {
+  T->SetAutoOptionMenu(true);
+  T->MoveToolBarControl(5, 1);  // [B0 B3 S1 B1 B2 S2]: B3 and B2 go, S1 stays
+  Form->SetWidth(Full + 6 - 30);
+  ASSERT_EQ(HiddenItems(T), (std::vector<String>{L"B3", L"B2"}));
+  PressRightHandle();
+  ASSERT_TRUE(T->OptionWindow()->Visible());
+  TControlSelectorPanel* panel = T->OptionWindowPanel();
+  const std::vector<String> listed = {L"B3", L"|", L"B2"};
+  ASSERT_EQ(Listed(), listed);
+  auto* b0 = static_cast<TControl*>(Form->FindComponent(L"B0"));
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n);
+    b0->SetWidth(n % 2 == 0 ? 21 : 20);  // the items change; the same stay hidden
+    EXPECT_TRUE(T->OptionWindow()->Visible());
+    EXPECT_EQ(Listed(), listed);
+    EXPECT_EQ(panel->SeparatorCount(), 1);
+    EXPECT_EQ(panel->ControlCount(), 3);
+  }
+  HideChevron(T);
+  EXPECT_EQ(panel->SeparatorCount(), 0);
+}
+
 TEST_F(OptionWindow, WithNothingHiddenAndNoEntriesNothingDrops) {
   PressRightHandle();
   ASSERT_TRUE(T->OptionWindow());

@@ -153,6 +153,11 @@ void TControlSelectorPanel::ClearSeparators() {
   for (TAdvToolBarSeparator* s : copies) s->Free();
 }
 
+void TControlSelectorPanel::ClearControlList() {
+  FControlList->Clear();
+  ClearSeparators();
+}
+
 void TControlSelectorPanel::RemoveControl(TControl* AControl) {
   TOptionSelectorPanel::RemoveControl(AControl);
   if (IsDestroying()) return;
