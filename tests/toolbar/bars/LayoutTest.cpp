@@ -1,17 +1,11 @@
 // Where a toolbar puts its items, how it sizes itself to them, and the
 // overflow of a docked toolbar grown too short.
 #include "tests/toolbar/bars/BarsTestSupport.h"
+#include "ui/toolbar/bars/FloatingWindow.h"
 
 namespace {
 
 using Layout = DockFixture;
-
-// A floating window as the toolbar knows it: by its class name.
-class TFloatingWindow : public TForm {
-  VANTREL_CLASS(TFloatingWindow)
- public:
-  using TForm::TForm;
-};
 
 // Lets a test ask for floating rows directly.
 class TRowsToolBar : public TAdvToolBar {

@@ -1,11 +1,20 @@
 // The chevron drop-down of a docked toolbar: a press on the right handle
 // drops the option window with the items the overflow hid, and the
 // add-or-remove list hides and shows items.
+#include "base/StdCtrls.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/toolbar/bars/ATBPopupWindow.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ControlSelectorPanel.h"
 
 namespace {
+
+// A container of a class of its own: still a container.
+class TBox : public TAdvToolBarContainer {
+  VANTREL_CLASS(TBox)
+ public:
+  using TAdvToolBarContainer::TAdvToolBarContainer;
+};
 
 struct OptionWindow : GroupedBarFixture {
   void TearDown() override {
@@ -199,6 +208,37 @@ TEST_F(OptionWindow, TheAddOrRemoveListHidesAndShowsAnItem) {
   EXPECT_TRUE(b1->Visible());
   EXPECT_TRUE(root->Items(row)->Checked());
   rows->HideSubMenu();
+  panel->HideAddRemovePopup();
+}
+
+// The add-or-remove list names a container (of a class derived from it
+// too) by its caption, and a control of another kind by its name.
+TEST_F(OptionWindow, TheAddOrRemoveListNamesAContainerByItsCaption) {
+  auto* box = new TBox(Form);
+  box->SetName(L"Box1");
+  box->SetCaption(L"Clipboard");
+  box->SetBounds(200, 0, 60, 22);
+  box->SetParent(T);
+  auto* edit = new TEdit(Form);
+  edit->SetName(L"Edit1");
+  edit->SetText(L"typed");
+  edit->SetBounds(300, 0, 60, 22);
+  edit->SetParent(T);
+  T->SetAutoOptionMenu(true);
+  PressRightHandle();
+  ASSERT_TRUE(T->OptionWindow()->Visible());
+  TControlSelectorPanel* panel = T->OptionWindowPanel();
+  panel->ShowAddRemovePopup();
+  auto* popup = dynamic_cast<TATBPopupWindow*>(panel->AddRemovePopup());
+  ASSERT_TRUE(popup);
+  TATBMenuItem* root = popup->RootItem()->Items(0);
+  String boxEntry = L"?", editEntry = L"?";
+  for (int i = 0; i < root->Count(); ++i) {
+    if (root->Items(i)->Objects() == box) boxEntry = root->Items(i)->Caption();
+    if (root->Items(i)->Objects() == edit) editEntry = root->Items(i)->Caption();
+  }
+  EXPECT_EQ(boxEntry, L"Clipboard");
+  EXPECT_EQ(editEntry, L"Edit1");
   panel->HideAddRemovePopup();
 }
 

@@ -7,6 +7,7 @@
 #include "base/Hints.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ToolBarHosts.h"
 #include "ui/runtime/KeyTipKeys.h"
 
@@ -161,7 +162,7 @@ namespace {
 bool IsFocusItem(TWinControl* W, bool OnlyFocusable) {
   if (dynamic_cast<THintWindow*>(W) || dynamic_cast<TAdvCustomToolBar*>(W) || IsClass(W, L"TCompactWindow"))
     return false;
-  if (IsClass(W, L"TAdvToolBarContainer")) return false;
+  if (dynamic_cast<TAdvToolBarContainer*>(W)) return false;
   return !OnlyFocusable || W->CanFocus();
 }
 
