@@ -119,12 +119,15 @@ TEST_F(OptionWindow, AMovedItemStillGoesBehindTheChevron) {
       {2, 2, 45, {L"B0", L"S1", L"B1", L"B2", L"S2", L"B3"}, {L"B2", L"S2", L"B3"}, {L"B2", L"S2", L"B3"}},
   };
   const std::vector<String> designed = {L"B0", L"S1", L"B1", L"B2", L"S2", L"B3"};
+  auto order = [&] {
+    std::vector<String> r;
+    for (int i = 0; i < T->ToolBarControlCount(); ++i) r.push_back(T->ToolBarControls(i)->Name());
+    return r;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.From << " to " << c.To << ", " << c.Short << " short");
     T->MoveToolBarControl(c.From, c.To);
-    std::vector<String> order;
-    for (int i = 0; i < T->ToolBarControlCount(); ++i) order.push_back(T->ToolBarControls(i)->Name());
-    EXPECT_EQ(order, c.Order);
+    EXPECT_EQ(order(), c.Order);
     EXPECT_EQ(T->PriorityCount(), T->ToolBarControlCount());
     Form->SetWidth(Full + 6 - c.Short);
     EXPECT_EQ(HiddenItems(T), c.Hidden);
@@ -135,9 +138,7 @@ TEST_F(OptionWindow, AMovedItemStillGoesBehindTheChevron) {
     Form->SetWidth(Full + 6);
     EXPECT_TRUE(HiddenItems(T).empty());
     T->MoveToolBarControl(c.To, c.From);
-    order.clear();
-    for (int i = 0; i < T->ToolBarControlCount(); ++i) order.push_back(T->ToolBarControls(i)->Name());
-    EXPECT_EQ(order, designed);
+    EXPECT_EQ(order(), designed);
   }
 }
 

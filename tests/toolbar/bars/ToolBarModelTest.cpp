@@ -9,7 +9,23 @@
 
 namespace {
 
-using ToolBarModel = DockFixture;
+struct ToolBarModel : DockFixture {
+  TTestPager* Pager = nullptr;
+  // A group "G" on a page of a new test pager (Pager), with tones whose
+  // background is green (0x00AA00), not yet switched on.
+  TAdvToolBar* GroupWithTones() {
+    Pager = new TTestPager(Form);
+    Pager->SetParent(Form);
+    auto* page = new TTestPage(Form);
+    page->SetParent(Pager);
+    TAdvToolBar* t = NewToolBar(L"G", 0);
+    t->SetParent(page);
+    MetroTones.Background.BrushColor = 0x00AA00;
+    MetroTones.Background.BorderColor = 0x005500;
+    MetroTones.Background.TextColor = clBlack;
+    return t;
+  }
+};
 
 // How often the styler lists the control.
 int Registrations(TCustomAdvToolBarStyler* S, TControl* C) {
@@ -224,21 +240,13 @@ TEST_F(ToolBarModel, StylerChangesReachOnlyNamedToolBars) {
 }
 
 TEST_F(ToolBarModel, APagersTonesColourTheGlowItemsAndClearingLeavesThemSeeThrough) {
-  auto* pager = new TTestPager(Form);
-  pager->SetParent(Form);
-  auto* page = new TTestPage(Form);
-  page->SetParent(pager);
-  TAdvToolBar* t = NewToolBar(L"G", 0);
-  t->SetParent(page);
+  TAdvToolBar* t = GroupWithTones();
   auto* glow = new TAdvGlowButton(Form);
   glow->SetParent(t);
-  EXPECT_EQ(t->GetOwnerPager(), pager);
-  MetroTones.Background.BrushColor = 0x00AA00;
-  MetroTones.Background.BorderColor = 0x005500;
-  MetroTones.Background.TextColor = clBlack;
+  EXPECT_EQ(t->GetOwnerPager(), Pager);
   t->ApplyColorTones();  // tones off: nothing
   EXPECT_NE(glow->Appearance()->Color(), 0x00AA00);
-  pager->Tones = true;
+  Pager->Tones = true;
   t->ApplyColorTones();
   EXPECT_EQ(glow->Appearance()->Color(), 0x00AA00);
   EXPECT_TRUE(t->PagerTonesActive());
@@ -315,12 +323,7 @@ TEST_F(ToolBarModel, GlowButtonsOfDerivedClassesTakeTheStylersGlowLookAsTheyJoin
 // A container of a derived class passes a pager's tones on to its glow
 // buttons, and the arrow keys pass over it.
 TEST_F(ToolBarModel, AContainerOfADerivedClassIsAContainer) {
-  auto* pager = new TTestPager(Form);
-  pager->SetParent(Form);
-  auto* page = new TTestPage(Form);
-  page->SetParent(pager);
-  TAdvToolBar* t = NewToolBar(L"G", 0);
-  t->SetParent(page);
+  TAdvToolBar* t = GroupWithTones();
   auto* box = new TMyContainer(Form);
   box->SetBounds(2, 2, 60, 40);
   box->SetParent(t);
@@ -331,10 +334,7 @@ TEST_F(ToolBarModel, AContainerOfADerivedClassIsAContainer) {
   after->SetBounds(80, 2, 30, 20);
   after->SetParent(t);
   ASSERT_EQ(t->ToolBarControls(0), box);
-  MetroTones.Background.BrushColor = 0x00AA00;
-  MetroTones.Background.BorderColor = 0x005500;
-  MetroTones.Background.TextColor = clBlack;
-  pager->Tones = true;
+  Pager->Tones = true;
   t->ApplyColorTones();
   EXPECT_EQ(inside->Appearance()->Color(), 0x00AA00);
   inside->SetTransparent(false);
