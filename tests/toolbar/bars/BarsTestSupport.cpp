@@ -6,12 +6,43 @@
 
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/draw/GdiPlus.h"
+#include "ui/toolbar/bars/ControlSelectorPanel.h"
+#include "ui/toolbar/bars/OptionSelectorWindow.h"
 
 void ResetToolBarState() {
   ResetToolBarRuntime();
   SetGlobalWin7ScenicRibbon(false);
   SetGlobalTabGlass(false);
   GlowButton::SetGlowInterval(20);
+}
+
+std::vector<String> HiddenItems(TAdvCustomToolBar* T) {
+  std::vector<String> r;
+  for (int i = 0; i < T->ToolBarControlCount(); ++i)
+    if (T->IsHiddenControl(T->ToolBarControls(i))) r.push_back(T->ToolBarControls(i)->Name());
+  return r;
+}
+
+void PressRightHandle(TAdvCustomToolBar* T) {
+  TRect r = T->GetRightHandleRect();
+  T->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 4));
+  T->Perform(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 4));
+}
+
+std::vector<String> ChevronListed(TAdvCustomToolBar* T) {
+  std::vector<String> r;
+  TControlSelectorPanel* p = T->OptionWindowPanel();
+  for (int i = 0; p && i < p->ListedCount(); ++i) {
+    TControl* c = p->Listed(i);
+    r.push_back(c->Name().empty() ? String(L"|") : c->Name());
+  }
+  return r;
+}
+
+void HideChevron(TAdvCustomToolBar* T) {
+  if (!T->OptionWindow() || !T->OptionWindow()->Visible()) return;
+  T->HideOptionWindow();
+  PumpUntil([&] { return !T->OptionWindow()->Visible(); });
 }
 
 TTestPager::TTestPager(TComponent* AOwner) : TCustomControl(AOwner) {

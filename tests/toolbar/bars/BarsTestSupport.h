@@ -24,6 +24,17 @@ String TempFileName(const wchar_t* Name);
 // A text of ASCII characters as bytes.
 std::string Narrow(const String& S);
 
+// The Names of the items that the toolbar's overflow hid, in item order.
+std::vector<String> HiddenItems(TAdvCustomToolBar* T);
+// A press and release of the left button on the toolbar's right handle,
+// which drops its chevron drop-down.
+void PressRightHandle(TAdvCustomToolBar* T);
+// The Names of the controls listed in the chevron drop-down, a separator
+// copy as "|".
+std::vector<String> ChevronListed(TAdvCustomToolBar* T);
+// Hides the chevron drop-down when it shows and waits until it is gone.
+void HideChevron(TAdvCustomToolBar* T);
+
 // A ribbon pager as a toolbar group sees it.
 class TTestPager : public TCustomControl, public IToolBarPager {
   VANTREL_CLASS(TTestPager)

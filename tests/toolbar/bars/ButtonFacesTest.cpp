@@ -8,6 +8,7 @@
 #include "base/StdCtrls.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/bars/PaintTestSupport.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ButtonFaces.h"
 #include "ui/runtime/ToolBarRuntime.h"
 
@@ -25,6 +26,13 @@ int Green(TColor C) { return (C >> 8) & 0xFF; }
 
 constexpr auto kVertical = TGDIPGradient::ggVertical;
 constexpr auto kRadial = TGDIPGradient::ggRadial;
+
+// A container of a class of its own: still a container.
+class TDerivedContainer : public TAdvToolBarContainer {
+  VANTREL_CLASS(TDerivedContainer)
+ public:
+  using TAdvToolBarContainer::TAdvToolBarContainer;
+};
 
 }  // namespace
 
@@ -182,6 +190,8 @@ TEST_F(FacesFixture, GlyphsStayInTheirBoxes) {
   EXPECT_EQ(PixelAt(wide.get(), 7, 7), clBlack);
 }
 
+// Hint windows, containers (their subclasses too) and windowed controls
+// that cannot take the focus go.
 TEST_F(FacesFixture, RemoveNonFocusableKeepsFocusableAndWindowlessInOrder) {
   TForm* form = new TForm(nullptr);
   form->SetBounds(100, 100, 300, 200);
@@ -195,8 +205,11 @@ TEST_F(FacesFixture, RemoveNonFocusableKeepsFocusableAndWindowlessInOrder) {
   auto* label = new TLabel(form);
   label->SetParent(form);
   auto* hint = new THintWindow(form);
+  auto* box = new TDerivedContainer(form);
+  box->SetParent(form);
+  ASSERT_TRUE(box->CanFocus());
   TDbgList list;
-  for (void* p : std::initializer_list<void*>{hint, edit, hidden, label}) list.Add(p);
+  for (void* p : std::initializer_list<void*>{hint, edit, box, hidden, label}) list.Add(p);
   RemoveNonFocusable(&list);
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Items(0), edit);

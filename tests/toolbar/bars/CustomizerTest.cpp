@@ -1,11 +1,13 @@
 // The toolbar customizer and its INI layout: the designed section line by
 // line, the user's layout applied from a file, restoring the designed
 // layout, and files that hold bad or clashing names or cannot be written.
+#include <functional>
 #include <memory>
 
 #include "base/MemIniFile.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/CustomizerFixture.h"
+#include "ui/toolbar/bars/OptionSelectorWindow.h"
 
 namespace {
 
@@ -156,6 +158,50 @@ TEST_F(Customizer, RestoringBringsTheDesignedLayoutBackAndEmptiesTheUsersSection
   EXPECT_EQ(Save->Caption(), L"Save");
   EXPECT_EQ(C->DeletedItemCount(), 0);
   EXPECT_FALSE(ini.SectionExists(L"TB1Customizer"));
+}
+
+// The user's layout read at start and the designed layout brought back by
+// Reset move the items into their order; each keeps its place among the
+// items that stay visible longest, so a docked toolbar grown too short
+// still hides the least used one behind the chevron, wherever it stands,
+// and the chevron lists it.
+TEST_F(Customizer, ItemsTheLayoutsReorderStillGoBehindTheChevron) {
+  TAdvDockPanel* panel = NewPanel(TDockAlign::daTop);
+  Bar->SetParent(panel);
+  const int full = Bar->Width();
+  {
+    TIniFile ini(Ini);
+    ini.WriteString(L"TB1Customizer", L"ToolBarItemCount", L"3");
+    const wchar_t* names[] = {L"SaveBtn", L"Sep1", L"OpenBtn"};
+    const wchar_t* classes[] = {L"ADVTOOLBARBUTTON", L"ADVTOOLBARSEPARATOR", L"ADVTOOLBARBUTTON"};
+    for (int i = 0; i < 3; ++i) {
+      ini.WriteString(L"TB1Customizer", L"Name" + IntToStr(i), names[i]);
+      ini.WriteString(L"TB1Customizer", L"Name" + IntToStr(i) + L".ClassName", classes[i]);
+    }
+  }
+  struct Stage {
+    const char* Name;
+    std::function<void()> Run;
+    std::vector<String> Order, Hidden;
+  } stages[] = {
+      // SaveBtn, the least used, now first: it goes, and Sep1 with it.
+      {"user's layout at start", [&] { C->ToolBarLoaded(); }, {L"SaveBtn", L"Sep1", L"OpenBtn"}, {L"SaveBtn", L"Sep1"}},
+      {"Reset", [&] { C->RestoreDesignedLayout(); }, {L"OpenBtn", L"Sep1", L"SaveBtn"}, {L"Sep1", L"SaveBtn"}},
+  };
+  for (const Stage& st : stages) {
+    SCOPED_TRACE(st.Name);
+    st.Run();
+    ASSERT_EQ(Items(), st.Order);
+    EXPECT_EQ(Bar->PriorityCount(), Bar->ToolBarControlCount());
+    Form->SetWidth(full + 6 - 1);
+    EXPECT_EQ(HiddenItems(Bar), st.Hidden);
+    PressRightHandle(Bar);
+    ASSERT_TRUE(Bar->OptionWindow()->Visible());
+    EXPECT_EQ(ChevronListed(Bar), std::vector<String>{L"SaveBtn"});
+    HideChevron(Bar);
+    Form->SetWidth(full + 6);
+    EXPECT_TRUE(HiddenItems(Bar).empty());
+  }
 }
 
 // Reset frees only what the customizer made. A button the program added in

@@ -1,17 +1,11 @@
 // Where a toolbar puts its items, how it sizes itself to them, and the
 // overflow of a docked toolbar grown too short.
 #include "tests/toolbar/bars/BarsTestSupport.h"
+#include "ui/toolbar/bars/FloatingWindow.h"
 
 namespace {
 
 using Layout = DockFixture;
-
-// A floating window as the toolbar knows it: by its class name.
-class TFloatingWindow : public TForm {
-  VANTREL_CLASS(TFloatingWindow)
- public:
-  using TForm::TForm;
-};
 
 // Lets a test ask for floating rows directly.
 class TRowsToolBar : public TAdvToolBar {
@@ -223,12 +217,7 @@ TEST_F(Layout, AFloatingToolBarWidensByTenUntilItsRowsSuffice) {
 struct Overflow : GroupedBarFixture {
   // The toolbar's room is cut to Full - Short.
   void Shorten(int Short) { Form->SetWidth(Full + 6 - Short); }
-  std::vector<String> Hidden() {
-    std::vector<String> r;
-    for (int i = 0; i < T->ToolBarControlCount(); ++i)
-      if (T->IsHiddenControl(T->ToolBarControls(i))) r.push_back(T->ToolBarControls(i)->Name());
-    return r;
-  }
+  std::vector<String> Hidden() { return HiddenItems(T); }
 };
 
 TEST_F(Overflow, ShorteningByAnyAmountHidesTheLeastUsedItemAndALoneSeparator) {

@@ -1,35 +1,29 @@
 // The chevron drop-down of a docked toolbar: a press on the right handle
 // drops the option window with the items the overflow hid, and the
 // add-or-remove list hides and shows items.
+#include "base/StdCtrls.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/toolbar/bars/ATBPopupWindow.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ControlSelectorPanel.h"
 
 namespace {
 
+// A container of a class of its own: still a container.
+class TBox : public TAdvToolBarContainer {
+  VANTREL_CLASS(TBox)
+ public:
+  using TAdvToolBarContainer::TAdvToolBarContainer;
+};
+
 struct OptionWindow : GroupedBarFixture {
   void TearDown() override {
-    if (T->OptionWindow() && T->OptionWindow()->Visible()) {
-      T->HideOptionWindow();
-      PumpUntil([&] { return !T->OptionWindow()->Visible(); });
-    }
+    HideChevron(T);
     DockFixture::TearDown();
   }
-  void PressRightHandle() {
-    TRect r = T->GetRightHandleRect();
-    T->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 4));
-    T->Perform(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 4));
-  }
+  void PressRightHandle() { ::PressRightHandle(T); }
   // The panel's list: names, a separator copy as "|".
-  std::vector<String> Listed() {
-    std::vector<String> r;
-    TControlSelectorPanel* p = T->OptionWindowPanel();
-    for (int i = 0; i < p->ListedCount(); ++i) {
-      TControl* c = p->Listed(i);
-      r.push_back(c->Name().empty() ? String(L"|") : c->Name());
-    }
-    return r;
-  }
+  std::vector<String> Listed() { return ChevronListed(T); }
 };
 
 TEST_F(OptionWindow, ThePressOnTheRightHandleListsTheHiddenItemsInOrder) {
@@ -103,6 +97,78 @@ TEST_F(OptionWindow, AnOpenDropDownWithTheAddOrRemoveEntryFollowsTheOverflow) {
   }
 }
 
+// An item moved to another place (by the program, or by the customizer
+// laying out the user's order) keeps its place among the items that stay
+// visible longest: a toolbar grown too short still hides it behind the
+// chevron when it is the least used, wherever it now stands, and the
+// chevron lists it. Moved back, the toolbar is as before.
+TEST_F(OptionWindow, AMovedItemStillGoesBehindTheChevron) {
+  struct Case {
+    int From, To, Short;
+    std::vector<String> Order, Hidden, Listed;
+  } cases[] = {
+      // B3, the least used, to the front: it goes first, alone, then others.
+      {5, 0, 1, {L"B3", L"B0", L"S1", L"B1", L"B2", L"S2"}, {L"B3"}, {L"B3"}},
+      {5, 0, 45, {L"B3", L"B0", L"S1", L"B1", L"B2", L"S2"}, {L"B3", L"S1", L"B1", L"B2"},
+       {L"B3", L"S1", L"B1", L"B2"}},
+      // Into the middle of a group.
+      {5, 2, 1, {L"B0", L"S1", L"B3", L"B1", L"B2", L"S2"}, {L"B3"}, {L"B3"}},
+      // B2 to the last place: its new group goes with it, separator too.
+      {3, 5, 45, {L"B0", L"S1", L"B1", L"S2", L"B3", L"B2"}, {L"S2", L"B3", L"B2"}, {L"B3", L"B2"}},
+      // To the same place: nothing moves.
+      {2, 2, 45, {L"B0", L"S1", L"B1", L"B2", L"S2", L"B3"}, {L"B2", L"S2", L"B3"}, {L"B2", L"S2", L"B3"}},
+  };
+  const std::vector<String> designed = {L"B0", L"S1", L"B1", L"B2", L"S2", L"B3"};
+  auto order = [&] {
+    std::vector<String> r;
+    for (int i = 0; i < T->ToolBarControlCount(); ++i) r.push_back(T->ToolBarControls(i)->Name());
+    return r;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << " to " << c.To << ", " << c.Short << " short");
+    T->MoveToolBarControl(c.From, c.To);
+    EXPECT_EQ(order(), c.Order);
+    EXPECT_EQ(T->PriorityCount(), T->ToolBarControlCount());
+    Form->SetWidth(Full + 6 - c.Short);
+    EXPECT_EQ(HiddenItems(T), c.Hidden);
+    PressRightHandle();
+    ASSERT_TRUE(T->OptionWindow()->Visible());
+    EXPECT_EQ(Listed(), c.Listed);
+    HideChevron(T);
+    Form->SetWidth(Full + 6);
+    EXPECT_TRUE(HiddenItems(T).empty());
+    T->MoveToolBarControl(c.To, c.From);
+    EXPECT_EQ(order(), designed);
+  }
+}
+
+// With the add-or-remove entry on, the open drop-down is filled again at
+// every change of the items; the copy of the separator between two groups
+// of hidden items is made anew each time and the last one freed, so the
+// copies never pile up.
+TEST_F(OptionWindow, FillingAnOpenDropDownAgainKeepsOneSeparatorCopy) {
+  T->SetAutoOptionMenu(true);
+  T->MoveToolBarControl(5, 1);  // [B0 B3 S1 B1 B2 S2]: B3 and B2 go, S1 stays
+  Form->SetWidth(Full + 6 - 30);
+  ASSERT_EQ(HiddenItems(T), (std::vector<String>{L"B3", L"B2"}));
+  PressRightHandle();
+  ASSERT_TRUE(T->OptionWindow()->Visible());
+  TControlSelectorPanel* panel = T->OptionWindowPanel();
+  const std::vector<String> listed = {L"B3", L"|", L"B2"};
+  ASSERT_EQ(Listed(), listed);
+  auto* b0 = static_cast<TControl*>(Form->FindComponent(L"B0"));
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n);
+    b0->SetWidth(n % 2 == 0 ? 21 : 20);  // the items change; the same stay hidden
+    EXPECT_TRUE(T->OptionWindow()->Visible());
+    EXPECT_EQ(Listed(), listed);
+    EXPECT_EQ(panel->SeparatorCount(), 1);
+    EXPECT_EQ(panel->ControlCount(), 3);
+  }
+  HideChevron(T);
+  EXPECT_EQ(panel->SeparatorCount(), 0);
+}
+
 TEST_F(OptionWindow, WithNothingHiddenAndNoEntriesNothingDrops) {
   PressRightHandle();
   ASSERT_TRUE(T->OptionWindow());
@@ -143,6 +209,37 @@ TEST_F(OptionWindow, TheAddOrRemoveListHidesAndShowsAnItem) {
   EXPECT_TRUE(b1->Visible());
   EXPECT_TRUE(root->Items(row)->Checked());
   rows->HideSubMenu();
+  panel->HideAddRemovePopup();
+}
+
+// The add-or-remove list names a container (of a class derived from it
+// too) by its caption, and a control of another kind by its name.
+TEST_F(OptionWindow, TheAddOrRemoveListNamesAContainerByItsCaption) {
+  auto* box = new TBox(Form);
+  box->SetName(L"Box1");
+  box->SetCaption(L"Clipboard");
+  box->SetBounds(200, 0, 60, 22);
+  box->SetParent(T);
+  auto* edit = new TEdit(Form);
+  edit->SetName(L"Edit1");
+  edit->SetText(L"typed");
+  edit->SetBounds(300, 0, 60, 22);
+  edit->SetParent(T);
+  T->SetAutoOptionMenu(true);
+  PressRightHandle();
+  ASSERT_TRUE(T->OptionWindow()->Visible());
+  TControlSelectorPanel* panel = T->OptionWindowPanel();
+  panel->ShowAddRemovePopup();
+  auto* popup = dynamic_cast<TATBPopupWindow*>(panel->AddRemovePopup());
+  ASSERT_TRUE(popup);
+  TATBMenuItem* root = popup->RootItem()->Items(0);
+  String boxEntry = L"?", editEntry = L"?";
+  for (int i = 0; i < root->Count(); ++i) {
+    if (root->Items(i)->Objects() == box) boxEntry = root->Items(i)->Caption();
+    if (root->Items(i)->Objects() == edit) editEntry = root->Items(i)->Caption();
+  }
+  EXPECT_EQ(boxEntry, L"Clipboard");
+  EXPECT_EQ(editEntry, L"Edit1");
   panel->HideAddRemovePopup();
 }
 

@@ -2,6 +2,7 @@
 // caption strips, split backgrounds of ribbon groups, tiled pictures,
 // corners, the grip, the right handle and the buttons in their states.
 #include "tests/toolbar/bars/BarsTestSupport.h"
+#include "ui/toolbar/bars/FloatingWindow.h"
 
 namespace {
 
@@ -11,13 +12,6 @@ class TStyleStyler : public TCustomAdvToolBarStyler {
  public:
   using TCustomAdvToolBarStyler::TCustomAdvToolBarStyler;
   void SetKelStyle(TKelStyle S) { FKelStyle = S; }
-};
-
-// A floating window as the toolbar knows it: by its class name.
-class TFloatingWindow : public TForm {
-  VANTREL_CLASS(TFloatingWindow)
- public:
-  using TForm::TForm;
 };
 
 struct Draw : DockFixture {

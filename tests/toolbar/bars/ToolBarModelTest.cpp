@@ -2,11 +2,30 @@
 // lists, its reactions to styler changes and to a pager's tones.
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "base/Hints.h"
+#include "ui/controls/buttons/DBAdvGlowButton.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
+#include "ui/toolbar/bars/FloatingWindow.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 namespace {
 
-using ToolBarModel = DockFixture;
+struct ToolBarModel : DockFixture {
+  TTestPager* Pager = nullptr;
+  // A group "G" on a page of a new test pager (Pager), with tones whose
+  // background is green (0x00AA00), not yet switched on.
+  TAdvToolBar* GroupWithTones() {
+    Pager = new TTestPager(Form);
+    Pager->SetParent(Form);
+    auto* page = new TTestPage(Form);
+    page->SetParent(Pager);
+    TAdvToolBar* t = NewToolBar(L"G", 0);
+    t->SetParent(page);
+    MetroTones.Background.BrushColor = 0x00AA00;
+    MetroTones.Background.BorderColor = 0x005500;
+    MetroTones.Background.TextColor = clBlack;
+    return t;
+  }
+};
 
 // How often the styler lists the control.
 int Registrations(TCustomAdvToolBarStyler* S, TControl* C) {
@@ -221,27 +240,108 @@ TEST_F(ToolBarModel, StylerChangesReachOnlyNamedToolBars) {
 }
 
 TEST_F(ToolBarModel, APagersTonesColourTheGlowItemsAndClearingLeavesThemSeeThrough) {
-  auto* pager = new TTestPager(Form);
-  pager->SetParent(Form);
-  auto* page = new TTestPage(Form);
-  page->SetParent(pager);
-  TAdvToolBar* t = NewToolBar(L"G", 0);
-  t->SetParent(page);
+  TAdvToolBar* t = GroupWithTones();
   auto* glow = new TAdvGlowButton(Form);
   glow->SetParent(t);
-  EXPECT_EQ(t->GetOwnerPager(), pager);
-  MetroTones.Background.BrushColor = 0x00AA00;
-  MetroTones.Background.BorderColor = 0x005500;
-  MetroTones.Background.TextColor = clBlack;
+  EXPECT_EQ(t->GetOwnerPager(), Pager);
   t->ApplyColorTones();  // tones off: nothing
   EXPECT_NE(glow->Appearance()->Color(), 0x00AA00);
-  pager->Tones = true;
+  Pager->Tones = true;
   t->ApplyColorTones();
   EXPECT_EQ(glow->Appearance()->Color(), 0x00AA00);
   EXPECT_TRUE(t->PagerTonesActive());
   glow->SetTransparent(false);
   t->ClearColorTones();
   EXPECT_TRUE(glow->Transparent());
+}
+
+// Classes derived from the floating window, the glow items and the
+// container: the toolbar takes them for what they derive from.
+class TMyFloatingWindow : public TFloatingWindow {
+  VANTREL_CLASS(TMyFloatingWindow)
+ public:
+  using TFloatingWindow::TFloatingWindow;
+};
+class TMyGlowButton : public TAdvGlowButton {
+  VANTREL_CLASS(TMyGlowButton)
+ public:
+  using TAdvGlowButton::TAdvGlowButton;
+};
+class TMyDBGlowButton : public TDBAdvGlowButton {
+  VANTREL_CLASS(TMyDBGlowButton)
+ public:
+  using TDBAdvGlowButton::TDBAdvGlowButton;
+};
+class TMyGlowMenuButton : public TAdvGlowMenuButton {
+  VANTREL_CLASS(TMyGlowMenuButton)
+ public:
+  using TAdvGlowMenuButton::TAdvGlowMenuButton;
+};
+class TMyContainer : public TAdvToolBarContainer {
+  VANTREL_CLASS(TMyContainer)
+ public:
+  using TAdvToolBarContainer::TAdvToolBarContainer;
+};
+
+TEST_F(ToolBarModel, AToolBarOnAWindowDerivedFromTheFloatingWindowFloats) {
+  TAdvToolBar* t = NewToolBar(L"T", 1);
+  int undocked = 0;
+  t->OnUnDocked = [&](TObject*) { ++undocked; };
+  auto* w = new TMyFloatingWindow(Form);
+  t->SetParent(w);
+  EXPECT_EQ(t->GetToolBarState(), TToolBarState::tsFloating);
+  EXPECT_EQ(undocked, 1);
+  // Under the caption strip of a floating toolbar.
+  EXPECT_EQ(t->Height(), 26 + t->CaptionHeight());
+  EXPECT_EQ(t->ToolBarControls(0)->Top(), t->CaptionHeight() + 2);
+}
+
+TEST_F(ToolBarModel, GlowButtonsOfDerivedClassesTakeTheStylersGlowLookAsTheyJoin) {
+  auto* s = new TAdvToolBarOfficeStyler(Form);
+  s->SetName(L"Styler1");
+  s->GlowButtonAppearance()->SetColor(0x102030);
+  TAdvToolBar* t = NewToolBar(L"T", 0);
+  t->SetParent(Form);
+  t->SetToolBarStyler(s);
+  struct Case {
+    const char* Name;
+    TAdvCustomGlowButton* Button;
+  } cases[] = {
+      {"glow button", new TAdvGlowButton(Form)},
+      {"derived glow button", new TMyGlowButton(Form)},
+      {"derived data-aware glow button", new TMyDBGlowButton(Form)},
+      {"derived glow menu button", new TMyGlowMenuButton(Form)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NE(c.Button->Appearance()->Color(), 0x102030);
+    c.Button->SetParent(t);
+    EXPECT_EQ(c.Button->Appearance()->Color(), 0x102030);
+  }
+}
+
+// A container of a derived class passes a pager's tones on to its glow
+// buttons, and the arrow keys pass over it.
+TEST_F(ToolBarModel, AContainerOfADerivedClassIsAContainer) {
+  TAdvToolBar* t = GroupWithTones();
+  auto* box = new TMyContainer(Form);
+  box->SetBounds(2, 2, 60, 40);
+  box->SetParent(t);
+  auto* inside = new TAdvGlowButton(Form);
+  inside->SetBounds(4, 4, 30, 20);
+  inside->SetParent(box);
+  auto* after = new TAdvGlowButton(Form);
+  after->SetBounds(80, 2, 30, 20);
+  after->SetParent(t);
+  ASSERT_EQ(t->ToolBarControls(0), box);
+  Pager->Tones = true;
+  t->ApplyColorTones();
+  EXPECT_EQ(inside->Appearance()->Color(), 0x00AA00);
+  inside->SetTransparent(false);
+  t->ClearColorTones();
+  EXPECT_TRUE(inside->Transparent());
+  // The first item the arrow keys reach is no container.
+  EXPECT_NE(t->FirstFocusControl(false), box);
 }
 
 TEST_F(ToolBarModel, TheUpdateBracketCountsAlsoWhileHidden) {

@@ -638,8 +638,10 @@ TEST_F(FloatingTipsFixture, ATwoLetterKeyTipRunsItsButtonFromTheFloatingRibbon) 
 
 // The compact button's key tip drops the compact group's window from the
 // floating ribbon, which stays open for it; the drop-down's own key tips
-// then run its buttons.
-TEST_F(FloatingTipsFixture, ACompactGroupDroppedByKeyTipKeepsTheFloatingRibbonOpen) {
+// then run its buttons, and the command closes the floating ribbon (the
+// pager asks it to hide) with the drop-down, as one run on the floating
+// ribbon itself does.
+TEST_F(FloatingTipsFixture, ACompactGroupDroppedByKeyTipKeepsTheFloatingRibbonOpenUntilACommandRuns) {
   TAdvPage* clone = FloatInsert();
   ASSERT_NE(clone, nullptr);
   ASSERT_EQ(Compact->Parent(), clone);
@@ -655,9 +657,15 @@ TEST_F(FloatingTipsFixture, ACompactGroupDroppedByKeyTipKeepsTheFloatingRibbonOp
   EXPECT_EQ(Compact->Parent(), clone);
   EXPECT_TRUE(window->HideOnDeActivate());
   EXPECT_TRUE(drop->Visible());
+  ASSERT_TRUE(HideSenders.empty());
   Type({'X'});
   EXPECT_EQ(CompactClicks, 1);
-  EXPECT_TRUE(HideSenders.empty());
+  ASSERT_TRUE(PumpUntil([&] { return !Pager->FloatingRibbonShowing(); }, 3000));
+  ASSERT_FALSE(HideSenders.empty());
+  EXPECT_EQ(HideSenders[0], static_cast<TObject*>(Pager));
+  EXPECT_FALSE(drop->Visible());
+  EXPECT_EQ(Compact->Parent(), Insert());
+  EXPECT_FALSE(Pager->Expanded());
 }
 
 // Escape in the key tips of a compact group's drop-down opened from the

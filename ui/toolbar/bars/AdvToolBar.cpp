@@ -10,9 +10,11 @@
 
 #include "base/Forms.h"
 #include "base/Hints.h"
+#include "ui/controls/buttons/DBAdvGlowButton.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/FloatingWindow.h"
 
 // ---------------------------------------------------------------------------
@@ -62,11 +64,14 @@ bool ForgetStyler(TComponent* Gone, TCustomAdvToolBarStyler*& Assigned, TCustomA
 
 namespace {
 
+// Glow buttons that take the styler's glow-button look when they join the
+// toolbar (their subclasses too).
 bool IsGlowItem(TControl* C) {
-  return IsClass(C, L"TAdvGlowButton") || IsClass(C, L"TDBAdvGlowButton") || IsClass(C, L"TAdvGlowMenuButton");
+  return dynamic_cast<TAdvGlowButton*>(C) || dynamic_cast<TDBAdvGlowButton*>(C) ||
+         dynamic_cast<TAdvGlowMenuButton*>(C);
 }
 
-bool IsContainer(TControl* C) { return IsClass(C, L"TAdvToolBarContainer"); }
+bool IsContainer(TControl* C) { return dynamic_cast<TAdvToolBarContainer*>(C) != nullptr; }
 
 // The glow buttons inside a container item.
 template <class F>
@@ -534,8 +539,11 @@ void TAdvCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex) {
   int n = FATBControls->Count();
   if (FromIndex < 0 || FromIndex >= n || ToIndex < 0 || ToIndex >= n || FromIndex == ToIndex) return;
   TControl* c = ToolBarControls(FromIndex);
-  FRUControls->Remove(c);
-  FLUHidedControls->Remove(c);
+  // The item keeps its place in the priority list (a move is no use of it),
+  // so that it can still go behind the chevron. It leaves the hidden list
+  // (back from an open chevron drop-down) and the overflow is fitted again.
+  if (FAutoRUL && FRUControls->IndexOf(c) < 0) FRUControls->Add(c);
+  GiveBack(c);
   FATBControls->Move(FromIndex, ToIndex);
   PositionControls(true);
   UpdateOverflow();

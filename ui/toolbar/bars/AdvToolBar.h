@@ -631,6 +631,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool OnPageOrCompactWindow() const;
   TAdvDockPanel* DockPanelParent() const;
   void LinkGlowButton(TAdvCustomGlowButton* G);
+  // The page of the group: the toolbar's Parent, or for the copy in a
+  // compact group's drop-down, the group's; nullptr for none.
+  IToolBarPage* GroupPage() const;
   std::vector<TWinControl*> FocusList(bool OnlyFocusable);
   void FocusChanged(TControl* Focused);
   void StartHoverGlow(bool Entering);

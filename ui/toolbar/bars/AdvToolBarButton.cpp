@@ -8,6 +8,7 @@
 #include "base/Forms.h"
 #include "base/Hints.h"
 #include "ui/toolbar/bars/AdvDockPanel.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/OptionSelectorWindow.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
 
@@ -26,7 +27,7 @@ void TAdvCustomToolBarControl::SetAdvToolBar(TAdvCustomToolBar* Value) {
 
 void TAdvCustomToolBarControl::SetParent(TWinControl* AParent) {
   TGraphicControl::SetParent(AParent);
-  if (IsClass(AParent, L"TAdvToolBarContainer"))
+  if (dynamic_cast<TAdvToolBarContainer*>(AParent))
     FAdvToolBar = dynamic_cast<TAdvCustomToolBar*>(AParent->Parent());
 }
 

@@ -55,7 +55,7 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
       if (FFloatingWindow) FFloatingWindow->Hide();
       docked = true;
     }
-  } else if (IsClass(AParent, L"TFloatingWindow")) {
+  } else if (dynamic_cast<TFloatingWindow*>(AParent)) {
     FToolBarState = TToolBarState::tsFloating;
     if (FCurrentDock) FCurrentDock->RemoveToolBar(this);
     FCurrentDock = nullptr;

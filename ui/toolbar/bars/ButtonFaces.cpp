@@ -3,6 +3,7 @@
 #include "base/Hints.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/draw/GdiPlus.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
 #include "ui/runtime/ToolBarRuntime.h"
 
@@ -286,7 +287,7 @@ void RemoveNonFocusable(TDbgList* List) {
   for (int i = List->Count() - 1; i >= 0; --i) {
     auto* item = static_cast<TControl*>(List->Items(i));
     auto* windowed = dynamic_cast<TWinControl*>(item);
-    if (dynamic_cast<THintWindow*>(item) || (item && item->ClassName() == L"TAdvToolBarContainer") ||
+    if (dynamic_cast<THintWindow*>(item) || dynamic_cast<TAdvToolBarContainer*>(item) ||
         (windowed && !windowed->CanFocus()))
       List->Delete(i);
   }

@@ -6,6 +6,7 @@
 #include "ui/controls/menus/AdvMenuStylers.h"
 #include "ui/toolbar/bars/ATBPopupWindow.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ToolBarHosts.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
 
@@ -27,12 +28,11 @@ int MeasureTextRight(TFont* Font, const String& Text) {
   return r.right;
 }
 
-// What the add-or-remove list shows of an item: the text of a button or a
-// container, else its name.
+// What the add-or-remove list shows of an item: the text of a button, the
+// caption of a container, else its name.
 String EntryCaption(TControl* Item) {
-  if (dynamic_cast<TAdvCustomToolBarButton*>(Item) || dynamic_cast<TAdvCustomGlowButton*>(Item) ||
-      IsClass(Item, L"TAdvToolBarContainer"))
-    return Item->Text();
+  if (auto* box = dynamic_cast<TAdvToolBarContainer*>(Item)) return box->Caption();
+  if (dynamic_cast<TAdvCustomToolBarButton*>(Item) || dynamic_cast<TAdvCustomGlowButton*>(Item)) return Item->Text();
   return Item->Name();
 }
 
@@ -151,6 +151,11 @@ void TControlSelectorPanel::ClearSeparators() {
     copies.push_back(static_cast<TAdvToolBarSeparator*>(FSeparatorList->GetItemsEx(i)));
   FSeparatorList->Clear();
   for (TAdvToolBarSeparator* s : copies) s->Free();
+}
+
+void TControlSelectorPanel::ClearControlList() {
+  FControlList->Clear();
+  ClearSeparators();
 }
 
 void TControlSelectorPanel::RemoveControl(TControl* AControl) {

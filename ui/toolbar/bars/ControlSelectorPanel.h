@@ -53,11 +53,13 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   // for nullptr.
   int AddControl(TControl* AControl);
   // A copy of Source owned by the panel, listed; it lives until the window
-  // hides (ClearSeparators).
+  // hides (ClearSeparators) or the list is cleared.
   TAdvToolBarSeparator* AddSeparator(TAdvToolBarSeparator* Source);
   void ClearSeparators() override;
-  // Forgets the listed controls (they stay where they are).
-  void ClearControlList() { FControlList->Clear(); }
+  // Forgets the listed controls (they stay where they are) and frees the
+  // separator copies, so that a list filled again while the window shows
+  // has only its own.
+  void ClearControlList();
   int ListedCount() const { return FControlList->Count(); }
   TControl* Listed(int Index) const { return static_cast<TControl*>(FControlList->GetItemsEx(Index)); }
   int SeparatorCount() const { return FSeparatorList->Count(); }

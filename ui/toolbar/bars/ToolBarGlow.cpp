@@ -5,10 +5,11 @@
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 
 namespace {
 
-bool IsContainerItem(TControl* C) { return IsClass(C, L"TAdvToolBarContainer"); }
+bool IsContainerItem(TControl* C) { return dynamic_cast<TAdvToolBarContainer*>(C) != nullptr; }
 
 // Items that paint through to the toolbar and so repaint with its glow.
 bool IsSeeThroughItem(TControl* C) {

@@ -7,6 +7,7 @@
 #include "base/Hints.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
+#include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ToolBarHosts.h"
 #include "ui/runtime/KeyTipKeys.h"
 
@@ -91,12 +92,14 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
         if (!watch.Freed() && glow->GroupIndex() > 0) glow->SetDown(true);
       }
       if (self.Freed()) return true;
-      // A command run from the floating ribbon closes it.
+      // A command run from the floating ribbon closes it, also one run from
+      // the drop-down of a compact group there (which closes with it).
       if (!compactButton)
-        if (IToolBarPage* page = PageOf(this)) {
+        if (IToolBarPage* page = GroupPage()) {
           IToolBarPager* pager = page->PageParentPager();
           if (!pager) pager = page->PageMinimizedWindowPager();
           if (pager) pager->PagerHideFloatingRibbon();
+          if (self.Freed()) return true;
         }
       if (FCompact && FSelfClone && PageOf(this)) {
         FSelfClone->ShowShortCutHints();
@@ -141,10 +144,15 @@ bool TAdvCustomToolBar::HasDroppedDownButton() {
   return dropped;
 }
 
-void TAdvCustomToolBar::RestorePagerFocus() {
-  if (IsDesigning()) return;
+IToolBarPage* TAdvCustomToolBar::GroupPage() const {
   IToolBarPage* page = PageOf(this);
   if (!page && IsClass(FParent, L"TCompactWindow") && FSelfClone) page = PageOf(FSelfClone);
+  return page;
+}
+
+void TAdvCustomToolBar::RestorePagerFocus() {
+  if (IsDesigning()) return;
+  IToolBarPage* page = GroupPage();
   if (!page) return;
   IToolBarPager* pager = page->PageParentPager();
   if (!pager) pager = page->PageMinimizedWindowPager();
@@ -161,7 +169,7 @@ namespace {
 bool IsFocusItem(TWinControl* W, bool OnlyFocusable) {
   if (dynamic_cast<THintWindow*>(W) || dynamic_cast<TAdvCustomToolBar*>(W) || IsClass(W, L"TCompactWindow"))
     return false;
-  if (IsClass(W, L"TAdvToolBarContainer")) return false;
+  if (dynamic_cast<TAdvToolBarContainer*>(W)) return false;
   return !OnlyFocusable || W->CanFocus();
 }
 
