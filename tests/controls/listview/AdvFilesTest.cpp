@@ -336,6 +336,58 @@ TEST_F(AdvFiles, ListsOfMoreColumnsThanAFileHoldsAreNotSaved) {
   backAgain("stream");
 }
 
+// Nor a list of more rows than the save file and the stream load (a
+// million): refused before anything is written. A list of just that many
+// saves and loads back through both. (CSV, whose reader makes a row of each
+// line it holds, has no such bound.) Lists without a window: a million rows
+// of the platform's list would take long; empty rows take no line.
+TEST_F(AdvFiles, ListsOfMoreRowsThanAFileHoldsAreNotSaved) {
+  const int bound = 1000000;
+  auto* list = new TAdvListView(Form);
+  list->Columns()->Add()->SetCaption(L"c");
+  list->Items()->BeginUpdate();
+  list->Items()->Add()->SetCaption(L"first");
+  for (int i = 1; i <= bound; ++i) list->Items()->Add();
+  list->Items()->EndUpdate();
+  list->Items()->Item(bound)->SetCaption(L"beyond");
+  ASSERT_FALSE(list->HandleAllocated());
+  const String own = L"the user's own file\r\n";
+  const wchar_t* message = L"The list has 1000001 rows, more than the 1000000 a list file holds; not saved";
+  WriteFile(File, own);
+  try {
+    list->SaveToFile(File, true, false);
+    ADD_FAILURE() << "saved";
+  } catch (const EAdvListViewError& e) {
+    EXPECT_EQ(e.Message(), String(message) + L": " + File);
+  }
+  EXPECT_EQ(FileText(File), own);
+  TMemoryStream s;
+  try {
+    list->SaveToStream(&s, true);
+    ADD_FAILURE() << "saved to the stream";
+  } catch (const EAdvListViewError& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+  EXPECT_EQ(s.Size(), 0);
+
+  list->Items()->Delete(bound);
+  list->Items()->Item(bound - 1)->SetCaption(L"last");
+  auto* other = new TAdvListView(Form);
+  auto backAgain = [&](const char* How) {
+    ASSERT_EQ(other->Items()->Count(), bound) << How;
+    EXPECT_EQ(other->GetTextAtColRow(0, 0), L"first") << How;
+    EXPECT_EQ(other->GetTextAtColRow(0, bound - 1), L"last") << How;
+  };
+  list->SetSaveHeader(true);
+  other->SetLoadHeader(true);
+  list->SaveToFile(File, true, false);
+  other->LoadFromFile(File);
+  backAgain("list file");
+  list->SaveToStream(&s, true);
+  other->LoadFromStream(&s);
+  backAgain("stream");
+}
+
 TEST_F(AdvFiles, XmlEscapesItsValues) {
   Fill({{L"A", L"B", L"C"}, {L"<tag> & \"q\"", L"x"}, {L"y"}});
   String file = TempName(L"vantrel_list.xml");
