@@ -1,6 +1,7 @@
 // Input of the advanced list view: clicks, selection, check boxes, links and
 // anchors, row dragging, keys, scroll hints, cell hints and in-place editing,
-// all sent as messages.
+// sent as messages or, where the platform's list must take part (its click
+// and drag notifications), as real input.
 #include "base/Clipboard.h"
 #include "base/ImgList.h"
 #include "base/Hints.h"
@@ -31,6 +32,12 @@ struct AdvInput : AdvFixture {
   }
   void Key(WORD VirtualKey) { SendMessageW(List->Handle(), WM_KEYDOWN, VirtualKey, 0); }
 };
+
+// A click of the real pointer at a client point of the list.
+void RealClick(TAdvListView* List, POINT P) {
+  TPoint at = List->ClientToScreen(TPoint(P.x, P.y));
+  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+}
 
 TEST_F(AdvInput, WithoutSelectionClicksSelectNothingButCheckBoxesStillToggle) {
   AddColumns({100, 100});
@@ -300,12 +307,6 @@ class TPlatformKeepsRelease {
   HWND FList;
 };
 
-// A click of the real pointer at a client point of the list.
-void RealClick(TAdvListView* List, POINT P) {
-  TPoint at = List->ClientToScreen(TPoint(P.x, P.y));
-  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
-}
-
 TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
   AddColumns({300});
   const String text = L"MMMMMMMM";
@@ -342,6 +343,56 @@ TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
   EXPECT_EQ(Opened[1].File, L"https://example.com/anchor");
   EXPECT_EQ(anchors, (std::vector<String>{L"name"}));
   EXPECT_EQ(List->ItemIndex(), 2);
+}
+
+// Without selection the list swallows a press, so the platform's list
+// never hears of it and tells no click: the release follows the link or the
+// anchor under it, once, and only when it comes on the pressed cell.
+TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
+  AddColumns({300});
+  const String text = L"MMMMMMMM";
+  AddRow(L"https://example.com/link");
+  AddRow(L"<a href=\"https://example.com/anchor\">" + text + L"</a>");
+  AddRow(L"<a href=\"name\">" + text + L"</a>");
+  AddRow(L"mailto:ann@example.com");
+  List->SetOwnerDraw(true);
+  List->SetURLShow(true);
+  List->SetAllowSelection(false);
+  Form->Show();
+  TPointerKeeper pointer;
+  std::vector<std::pair<int, String>> urls;
+  std::vector<String> anchors;
+  List->OnURLClick = [&](TObject*, int Row, const String& Url, bool&) { urls.push_back({Row, Url}); };
+  List->OnAnchorClick = [&](TObject*, const String& a) { anchors.push_back(a); };
+  auto onAnchor = [&](int Row) {
+    TRect label = List->GetItemRect(Row, 0);
+    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
+  };
+  RealClick(List, CellPoint(0, 0));
+  RealClick(List, onAnchor(1));
+  RealClick(List, onAnchor(2));
+  EXPECT_EQ(urls, (std::vector<std::pair<int, String>>{{0, L"https://example.com/link"},
+                                                        {1, L"https://example.com/anchor"}}));
+  EXPECT_EQ(anchors, (std::vector<String>{L"name"}));
+  ASSERT_EQ(Opened.size(), 2u);
+  EXPECT_EQ(Opened[0].File, L"https://example.com/link");
+  EXPECT_EQ(Opened[1].File, L"https://example.com/anchor");
+  EXPECT_EQ(List->ItemIndex(), -1);
+  // Pressed on one link and let go on another: no click.
+  TPoint from = List->ClientToScreen(TPoint(CellPoint(3, 0).x, CellPoint(3, 0).y));
+  TPoint to = List->ClientToScreen(TPoint(CellPoint(0, 0).x + 20, CellPoint(0, 0).y));
+  ASSERT_TRUE(PlayInput({{from}, {from, MOUSEEVENTF_LEFTDOWN}, {to}, {to, MOUSEEVENTF_LEFTUP}}));
+  EXPECT_EQ(urls.size(), 2u);
+  EXPECT_EQ(Opened.size(), 2u);
+  // With check boxes the platform hears a press in the first column and
+  // tells the click: the link opens once, not once more on the release.
+  List->SetCheckboxes(true);
+  POINT beside = CellPoint(3, 0);
+  beside.x += 40;  // no double click with the press before
+  RealClick(List, beside);
+  ASSERT_EQ(Opened.size(), 3u);
+  EXPECT_EQ(Opened[2].File, L"mailto:ann@example.com");
+  EXPECT_EQ(urls.back(), (std::pair<int, String>{3, L"mailto:ann@example.com"}));
 }
 
 TEST_F(AdvInput, APlainClickLeavesNoRowDragBehind) {

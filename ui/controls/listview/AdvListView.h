@@ -624,7 +624,9 @@ class TAdvListView : public TCustomListView {
   // click notification: the platform's list follows a press in a loop of
   // its own and keeps the release of a plain click to itself, so that the
   // control never sees that button-up. Ends a row drag that never began,
-  // then follows an anchor or a link under the point.
+  // then follows an anchor or a link under the point. A press the list
+  // swallows (no selection) never reaches the platform, which then tells
+  // no click: its release, on the pressed cell, is the click.
   void ClickAt(int X, int Y);
   // Whether cells are drawn as HTML (owner-drawn rows of the report view):
   // only there do anchors show, and only there are they followed.
@@ -666,6 +668,9 @@ class TAdvListView : public TCustomListView {
   int FReArrangeIndex = -1;
   // The platform's list reported that the pressed row is being dragged.
   bool FRowDragBegun = false;
+  // The cell (column, row) of a press the list swallowed, whose release is
+  // still to come; (-1, -1) when there is none.
+  TPoint FSwallowedPress{-1, -1};
   bool FInAnchor = false;
   String FLastAnchor;
   TPoint FLastHintPos{-1, -1};

@@ -78,6 +78,7 @@ void TAdvListView::WndProc(TMessage& Message) {
     case WM_MOUSELEAVE:
       TCustomListView::WndProc(Message);
       FReArrangeIndex = -1;
+      FSwallowedPress = TPoint(-1, -1);
       return;
     default:
       break;
@@ -183,6 +184,8 @@ void TAdvListView::CNNotify(TMessage& Message) {
       int item = -1, sub = nm->iSubItem;
       if (!GetIndexAtPoint(nm->ptAction.x, nm->ptAction.y, item, sub)) item = -1;
       if (code == NM_CLICK) {
+        // The click is done here, not once more on the release.
+        FSwallowedPress = TPoint(-1, -1);
         DoLeftClickCell(item, sub);
         ClickAt(nm->ptAction.x, nm->ptAction.y);
       } else {
@@ -267,6 +270,7 @@ void TAdvListView::HandleLButtonDown(TMessage& Message) {
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int hitItem = -1, hitCol = -1;
   bool hit = GetIndexAtPoint(x, y, hitItem, hitCol);
+  FSwallowedPress = TPoint(-1, -1);
   if (Checkboxes() && !FAllowSelection && hit && hitCol == 0) {
     int index = ItemIndex();
     TCustomListView::Dispatch(Message);
@@ -274,6 +278,9 @@ void TAdvListView::HandleLButtonDown(TMessage& Message) {
     return;
   }
   if (!FAllowSelection) {
+    // The platform never hears of this press, so it tells no click: the
+    // release does the click's work.
+    if (hit) FSwallowedPress = TPoint(hitCol, hitItem);
     Message.Result = 1;
     return;
   }
@@ -344,10 +351,18 @@ void TAdvListView::HandleLButtonUp(TMessage& Message) {
   // A click's own work is done by the click notification, which the base
   // handling sends here under some systems.
   TCustomListView::Dispatch(Message);
-  if (FReArrangeIndex == -1) return;
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int item = -1, col = -1;
-  int target = GetIndexAtPoint(x, y, item, col) ? item : -1;
+  bool hit = GetIndexAtPoint(x, y, item, col);
+  if (FSwallowedPress.x >= 0) {
+    // A swallowed press let go on its own cell is a click.
+    TPoint pressed = FSwallowedPress;
+    FSwallowedPress = TPoint(-1, -1);
+    if (hit && item == pressed.y && col == pressed.x) ClickAt(x, y);
+    return;
+  }
+  if (FReArrangeIndex == -1) return;
+  int target = hit ? item : -1;
   int from = FReArrangeIndex;
   FReArrangeIndex = -1;
   FRowDragBegun = false;
@@ -360,27 +375,28 @@ void TAdvListView::ClickAt(int X, int Y) {
   if (FRowDragBegun) return;
   FReArrangeIndex = -1;
   int item = -1, col = -1;
-  bool hit = GetIndexAtPoint(X, Y, item, col);
-  String text = hit ? CellText(Items()->Item(item), col) : String();
-  if (hit && Has(text, L"</") && CellsDrawnAsHtml()) {
+  if (!GetIndexAtPoint(X, Y, item, col)) return;
+  String text = CellText(Items()->Item(item), col);
+  if (Has(text, L"</")) {
+    // Markup: only its anchors are links, and only where cells are drawn
+    // as HTML.
     String href, title;
-    if (AnchorAt(X, Y, item, col, href, title)) {
-      bool handled = false;
-      if (Has(href, L"://")) {
-        if (OnURLClick) OnURLClick(this, item, href, handled);
-        if (!handled) OpenLink(href, false);
-      } else if (OnAnchorClick) {
-        OnAnchorClick(this, href);
-      }
+    if (!CellsDrawnAsHtml() || !AnchorAt(X, Y, item, col, href, title)) return;
+    bool handled = false;
+    if (Has(href, L"://")) {
+      if (OnURLClick) OnURLClick(this, item, href, handled);
+      if (!handled) OpenLink(href, false);
+    } else if (OnAnchorClick) {
+      OnAnchorClick(this, href);
     }
+    return;
   }
-  if (FURLShow && !(Checkboxes() && X <= 14)) {
-    String link = GetTextAtPoint(X, Y);
-    if ((Has(link, L"://") || Has(link, L"mailto:")) && !Has(text, L"</")) {
-      bool handled = false;
-      if (OnURLClick) OnURLClick(this, FItemIndex, link, handled);
-      if (!handled) OpenLink(link, true);
-    }
+  if (FURLShow && !(Checkboxes() && X <= 14) && (Has(text, L"://") || Has(text, L"mailto:"))) {
+    // The row of the link: the clicked one, also when the press selected
+    // nothing.
+    bool handled = false;
+    if (OnURLClick) OnURLClick(this, item, text, handled);
+    if (!handled) OpenLink(text, true);
   }
 }
 
