@@ -184,40 +184,108 @@ TEST_F(AdvInput, DraggedRowsMoveToWhereTheyAreDropped) {
   drag(second, POINT{20, 250});  // below every row
   EXPECT_EQ(List->GetTextAtColRow(0, 3), L"b");
   EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 2}, {0, -1}}));
-  // Leaving the window ends a drag without a move.
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(0, 0));
-  SendMessageW(List->Handle(), WM_MOUSELEAVE, 0, 0);
-  Send(WM_LBUTTONUP, 0, CellPoint(3, 0));
-  EXPECT_EQ(moves.size(), 2u);
-  // A press let go without a drag is a click: nothing moves.
+  // A press let go without a drag is a click: nothing moves, also when no
+  // click is told.
   Click(CellPoint(0, 0));
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(1, 0));
+  Send(WM_LBUTTONUP, 0, CellPoint(3, 0));
   EXPECT_EQ(moves.size(), 2u);
   EXPECT_EQ(List->GetTextAtColRow(0, 0), L"c");
 }
 
+// A row drag is the platform's to tell: a press, and a move too short for a
+// drag, show no drag cursor and scroll nothing; once the drag is told, the
+// pointer near an edge scrolls the list a line a tick, and the drop ends it.
 TEST_F(AdvInput, ADraggedRowScrollsTheListNearItsEdge) {
   AddColumns({100});
   for (int i = 0; i < 60; ++i) AddRow(L"row " + std::to_wstring(i));
   Form->Show();
   List->SetReArrangeItems(true);
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(2, 0));
+  std::vector<std::pair<int, int>> moves;
+  List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
+  TPointerKeeper pointer;
+  auto screen = [&](int X, int Y) { return List->ClientToScreen(TPoint(X, Y)); };
+  auto top = [&] { return List->TopItem()->Index(); };
+  auto tick = [&] { SendMessageW(List->Handle(), WM_TIMER, 1222, 0); };
+  // Pressed on the row at the bottom edge, within a line of it.
+  int edge = List->ClientHeight() - 3;
+  int firstTop = List->TopItem()->DisplayRect(TDisplayCode::drBounds).top;
+  TPoint press = screen(20, edge), nudged = screen(21, edge), bottom = screen(20, edge - 1);
+  TPoint away = screen(20, edge - 60), nearTop = screen(20, firstTop + 3);
+  int before = -1;
+  ASSERT_TRUE(PlayInput({{press},
+                         {press, MOUSEEVENTF_LEFTDOWN},
+                         {nudged,
+                          0,
+                          [&] {
+                            EXPECT_NE(List->Cursor(), crDrag) << "a press is no drag";
+                            before = top();
+                            tick();
+                            EXPECT_EQ(top(), before) << "a press scrolls nothing";
+                          }},
+                         {away},
+                         {bottom,
+                          0,
+                          [&] {
+                            EXPECT_EQ(List->Cursor(), crDrag);
+                            before = top();
+                            tick();
+                            EXPECT_EQ(top(), before + 1);
+                            tick();
+                            EXPECT_EQ(top(), before + 2);
+                          }},
+                         {nearTop,
+                          0,
+                          [&] {
+                            before = top();
+                            tick();
+                            EXPECT_EQ(top(), before - 1);
+                          }},
+                         {nearTop, MOUSEEVENTF_LEFTUP}}));
+  // Dropped: the drag is over, its cursor gone, the timer scrolls nothing.
+  EXPECT_EQ(moves.size(), 1u);
+  EXPECT_NE(List->Cursor(), crDrag);
+  SetCursorPos(bottom.x, bottom.y);
+  before = top();
+  tick();
+  EXPECT_EQ(top(), before);
+}
+
+// Leaving the list ends a drag that began, without a move, and takes the
+// drag cursor along; the next click is a click again.
+TEST_F(AdvInput, LeavingTheListEndsARowDrag) {
+  AddColumns({300});
+  for (int i = 0; i < 6; ++i) AddRow(L"row " + std::to_wstring(i));
+  AddRow(L"https://example.com/after");
+  Form->Show();
+  List->SetReArrangeItems(true);
+  List->SetURLShow(true);
+  std::vector<std::pair<int, int>> moves;
+  List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
+  TPointerKeeper pointer;
+  TPoint from = List->ClientToScreen(TPoint(CellPoint(1, 0).x, CellPoint(1, 0).y));
+  TPoint over = List->ClientToScreen(TPoint(CellPoint(3, 0).x, CellPoint(3, 0).y));
+  TPoint outside(Form->Left() + Form->Width() + 40, over.y);
+  bool dragging = false;
+  ASSERT_TRUE(PlayInput({{from},
+                         {from, MOUSEEVENTF_LEFTDOWN},
+                         {TPoint(from.x, from.y + 10)},
+                         {over, 0, [&] { dragging = List->Cursor() == crDrag; }},
+                         {outside},
+                         {outside, MOUSEEVENTF_LEFTUP}}));
+  EXPECT_TRUE(dragging) << "no drag began";
+  EXPECT_TRUE(PumpUntil([&] { return List->Cursor() != crDrag; }, 3000)) << "the drag cursor stayed";
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(List->GetTextAtColRow(0, 1), L"row 1");
+  // The pointer back near the bottom edge: nothing scrolls.
   TPoint bottom = List->ClientToScreen(TPoint(20, List->ClientHeight() - 3));
   SetCursorPos(bottom.x, bottom.y);
-  POINT now;
-  GetCursorPos(&now);
-  if (now.x != bottom.x || now.y != bottom.y) GTEST_SKIP() << "the pointer cannot be placed on this display";
   SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 1);
-  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 2);
-  TPoint top = List->ClientToScreen(TPoint(20, 3));
-  SetCursorPos(top.x, top.y);
-  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 1);
-  // Without a drag the timer moves nothing.
-  SendMessageW(List->Handle(), WM_MOUSELEAVE, 0, 0);
-  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 1);
+  EXPECT_EQ(List->TopItem()->Index(), 0);
+  RealClick(List, CellPoint(6, 0));
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].File, L"https://example.com/after");
+  EXPECT_TRUE(moves.empty());
 }
 
 TEST_F(AdvInput, OnlyWebAndMailLinksAreOpened) {

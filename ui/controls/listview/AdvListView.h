@@ -628,6 +628,12 @@ class TAdvListView : public TCustomListView {
   // swallows (no selection) never reaches the platform, which then tells
   // no click: its release, on the pressed cell, is the click.
   void ClickAt(int X, int Y);
+  // Whether the platform has reported that the pressed row is dragged:
+  // only then does the drag show its cursor, scroll at the edges and drop.
+  bool RowDragged() const { return FReArrangeIndex != -1 && FRowDragBegun; }
+  // Ends a row drag, begun or not, and gives the pointer its own cursor
+  // back.
+  void EndRowDrag();
   // Whether cells are drawn as HTML (owner-drawn rows of the report view):
   // only there do anchors show, and only there are they followed.
   bool CellsDrawnAsHtml();
@@ -665,6 +671,7 @@ class TAdvListView : public TCustomListView {
   bool FEditBusy = false;
   bool FBlockSelection = false;
   bool FAllowSelection = true;
+  // The row pressed for a drag, until the release or the pointer leaves.
   int FReArrangeIndex = -1;
   // The platform's list reported that the pressed row is being dragged.
   bool FRowDragBegun = false;

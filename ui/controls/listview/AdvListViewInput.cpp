@@ -77,7 +77,8 @@ void TAdvListView::WndProc(TMessage& Message) {
       break;
     case WM_MOUSELEAVE:
       TCustomListView::WndProc(Message);
-      FReArrangeIndex = -1;
+      // A drag, and a swallowed press, end where the pointer leaves.
+      EndRowDrag();
       FSwallowedPress = TPoint(-1, -1);
       return;
     default:
@@ -198,6 +199,7 @@ void TAdvListView::CNNotify(TMessage& Message) {
       BeginLabelEdit(Message);
       return;
     case LVN_BEGINDRAG:
+      // Only now is the pressed row dragged: a press alone is no drag.
       if (FReArrangeIndex != -1) FRowDragBegun = true;
       Repaint();
       return;
@@ -362,18 +364,28 @@ void TAdvListView::HandleLButtonUp(TMessage& Message) {
     return;
   }
   if (FReArrangeIndex == -1) return;
+  // A press let go without a drag moves nothing.
+  if (!RowDragged()) {
+    EndRowDrag();
+    return;
+  }
   int target = hit ? item : -1;
   int from = FReArrangeIndex;
-  FReArrangeIndex = -1;
-  FRowDragBegun = false;
+  EndRowDrag();
   MoveItem(from, target);
   if (OnRearrange) OnRearrange(this, from, target);
+}
+
+void TAdvListView::EndRowDrag() {
+  FReArrangeIndex = -1;
+  FRowDragBegun = false;
+  if (Cursor() == crDrag) SetCursor(FOldCursor);
 }
 
 void TAdvListView::ClickAt(int X, int Y) {
   // The end of a drag is no click.
   if (FRowDragBegun) return;
-  FReArrangeIndex = -1;
+  EndRowDrag();
   int item = -1, col = -1;
   if (!GetIndexAtPoint(X, Y, item, col)) return;
   String text = CellText(Items()->Item(item), col);
@@ -405,7 +417,7 @@ void TAdvListView::MouseMove(TShiftState Shift, int X, int Y) {
   int item = -1, col = -1;
   bool hit = GetIndexAtPoint(X, Y, item, col);
   bool onLink = false, handled = false;
-  if (FURLShow && FReArrangeIndex == -1 && (Has(text, L"://") || Has(text, L"mailto:")) && !Has(text, L"</") &&
+  if (FURLShow && !RowDragged() && (Has(text, L"://") || Has(text, L"mailto:")) && !Has(text, L"</") &&
       (!Checkboxes() || X > 16)) {
     if (Cursor() != kLinkCursor) SetCursor(kLinkCursor);
     onLink = true;
@@ -429,7 +441,7 @@ void TAdvListView::MouseMove(TShiftState Shift, int X, int Y) {
     FInAnchor = false;
     if (OnAnchorExit) OnAnchorExit(this, last);
   }
-  if (FReArrangeIndex != -1) {
+  if (RowDragged()) {
     SetCursor(crDrag);
     handled = true;
   }
@@ -532,7 +544,7 @@ bool TAdvListView::ScrollHintShowing() const {
 String TAdvListView::ScrollHintText() const { return FScrollHintText; }
 
 void TAdvListView::ListTimer() {
-  if (FReArrangeIndex == -1 || !HandleAllocated()) return;
+  if (!RowDragged() || !HandleAllocated()) return;
   POINT p;
   GetCursorPos(&p);
   ::ScreenToClient(Handle(), &p);
