@@ -7,6 +7,8 @@
 #include "base/Hints.h"
 #include "base/Shell.h"
 #include "tests/controls/listview/AdvListViewTest.h"
+#include "tests/support/FreedMemory.h"
+#include "ui/draw/PictureContainer.h"
 
 namespace {
 
@@ -461,6 +463,84 @@ TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
   ASSERT_EQ(Opened.size(), 3u);
   EXPECT_EQ(Opened[2].File, L"mailto:ann@example.com");
   EXPECT_EQ(urls.back(), (std::pair<int, String>{3, L"mailto:ann@example.com"}));
+}
+
+// A handler of a click may free the list: the list is not touched after
+// it. The release that ends a press (a real one; without selection it does
+// the click's work), and the click notification (sent here alone: the
+// platform sends it from the middle of its own button handling).
+struct AdvFreedByClick : AdvInput {
+  enum class Hook { MouseUp, Click, LeftClickCell, URLClick };
+  TAdvListView* Kept(bool Selection, Hook On) {
+    auto* list = new TFreedKept<TAdvListView>(Form);
+    list->SetParent(Form);
+    list->SetBounds(0, 0, 440, 280);
+    list->SetViewStyle(TViewStyle::vsReport);
+    list->Columns()->Add()->SetWidth(300);
+    list->Items()->Add()->SetCaption(L"https://example.com/free");
+    list->SetURLShow(true);
+    list->SetReArrangeItems(true);
+    list->SetAllowSelection(Selection);
+    auto freeIt = [list] { list->Free(); };
+    switch (On) {
+      case Hook::MouseUp:
+        list->OnMouseUp = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+        break;
+      case Hook::Click:
+        list->OnClick = [freeIt](TObject*) { freeIt(); };
+        break;
+      case Hook::LeftClickCell:
+        list->OnLeftClickCell = [freeIt](TObject*, int, int) { freeIt(); };
+        break;
+      case Hook::URLClick:
+        list->OnURLClick = [freeIt](TObject*, int, const String&, bool&) { freeIt(); };
+        break;
+    }
+    List->Hide();  // the kept list takes its place
+    Form->Show();
+    return list;
+  }
+  POINT OnRow(TAdvListView* L, int X) {
+    TRect r = L->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
+    return POINT{X, (r.top + r.bottom) / 2};
+  }
+  void ExpectFreedAndUntouched() {
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+};
+
+TEST_F(AdvFreedByClick, TheReleaseLeavesAFreedListAlone) {
+  struct Case {
+    bool Selection;
+    Hook On;
+  } cases[] = {{true, Hook::MouseUp}, {false, Hook::MouseUp}, {false, Hook::URLClick}};
+  int x = 40;  // each press beside the one before: no double click
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selection " << c.Selection << ", hook " << static_cast<int>(c.On));
+    TAdvListView* list = Kept(c.Selection, c.On);
+    TFaultWatch faults;
+    RealClick(list, OnRow(list, x += 20));
+    EXPECT_EQ(faults.Faults(), 0);
+    ExpectFreedAndUntouched();
+  }
+}
+
+TEST_F(AdvFreedByClick, TheClickNotificationLeavesAFreedListAlone) {
+  for (Hook on : {Hook::Click, Hook::LeftClickCell, Hook::URLClick}) {
+    SCOPED_TRACE(static_cast<int>(on));
+    TAdvListView* list = Kept(true, on);
+    NMITEMACTIVATE nm{};
+    nm.hdr.hwndFrom = list->Handle();
+    nm.hdr.code = NM_CLICK;
+    nm.iItem = 0;
+    nm.ptAction = OnRow(list, 60);
+    TFaultWatch faults;
+    list->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_EQ(faults.Faults(), 0);
+    ExpectFreedAndUntouched();
+  }
 }
 
 TEST_F(AdvInput, APlainClickLeavesNoRowDragBehind) {

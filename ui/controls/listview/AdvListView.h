@@ -639,8 +639,11 @@ class TAdvListView : public TCustomListView {
   bool CellsDrawnAsHtml();
   bool AnchorAt(int X, int Y, int Item, int Column, String& Href, String& Title);
   // Opens a web or mail link through the shell; any other target is not
-  // handed to it.
-  void OpenLink(const String& Target, bool AppParent);
+  // handed to it. Touches no list: a link handler may have freed it.
+  static void OpenLink(const String& Target, bool AppParent);
+  // The list's click and right-click notifications: the base's click
+  // event, the cell events, then the click's links.
+  void ClickNotify(TMessage& Message);
   void BeginLabelEdit(TMessage& Message);
   void EndLabelEdit(TMessage& Message);
   void ReadCSV(const String& filename, bool Insert);

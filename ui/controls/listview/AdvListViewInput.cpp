@@ -177,23 +177,12 @@ void TAdvListView::CNNotify(TMessage& Message) {
     if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0) ItemSelected(nm->iItem);
     return;
   }
+  if (code == NM_CLICK || code == NM_RCLICK) {
+    ClickNotify(Message);
+    return;
+  }
   TCustomListView::CNNotify(Message);
   switch (code) {
-    case NM_CLICK:
-    case NM_RCLICK: {
-      auto* nm = reinterpret_cast<NMITEMACTIVATE*>(hdr);
-      int item = -1, sub = nm->iSubItem;
-      if (!GetIndexAtPoint(nm->ptAction.x, nm->ptAction.y, item, sub)) item = -1;
-      if (code == NM_CLICK) {
-        // The click is done here, not once more on the release.
-        FSwallowedPress = TPoint(-1, -1);
-        DoLeftClickCell(item, sub);
-        ClickAt(nm->ptAction.x, nm->ptAction.y);
-      } else {
-        DoRightClickCell(item, sub);
-      }
-      return;
-    }
     case LVN_BEGINLABELEDITA:
     case LVN_BEGINLABELEDITW:
       BeginLabelEdit(Message);
@@ -206,6 +195,27 @@ void TAdvListView::CNNotify(TMessage& Message) {
     default:
       return;
   }
+}
+
+void TAdvListView::ClickNotify(TMessage& Message) {
+  auto* nm = reinterpret_cast<NMITEMACTIVATE*>(Message.LParam);
+  UINT code = nm->hdr.code;
+  POINT at = nm->ptAction;
+  int item = -1, sub = nm->iSubItem;
+  // Each handler may free the list.
+  TFreeWatch watch(this);
+  TCustomListView::CNNotify(Message);
+  if (watch.Freed()) return;
+  if (!GetIndexAtPoint(at.x, at.y, item, sub)) item = -1;
+  if (code == NM_RCLICK) {
+    DoRightClickCell(item, sub);
+    return;
+  }
+  // The click is done here, not once more on the release.
+  FSwallowedPress = TPoint(-1, -1);
+  DoLeftClickCell(item, sub);
+  if (watch.Freed()) return;
+  ClickAt(at.x, at.y);
 }
 
 // ---------------------------------------------------------------------------
@@ -351,8 +361,11 @@ bool TAdvListView::CellsDrawnAsHtml() { return OwnerDraw() && ViewStyle() == TVi
 
 void TAdvListView::HandleLButtonUp(TMessage& Message) {
   // A click's own work is done by the click notification, which the base
-  // handling sends here under some systems.
+  // handling sends here under some systems. Its handlers, and those of the
+  // release, may free the list.
+  TFreeWatch watch(this);
   TCustomListView::Dispatch(Message);
+  if (watch.Freed()) return;
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int item = -1, col = -1;
   bool hit = GetIndexAtPoint(x, y, item, col);
