@@ -253,6 +253,29 @@ TEST_F(AdvInput, ADraggedRowScrollsTheListNearItsEdge) {
   EXPECT_EQ(top(), before);
 }
 
+// The row that moves is the one the platform tells is dragged, also when a
+// cell's editor was open at the press (the press then finds no cell of its
+// own).
+TEST_F(AdvInput, TheDraggedRowIsTheOneThatMoves) {
+  AddColumns({100, 100});
+  for (const wchar_t* s : {L"a", L"b", L"c", L"d", L"e"}) AddRow(s, {String(s) + L"1"});
+  List->SetReadOnly(false);
+  List->SetSubItemEdit(true);
+  List->SetReArrangeItems(true);
+  Form->Show();
+  std::vector<std::pair<int, int>> moves;
+  List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
+  TPointerKeeper pointer;
+  List->StartEdit(4, 1);
+  ASSERT_NE(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0), 0);
+  TPoint from = List->ClientToScreen(TPoint(CellPoint(1, 0).x, CellPoint(1, 0).y));
+  TPoint to = List->ClientToScreen(TPoint(CellPoint(3, 0).x, CellPoint(3, 0).y));
+  ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x, from.y + 8), to})));
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
+  EXPECT_EQ(List->GetTextAtColRow(0, 3), L"b");
+  EXPECT_EQ(List->GetTextAtColRow(0, 4), L"e");
+}
+
 // Leaving the list ends a drag that began, without a move, and takes the
 // drag cursor along; the next click is a click again.
 TEST_F(AdvInput, LeavingTheListEndsARowDrag) {

@@ -187,11 +187,18 @@ void TAdvListView::CNNotify(TMessage& Message) {
     case LVN_BEGINLABELEDITW:
       BeginLabelEdit(Message);
       return;
-    case LVN_BEGINDRAG:
-      // Only now is the pressed row dragged: a press alone is no drag.
-      if (FReArrangeIndex != -1) FRowDragBegun = true;
+    case LVN_BEGINDRAG: {
+      // Only now is the pressed row dragged: a press alone is no drag. The
+      // row is the one the platform drags (a press while a cell's editor
+      // was open found no row of its own).
+      auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+      if (FReArrangeIndex != -1 && nm->iItem >= 0 && nm->iItem < Items()->Count()) {
+        FReArrangeIndex = nm->iItem;
+        FRowDragBegun = true;
+      }
       Repaint();
       return;
+    }
     default:
       return;
   }
