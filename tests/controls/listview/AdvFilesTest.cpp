@@ -68,6 +68,30 @@ struct AdvFiles : AdvFixture {
       for (size_t c = 1; c < Table[r].size(); ++c) item->SubItems()->Add(Table[r][c]);
     }
   }
+  // Save is refused with Message and the file's name before anything is
+  // written: the user's file stays as it was.
+  void ExpectFileNotSaved(const std::function<void()>& Save, const String& Message) {
+    const String own = L"the user's own file\r\n";
+    WriteFile(File, own);
+    try {
+      Save();
+      ADD_FAILURE() << "saved";
+    } catch (const EAdvListViewError& e) {
+      EXPECT_EQ(e.Message(), Message + L": " + File);
+    }
+    EXPECT_EQ(FileText(File), own);
+  }
+  // The same for the stream format: the stream stays empty.
+  void ExpectStreamNotSaved(TAdvListView* From, const String& Message) {
+    TMemoryStream s;
+    try {
+      From->SaveToStream(&s, true);
+      ADD_FAILURE() << "saved to the stream";
+    } catch (const EAdvListViewError& e) {
+      EXPECT_EQ(e.Message(), Message);
+    }
+    EXPECT_EQ(s.Size(), 0);
+  }
   // A second list on the same form, to read back into.
   TAdvListView* Other() {
     auto* other = new TAdvListView(Form);
@@ -289,34 +313,17 @@ TEST_F(AdvFiles, ListsOfMoreColumnsThanAFileHoldsAreNotSaved) {
     for (int c = 1; c < Columns; ++c) item->SubItems()->Add(L"v" + std::to_wstring(c));
   };
   widen(257);
-  const String own = L"the user's own file\r\n";
-  const wchar_t* message = L"The list has 257 columns, more than the 256 a list file holds; not saved";
-  struct Case {
-    const char* Name;
-    std::function<void()> Save;
-  } cases[] = {
-      {"list file", [&] { List->SaveToFile(File, true, false); }},
-      {"CSV", [&] { List->SaveToCSV(File, true, false); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    WriteFile(File, own);
-    try {
-      c.Save();
-      ADD_FAILURE() << "saved";
-    } catch (const EAdvListViewError& e) {
-      EXPECT_EQ(e.Message(), String(message) + L": " + File);
-    }
-    EXPECT_EQ(FileText(File), own);
+  const String message = L"The list has 257 columns, more than the 256 a list file holds; not saved";
+  {
+    SCOPED_TRACE("list file");
+    ExpectFileNotSaved([&] { List->SaveToFile(File, true, false); }, message);
   }
+  {
+    SCOPED_TRACE("CSV");
+    ExpectFileNotSaved([&] { List->SaveToCSV(File, true, false); }, message);
+  }
+  ExpectStreamNotSaved(List, message);
   TMemoryStream s;
-  try {
-    List->SaveToStream(&s, true);
-    ADD_FAILURE() << "saved to the stream";
-  } catch (const EAdvListViewError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-  EXPECT_EQ(s.Size(), 0);
 
   widen(256);
   TAdvListView* other = Other();
@@ -351,24 +358,9 @@ TEST_F(AdvFiles, ListsOfMoreRowsThanAFileHoldsAreNotSaved) {
   list->Items()->EndUpdate();
   list->Items()->Item(bound)->SetCaption(L"beyond");
   ASSERT_FALSE(list->HandleAllocated());
-  const String own = L"the user's own file\r\n";
-  const wchar_t* message = L"The list has 1000001 rows, more than the 1000000 a list file holds; not saved";
-  WriteFile(File, own);
-  try {
-    list->SaveToFile(File, true, false);
-    ADD_FAILURE() << "saved";
-  } catch (const EAdvListViewError& e) {
-    EXPECT_EQ(e.Message(), String(message) + L": " + File);
-  }
-  EXPECT_EQ(FileText(File), own);
-  TMemoryStream s;
-  try {
-    list->SaveToStream(&s, true);
-    ADD_FAILURE() << "saved to the stream";
-  } catch (const EAdvListViewError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-  EXPECT_EQ(s.Size(), 0);
+  const String message = L"The list has 1000001 rows, more than the 1000000 a list file holds; not saved";
+  ExpectFileNotSaved([&] { list->SaveToFile(File, true, false); }, message);
+  ExpectStreamNotSaved(list, message);
 
   list->Items()->Delete(bound);
   list->Items()->Item(bound - 1)->SetCaption(L"last");
@@ -383,6 +375,7 @@ TEST_F(AdvFiles, ListsOfMoreRowsThanAFileHoldsAreNotSaved) {
   list->SaveToFile(File, true, false);
   other->LoadFromFile(File);
   backAgain("list file");
+  TMemoryStream s;
   list->SaveToStream(&s, true);
   other->LoadFromStream(&s);
   backAgain("stream");

@@ -33,6 +33,20 @@ struct AdvInput : AdvFixture {
     AdvFixture::TearDown();
   }
   void Key(WORD VirtualKey) { SendMessageW(List->Handle(), WM_KEYDOWN, VirtualKey, 0); }
+  // The text of the anchors below, and the middle of it at the start of a
+  // row's first cell.
+  static constexpr const wchar_t* kAnchorText = L"MMMMMMMM";
+  POINT OnAnchor(int Row) {
+    TRect label = List->GetItemRect(Row, 0);
+    return POINT{label.left + 2 + List->Canvas()->TextWidth(kAnchorText) / 2, (label.top + label.bottom) / 2};
+  }
+  // A web link, an anchor to the web and an anchor without a scheme, one a
+  // row.
+  void AddLinkAndAnchorRows() {
+    AddRow(L"https://example.com/link");
+    AddRow(L"<a href=\"https://example.com/anchor\">" + String(kAnchorText) + L"</a>");
+    AddRow(L"<a href=\"name\">" + String(kAnchorText) + L"</a>");
+  }
 };
 
 // A click of the real pointer at a client point of the list.
@@ -331,30 +345,26 @@ TEST_F(AdvInput, OnlyWebAndMailLinksAreOpened) {
 
 TEST_F(AdvInput, AnchorsAreFollowedOnlyWhereCellsAreDrawnAsHtmlAndOnlyToTheWeb) {
   AddColumns({300});
-  const String text = L"MMMMMMMM";
+  const String text = kAnchorText;
   AddRow(L"<a href=\"file:///C:/Windows/System32/calc.exe\">" + text + L"</a>");
   AddRow(L"<a href=\"https://example.com/\">" + text + L"</a>");
   Form->Show();
   std::vector<String> clicked;
   List->OnURLClick = [&](TObject*, int, const String& Url, bool&) { clicked.push_back(Url); };
-  auto onAnchor = [&](int Row) {
-    TRect label = List->GetItemRect(Row, 0);
-    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
-  };
   // Shown as plain text, the markup holds no link: no link cursor, no
   // click on an anchor.
-  Send(WM_MOUSEMOVE, 0, onAnchor(1));
+  Send(WM_MOUSEMOVE, 0, OnAnchor(1));
   EXPECT_NE(List->Cursor(), 8019);
-  Click(onAnchor(0));
-  Click(onAnchor(1));
+  Click(OnAnchor(0));
+  Click(OnAnchor(1));
   EXPECT_TRUE(clicked.empty());
   EXPECT_TRUE(Opened.empty());
   // Drawn as HTML: both anchors are links; the shell opens the web one.
   List->SetOwnerDraw(true);
-  Send(WM_MOUSEMOVE, 0, onAnchor(1));
+  Send(WM_MOUSEMOVE, 0, OnAnchor(1));
   EXPECT_EQ(List->Cursor(), 8019);
-  Click(onAnchor(0));
-  Click(onAnchor(1));
+  Click(OnAnchor(0));
+  Click(OnAnchor(1));
   EXPECT_EQ(clicked, (std::vector<String>{L"file:///C:/Windows/System32/calc.exe", L"https://example.com/"}));
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0].File, L"https://example.com/");
@@ -402,19 +412,12 @@ class TPlatformKeepsRelease {
 
 TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
   AddColumns({300});
-  const String text = L"MMMMMMMM";
-  AddRow(L"https://example.com/link");
-  AddRow(L"<a href=\"https://example.com/anchor\">" + text + L"</a>");
-  AddRow(L"<a href=\"name\">" + text + L"</a>");
+  AddLinkAndAnchorRows();
   List->SetOwnerDraw(true);
   List->SetURLShow(true);
   Form->Show();
   std::vector<String> anchors;
   List->OnAnchorClick = [&](TObject*, const String& a) { anchors.push_back(a); };
-  auto onAnchor = [&](int Row) {
-    TRect label = List->GetItemRect(Row, 0);
-    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
-  };
   // Without the platform's loop, as under wine: each link opens once.
   RealClick(List, CellPoint(0, 0));
   ASSERT_EQ(Opened.size(), 1u);
@@ -427,8 +430,8 @@ TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
     POINT beside = CellPoint(0, 0);
     beside.x += 40;  // no double click with the click before
     RealClick(List, beside);
-    RealClick(List, onAnchor(1));
-    RealClick(List, onAnchor(2));
+    RealClick(List, OnAnchor(1));
+    RealClick(List, OnAnchor(2));
     EXPECT_EQ(TPlatformKeepsRelease::Releases(), 3) << "the releases went to the platform's list alone";
   }
   ASSERT_EQ(Opened.size(), 2u);
@@ -443,10 +446,7 @@ TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
 // anchor under it, once, and only when it comes on the pressed cell.
 TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
   AddColumns({300});
-  const String text = L"MMMMMMMM";
-  AddRow(L"https://example.com/link");
-  AddRow(L"<a href=\"https://example.com/anchor\">" + text + L"</a>");
-  AddRow(L"<a href=\"name\">" + text + L"</a>");
+  AddLinkAndAnchorRows();
   AddRow(L"mailto:ann@example.com");
   List->SetOwnerDraw(true);
   List->SetURLShow(true);
@@ -457,13 +457,9 @@ TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
   std::vector<String> anchors;
   List->OnURLClick = [&](TObject*, int Row, const String& Url, bool&) { urls.push_back({Row, Url}); };
   List->OnAnchorClick = [&](TObject*, const String& a) { anchors.push_back(a); };
-  auto onAnchor = [&](int Row) {
-    TRect label = List->GetItemRect(Row, 0);
-    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
-  };
   RealClick(List, CellPoint(0, 0));
-  RealClick(List, onAnchor(1));
-  RealClick(List, onAnchor(2));
+  RealClick(List, OnAnchor(1));
+  RealClick(List, OnAnchor(2));
   EXPECT_EQ(urls, (std::vector<std::pair<int, String>>{{0, L"https://example.com/link"},
                                                         {1, L"https://example.com/anchor"}}));
   EXPECT_EQ(anchors, (std::vector<String>{L"name"}));
