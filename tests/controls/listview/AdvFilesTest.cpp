@@ -68,6 +68,30 @@ struct AdvFiles : AdvFixture {
       for (size_t c = 1; c < Table[r].size(); ++c) item->SubItems()->Add(Table[r][c]);
     }
   }
+  // Save is refused with Message and the file's name before anything is
+  // written: the user's file stays as it was.
+  void ExpectFileNotSaved(const std::function<void()>& Save, const String& Message) {
+    const String own = L"the user's own file\r\n";
+    WriteFile(File, own);
+    try {
+      Save();
+      ADD_FAILURE() << "saved";
+    } catch (const EAdvListViewError& e) {
+      EXPECT_EQ(e.Message(), Message + L": " + File);
+    }
+    EXPECT_EQ(FileText(File), own);
+  }
+  // The same for the stream format: the stream stays empty.
+  void ExpectStreamNotSaved(TAdvListView* From, const String& Message) {
+    TMemoryStream s;
+    try {
+      From->SaveToStream(&s, true);
+      ADD_FAILURE() << "saved to the stream";
+    } catch (const EAdvListViewError& e) {
+      EXPECT_EQ(e.Message(), Message);
+    }
+    EXPECT_EQ(s.Size(), 0);
+  }
   // A second list on the same form, to read back into.
   TAdvListView* Other() {
     auto* other = new TAdvListView(Form);
@@ -289,34 +313,17 @@ TEST_F(AdvFiles, ListsOfMoreColumnsThanAFileHoldsAreNotSaved) {
     for (int c = 1; c < Columns; ++c) item->SubItems()->Add(L"v" + std::to_wstring(c));
   };
   widen(257);
-  const String own = L"the user's own file\r\n";
-  const wchar_t* message = L"The list has 257 columns, more than the 256 a list file holds; not saved";
-  struct Case {
-    const char* Name;
-    std::function<void()> Save;
-  } cases[] = {
-      {"list file", [&] { List->SaveToFile(File, true, false); }},
-      {"CSV", [&] { List->SaveToCSV(File, true, false); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    WriteFile(File, own);
-    try {
-      c.Save();
-      ADD_FAILURE() << "saved";
-    } catch (const EAdvListViewError& e) {
-      EXPECT_EQ(e.Message(), String(message) + L": " + File);
-    }
-    EXPECT_EQ(FileText(File), own);
+  const String message = L"The list has 257 columns, more than the 256 a list file holds; not saved";
+  {
+    SCOPED_TRACE("list file");
+    ExpectFileNotSaved([&] { List->SaveToFile(File, true, false); }, message);
   }
+  {
+    SCOPED_TRACE("CSV");
+    ExpectFileNotSaved([&] { List->SaveToCSV(File, true, false); }, message);
+  }
+  ExpectStreamNotSaved(List, message);
   TMemoryStream s;
-  try {
-    List->SaveToStream(&s, true);
-    ADD_FAILURE() << "saved to the stream";
-  } catch (const EAdvListViewError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-  EXPECT_EQ(s.Size(), 0);
 
   widen(256);
   TAdvListView* other = Other();
@@ -332,6 +339,44 @@ TEST_F(AdvFiles, ListsOfMoreColumnsThanAFileHoldsAreNotSaved) {
   other->LoadFromCSV(File);
   backAgain("CSV");
   List->SaveToStream(&s, true);
+  other->LoadFromStream(&s);
+  backAgain("stream");
+}
+
+// Nor a list of more rows than the save file and the stream load (a
+// million): refused before anything is written. A list of just that many
+// saves and loads back through both. (CSV, whose reader makes a row of each
+// line it holds, has no such bound.) Lists without a window: a million rows
+// of the platform's list would take long; empty rows take no line.
+TEST_F(AdvFiles, ListsOfMoreRowsThanAFileHoldsAreNotSaved) {
+  const int bound = 1000000;
+  auto* list = new TAdvListView(Form);
+  list->Columns()->Add()->SetCaption(L"c");
+  list->Items()->BeginUpdate();
+  list->Items()->Add()->SetCaption(L"first");
+  for (int i = 1; i <= bound; ++i) list->Items()->Add();
+  list->Items()->EndUpdate();
+  list->Items()->Item(bound)->SetCaption(L"beyond");
+  ASSERT_FALSE(list->HandleAllocated());
+  const String message = L"The list has 1000001 rows, more than the 1000000 a list file holds; not saved";
+  ExpectFileNotSaved([&] { list->SaveToFile(File, true, false); }, message);
+  ExpectStreamNotSaved(list, message);
+
+  list->Items()->Delete(bound);
+  list->Items()->Item(bound - 1)->SetCaption(L"last");
+  auto* other = new TAdvListView(Form);
+  auto backAgain = [&](const char* How) {
+    ASSERT_EQ(other->Items()->Count(), bound) << How;
+    EXPECT_EQ(other->GetTextAtColRow(0, 0), L"first") << How;
+    EXPECT_EQ(other->GetTextAtColRow(0, bound - 1), L"last") << How;
+  };
+  list->SetSaveHeader(true);
+  other->SetLoadHeader(true);
+  list->SaveToFile(File, true, false);
+  other->LoadFromFile(File);
+  backAgain("list file");
+  TMemoryStream s;
+  list->SaveToStream(&s, true);
   other->LoadFromStream(&s);
   backAgain("stream");
 }

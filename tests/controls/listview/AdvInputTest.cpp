@@ -1,11 +1,14 @@
 // Input of the advanced list view: clicks, selection, check boxes, links and
 // anchors, row dragging, keys, scroll hints, cell hints and in-place editing,
-// all sent as messages.
+// sent as messages or, where the platform's list must take part (its click
+// and drag notifications), as real input.
 #include "base/Clipboard.h"
 #include "base/ImgList.h"
 #include "base/Hints.h"
 #include "base/Shell.h"
 #include "tests/controls/listview/AdvListViewTest.h"
+#include "tests/support/FreedMemory.h"
+#include "ui/draw/PictureContainer.h"
 
 namespace {
 
@@ -30,7 +33,27 @@ struct AdvInput : AdvFixture {
     AdvFixture::TearDown();
   }
   void Key(WORD VirtualKey) { SendMessageW(List->Handle(), WM_KEYDOWN, VirtualKey, 0); }
+  // The text of the anchors below, and the middle of it at the start of a
+  // row's first cell.
+  static constexpr const wchar_t* kAnchorText = L"MMMMMMMM";
+  POINT OnAnchor(int Row) {
+    TRect label = List->GetItemRect(Row, 0);
+    return POINT{label.left + 2 + List->Canvas()->TextWidth(kAnchorText) / 2, (label.top + label.bottom) / 2};
+  }
+  // A web link, an anchor to the web and an anchor without a scheme, one a
+  // row.
+  void AddLinkAndAnchorRows() {
+    AddRow(L"https://example.com/link");
+    AddRow(L"<a href=\"https://example.com/anchor\">" + String(kAnchorText) + L"</a>");
+    AddRow(L"<a href=\"name\">" + String(kAnchorText) + L"</a>");
+  }
 };
+
+// A click of the real pointer at a client point of the list.
+void RealClick(TAdvListView* List, POINT P) {
+  TPoint at = List->ClientToScreen(TPoint(P.x, P.y));
+  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+}
 
 TEST_F(AdvInput, WithoutSelectionClicksSelectNothingButCheckBoxesStillToggle) {
   AddColumns({100, 100});
@@ -177,40 +200,131 @@ TEST_F(AdvInput, DraggedRowsMoveToWhereTheyAreDropped) {
   drag(second, POINT{20, 250});  // below every row
   EXPECT_EQ(List->GetTextAtColRow(0, 3), L"b");
   EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 2}, {0, -1}}));
-  // Leaving the window ends a drag without a move.
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(0, 0));
-  SendMessageW(List->Handle(), WM_MOUSELEAVE, 0, 0);
-  Send(WM_LBUTTONUP, 0, CellPoint(3, 0));
-  EXPECT_EQ(moves.size(), 2u);
-  // A press let go without a drag is a click: nothing moves.
+  // A press let go without a drag is a click: nothing moves, also when no
+  // click is told.
   Click(CellPoint(0, 0));
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(1, 0));
+  Send(WM_LBUTTONUP, 0, CellPoint(3, 0));
   EXPECT_EQ(moves.size(), 2u);
   EXPECT_EQ(List->GetTextAtColRow(0, 0), L"c");
 }
 
+// A row drag is the platform's to tell: a press, and a move too short for a
+// drag, show no drag cursor and scroll nothing; once the drag is told, the
+// pointer near an edge scrolls the list a line a tick, and the drop ends it.
 TEST_F(AdvInput, ADraggedRowScrollsTheListNearItsEdge) {
   AddColumns({100});
   for (int i = 0; i < 60; ++i) AddRow(L"row " + std::to_wstring(i));
   Form->Show();
   List->SetReArrangeItems(true);
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(2, 0));
+  std::vector<std::pair<int, int>> moves;
+  List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
+  TPointerKeeper pointer;
+  auto screen = [&](int X, int Y) { return List->ClientToScreen(TPoint(X, Y)); };
+  auto top = [&] { return List->TopItem()->Index(); };
+  auto tick = [&] { SendMessageW(List->Handle(), WM_TIMER, 1222, 0); };
+  // Pressed on the row at the bottom edge, within a line of it.
+  int edge = List->ClientHeight() - 3;
+  int firstTop = List->TopItem()->DisplayRect(TDisplayCode::drBounds).top;
+  TPoint press = screen(20, edge), nudged = screen(21, edge), bottom = screen(20, edge - 1);
+  TPoint away = screen(20, edge - 60), nearTop = screen(20, firstTop + 3);
+  int before = -1;
+  ASSERT_TRUE(PlayInput({{press},
+                         {press, MOUSEEVENTF_LEFTDOWN},
+                         {nudged,
+                          0,
+                          [&] {
+                            EXPECT_NE(List->Cursor(), crDrag) << "a press is no drag";
+                            before = top();
+                            tick();
+                            EXPECT_EQ(top(), before) << "a press scrolls nothing";
+                          }},
+                         {away},
+                         {bottom,
+                          0,
+                          [&] {
+                            EXPECT_EQ(List->Cursor(), crDrag);
+                            before = top();
+                            tick();
+                            EXPECT_EQ(top(), before + 1);
+                            tick();
+                            EXPECT_EQ(top(), before + 2);
+                          }},
+                         {nearTop,
+                          0,
+                          [&] {
+                            before = top();
+                            tick();
+                            EXPECT_EQ(top(), before - 1);
+                          }},
+                         {nearTop, MOUSEEVENTF_LEFTUP}}));
+  // Dropped: the drag is over, its cursor gone, the timer scrolls nothing.
+  EXPECT_EQ(moves.size(), 1u);
+  EXPECT_NE(List->Cursor(), crDrag);
+  SetCursorPos(bottom.x, bottom.y);
+  before = top();
+  tick();
+  EXPECT_EQ(top(), before);
+}
+
+// The row that moves is the one the platform tells is dragged, also when a
+// cell's editor was open at the press (the press then finds no cell of its
+// own).
+TEST_F(AdvInput, TheDraggedRowIsTheOneThatMoves) {
+  AddColumns({100, 100});
+  for (const wchar_t* s : {L"a", L"b", L"c", L"d", L"e"}) AddRow(s, {String(s) + L"1"});
+  List->SetReadOnly(false);
+  List->SetSubItemEdit(true);
+  List->SetReArrangeItems(true);
+  Form->Show();
+  std::vector<std::pair<int, int>> moves;
+  List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
+  TPointerKeeper pointer;
+  List->StartEdit(4, 1);
+  ASSERT_NE(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0), 0);
+  TPoint from = List->ClientToScreen(TPoint(CellPoint(1, 0).x, CellPoint(1, 0).y));
+  TPoint to = List->ClientToScreen(TPoint(CellPoint(3, 0).x, CellPoint(3, 0).y));
+  ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x, from.y + 8), to})));
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
+  EXPECT_EQ(List->GetTextAtColRow(0, 3), L"b");
+  EXPECT_EQ(List->GetTextAtColRow(0, 4), L"e");
+}
+
+// Leaving the list ends a drag that began, without a move, and takes the
+// drag cursor along; the next click is a click again.
+TEST_F(AdvInput, LeavingTheListEndsARowDrag) {
+  AddColumns({300});
+  for (int i = 0; i < 6; ++i) AddRow(L"row " + std::to_wstring(i));
+  AddRow(L"https://example.com/after");
+  Form->Show();
+  List->SetReArrangeItems(true);
+  List->SetURLShow(true);
+  std::vector<std::pair<int, int>> moves;
+  List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
+  TPointerKeeper pointer;
+  TPoint from = List->ClientToScreen(TPoint(CellPoint(1, 0).x, CellPoint(1, 0).y));
+  TPoint over = List->ClientToScreen(TPoint(CellPoint(3, 0).x, CellPoint(3, 0).y));
+  TPoint outside(Form->Left() + Form->Width() + 40, over.y);
+  bool dragging = false;
+  ASSERT_TRUE(PlayInput({{from},
+                         {from, MOUSEEVENTF_LEFTDOWN},
+                         {TPoint(from.x, from.y + 10)},
+                         {over, 0, [&] { dragging = List->Cursor() == crDrag; }},
+                         {outside},
+                         {outside, MOUSEEVENTF_LEFTUP}}));
+  EXPECT_TRUE(dragging) << "no drag began";
+  EXPECT_TRUE(PumpUntil([&] { return List->Cursor() != crDrag; }, 3000)) << "the drag cursor stayed";
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(List->GetTextAtColRow(0, 1), L"row 1");
+  // The pointer back near the bottom edge: nothing scrolls.
   TPoint bottom = List->ClientToScreen(TPoint(20, List->ClientHeight() - 3));
   SetCursorPos(bottom.x, bottom.y);
-  POINT now;
-  GetCursorPos(&now);
-  if (now.x != bottom.x || now.y != bottom.y) GTEST_SKIP() << "the pointer cannot be placed on this display";
   SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 1);
-  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 2);
-  TPoint top = List->ClientToScreen(TPoint(20, 3));
-  SetCursorPos(top.x, top.y);
-  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 1);
-  // Without a drag the timer moves nothing.
-  SendMessageW(List->Handle(), WM_MOUSELEAVE, 0, 0);
-  SendMessageW(List->Handle(), WM_TIMER, 1222, 0);
-  EXPECT_EQ(List->TopItem()->Index(), 1);
+  EXPECT_EQ(List->TopItem()->Index(), 0);
+  RealClick(List, CellPoint(6, 0));
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].File, L"https://example.com/after");
+  EXPECT_TRUE(moves.empty());
 }
 
 TEST_F(AdvInput, OnlyWebAndMailLinksAreOpened) {
@@ -231,30 +345,26 @@ TEST_F(AdvInput, OnlyWebAndMailLinksAreOpened) {
 
 TEST_F(AdvInput, AnchorsAreFollowedOnlyWhereCellsAreDrawnAsHtmlAndOnlyToTheWeb) {
   AddColumns({300});
-  const String text = L"MMMMMMMM";
+  const String text = kAnchorText;
   AddRow(L"<a href=\"file:///C:/Windows/System32/calc.exe\">" + text + L"</a>");
   AddRow(L"<a href=\"https://example.com/\">" + text + L"</a>");
   Form->Show();
   std::vector<String> clicked;
   List->OnURLClick = [&](TObject*, int, const String& Url, bool&) { clicked.push_back(Url); };
-  auto onAnchor = [&](int Row) {
-    TRect label = List->GetItemRect(Row, 0);
-    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
-  };
   // Shown as plain text, the markup holds no link: no link cursor, no
   // click on an anchor.
-  Send(WM_MOUSEMOVE, 0, onAnchor(1));
+  Send(WM_MOUSEMOVE, 0, OnAnchor(1));
   EXPECT_NE(List->Cursor(), 8019);
-  Click(onAnchor(0));
-  Click(onAnchor(1));
+  Click(OnAnchor(0));
+  Click(OnAnchor(1));
   EXPECT_TRUE(clicked.empty());
   EXPECT_TRUE(Opened.empty());
   // Drawn as HTML: both anchors are links; the shell opens the web one.
   List->SetOwnerDraw(true);
-  Send(WM_MOUSEMOVE, 0, onAnchor(1));
+  Send(WM_MOUSEMOVE, 0, OnAnchor(1));
   EXPECT_EQ(List->Cursor(), 8019);
-  Click(onAnchor(0));
-  Click(onAnchor(1));
+  Click(OnAnchor(0));
+  Click(OnAnchor(1));
   EXPECT_EQ(clicked, (std::vector<String>{L"file:///C:/Windows/System32/calc.exe", L"https://example.com/"}));
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0].File, L"https://example.com/");
@@ -300,27 +410,14 @@ class TPlatformKeepsRelease {
   HWND FList;
 };
 
-// A click of the real pointer at a client point of the list.
-void RealClick(TAdvListView* List, POINT P) {
-  TPoint at = List->ClientToScreen(TPoint(P.x, P.y));
-  ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
-}
-
 TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
   AddColumns({300});
-  const String text = L"MMMMMMMM";
-  AddRow(L"https://example.com/link");
-  AddRow(L"<a href=\"https://example.com/anchor\">" + text + L"</a>");
-  AddRow(L"<a href=\"name\">" + text + L"</a>");
+  AddLinkAndAnchorRows();
   List->SetOwnerDraw(true);
   List->SetURLShow(true);
   Form->Show();
   std::vector<String> anchors;
   List->OnAnchorClick = [&](TObject*, const String& a) { anchors.push_back(a); };
-  auto onAnchor = [&](int Row) {
-    TRect label = List->GetItemRect(Row, 0);
-    return POINT{label.left + 2 + List->Canvas()->TextWidth(text) / 2, (label.top + label.bottom) / 2};
-  };
   // Without the platform's loop, as under wine: each link opens once.
   RealClick(List, CellPoint(0, 0));
   ASSERT_EQ(Opened.size(), 1u);
@@ -333,8 +430,8 @@ TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
     POINT beside = CellPoint(0, 0);
     beside.x += 40;  // no double click with the click before
     RealClick(List, beside);
-    RealClick(List, onAnchor(1));
-    RealClick(List, onAnchor(2));
+    RealClick(List, OnAnchor(1));
+    RealClick(List, OnAnchor(2));
     EXPECT_EQ(TPlatformKeepsRelease::Releases(), 3) << "the releases went to the platform's list alone";
   }
   ASSERT_EQ(Opened.size(), 2u);
@@ -342,6 +439,127 @@ TEST_F(AdvInput, ClicksFollowLinksAndAnchorsWhenThePlatformKeepsTheRelease) {
   EXPECT_EQ(Opened[1].File, L"https://example.com/anchor");
   EXPECT_EQ(anchors, (std::vector<String>{L"name"}));
   EXPECT_EQ(List->ItemIndex(), 2);
+}
+
+// Without selection the list swallows a press, so the platform's list
+// never hears of it and tells no click: the release follows the link or the
+// anchor under it, once, and only when it comes on the pressed cell.
+TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
+  AddColumns({300});
+  AddLinkAndAnchorRows();
+  AddRow(L"mailto:ann@example.com");
+  List->SetOwnerDraw(true);
+  List->SetURLShow(true);
+  List->SetAllowSelection(false);
+  Form->Show();
+  TPointerKeeper pointer;
+  std::vector<std::pair<int, String>> urls;
+  std::vector<String> anchors;
+  List->OnURLClick = [&](TObject*, int Row, const String& Url, bool&) { urls.push_back({Row, Url}); };
+  List->OnAnchorClick = [&](TObject*, const String& a) { anchors.push_back(a); };
+  RealClick(List, CellPoint(0, 0));
+  RealClick(List, OnAnchor(1));
+  RealClick(List, OnAnchor(2));
+  EXPECT_EQ(urls, (std::vector<std::pair<int, String>>{{0, L"https://example.com/link"},
+                                                        {1, L"https://example.com/anchor"}}));
+  EXPECT_EQ(anchors, (std::vector<String>{L"name"}));
+  ASSERT_EQ(Opened.size(), 2u);
+  EXPECT_EQ(Opened[0].File, L"https://example.com/link");
+  EXPECT_EQ(Opened[1].File, L"https://example.com/anchor");
+  EXPECT_EQ(List->ItemIndex(), -1);
+  // Pressed on one link and let go on another: no click.
+  TPoint from = List->ClientToScreen(TPoint(CellPoint(3, 0).x, CellPoint(3, 0).y));
+  TPoint to = List->ClientToScreen(TPoint(CellPoint(0, 0).x + 20, CellPoint(0, 0).y));
+  ASSERT_TRUE(PlayInput({{from}, {from, MOUSEEVENTF_LEFTDOWN}, {to}, {to, MOUSEEVENTF_LEFTUP}}));
+  EXPECT_EQ(urls.size(), 2u);
+  EXPECT_EQ(Opened.size(), 2u);
+  // With check boxes the platform hears a press in the first column and
+  // tells the click: the link opens once, not once more on the release.
+  List->SetCheckboxes(true);
+  POINT beside = CellPoint(3, 0);
+  beside.x += 40;  // no double click with the press before
+  RealClick(List, beside);
+  ASSERT_EQ(Opened.size(), 3u);
+  EXPECT_EQ(Opened[2].File, L"mailto:ann@example.com");
+  EXPECT_EQ(urls.back(), (std::pair<int, String>{3, L"mailto:ann@example.com"}));
+}
+
+// A handler of a click may free the list: the list is not touched after
+// it. The release that ends a press (a real one; without selection it does
+// the click's work), and the click notification (sent here alone: the
+// platform sends it from the middle of its own button handling).
+struct AdvFreedByClick : AdvInput {
+  enum class Hook { MouseUp, Click, LeftClickCell, URLClick };
+  TAdvListView* Kept(bool Selection, Hook On) {
+    auto* list = new TFreedKept<TAdvListView>(Form);
+    list->SetParent(Form);
+    list->SetBounds(0, 0, 440, 280);
+    list->SetViewStyle(TViewStyle::vsReport);
+    list->Columns()->Add()->SetWidth(300);
+    list->Items()->Add()->SetCaption(L"https://example.com/free");
+    list->SetURLShow(true);
+    list->SetReArrangeItems(true);
+    list->SetAllowSelection(Selection);
+    auto freeIt = [list] { list->Free(); };
+    switch (On) {
+      case Hook::MouseUp:
+        list->OnMouseUp = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+        break;
+      case Hook::Click:
+        list->OnClick = [freeIt](TObject*) { freeIt(); };
+        break;
+      case Hook::LeftClickCell:
+        list->OnLeftClickCell = [freeIt](TObject*, int, int) { freeIt(); };
+        break;
+      case Hook::URLClick:
+        list->OnURLClick = [freeIt](TObject*, int, const String&, bool&) { freeIt(); };
+        break;
+    }
+    List->Hide();  // the kept list takes its place
+    Form->Show();
+    return list;
+  }
+  POINT OnRow(TAdvListView* L, int X) {
+    TRect r = L->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
+    return POINT{X, (r.top + r.bottom) / 2};
+  }
+  void ExpectFreedAndUntouched() {
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+};
+
+TEST_F(AdvFreedByClick, TheReleaseLeavesAFreedListAlone) {
+  struct Case {
+    bool Selection;
+    Hook On;
+  } cases[] = {{true, Hook::MouseUp}, {false, Hook::MouseUp}, {false, Hook::URLClick}};
+  int x = 40;  // each press beside the one before: no double click
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selection " << c.Selection << ", hook " << static_cast<int>(c.On));
+    TAdvListView* list = Kept(c.Selection, c.On);
+    TFaultWatch faults;
+    RealClick(list, OnRow(list, x += 20));
+    EXPECT_EQ(faults.Faults(), 0);
+    ExpectFreedAndUntouched();
+  }
+}
+
+TEST_F(AdvFreedByClick, TheClickNotificationLeavesAFreedListAlone) {
+  for (Hook on : {Hook::Click, Hook::LeftClickCell, Hook::URLClick}) {
+    SCOPED_TRACE(static_cast<int>(on));
+    TAdvListView* list = Kept(true, on);
+    NMITEMACTIVATE nm{};
+    nm.hdr.hwndFrom = list->Handle();
+    nm.hdr.code = NM_CLICK;
+    nm.iItem = 0;
+    nm.ptAction = OnRow(list, 60);
+    TFaultWatch faults;
+    list->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_EQ(faults.Faults(), 0);
+    ExpectFreedAndUntouched();
+  }
 }
 
 TEST_F(AdvInput, APlainClickLeavesNoRowDragBehind) {

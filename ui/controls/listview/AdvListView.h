@@ -624,15 +624,26 @@ class TAdvListView : public TCustomListView {
   // click notification: the platform's list follows a press in a loop of
   // its own and keeps the release of a plain click to itself, so that the
   // control never sees that button-up. Ends a row drag that never began,
-  // then follows an anchor or a link under the point.
+  // then follows an anchor or a link under the point. A press the list
+  // swallows (no selection) never reaches the platform, which then tells
+  // no click: its release, on the pressed cell, is the click.
   void ClickAt(int X, int Y);
+  // Whether the platform has reported that the pressed row is dragged:
+  // only then does the drag show its cursor, scroll at the edges and drop.
+  bool RowDragged() const { return FReArrangeIndex != -1 && FRowDragBegun; }
+  // Ends a row drag, begun or not, and gives the pointer its own cursor
+  // back.
+  void EndRowDrag();
   // Whether cells are drawn as HTML (owner-drawn rows of the report view):
   // only there do anchors show, and only there are they followed.
   bool CellsDrawnAsHtml();
   bool AnchorAt(int X, int Y, int Item, int Column, String& Href, String& Title);
   // Opens a web or mail link through the shell; any other target is not
-  // handed to it.
-  void OpenLink(const String& Target, bool AppParent);
+  // handed to it. Touches no list: a link handler may have freed it.
+  static void OpenLink(const String& Target, bool AppParent);
+  // The list's click and right-click notifications: the base's click
+  // event, the cell events, then the click's links.
+  void ClickNotify(TMessage& Message);
   void BeginLabelEdit(TMessage& Message);
   void EndLabelEdit(TMessage& Message);
   void ReadCSV(const String& filename, bool Insert);
@@ -663,9 +674,13 @@ class TAdvListView : public TCustomListView {
   bool FEditBusy = false;
   bool FBlockSelection = false;
   bool FAllowSelection = true;
+  // The row pressed for a drag, until the release or the pointer leaves.
   int FReArrangeIndex = -1;
   // The platform's list reported that the pressed row is being dragged.
   bool FRowDragBegun = false;
+  // The cell (column, row) of a press the list swallowed, whose release is
+  // still to come; (-1, -1) when there is none.
+  TPoint FSwallowedPress{-1, -1};
   bool FInAnchor = false;
   String FLastAnchor;
   TPoint FLastHintPos{-1, -1};

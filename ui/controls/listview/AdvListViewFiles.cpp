@@ -12,7 +12,10 @@
 namespace {
 
 // Files are refused beyond these: the layout arrays hold 256 columns, and
-// a declared row count is allocated before any row is read.
+// a declared row count is allocated before any row is read (a line or two
+// may declare a million empty rows), so the rows of the save file and of
+// the stream are bounded. CSV makes a row of each line it holds, so its
+// size alone bounds its rows.
 constexpr int kMaxColumns = 256;
 constexpr int kMaxRows = 1000000;
 // Rows that a file may declare beyond its last cell (its empty last rows).
@@ -58,14 +61,15 @@ String HtmlColor(TColor Color) {
   return L"#" + IntToHex(c & 0xFF, 2) + IntToHex((c >> 8) & 0xFF, 2) + IntToHex((c >> 16) & 0xFF, 2);
 }
 
-// A list of more columns than the readers take is refused before anything
-// is written: its file would not load again.
-void CheckColumnsToSave(int Columns, const String& Target) {
-  if (Columns > kMaxColumns)
-    throw EAdvListViewError(L"The list has " + IntToStr(Columns) + L" columns, more than the " +
-                            IntToStr(kMaxColumns) + L" a list file holds; not saved" +
-                            (Target.empty() ? String() : L": " + Target));
+// A list of more columns, or rows, than the readers take is refused before
+// anything is written: its file would not load again.
+void CheckToSave(int Count, int Max, const wchar_t* What, const String& Target) {
+  if (Count > Max)
+    throw EAdvListViewError(L"The list has " + IntToStr(Count) + L" " + What + L", more than the " + IntToStr(Max) +
+                            L" a list file holds; not saved" + (Target.empty() ? String() : L": " + Target));
 }
+void CheckColumnsToSave(int Columns, const String& Target) { CheckToSave(Columns, kMaxColumns, L"columns", Target); }
+void CheckRowsToSave(int Rows, const String& Target) { CheckToSave(Rows, kMaxRows, L"rows", Target); }
 
 // One cell set by a reader: column (-1 for a width), row (-1 for a
 // caption), image, text.
@@ -85,6 +89,7 @@ void TAdvListView::SaveToFile(const String& filename, bool SaveWithHTML, bool Un
   TFileStringList sl;
   int C = Columns()->Count(), N = Items()->Count();
   CheckColumnsToSave(C, filename);
+  CheckRowsToSave(N, filename);
   sl.WriteLn(IntToStr(C) + L"," + IntToStr(N));
   for (int k = 0; k < C; ++k) sl.WriteLn(L"cw " + IntToStr(k) + L"," + IntToStr(Columns()->Items(k)->Width()));
   if (FSaveHeader) {
@@ -209,6 +214,7 @@ void TAdvListView::LoadFromFile(const String& filename) {
 void TAdvListView::SaveToStream(TStream* stream, bool SaveWithHTML) {
   int C = Columns()->Count(), N = Items()->Count();
   CheckColumnsToSave(C, String());
+  CheckRowsToSave(N, String());
   auto writeLine = [&](const String& s) {
     String line = s + L"\r\n";
     stream->WriteBuffer(line.data(), static_cast<int>(line.size() * sizeof(wchar_t)));

@@ -77,7 +77,9 @@ void TAdvListView::WndProc(TMessage& Message) {
       break;
     case WM_MOUSELEAVE:
       TCustomListView::WndProc(Message);
-      FReArrangeIndex = -1;
+      // A drag, and a swallowed press, end where the pointer leaves.
+      EndRowDrag();
+      FSwallowedPress = TPoint(-1, -1);
       return;
     default:
       break;
@@ -175,32 +177,52 @@ void TAdvListView::CNNotify(TMessage& Message) {
     if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0) ItemSelected(nm->iItem);
     return;
   }
+  if (code == NM_CLICK || code == NM_RCLICK) {
+    ClickNotify(Message);
+    return;
+  }
   TCustomListView::CNNotify(Message);
   switch (code) {
-    case NM_CLICK:
-    case NM_RCLICK: {
-      auto* nm = reinterpret_cast<NMITEMACTIVATE*>(hdr);
-      int item = -1, sub = nm->iSubItem;
-      if (!GetIndexAtPoint(nm->ptAction.x, nm->ptAction.y, item, sub)) item = -1;
-      if (code == NM_CLICK) {
-        DoLeftClickCell(item, sub);
-        ClickAt(nm->ptAction.x, nm->ptAction.y);
-      } else {
-        DoRightClickCell(item, sub);
-      }
-      return;
-    }
     case LVN_BEGINLABELEDITA:
     case LVN_BEGINLABELEDITW:
       BeginLabelEdit(Message);
       return;
-    case LVN_BEGINDRAG:
-      if (FReArrangeIndex != -1) FRowDragBegun = true;
+    case LVN_BEGINDRAG: {
+      // Only now is the pressed row dragged: a press alone is no drag. The
+      // row is the one the platform drags (a press while a cell's editor
+      // was open found no row of its own).
+      auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+      if (FReArrangeIndex != -1 && nm->iItem >= 0 && nm->iItem < Items()->Count()) {
+        FReArrangeIndex = nm->iItem;
+        FRowDragBegun = true;
+      }
       Repaint();
       return;
+    }
     default:
       return;
   }
+}
+
+void TAdvListView::ClickNotify(TMessage& Message) {
+  auto* nm = reinterpret_cast<NMITEMACTIVATE*>(Message.LParam);
+  UINT code = nm->hdr.code;
+  POINT at = nm->ptAction;
+  int item = -1, sub = nm->iSubItem;
+  // Each handler may free the list.
+  TFreeWatch watch(this);
+  TCustomListView::CNNotify(Message);
+  if (watch.Freed()) return;
+  if (!GetIndexAtPoint(at.x, at.y, item, sub)) item = -1;
+  if (code == NM_RCLICK) {
+    DoRightClickCell(item, sub);
+    return;
+  }
+  // The click is done here, not once more on the release.
+  FSwallowedPress = TPoint(-1, -1);
+  DoLeftClickCell(item, sub);
+  if (watch.Freed()) return;
+  ClickAt(at.x, at.y);
 }
 
 // ---------------------------------------------------------------------------
@@ -267,6 +289,7 @@ void TAdvListView::HandleLButtonDown(TMessage& Message) {
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int hitItem = -1, hitCol = -1;
   bool hit = GetIndexAtPoint(x, y, hitItem, hitCol);
+  FSwallowedPress = TPoint(-1, -1);
   if (Checkboxes() && !FAllowSelection && hit && hitCol == 0) {
     int index = ItemIndex();
     TCustomListView::Dispatch(Message);
@@ -274,6 +297,9 @@ void TAdvListView::HandleLButtonDown(TMessage& Message) {
     return;
   }
   if (!FAllowSelection) {
+    // The platform never hears of this press, so it tells no click: the
+    // release does the click's work.
+    if (hit) FSwallowedPress = TPoint(hitCol, hitItem);
     Message.Result = 1;
     return;
   }
@@ -342,45 +368,67 @@ bool TAdvListView::CellsDrawnAsHtml() { return OwnerDraw() && ViewStyle() == TVi
 
 void TAdvListView::HandleLButtonUp(TMessage& Message) {
   // A click's own work is done by the click notification, which the base
-  // handling sends here under some systems.
+  // handling sends here under some systems. Its handlers, and those of the
+  // release, may free the list.
+  TFreeWatch watch(this);
   TCustomListView::Dispatch(Message);
-  if (FReArrangeIndex == -1) return;
+  if (watch.Freed()) return;
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int item = -1, col = -1;
-  int target = GetIndexAtPoint(x, y, item, col) ? item : -1;
+  bool hit = GetIndexAtPoint(x, y, item, col);
+  if (FSwallowedPress.x >= 0) {
+    // A swallowed press let go on its own cell is a click.
+    TPoint pressed = FSwallowedPress;
+    FSwallowedPress = TPoint(-1, -1);
+    if (hit && item == pressed.y && col == pressed.x) ClickAt(x, y);
+    return;
+  }
+  if (FReArrangeIndex == -1) return;
+  // A press let go without a drag moves nothing.
+  if (!RowDragged()) {
+    EndRowDrag();
+    return;
+  }
+  int target = hit ? item : -1;
   int from = FReArrangeIndex;
-  FReArrangeIndex = -1;
-  FRowDragBegun = false;
+  EndRowDrag();
   MoveItem(from, target);
   if (OnRearrange) OnRearrange(this, from, target);
+}
+
+void TAdvListView::EndRowDrag() {
+  FReArrangeIndex = -1;
+  FRowDragBegun = false;
+  if (Cursor() == crDrag) SetCursor(FOldCursor);
 }
 
 void TAdvListView::ClickAt(int X, int Y) {
   // The end of a drag is no click.
   if (FRowDragBegun) return;
-  FReArrangeIndex = -1;
+  EndRowDrag();
   int item = -1, col = -1;
-  bool hit = GetIndexAtPoint(X, Y, item, col);
-  String text = hit ? CellText(Items()->Item(item), col) : String();
-  if (hit && Has(text, L"</") && CellsDrawnAsHtml()) {
+  if (!GetIndexAtPoint(X, Y, item, col)) return;
+  String text = CellText(Items()->Item(item), col);
+  if (Has(text, L"</")) {
+    // Markup: only its anchors are links, and only where cells are drawn
+    // as HTML.
     String href, title;
-    if (AnchorAt(X, Y, item, col, href, title)) {
-      bool handled = false;
-      if (Has(href, L"://")) {
-        if (OnURLClick) OnURLClick(this, item, href, handled);
-        if (!handled) OpenLink(href, false);
-      } else if (OnAnchorClick) {
-        OnAnchorClick(this, href);
-      }
+    if (!CellsDrawnAsHtml() || !AnchorAt(X, Y, item, col, href, title)) return;
+    bool handled = false;
+    if (Has(href, L"://")) {
+      if (OnURLClick) OnURLClick(this, item, href, handled);
+      if (!handled) OpenLink(href, false);
+    } else if (OnAnchorClick) {
+      OnAnchorClick(this, href);
     }
+    return;
   }
-  if (FURLShow && !(Checkboxes() && X <= 14)) {
-    String link = GetTextAtPoint(X, Y);
-    if ((Has(link, L"://") || Has(link, L"mailto:")) && !Has(text, L"</")) {
-      bool handled = false;
-      if (OnURLClick) OnURLClick(this, FItemIndex, link, handled);
-      if (!handled) OpenLink(link, true);
-    }
+  if (FURLShow && !(Checkboxes() && X <= 14) && (Has(text, L"://") || Has(text, L"mailto:"))) {
+    // The row of the link: the clicked one, also when the press selected
+    // nothing.
+    bool handled = false;
+    if (OnURLClick) OnURLClick(this, item, text, handled);
+    if (!handled) OpenLink(text, true);
   }
 }
 
@@ -389,7 +437,7 @@ void TAdvListView::MouseMove(TShiftState Shift, int X, int Y) {
   int item = -1, col = -1;
   bool hit = GetIndexAtPoint(X, Y, item, col);
   bool onLink = false, handled = false;
-  if (FURLShow && FReArrangeIndex == -1 && (Has(text, L"://") || Has(text, L"mailto:")) && !Has(text, L"</") &&
+  if (FURLShow && !RowDragged() && (Has(text, L"://") || Has(text, L"mailto:")) && !Has(text, L"</") &&
       (!Checkboxes() || X > 16)) {
     if (Cursor() != kLinkCursor) SetCursor(kLinkCursor);
     onLink = true;
@@ -413,7 +461,7 @@ void TAdvListView::MouseMove(TShiftState Shift, int X, int Y) {
     FInAnchor = false;
     if (OnAnchorExit) OnAnchorExit(this, last);
   }
-  if (FReArrangeIndex != -1) {
+  if (RowDragged()) {
     SetCursor(crDrag);
     handled = true;
   }
@@ -516,7 +564,7 @@ bool TAdvListView::ScrollHintShowing() const {
 String TAdvListView::ScrollHintText() const { return FScrollHintText; }
 
 void TAdvListView::ListTimer() {
-  if (FReArrangeIndex == -1 || !HandleAllocated()) return;
+  if (!RowDragged() || !HandleAllocated()) return;
   POINT p;
   GetCursorPos(&p);
   ::ScreenToClient(Handle(), &p);
