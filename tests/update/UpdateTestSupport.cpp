@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "tests/update/UpdateServers.h"
+#include "update/common/FileReplace.h"
 
 TStatusRecorder::TStatusRecorder(TNetUpdate* Update) {
   Update->OnStatus = [this](TObject*, const String& Text, int Status, int Error) {
@@ -75,13 +76,16 @@ TCustomForm* ModalForm() {
   return nullptr;
 }
 
-int TempFilesIn(const String& Folder) {
-  int n = 0;
+std::vector<String> TempFileNamesIn(const String& Folder) {
+  std::vector<String> names;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"WUPD*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do ++n;
+  HANDLE h = FindFirstFileW((Folder + L"WUP*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do
+    if (IsUpdateTempName(fd.cFileName)) names.push_back(fd.cFileName);
   while (FindNextFileW(h, &fd));
   FindClose(h);
-  return n;
+  return names;
 }
+
+int TempFilesIn(const String& Folder) { return static_cast<int>(TempFileNamesIn(Folder).size()); }

@@ -78,5 +78,7 @@ TCustomForm* ModalForm();
 // A file of the fixtures that the build made (Windows form).
 String Fixture(const String& Name);
 
-// How many temp files of a replacement ("WUPD*") are left in Folder.
+// The temp files of a replacement ("WUP....tmp") in Folder, by name, and
+// how many are left there.
+std::vector<String> TempFileNamesIn(const String& Folder);
 int TempFilesIn(const String& Folder);

@@ -1,5 +1,6 @@
 #include "update/common/FileReplace.h"
 
+#include <cwctype>
 #include <vector>
 
 #include "base/SysUtils.h"
@@ -68,6 +69,13 @@ String NewTempFile(const String& Folder) {
   std::vector<wchar_t> name(folder.size() + MAX_PATH + 16);
   if (!GetTempFileNameW(folder.c_str(), L"WUPD", 0, name.data())) return String();
   return String(name.data());
+}
+
+bool IsUpdateTempName(const String& Name) {
+  if (Name.size() < 8 || Name.size() > 11 || !StartsText(L"WUP", Name) || !EndsText(L".tmp", Name)) return false;
+  for (size_t i = 3; i < Name.size() - 4; ++i)
+    if (!iswxdigit(Name[i])) return false;
+  return true;
 }
 
 bool RenameOver(const String& Temp, const String& Target) {

@@ -9,9 +9,13 @@
 
 #include "base/Types.h"
 
-// A new empty file with a unique name ("WUPD....tmp") in Folder (the
-// current folder when empty); "" when none can be made.
+// A new empty file with a unique name ("WUP" and up to four hex digits,
+// ".tmp") in Folder (the current folder when empty); "" when none can be
+// made.
 String NewTempFile(const String& Folder);
+// Whether Name (a file name without its folder) has the form of the names
+// that NewTempFile makes.
+bool IsUpdateTempName(const String& Name);
 
 // Renames Temp (a finished file in Target's folder) over Target in one step.
 // Target's read-only and hidden attributes are cleared first and put back
