@@ -13,6 +13,7 @@
 #include "update/UpdateStatus.h"
 #include "update/VersionCheck.h"
 #include "update/common/Cabinet.h"
+#include "update/common/FileReplace.h"
 #include "update/common/LzExpand.h"
 #include "update/common/UpdateLog.h"
 #include "update/common/UpdatePaths.h"
@@ -602,6 +603,36 @@ TEST(UpdateCabinet, RefusedNameLeavesTheWholeSetAsItWas) {
   EXPECT_EQ(TempFilesIn(target), 0);
 }
 
+// Every temp file name that the update deletes is taken at once by
+// another program's file of the same name, while a TTempNameTaker lives:
+// a second delete of that name would remove the other program's file.
+class TTempNameTaker {
+ public:
+  static constexpr const char* kOthers = "another program's file";
+  TTempNameTaker() : FHook("kernel32.dll", "DeleteFileW", reinterpret_cast<void*>(&Delete)) {
+    gTaker = this;
+    FOriginal = reinterpret_cast<decltype(FOriginal)>(FHook.Original());
+  }
+  ~TTempNameTaker() { gTaker = nullptr; }
+  bool Installed() const { return FHook.Installed(); }
+  // The files made under freed temp names.
+  const std::vector<String>& Taken() const { return FTaken; }
+
+ private:
+  static BOOL WINAPI Delete(LPCWSTR Name) {
+    BOOL ok = gTaker->FOriginal(Name);
+    if (ok && IsUpdateTempName(ExtractFileName(Name))) {
+      WriteFileBytes(Name, kOthers);
+      gTaker->FTaken.push_back(Name);
+    }
+    return ok;
+  }
+  static inline TTempNameTaker* gTaker = nullptr;
+  TImportHook FHook;
+  BOOL(WINAPI* FOriginal)(LPCWSTR) = nullptr;
+  std::vector<String> FTaken;
+};
+
 TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
   String work = TestWorkFolder(L"cabbusy");
   String target = work + L"out\\";
@@ -618,7 +649,15 @@ TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
     HANDLE busy = CreateFileW((target + L"sub\\inner.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(busy, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ExtractCabinet(Fixture(L"files.cab"), target), -1);
+    std::vector<String> taken;
+    {
+      // Each temp file is deleted once: what another program makes under
+      // a freed temp name meanwhile stays.
+      TTempNameTaker taker;
+      ASSERT_TRUE(taker.Installed());
+      EXPECT_EQ(ExtractCabinet(Fixture(L"files.cab"), target), -1);
+      taken = taker.Taken();
+    }
     CloseHandle(busy);
     if (firstExisted)
       EXPECT_EQ(ReadFileBytes(target + L"readme.txt"), "old");
@@ -626,6 +665,11 @@ TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
       EXPECT_FALSE(FileExists(target + L"readme.txt"));
     EXPECT_EQ(ReadFileBytes(target + L"sub\\inner.txt"), "old");
     EXPECT_EQ(ReadFileBytes(target + L"zero.txt"), "old");
+    EXPECT_FALSE(taken.empty());
+    for (const String& other : taken) {
+      EXPECT_EQ(ReadFileBytes(other), TTempNameTaker::kOthers) << WideToAnsi(other);
+      DeleteFileW(other.c_str());
+    }
     EXPECT_EQ(TempFilesIn(target), 0);
     EXPECT_EQ(TempFilesIn(target + L"sub\\"), 0);
   }

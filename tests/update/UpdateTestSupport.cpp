@@ -1,5 +1,7 @@
 #include "tests/update/UpdateTestSupport.h"
 
+#include <cstring>
+
 #include "base/Dialogs.h"
 #include "tests/update/UpdateServers.h"
 #include "update/common/FileReplace.h"
@@ -89,3 +91,37 @@ std::vector<String> TempFileNamesIn(const String& Folder) {
 }
 
 int TempFilesIn(const String& Folder) { return static_cast<int>(TempFileNamesIn(Folder).size()); }
+
+TImportHook::TImportHook(const char* Dll, const char* Function, void* Replacement) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (!dir.VirtualAddress) return;
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    if (_stricmp(reinterpret_cast<const char*>(base + d->Name), Dll) != 0) continue;
+    DWORD lookup = d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + lookup);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), Function) != 0) continue;
+      FSlot = reinterpret_cast<void**>(&slots->u1.Function);
+      FOriginal = *FSlot;
+      Put(Replacement);
+      return;
+    }
+  }
+}
+
+TImportHook::~TImportHook() {
+  if (FSlot) Put(FOriginal);
+}
+
+void TImportHook::Put(void* Function) {
+  DWORD old = 0;
+  VirtualProtect(FSlot, sizeof(void*), PAGE_READWRITE, &old);
+  *FSlot = Function;
+  VirtualProtect(FSlot, sizeof(void*), old, &old);
+}

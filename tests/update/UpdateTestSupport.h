@@ -82,3 +82,21 @@ String Fixture(const String& Name);
 // how many are left there.
 std::vector<String> TempFileNamesIn(const String& Folder);
 int TempFilesIn(const String& Folder);
+
+// Sends, while it lives, the calls that this test program's code (and the
+// libraries linked into it) makes to Function of Dll to Replacement
+// instead; Original() is the system's function.
+class TImportHook {
+ public:
+  TImportHook(const char* Dll, const char* Function, void* Replacement);
+  TImportHook(const TImportHook&) = delete;
+  TImportHook& operator=(const TImportHook&) = delete;
+  ~TImportHook();
+  bool Installed() const { return FSlot != nullptr; }
+  void* Original() const { return FOriginal; }
+
+ private:
+  void Put(void* Function);
+  void** FSlot = nullptr;
+  void* FOriginal = nullptr;
+};

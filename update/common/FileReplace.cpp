@@ -124,36 +124,36 @@ bool MoveOver(const String& Source, const String& Target) {
 }
 
 bool RenameAllOver(const std::vector<std::pair<String, String>>& Files) {
-  // Kept[i]: where target i's old file waits ("" when it had none);
-  // Placed: how many new files are in place.
+  // Kept[i]: where target i's old file waits ("" when it had none); the
+  // first Placed new files are in place.
   std::vector<String> kept;
   size_t placed = 0;
-  bool ok = true;
-  for (const auto& [temp, target] : Files) {
+  DWORD error = ERROR_SUCCESS;
+  for (; placed < Files.size(); ++placed) {
+    const auto& [temp, target] = Files[placed];
     String old;
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
       old = NewTempFile(ExtractFilePath(target));
       if (old.empty() || !MoveFileExW(target.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        if (!old.empty()) DeleteKeepingError(old);
-        ok = false;
+        error = GetLastError();
+        if (!old.empty()) DeleteFileW(old.c_str());
         break;
       }
     }
-    kept.push_back(old);
     if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      DWORD error = GetLastError();
+      error = GetLastError();
+      // An old file that cannot go back stays under its temp name rather
+      // than being lost.
       if (!old.empty()) MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
-      kept.pop_back();
-      SetLastError(error);
-      ok = false;
       break;
     }
-    ++placed;
+    kept.push_back(old);
   }
-  DWORD error = GetLastError();
-  if (!ok) {
-    // Back as they were, newest first; an old file that cannot go back
-    // stays under its temp name rather than being lost.
+  if (placed < Files.size()) {
+    // Back as they were, newest first (an old file that cannot go back
+    // stays under its temp name rather than being lost); the temp files
+    // not placed go, each once: a placed one's name is free again and may
+    // be another file's by now.
     for (size_t i = placed; i-- > 0;) {
       const String& target = Files[i].second;
       if (kept[i].empty())
@@ -167,7 +167,7 @@ bool RenameAllOver(const std::vector<std::pair<String, String>>& Files) {
   }
   for (const String& old : kept)
     if (!old.empty()) DeleteAnyway(old);
-  SetLastError(error);
+  SetLastError(ERROR_SUCCESS);
   return true;
 }
 

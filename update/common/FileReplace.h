@@ -38,7 +38,9 @@ bool MoveOver(const String& Source, const String& Target);
 // same folder) all together or not at all: the old targets are kept beside
 // themselves under temp names until every new file is in place, and when
 // one cannot be placed (a file in use, no right) those already placed are
-// put back and the temp files deleted. On success the kept old files go.
+// put back and the temp files not yet placed deleted, each once. On
+// success the kept old files go. The temp files are the function's either
+// way: the caller touches none of them again.
 bool RenameAllOver(const std::vector<std::pair<String, String>>& Files);
 
 // A copy of a file kept beside it while a program changes the file in
