@@ -83,6 +83,29 @@ String Fixture(const String& Name);
 std::vector<String> TempFileNamesIn(const String& Folder);
 int TempFilesIn(const String& Folder);
 
+// Holds File, while it lives, as the system holds the file of a running
+// program: mapped as an image, so that it can be renamed but neither
+// deleted nor replaced. File must be a program.
+class TProgramInUse {
+ public:
+  explicit TProgramInUse(const String& File);
+  TProgramInUse(const TProgramInUse&) = delete;
+  TProgramInUse& operator=(const TProgramInUse&) = delete;
+  ~TProgramInUse() { Release(); }
+  bool Holds() const { return FSection != nullptr; }
+  // The program has ended.
+  void Release();
+
+ private:
+  HANDLE FSection = nullptr;
+};
+
+// Whether the system is to delete Path when it next starts
+// (PendingFileRenameOperations); and that entry taken out again, so that a
+// test leaves none behind.
+bool DeletionPendingAtStart(const String& Path);
+void ForgetPendingDeletion(const String& Path);
+
 // Sends, while it lives, the calls that this test program's code (and the
 // libraries linked into it) makes to Function of Dll to Replacement
 // instead; Original() is the system's function.

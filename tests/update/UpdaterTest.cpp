@@ -9,6 +9,8 @@
 #include "tests/update/UpdateTestSupport.h"
 #include "update/VersionCheck.h"
 #include "update/updater/Updater.h"
+#include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdatePaths.h"
 
@@ -263,6 +265,23 @@ TEST_F(UpdaterKinds, FailedComponentsAreLoggedAndLeaveTheProgram) {
   EXPECT_FALSE(FileExists(Comps + L"failing.exe"));
   for (const wchar_t* name : {L"prog.pat", L"notes.tx_"}) EXPECT_TRUE(FileExists(Comps + name));
   EXPECT_EQ(TempFilesIn(App), 0);
+}
+
+TEST_F(UpdaterKinds, LeftoversOfAnEarlierRunGo) {
+  // An old file that an earlier run put aside while a program still ran
+  // from it: once the program has ended, the updater removes it.
+  String left = NewTempFile(App);
+  ASSERT_FALSE(left.empty());
+  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), left.c_str(), FALSE));
+  {
+    TProgramInUse running(left);
+    ASSERT_TRUE(running.Holds());
+    EXPECT_FALSE(DeleteOrLeave(left));
+  }
+  ASSERT_TRUE(FileExists(left));
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\""), 0u);
+  EXPECT_FALSE(FileExists(left));
+  ForgetPendingDeletion(left);
 }
 
 TEST_F(UpdaterKinds, RestartThatDoesNotStartIsLoggedSo) {

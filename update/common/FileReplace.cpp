@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/SysUtils.h"
+#include "update/common/Leftovers.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ struct THandle {
 };
 
 const DWORD kHiddenOrReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-
-// Deletes Name, read-only or hidden as it may be.
-void DeleteAnyway(const String& Name) {
-  DWORD attrs = GetFileAttributesW(Name.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & kHiddenOrReadOnly))
-    SetFileAttributesW(Name.c_str(), attrs & ~kHiddenOrReadOnly);
-  DeleteFileW(Name.c_str());
-}
 
 // Deletes Name keeping the caller's last error.
 void DeleteKeepingError(const String& Name) {
@@ -59,6 +52,43 @@ bool CopyBytes(HANDLE In, HANDLE Out) {
   }
   FILETIME created, accessed, modified;
   if (GetFileTime(In, &created, &accessed, &modified)) SetFileTime(Out, nullptr, nullptr, &modified);
+  return true;
+}
+
+// Deletes File; one that a running program holds is renamed aside under a
+// temp name instead, which goes later. False when File stays.
+bool DeleteOrPutAside(const String& File) {
+  if (DeleteFileW(File.c_str()) || GetFileAttributesW(File.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  DWORD error = GetLastError();
+  String aside = NewTempFile(ExtractFilePath(File));
+  if (!aside.empty() && MoveFileExW(File.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteOrLeave(aside);
+    return true;
+  }
+  if (!aside.empty()) DeleteFileW(aside.c_str());
+  SetLastError(error);
+  return false;
+}
+
+// Renames Copy over File; a File that a running program holds is renamed
+// aside under a temp name first, which goes later. False when File stays
+// as it is (and Copy too).
+bool PutBack(const String& Copy, const String& File) {
+  if (RenameOver(Copy, File)) return true;
+  DWORD error = GetLastError();
+  String aside = NewTempFile(ExtractFilePath(File));
+  if (aside.empty() || !MoveFileExW(File.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!aside.empty()) DeleteFileW(aside.c_str());
+    SetLastError(error);
+    return false;
+  }
+  if (!RenameOver(Copy, File)) {
+    error = GetLastError();
+    MoveFileExW(aside.c_str(), File.c_str(), MOVEFILE_REPLACE_EXISTING);
+    SetLastError(error);
+    return false;
+  }
+  DeleteOrLeave(aside);
   return true;
 }
 
@@ -165,8 +195,9 @@ bool RenameAllOver(const std::vector<std::pair<String, String>>& Files) {
     SetLastError(error);
     return false;
   }
+  // The old files go; one that a running program holds goes later.
   for (const String& old : kept)
-    if (!old.empty()) DeleteAnyway(old);
+    if (!old.empty()) DeleteOrLeave(old);
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -186,8 +217,7 @@ bool TFileBackup::Save(const String& File) {
 
 bool TFileBackup::Restore() {
   if (!FSaved) return false;
-  bool ok = FCopy.empty() ? (DeleteFileW(FFile.c_str()) || GetFileAttributesW(FFile.c_str()) == INVALID_FILE_ATTRIBUTES)
-                          : RenameOver(FCopy, FFile);
+  bool ok = FCopy.empty() ? DeleteOrPutAside(FFile) : PutBack(FCopy, FFile);
   // A copy that could not go back stays where it is rather than be lost.
   FCopy.clear();
   FSaved = false;
@@ -195,7 +225,7 @@ bool TFileBackup::Restore() {
 }
 
 void TFileBackup::Discard() {
-  if (!FCopy.empty()) DeleteAnyway(FCopy);
+  if (!FCopy.empty()) DeleteOrLeave(FCopy);
   FCopy.clear();
   FSaved = false;
 }

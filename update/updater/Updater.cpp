@@ -6,6 +6,7 @@
 #include "base/Registry.h"
 #include "update/common/Cabinet.h"
 #include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/LzExpand.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdateLog.h"
@@ -233,6 +234,9 @@ int RunUpdater(const std::vector<String>& Args) {
     DeleteFileW(handOver.c_str());
   }
   Sleep(500);
+  // What an earlier run could not delete (a program that still ran from
+  // an old file put aside) goes now that the application has ended.
+  RemoveLeftovers();
   TUpdater updater(PlaceLogFile(logName, GetCurrentDir()), arg(2) == L"L");
   updater.Log(L"UPD v2.0.4.0 started");
   updater.Log(L"UPD current directory: " + GetCurrentDir());
