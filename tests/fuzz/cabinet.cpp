@@ -10,6 +10,7 @@
 #include "tests/fuzz/Fuzz.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "update/common/Cabinet.h"
+#include "update/common/FileReplace.h"
 
 void FuzzOne(const uint8_t* Data, size_t Size) {
   const String folder = FuzzFolder(L"cab");
@@ -24,7 +25,7 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   std::vector<String> names = FuzzFilesBelow(folder);
   for (const String& n : names) {
     FuzzCheck(n == L"in.cab" || n.compare(0, 4, L"out\\") == 0, "a file was written outside the target folder");
-    FuzzCheck(ExtractFileName(n).compare(0, 4, L"WUPD") != 0, "a temp file was left");
+    FuzzCheck(!IsUpdateTempName(ExtractFileName(n)), "a temp file was left");
   }
   if (result == -1) {
     // All or none: a cabinet that fails replaces no file and adds none.

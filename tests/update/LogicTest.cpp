@@ -13,6 +13,8 @@
 #include "update/UpdateStatus.h"
 #include "update/VersionCheck.h"
 #include "update/common/Cabinet.h"
+#include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/LzExpand.h"
 #include "update/common/UpdateLog.h"
 #include "update/common/UpdatePaths.h"
@@ -602,6 +604,36 @@ TEST(UpdateCabinet, RefusedNameLeavesTheWholeSetAsItWas) {
   EXPECT_EQ(TempFilesIn(target), 0);
 }
 
+// Every temp file name that the update deletes is taken at once by
+// another program's file of the same name, while a TTempNameTaker lives:
+// a second delete of that name would remove the other program's file.
+class TTempNameTaker {
+ public:
+  static constexpr const char* kOthers = "another program's file";
+  TTempNameTaker() : FHook("kernel32.dll", "DeleteFileW", reinterpret_cast<void*>(&Delete)) {
+    gTaker = this;
+    FOriginal = reinterpret_cast<decltype(FOriginal)>(FHook.Original());
+  }
+  ~TTempNameTaker() { gTaker = nullptr; }
+  bool Installed() const { return FHook.Installed(); }
+  // The files made under freed temp names.
+  const std::vector<String>& Taken() const { return FTaken; }
+
+ private:
+  static BOOL WINAPI Delete(LPCWSTR Name) {
+    BOOL ok = gTaker->FOriginal(Name);
+    if (ok && IsUpdateTempName(ExtractFileName(Name))) {
+      WriteFileBytes(Name, kOthers);
+      gTaker->FTaken.push_back(Name);
+    }
+    return ok;
+  }
+  static inline TTempNameTaker* gTaker = nullptr;
+  TImportHook FHook;
+  BOOL(WINAPI* FOriginal)(LPCWSTR) = nullptr;
+  std::vector<String> FTaken;
+};
+
 TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
   String work = TestWorkFolder(L"cabbusy");
   String target = work + L"out\\";
@@ -618,7 +650,15 @@ TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
     HANDLE busy = CreateFileW((target + L"sub\\inner.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(busy, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ExtractCabinet(Fixture(L"files.cab"), target), -1);
+    std::vector<String> taken;
+    {
+      // Each temp file is deleted once: what another program makes under
+      // a freed temp name meanwhile stays.
+      TTempNameTaker taker;
+      ASSERT_TRUE(taker.Installed());
+      EXPECT_EQ(ExtractCabinet(Fixture(L"files.cab"), target), -1);
+      taken = taker.Taken();
+    }
     CloseHandle(busy);
     if (firstExisted)
       EXPECT_EQ(ReadFileBytes(target + L"readme.txt"), "old");
@@ -626,6 +666,11 @@ TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
       EXPECT_FALSE(FileExists(target + L"readme.txt"));
     EXPECT_EQ(ReadFileBytes(target + L"sub\\inner.txt"), "old");
     EXPECT_EQ(ReadFileBytes(target + L"zero.txt"), "old");
+    EXPECT_FALSE(taken.empty());
+    for (const String& other : taken) {
+      EXPECT_EQ(ReadFileBytes(other), TTempNameTaker::kOthers) << WideToAnsi(other);
+      DeleteFileW(other.c_str());
+    }
     EXPECT_EQ(TempFilesIn(target), 0);
     EXPECT_EQ(TempFilesIn(target + L"sub\\"), 0);
   }
@@ -634,6 +679,104 @@ TEST(UpdateCabinet, TargetInUseLeavesTheWholeSetAsItWas) {
   EXPECT_EQ(ReadFileBytes(target + L"readme.txt"), "The readme of the cabinet.\r\n");
   EXPECT_EQ(ReadFileBytes(target + L"sub\\inner.txt"), "A file in a folder of the cabinet.\r\n");
   EXPECT_EQ(TempFilesIn(target), 0);
+}
+
+// The list of files left for later, as text.
+std::string LeftoverList() { return ReadFileBytes(LeftoverRecord()); }
+
+TEST(UpdateCabinet, RunningProgramUnderTheTargetGoesLater) {
+  // A program still runs from a file that the cabinet replaces: the old
+  // file can be renamed aside, not deleted, so it waits under its temp
+  // name until the system next starts or the next run.
+  String target = TestWorkFolder(L"cabrunning") + L"out\\";
+  ForceDirectories(target);
+  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), (target + L"readme.txt").c_str(), FALSE));
+  TProgramInUse running(target + L"readme.txt");
+  ASSERT_TRUE(running.Holds());
+  ASSERT_EQ(ExtractCabinet(Fixture(L"files.cab"), target), 0);
+  EXPECT_EQ(ReadFileBytes(target + L"readme.txt"), "The readme of the cabinet.\r\n");
+  std::vector<String> left = TempFileNamesIn(target);
+  ASSERT_EQ(left.size(), 1u);
+  String old = target + left[0];
+  EXPECT_EQ(ReadFileBytes(old), ReadFileBytes(Fixture(L"versioned_1_2_0_0.exe")));
+  EXPECT_TRUE(DeletionPendingAtStart(old));
+  EXPECT_NE(LeftoverList().find(WideToAnsi(old, CP_UTF8)), std::string::npos) << LeftoverList();
+  // While the program runs, the next run leaves it.
+  RemoveLeftovers();
+  EXPECT_TRUE(FileExists(old));
+  running.Release();
+  RemoveLeftovers();
+  EXPECT_FALSE(FileExists(old));
+  EXPECT_EQ(TempFilesIn(target), 0);
+  EXPECT_EQ(LeftoverList().find(WideToAnsi(old, CP_UTF8)), std::string::npos);
+  ForgetPendingDeletion(old);
+}
+
+TEST(UpdateFileReplace, BackupGoesBackOverARunningProgram) {
+  // A change to a program that then runs from it (the patcher made it, or
+  // put a program where none was): putting it back renames the running
+  // file aside, which goes later.
+  const std::string before = ReadFileBytes(Fixture(L"versioned_1_2_0_0.exe"));
+  const std::string changed = ReadFileBytes(Fixture(L"versioned_2_0_0_0.exe"));
+  for (bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "a program changed" : "a program made");
+    String work = TestWorkFolder(L"backuprunning");
+    String prog = work + L"prog.exe";
+    if (existed) {
+      ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), prog.c_str(), FALSE));
+    }
+    TFileBackup backup;
+    ASSERT_TRUE(backup.Save(prog));
+    ASSERT_TRUE(CopyFileW(Fixture(L"versioned_2_0_0_0.exe").c_str(), prog.c_str(), FALSE));
+    TProgramInUse running(prog);
+    ASSERT_TRUE(running.Holds());
+    EXPECT_TRUE(backup.Restore());
+    if (existed)
+      EXPECT_EQ(ReadFileBytes(prog), before);
+    else
+      EXPECT_FALSE(FileExists(prog));
+    std::vector<String> left = TempFileNamesIn(work);
+    ASSERT_EQ(left.size(), 1u);
+    String aside = work + left[0];
+    EXPECT_EQ(ReadFileBytes(aside), changed);
+    EXPECT_TRUE(DeletionPendingAtStart(aside));
+    running.Release();
+    RemoveLeftovers();
+    EXPECT_EQ(TempFilesIn(work), 0);
+    ForgetPendingDeletion(aside);
+  }
+}
+
+TEST(UpdateFileReplace, LeftoverGoesOnlyWhileItIsTheSameFile) {
+  String work = TestWorkFolder(L"leftover");
+  String left = NewTempFile(work);
+  ASSERT_FALSE(left.empty());
+  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), left.c_str(), FALSE));
+  {
+    TProgramInUse running(left);
+    ASSERT_TRUE(running.Holds());
+    EXPECT_FALSE(DeleteOrLeave(left));
+  }
+  EXPECT_TRUE(DeletionPendingAtStart(left));
+  // Gone meanwhile (the system started again), and another program made a
+  // file of its own under the name: that file stays, and the name is
+  // forgotten.
+  ASSERT_TRUE(DeleteFileW(left.c_str()));
+  WriteFileBytes(left, "another program's file");
+  RemoveLeftovers();
+  EXPECT_EQ(ReadFileBytes(left), "another program's file");
+  EXPECT_EQ(LeftoverList().find(WideToAnsi(left, CP_UTF8)), std::string::npos);
+  // A file that is no temp file of a replacement is never left for later.
+  String named = work + L"named.exe";
+  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), named.c_str(), FALSE));
+  {
+    TProgramInUse running(named);
+    ASSERT_TRUE(running.Holds());
+    EXPECT_FALSE(DeleteOrLeave(named));
+  }
+  EXPECT_FALSE(DeletionPendingAtStart(named));
+  EXPECT_EQ(LeftoverList().find(WideToAnsi(named, CP_UTF8)), std::string::npos);
+  ForgetPendingDeletion(left);
 }
 
 TEST(UpdateCabinet, DamagedDataIsRefusedBeforeAnythingIsWritten) {

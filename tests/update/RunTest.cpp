@@ -260,6 +260,37 @@ TEST_F(Run, FilesAreInstalledByKind) {
   EXPECT_EQ(U->Utility(), nullptr);
 }
 
+TEST_F(Run, CabinetOverARunningProgramLeavesItsOldFileToTheNextRun) {
+  // A program still runs from a file that the cabinet replaces: the run
+  // succeeds, and the old file, which cannot be deleted yet, waits under
+  // its temp name until the next run.
+  Servers().PutFile(L"files.cab", ReadFileBytes(Fixture(L"files.cab")));
+  String cab = Work + L"cab\\";
+  ForceDirectories(cab);
+  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), (cab + L"readme.txt").c_str(), FALSE));
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"files.cab") +
+          L"\r\ntargetdir={TMP}\\cab\r\ncompressed=1\r\n");
+  U->SetExtractCAB(true);
+  U->SetForceUpdate(true);
+  int successes = 0;
+  U->OnSuccess = [&](TObject*) { ++successes; };
+  std::vector<String> left;
+  {
+    TProgramInUse running(cab + L"readme.txt");
+    ASSERT_TRUE(running.Holds());
+    U->DoUpdate(false);
+    left = TempFileNamesIn(cab);
+  }
+  EXPECT_EQ(successes, 1) << WideToAnsi(Status->Dump());
+  EXPECT_EQ(ReadFileBytes(cab + L"readme.txt"), "The readme of the cabinet.\r\n");
+  ASSERT_EQ(left.size(), 1u);
+  // The next run removes it, even one that finds no control file.
+  U->SetURL(Servers().Http(L"/files/missing.inf"));
+  U->DoUpdate(false);
+  EXPECT_EQ(TempFilesIn(cab), 0);
+  ForgetPendingDeletion(cab + left[0]);
+}
+
 TEST_F(Run, TargetsOutsideTheAppAndTempFoldersAreRefused) {
   Servers().PutFile(L"plain.txt", std::string("plain file"));
   String outside = TestWorkFolder(L"outside");

@@ -45,16 +45,7 @@ class Transfer : public ::testing::Test {
     return U->URLGetFile(U->HintConnect(), Url, Target, Uncompress);
   }
   // Temp files of transfers left in the download folder.
-  int LeftTempFiles() {
-    int n = 0;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((Work + L"WUPD*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    do ++n;
-    while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return n;
-  }
+  int LeftTempFiles() { return TempFilesIn(Work); }
 
   String Work, Target;
   TNetUpdate* U = nullptr;

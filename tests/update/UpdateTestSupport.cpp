@@ -1,7 +1,10 @@
 #include "tests/update/UpdateTestSupport.h"
 
+#include <cstring>
+
 #include "base/Dialogs.h"
 #include "tests/update/UpdateServers.h"
+#include "update/common/FileReplace.h"
 
 TStatusRecorder::TStatusRecorder(TNetUpdate* Update) {
   Update->OnStatus = [this](TObject*, const String& Text, int Status, int Error) {
@@ -75,13 +78,127 @@ TCustomForm* ModalForm() {
   return nullptr;
 }
 
-int TempFilesIn(const String& Folder) {
-  int n = 0;
+std::vector<String> TempFileNamesIn(const String& Folder) {
+  std::vector<String> names;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"WUPD*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  do ++n;
+  HANDLE h = FindFirstFileW((Folder + L"WUP*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do
+    if (IsUpdateTempName(fd.cFileName)) names.push_back(fd.cFileName);
   while (FindNextFileW(h, &fd));
   FindClose(h);
-  return n;
+  return names;
+}
+
+int TempFilesIn(const String& Folder) { return static_cast<int>(TempFileNamesIn(Folder).size()); }
+
+TProgramInUse::TProgramInUse(const String& File) {
+  HANDLE f = CreateFileW(File.c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  FSection = CreateFileMappingW(f, nullptr, PAGE_EXECUTE_READ | SEC_IMAGE, 0, 0, nullptr);
+  CloseHandle(f);
+}
+
+void TProgramInUse::Release() {
+  if (FSection) CloseHandle(FSection);
+  FSection = nullptr;
+}
+
+namespace {
+
+const wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+// The pairs of PendingFileRenameOperations: each source with its target
+// ("" to delete), as the system wrote them ("\\??\\" before a path).
+std::vector<String> PendingOperations() {
+  std::vector<String> items;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) != ERROR_SUCCESS) return items;
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == REG_MULTI_SZ && size > 0) {
+    std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
+    if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size) == ERROR_SUCCESS) {
+      size_t n = size / sizeof(wchar_t);
+      // Every string ends with a zero; the list ends with one more. An
+      // empty target is an empty string among them.
+      size_t start = 0;
+      for (size_t i = 0; i < n; ++i)
+        if (data[i] == L'\0') {
+          items.emplace_back(data.data() + start, i - start);
+          start = i + 1;
+        }
+      if (!items.empty() && items.back().empty() && items.size() % 2 == 1) items.pop_back();
+    }
+  }
+  RegCloseKey(key);
+  return items;
+}
+
+String SystemForm(const String& Path) { return L"\\??\\" + Path; }
+
+}  // namespace
+
+bool DeletionPendingAtStart(const String& Path) {
+  std::vector<String> items = PendingOperations();
+  for (size_t i = 0; i + 1 < items.size(); i += 2)
+    if (SameText(items[i], SystemForm(Path)) && items[i + 1].empty()) return true;
+  return false;
+}
+
+void ForgetPendingDeletion(const String& Path) {
+  std::vector<String> items = PendingOperations(), kept;
+  for (size_t i = 0; i + 1 < items.size(); i += 2)
+    if (!SameText(items[i], SystemForm(Path)) || !items[i + 1].empty()) {
+      kept.push_back(items[i]);
+      kept.push_back(items[i + 1]);
+    }
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  if (kept.empty()) {
+    RegDeleteValueW(key, L"PendingFileRenameOperations");
+  } else {
+    std::wstring data;
+    for (const String& item : kept) data += item + L'\0';
+    data += L'\0';
+    RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+  }
+  RegCloseKey(key);
+}
+
+TImportHook::TImportHook(const char* Dll, const char* Function, void* Replacement) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (!dir.VirtualAddress) return;
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    if (_stricmp(reinterpret_cast<const char*>(base + d->Name), Dll) != 0) continue;
+    DWORD lookup = d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + lookup);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), Function) != 0) continue;
+      FSlot = reinterpret_cast<void**>(&slots->u1.Function);
+      FOriginal = *FSlot;
+      Put(Replacement);
+      return;
+    }
+  }
+}
+
+TImportHook::~TImportHook() {
+  if (FSlot) Put(FOriginal);
+}
+
+void TImportHook::Put(void* Function) {
+  DWORD old = 0;
+  VirtualProtect(FSlot, sizeof(void*), PAGE_READWRITE, &old);
+  *FSlot = Function;
+  VirtualProtect(FSlot, sizeof(void*), old, &old);
 }

@@ -78,5 +78,48 @@ TCustomForm* ModalForm();
 // A file of the fixtures that the build made (Windows form).
 String Fixture(const String& Name);
 
-// How many temp files of a replacement ("WUPD*") are left in Folder.
+// The temp files of a replacement ("WUP....tmp") in Folder, by name, and
+// how many are left there.
+std::vector<String> TempFileNamesIn(const String& Folder);
 int TempFilesIn(const String& Folder);
+
+// Holds File, while it lives, as the system holds the file of a running
+// program: mapped as an image, so that it can be renamed but neither
+// deleted nor replaced. File must be a program.
+class TProgramInUse {
+ public:
+  explicit TProgramInUse(const String& File);
+  TProgramInUse(const TProgramInUse&) = delete;
+  TProgramInUse& operator=(const TProgramInUse&) = delete;
+  ~TProgramInUse() { Release(); }
+  bool Holds() const { return FSection != nullptr; }
+  // The program has ended.
+  void Release();
+
+ private:
+  HANDLE FSection = nullptr;
+};
+
+// Whether the system is to delete Path when it next starts
+// (PendingFileRenameOperations); and that entry taken out again, so that a
+// test leaves none behind.
+bool DeletionPendingAtStart(const String& Path);
+void ForgetPendingDeletion(const String& Path);
+
+// Sends, while it lives, the calls that this test program's code (and the
+// libraries linked into it) makes to Function of Dll to Replacement
+// instead; Original() is the system's function.
+class TImportHook {
+ public:
+  TImportHook(const char* Dll, const char* Function, void* Replacement);
+  TImportHook(const TImportHook&) = delete;
+  TImportHook& operator=(const TImportHook&) = delete;
+  ~TImportHook();
+  bool Installed() const { return FSlot != nullptr; }
+  void* Original() const { return FOriginal; }
+
+ private:
+  void Put(void* Function);
+  void** FSlot = nullptr;
+  void* FOriginal = nullptr;
+};

@@ -9,6 +9,8 @@
 #include "tests/update/UpdateTestSupport.h"
 #include "update/VersionCheck.h"
 #include "update/updater/Updater.h"
+#include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdatePaths.h"
 
@@ -263,6 +265,59 @@ TEST_F(UpdaterKinds, FailedComponentsAreLoggedAndLeaveTheProgram) {
   EXPECT_FALSE(FileExists(Comps + L"failing.exe"));
   for (const wchar_t* name : {L"prog.pat", L"notes.tx_"}) EXPECT_TRUE(FileExists(Comps + name));
   EXPECT_EQ(TempFilesIn(App), 0);
+}
+
+TEST_F(UpdaterKinds, ListGoesOnceEveryEntryIsInPlace) {
+  // One list whose entries all go in place, one with an entry that fails
+  // (a compressed file cut in half), one that is not there.
+  WriteFileBytes(Comps + L"a.txt_new", "new a");
+  WriteFileBytes(Comps + L"b.txt_new", "new b");
+  std::string lz = ReadFileBytes(Fixture(L"notes.tx_"));
+  WriteFileBytes(Comps + L"cut.tx_", lz.substr(0, lz.size() / 2));
+  WriteFileBytes(Comps + L"whole.inf", "[FILES]\r\nCOUNT=1\r\nFILE1=a.txt_NEW\r\nTARGET1={APP}\\t1\r\n");
+  WriteFileBytes(Comps + L"broken.inf",
+                 "[FILES]\r\nCOUNT=2\r\nFILE1=b.txt_NEW\r\nTARGET1={APP}\\t2\r\n"
+                 "FILE2=cut.tx_\r\nTARGET2={APP}\\t2\r\n");
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\" whole.inf broken.inf missing.inf"), 0u);
+  EXPECT_EQ(ReadFileBytes(App + L"t1\\a.txt"), "new a") << Log();
+  EXPECT_EQ(ReadFileBytes(App + L"t2\\b.txt"), "new b");
+  EXPECT_FALSE(FileExists(Comps + L"whole.inf"));
+  EXPECT_FALSE(FileExists(Comps + L"b.txt_new"));
+  for (const wchar_t* name : {L"broken.inf", L"cut.tx_"}) EXPECT_TRUE(FileExists(Comps + name)) << WideToAnsi(name);
+  std::string log = Log();
+  for (const char* text : {"Upd lzexpand failed cut.tx_", "Upd inf failed missing.inf"})
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+}
+
+TEST_F(UpdaterKinds, ProgramThatCannotStartStays) {
+  // Not a program at all; beside it one that runs and ends with exit code
+  // 2 (the tests' patcher without arguments), which goes all the same.
+  WriteFileBytes(Comps + L"broken.exe", "no program at all");
+  CopyFileW(Fixture(L"patcher.exe").c_str(), (Comps + L"failing.exe").c_str(), FALSE);
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\" broken.exe failing.exe"), 0u);
+  std::string log = Log();
+  for (const char* text : {"Upd execute broken.exe", "Upd execute failed broken.exe (not started, error ",
+                           "Upd execute failed failing.exe (exit code 2)"})
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  EXPECT_TRUE(FileExists(Comps + L"broken.exe"));
+  EXPECT_FALSE(FileExists(Comps + L"failing.exe"));
+}
+
+TEST_F(UpdaterKinds, LeftoversOfAnEarlierRunGo) {
+  // An old file that an earlier run put aside while a program still ran
+  // from it: once the program has ended, the updater removes it.
+  String left = NewTempFile(App);
+  ASSERT_FALSE(left.empty());
+  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), left.c_str(), FALSE));
+  {
+    TProgramInUse running(left);
+    ASSERT_TRUE(running.Holds());
+    EXPECT_FALSE(DeleteOrLeave(left));
+  }
+  ASSERT_TRUE(FileExists(left));
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\""), 0u);
+  EXPECT_FALSE(FileExists(left));
+  ForgetPendingDeletion(left);
 }
 
 TEST_F(UpdaterKinds, RestartThatDoesNotStartIsLoggedSo) {

@@ -70,13 +70,14 @@ bool FinishPending(int Index, bool Finished) {
 }
 
 // Once the whole cabinet has come (Whole), the ready files replace their
-// targets all together; otherwise, or when one target cannot be replaced,
-// they go and every target stays as it was. True when every file is in
-// place.
+// targets all together (and when one target cannot be replaced,
+// RenameAllOver puts every target back and deletes what it did not place);
+// otherwise they go and every target stays as it was. True when every file
+// is in place.
 bool PlaceReadyFiles(bool Whole) {
   std::vector<std::pair<String, String>> files;
   files.swap(gState.Ready);
-  if (Whole && RenameAllOver(files)) return true;
+  if (Whole) return RenameAllOver(files);
   for (const auto& f : files) DeleteFileW(f.first.c_str());
   return false;
 }

@@ -1,8 +1,10 @@
 #include "update/common/FileReplace.h"
 
+#include <cwctype>
 #include <vector>
 
 #include "base/SysUtils.h"
+#include "update/common/Leftovers.h"
 
 namespace {
 
@@ -21,14 +23,6 @@ struct THandle {
 };
 
 const DWORD kHiddenOrReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-
-// Deletes Name, read-only or hidden as it may be.
-void DeleteAnyway(const String& Name) {
-  DWORD attrs = GetFileAttributesW(Name.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & kHiddenOrReadOnly))
-    SetFileAttributesW(Name.c_str(), attrs & ~kHiddenOrReadOnly);
-  DeleteFileW(Name.c_str());
-}
 
 // Deletes Name keeping the caller's last error.
 void DeleteKeepingError(const String& Name) {
@@ -61,6 +55,43 @@ bool CopyBytes(HANDLE In, HANDLE Out) {
   return true;
 }
 
+// Deletes File; one that a running program holds is renamed aside under a
+// temp name instead, which goes later. False when File stays.
+bool DeleteOrPutAside(const String& File) {
+  if (DeleteFileW(File.c_str()) || GetFileAttributesW(File.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  DWORD error = GetLastError();
+  String aside = NewTempFile(ExtractFilePath(File));
+  if (!aside.empty() && MoveFileExW(File.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteOrLeave(aside);
+    return true;
+  }
+  if (!aside.empty()) DeleteFileW(aside.c_str());
+  SetLastError(error);
+  return false;
+}
+
+// Renames Copy over File; a File that a running program holds is renamed
+// aside under a temp name first, which goes later. False when File stays
+// as it is (and Copy too).
+bool PutBack(const String& Copy, const String& File) {
+  if (RenameOver(Copy, File)) return true;
+  DWORD error = GetLastError();
+  String aside = NewTempFile(ExtractFilePath(File));
+  if (aside.empty() || !MoveFileExW(File.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!aside.empty()) DeleteFileW(aside.c_str());
+    SetLastError(error);
+    return false;
+  }
+  if (!RenameOver(Copy, File)) {
+    error = GetLastError();
+    MoveFileExW(aside.c_str(), File.c_str(), MOVEFILE_REPLACE_EXISTING);
+    SetLastError(error);
+    return false;
+  }
+  DeleteOrLeave(aside);
+  return true;
+}
+
 }  // namespace
 
 String NewTempFile(const String& Folder) {
@@ -68,6 +99,13 @@ String NewTempFile(const String& Folder) {
   std::vector<wchar_t> name(folder.size() + MAX_PATH + 16);
   if (!GetTempFileNameW(folder.c_str(), L"WUPD", 0, name.data())) return String();
   return String(name.data());
+}
+
+bool IsUpdateTempName(const String& Name) {
+  if (Name.size() < 8 || Name.size() > 11 || !StartsText(L"WUP", Name) || !EndsText(L".tmp", Name)) return false;
+  for (size_t i = 3; i < Name.size() - 4; ++i)
+    if (!iswxdigit(Name[i])) return false;
+  return true;
 }
 
 bool RenameOver(const String& Temp, const String& Target) {
@@ -116,36 +154,36 @@ bool MoveOver(const String& Source, const String& Target) {
 }
 
 bool RenameAllOver(const std::vector<std::pair<String, String>>& Files) {
-  // Kept[i]: where target i's old file waits ("" when it had none);
-  // Placed: how many new files are in place.
+  // Kept[i]: where target i's old file waits ("" when it had none); the
+  // first Placed new files are in place.
   std::vector<String> kept;
   size_t placed = 0;
-  bool ok = true;
-  for (const auto& [temp, target] : Files) {
+  DWORD error = ERROR_SUCCESS;
+  for (; placed < Files.size(); ++placed) {
+    const auto& [temp, target] = Files[placed];
     String old;
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
       old = NewTempFile(ExtractFilePath(target));
       if (old.empty() || !MoveFileExW(target.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        if (!old.empty()) DeleteKeepingError(old);
-        ok = false;
+        error = GetLastError();
+        if (!old.empty()) DeleteFileW(old.c_str());
         break;
       }
     }
-    kept.push_back(old);
     if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      DWORD error = GetLastError();
+      error = GetLastError();
+      // An old file that cannot go back stays under its temp name rather
+      // than being lost.
       if (!old.empty()) MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
-      kept.pop_back();
-      SetLastError(error);
-      ok = false;
       break;
     }
-    ++placed;
+    kept.push_back(old);
   }
-  DWORD error = GetLastError();
-  if (!ok) {
-    // Back as they were, newest first; an old file that cannot go back
-    // stays under its temp name rather than being lost.
+  if (placed < Files.size()) {
+    // Back as they were, newest first (an old file that cannot go back
+    // stays under its temp name rather than being lost); the temp files
+    // not placed go, each once: a placed one's name is free again and may
+    // be another file's by now.
     for (size_t i = placed; i-- > 0;) {
       const String& target = Files[i].second;
       if (kept[i].empty())
@@ -157,9 +195,10 @@ bool RenameAllOver(const std::vector<std::pair<String, String>>& Files) {
     SetLastError(error);
     return false;
   }
+  // The old files go; one that a running program holds goes later.
   for (const String& old : kept)
-    if (!old.empty()) DeleteAnyway(old);
-  SetLastError(error);
+    if (!old.empty()) DeleteOrLeave(old);
+  SetLastError(ERROR_SUCCESS);
   return true;
 }
 
@@ -178,8 +217,7 @@ bool TFileBackup::Save(const String& File) {
 
 bool TFileBackup::Restore() {
   if (!FSaved) return false;
-  bool ok = FCopy.empty() ? (DeleteFileW(FFile.c_str()) || GetFileAttributesW(FFile.c_str()) == INVALID_FILE_ATTRIBUTES)
-                          : RenameOver(FCopy, FFile);
+  bool ok = FCopy.empty() ? DeleteOrPutAside(FFile) : PutBack(FCopy, FFile);
   // A copy that could not go back stays where it is rather than be lost.
   FCopy.clear();
   FSaved = false;
@@ -187,7 +225,7 @@ bool TFileBackup::Restore() {
 }
 
 void TFileBackup::Discard() {
-  if (!FCopy.empty()) DeleteAnyway(FCopy);
+  if (!FCopy.empty()) DeleteOrLeave(FCopy);
   FCopy.clear();
   FSaved = false;
 }

@@ -9,9 +9,13 @@
 
 #include "base/Types.h"
 
-// A new empty file with a unique name ("WUPD....tmp") in Folder (the
-// current folder when empty); "" when none can be made.
+// A new empty file with a unique name ("WUP" and up to four hex digits,
+// ".tmp") in Folder (the current folder when empty); "" when none can be
+// made.
 String NewTempFile(const String& Folder);
+// Whether Name (a file name without its folder) has the form of the names
+// that NewTempFile makes.
+bool IsUpdateTempName(const String& Name);
 
 // Renames Temp (a finished file in Target's folder) over Target in one step.
 // Target's read-only and hidden attributes are cleared first and put back
@@ -34,7 +38,10 @@ bool MoveOver(const String& Source, const String& Target);
 // same folder) all together or not at all: the old targets are kept beside
 // themselves under temp names until every new file is in place, and when
 // one cannot be placed (a file in use, no right) those already placed are
-// put back and the temp files deleted. On success the kept old files go.
+// put back and the temp files not yet placed deleted, each once. On
+// success the kept old files go; one that a running program still holds
+// goes later (DeleteOrLeave, update/common/Leftovers.h). The temp files
+// are the function's either way: the caller touches none of them again.
 bool RenameAllOver(const std::vector<std::pair<String, String>>& Files);
 
 // A copy of a file kept beside it while a program changes the file in
@@ -50,10 +57,12 @@ class TFileBackup {
   // whole. A File that does not exist is remembered as missing.
   bool Save(const String& File);
   // Puts File back as it was when saved: the copy renamed over it, or,
-  // when it did not exist, whatever was made of it deleted. False when
-  // that fails (the copy then stays on disk beside File).
+  // when it did not exist, whatever was made of it deleted. A File that a
+  // running program holds (it can be renamed, not replaced or deleted) is
+  // put aside under a temp name, which goes later (DeleteOrLeave). False
+  // when that fails (the copy then stays on disk beside File).
   bool Restore();
-  // The change stands: the copy goes.
+  // The change stands: the copy goes (later, when it cannot go now).
   void Discard();
 
  private:

@@ -6,6 +6,7 @@
 #include "base/Registry.h"
 #include "update/common/Cabinet.h"
 #include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/LzExpand.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdateLog.h"
@@ -24,22 +25,27 @@ class TUpdater {
   }
 
   // One component: Name in the components folder, put in place in Target
-  // (both folders with a trailing backslash).
-  void Component(const String& Name, const String& Components, const String& Target, bool FromList);
+  // (both folders with a trailing backslash). False, logged, when it did
+  // not go in place (a program: when it could not start or ended with a
+  // code other than 0).
+  bool Component(const String& Name, const String& Components, const String& Target, bool FromList);
 
  private:
-  void List(const String& Name, const String& Components);
+  // A list's entries, each into its target folder; true when the list was
+  // read and every entry went in place.
+  bool List(const String& Name, const String& Components);
   // Whether the list's target folder Target may be written to; Folder
   // receives its expansion.
   bool TargetAllowed(const String& Target, const String& Components, String& Folder);
-  // Deletes a component once it is in place (a program once it ran), so
+  // Deletes a component once it is in place (a program once it started,
+  // whatever its exit code; a list once every entry went in place), so
   // that a later hand-over never meets it again; one that failed stays,
   // logged. By its full path in the components folder, never by a bare
   // name.
   void Discard(const String& Components, const String& Name) { DeleteFileW((Components + Name).c_str()); }
   // Runs a program to its end; false, logged as Failure, when it cannot
-  // start or ends with a code other than 0.
-  bool Run(const String& Command, bool ShowWindow, const String& Failure);
+  // start or ends with a code other than 0. Started tells which.
+  bool Run(const String& Command, bool ShowWindow, const String& Failure, bool* Started = nullptr);
 
   String FLogFile;
   bool FLogging;
@@ -51,9 +57,11 @@ bool EndsWithNew(const String& Name) {
   return Name.size() > 4 && UpperCase(Name.substr(Name.size() - 4)) == L"_NEW";
 }
 
-bool TUpdater::Run(const String& Command, bool ShowWindow, const String& Failure) {
+bool TUpdater::Run(const String& Command, bool ShowWindow, const String& Failure, bool* Started) {
   DWORD code = 0;
-  if (!RunAndWait(Command, ShowWindow, code)) {
+  bool started = RunAndWait(Command, ShowWindow, code);
+  if (Started) *Started = started;
+  if (!started) {
     Log(Failure + L" (not started, error " + IntToStr(static_cast<int>(GetLastError())) + L")");
     return false;
   }
@@ -62,31 +70,34 @@ bool TUpdater::Run(const String& Command, bool ShowWindow, const String& Failure
   return false;
 }
 
-void TUpdater::Component(const String& Name, const String& Components, const String& Target, bool FromList) {
+bool TUpdater::Component(const String& Name, const String& Components, const String& Target, bool FromList) {
   // A component is a file of the components folder, nothing else.
   if (!IsPlainFileName(Name)) {
     Log(L"Upd refused component " + Name);
-    return;
+    return false;
   }
   String ext = UpperCase(ExtractFileExt(Name));
   if (EndsWithNew(Name)) {
     String base = Name.substr(0, Name.size() - 4);
     String text = Components + base + L"_NEW to " + Target + base;
-    if (!FileExists(Components + base + L"_new")) return;
+    // Nothing to copy: nothing due.
+    if (!FileExists(Components + base + L"_new")) return true;
     Log(L"Upd copying file : " + text);
     // Written beside the old file and renamed over it once whole: a full
     // disk leaves the old program as it was.
-    if (CopyOver(Components + base + L"_new", Target + base))
-      Discard(Components, base + L"_new");
-    else
+    if (!CopyOver(Components + base + L"_new", Target + base)) {
       Log(L"Upd copy error " + text);
+      return false;
+    }
+    Discard(Components, base + L"_new");
   } else if (ext == L".INF") {
     // A list names components, never further lists.
     if (FromList) {
       Log(L"Upd refused component " + Name);
-      return;
+      return false;
     }
-    List(Name, Components);
+    if (!List(Name, Components)) return false;
+    Discard(Components, Name);
   } else if (ext == L".PAT") {
     String patcher = FileExists(Components + L"patcher.exe") ? Components + L"patcher.exe" : String(L"patcher.exe");
     String patched = Target + ChangeFileExt(Name, L".EXE");
@@ -98,35 +109,46 @@ void TUpdater::Component(const String& Name, const String& Components, const Str
     String failure = L"Upd patch failed " + Name + L" " + patched;
     if (!old.Save(patched)) {
       Log(failure + L" (no copy of the program)");
-    } else if (Run(command, false, failure)) {
-      old.Discard();
-      Discard(Components, Name);
-    } else if (!old.Restore()) {
-      Log(L"Upd patch restore error " + patched);
+      return false;
     }
+    if (!Run(command, false, failure)) {
+      if (!old.Restore()) Log(L"Upd patch restore error " + patched);
+      return false;
+    }
+    old.Discard();
+    Discard(Components, Name);
   } else if (ext == L".CAB") {
     Log(L"Upd cab extract " + Name + L" " + Target);
-    if (ExtractCabinet(Components + Name, Target) == 0)
-      Discard(Components, Name);
-    else
+    if (ExtractCabinet(Components + Name, Target) != 0) {
       Log(L"Upd cabextract failed");
+      return false;
+    }
+    Discard(Components, Name);
   } else if (ext == L".EXE") {
     Log(L"Upd execute " + Name + L" " + Target);
-    Run(QuoteArgument(Components + Name), true, L"Upd execute failed " + Name);
+    bool started = false;
+    bool ran = Run(QuoteArgument(Components + Name), true, L"Upd execute failed " + Name, &started);
     Sleep(500);
+    // A program that ran is done with, whatever its exit code; one that
+    // could not start stays, like any component that failed.
+    if (!started) return false;
     Discard(Components, Name);
+    return ran;
   } else {
     Log(L"Upd lzexpand " + Name + L" " + Target);
     String expanded = LZExpandFile(Components + Name);
     if (expanded.empty()) {
       Log(L"Upd lzexpand failed " + Name);
-      return;
+      return false;
     }
     Log(L"Upd lzexpand dest. filename " + expanded);
     String placed = Target + ExtractFileName(expanded);
-    if (!Target.empty() && !SameText(FullPath(expanded), FullPath(placed)) && !MoveOver(expanded, placed))
+    if (!Target.empty() && !SameText(FullPath(expanded), FullPath(placed)) && !MoveOver(expanded, placed)) {
       Log(L"Upd move error " + expanded + L" to " + placed);
+      return false;
+    }
   }
+  return true;
 }
 
 // The prefixes of a list's target folders, in directory form, as the
@@ -172,8 +194,13 @@ bool TUpdater::TargetAllowed(const String& Target, const String& Components, Str
   return InstallPathAllowed(Target, convert, {GetCurrentDir(), Components}, &Folder) && !unknown;
 }
 
-void TUpdater::List(const String& Name, const String& Components) {
+bool TUpdater::List(const String& Name, const String& Components) {
   Log(L"Upd inf file: " + Components + Name);
+  if (!FileExists(Components + Name)) {
+    Log(L"Upd inf failed " + Name);
+    return false;
+  }
+  bool all = true;
   TMemIniFile ini(Components + Name);
   int count = std::min(ini.ReadInteger(L"FILES", L"COUNT", 0), kMaxListEntries);
   for (int n = 1; n <= count; ++n) {
@@ -183,12 +210,14 @@ void TUpdater::List(const String& Name, const String& Components) {
     String folder = GetCurrentDir();
     if (!target.empty() && !TargetAllowed(target, Components, folder)) {
       Log(L"Upd refused target " + folder);
+      all = false;
       continue;
     }
     folder = WithSlash(folder);
     if (!DirectoryExists(folder)) ForceDirectories(folder);
-    Component(file, Components, folder, true);
+    if (!Component(file, Components, folder, true)) all = false;
   }
+  return all;
 }
 
 }  // namespace
@@ -233,6 +262,9 @@ int RunUpdater(const std::vector<String>& Args) {
     DeleteFileW(handOver.c_str());
   }
   Sleep(500);
+  // What an earlier run could not delete (a program that still ran from
+  // an old file put aside) goes now that the application has ended.
+  RemoveLeftovers();
   TUpdater updater(PlaceLogFile(logName, GetCurrentDir()), arg(2) == L"L");
   updater.Log(L"UPD v2.0.4.0 started");
   updater.Log(L"UPD current directory: " + GetCurrentDir());
