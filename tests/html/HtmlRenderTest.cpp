@@ -16,6 +16,15 @@
 
 namespace {
 
+std::vector<uint32_t> PixelsOf(TBitmap* b) {
+  std::vector<uint32_t> v;
+  for (int y = 0; y < b->Height(); ++y) {
+    auto* row = static_cast<const uint32_t*>(b->ScanLine(y));
+    v.insert(v.end(), row, row + b->Width());
+  }
+  return v;
+}
+
 // Renders markup into a white bitmap through the real GDI and keeps the
 // results; widths and heights are taken from the same canvas and font.
 struct Html : ::testing::Test {
@@ -79,6 +88,22 @@ struct Html : ::testing::Test {
     return r;
   }
   TRect Ink() { return Ink(TRect(0, 0, Bmp->Width(), Bmp->Height())); }
+  // What the markup draws on the white bitmap, pixel by pixel.
+  std::vector<uint32_t> Drawn(const String& html) {
+    Clear();
+    Render(html);
+    return PixelsOf(Bmp.get());
+  }
+  // How many pixels of the area differ between two drawings.
+  int Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const TRect& area) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) n += a[y * Bmp->Width() + x] != b[y * Bmp->Width() + x];
+    return n;
+  }
+  int Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    return Differ(a, b, TRect(0, 0, Bmp->Width(), Bmp->Height()));
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -206,6 +231,84 @@ TEST_F(Html, HiddenRunsCountTowardTheLineHeight) {
   Clear();
   Render(L"Wo<z>hidden text</z>rd");
   EXPECT_EQ(R.XSize, Width(L"Word") + 2);
+}
+
+// Hidden text that goes on past a line break hides only itself: the line
+// before the break draws as it does without it, nothing hidden shows on the
+// next line, and no hidden text counts in the width.
+TEST_F(Html, HiddenTextOverALineBreakHidesOnlyItself) {
+  struct Case {
+    const wchar_t* html;
+    const wchar_t* shown;  // the same visible text, drawn plainly
+  } cases[] = {
+      {L"MMMM<Z>x<BR>WWWWWWWWWWWW</Z>i", L"MMMM<BR>i"},
+      {L"MMMM<Z>x<HR>WWWWWWWWWWWW</Z>i", L"MMMM<HR>i"},
+      {L"<P>MMMM<Z>x</P>WWWWWWWWWWWW</Z>i", L"<P>MMMM</P>i"},
+      {L"<UL><LI>MMMM<Z>x</LI>WWWWWWWWWWWW</Z>i</UL>", L"<UL><LI>MMMM</LI>i</UL>"},
+  };
+  for (const auto& c : cases) {
+    const auto shown = Drawn(c.shown);
+    const int xSize = R.XSize, ySize = R.YSize;
+    EXPECT_EQ(Differ(Drawn(c.html), shown), 0) << WideToAnsi(c.html);
+    EXPECT_EQ(R.XSize, xSize) << WideToAnsi(c.html);
+    EXPECT_EQ(R.YSize, ySize) << WideToAnsi(c.html);
+    P.CheckHeight = true;
+    Render(c.html);
+    EXPECT_EQ(R.XSize, xSize) << WideToAnsi(c.html) << " measured";
+    P.CheckHeight = false;
+  }
+}
+
+// A background, a superscript or a subscript that goes on past a line break
+// changes the text after its tag only: the same as closing it before the
+// break (sub- and superscripts end with their line).
+TEST_F(Html, StylesOverALineBreakStartAtTheirTag) {
+  const String span = L"<span style=\"background-color:#0000FF\">";
+  struct Case {
+    String html, shown;
+  } cases[] = {
+      {L"MM" + span + L"MM<br>MM</span>MM", L"MM" + span + L"MM</span><br>" + span + L"MM</span>MM"},
+      {L"MM" + span + L"MM<br>MM<br>MM</span>MM",
+       L"MM" + span + L"MM</span><br>" + span + L"MM</span><br>" + span + L"MM</span>MM"},
+      {L"x<sup>2<br>y</sup>z", L"x<sup>2</sup><br>yz"},
+      {L"x<sub>2<br>y</sub>z", L"x<sub>2</sub><br>yz"},
+      {L"ab<sup>2</sup>c<sup>3<br>y", L"ab<sup>2</sup>c<sup>3</sup><br>y"},
+  };
+  for (const auto& c : cases) {
+    const auto shown = Drawn(c.shown);
+    const int ySize = R.YSize;
+    EXPECT_EQ(Differ(Drawn(c.html), shown), 0) << WideToAnsi(c.html);
+    EXPECT_EQ(R.YSize, ySize) << WideToAnsi(c.html);
+  }
+  // The background is there, and ends where the span ends.
+  Drawn(L"MM" + span + L"MM<br>MM</span>MM");
+  const int gh = Gh(), mm = Width(L"MM");
+  EXPECT_EQ(Count(clBlue, TRect(P.R.left, P.R.top, P.R.left + mm, P.R.top + gh)), 0);
+  EXPECT_GT(Count(clBlue, TRect(P.R.left + mm, P.R.top, P.R.left + 2 * mm, P.R.top + gh)), 0);
+  EXPECT_GT(Count(clBlue, TRect(P.R.left, P.R.top + gh, P.R.left + mm, P.R.top + 2 * gh)), 0);
+  EXPECT_EQ(Count(clBlue, TRect(P.R.left + mm, P.R.top + gh, P.R.right, P.R.top + 2 * gh)), 0);
+}
+
+// A list opened inside an item starts on the next line: the item itself
+// keeps its own bullet or number.
+TEST_F(Html, AListInsideAnItemLeavesTheItemsOwnMarkAlone) {
+  C->Font()->SetSize(12);
+  const int gh = Gh(12);
+  struct Case {
+    const wchar_t* html;
+    const wchar_t* shown;  // the first two lines without the inner list
+  } cases[] = {
+      {L"<ol><li>one</li><li>two<ul><li>x</li></ul></li></ol>", L"<ol><li>one</li><li>two</ol>"},
+      {L"<ol><li>one</li><li>two<ol><li>x</li></ol></li></ol>", L"<ol><li>one</li><li>two</ol>"},
+      {L"<ul><li>one</li><li>two<ol><li>x</li></ol></li></ul>", L"<ul><li>one</li><li>two</ul>"},
+  };
+  const TRect twoLines(0, 0, Bmp->Width(), P.R.top + 2 * gh);
+  for (const auto& c : cases) {
+    const auto shown = Drawn(c.shown);
+    EXPECT_EQ(Differ(Drawn(c.html), shown, twoLines), 0) << WideToAnsi(c.html);
+    // The inner list's item is drawn on the third line.
+    EXPECT_FALSE(Ink(TRect(P.R.left, P.R.top + 2 * gh, P.R.right, P.R.top + 3 * gh)).IsEmpty()) << WideToAnsi(c.html);
+  }
 }
 
 TEST_F(Html, TrailingBlankIsNotCountedAndSubscriptsAddSpace) {
@@ -1294,19 +1397,6 @@ TEST_F(Html, MeasureCacheAnswersAsAFreshLayoutAndFollowsEveryChange) {
 
 // ---------------------------------------------------------------------------
 // Drawing from kept layouts
-
-namespace {
-
-std::vector<uint32_t> PixelsOf(TBitmap* b) {
-  std::vector<uint32_t> v;
-  for (int y = 0; y < b->Height(); ++y) {
-    auto* row = static_cast<const uint32_t*>(b->ScanLine(y));
-    v.insert(v.end(), row, row + b->Width());
-  }
-  return v;
-}
-
-}  // namespace
 
 struct HtmlKept : Html {
   THtmlLayoutCache Cache;

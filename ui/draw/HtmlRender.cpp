@@ -298,7 +298,27 @@ struct TRecording {
   TColor SavedColor = clBlack;
 };
 
-class THtmlRenderer {
+// The text state that both passes change in turn, tag by tag. The drawing
+// pass of a line starts from it as the line's measuring pass found it, and
+// the next line goes on from where the drawing pass left it.
+struct TSharedState {
+  bool Hidden = false, ErrorMark = false, Sub = false, Sup = false, Band = false, Ordered = false;
+  int ItemNumber = 1;
+  TColor Bg = clNone;
+  TParaAlign Align = TParaAlign::Left;
+  int Indent = 0;
+  int NewLineOffset = 0;  // for the lines after the current one
+  int FloatLeftMargin = 0, FloatRightMargin = 0, FloatBottom = 0;
+  int FloatKind = 0, FloatLeft = 0, FloatTop = 0;
+  TColor FontSlotBg = clNone, PSlotBg = clNone, HoverSlotBg = clNone;
+  // The colour a paragraph band's outline takes on the lines after a
+  // gradient band: the one its gradient ended in.
+  TColor BandOutline = clNone;
+  TColor HiColor = clBlack, HiBg = clNone;
+  TFontStyles HiStyle;
+};
+
+class THtmlRenderer : private TSharedState {
  public:
   THtmlRenderer(const THtmlRenderParams& P, THtmlRenderResult& Out, TRecording* Record = nullptr)
       : P(P), Out(Out), C(P.Canvas), F(&Cur), Record(Record) {}
@@ -405,22 +425,7 @@ class THtmlRenderer {
   TPassState Measure, Draw;
   TPassState* S = nullptr;  // the pass running
 
-  // State that both passes share.
-  bool Hidden = false, ErrorMark = false, Sub = false, Sup = false, Band = false, Ordered = false;
-  int ItemNumber = 1;
-  TColor Bg = clNone;
-  TParaAlign Align = TParaAlign::Left;
-  int Indent = 0;
-  int LineOffset = 0;     // of the line being laid out
-  int NewLineOffset = 0;  // for the lines after it
-  int FloatLeftMargin = 0, FloatRightMargin = 0, FloatBottom = 0;
-  int FloatKind = 0, FloatLeft = 0, FloatTop = 0;
-  TColor FontSlotBg = clNone, PSlotBg = clNone, HoverSlotBg = clNone;
-  // The colour a paragraph band's outline takes on the lines after a
-  // gradient band: the one its gradient ended in.
-  TColor BandOutline = clNone;
-  TColor HiColor = clBlack, HiBg = clNone;
-  TFontStyles HiStyle;
+  int LineOffset = 0;  // of the line being laid out
 
   // Focus rectangle and the anchor under the point.
   bool FocusOpen = false;
@@ -714,6 +719,7 @@ bool THtmlRenderer::Run() {
     if (pos >= end) break;
     LineOffset = NewLineOffset;
     const int floatKindBefore = FloatKind;
+    const TSharedState lineStart = *this;
 
     // 2. Measuring pass.
     L.Rect = lineRect;
@@ -742,6 +748,8 @@ bool THtmlRenderer::Run() {
 
     // 5. Drawing pass over what the measuring pass took.
     if (!P.CheckHeight) {
+      // The line's tags apply again, to the state the line started from.
+      static_cast<TSharedState&>(*this) = lineStart;
       LoadFont(Draw);
       S = &Draw;
       TLine D = L;
