@@ -695,6 +695,11 @@ TEST_F(Html, ClosingAnOffsetInsideAListClosesTheList) {
 // on the first line, in the canvas font with the given style.
 struct HtmlReference : Html {
   int DifferentPixels(const String& text, UINT extraFlags, TFontStyles style = {}) {
+    return DifferentPixels(std::vector<String>{text}, extraFlags, style);
+  }
+  // The same with the text drawn in pieces, one after the other, each
+  // where the one before it ends (as runs are drawn).
+  int DifferentPixels(const std::vector<String>& pieces, UINT extraFlags, TFontStyles style = {}) {
     TBitmap ref(400, 300);
     ref.Canvas()->Brush()->SetColor(clWhite);
     ref.Canvas()->FillRect(TRect(0, 0, 400, 300));
@@ -702,7 +707,11 @@ struct HtmlReference : Html {
     ref.Canvas()->Font()->SetStyle(style);
     ref.Canvas()->Brush()->SetStyle(TBrushStyle::bsClear);
     TRect line(P.R.left, P.R.top, P.R.right, P.R.top + Gh(C->Font()->Size()));
-    ref.Canvas()->TextRect(line, text, DT_SINGLELINE | DT_BOTTOM | DT_EXPANDTABS | DT_EXTERNALLEADING | extraFlags);
+    for (const String& piece : pieces) {
+      TRect r = line;
+      ref.Canvas()->TextRect(r, piece, DT_SINGLELINE | DT_BOTTOM | DT_EXPANDTABS | DT_EXTERNALLEADING | extraFlags);
+      line.left += ref.Canvas()->TextWidth(piece);
+    }
     int differ = 0;
     for (int y = 0; y < 300; ++y)
       for (int x = 0; x < 400; ++x) differ += PixelAt(&ref, x, y) != PixelAt(Bmp.get(), x, y);
@@ -727,6 +736,54 @@ TEST_F(HtmlReference, AmpersandsAndMnemonicPrefixes) {
     P.WordWrap = false;
     Render(c.html);
     EXPECT_EQ(DifferentPixels(c.shown, c.flags), 0) << c.html;
+  }
+}
+
+// Text made markup by PlainTextAsHtml shows every character as written,
+// ampersands and what reads like an entity too, and the markup around it
+// draws as it does without it: its own "&&" still shows one "&". Text that
+// reads like an entity is drawn in two runs, split before the name; with
+// word wrap every blank ends a run too.
+TEST_F(HtmlReference, PlainTextAsHtmlShowsAmpersandsAndEntitiesAsWritten) {
+  struct Case {
+    const wchar_t* text;
+    std::vector<String> pieces;
+  } cases[] = {
+      {L"R&D", {L"R&D"}},
+      {L"A&&B", {L"A&&B"}},
+      {L"x & y", {L"x & y"}},
+      {L"&", {L"&"}},
+      {L"end&", {L"end&"}},
+      {L"&#38; &; &a b; &<b>", {L"&#38; &; &a b; &<b>"}},
+      {L"a&lt;b", {L"a&", L"lt;b"}},
+      {L"Q&amp;A", {L"Q&", L"amp;A"}},
+      {L"&NBSP;&gt;&copy;x", {L"&", L"NBSP;&", L"gt;&", L"copy;x"}},
+  };
+  // The pieces, each cut after its blanks when the lines wrap.
+  auto runs = [](const std::vector<String>& pieces, bool wrap) {
+    std::vector<String> out;
+    for (const String& piece : pieces) {
+      size_t from = 0;
+      for (size_t b; wrap && (b = piece.find(L' ', from)) != String::npos; from = b + 1)
+        out.push_back(piece.substr(from, b + 1 - from));
+      if (from < piece.size()) out.push_back(piece.substr(from));
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    for (bool wrap : {false, true}) {
+      SCOPED_TRACE(WideToAnsi(c.text) + (wrap ? " wrapped" : ""));
+      P.WordWrap = wrap;
+      Clear();
+      Render(PlainTextAsHtml(c.text));
+      EXPECT_EQ(DifferentPixels(runs(c.pieces, wrap), DT_NOPREFIX), 0);
+      EXPECT_EQ(R.XSize, Width(c.text) + 2);
+      Clear();
+      Render(L"Go && see: " + PlainTextAsHtml(c.text));
+      std::vector<String> around = c.pieces;
+      around[0] = L"Go & see: " + around[0];
+      EXPECT_EQ(DifferentPixels(runs(around, wrap), DT_NOPREFIX), 0);
+    }
   }
 }
 

@@ -1709,6 +1709,7 @@ bool OnlyTextTags(const String& M) {
     size_t k = j;
     while (k < n && k - j < 8 && ((s[k] >= L'A' && s[k] <= L'Z') || (s[k] >= L'a' && s[k] <= L'z'))) ++k;
     if (k >= n || (s[k] != L'>' && s[k] != L' ' && s[k] != L'/')) return false;
+    if (k == i + 1 && s[k] == L'>') continue;  // "<>" does nothing
     bool known = false;
     for (const wchar_t* t : kTags) {
       const size_t len = std::wcslen(t);
