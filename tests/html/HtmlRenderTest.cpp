@@ -1051,6 +1051,40 @@ TEST_F(HtmlImages, LinesRunBesideALeftFloatingImage) {
   }
 }
 
+// A floating paragraph is laid out alike measured and drawn: the line after
+// it starts where its tag was read, whatever its alignment and indent, lines
+// beside a floating image are as narrow measured as drawn, and the height
+// covers the floating paragraph's own line.
+TEST_F(HtmlImages, AFloatingParagraphMeasuresAsItDraws) {
+  String words;
+  for (int i = 0; i < 40; ++i) words += L"word ";
+  const String cases[] = {
+      L"<p float=\"left\">float</p>" + words,
+      L"<p float=\"left\" align=\"right\" indent=\"30\">float</p>" + words,
+      L"<p float=\"right\" align=\"center\">float</p>" + words,
+      L"<img src=\"idx:0\" float=\"left\"><p float=\"left\">float</p>" + words,
+      L"one<br><img src=\"idx:0\" float=\"left\"><p float=\"right\" indent=\"20\">float</p>" + words,
+      L"<p float=\"left\"><font size=\"30\">Big</font></p>after",
+      L"before <p float=\"left\">float<img src=\"idx:1\"></p>after",
+  };
+  for (const String& html : cases) {
+    SCOPED_TRACE(WideToAnsi(html.substr(0, 90)));
+    P.CheckHeight = true;
+    Clear();
+    Render(html);
+    const int measuredX = R.XSize, measured = R.YSize;
+    EXPECT_TRUE(Ink().IsEmpty());
+    P.CheckHeight = false;
+    Clear();
+    Render(html);
+    EXPECT_EQ(R.YSize, measured);
+    EXPECT_EQ(R.XSize, measuredX);
+    const TRect ink = Ink();
+    EXPECT_GT(ink.bottom, P.R.top + measured - Gh());
+    EXPECT_LE(ink.bottom, P.R.top + measured);
+  }
+}
+
 TEST_F(HtmlImages, LinesStayLeftOfARightFloatingPicture) {
   const int gh = Gh();
   String html = L"<img src=\"wide\" width=\"40\" height=\"40\" float=\"right\">";

@@ -426,6 +426,7 @@ class THtmlRenderer : private TSharedState {
   TPassState* S = nullptr;  // the pass running
 
   int LineOffset = 0;  // of the line being laid out
+  int LineLeft = 0;    // its rectangle's left edge
 
   // Focus rectangle and the anchor under the point.
   bool FocusOpen = false;
@@ -705,6 +706,7 @@ bool THtmlRenderer::Run() {
   StripLineBreaks(M, true, M);
 
   TRect lineRect = P.R;
+  int floatReach = 0;  // how far down the lines of floating paragraphs reach
   size_t pos = 0, end = M.size();
   String consumed;
   while (pos < end) {
@@ -720,6 +722,7 @@ bool THtmlRenderer::Run() {
     LineOffset = NewLineOffset;
     const int floatKindBefore = FloatKind;
     const TSharedState lineStart = *this;
+    LineLeft = lineRect.left;
 
     // 2. Measuring pass.
     L.Rect = lineRect;
@@ -765,31 +768,34 @@ bool THtmlRenderer::Run() {
       if ((D.TextHit && P.Y > textBottom - D.Raise - gh && P.Y < textBottom - D.Raise) || D.ImgHit) Hit = true;
     }
 
-    // 6. Next line: below this one, or back where a floating paragraph began.
-    if (FloatKind != 0 && FloatKind != floatKindBefore) {
-      lineRect.left = FloatLeft;
+    // 6. Next line: below this one, or back where a floating paragraph
+    // began. The line of a floating paragraph adds nothing to the height,
+    // but the height covers it.
+    const int h = L.Height + L.SubSpace + L.SupSpace;
+    const bool floating = FloatKind != 0 && FloatKind != floatKindBefore;
+    if (floating) {
+      floatReach = Max(floatReach, Out.YSize + h);
       lineRect.top = FloatTop;
       FloatKind = 0;
     } else {
-      const int h = L.Height + L.SubSpace + L.SupSpace;
       lineRect.top += h;
       Out.YSize += h;
     }
-    if (!P.CheckHeight) {
-      // Floating images narrow the lines until the next line starts below
-      // the image's bottom edge.
-      if ((FloatLeftMargin || FloatRightMargin) && lineRect.top >= FloatBottom) {
-        FloatLeftMargin = FloatRightMargin = 0;
-      }
-      lineRect.left = P.R.left + FloatLeftMargin;
-      lineRect.right = P.R.right - FloatRightMargin;
-      // 7. Stop at the bottom of the area.
-      if (lineRect.top + gh > P.R.bottom) break;
+    // Floating images narrow the lines until the next line starts below the
+    // image's bottom edge; measured or drawn, the lines are the same.
+    if ((FloatLeftMargin || FloatRightMargin) && lineRect.top >= FloatBottom) {
+      FloatLeftMargin = FloatRightMargin = 0;
     }
+    lineRect.left = P.R.left + FloatLeftMargin;
+    lineRect.right = P.R.right - FloatRightMargin;
+    if (floating) lineRect.left = FloatLeft;
+    // 7. Stop at the bottom of the area.
+    if (!P.CheckHeight && lineRect.top + gh > P.R.bottom) break;
     ++LineNo;
   }
 
   // 5. Totals and the canvas as it was found.
+  Out.YSize = Max(Out.YSize, floatReach);
   if (Out.YSize == 0) {
     Cur.FName = BaseName;
     Cur.FHeight = BaseHeight;
@@ -1364,8 +1370,10 @@ void THtmlRenderer::ParagraphTag(const TTag& t, TLine& L) {
     String v = t.Value(L"FLOAT");
     int kind = v == L"LEFT" ? 1 : (v == L"RIGHT" ? 2 : 0);
     if (kind) {
+      // Where the line is laid out, in both passes (the drawing pass's
+      // rectangle is moved by the alignment and the indent).
       FloatKind = kind;
-      FloatLeft = L.Rect.left;
+      FloatLeft = LineLeft;
       FloatTop = L.Rect.top;
     }
   }
