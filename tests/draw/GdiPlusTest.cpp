@@ -316,6 +316,44 @@ TEST(GdiplusMatrix, ElementsOffsetsRotationAndUnreadableMatrices) {
   EXPECT_EQ(bad.GetLastStatus(), Ok);
 }
 
+namespace {
+// The bytes in use on all the process's heaps (GDI+ keeps its objects on
+// one of them).
+size_t HeapBytesInUse() {
+  std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+  const DWORD n = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+  size_t bytes = 0;
+  for (DWORD i = 0; i < n && i < heaps.size(); ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY e{};
+    while (HeapWalk(heaps[i], &e))
+      if (e.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += e.cbData;
+    HeapUnlock(heaps[i]);
+  }
+  return bytes;
+}
+}  // namespace
+
+// A matrix that holds a failure gives no clone, and the copy that GDI+ made
+// for it does not stay behind.
+TEST(GdiplusMatrix, NoCloneOfAFailedMatrixAndNoCopyLeftBehind) {
+  TGPMatrix m(0, 0, 0, 0, 1, 2);
+  ASSERT_NE(m.Invert(), Ok);  // not invertible: the failure is kept
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(m.Clone(), nullptr);
+  constexpr int kClones = 20000;
+  const size_t before = HeapBytesInUse();
+  for (int i = 0; i < kClones; ++i) ASSERT_EQ(m.Clone(), nullptr);
+  const size_t after = HeapBytesInUse();
+  // A GDI+ matrix is six floats.
+  EXPECT_LT(after, before + kClones * 6 * sizeof(float) / 4)
+      << (static_cast<long long>(after) - static_cast<long long>(before)) / kClones << " bytes a clone";
+  // Once the failure is read, the matrix clones again.
+  EXPECT_NE(m.GetLastStatus(), Ok);
+  std::unique_ptr<TGPMatrix> copy(m.Clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FLOAT_EQ(copy->OffsetY(), 2);
+}
+
 TEST(GdiplusImages, FormatsSizesAndPixels) {
   struct Case {
     std::string Bytes;

@@ -95,6 +95,24 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
     FuzzCheck(draw(&kept) == fresh, "a kept layout draws other pixels than a fresh one");
   }
 
+  // Any text made markup shows as text: no tag of it but the empty one, no
+  // " & " that would turn the prefixes of the markup around it off, and no
+  // link.
+  {
+    const String shown = PlainTextAsHtml(markup);
+    bool onlyEmptyTags = true;
+    for (size_t i = shown.find(L'<'); i != String::npos && onlyEmptyTags; i = shown.find(L'<', i + 1))
+      onlyEmptyTags = i + 1 < shown.size() && shown[i + 1] == L'>';
+    FuzzCheck(onlyEmptyTags, "text made markup holds a tag");
+    FuzzCheck(shown.find(L" & ") == String::npos, "text made markup holds \" & \"");
+    THtmlRenderParams q = p;
+    q.HTML = shown;
+    q.CheckOnly = true;
+    q.CheckHeight = false;
+    THtmlRenderResult r;
+    FuzzCheck(!RenderHtml(q, r) && r.HyperLinks == 0, "text made markup holds a link");
+  }
+
   String plain = HtmlToPlainText(markup);
   String stripped = StripTags(markup);
   FuzzCheck(stripped.size() <= markup.size(), "stripping tags made the text longer");

@@ -16,6 +16,15 @@
 
 namespace {
 
+std::vector<uint32_t> PixelsOf(TBitmap* b) {
+  std::vector<uint32_t> v;
+  for (int y = 0; y < b->Height(); ++y) {
+    auto* row = static_cast<const uint32_t*>(b->ScanLine(y));
+    v.insert(v.end(), row, row + b->Width());
+  }
+  return v;
+}
+
 // Renders markup into a white bitmap through the real GDI and keeps the
 // results; widths and heights are taken from the same canvas and font.
 struct Html : ::testing::Test {
@@ -79,6 +88,22 @@ struct Html : ::testing::Test {
     return r;
   }
   TRect Ink() { return Ink(TRect(0, 0, Bmp->Width(), Bmp->Height())); }
+  // What the markup draws on the white bitmap, pixel by pixel.
+  std::vector<uint32_t> Drawn(const String& html) {
+    Clear();
+    Render(html);
+    return PixelsOf(Bmp.get());
+  }
+  // How many pixels of the area differ between two drawings.
+  int Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const TRect& area) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) n += a[y * Bmp->Width() + x] != b[y * Bmp->Width() + x];
+    return n;
+  }
+  int Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    return Differ(a, b, TRect(0, 0, Bmp->Width(), Bmp->Height()));
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -206,6 +231,84 @@ TEST_F(Html, HiddenRunsCountTowardTheLineHeight) {
   Clear();
   Render(L"Wo<z>hidden text</z>rd");
   EXPECT_EQ(R.XSize, Width(L"Word") + 2);
+}
+
+// Hidden text that goes on past a line break hides only itself: the line
+// before the break draws as it does without it, nothing hidden shows on the
+// next line, and no hidden text counts in the width.
+TEST_F(Html, HiddenTextOverALineBreakHidesOnlyItself) {
+  struct Case {
+    const wchar_t* html;
+    const wchar_t* shown;  // the same visible text, drawn plainly
+  } cases[] = {
+      {L"MMMM<Z>x<BR>WWWWWWWWWWWW</Z>i", L"MMMM<BR>i"},
+      {L"MMMM<Z>x<HR>WWWWWWWWWWWW</Z>i", L"MMMM<HR>i"},
+      {L"<P>MMMM<Z>x</P>WWWWWWWWWWWW</Z>i", L"<P>MMMM</P>i"},
+      {L"<UL><LI>MMMM<Z>x</LI>WWWWWWWWWWWW</Z>i</UL>", L"<UL><LI>MMMM</LI>i</UL>"},
+  };
+  for (const auto& c : cases) {
+    const auto shown = Drawn(c.shown);
+    const int xSize = R.XSize, ySize = R.YSize;
+    EXPECT_EQ(Differ(Drawn(c.html), shown), 0) << WideToAnsi(c.html);
+    EXPECT_EQ(R.XSize, xSize) << WideToAnsi(c.html);
+    EXPECT_EQ(R.YSize, ySize) << WideToAnsi(c.html);
+    P.CheckHeight = true;
+    Render(c.html);
+    EXPECT_EQ(R.XSize, xSize) << WideToAnsi(c.html) << " measured";
+    P.CheckHeight = false;
+  }
+}
+
+// A background, a superscript or a subscript that goes on past a line break
+// changes the text after its tag only: the same as closing it before the
+// break (sub- and superscripts end with their line).
+TEST_F(Html, StylesOverALineBreakStartAtTheirTag) {
+  const String span = L"<span style=\"background-color:#0000FF\">";
+  struct Case {
+    String html, shown;
+  } cases[] = {
+      {L"MM" + span + L"MM<br>MM</span>MM", L"MM" + span + L"MM</span><br>" + span + L"MM</span>MM"},
+      {L"MM" + span + L"MM<br>MM<br>MM</span>MM",
+       L"MM" + span + L"MM</span><br>" + span + L"MM</span><br>" + span + L"MM</span>MM"},
+      {L"x<sup>2<br>y</sup>z", L"x<sup>2</sup><br>yz"},
+      {L"x<sub>2<br>y</sub>z", L"x<sub>2</sub><br>yz"},
+      {L"ab<sup>2</sup>c<sup>3<br>y", L"ab<sup>2</sup>c<sup>3</sup><br>y"},
+  };
+  for (const auto& c : cases) {
+    const auto shown = Drawn(c.shown);
+    const int ySize = R.YSize;
+    EXPECT_EQ(Differ(Drawn(c.html), shown), 0) << WideToAnsi(c.html);
+    EXPECT_EQ(R.YSize, ySize) << WideToAnsi(c.html);
+  }
+  // The background is there, and ends where the span ends.
+  Drawn(L"MM" + span + L"MM<br>MM</span>MM");
+  const int gh = Gh(), mm = Width(L"MM");
+  EXPECT_EQ(Count(clBlue, TRect(P.R.left, P.R.top, P.R.left + mm, P.R.top + gh)), 0);
+  EXPECT_GT(Count(clBlue, TRect(P.R.left + mm, P.R.top, P.R.left + 2 * mm, P.R.top + gh)), 0);
+  EXPECT_GT(Count(clBlue, TRect(P.R.left, P.R.top + gh, P.R.left + mm, P.R.top + 2 * gh)), 0);
+  EXPECT_EQ(Count(clBlue, TRect(P.R.left + mm, P.R.top + gh, P.R.right, P.R.top + 2 * gh)), 0);
+}
+
+// A list opened inside an item starts on the next line: the item itself
+// keeps its own bullet or number.
+TEST_F(Html, AListInsideAnItemLeavesTheItemsOwnMarkAlone) {
+  C->Font()->SetSize(12);
+  const int gh = Gh(12);
+  struct Case {
+    const wchar_t* html;
+    const wchar_t* shown;  // the first two lines without the inner list
+  } cases[] = {
+      {L"<ol><li>one</li><li>two<ul><li>x</li></ul></li></ol>", L"<ol><li>one</li><li>two</ol>"},
+      {L"<ol><li>one</li><li>two<ol><li>x</li></ol></li></ol>", L"<ol><li>one</li><li>two</ol>"},
+      {L"<ul><li>one</li><li>two<ol><li>x</li></ol></li></ul>", L"<ul><li>one</li><li>two</ul>"},
+  };
+  const TRect twoLines(0, 0, Bmp->Width(), P.R.top + 2 * gh);
+  for (const auto& c : cases) {
+    const auto shown = Drawn(c.shown);
+    EXPECT_EQ(Differ(Drawn(c.html), shown, twoLines), 0) << WideToAnsi(c.html);
+    // The inner list's item is drawn on the third line.
+    EXPECT_FALSE(Ink(TRect(P.R.left, P.R.top + 2 * gh, P.R.right, P.R.top + 3 * gh)).IsEmpty()) << WideToAnsi(c.html);
+  }
 }
 
 TEST_F(Html, TrailingBlankIsNotCountedAndSubscriptsAddSpace) {
@@ -592,6 +695,11 @@ TEST_F(Html, ClosingAnOffsetInsideAListClosesTheList) {
 // on the first line, in the canvas font with the given style.
 struct HtmlReference : Html {
   int DifferentPixels(const String& text, UINT extraFlags, TFontStyles style = {}) {
+    return DifferentPixels(std::vector<String>{text}, extraFlags, style);
+  }
+  // The same with the text drawn in pieces, one after the other, each
+  // where the one before it ends (as runs are drawn).
+  int DifferentPixels(const std::vector<String>& pieces, UINT extraFlags, TFontStyles style = {}) {
     TBitmap ref(400, 300);
     ref.Canvas()->Brush()->SetColor(clWhite);
     ref.Canvas()->FillRect(TRect(0, 0, 400, 300));
@@ -599,7 +707,11 @@ struct HtmlReference : Html {
     ref.Canvas()->Font()->SetStyle(style);
     ref.Canvas()->Brush()->SetStyle(TBrushStyle::bsClear);
     TRect line(P.R.left, P.R.top, P.R.right, P.R.top + Gh(C->Font()->Size()));
-    ref.Canvas()->TextRect(line, text, DT_SINGLELINE | DT_BOTTOM | DT_EXPANDTABS | DT_EXTERNALLEADING | extraFlags);
+    for (const String& piece : pieces) {
+      TRect r = line;
+      ref.Canvas()->TextRect(r, piece, DT_SINGLELINE | DT_BOTTOM | DT_EXPANDTABS | DT_EXTERNALLEADING | extraFlags);
+      line.left += ref.Canvas()->TextWidth(piece);
+    }
     int differ = 0;
     for (int y = 0; y < 300; ++y)
       for (int x = 0; x < 400; ++x) differ += PixelAt(&ref, x, y) != PixelAt(Bmp.get(), x, y);
@@ -624,6 +736,54 @@ TEST_F(HtmlReference, AmpersandsAndMnemonicPrefixes) {
     P.WordWrap = false;
     Render(c.html);
     EXPECT_EQ(DifferentPixels(c.shown, c.flags), 0) << c.html;
+  }
+}
+
+// Text made markup by PlainTextAsHtml shows every character as written,
+// ampersands and what reads like an entity too, and the markup around it
+// draws as it does without it: its own "&&" still shows one "&". Text that
+// reads like an entity is drawn in two runs, split before the name; with
+// word wrap every blank ends a run too.
+TEST_F(HtmlReference, PlainTextAsHtmlShowsAmpersandsAndEntitiesAsWritten) {
+  struct Case {
+    const wchar_t* text;
+    std::vector<String> pieces;
+  } cases[] = {
+      {L"R&D", {L"R&D"}},
+      {L"A&&B", {L"A&&B"}},
+      {L"x & y", {L"x & y"}},
+      {L"&", {L"&"}},
+      {L"end&", {L"end&"}},
+      {L"&#38; &; &a b; &<b>", {L"&#38; &; &a b; &<b>"}},
+      {L"a&lt;b", {L"a&", L"lt;b"}},
+      {L"Q&amp;A", {L"Q&", L"amp;A"}},
+      {L"&NBSP;&gt;&copy;x", {L"&", L"NBSP;&", L"gt;&", L"copy;x"}},
+  };
+  // The pieces, each cut after its blanks when the lines wrap.
+  auto runs = [](const std::vector<String>& pieces, bool wrap) {
+    std::vector<String> out;
+    for (const String& piece : pieces) {
+      size_t from = 0;
+      for (size_t b; wrap && (b = piece.find(L' ', from)) != String::npos; from = b + 1)
+        out.push_back(piece.substr(from, b + 1 - from));
+      if (from < piece.size()) out.push_back(piece.substr(from));
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    for (bool wrap : {false, true}) {
+      SCOPED_TRACE(WideToAnsi(c.text) + (wrap ? " wrapped" : ""));
+      P.WordWrap = wrap;
+      Clear();
+      Render(PlainTextAsHtml(c.text));
+      EXPECT_EQ(DifferentPixels(runs(c.pieces, wrap), DT_NOPREFIX), 0);
+      EXPECT_EQ(R.XSize, Width(c.text) + 2);
+      Clear();
+      Render(L"Go && see: " + PlainTextAsHtml(c.text));
+      std::vector<String> around = c.pieces;
+      around[0] = L"Go & see: " + around[0];
+      EXPECT_EQ(DifferentPixels(runs(around, wrap), DT_NOPREFIX), 0);
+    }
   }
 }
 
@@ -888,6 +1048,40 @@ TEST_F(HtmlImages, LinesRunBesideALeftFloatingImage) {
       EXPECT_GE(ink.left, P.R.left + 42) << line;
     else
       EXPECT_LT(Ink(TRect(P.R.left, top + 1, 400, top + gh - 1)).left, P.R.left + 8) << line;
+  }
+}
+
+// A floating paragraph is laid out alike measured and drawn: the line after
+// it starts where its tag was read, whatever its alignment and indent, lines
+// beside a floating image are as narrow measured as drawn, and the height
+// covers the floating paragraph's own line.
+TEST_F(HtmlImages, AFloatingParagraphMeasuresAsItDraws) {
+  String words;
+  for (int i = 0; i < 40; ++i) words += L"word ";
+  const String cases[] = {
+      L"<p float=\"left\">float</p>" + words,
+      L"<p float=\"left\" align=\"right\" indent=\"30\">float</p>" + words,
+      L"<p float=\"right\" align=\"center\">float</p>" + words,
+      L"<img src=\"idx:0\" float=\"left\"><p float=\"left\">float</p>" + words,
+      L"one<br><img src=\"idx:0\" float=\"left\"><p float=\"right\" indent=\"20\">float</p>" + words,
+      L"<p float=\"left\"><font size=\"30\">Big</font></p>after",
+      L"before <p float=\"left\">float<img src=\"idx:1\"></p>after",
+  };
+  for (const String& html : cases) {
+    SCOPED_TRACE(WideToAnsi(html.substr(0, 90)));
+    P.CheckHeight = true;
+    Clear();
+    Render(html);
+    const int measuredX = R.XSize, measured = R.YSize;
+    EXPECT_TRUE(Ink().IsEmpty());
+    P.CheckHeight = false;
+    Clear();
+    Render(html);
+    EXPECT_EQ(R.YSize, measured);
+    EXPECT_EQ(R.XSize, measuredX);
+    const TRect ink = Ink();
+    EXPECT_GT(ink.bottom, P.R.top + measured - Gh());
+    EXPECT_LE(ink.bottom, P.R.top + measured);
   }
 }
 
@@ -1294,19 +1488,6 @@ TEST_F(Html, MeasureCacheAnswersAsAFreshLayoutAndFollowsEveryChange) {
 
 // ---------------------------------------------------------------------------
 // Drawing from kept layouts
-
-namespace {
-
-std::vector<uint32_t> PixelsOf(TBitmap* b) {
-  std::vector<uint32_t> v;
-  for (int y = 0; y < b->Height(); ++y) {
-    auto* row = static_cast<const uint32_t*>(b->ScanLine(y));
-    v.insert(v.end(), row, row + b->Width());
-  }
-  return v;
-}
-
-}  // namespace
 
 struct HtmlKept : Html {
   THtmlLayoutCache Cache;

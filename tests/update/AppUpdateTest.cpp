@@ -19,6 +19,7 @@
 #include "tests/update/UpdateTestSupport.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBar.h"
 #include "ui/controls/statusbar/AdvOfficeStatusPanels.h"
+#include "ui/draw/HtmlRender.h"
 #include "update/NetUpdateWizard.h"
 
 namespace {
@@ -140,6 +141,37 @@ TEST_F(AppUpdate, MarkupInTheOfferedVersionShowsAsTextInTheNotice) {
   // The tray balloon, plain text, shows the version as it reads.
   EXPECT_EQ(Form1->TrayIcon1->BalloonHint(),
             L"Your version: " + GetExeVersionText() + L"\r\nNew version: " + version + L"\r\nClick and downlowad now!");
+}
+
+// Ampersands in the version text show as written in the notice, and the
+// notice's own "Click && get update:" still shows one: its markup draws
+// exactly as the platform draws the text it reads.
+TEST_F(AppUpdate, AmpersandsInTheOfferedVersionShowAsWritten) {
+  const String version = L"R&D 2 & 3 4&&5";
+  ASSERT_NO_FATAL_FAILURE(StartWithSizedOffer(version));
+  const TRect area(0, 0, 500, 30);
+  TBitmap drawn(area.right, area.bottom), shown(area.right, area.bottom);
+  for (TBitmap* b : {&drawn, &shown}) {
+    b->Canvas()->Brush()->SetColor(clWhite);
+    b->Canvas()->FillRect(area);
+    b->Canvas()->Font()->SetName(L"Tahoma");
+    b->Canvas()->Font()->SetSize(8);
+  }
+  THtmlRenderParams p;
+  p.Canvas = drawn.Canvas();
+  p.HTML = Notice()->Text();
+  p.R = area;
+  p.WordWrap = false;
+  THtmlRenderResult r;
+  RenderHtml(p, r);
+  TCanvas* c = shown.Canvas();
+  c->Font()->SetStyle({TFontStyle::fsBold});
+  c->Font()->SetColor(static_cast<TColor>(0xFF4422));  // #2244ff
+  c->Brush()->SetStyle(TBrushStyle::bsClear);
+  TRect line(0, 0, area.right, r.YSize);
+  c->TextRect(line, L"Click & get update: ver." + version,
+              DT_SINGLELINE | DT_BOTTOM | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX);
+  EXPECT_TRUE(SamePixels(&drawn, &shown)) << WideToAnsi(Notice()->Text());
 }
 
 // A version text with control characters, or too long for a line, is shown

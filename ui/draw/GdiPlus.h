@@ -268,7 +268,9 @@ class TGPMatrix : public TGdiplusBase {
   TGPMatrix(const TGPRectF& rect, const TGPPointF* dstplg);
   TGPMatrix(const TGPRect& rect, const TGPPoint* dstplg);
   ~TGPMatrix() override;
-  // A new matrix with the same elements, or nullptr when cloning failed.
+  // A new matrix with the same elements, or nullptr when the matrix holds a
+  // failure after the clone (also one kept from an earlier call: see
+  // GetLastStatus); GDI+'s copy is then freed.
   TGPMatrix* Clone();
   float OffsetX();
   float OffsetY();

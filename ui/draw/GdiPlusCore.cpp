@@ -558,8 +558,19 @@ TGPMatrix::~TGPMatrix() {
 TGPMatrix* TGPMatrix::Clone() {
   GP::GpMatrix* m = nullptr;
   Keep(lastResult, GdipCloneMatrix(static_cast<GP::GpMatrix*>(nativeMatrix), &m));
-  if (lastResult != Ok) return nullptr;
-  return new TGPMatrix(static_cast<void*>(m));
+  // No clone is given out while the matrix holds a failure; a copy that
+  // GDI+ made all the same goes at once, as it does when no wrapper can be
+  // made for it.
+  if (lastResult != Ok) {
+    if (m) GdipDeleteMatrix(m);
+    return nullptr;
+  }
+  try {
+    return new TGPMatrix(static_cast<void*>(m));
+  } catch (...) {
+    GdipDeleteMatrix(m);
+    throw;
+  }
 }
 
 float TGPMatrix::OffsetX() {

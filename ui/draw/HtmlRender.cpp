@@ -298,7 +298,27 @@ struct TRecording {
   TColor SavedColor = clBlack;
 };
 
-class THtmlRenderer {
+// The text state that both passes change in turn, tag by tag. The drawing
+// pass of a line starts from it as the line's measuring pass found it, and
+// the next line goes on from where the drawing pass left it.
+struct TSharedState {
+  bool Hidden = false, ErrorMark = false, Sub = false, Sup = false, Band = false, Ordered = false;
+  int ItemNumber = 1;
+  TColor Bg = clNone;
+  TParaAlign Align = TParaAlign::Left;
+  int Indent = 0;
+  int NewLineOffset = 0;  // for the lines after the current one
+  int FloatLeftMargin = 0, FloatRightMargin = 0, FloatBottom = 0;
+  int FloatKind = 0, FloatLeft = 0, FloatTop = 0;
+  TColor FontSlotBg = clNone, PSlotBg = clNone, HoverSlotBg = clNone;
+  // The colour a paragraph band's outline takes on the lines after a
+  // gradient band: the one its gradient ended in.
+  TColor BandOutline = clNone;
+  TColor HiColor = clBlack, HiBg = clNone;
+  TFontStyles HiStyle;
+};
+
+class THtmlRenderer : private TSharedState {
  public:
   THtmlRenderer(const THtmlRenderParams& P, THtmlRenderResult& Out, TRecording* Record = nullptr)
       : P(P), Out(Out), C(P.Canvas), F(&Cur), Record(Record) {}
@@ -405,22 +425,8 @@ class THtmlRenderer {
   TPassState Measure, Draw;
   TPassState* S = nullptr;  // the pass running
 
-  // State that both passes share.
-  bool Hidden = false, ErrorMark = false, Sub = false, Sup = false, Band = false, Ordered = false;
-  int ItemNumber = 1;
-  TColor Bg = clNone;
-  TParaAlign Align = TParaAlign::Left;
-  int Indent = 0;
-  int LineOffset = 0;     // of the line being laid out
-  int NewLineOffset = 0;  // for the lines after it
-  int FloatLeftMargin = 0, FloatRightMargin = 0, FloatBottom = 0;
-  int FloatKind = 0, FloatLeft = 0, FloatTop = 0;
-  TColor FontSlotBg = clNone, PSlotBg = clNone, HoverSlotBg = clNone;
-  // The colour a paragraph band's outline takes on the lines after a
-  // gradient band: the one its gradient ended in.
-  TColor BandOutline = clNone;
-  TColor HiColor = clBlack, HiBg = clNone;
-  TFontStyles HiStyle;
+  int LineOffset = 0;  // of the line being laid out
+  int LineLeft = 0;    // its rectangle's left edge
 
   // Focus rectangle and the anchor under the point.
   bool FocusOpen = false;
@@ -700,6 +706,7 @@ bool THtmlRenderer::Run() {
   StripLineBreaks(M, true, M);
 
   TRect lineRect = P.R;
+  int floatReach = 0;  // how far down the lines of floating paragraphs reach
   size_t pos = 0, end = M.size();
   String consumed;
   while (pos < end) {
@@ -714,6 +721,8 @@ bool THtmlRenderer::Run() {
     if (pos >= end) break;
     LineOffset = NewLineOffset;
     const int floatKindBefore = FloatKind;
+    const TSharedState lineStart = *this;
+    LineLeft = lineRect.left;
 
     // 2. Measuring pass.
     L.Rect = lineRect;
@@ -742,6 +751,8 @@ bool THtmlRenderer::Run() {
 
     // 5. Drawing pass over what the measuring pass took.
     if (!P.CheckHeight) {
+      // The line's tags apply again, to the state the line started from.
+      static_cast<TSharedState&>(*this) = lineStart;
       LoadFont(Draw);
       S = &Draw;
       TLine D = L;
@@ -757,31 +768,34 @@ bool THtmlRenderer::Run() {
       if ((D.TextHit && P.Y > textBottom - D.Raise - gh && P.Y < textBottom - D.Raise) || D.ImgHit) Hit = true;
     }
 
-    // 6. Next line: below this one, or back where a floating paragraph began.
-    if (FloatKind != 0 && FloatKind != floatKindBefore) {
-      lineRect.left = FloatLeft;
+    // 6. Next line: below this one, or back where a floating paragraph
+    // began. The line of a floating paragraph adds nothing to the height,
+    // but the height covers it.
+    const int h = L.Height + L.SubSpace + L.SupSpace;
+    const bool floating = FloatKind != 0 && FloatKind != floatKindBefore;
+    if (floating) {
+      floatReach = Max(floatReach, Out.YSize + h);
       lineRect.top = FloatTop;
       FloatKind = 0;
     } else {
-      const int h = L.Height + L.SubSpace + L.SupSpace;
       lineRect.top += h;
       Out.YSize += h;
     }
-    if (!P.CheckHeight) {
-      // Floating images narrow the lines until the next line starts below
-      // the image's bottom edge.
-      if ((FloatLeftMargin || FloatRightMargin) && lineRect.top >= FloatBottom) {
-        FloatLeftMargin = FloatRightMargin = 0;
-      }
-      lineRect.left = P.R.left + FloatLeftMargin;
-      lineRect.right = P.R.right - FloatRightMargin;
-      // 7. Stop at the bottom of the area.
-      if (lineRect.top + gh > P.R.bottom) break;
+    // Floating images narrow the lines until the next line starts below the
+    // image's bottom edge; measured or drawn, the lines are the same.
+    if ((FloatLeftMargin || FloatRightMargin) && lineRect.top >= FloatBottom) {
+      FloatLeftMargin = FloatRightMargin = 0;
     }
+    lineRect.left = P.R.left + FloatLeftMargin;
+    lineRect.right = P.R.right - FloatRightMargin;
+    if (floating) lineRect.left = FloatLeft;
+    // 7. Stop at the bottom of the area.
+    if (!P.CheckHeight && lineRect.top + gh > P.R.bottom) break;
     ++LineNo;
   }
 
   // 5. Totals and the canvas as it was found.
+  Out.YSize = Max(Out.YSize, floatReach);
   if (Out.YSize == 0) {
     Cur.FName = BaseName;
     Cur.FHeight = BaseHeight;
@@ -1356,8 +1370,10 @@ void THtmlRenderer::ParagraphTag(const TTag& t, TLine& L) {
     String v = t.Value(L"FLOAT");
     int kind = v == L"LEFT" ? 1 : (v == L"RIGHT" ? 2 : 0);
     if (kind) {
+      // Where the line is laid out, in both passes (the drawing pass's
+      // rectangle is moved by the alignment and the indent).
       FloatKind = kind;
-      FloatLeft = L.Rect.left;
+      FloatLeft = LineLeft;
       FloatTop = L.Rect.top;
     }
   }
@@ -1701,6 +1717,7 @@ bool OnlyTextTags(const String& M) {
     size_t k = j;
     while (k < n && k - j < 8 && ((s[k] >= L'A' && s[k] <= L'Z') || (s[k] >= L'a' && s[k] <= L'z'))) ++k;
     if (k >= n || (s[k] != L'>' && s[k] != L' ' && s[k] != L'/')) return false;
+    if (k == i + 1 && s[k] == L'>') continue;  // "<>" does nothing
     bool known = false;
     for (const wchar_t* t : kTags) {
       const size_t len = std::wcslen(t);

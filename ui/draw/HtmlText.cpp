@@ -62,16 +62,34 @@ String StripTags(const String& Markup) {
   return out;
 }
 
+namespace {
+
+bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+// Whether the text from I on reads like an entity's name: letters and ";".
+bool EntityNameAt(const String& Text, size_t I) {
+  size_t j = I;
+  while (j < Text.size() && IsAsciiLetter(Text[j])) ++j;
+  return j > I && j < Text.size() && Text[j] == L';';
+}
+
+}  // namespace
+
 String PlainTextAsHtml(const String& Text) {
   String out;
   out.reserve(Text.size());
-  for (wchar_t c : Text) {
-    if (c == L'<')
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const wchar_t c = Text[i];
+    if (c == L'<') {
       out += L"&lt;";
-    else if (c == L'>')
+    } else if (c == L'>') {
       out += L"&gt;";
-    else
+    } else if (c == L'&') {
+      out += L"&&";
+      if (EntityNameAt(Text, i + 1)) out += L"<>";
+    } else {
       out.push_back(c);
+    }
   }
   return out;
 }

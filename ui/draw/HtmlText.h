@@ -12,8 +12,12 @@ String HtmlToPlainText(const String& Markup);
 // The markup with every tag removed.
 String StripTags(const String& Markup);
 // Markup that shows Text as it reads: every "<" and ">" written as "&lt;"
-// and "&gt;", so that nothing in it is a tag (no link, picture or style).
-// For text from outside shown where markup is drawn.
+// and "&gt;", so that nothing in it is a tag (no link, picture or style),
+// and every "&" as "&&", which shows one "&" and never makes the " & " that
+// turns mnemonic prefixes off for the whole markup; an empty tag "<>" after
+// it where the text goes on like an entity ("&lt;", "&amp;") keeps that
+// from being read as one. For text from outside shown where markup is
+// drawn, in markup of its own that keeps prefixes on (holds no " & ").
 String PlainTextAsHtml(const String& Text);
 // Where in the markup the N-th visible character sits: the position before
 // which exactly N - 1 visible characters lie (length + 1 at the end, 0 past
