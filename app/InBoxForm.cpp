@@ -63,12 +63,8 @@ void TfrmSmsInBox::CheckBox1Click(TObject*) { OvFormSR1->SaveRegINI(L"accept_inc
 
 void TfrmSmsInBox::AddSMS(const String& number, const String& body) {
   String name = ContactNames && ContactNumbers ? ContactNameOf(*ContactNames, *ContactNumbers, number) : String();
-  TListItem* item = ListView1->Items()->Insert(0);
+  TListItem* item = AddRow({number, name, body});
   item->SetImageIndex(UnreadImage);
-  item->SetCaption(L"");
-  item->SubItems()->Add(number);
-  item->SubItems()->Add(name);
-  item->SubItems()->Add(body);
   KeepWithinLimit(item, L"In-box");
   Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
   ListView1->SetItemIndex(0);

@@ -21,20 +21,58 @@ String LimitText(TKeepLimit Limit, const String& Entries) {
 
 size_t TextBytes(const String& Text) { return Text.size() * sizeof(wchar_t); }
 
-std::vector<int> RowsToDrop(const std::vector<TKeptRow>& Rows, TKeepLimit Limit, int Keep) {
-  size_t bytes = 0;
-  for (const TKeptRow& r : Rows) bytes += r.Bytes;
-  int count = static_cast<int>(Rows.size());
+std::vector<int> RowsToDrop(const TKeptRows& Rows, TKeepLimit Limit, int Keep) {
+  size_t bytes = Rows.Bytes;
+  int count = Rows.Count;
   std::vector<int> drop;
   auto over = [&] { return count > Limit.Count || bytes > Limit.TextBytes; };
   for (bool read : {true, false})
-    for (int i = static_cast<int>(Rows.size()) - 1; i >= 0 && over(); --i) {
-      if (i == Keep || Rows[i].Read != read) continue;
+    for (int i = Rows.Count - 1; i >= 0 && over(); --i) {
+      if (i == Keep || Rows.Read(i) != read) continue;
       drop.push_back(i);
       --count;
-      bytes -= Rows[i].Bytes;
+      size_t b = Rows.RowBytes(i);
+      bytes = b < bytes ? bytes - b : 0;
     }
   return drop;
+}
+
+int TTextTallyList::AddObject(const String& S, TObject* AObject) {
+  int i = TStringList::AddObject(S, AObject);
+  FTextBytes += ::TextBytes(S);
+  return i;
+}
+
+void TTextTallyList::InsertObject(int Index, const String& S, TObject* AObject) {
+  TStringList::InsertObject(Index, S, AObject);
+  FTextBytes += ::TextBytes(S);
+}
+
+void TTextTallyList::Delete(int Index) {
+  size_t gone = ::TextBytes(Get(Index));
+  TStringList::Delete(Index);
+  FTextBytes -= gone;
+}
+
+void TTextTallyList::Clear() {
+  TStringList::Clear();
+  FTextBytes = 0;
+}
+
+void TTextTallyList::Put(int Index, const String& S) {
+  size_t gone = ::TextBytes(Get(Index));
+  TStringList::Put(Index, S);
+  FTextBytes = FTextBytes - gone + ::TextBytes(S);
+}
+
+size_t TakeContacts(TTextTallyList* Names, TTextTallyList* Numbers, const std::vector<TPhoneContact>& New,
+                    TKeepLimit Limit) {
+  size_t take = ContactsToTake(Names->Count(), Names->TextBytes() + Numbers->TextBytes(), New, Limit);
+  for (size_t i = 0; i < take; ++i) {
+    Names->Add(New[i].Name);
+    Numbers->Add(New[i].Number);
+  }
+  return New.size() - take;
 }
 
 size_t ContactsToTake(int Count, size_t Bytes, const std::vector<TPhoneContact>& New, TKeepLimit Limit) {

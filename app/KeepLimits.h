@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "app/PhoneProtocol.h"
+#include "base/Lists.h"
 
 // At most Count entries holding at most TextBytes of text (two bytes a
 // character).
@@ -34,16 +36,45 @@ String LimitText(TKeepLimit Limit, const String& Entries);
 // The bytes a text takes, two a character.
 size_t TextBytes(const String& Text);
 
-// One row of a message list: the bytes of its text, and whether it was
-// read (read rows go first).
-struct TKeptRow {
+// A message list as its bound sees it, newest row first: how many rows it
+// has and the bytes of their text (running totals, so that nothing is
+// counted anew for each message), and for one row whether it was read and
+// the bytes of its text (asked only of rows that go).
+struct TKeptRows {
+  int Count;
   size_t Bytes;
-  bool Read;
+  std::function<bool(int Row)> Read;
+  std::function<size_t(int Row)> RowBytes;
 };
-// The rows to drop, in the order they go, so that the rows (newest first)
-// keep within Limit: read rows from the oldest on, then the others from the
-// oldest on; never the row Keep (the one just added or changed).
-std::vector<int> RowsToDrop(const std::vector<TKeptRow>& Rows, TKeepLimit Limit, int Keep);
+// The rows to drop, in the order they go, so that the rows keep within
+// Limit: read rows from the oldest on, then the others from the oldest on;
+// never the row Keep (the one just added or changed).
+std::vector<int> RowsToDrop(const TKeptRows& Rows, TKeepLimit Limit, int Keep);
+
+// A string list that keeps the bytes of its strings as a running total,
+// whichever way they come and go (the phone book's lists).
+class TTextTallyList : public TStringList {
+  VANTREL_CLASS(TTextTallyList)
+ public:
+  using TStringList::TStringList;
+  int AddObject(const String& S, TObject* AObject) override;
+  void InsertObject(int Index, const String& S, TObject* AObject) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  // The bytes of all its strings, two a character.
+  size_t TextBytes() const { return FTextBytes; }
+
+ protected:
+  void Put(int Index, const String& S) override;
+
+ private:
+  size_t FTextBytes = 0;
+};
+
+// Adds the new contacts, in order, to the phone book's two lists as far as
+// Limit lets them in; the count of those dropped.
+size_t TakeContacts(TTextTallyList* Names, TTextTallyList* Numbers, const std::vector<TPhoneContact>& New,
+                    TKeepLimit Limit);
 
 // How many of the new contacts, in order, a phone book of Count contacts
 // holding Bytes of text takes within Limit; the rest are dropped.

@@ -16,8 +16,8 @@ String RemoteIP;
 bool Connected = false;
 int MissCount = 0;
 bool PhonebookReceived = false;
-TStringList* ContactNames = nullptr;
-TStringList* ContactNumbers = nullptr;
+TTextTallyList* ContactNames = nullptr;
+TTextTallyList* ContactNumbers = nullptr;
 
 namespace {
 const wchar_t* const kAutostartName = L"Vantrel";
@@ -150,8 +150,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TForm1::FormCreate(TObject*) {
-  if (!ContactNames) ContactNames = new TStringList();
-  if (!ContactNumbers) ContactNumbers = new TStringList();
+  if (!ContactNames) ContactNames = new TTextTallyList();
+  if (!ContactNumbers) ContactNumbers = new TTextTallyList();
   PhoneIP = OvFormSR1->ReadRegINI(L"last_remote_ip", L"");
   OvUDPS1->SetUDPLocalIP(OvUDPS1->pcIP());
   OvUDPS1->SetUDPLineEndRx(L"");
@@ -553,19 +553,11 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
     case K::pcContact: {
       RemoteIP = PeerIP;
       PhoneIP = PeerIP;
-      std::vector<TPhoneContact> contacts = ParseContacts(cmd.Field(0));
-      size_t bytes = 0;
-      for (int i = 0; i < ContactNames->Count(); ++i)
-        bytes += TextBytes(ContactNames->Strings(i)) + TextBytes(ContactNumbers->Strings(i));
       TKeepLimit limit = PhoneBookLimit();
-      size_t take = ContactsToTake(ContactNames->Count(), bytes, contacts, limit);
-      for (size_t i = 0; i < take; ++i) {
-        ContactNames->Add(contacts[i].Name);
-        ContactNumbers->Add(contacts[i].Number);
-      }
-      if (take < contacts.size())
+      size_t dropped = TakeContacts(ContactNames, ContactNumbers, ParseContacts(cmd.Field(0)), limit);
+      if (dropped > 0)
         AddToLog(L"Phone book full (" + LimitText(limit, L"contacts") + L"): " +
-                 IntToStr(static_cast<int64_t>(contacts.size() - take)) + L" contacts were dropped");
+                 IntToStr(static_cast<int64_t>(dropped)) + L" contacts were dropped");
       if (frmNewSMS) frmNewSMS->SetContactCount(ContactNames->Count());
       break;
     }

@@ -6,6 +6,7 @@
 // session.
 #pragma once
 
+#include "app/KeepLimits.h"
 #include "app/OvFormSR.h"
 #include "app/OvUDPS.h"
 #include "base/ExtCtrls.h"
@@ -34,8 +35,10 @@ extern String RemoteIP;           // SMS, calls and text analysis go here
 extern bool Connected;            // a heartbeat answer since the last watchdog tick
 extern int MissCount;             // watchdog ticks since the last datagram
 extern bool PhonebookReceived;    // the end of a phone book has arrived
-extern TStringList* ContactNames;    // the phone book: entry i of both lists
-extern TStringList* ContactNumbers;  // is one contact
+// The phone book: entry i of both lists is one contact; each list keeps
+// the bytes of its text, which the phone book's bound reads.
+extern TTextTallyList* ContactNames;
+extern TTextTallyList* ContactNumbers;
 
 class TForm1 : public TForm {
   VANTREL_CLASS(TForm1)

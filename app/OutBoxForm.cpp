@@ -12,8 +12,6 @@ namespace {
 
 String Sub(TListItem* Row, int Index) { return Row->SubItems()->Strings(Index); }
 
-void SetSub(TListItem* Row, int Index, const String& Value) { Row->SubItems()->SetStrings(Index, Value); }
-
 int PartsOf(TListItem* Row) { return PartCountOf(Sub(Row, obPartsCnt)); }
 
 bool Failed(TListItem* Row) { return Sub(Row, obStatus) == L"0"; }
@@ -87,12 +85,10 @@ TListItem* TfrmSMSOutBox::FindRow(const String& number, const String& id) {
 
 void TfrmSMSOutBox::AddSMS(const String& number, const String& body, const String& id, const String& sms_parts_cnt) {
   String name = ContactNames && ContactNumbers ? ContactNameOf(*ContactNames, *ContactNumbers, number) : String();
-  TListItem* row = ListView1->Items()->Insert(0);
+  static_assert(obSubItemCount == 10, "the ten sub-items of a row, in order");
+  TListItem* row = AddRow({sms_parts_cnt, number, name, body, L"", L"0", id, L"", L"0", L"0"});
   row->SetImageIndex(InitialDeliveryImage(PartCountOf(sms_parts_cnt)));
   row->SetStateIndex(0);
-  row->SetCaption(L"");
-  const String values[obSubItemCount] = {sms_parts_cnt, number, name, body, L"", L"0", id, L"", L"0", L"0"};
-  for (const String& v : values) row->SubItems()->Add(v);
   KeepWithinLimit(row, L"Out-box");
   Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
   ListView1->SetItemIndex(0);
@@ -104,8 +100,8 @@ void TfrmSMSOutBox::SetSMSStatus(const String& number, const String& id, const S
   TListItem* row = FindRow(number, id);
   if (!row) return;
   if (stat == L"0") {
-    SetSub(row, obStatus, stat);
-    SetSub(row, obError, error);
+    SetRowText(row, obStatus, stat);
+    SetRowText(row, obError, error);
     KeepWithinLimit(row, L"Out-box");
     row->SetStateIndex(FailedStateImage);
     // The labels are not refreshed here: the failure shows when the row is
@@ -113,14 +109,14 @@ void TfrmSMSOutBox::SetSMSStatus(const String& number, const String& id, const S
     return;
   }
   int sent = CounterOf(Sub(row, obStCnt), 0) + 1;
-  SetSub(row, obStCnt, IntToStr(sent));
+  SetRowText(row, obStCnt, IntToStr(sent));
   // A message with a failed part stays failed: later parts that go out
   // are counted, but neither the failed image nor the error text goes.
   if (Failed(row)) {
     ShowSendStatus(row);
     return;
   }
-  SetSub(row, obStatus, IntToStr(sent));
+  SetRowText(row, obStatus, IntToStr(sent));
   row->SetStateIndex(SentStateImage(sent, PartsOf(row)));
   ShowSendStatus(row);
 }
@@ -129,8 +125,8 @@ void TfrmSMSOutBox::SetSMSReport(const String& number, const String& id) {
   TListItem* row = FindRow(number, id);
   if (!row) return;
   int delivered = CounterOf(Sub(row, obRpCnt), 0) + 1;
-  SetSub(row, obRpCnt, IntToStr(delivered));
-  SetSub(row, obDelivered, IntToStr(delivered));
+  SetRowText(row, obRpCnt, IntToStr(delivered));
+  SetRowText(row, obDelivered, IntToStr(delivered));
   row->SetImageIndex(DeliveryImage(delivered, PartsOf(row)));
   ShowDeliveryReport(row);
 }
@@ -166,4 +162,14 @@ void TfrmSMSOutBox::ListView1SelectItem(TObject*, TListItem* Item, bool) {
   Memo1->SetText(SafeDisplayText(Sub(Item, obBody), DisplayTextPanel));
   ShowSendStatus(Item);
   ShowDeliveryReport(Item);
+}
+
+void TfrmSMSOutBox::SelectedRowDropped() {
+  // No row is selected now: the labels describe none.
+  TSmsBoxForm::SelectedRowDropped();
+  lbStat->SetCaption(L"Status:");
+  lbRep->SetCaption(L"Report:");
+  lbStatus->SetCaption(L"---");
+  lbReport->SetCaption(L"---");
+  for (TLabel* l : {lbStat, lbRep, lbStatus, lbReport}) l->Font()->SetColor(OutBoxCaptionColor);
 }

@@ -43,6 +43,7 @@ class TfrmSMSOutBox : public TSmsBoxForm {
 
  protected:
   void DrawPictures() override;
+  void SelectedRowDropped() override;
 
  private:
   void FormClose(TObject* Sender, TCloseAction& Action);

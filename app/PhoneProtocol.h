@@ -102,19 +102,21 @@ struct TKeyLayout {
   bool ModifiersHeld = false;
 };
 // The layout of the window that has the keyboard (the foreground window's
-// thread), with the Caps Lock state and the modifier keys as they stand.
+// thread), with the Caps Lock state as that thread sees it and the modifier
+// keys as they stand.
 TKeyLayout ForegroundKeyLayout();
 // Whether a character is a control character (C0, DEL or C1): never typed.
 bool IsControlCharacter(wchar_t C);
 // The key strokes that type Code, each character through the key that
 // produces it on the layout, with Shift where the layout asks for it (and
 // the other way round for the keys that Caps Lock turns), and Ctrl with Alt
-// only where the layout needs AltGr. Left out: control characters, which
-// would press Enter, Tab, Escape or a Ctrl shortcut; characters that need
-// Ctrl or Alt on their own, which would run a shortcut; characters no key
-// produces, or only a dead key, which would change the next key typed
-// (the user's own, after the last). None at all while the user holds a
-// modifier key: every key would join it (Ctrl held, "w" closes a tab).
+// only where the layout needs AltGr. A character that only a dead key gives
+// is that key followed by Space, which types it and leaves nothing waiting
+// to change the next key (the user's own, after the last). Left out:
+// control characters, which would press Enter, Tab, Escape or a Ctrl
+// shortcut; characters that need Ctrl or Alt on their own, which would run
+// a shortcut; characters no key produces. None at all while the user holds
+// a modifier key: every key would join it (Ctrl held, "w" closes a tab).
 std::vector<TKeyStroke> PasscodeKeyStrokes(const String& Code, const TKeyLayout& Layout);
 // Whether the window with the keyboard focus takes typed text. Not while a
 // menu is open (a letter chooses an item) or a window is moved or sized, not

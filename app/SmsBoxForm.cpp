@@ -1,7 +1,7 @@
 #include "app/SmsBoxForm.h"
 
 #include <algorithm>
-#include <functional>
+#include <map>
 
 #include "app/KeepLimits.h"
 #include "app/MainForm.h"
@@ -144,33 +144,70 @@ TMenuItem* TSmsBoxForm::AddClearItem() {
 
 void TSmsBoxForm::ClearClick(TObject*) {
   ListView1->Items()->Clear();
+  FTextBytes = 0;
   Memo1->Clear();
+}
+
+namespace {
+size_t RowTextBytes(TListItem* Row) {
+  size_t bytes = TextBytes(Row->Caption());
+  TStrings* sub = Row->SubItems();
+  for (int j = 0; j < sub->Count(); ++j) bytes += TextBytes(sub->Strings(j));
+  return bytes;
+}
+}  // namespace
+
+TListItem* TSmsBoxForm::AddRow(std::initializer_list<String> SubItems) {
+  TListItem* row = ListView1->Items()->Insert(0);
+  row->SetCaption(L"");
+  for (const String& s : SubItems) {
+    row->SubItems()->Add(s);
+    FTextBytes += TextBytes(s);
+  }
+  return row;
+}
+
+void TSmsBoxForm::SetRowText(TListItem* Row, int Index, const String& Value) {
+  size_t gone = TextBytes(Row->SubItems()->Strings(Index));
+  Row->SubItems()->SetStrings(Index, Value);
+  FTextBytes = FTextBytes - gone + TextBytes(Value);
 }
 
 void TSmsBoxForm::KeepWithinLimit(TListItem* Row, const String& Box) {
   TListItems* items = ListView1->Items();
-  std::vector<TKeptRow> rows;
-  rows.reserve(static_cast<size_t>(items->Count()));
-  for (int i = 0; i < items->Count(); ++i) {
-    TListItem* item = items->Item(i);
-    size_t bytes = TextBytes(item->Caption());
-    for (int j = 0; j < item->SubItems()->Count(); ++j) bytes += TextBytes(item->SubItems()->Strings(j));
-    rows.push_back({bytes, RowRead(item)});
-  }
   TKeepLimit limit = BoxLimit();
+  // Only the rows that go are looked at: the count and the text are
+  // running totals, so that a full box costs a message what an empty one
+  // does.
+  std::map<int, size_t> dropBytes;
+  TKeptRows rows{items->Count(), FTextBytes, [&](int i) { return RowRead(items->Item(i)); },
+                 [&](int i) { return dropBytes[i] = RowTextBytes(items->Item(i)); }};
   std::vector<int> drop = RowsToDrop(rows, limit, Row ? Row->Index() : -1);
   if (drop.empty()) return;
-  // Highest indexes first, so that the others keep theirs.
-  std::vector<int> order = drop;
-  std::sort(order.begin(), order.end(), std::greater<int>());
-  items->BeginUpdate();
-  for (int i : order) items->Delete(i);
-  items->EndUpdate();
+  std::vector<bool> read;
+  bool selectedDropped = false;
+  for (int i : drop) {
+    read.push_back(RowRead(items->Item(i)));
+    if (items->Item(i)->Selected()) selectedDropped = true;
+  }
+  // Highest indexes first, so that the others keep theirs. One row that
+  // goes (each message of a flood past the bound) leaves the others as
+  // they are drawn; several go inside an update, after which the whole list
+  // is drawn once.
+  const bool several = dropBytes.size() > 1;
+  if (several) items->BeginUpdate();
+  for (auto it = dropBytes.rbegin(); it != dropBytes.rend(); ++it) {
+    items->Delete(it->first);
+    FTextBytes -= it->second;
+  }
+  if (several) items->EndUpdate();
+  if (selectedDropped) SelectedRowDropped();
   if (!Form1) return;
-  for (int i : drop)
-    Form1->AddToLog(Box + L" full (" + LimitText(limit, L"messages") + L"): " +
-                    DroppedRow(rows[static_cast<size_t>(i)].Read) + L" was dropped");
+  for (bool r : read)
+    Form1->AddToLog(Box + L" full (" + LimitText(limit, L"messages") + L"): " + DroppedRow(r) + L" was dropped");
 }
+
+void TSmsBoxForm::SelectedRowDropped() { Memo1->Clear(); }
 
 void TSmsBoxForm::ListView1Resize(TObject*) {
   // The filling column takes the room the others leave, less a vertical

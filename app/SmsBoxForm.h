@@ -57,6 +57,9 @@ class TSmsBoxForm : public TTaskbarForm {
 
   // Removes every message.
   void ClearClick(TObject* Sender);
+  // The bytes of text the rows hold (captions and sub-items, two a
+  // character), kept as rows come, change and go.
+  size_t TextBytesKept() const { return FTextBytes; }
 
  protected:
   // Builds the common parts while loading; the box's own constructor adds
@@ -66,11 +69,20 @@ class TSmsBoxForm : public TTaskbarForm {
   TMenuItem* AddMenuItem(const wchar_t* Name, const wchar_t* Caption, int ImageIndex, TNotifyEvent OnClick);
   // Appends "Clear", which removes every message.
   TMenuItem* AddClearItem();
+  // A new row at the top with an empty caption and these sub-items. Rows
+  // come, change and go only through these calls, which keep the count of
+  // their text.
+  TListItem* AddRow(std::initializer_list<String> SubItems);
+  // Changes sub-item Index of Row.
+  void SetRowText(TListItem* Row, int Index, const String& Value);
   // Keeps the list within the box limit (KeepLimits.h) once Row has been
   // added or has grown: drops the oldest read rows first, then the oldest
   // of the others, never Row, each with a line in the main window's log
-  // naming Box ("In-box").
+  // naming Box ("In-box"). When the selected row goes, so does what the
+  // window shows of it (SelectedRowDropped).
   void KeepWithinLimit(TListItem* Row, const String& Box);
+  // The selected row was dropped: its text leaves the text panel.
+  virtual void SelectedRowDropped();
   // Whether a row was read: read rows are the first to go.
   virtual bool RowRead(TListItem* Row) { return true; }
   // What the log calls a dropped row, read or not.
@@ -86,6 +98,7 @@ class TSmsBoxForm : public TTaskbarForm {
                                        TCustomDrawStage Stage, bool& DefaultDraw);
 
   TColor FOddRowColor;
+  size_t FTextBytes = 0;
   int FFillColumn = -1;  // the column that takes the rest of the width
   int FFixedWidth = 0;   // the width of the other columns
   bool FPicturesDrawn = false;

@@ -86,6 +86,7 @@ void TBlockSocket::CreateSocketForSin(const TVarSin& Sin) {
   FIP6used = Sin.AddressFamily == AF_INET6;
   FSocket = W().socket(Sin.AddressFamily, GetSocketType(), GetSocketProtocol());
   if (FSocket == INVALID_SOCKET) SetErrorCode(W().WSAGetLastError());
+  FOverlappedIo = FSocket != INVALID_SOCKET;  // socket() gives the overlapped attribute
   FdSetClear(FFDSet);
   FdSetAdd(FSocket, FFDSet);
   ExceptCheck();
@@ -102,6 +103,7 @@ void TBlockSocket::CloseSocket() { AbortSocket(); }
 void TBlockSocket::AbortSocket() {
   if (FSocket != INVALID_SOCKET) W().closesocket(FSocket);
   FSocket = INVALID_SOCKET;
+  FOverlappedIo = false;
   FKnownPending = 0;
   FDirectStreaming = false;
   FReadableDatagram = false;
@@ -216,8 +218,20 @@ void TBlockSocket::SetSocket(TSocket Value) {
   FKnownPending = 0;
   FDirectStreaming = false;
   FReadableDatagram = false;
-  FRecvTimeoutOption = 0;
   FRemoteSinError = 0;
+  // The handle comes as its maker left it. What the receives rely on is
+  // read from it (its receive time-out, whether it takes overlapped
+  // receives) or given to it (the blocking mode of this object), so that a
+  // receive ends within its time-out whoever made the handle.
+  FOverlappedIo = TakesOverlappedIo(FSocket);
+  FRecvTimeoutOption = 0;
+  if (FSocket != INVALID_SOCKET) {
+    int timeout = 0, length = sizeof timeout;
+    if (W().getsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&timeout), &length) == 0)
+      FRecvTimeoutOption = timeout;
+    u_long nonBlocking = FNonBlockMode ? 1 : 0;
+    W().ioctlsocket(FSocket, FIONBIO, &nonBlocking);
+  }
   GetSins();
   FIP6used = FRemoteSin.AddressFamily == AF_INET6;
   if (FRemoteSin.AddressFamily == AF_INET || FRemoteSin.AddressFamily == AF_INET6)

@@ -320,6 +320,14 @@ class TBlockSocket : public TObject {
   // receive's result, or kNothingWaiting when nothing was there.
   int ReceiveIfWaiting(void* Parts, DWORD Count, DWORD& Got);
   static constexpr int kNothingWaiting = -2;
+  // Whether a datagram receive can wait for its datagram itself, by an
+  // overlapped receive and its event (ReceiveDatagramWithin).
+  bool CanWaitByReceive();
+  // One datagram into Buffer, its sender into Sender, by one overlapped
+  // receive: at once when one is there, else when one comes within Timeout
+  // (-1 without limit). The receive's result, or kNothingWaiting when none
+  // came in time.
+  int ReceiveDatagramWithin(void* Buffer, int Length, TVarSin& Sender, int Timeout);
 
   int32_t FTag = 0;
   bool FRaiseExcept = false;
@@ -343,9 +351,19 @@ class TBlockSocket : public TObject {
   // changes it: a receive that must end within a time waits for
   // readability first.
   int FRecvTimeoutOption = 0;
-  // The event of ReceiveIfWaiting's overlapped receive, made at its first
-  // use.
+  // The event of the overlapped receives (ReceiveIfWaiting,
+  // ReceiveDatagramWithin), made at its first use.
   HANDLE FProbeEvent = nullptr;
+  // The handle takes overlapped receives: the layer made it, or the one
+  // adopted was made with the overlapped attribute. Given an overlapped
+  // receive, a handle without it would wait as a blocking one, without the
+  // time-out asked for.
+  bool FOverlappedIo = false;
+  // While RecvPacket takes a datagram by a receive that waits for it: how
+  // long that receive may wait (RecvBufferFrom); kNoDatagramWait while a
+  // receive only takes what is there.
+  static constexpr int kNoDatagramWait = -2;
+  int FDatagramWait = kNoDatagramWait;
 };
 
 enum class TSocksType { ST_Socks5, ST_Socks4 };

@@ -209,16 +209,30 @@ AnsiString TBlockSocket::RecvPacket(int Timeout) {
       waiting = -1;
       result = ReceivePacket(65536, false);
     } else if (waiting == 0 && GetSocketType() == SOCK_DGRAM && NothingBetweenWaitAndReceive(Timeout)) {
-      // A wait for readability, then one receive that takes the datagram
-      // whatever its size: no count question and no yield between them.
-      // The wait is never left to a receive time-out on the handle: older
-      // Windows versions take any such time-out under 500 ms as 500 ms,
-      // which would hold every datagram of a short wait that long.
+      // A receive that takes the datagram whatever its size, after a wait
+      // for it: no count question and no yield between them. The wait is
+      // never left to a receive time-out on the handle: older Windows
+      // versions take any such time-out under 500 ms as 500 ms, which would
+      // hold every datagram of a short wait that long.
       waiting = -1;
-      if (WaitReadable(Timeout))
+      if (CanWaitByReceive()) {
+        // One overlapped receive takes a datagram that is already there at
+        // once and otherwise waits for the next one on its event: one call
+        // into the platform for each datagram, where a wait for
+        // readability and a receive are two.
+        FDatagramWait = Timeout;
+        try {
+          result = ReceivePacket(65536, false);
+        } catch (...) {
+          FDatagramWait = kNoDatagramWait;
+          throw;
+        }
+        FDatagramWait = kNoDatagramWait;
+      } else if (WaitReadable(Timeout)) {
         result = ReceivePacket(65536, false);
-      else if (FLastError == 0)
+      } else if (FLastError == 0) {
         SetErrorCode(WSAETIMEDOUT);
+      }
     } else if (waiting == 0) {
       SleepMs(0);
       waiting = WaitingData();
@@ -296,6 +310,32 @@ int TBlockSocket::ReceiveIfWaiting(void* Parts, DWORD Count, DWORD& Got) {
   return W().WSAGetLastError() == WSA_OPERATION_ABORTED ? kNothingWaiting : SOCKET_ERROR;
 }
 
+bool TBlockSocket::CanWaitByReceive() {
+  if (!FOverlappedIo || !W().WSARecvFrom || !W().WSAGetOverlappedResult) return false;
+  if (!FProbeEvent) FProbeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return FProbeEvent != nullptr;
+}
+
+int TBlockSocket::ReceiveDatagramWithin(void* Buffer, int Length, TVarSin& Sender, int Timeout) {
+  WSABUF part;
+  part.len = static_cast<ULONG>(Length);
+  part.buf = static_cast<char*>(Buffer);
+  WSAOVERLAPPED overlapped{};
+  overlapped.hEvent = FProbeEvent;
+  DWORD got = 0, flags = 0;
+  int senderLength = sizeof Sender;
+  if (W().WSARecvFrom(FSocket, &part, 1, &got, &flags, reinterpret_cast<sockaddr*>(&Sender), &senderLength,
+                      &overlapped, nullptr) == 0)
+    return static_cast<int>(got);
+  if (W().WSAGetLastError() != WSA_IO_PENDING) return SOCKET_ERROR;
+  if (WaitForSingleObject(FProbeEvent, Timeout < 0 ? INFINITE : static_cast<DWORD>(Timeout)) != WAIT_OBJECT_0)
+    CancelIoEx(reinterpret_cast<HANDLE>(FSocket), &overlapped);
+  // Waits for the end of a receive called off: a datagram that won the race
+  // with the cancel is kept.
+  if (W().WSAGetOverlappedResult(FSocket, &overlapped, &got, TRUE, &flags)) return static_cast<int>(got);
+  return W().WSAGetLastError() == WSA_OPERATION_ABORTED ? kNothingWaiting : SOCKET_ERROR;
+}
+
 int TBlockSocket::ReceiveParts(void* Parts, DWORD Count, DWORD& Got, int Timeout) {
   // On Windows a stream handle whose blocking receive ran out of time is in
   // an undefined state (bytes arriving as the time ran out may be lost), so
@@ -309,7 +349,7 @@ int TBlockSocket::ReceiveParts(void* Parts, DWORD Count, DWORD& Got, int Timeout
   // A wait without limit cannot run out: the receive may wait itself,
   // unless the handle carries a receive time-out of its own.
   bool ready = FKnownPending > 0 || (Timeout < 0 && FRecvTimeoutOption <= 0);
-  if (!ready && FDirectStreaming && W().WSAGetOverlappedResult) {
+  if (!ready && FDirectStreaming && FOverlappedIo && W().WSAGetOverlappedResult) {
     int r = ReceiveIfWaiting(Parts, Count, Got);
     if (r != kNothingWaiting) return r;
     FDirectStreaming = false;
@@ -754,7 +794,17 @@ int TBlockSocket::RecvBufferFrom(void* Buffer, int Length) {
   if (CheckStopFlag()) return 0;
   ThrottleBandwidth(Length, FMaxRecvBandwidth, FNextRecv);
   TVarSin sender;
-  int r = RecvFromSin(FSocket, Buffer, Length, 0, sender);
+  int r;
+  if (FDatagramWait != kNoDatagramWait) {
+    r = ReceiveDatagramWithin(Buffer, Length, sender, FDatagramWait);
+    if (r == kNothingWaiting) {
+      SetErrorCode(WSAETIMEDOUT);
+      ExceptCheck();
+      return SOCKET_ERROR;
+    }
+  } else {
+    r = RecvFromSin(FSocket, Buffer, Length, 0, sender);
+  }
   SockCheck(r);
   if (r != SOCKET_ERROR) {
     FRemoteSin = sender;

@@ -106,6 +106,7 @@ bool TWinsockBinding::Load(const String& Name, const String& FallbackName) {
   BindProc(library, WSARecv, "WSARecv");
   BindProc(library, WSAGetOverlappedResult, "WSAGetOverlappedResult");
   BindProc(library, recvfrom, "recvfrom");
+  BindProc(library, WSARecvFrom, "WSARecvFrom");
   BindProc(library, select, "select");
   BindProc(library, send, "send");
   BindProc(library, sendto, "sendto");
@@ -390,6 +391,31 @@ int RecvFromSin(TSocket Socket, void* Buffer, int Length, int Flags, TVarSin& Ad
   int length = sizeof Address;
   return gApi.recvfrom(Socket, static_cast<char*>(Buffer), Length, Flags, reinterpret_cast<sockaddr*>(&Address),
                        &length);
+}
+
+bool TakesOverlappedIo(TSocket Socket) {
+  // The handle's file mode: a handle made without the overlapped attribute
+  // does its I/O synchronously.
+  struct TStatusBlock {
+    union {
+      LONG Status;
+      void* Pointer;
+    };
+    ULONG_PTR Information;
+  };
+  using TQuery = LONG(WINAPI*)(HANDLE, TStatusBlock*, void*, ULONG, int);
+  static const TQuery query = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll ? reinterpret_cast<TQuery>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+                 : nullptr;
+  }();
+  const int kFileModeInformation = 16;
+  const ULONG kSynchronousIo = 0x10 | 0x20;  // FILE_SYNCHRONOUS_IO_ALERT, _NONALERT
+  if (!query || Socket == INVALID_SOCKET) return false;
+  TStatusBlock status{};
+  ULONG mode = 0;
+  if (query(reinterpret_cast<HANDLE>(Socket), &status, &mode, sizeof mode, kFileModeInformation) < 0) return false;
+  return (mode & kSynchronousIo) == 0;
 }
 
 AnsiString LocalHostName() {

@@ -100,6 +100,9 @@ struct TWinsockBinding {
   // Overlapped: WSAOVERLAPPED*; the outcome of an overlapped WSARecv.
   BOOL(WINAPI* WSAGetOverlappedResult)(TSocket, void* Overlapped, DWORD*, BOOL, DWORD*) = nullptr;
   int(WINAPI* recvfrom)(TSocket, char*, int, int, sockaddr*, int*) = nullptr;
+  // The same over WSABUF parts, overlapped or not.
+  int(WINAPI* WSARecvFrom)(TSocket, void* Buffers, DWORD, DWORD*, DWORD*, sockaddr*, int*, void* Overlapped,
+                           void* Routine) = nullptr;
   int(WINAPI* select)(int, fd_set*, fd_set*, fd_set*, const timeval*) = nullptr;
   int(WINAPI* send)(TSocket, const char*, int, int) = nullptr;
   int(WINAPI* sendto)(TSocket, const char*, int, int, const sockaddr*, int) = nullptr;
@@ -174,5 +177,10 @@ int GetPeerNameSin(TSocket Socket, TVarSin& Address);
 TSocket AcceptSin(TSocket Socket, TVarSin& Address);
 int SendToSin(TSocket Socket, const void* Buffer, int Length, int Flags, const TVarSin& Address);
 int RecvFromSin(TSocket Socket, void* Buffer, int Length, int Flags, TVarSin& Address);
+// Whether a handle takes overlapped receives (it was made with the
+// overlapped attribute, as socket() makes them): a receive that a handle
+// without it is given waits as a blocking one would. False when that
+// cannot be told.
+bool TakesOverlappedIo(TSocket Socket);
 // The computer's host name; empty when the query fails.
 AnsiString LocalHostName();

@@ -1,7 +1,10 @@
 // UDP request and answer over loopback: a TUDPBlockSocket (SendString,
 // RecvPacket) beside plain sendto/recvfrom, against the same plain echo
-// server, in the same run. Prints the median and the 99th percentile of the
-// round trip.
+// server, in the same run. The two take turns in slices of the same size
+// (the plain way first in one pair of slices, the socket layer first in the
+// next), so that the machine's load falls on both alike. Prints the median
+// and the 99th percentile of the round trip over all slices, and the spread
+// of the ratio of medians between pairs of slices.
 #include "bench/net/BenchSupport.h"
 
 #include <atomic>
@@ -12,7 +15,9 @@
 
 namespace {
 
-constexpr int kRounds = 5000;
+constexpr int kPairs = 20;   // pairs of slices, one slice to each way
+constexpr int kSlice = 250;  // round trips per slice
+constexpr int kRounds = kPairs * kSlice;
 constexpr int kWarmUp = 200;
 const char kRequest[] = "AT+HEART";
 
@@ -49,58 +54,84 @@ struct EchoServer {
   }
 };
 
-std::vector<double> PlainRounds(int Port) {
+// The plain way: a socket of its own, with a receive time-out of a second.
+struct PlainClient {
   SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
   sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  to.sin_port = htons(static_cast<u_short>(Port));
-  DWORD timeout = 1000;
-  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-  std::vector<double> times;
-  char buffer[2048];
-  for (int i = 0; i < kWarmUp + kRounds; ++i) {
-    double start = NowSeconds();
-    sendto(s, kRequest, sizeof kRequest - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    int r = recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr);
-    double t = NowSeconds() - start;
-    if (r <= 0) std::printf("plain: no answer in round %d\n", i);
-    if (i >= kWarmUp) times.push_back(t);
+  explicit PlainClient(int Port) {
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<u_short>(Port));
+    DWORD timeout = 1000;
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
   }
-  closesocket(s);
-  return times;
-}
+  ~PlainClient() { closesocket(s); }
+  // Count round trips; their times go to Times.
+  void Rounds(int Count, std::vector<double>* Times) {
+    char buffer[2048];
+    for (int i = 0; i < Count; ++i) {
+      double start = NowSeconds();
+      sendto(s, kRequest, sizeof kRequest - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      int r = recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr);
+      double t = NowSeconds() - start;
+      if (r <= 0) std::printf("plain: no answer in round %d\n", i);
+      if (Times) Times->push_back(t);
+    }
+  }
+};
 
-std::vector<double> OurRounds(int Port) {
+// The socket layer's way, as the phone link uses it.
+struct OurClient {
   TUDPBlockSocket* s = new TUDPBlockSocket();
-  s->Connect(L"127.0.0.1", IntToStr(Port));
-  std::vector<double> times;
-  for (int i = 0; i < kWarmUp + kRounds; ++i) {
-    double start = NowSeconds();
-    s->SendString(kRequest);
-    AnsiString answer = s->RecvPacket(1000);
-    double t = NowSeconds() - start;
-    if (answer != kRequest) std::printf("socket layer: no answer in round %d (%d)\n", i, s->LastError());
-    // The answer came from the server: the next request goes back there.
-    if (i >= kWarmUp) times.push_back(t);
+  explicit OurClient(int Port) { s->Connect(L"127.0.0.1", IntToStr(Port)); }
+  ~OurClient() { s->Free(); }
+  void Rounds(int Count, std::vector<double>* Times) {
+    for (int i = 0; i < Count; ++i) {
+      double start = NowSeconds();
+      s->SendString(kRequest);
+      AnsiString answer = s->RecvPacket(1000);
+      double t = NowSeconds() - start;
+      if (answer != kRequest) std::printf("socket layer: no answer in round %d (%d)\n", i, s->LastError());
+      if (Times) Times->push_back(t);
+    }
   }
-  s->Free();
-  return times;
-}
+};
 
 }  // namespace
 
 int main() {
   if (!StartSocketLayer()) return 1;
-  EchoServer server;
-  std::vector<double> plain = PlainRounds(server.port);
-  std::vector<double> ours = OurRounds(server.port);
-  std::vector<double> plain2 = PlainRounds(server.port);
-  plain.insert(plain.end(), plain2.begin(), plain2.end());
-  std::printf("UDP request and answer over loopback, %d rounds each (microseconds):\n", kRounds);
-  std::printf("                          median      p99\n");
-  std::printf("  TUDPBlockSocket       %8.1f %8.1f\n", Percentile(ours, 0.5) * 1e6, Percentile(ours, 0.99) * 1e6);
-  std::printf("  plain sendto/recvfrom %8.1f %8.1f\n", Percentile(plain, 0.5) * 1e6, Percentile(plain, 0.99) * 1e6);
+  {
+    EchoServer server;
+    PlainClient plainClient(server.port);
+    OurClient ourClient(server.port);
+    plainClient.Rounds(kWarmUp, nullptr);
+    ourClient.Rounds(kWarmUp, nullptr);
+    std::vector<double> plain, ours, pairRatios;
+    for (int pair = 0; pair < kPairs; ++pair) {
+      std::vector<double> p, o;
+      if (pair % 2 == 0) {
+        plainClient.Rounds(kSlice, &p);
+        ourClient.Rounds(kSlice, &o);
+      } else {
+        ourClient.Rounds(kSlice, &o);
+        plainClient.Rounds(kSlice, &p);
+      }
+      pairRatios.push_back(Percentile(o, 0.5) / Percentile(p, 0.5));
+      plain.insert(plain.end(), p.begin(), p.end());
+      ours.insert(ours.end(), o.begin(), o.end());
+    }
+    std::printf("UDP request and answer over loopback, %d rounds each in %d pairs of slices taking turns "
+                "(microseconds):\n",
+                kRounds, kPairs);
+    std::printf("                          median      p99\n");
+    std::printf("  TUDPBlockSocket       %8.1f %8.1f\n", Percentile(ours, 0.5) * 1e6, Percentile(ours, 0.99) * 1e6);
+    std::printf("  plain sendto/recvfrom %8.1f %8.1f\n", Percentile(plain, 0.5) * 1e6, Percentile(plain, 0.99) * 1e6);
+    std::printf("  ratio TUDPBlockSocket / plain: median %.2f\n", Percentile(ours, 0.5) / Percentile(plain, 0.5));
+    std::sort(pairRatios.begin(), pairRatios.end());
+    std::printf("  ratio of medians per pair of slices: lowest %.2f, median %.2f, highest %.2f\n", pairRatios.front(),
+                pairRatios[pairRatios.size() / 2], pairRatios.back());
+  }
   FinalizeUnits();
   return 0;
 }

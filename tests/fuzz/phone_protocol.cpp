@@ -1,7 +1,8 @@
 // The phone protocol's pure routines on any datagram text: which command it
 // is and its fields, the contacts of a phone book, the contact picked after
 // one, and the key strokes of a passcode (never a control character, never
-// Ctrl or Alt alone, never a dead key, none while a modifier is held).
+// Ctrl or Alt alone, never a dead key left waiting, none while a modifier is
+// held).
 #include "app/PhoneProtocol.h"
 #include "base/SysUtils.h"
 #include "tests/fuzz/Fuzz.h"
@@ -42,10 +43,14 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   const TShiftState ctrl{TShiftStateItem::ssCtrl}, alt{TShiftStateItem::ssAlt};
   for (const TKeyStroke& k : keys)
     FuzzCheck((k.Shift * ctrl).Empty() == (k.Shift * alt).Empty(), "Ctrl or Alt held alone");
-  // A layout whose every key is dead types nothing, nor does any while the
-  // user holds a modifier.
-  FuzzCheck(PasscodeKeyStrokes(text, TKeyLayout{any, caps, true, [](BYTE, TShiftState) { return true; }}).empty(),
-            "a dead key typed");
+  // On a layout whose every key is dead, each key is followed by Space, so
+  // that no accent is left waiting for the next key; no key is typed while
+  // the user holds a modifier.
+  const TKeyStroke space{VK_SPACE, TShiftState()};
+  std::vector<TKeyStroke> dead =
+      PasscodeKeyStrokes(text, TKeyLayout{any, caps, true, [](BYTE, TShiftState) { return true; }});
+  FuzzCheck(dead.size() == 2 * keys.size(), "a dead key without its Space");
+  for (size_t i = 1; i < dead.size(); i += 2) FuzzCheck(dead[i] == space, "a dead key left waiting");
   FuzzCheck(PasscodeKeyStrokes(text, TKeyLayout{any, caps, true, nullptr, true}).empty(),
             "a key typed while a modifier is held");
 }

@@ -179,3 +179,16 @@ bool ReadableNow(SOCKET Socket) {
   timeval poll{0, 0};
   return select(0, &set, nullptr, nullptr, &poll) == 1;
 }
+
+bool EndsWithin(int Ms, SOCKET Handle, const std::function<void()>& Receive) {
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread receiver([&] {
+    Receive();
+    SetEvent(done);
+  });
+  bool ended = WaitForSingleObject(done, static_cast<DWORD>(Ms)) == WAIT_OBJECT_0;
+  if (!ended) closesocket(Handle);
+  receiver.join();
+  CloseHandle(done);
+  return ended;
+}

@@ -60,6 +60,10 @@ bool ReadableNow(SOCKET Socket);
 // A port on Host that nothing listens on (it was bound a moment ago).
 int UnusedPort(const char* Host = "127.0.0.1", int Type = SOCK_STREAM);
 
+// Runs Receive on a thread of its own; whether it ended within Ms. One that
+// did not is ended by closing Handle under it, so that the test goes on.
+bool EndsWithin(int Ms, SOCKET Handle, const std::function<void()>& Receive);
+
 // A peer's body on a thread of its own, joined when the object ends.
 class PeerThread {
  public:

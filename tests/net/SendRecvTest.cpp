@@ -440,6 +440,69 @@ TEST(SendRecv, AStallInAFlowingStreamLosesNothing) {
   EXPECT_EQ(p.Server->RecvCounter(), 4 * 65536 + 10 + 4 + 5 + 30000);
 }
 
+// A handle made outside the socket layer and given to a socket object may
+// be anything its maker chose: without the overlapped attribute, with a
+// receive time-out of its own, non-blocking. Receives on it still end within
+// their time-out (also after a stream flowed, when the next receive would
+// take what waits without a wait first), and a wait without limit lasts
+// until the data come.
+TEST(SendRecv, ReceivesOnAHandleMadeElsewhereEndWithinTheirTimeOut) {
+  const struct {
+    const char* What;
+    DWORD Flags;         // WSASocket's
+    int RecvTimeout;     // the handle's own, 0 none
+    bool NonBlocking;
+  } handles[] = {
+      {"without the overlapped attribute", 0, 0, false},
+      {"with a receive time-out of its own", WSA_FLAG_OVERLAPPED, 100, false},
+      {"non-blocking", WSA_FLAG_OVERLAPPED, 0, true},
+  };
+  for (const auto& h : handles) {
+    SCOPED_TRACE(h.What);
+    RawSocket listener = ListenOn();
+    SOCKET made = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, h.Flags);
+    ASSERT_NE(made, INVALID_SOCKET);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<u_short>(listener.Port()));
+    ASSERT_EQ(connect(made, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    if (h.RecvTimeout)
+      setsockopt(made, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&h.RecvTimeout), sizeof h.RecvTimeout);
+    u_long nonBlocking = h.NonBlocking ? 1 : 0;
+    ioctlsocket(made, FIONBIO, &nonBlocking);
+    RawSocket peer = AcceptWithin(listener, 5000);
+    ASSERT_TRUE(peer.Valid());
+    Owned<TTCPBlockSocket> s(new TTCPBlockSocket());
+    s->SetSocket(made);
+    std::vector<char> buffer(65536);
+    // A stream that flows, then stalls.
+    for (char first : {'a', 'b'}) {
+      std::string data(65536, first);
+      ASSERT_TRUE(peer.SendAll(data));
+      EXPECT_EQ(s->RecvBufferEx(buffer.data(), 65536, 5000), 65536);
+      EXPECT_EQ(s->LastError(), 0);
+    }
+    int got = -1;
+    EXPECT_TRUE(EndsWithin(5000, made, [&] { got = s->RecvBufferEx(buffer.data(), 10, 300); }));
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(s->LastError(), 10060);
+    // A wait without limit outlasts the handle's own time-out.
+    PeerThread late([&] {
+      Sleep(400);
+      peer.SendAll("late");
+    });
+    EXPECT_TRUE(EndsWithin(5000, made, [&] { got = s->RecvBufferEx(buffer.data(), 4, -1); }));
+    late.Join();
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(s->LastError(), 0);
+    EXPECT_EQ(std::string(buffer.data(), 4), "late");
+    // A packet receive ends within its time-out too.
+    EXPECT_TRUE(EndsWithin(5000, made, [&] { s->RecvPacket(300); }));
+    EXPECT_EQ(s->LastError(), 10060);
+  }
+}
+
 // A receive into a caller's buffer waits as long as it was asked to,
 // whatever receive time-out the handle itself carries.
 TEST(SendRecv, BufferReceivesWaitTheirOwnTimeOut) {

@@ -26,24 +26,33 @@ int SocketOption(TSocket s, int Level, int Option) {
   return value;
 }
 
-// Watches, while it is installed, the platform's datagram receives that
-// found nothing readable on their handle (so that the receive itself had to
-// wait), and every receive time-out set on a handle.
+// Watches, while it is installed, the platform's datagram receives: the
+// blocking ones, and among them those that found nothing readable on their
+// handle (so that the receive itself had to wait); the overlapped ones; the
+// waits for readability; and every receive time-out set on a handle.
 class WatchDatagramWaits {
  public:
   WatchDatagramWaits() {
-    sReceives = sWaited = sTimeOutsSet = 0;
+    sReceives = sWaited = sOverlapped = sSelects = sTimeOutsSet = 0;
     sRecvFrom = SocketApi().recvfrom;
+    sWSARecvFrom = SocketApi().WSARecvFrom;
+    sSelect = SocketApi().select;
     sSetOption = SocketApi().setsockopt;
     SocketApi().recvfrom = &Receive;
+    SocketApi().WSARecvFrom = &ReceiveParts;
+    SocketApi().select = &Select;
     SocketApi().setsockopt = &SetOption;
   }
   ~WatchDatagramWaits() {
     SocketApi().recvfrom = sRecvFrom;
+    SocketApi().WSARecvFrom = sWSARecvFrom;
+    SocketApi().select = sSelect;
     SocketApi().setsockopt = sSetOption;
   }
   int Receives() const { return sReceives; }
   int Waited() const { return sWaited; }
+  int Overlapped() const { return sOverlapped; }
+  int Selects() const { return sSelects; }
   int TimeOutsSet() const { return sTimeOutsSet; }
 
  private:
@@ -52,14 +61,32 @@ class WatchDatagramWaits {
     if (!ReadableNow(s)) ++sWaited;
     return sRecvFrom(s, Buffer, Length, Flags, From, FromLength);
   }
+  static int WINAPI ReceiveParts(TSocket s, void* Buffers, DWORD Count, DWORD* Got, DWORD* Flags, sockaddr* From,
+                                 int* FromLength, void* Overlapped, void* Routine) {
+    if (Overlapped) {
+      ++sOverlapped;
+    } else {
+      ++sReceives;
+      if (!ReadableNow(s)) ++sWaited;
+    }
+    return sWSARecvFrom(s, Buffers, Count, Got, Flags, From, FromLength, Overlapped, Routine);
+  }
+  static int WINAPI Select(int N, fd_set* Read, fd_set* Write, fd_set* Error, const timeval* Time) {
+    ++sSelects;
+    return sSelect(N, Read, Write, Error, Time);
+  }
   static int WINAPI SetOption(TSocket s, int Level, int Option, const char* Value, int Length) {
     if (Level == SOL_SOCKET && Option == SO_RCVTIMEO) ++sTimeOutsSet;
     return sSetOption(s, Level, Option, Value, Length);
   }
   static inline decltype(TWinsockBinding::recvfrom) sRecvFrom = nullptr;
+  static inline decltype(TWinsockBinding::WSARecvFrom) sWSARecvFrom = nullptr;
+  static inline decltype(TWinsockBinding::select) sSelect = nullptr;
   static inline decltype(TWinsockBinding::setsockopt) sSetOption = nullptr;
   static inline int sReceives = 0;
   static inline int sWaited = 0;
+  static inline int sOverlapped = 0;
+  static inline int sSelects = 0;
   static inline int sTimeOutsSet = 0;
 };
 
@@ -173,11 +200,14 @@ TEST(UdpSocket, AReceiveWaitsForItsDatagramAndLeavesTheHandlesTimeOut) {
   EXPECT_EQ(reasons, (std::vector<THookSocketReason>{THookSocketReason::HR_ReadCount}));
 }
 
-// The UDP service's pass: a receive of at most 10 ms. It waits for
-// readability and receives only a datagram that is there; it never bounds
-// its wait by a receive time-out on the handle, which older Windows versions
-// take as 500 ms when it is shorter, holding every datagram that long.
-TEST(UdpSocket, AShortReceiveWaitsForReadabilityNotByAReceiveTimeOut) {
+// The UDP service's pass: a receive of at most 10 ms. A datagram that is
+// there already is taken by one call into the platform (an overlapped
+// receive, which completes at once); otherwise that receive waits on its
+// event for the rest of the pass and is called off when none came. The
+// wait is never bounded by a receive time-out on the handle, which older
+// Windows versions take as 500 ms when it is shorter (holding every
+// datagram that long), and no blocking receive waits for a datagram.
+TEST(UdpSocket, AShortReceiveTakesADatagramByOneCallNeverByAReceiveTimeOut) {
   Owned<TUDPBlockSocket> s = ServiceSocket();
   RawSocket phone = UdpOn("127.0.0.1");
   const int port = s->GetLocalSinPort();
@@ -186,6 +216,7 @@ TEST(UdpSocket, AShortReceiveWaitsForReadabilityNotByAReceiveTimeOut) {
     EXPECT_EQ(s->RecvPacket(10), "");
     EXPECT_EQ(s->LastError(), 10060);
   }
+  EXPECT_EQ(watch.Overlapped(), 3);
   // A datagram that comes during the passes is taken by one of them.
   std::thread sender([&] {
     Sleep(20);
@@ -196,10 +227,45 @@ TEST(UdpSocket, AShortReceiveWaitsForReadabilityNotByAReceiveTimeOut) {
   sender.join();
   EXPECT_EQ(got, "AT+HEART");
   EXPECT_EQ(s->GetRemoteSinPort(), phone.Port());
-  EXPECT_EQ(watch.Receives(), 1);
+  // One that is there before the pass: one call, no wait for readability.
+  ASSERT_TRUE(SendDatagram(phone, "AT+GETIP", "127.0.0.1", port));
+  for (int i = 0; i < 500 && !ReadableNow(s->Socket()); ++i) Sleep(1);
+  int before = watch.Overlapped();
+  EXPECT_EQ(s->RecvPacket(10), "AT+GETIP");
+  EXPECT_EQ(s->GetRemoteSinPort(), phone.Port());
+  EXPECT_EQ(watch.Overlapped(), before + 1);
+  EXPECT_EQ(watch.Selects(), 0);
+  EXPECT_EQ(watch.Receives(), 0);
   EXPECT_EQ(watch.Waited(), 0);
   EXPECT_EQ(watch.TimeOutsSet(), 0);
   EXPECT_EQ(SocketOption(s->Socket(), SOL_SOCKET, SO_RCVTIMEO), 20000);
+}
+
+// A handle made outside the socket layer without the overlapped attribute
+// and given to a UDP socket: a receive on it waits for readability and
+// receives only a datagram that is there, so it ends within its time-out.
+TEST(UdpSocket, AReceiveOnAHandleMadeElsewhereEndsWithinItsTimeOut) {
+  SOCKET made = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
+  ASSERT_NE(made, INVALID_SOCKET);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(made, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+  Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
+  s->SetSocket(made);
+  RawSocket phone = UdpOn("127.0.0.1");
+  AnsiString got;
+  EXPECT_TRUE(EndsWithin(5000, made, [&] { got = s->RecvPacket(100); }));
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(s->LastError(), 10060);
+  PeerThread late([&] {
+    Sleep(100);
+    SendDatagram(phone, "late", "127.0.0.1", s->GetLocalSinPort());
+  });
+  EXPECT_TRUE(EndsWithin(5000, made, [&] { got = s->RecvPacket(5000); }));
+  late.Join();
+  EXPECT_EQ(got, "late");
+  EXPECT_EQ(s->GetRemoteSinPort(), phone.Port());
 }
 
 TEST(UdpSocket, LinesSpanDatagramsAndConnectDropsTheRest) {

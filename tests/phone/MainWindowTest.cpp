@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "app/InBoxForm.h"
 #include "app/KeepLimits.h"
@@ -256,31 +258,86 @@ class TKeyLogWindow {
     Log().clear();
   }
   ~TKeyLogWindow() { DestroyWindow(FWnd); }
+  HWND Handle() const { return FWnd; }
   bool Focus() { return FocusWithin(FWnd, FWnd, PumpFor); }
+  // The events so far; read it while the window's thread is idle.
   static std::vector<TEvent>& Log() {
     static std::vector<TEvent> log;
     return log;
   }
-  // The characters the window got.
+  // The characters the window got (also while its thread runs).
   static String Typed() {
+    std::lock_guard<std::mutex> lock(LogLock());
     String s;
     for (const TEvent& e : Log())
       if (e.Msg == WM_CHAR || e.Msg == WM_SYSCHAR) s += static_cast<wchar_t>(e.Key);
     return s;
   }
+  // Caps Lock as the window's own thread sees it.
+  static constexpr UINT WM_CAPS_LOCK = WM_APP + 1;
 
  private:
+  static std::mutex& LogLock() {
+    static std::mutex lock;
+    return lock;
+  }
   static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     switch (Msg) {
-      case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
+      case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR: {
+        std::lock_guard<std::mutex> lock(LogLock());
         Log().push_back({Msg, W, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0});
         break;
+      }
+      case WM_CAPS_LOCK:
+        return GetKeyState(VK_CAPITAL) & 1;
       default:
         break;
     }
     return DefWindowProcW(Wnd, Msg, W, L);
   }
   HWND FWnd;
+};
+
+// The user's window on a thread of its own, as another program's window
+// is: its thread reads the keys, with its own key state.
+class TKeyLogThread {
+ public:
+  TKeyLogThread() {
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    FThread = std::thread([this, made] {
+      TKeyLogWindow window;
+      FWnd = window.Handle();
+      FThreadId = GetCurrentThreadId();
+      SetEvent(made);
+      MSG m;
+      while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+    });
+    WaitForSingleObject(made, 5000);
+    CloseHandle(made);
+  }
+  ~TKeyLogThread() {
+    PostThreadMessageW(FThreadId, WM_QUIT, 0, 0);
+    FThread.join();
+  }
+  HWND Handle() const { return FWnd; }
+  // Brings the window to the foreground (it has the focus then).
+  bool Focus() {
+    for (int i = 0; i < 20; ++i) {
+      SetForegroundWindow(FWnd);
+      PumpFor(20);
+      if (GetForegroundWindow() == FWnd) return true;
+    }
+    return false;
+  }
+  bool CapsLock() const { return SendMessageW(FWnd, TKeyLogWindow::WM_CAPS_LOCK, 0, 0) != 0; }
+
+ private:
+  std::thread FThread;
+  HWND FWnd = nullptr;
+  DWORD FThreadId = 0;
 };
 
 TEST_F(MainWindow, APasscodeTypesItsOwnCharactersAndPressesNothingElse) {
@@ -306,6 +363,38 @@ TEST_F(MainWindow, APasscodeTypesItsOwnCharactersAndPressesNothingElse) {
   // The clipboard and the main window keep the code as it came.
   EXPECT_EQ(Clipboard()->AsText(), code);
   EXPECT_EQ(Form1->Edit1->Text(), SafeDisplayText(code, DisplaySingleLine));
+}
+
+// The window that gets the code belongs to another thread, whose Caps Lock
+// is on: the code is typed as it reads, Caps Lock as that thread sees it
+// (capitals without Shift, small letters with it, digits as they are), and
+// the thread's Caps Lock stays on.
+TEST_F(MainWindow, ACodeIsTypedAsItReadsWithCapsLockOnInTheReceivingThread) {
+  TKeyLogThread user;
+  ASSERT_TRUE(user.Focus());
+  auto press = [](BYTE Key) {
+    BYTE scan = static_cast<BYTE>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC));
+    keybd_event(Key, scan, 0, 0);
+    keybd_event(Key, scan, KEYEVENTF_KEYUP, 0);
+  };
+  ASSERT_FALSE(user.CapsLock());
+  press(VK_CAPITAL);
+  struct TCapsOff {
+    TKeyLogThread& User;
+    std::function<void(BYTE)> Press;
+    ~TCapsOff() {
+      if (User.CapsLock()) Press(VK_CAPITAL);
+      PumpUntil([&] { return !User.CapsLock(); }, 2000);
+    }
+  } capsOff{user, press};
+  ASSERT_TRUE(PumpUntil([&] { return user.CapsLock(); }, 2000));
+  PumpFor(50);
+  TKeyLogWindow::Log().clear();
+  Deliver(L"AT+PASS=Ab1234C");
+  EXPECT_TRUE(PumpUntil([] { return TKeyLogWindow::Typed().size() >= 7; }, 5000));
+  PumpFor(100);  // nothing more arrives
+  EXPECT_EQ(TKeyLogWindow::Typed(), L"Ab1234C");
+  EXPECT_TRUE(user.CapsLock());
 }
 
 // A key the user holds joins every key pressed meanwhile: a code that

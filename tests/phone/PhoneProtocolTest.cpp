@@ -245,18 +245,24 @@ bool DeadKey(BYTE Key, TShiftState Shift) {
          (Key == VK_OEM_PLUS && Shift == altGr);
 }
 
-TEST(PasscodeKeys, CharactersOnlyADeadKeyGivesAreLeftOut) {
+TEST(PasscodeKeys, CharactersOnlyADeadKeyGivesAreTypedAsTheDeadKeyAndSpace) {
   TKeyLayout l = Layout(DeadKeysLayout);
   l.Dead = DeadKey;
+  const TKeyStroke space{VK_SPACE, none};
   ExpectKeys(l, {
-      // Typed as dead keys they would turn "a" into "á" and leave the last
-      // one waiting for the user's next key.
-      {L"1'a^2¨" L"3", {{'1', none}, {'A', none}, {'2', none}, {'3', none}}},
-      {L"12'", {{'1', none}, {'2', none}}},
+      // Space after each dead key types its character, so "a" stays "a"
+      // and nothing is left waiting for the user's next key.
+      {L"1'a^2¨" L"3",
+       {{'1', none}, {VK_OEM_7, none}, space, {'A', none}, {'6', shift}, space, {'2', none}, {VK_OEM_PLUS, altGr},
+        space, {'3', none}}},
+      {L"12'", {{'1', none}, {'2', none}, {VK_OEM_7, none}, space}},
       // The same keys with other modifiers, and AltGr keys that are not
-      // dead, are typed.
+      // dead, are typed alone.
       {L"6€", {{'6', none}, {'5', altGr}}},
   });
+  // With Caps Lock on, a dead key keeps the layout's modifiers.
+  l.CapsLock = true;
+  ExpectKeys(l, {{L"^a", {{'6', shift}, space, {'A', shift}}}});
 }
 
 TEST(PasscodeKeys, NothingIsTypedWhileTheUserHoldsAModifier) {

@@ -26,8 +26,8 @@ inline void CreateSmsWindows() {
     ADD_FAILURE() << "message box: " << WideToAnsi(text);
     return IDOK;
   });
-  ContactNames = new TStringList();
-  ContactNumbers = new TStringList();
+  ContactNames = new TTextTallyList();
+  ContactNumbers = new TTextTallyList();
   Application->CreateForm(SmsStandInMain());
   Application->CreateForm(frmNewSMS);
   Application->CreateForm(frmSmsInBox);

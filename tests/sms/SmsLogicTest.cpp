@@ -3,6 +3,8 @@
 // how much the boxes and the phone book keep.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/ContactSearch.h"
 #include "app/KeepLimits.h"
 #include "app/OutBoxStatus.h"
@@ -207,6 +209,13 @@ TEST(KeepLimits, TheFiguresInForce) {
   EXPECT_EQ(LimitText({50, 300 << 10}, L"contacts"), L"50 contacts or 300 KB of text");
 }
 
+// One row of a message list: the bytes of its text, and whether it was
+// read.
+struct TKeptRow {
+  size_t Bytes;
+  bool Read;
+};
+
 TEST(KeepLimits, RowsGoReadFromTheOldestFirstThenUnreadNeverTheKeptOne) {
   struct Case {
     const char* What;
@@ -226,7 +235,76 @@ TEST(KeepLimits, RowsGoReadFromTheOldestFirstThenUnreadNeverTheKeptOne) {
       {"no kept row", {{60, true}, {60, true}}, {10, 100}, -1, {1}},
       {"empty", {}, {0, 0}, -1, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(RowsToDrop(c.Rows, c.Limit, c.Keep), c.Drop) << c.What;
+  for (const Case& c : cases) {
+    size_t bytes = 0;
+    for (const TKeptRow& r : c.Rows) bytes += r.Bytes;
+    // Only the rows that go are asked for their text.
+    std::vector<int> asked;
+    TKeptRows rows{static_cast<int>(c.Rows.size()), bytes, [&](int i) { return c.Rows[size_t(i)].Read; },
+                   [&](int i) {
+                     asked.push_back(i);
+                     return c.Rows[size_t(i)].Bytes;
+                   }};
+    EXPECT_EQ(RowsToDrop(rows, c.Limit, c.Keep), c.Drop) << c.What;
+    EXPECT_EQ(asked, c.Drop) << c.What;
+  }
+}
+
+// The phone book's lists keep the bytes of their text as a running total,
+// whichever way strings come, change and go.
+TEST(KeepLimits, ATallyListKeepsTheBytesOfItsTextThroughEveryChange) {
+  TTextTallyList l;
+  TStringList other;
+  other.Add(L"seven 7");
+  other.Add(L"");
+  auto recount = [&] {
+    size_t bytes = 0;
+    for (int i = 0; i < l.Count(); ++i) bytes += TextBytes(l.Strings(i));
+    return bytes;
+  };
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+  } steps[] = {
+      {"add", [&] { l.Add(L"Ann"); }},
+      {"add with an object", [&] { l.AddObject(L"Bob Smith", nullptr); }},
+      {"insert", [&] { l.Insert(0, L"first"); }},
+      {"insert with an object", [&] { l.InsertObject(2, L"", nullptr); }},
+      {"change", [&] { l.SetStrings(1, L"a longer name than before"); }},
+      {"change to shorter", [&] { l.SetStrings(1, L"x"); }},
+      {"exchange", [&] { l.Exchange(0, 3); }},
+      {"move", [&] { l.Move(0, 2); }},
+      {"sort", [&] { l.Sort(); }},
+      {"delete", [&] { l.Delete(1); }},
+      {"text", [&] { l.SetText(L"one\r\ntwo two\r\n"); }},
+      {"clear", [&] { l.Clear(); }},
+      {"assign", [&] { l.Assign(&other); }},
+      {"delete the last", [&] { l.Delete(l.Count() - 1); }},
+  };
+  for (const auto& step : steps) {
+    step.Change();
+    EXPECT_EQ(l.TextBytes(), recount()) << step.What;
+  }
+  EXPECT_EQ(l.TextBytes(), TextBytes(L"seven 7"));
+}
+
+// A contact datagram is weighed against the running totals of the book.
+TEST(KeepLimits, ContactsAreTakenIntoTheBookUntilItsBound) {
+  TTextTallyList names, numbers;
+  std::vector<TPhoneContact> three = {{L"Ann", L"1"}, {L"Bob", L"22"}, {L"Cy", L"3"}};  // 8, 10 and 6 bytes
+  EXPECT_EQ(TakeContacts(&names, &numbers, three, {10, 30}), 0u);
+  EXPECT_EQ(names.Count(), 3);
+  EXPECT_EQ(names.TextBytes() + numbers.TextBytes(), 24u);
+  // 6 bytes left: "Ann" does not fit, and nothing after it is taken.
+  EXPECT_EQ(TakeContacts(&names, &numbers, three, {10, 30}), 3u);
+  EXPECT_EQ(names.Count(), 3);
+  // A new phone book empties the lists, and their totals with them.
+  names.Clear();
+  numbers.Clear();
+  EXPECT_EQ(TakeContacts(&names, &numbers, three, {2, 1000}), 1u);
+  EXPECT_EQ(names.Strings(1), L"Bob");
+  EXPECT_EQ(numbers.Strings(1), L"22");
+  EXPECT_EQ(numbers.TextBytes(), 6u);
 }
 
 TEST(KeepLimits, ThePhoneBookTakesNewContactsUntilABoundInOrder) {

@@ -284,6 +284,115 @@ TEST_F(OutBox, SelectingARowWithoutNewsReadsPartlyAndClearEmptiesTheList) {
   EXPECT_EQ(frmSMSOutBox->ListView1->Items()->Count(), 0);
 }
 
+// The bytes of text a box's rows hold, counted row by row.
+size_t RecountText(TSmsBoxForm* Box) {
+  size_t bytes = 0;
+  TListItems* rows = Box->ListView1->Items();
+  for (int i = 0; i < rows->Count(); ++i) {
+    bytes += TextBytes(rows->Item(i)->Caption());
+    for (int j = 0; j < rows->Item(i)->SubItems()->Count(); ++j)
+      bytes += TextBytes(rows->Item(i)->SubItems()->Strings(j));
+  }
+  return bytes;
+}
+
+// Puts the boxes' bound back at the end of a test.
+struct TBoxLimitBack {
+  ~TBoxLimitBack() { SetBoxLimit(DefaultBoxLimit); }
+};
+
+// The boxes keep the bytes of their text as a running total, which their
+// bound reads instead of counting every row for every message: the total
+// stays what a recount gives through adds, changes, drops and clears.
+TEST_F(OutBox, TheTextTotalsOfBothBoxesStayWhatARecountGives) {
+  TBoxLimitBack back;
+  SetBoxLimit({4, 600});
+  const String hundred(100, L'h'), error(250, L'e');
+  Book({{L"Ann", L"555"}});
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    int InRows, OutRows;
+  } steps[] = {
+      {"in: a message", [] { frmSmsInBox->AddSMS(L"111", L"hello"); }, 1, 0},
+      {"in: a message from a contact", [&] { frmSmsInBox->AddSMS(L"555", hundred); }, 2, 0},
+      {"in: read, then another",
+       [&] {
+         frmSmsInBox->ListView1->SetItemIndex(0);
+         frmSmsInBox->ListView1Click(nullptr);
+         frmSmsInBox->AddSMS(L"333", hundred);
+       },
+       3, 0},
+      {"in: past the text, the read one goes", [&] { frmSmsInBox->AddSMS(L"444", hundred); }, 3, 0},
+      {"in: past the count, the oldest goes",
+       [] {
+         frmSmsInBox->AddSMS(L"666", L"x");
+         frmSmsInBox->AddSMS(L"777", L"y");
+       },
+       4, 0},
+      {"out: a message", [] { frmSMSOutBox->AddSMS(L"123", L"text", L"1", L"1"); }, 4, 1},
+      {"out: a failure's error grows the row", [&] { frmSMSOutBox->SetSMSStatus(L"123", L"1", L"0", error); }, 4, 1},
+      {"out: statuses and reports count",
+       [] {
+         frmSMSOutBox->SetSMSStatus(L"123", L"1", L"1", L"");
+         frmSMSOutBox->SetSMSReport(L"123", L"1");
+       },
+       4, 1},
+      {"out: another", [] { frmSMSOutBox->AddSMS(L"124", L"more", L"2", L"1"); }, 4, 2},
+      {"out: past the text, the oldest goes", [&] { frmSMSOutBox->AddSMS(L"555", hundred.substr(0, 30), L"3", L"1"); },
+       4, 2},
+      {"both cleared",
+       [] {
+         frmSmsInBox->ClearClick(nullptr);
+         frmSMSOutBox->ClearClick(nullptr);
+       },
+       0, 0},
+      {"out: a message after the clear", [] { frmSMSOutBox->AddSMS(L"9", L"again", L"4", L"1"); }, 0, 1},
+  };
+  for (const auto& step : steps) {
+    step.Change();
+    EXPECT_EQ(frmSmsInBox->ListView1->Items()->Count(), step.InRows) << step.What;
+    EXPECT_EQ(frmSMSOutBox->ListView1->Items()->Count(), step.OutRows) << step.What;
+    EXPECT_EQ(frmSmsInBox->TextBytesKept(), RecountText(frmSmsInBox)) << step.What;
+    EXPECT_EQ(frmSMSOutBox->TextBytesKept(), RecountText(frmSMSOutBox)) << step.What;
+  }
+  EXPECT_GT(frmSMSOutBox->TextBytesKept(), 0u);
+}
+
+// A selected row that the bound drops (another row grew past it) takes what
+// the window shows of it along: its text leaves the panel, and the labels
+// describe no row.
+TEST_F(OutBox, ASelectedRowThatIsDroppedTakesItsTextAlong) {
+  TBoxLimitBack back;
+  SetBoxLimit({3, 4000});
+  frmSMSOutBox->AddSMS(L"121", L"oldest text", L"1", L"1");
+  frmSMSOutBox->AddSMS(L"122", L"middle", L"2", L"1");
+  frmSMSOutBox->AddSMS(L"123", L"newest", L"3", L"1");
+  frmSMSOutBox->ListView1->SetItemIndex(2);
+  ASSERT_EQ(frmSMSOutBox->Memo1->Text(), L"oldest text");
+  ASSERT_EQ(frmSMSOutBox->lbStatus->Caption(), L"Send (partly)");
+  // The middle row's error text passes the text bound by a little: the
+  // oldest row goes, the selected one.
+  frmSMSOutBox->SetSMSStatus(L"122", L"2", L"0", String(1960, L'e'));
+  ASSERT_EQ(frmSMSOutBox->ListView1->Items()->Count(), 2);
+  EXPECT_EQ(OutSub(1, obNumber), L"122");
+  EXPECT_EQ(frmSMSOutBox->ListView1->ItemIndex(), -1);
+  EXPECT_EQ(frmSMSOutBox->Memo1->Text(), L"");
+  EXPECT_EQ(frmSMSOutBox->lbStat->Caption(), L"Status:");
+  EXPECT_EQ(frmSMSOutBox->lbStatus->Caption(), L"---");
+  EXPECT_EQ(frmSMSOutBox->lbRep->Caption(), L"Report:");
+  EXPECT_EQ(frmSMSOutBox->lbReport->Caption(), L"---");
+  EXPECT_EQ(frmSMSOutBox->lbStatus->Font()->Color(), OutBoxCaptionColor);
+  // A row that goes while another is selected leaves the panel alone.
+  frmSMSOutBox->ListView1->SetItemIndex(0);
+  ASSERT_EQ(frmSMSOutBox->Memo1->Text(), L"newest");
+  frmSMSOutBox->SetSMSStatus(L"123", L"3", L"0", String(100, L'f'));
+  ASSERT_EQ(frmSMSOutBox->ListView1->Items()->Count(), 1);
+  EXPECT_EQ(OutSub(0, obNumber), L"123");
+  EXPECT_EQ(frmSMSOutBox->ListView1->ItemIndex(), 0);
+  EXPECT_EQ(frmSMSOutBox->Memo1->Text(), L"newest");
+}
+
 // ---------------------------------------------------------------------------
 // In-box
 
