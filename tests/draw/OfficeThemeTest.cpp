@@ -182,6 +182,51 @@ TEST_F(OfficeFixture, AChangeReachesTheNotifierAndEachRegisteredWindowOnce) {
   owner->Free();
 }
 
+namespace {
+// A theme follower: what it hears of going goes to its link.
+class TLinkFollower : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TThemeNotifierLink Link;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove) Link.Removed(AComponent);
+  }
+};
+}  // namespace
+
+// The link takes off the handle it registered, also once that window is
+// gone, and one registered before when another takes its place; a freed
+// notifier is forgotten.
+TEST_F(OfficeFixture, ALinkTakesOffTheHandleItRegistered) {
+  Marker(L"14.0");
+  TThemeNotifier* n = GetThemeNotifier(nullptr);
+  TRegMonitorThread* t = n->RegMonitorThread();
+  ASSERT_NE(t, nullptr);
+  auto* follower = new TLinkFollower(nullptr);
+  auto* first = new Receiver(1);
+  follower->Link.Register(n, first->Handle, follower);
+  follower->Link.Register(n, first->Handle, follower);  // counted once
+  EXPECT_EQ(t->WindowCount(), 1);
+  Receiver second(2);
+  follower->Link.Register(n, second.Handle, follower);  // in place of the first
+  EXPECT_EQ(t->WindowCount(), 1);
+  EXPECT_EQ(follower->Link.Registered(), second.Handle);
+  follower->Link.Unregister();
+  EXPECT_EQ(t->WindowCount(), 0);
+  follower->Link.Register(n, first->Handle, follower);
+  delete first;  // its window is destroyed
+  follower->Link.Unregister();
+  EXPECT_EQ(t->WindowCount(), 0);
+  EXPECT_EQ(follower->Link.Registered(), nullptr);
+  follower->Link.Register(n, second.Handle, follower);
+  n->Free();
+  EXPECT_EQ(follower->Link.Notifier(), nullptr);
+  EXPECT_EQ(follower->Link.Registered(), nullptr);
+  follower->Link.Unregister();  // nothing left to reach
+  follower->Free();
+}
+
 TEST_F(OfficeFixture, TheWatchEventIsPrivateToTheNotifier) {
   Marker(L"14.0");
   TThemeNotifier* n = GetThemeNotifier(nullptr);

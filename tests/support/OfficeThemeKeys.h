@@ -1,8 +1,12 @@
 // The Office settings that theme detection reads, written by tests in the
-// test prefix's registry; header-only, for tests that link ui/draw.
+// test prefix's registry, and what a styler following the theme leaves
+// behind; header-only, for tests that link ui/draw.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "base/Registry.h"
+#include "tests/support/FreedMemory.h"
 #include "ui/draw/OfficeTheme.h"
 
 // A theme fixture's start and end: no Office keys, no theme notifier left
@@ -31,5 +35,21 @@ struct OfficeThemeKeys {
     reg.CloseKey();
     reg.OpenKey(L"\\Software\\Microsoft\\Office\\15.0\\Common", true);
     reg.WriteInteger(L"UI Theme", UiTheme);
+  }
+  // Frees Form, which holds a styler whose notifier window (a kept freed
+  // one, the form's child) is registered with Notifier: the form frees the
+  // window before the styler. Nothing touches the window afterwards, and
+  // Notifier no longer counts it.
+  static void ExpectFormFreedLeavesNothingOfTheNotifierWindow(TComponent* Form, TThemeNotifier* Notifier) {
+    EXPECT_EQ(Notifier->RegMonitorThread()->WindowCount(), 1);
+    {
+      TFaultWatch faults;
+      Form->Free();
+      EXPECT_EQ(faults.Faults(), 0);
+    }
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(Notifier->RegMonitorThread()->WindowCount(), 0);
+    ReleaseFreedKept();
   }
 };

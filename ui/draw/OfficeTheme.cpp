@@ -376,3 +376,28 @@ TThemeNotifier* GetThemeNotifier(TWinControl* AOwner) {
   }
   return gNotifier;
 }
+
+// ---------------------------------------------------------------------------
+// TThemeNotifierLink
+
+void TThemeNotifierLink::Register(TThemeNotifier* Notifier, HWND Wnd, TComponent* Follower) {
+  if (FWnd && (FWnd != Wnd || FNotifier != Notifier)) Unregister();
+  Notifier->RegisterWindow(Wnd);
+  if (Notifier != FNotifier) {
+    FNotifier = Notifier;
+    Notifier->FreeNotification(Follower);
+  }
+  FWnd = Wnd;
+}
+
+void TThemeNotifierLink::Unregister() {
+  // By the handle registered, which outlives its window.
+  if (FNotifier && FWnd) FNotifier->UnRegisterWindow(FWnd);
+  FWnd = nullptr;
+}
+
+void TThemeNotifierLink::Removed(TComponent* AComponent) {
+  if (!AComponent || AComponent != FNotifier) return;
+  FNotifier = nullptr;
+  FWnd = nullptr;
+}

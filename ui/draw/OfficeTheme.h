@@ -149,3 +149,26 @@ class TThemeNotifier : public TComponent {
 // The program's one notifier, made on first use: owned by the main form
 // when it has a window, else by AOwner.
 TThemeNotifier* GetThemeNotifier(TWinControl* AOwner);
+
+// What a follower of the theme (a styler) registered with the notifier:
+// the notifier, whose freeing the follower hears of, and the handle, kept
+// so that it comes off again when its window is gone already (a form frees
+// a styler's hidden window with its other children, before the styler).
+// The follower passes the components it hears of going to Removed.
+class TThemeNotifierLink {
+ public:
+  // Registers Wnd with Notifier, taking what was registered before off
+  // first when it differs.
+  void Register(TThemeNotifier* Notifier, HWND Wnd, TComponent* Follower);
+  // Takes the registered handle off; nothing when none is.
+  void Unregister();
+  // A freed notifier is forgotten, and the handle it counted with it.
+  void Removed(TComponent* AComponent);
+  TThemeNotifier* Notifier() const { return FNotifier; }
+  // The handle the notifier counts for the follower, or nullptr.
+  HWND Registered() const { return FWnd; }
+
+ private:
+  TThemeNotifier* FNotifier = nullptr;
+  HWND FWnd = nullptr;
+};

@@ -438,16 +438,7 @@ TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt)
   styler->SetAutoThemeAdapt(true);
   other->EndLoading();
   ASSERT_EQ(styler->NotifierWindow()->Parent(), other);
-  EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 1);
-  {
-    TFaultWatch faults;
-    other->Free();
-    EXPECT_EQ(faults.Faults(), 0);
-  }
-  EXPECT_EQ(FreedKeptCount(), 1);
-  EXPECT_EQ(UsesOfFreedKept(), 0);
-  EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 0);
-  ReleaseFreedKept();
+  ExpectFormFreedLeavesNothingOfTheNotifierWindow(other, n);
   n->Free();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/Forms.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/OfficeThemeKeys.h"
 #include "tests/toolbar/stylers/StylerDoubles.h"
 #include "ui/draw/GdiPlus.h"
@@ -138,6 +139,28 @@ TEST_F(ThemeFixture, AFreedStylerLeavesTheThemeNotifier) {
   loaded->Free();
   Styler->Free();
   EXPECT_EQ(n->RegMonitorThread()->WindowCount(), 0);
+  n->Free();
+}
+
+// A styler on a form of its own following the theme through a notifier
+// made elsewhere: the form frees the notifier window (its child) before
+// the styler. Nothing touches the window afterwards, and the notifier no
+// longer counts it.
+TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt) {
+  Office2013(0);
+  TThemeNotifier* n = GetThemeNotifier(nullptr);
+  ASSERT_NE(n->RegMonitorThread(), nullptr);
+  AdvToolBar::SetNotifierWindowMaker([](TComponent* AOwner) -> AdvToolBar::TNotifierWindow* {
+    return new TFreedKept<AdvToolBar::TNotifierWindow>(AOwner);
+  });
+  auto* form = new TForm(nullptr);
+  form->BeginLoading();
+  auto* styler = new TAdvToolBarOfficeStyler(form);
+  AdvToolBar::SetNotifierWindowMaker(nullptr);
+  styler->SetAutoThemeAdapt(true);
+  form->EndLoading();  // Loaded registers it
+  ASSERT_EQ(styler->NotifierWindow()->Parent(), form);
+  ExpectFormFreedLeavesNothingOfTheNotifierWindow(form, n);
   n->Free();
 }
 

@@ -428,35 +428,22 @@ void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
 }
 
 void TAdvOfficeStatusBarOfficeStyler::RegisterNotifierWindow(bool Register) {
-  if (Register) {
-    if (!FNotifierWnd) return;
+  if (!Register) {
+    FThemeLink.Unregister();
+  } else if (FNotifierWnd) {
     HWND wnd = FNotifierWnd->Handle();
-    if (FRegisteredWnd && FRegisteredWnd != wnd) RegisterNotifierWindow(false);
-    TThemeNotifier* n = GetThemeNotifier(WindowedOwner(this));
-    n->RegisterWindow(wnd);
-    if (n != FThemeNotifier) {
-      FThemeNotifier = n;
-      n->FreeNotification(this);
-    }
-    FRegisteredWnd = wnd;
-  } else {
-    // By the handle registered, which outlives the window.
-    if (FThemeNotifier && FRegisteredWnd) FThemeNotifier->UnRegisterWindow(FRegisteredWnd);
-    FRegisteredWnd = nullptr;
+    FThemeLink.Register(GetThemeNotifier(WindowedOwner(this)), wnd, this);
   }
 }
 
 void TAdvOfficeStatusBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomAdvOfficeStatusBarStyler::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove || !AComponent) return;
-  if (AComponent == FThemeNotifier) {
-    FThemeNotifier = nullptr;
-    FRegisteredWnd = nullptr;
-  }
+  FThemeLink.Removed(AComponent);
   if (AComponent == FNotifierWnd) {
     // Its parent freed it: the notifier stops counting it, and nothing
     // reaches it any more.
-    RegisterNotifierWindow(false);
+    FThemeLink.Unregister();
     FNotifierWnd = nullptr;
   }
 }

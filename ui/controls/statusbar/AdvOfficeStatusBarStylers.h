@@ -190,9 +190,8 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   // Registers the notifier window with the Office theme notifier, or takes
   // off the handle registered last (also when its window is gone).
   void RegisterNotifierWindow(bool Register);
-  TThemeNotifier* FThemeNotifier = nullptr;
-  // The handle the theme notifier counts for this styler, or nullptr.
-  HWND FRegisteredWnd = nullptr;
+  // The theme notifier and the handle it counts for this styler.
+  TThemeNotifierLink FThemeLink;
   TOfficeTheme FOldOfficeTheme = TOfficeTheme::otUnknown;
   OfficeStatusBar::TNotifierWindow* FNotifierWnd = nullptr;
   TOfficeStatusBarStyle FOfficeStatusBarStyle = TOfficeStatusBarStyle::psOffice2003Blue;

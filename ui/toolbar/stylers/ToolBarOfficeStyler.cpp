@@ -49,6 +49,8 @@ void TNotifierWindow::CreateParams(TCreateParams& Params) {
 
 namespace {
 
+AdvToolBar::TNotifierWindowMaker gNotifierWindowMaker = nullptr;
+
 // The nearest owner in the chain that is a windowed control.
 TWinControl* WindowedOwner(TComponent* C) {
   for (TComponent* o = C ? C->Owner() : nullptr; o; o = o->Owner())
@@ -92,8 +94,13 @@ TToolBarStyle StyleOfKelStyle(TKelStyle K) {
 
 }  // namespace
 
+void AdvToolBar::SetNotifierWindowMaker(TNotifierWindowMaker Maker) { gNotifierWindowMaker = Maker; }
+
 TAdvToolBarOfficeStyler::TAdvToolBarOfficeStyler(TComponent* AOwner) : TCustomAdvToolBarStyler(AOwner) {
-  FNotifierWnd = new AdvToolBar::TNotifierWindow(this);
+  // Owned by the styler, a child of the nearest windowed owner: that
+  // control frees it with its children, before the styler when both
+  // belong to one form; the styler hears of it as its owner.
+  FNotifierWnd = gNotifierWindowMaker ? gNotifierWindowMaker(this) : new AdvToolBar::TNotifierWindow(this);
   FNotifierWnd->SetVisible(false);
   FNotifierWnd->SetParent(WindowedOwner(this));
   FNotifierWnd->OnThemeChange = [this](TObject*) { AdaptToOfficeTheme(); };
@@ -113,27 +120,22 @@ void TAdvToolBarOfficeStyler::Destroy() {
 
 void TAdvToolBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomAdvToolBarStyler::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (AComponent == FThemeNotifier) {
-    FThemeNotifier = nullptr;
-    FRegistered = false;
+  if (Operation != TOperation::opRemove || !AComponent) return;
+  FThemeLink.Removed(AComponent);
+  if (AComponent == FNotifierWnd) {
+    // Its parent freed it: the notifier stops counting it, and nothing
+    // reaches it any more.
+    FThemeLink.Unregister();
+    FNotifierWnd = nullptr;
   }
-  if (AComponent == FNotifierWnd) FNotifierWnd = nullptr;
 }
 
 void TAdvToolBarOfficeStyler::RegisterNotifierWindow(bool Register) {
-  if (Register) {
-    if (!FNotifierWnd) return;
-    TThemeNotifier* n = GetThemeNotifier(FNotifierWnd);
-    n->RegisterWindow(FNotifierWnd->Handle());
-    FRegistered = true;
-    if (n != FThemeNotifier) {
-      FThemeNotifier = n;
-      n->FreeNotification(this);
-    }
-  } else if (FRegistered && FThemeNotifier && FNotifierWnd && FNotifierWnd->HandleAllocated()) {
-    FThemeNotifier->UnRegisterWindow(FNotifierWnd->Handle());
-    FRegistered = false;
+  if (!Register) {
+    FThemeLink.Unregister();
+  } else if (FNotifierWnd) {
+    HWND wnd = FNotifierWnd->Handle();
+    FThemeLink.Register(GetThemeNotifier(FNotifierWnd), wnd, this);
   }
 }
 

@@ -33,6 +33,11 @@ class TNotifierWindow : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
 };
 
+// Test seam: what makes an Office styler's notifier window (nullptr: the
+// plain window).
+using TNotifierWindowMaker = TNotifierWindow* (*)(TComponent* AOwner);
+void SetNotifierWindowMaker(TNotifierWindowMaker Maker);
+
 }  // namespace AdvToolBar
 
 // Each of red, green and blue (system colours resolved) moved by Percent of
@@ -66,6 +71,8 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   // unknown theme only sets Style to bsCustom).
   void AdaptToOfficeTheme();
   TOfficeTheme OldOfficeTheme() const { return FOldOfficeTheme; }
+  // The hidden window that hears theme changes; its parent (the nearest
+  // windowed owner) may free it before the styler: nullptr from then on.
   AdvToolBar::TNotifierWindow* NotifierWindow() const { return FNotifierWnd; }
 
   // IKelStyleEx: the style of the same name (tsCustom changes nothing); a
@@ -89,7 +96,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
 
  private:
   // Registers the notifier window's handle with the shared theme notifier,
-  // or takes it off again.
+  // or takes off the handle registered last (also when its window is gone).
   void RegisterNotifierWindow(bool Register);
   // The parts of SetStyle: the gradient styles' table and closing steps, and
   // the flat styles.
@@ -102,8 +109,8 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   TOfficeTheme FOldOfficeTheme = TOfficeTheme::otUnknown;
   bool FDesignTime = false;
   AdvToolBar::TNotifierWindow* FNotifierWnd = nullptr;  // owned as a component
-  TThemeNotifier* FThemeNotifier = nullptr;
-  bool FRegistered = false;
+  // The theme notifier and the handle it counts for this styler.
+  TThemeNotifierLink FThemeLink;
   TToolBarStyle FToolBarStyle = TToolBarStyle::bsCustom;
   // The application colours an Office 2016 style hands a pager: AppColor
   // with the style's own hot and pressed colours.
