@@ -267,6 +267,10 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Whether the second press of a double click is a double click here
+  // (csDoubleClicks): DblClick, ssDouble and no click on its release.
+  // Elsewhere it is a press like the first, and its release clicks.
+  virtual bool TakesDoubleClicks() const { return FControlStyle.Contains(TControlStyleItem::csDoubleClicks); }
   virtual void Resize();
   // The drag of this control started: OnStartDrag.
   virtual void DoStartDrag(TDragObject*& DragObject);

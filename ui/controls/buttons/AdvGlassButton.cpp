@@ -41,6 +41,10 @@ void TAdvCustomGlassButton::Loaded() {
 
 void TAdvCustomGlassButton::Click() { TCustomControl::Click(); }
 
+// A button made at run time is never loaded: it asks for double clicks
+// by its handler at each press.
+bool TAdvCustomGlassButton::TakesDoubleClicks() const { return OnDblClick && TCustomControl::TakesDoubleClicks(); }
+
 // ---------------------------------------------------------------------------
 // Setters
 
