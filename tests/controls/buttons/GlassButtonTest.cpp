@@ -6,6 +6,7 @@
 #include "base/StdCtrls.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
 #include "tests/draw/DrawTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/buttons/AdvGlassButton.h"
 #include "ui/draw/GdipPicture.h"
@@ -26,7 +27,10 @@ struct Glass : ::testing::Test {
     B = NewButton(20, 20);
     B->OnClick = [this](TObject*) { ++Clicks; };
   }
-  void TearDown() override { Form->Free(); }
+  void TearDown() override {
+    Form->Free();
+    ReleaseFreedKept();
+  }
   TAdvGlassButton* NewButton(int X, int Y, int W = 100, int H = 32) {
     auto* b = new TAdvGlassButton(Form);
     b->SetParent(Form);
@@ -547,6 +551,50 @@ TEST_F(Glass, AQuickSecondPressClicksUnlessThereIsADoubleClickHandler) {
       EXPECT_FALSE(b->Down());
       EXPECT_FALSE(action->Checked());
     }
+  }
+}
+
+// A button whose own click frees it (a window closed by its own button),
+// by the mouse or by a key, is left alone afterwards. Its memory is kept to
+// show any use.
+TEST_F(Glass, AButtonFreedByItsOwnClickIsNotTouchedAfterwards) {
+  enum class TBy { Mouse, Space, Enter };
+  struct Case {
+    const char* Name;
+    TBy By;
+    TAdvToolButtonStyle Style;
+  } cases[] = {
+      {"a click of the mouse", TBy::Mouse, TAdvToolButtonStyle::tasButton},
+      {"a click of the mouse on a check button", TBy::Mouse, TAdvToolButtonStyle::tasCheck},
+      {"Space", TBy::Space, TAdvToolButtonStyle::tasButton},
+      {"Space on a check button", TBy::Space, TAdvToolButtonStyle::tasCheck},
+      {"Enter", TBy::Enter, TAdvToolButtonStyle::tasButton},
+  };
+  int left = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* b = new TFreedKept<TAdvGlassButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(left, 120, 40, 32);
+    left += 50;
+    b->SetStyle(c.Style);
+    b->OnClick = [b](TObject*) { b->Free(); };
+    PumpFor(5);
+    {
+      TFaultWatch faults;
+      if (c.By == TBy::Mouse) {
+        const TPoint at = b->ClientToScreen(TPoint(20, 16));
+        ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+      } else {
+        ASSERT_TRUE(FocusForInput(Form, b));
+        PressKey(c.By == TBy::Space ? VK_SPACE : VK_RETURN);
+      }
+      EXPECT_TRUE(PumpUntil([] { return FreedKeptCount() == 1; }, 3000));
+      PumpFor(30);
+      EXPECT_EQ(UsesOfFreedKept(), 0);
+      EXPECT_EQ(faults.Faults(), 0);
+    }
+    ReleaseFreedKept();
   }
 }
 
