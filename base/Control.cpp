@@ -387,29 +387,34 @@ void TControl::WndProc(TMessage& Message) {
 void TControl::Dispatch(TMessage& Message) {
   using CS = TControlStyleItem;
   switch (Message.Msg) {
+    // A window's class asks the system for double clicks whatever its
+    // control takes, and a graphic control gets its parent's. A control
+    // that takes none has the second press of one as a plain press (it
+    // clicks); the window procedure of a platform control still gets the
+    // message as it came (a list view's double click is its own).
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       DefaultHandler(Message);
       if (FControlStyle.Contains(CS::csCaptureMouse)) SetMouseCapture(true);
-      bool dbl = Message.Msg == WM_LBUTTONDBLCLK;
-      if (dbl && FControlStyle.Contains(CS::csDoubleClicks)) DblClick();
+      bool dbl = Message.Msg == WM_LBUTTONDBLCLK && TakesDoubleClicks();
+      if (dbl) DblClick();
       if (!dbl && FControlStyle.Contains(CS::csClickEvents)) FControlState.Include(TControlStateItem::csClicked);
-      TShiftState extra;
-      if (dbl) extra.Include(TShiftStateItem::ssDouble);
-      DoMouseDown(Message, TMouseButton::mbLeft, extra);
+      DoMouseDown(Message, TMouseButton::mbLeft, dbl ? TShiftState{TShiftStateItem::ssDouble} : TShiftState{});
       return;
     }
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
       DefaultHandler(Message);
       DoMouseDown(Message, TMouseButton::mbRight,
-                  Message.Msg == WM_RBUTTONDBLCLK ? TShiftState{TShiftStateItem::ssDouble} : TShiftState{});
+                  Message.Msg == WM_RBUTTONDBLCLK && TakesDoubleClicks() ? TShiftState{TShiftStateItem::ssDouble}
+                                                                          : TShiftState{});
       return;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
       DefaultHandler(Message);
       DoMouseDown(Message, TMouseButton::mbMiddle,
-                  Message.Msg == WM_MBUTTONDBLCLK ? TShiftState{TShiftStateItem::ssDouble} : TShiftState{});
+                  Message.Msg == WM_MBUTTONDBLCLK && TakesDoubleClicks() ? TShiftState{TShiftStateItem::ssDouble}
+                                                                          : TShiftState{});
       return;
     case WM_LBUTTONUP: {
       DefaultHandler(Message);

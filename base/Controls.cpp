@@ -126,7 +126,14 @@ TShiftState MouseKeysToShiftState(WPARAM Keys) {
   if (Keys & MK_RBUTTON) s.Include(TShiftStateItem::ssRight);
   if (Keys & MK_MBUTTON) s.Include(TShiftStateItem::ssMiddle);
   if (GetKeyState(VK_MENU) < 0) s.Include(TShiftStateItem::ssAlt);
-  return s;
+  return s + PointerSourceToShiftState(GetMessageExtraInfo());
+}
+
+TShiftState PointerSourceToShiftState(LPARAM ExtraInfo) {
+  constexpr uint32_t kSignatureMask = 0xFFFFFF00, kSignature = 0xFF515700, kTouch = 0x80;
+  auto info = static_cast<uint32_t>(ExtraInfo);
+  if ((info & kSignatureMask) != kSignature) return {};
+  return {(info & kTouch) ? TShiftStateItem::ssTouch : TShiftStateItem::ssPen};
 }
 
 TOwnerDrawState OwnerDrawStateFromItemState(UINT ItemState) {

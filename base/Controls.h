@@ -80,7 +80,13 @@ using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
 // keyboard now.
 TShiftState KeyDataToShiftState(LPARAM KeyData);
 TShiftState KeyboardStateToShiftState();
+// The shift state of a mouse message being handled: its key flags (wParam),
+// Alt, and the source of the input from the message's extra information.
 TShiftState MouseKeysToShiftState(WPARAM Keys);
+// The source of mouse input by the extra information the system gave its
+// message (GetMessageExtraInfo): a pen or touch carries the signature
+// 0xFF5157xx, and touch has bit 0x80 set too. Ordinary mouse input: none.
+TShiftState PointerSourceToShiftState(LPARAM ExtraInfo);
 // Whether a toggle key (VK_NUMLOCK, VK_CAPITAL, VK_SCROLL) is on in this
 // thread's keyboard state.
 bool IsKeyToggled(int VirtualKey);
@@ -267,6 +273,10 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Whether the second press of a double click is a double click here
+  // (csDoubleClicks): DblClick, ssDouble and no click on its release.
+  // Elsewhere it is a press like the first, and its release clicks.
+  virtual bool TakesDoubleClicks() const { return FControlStyle.Contains(TControlStyleItem::csDoubleClicks); }
   virtual void Resize();
   // The drag of this control started: OnStartDrag.
   virtual void DoStartDrag(TDragObject*& DragObject);

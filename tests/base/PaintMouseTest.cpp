@@ -14,11 +14,16 @@ class TSwatch : public TGraphicControl {
   VANTREL_CLASS(TSwatch)
  public:
   using TGraphicControl::TGraphicControl;
-  int Clicks = 0, Enters = 0, Leaves = 0, Downs = 0;
+  int Clicks = 0, DblClicks = 0, Enters = 0, Leaves = 0, Downs = 0;
   TPoint LastDown;
+  std::vector<TShiftState> DownShifts;
   void Click() override {
     ++Clicks;
     TGraphicControl::Click();
+  }
+  void DblClick() override {
+    ++DblClicks;
+    TGraphicControl::DblClick();
   }
   void Dispatch(TMessage& Message) override {
     if (Message.Msg == CM_MOUSEENTER) ++Enters;
@@ -30,6 +35,7 @@ class TSwatch : public TGraphicControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     ++Downs;
     LastDown = TPoint(X, Y);
+    DownShifts.push_back(Shift);
   }
   void Paint() override {
     Canvas()->Brush()->SetColor(FColor);
@@ -131,6 +137,43 @@ TEST_F(Mouse, ClickReachesAGraphicChildOnlyForAReleaseInside) {
   SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, At(45, 35));
   SendMessageW(h, WM_LBUTTONUP, 0, At(45, 35));
   EXPECT_EQ(swatch->Downs, 2);
+}
+
+// Two quick real clicks at one point: a control that takes double clicks
+// has the second press as one (DblClick, ssDouble, no click on its
+// release); one that takes none has it as a press like the first, which
+// clicks, also when its parent's window asked the system for double clicks.
+TEST_F(Mouse, TheSecondPressOfADoubleClickIsAPressWhereNoDoubleClicksAreTaken) {
+  TPointerKeeper pointer;
+  auto* takes = new TSwatch(Form);
+  takes->SetParent(Form);
+  takes->SetBounds(20, 30, 50, 20);
+  auto* none = new TSwatch(Form);
+  none->SetParent(Form);
+  none->SetBounds(120, 30, 50, 20);
+  none->SetControlStyle(none->ControlStyle().Exclude(TControlStyleItem::csDoubleClicks));
+  Form->Show();
+  PumpFor(50);
+  for (TSwatch* s : {takes, none}) {
+    TPoint at = s->ClientToScreen(TPoint(10, 10));
+    ASSERT_TRUE(PlayInput({{at},
+                           {at, MOUSEEVENTF_LEFTDOWN},
+                           {at, MOUSEEVENTF_LEFTUP},
+                           {at, MOUSEEVENTF_LEFTDOWN},
+                           {at, MOUSEEVENTF_LEFTUP},
+                           {at, MOUSEEVENTF_RIGHTDOWN},
+                           {at, MOUSEEVENTF_RIGHTUP},
+                           {at, MOUSEEVENTF_RIGHTDOWN},
+                           {at, MOUSEEVENTF_RIGHTUP}}));
+    ASSERT_EQ(s->DownShifts.size(), 4u);
+  }
+  EXPECT_EQ(takes->Clicks, 1);
+  EXPECT_EQ(takes->DblClicks, 1);
+  EXPECT_TRUE(takes->DownShifts[1].Contains(TShiftStateItem::ssDouble));
+  EXPECT_TRUE(takes->DownShifts[3].Contains(TShiftStateItem::ssDouble));
+  EXPECT_EQ(none->Clicks, 2);
+  EXPECT_EQ(none->DblClicks, 0);
+  for (TShiftState shift : none->DownShifts) EXPECT_FALSE(shift.Contains(TShiftStateItem::ssDouble));
 }
 
 TEST_F(Mouse, EnterAndLeaveFollowTheControlUnderThePointer) {

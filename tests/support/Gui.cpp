@@ -111,7 +111,7 @@ bool PlayInput(const std::vector<TInputStep>& Steps, DWORD TimeoutMs) {
     if (S.Key)
       PressKey(S.Key);
     else
-      mouse_event(S.Flags ? S.Flags : MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+      mouse_event(S.Flags ? S.Flags : MOUSEEVENTF_MOVE, 0, 0, 0, S.ExtraInfo);
   };
   TOwned<TTimer> timer(new TTimer(nullptr));
   timer->SetInterval(1);

@@ -69,14 +69,16 @@ class TPointerKeeper {
 void PressKey(WORD VirtualKey, bool Shift = false);
 
 // One step of real input: the pointer goes to At (screen) and the button
-// flags of mouse_event are sent (0: a move), or, with Key set, that key is
-// pressed and let go where the pointer is. Then runs once the step's input
-// has been handled, before the next step.
+// flags of mouse_event are sent (0: a move) with ExtraInfo as the input's
+// extra information (a pen's or touch screen's signature), or, with Key
+// set, that key is pressed and let go where the pointer is. Then runs once
+// the step's input has been handled, before the next step.
 struct TInputStep {
   TPoint At;
   DWORD Flags = 0;
   std::function<void()> Then;
   WORD Key = 0;
+  ULONG_PTR ExtraInfo = 0;
 };
 // Plays the steps from a timer, one a tick, so that a modal loop entered on
 // the way sees the rest; returns whether all were played in the time. The

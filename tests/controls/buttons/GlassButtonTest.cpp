@@ -6,6 +6,7 @@
 #include "base/StdCtrls.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
 #include "tests/draw/DrawTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/buttons/AdvGlassButton.h"
 #include "ui/draw/GdipPicture.h"
@@ -15,6 +16,8 @@ using ABS = TAdvButtonState;
 namespace {
 
 struct Glass : ::testing::Test {
+  // Some tests put the real pointer on their buttons.
+  TPointerKeeper Pointer;
   TForm* Form = nullptr;
   TAdvGlassButton* B = nullptr;
   int Clicks = 0;
@@ -24,7 +27,10 @@ struct Glass : ::testing::Test {
     B = NewButton(20, 20);
     B->OnClick = [this](TObject*) { ++Clicks; };
   }
-  void TearDown() override { Form->Free(); }
+  void TearDown() override {
+    Form->Free();
+    ReleaseFreedKept();
+  }
   TAdvGlassButton* NewButton(int X, int Y, int W = 100, int H = 32) {
     auto* b = new TAdvGlassButton(Form);
     b->SetParent(Form);
@@ -473,6 +479,122 @@ TEST_F(Glass, EachEnterIsFollowedByOneLeave) {
     EXPECT_EQ(events.find("LL"), std::string::npos) << events;
     EXPECT_EQ(Clicks, c.Release ? 1 : 0);
     EXPECT_FALSE(B->MouseInControl());
+  }
+}
+
+// Two quick real clicks at one point of a button without an OnDblClick
+// handler are two clicks, whether the button was made at run time or
+// loaded with its form: a check or group button toggles with each and its
+// action runs with each, so Down and the action's Checked keep in step.
+// With a handler the second press is a double click.
+TEST_F(Glass, AQuickSecondPressClicksUnlessThereIsADoubleClickHandler) {
+  enum class TKind { Push, Check, Group };
+  struct Case {
+    const char* Name;
+    TKind Kind;
+    bool Loaded;
+    bool DblClickHandler;
+  } cases[] = {
+      {"push button made at run time", TKind::Push, false, false},
+      {"push button loaded with its form", TKind::Push, true, false},
+      {"check button made at run time", TKind::Check, false, false},
+      {"check button loaded with its form", TKind::Check, true, false},
+      {"group button made at run time", TKind::Group, false, false},
+      {"group button loaded with its form", TKind::Group, true, false},
+      {"push button with a double-click handler", TKind::Push, false, true},
+  };
+  int left = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Loaded) Form->BeginLoading();
+    // A new button at a new place: no press of an earlier case pairs with
+    // the first one here.
+    TAdvGlassButton* b = NewButton(left, 120, 40, 32);
+    left += 50;
+    int clicks = 0, doubles = 0, runs = 0;
+    b->OnClick = [&](TObject*) { ++clicks; };
+    if (c.DblClickHandler) b->OnDblClick = [&](TObject*) { ++doubles; };
+    TAction* action = nullptr;
+    if (c.Kind != TKind::Push) {
+      b->SetStyle(c.Kind == TKind::Check ? TAdvToolButtonStyle::tasCheck : TAdvToolButtonStyle::tasButton);
+      if (c.Kind == TKind::Group) {
+        b->SetGroupIndex(7);
+        b->SetAllowAllUp(true);
+      }
+      action = new TAction(Form);
+      action->SetAutoCheck(true);
+      action->SetGroupIndex(b->GroupIndex());  // a loaded button takes the action's
+      action->OnExecute = [&](TObject*) { ++runs; };
+      b->SetAction(action);
+    }
+    if (c.Loaded) Form->EndLoading();
+    const TPoint at = b->ClientToScreen(TPoint(20, 16));
+    bool downAfterFirst = false, checkedAfterFirst = false;
+    auto first = [&] {
+      downAfterFirst = b->Down();
+      checkedAfterFirst = action && action->Checked();
+    };
+    ASSERT_TRUE(PlayInput({{at},
+                           {at, MOUSEEVENTF_LEFTDOWN},
+                           {at, MOUSEEVENTF_LEFTUP, first},
+                           {at, MOUSEEVENTF_LEFTDOWN},
+                           {at, MOUSEEVENTF_LEFTUP}}));
+    if (c.DblClickHandler) {
+      EXPECT_EQ(clicks, 1);
+      EXPECT_EQ(doubles, 1);
+    } else if (c.Kind == TKind::Push) {
+      EXPECT_EQ(clicks, 2);
+    } else {
+      EXPECT_EQ(runs, 2);
+      EXPECT_TRUE(downAfterFirst);
+      EXPECT_TRUE(checkedAfterFirst);
+      EXPECT_FALSE(b->Down());
+      EXPECT_FALSE(action->Checked());
+    }
+  }
+}
+
+// A button whose own click frees it (a window closed by its own button),
+// by the mouse or by a key, is left alone afterwards. Its memory is kept to
+// show any use.
+TEST_F(Glass, AButtonFreedByItsOwnClickIsNotTouchedAfterwards) {
+  enum class TBy { Mouse, Space, Enter };
+  struct Case {
+    const char* Name;
+    TBy By;
+    TAdvToolButtonStyle Style;
+  } cases[] = {
+      {"a click of the mouse", TBy::Mouse, TAdvToolButtonStyle::tasButton},
+      {"a click of the mouse on a check button", TBy::Mouse, TAdvToolButtonStyle::tasCheck},
+      {"Space", TBy::Space, TAdvToolButtonStyle::tasButton},
+      {"Space on a check button", TBy::Space, TAdvToolButtonStyle::tasCheck},
+      {"Enter", TBy::Enter, TAdvToolButtonStyle::tasButton},
+  };
+  int left = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* b = new TFreedKept<TAdvGlassButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(left, 120, 40, 32);
+    left += 50;
+    b->SetStyle(c.Style);
+    b->OnClick = [b](TObject*) { b->Free(); };
+    PumpFor(5);
+    {
+      TFaultWatch faults;
+      if (c.By == TBy::Mouse) {
+        const TPoint at = b->ClientToScreen(TPoint(20, 16));
+        ASSERT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+      } else {
+        ASSERT_TRUE(FocusForInput(Form, b));
+        PressKey(c.By == TBy::Space ? VK_SPACE : VK_RETURN);
+      }
+      EXPECT_TRUE(PumpUntil([] { return FreedKeptCount() == 1; }, 3000));
+      PumpFor(30);
+      EXPECT_EQ(UsesOfFreedKept(), 0);
+      EXPECT_EQ(faults.Faults(), 0);
+    }
+    ReleaseFreedKept();
   }
 }
 

@@ -566,6 +566,94 @@ TEST_F(Glow, HoverGlowRisesInSixTicksThenTheTimerGoes) {
   EXPECT_EQ(B->HoverStep(), 80);
 }
 
+// A glow button that notes what its last press showed: whether it was hot
+// when OnMouseDown ran and the shift state it had, and its glow timer once
+// the press was handled.
+class TPressNotingButton : public TAdvGlowButton {
+ public:
+  explicit TPressNotingButton(TComponent* AOwner) : TAdvGlowButton(AOwner) {
+    OnMouseDown = [this](TObject*, TMouseButton, TShiftState Shift, int, int) {
+      HotAtPress = Hot();
+      ShiftAtPress = Shift;
+    };
+  }
+  bool HotAtPress = false;
+  TShiftState ShiftAtPress;
+  unsigned GlowIntervalAfterPress = 0;
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    TAdvGlowButton::MouseDown(Button, Shift, X, Y);
+    GlowIntervalAfterPress = GlowTimerInterval();
+  }
+};
+
+// The extra information the system gives input from a pen and from a touch
+// screen that it passes on as the mouse.
+constexpr ULONG_PTR kPenInput = 0xFF515700, kTouchInput = 0xFF515780;
+
+// Real presses by the mouse, a pen and a finger: the press of a pen or a
+// finger glows at 20 ms also where buttons glow without a timer (glow
+// interval 0), and keeps the timer the hover already runs otherwise.
+TEST_F(Glow, APenOrTouchPressGlowsAtItsOwnPaceWhereNoGlowTimerRuns) {
+  struct Case {
+    const char* Name;
+    ULONG_PTR Source;
+    int GlowInterval;
+    TShiftStateItem Seen;
+    unsigned Expected;
+  } cases[] = {
+      {"mouse, no glow timers", 0, 0, TShiftStateItem::ssLeft, 0},
+      {"pen, no glow timers", kPenInput, 0, TShiftStateItem::ssPen, 20},
+      {"touch, no glow timers", kTouchInput, 0, TShiftStateItem::ssTouch, 20},
+      {"touch, glow interval 50", kTouchInput, 50, TShiftStateItem::ssTouch, 50},
+  };
+  int left = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetGlowInterval(c.GlowInterval);
+    auto* b = new TPressNotingButton(Form);
+    b->SetParent(Form);
+    b->SetBounds(left, 120, 60, 41);
+    left += 70;
+    PumpFor(5);
+    const TPoint at = b->ClientToScreen(TPoint(30, 20));
+    ASSERT_TRUE(PlayInput({{at},
+                           {at, MOUSEEVENTF_LEFTDOWN, nullptr, 0, c.Source},
+                           {at, MOUSEEVENTF_LEFTUP, nullptr, 0, c.Source}}));
+    EXPECT_TRUE(b->ShiftAtPress.Contains(c.Seen));
+    EXPECT_EQ(b->ShiftAtPress.Contains(TShiftStateItem::ssPen), c.Source == kPenInput);
+    EXPECT_EQ(b->ShiftAtPress.Contains(TShiftStateItem::ssTouch), c.Source == kTouchInput);
+    EXPECT_EQ(b->GlowIntervalAfterPress, c.Expected);
+    b->Free();
+  }
+}
+
+// A pen or a finger comes down with no hover before it: its press enters
+// the button first, so the button is hot already when OnMouseDown runs. A
+// mouse press on a button the pointer has not entered leaves it as it is.
+// The input's extra information is set as the system sets it for the
+// message being handled.
+TEST_F(Glow, APenOrTouchPressEntersTheButtonFirst) {
+  // The pointer away from the form: no move of its enters the button.
+  SetCursorPos(5, 5);
+  PumpFor(20);
+  for (ULONG_PTR source : {ULONG_PTR{0}, kPenInput, kTouchInput}) {
+    SCOPED_TRACE(source);
+    auto* b = new TPressNotingButton(Form);
+    b->SetParent(Form);
+    b->SetBounds(150, 120, 100, 41);
+    PumpFor(5);
+    ASSERT_FALSE(b->Hot());
+    SetMessageExtraInfo(static_cast<LPARAM>(source));
+    SendMessageW(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Pt(30, 20));
+    SetMessageExtraInfo(0);
+    EXPECT_EQ(b->HotAtPress, source != 0);
+    SendMessageW(b->Handle(), WM_LBUTTONUP, 0, Pt(30, 20));
+    b->Free();
+  }
+}
+
 TEST_F(Glow, ColorTonesStopEveryButtonsGlow) {
   TAdvGlowButton* b2 = NewButton(130, 20);
   TColorTones tones{};

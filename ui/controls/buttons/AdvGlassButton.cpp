@@ -41,6 +41,10 @@ void TAdvCustomGlassButton::Loaded() {
 
 void TAdvCustomGlassButton::Click() { TCustomControl::Click(); }
 
+// A button made at run time is never loaded: it asks for double clicks
+// by its handler at each press.
+bool TAdvCustomGlassButton::TakesDoubleClicks() const { return OnDblClick && TCustomControl::TakesDoubleClicks(); }
+
 // ---------------------------------------------------------------------------
 // Setters
 
@@ -302,7 +306,11 @@ void TAdvCustomGlassButton::LButtonUp(TMessage& Message) {
     }
     if (!FMouseInControl) TrackPointer();
   }
+  // The inherited handling clicks: the handler may free the button, which
+  // is then left alone.
+  TFreeWatch watch(this);
   TCustomControl::Dispatch(Message);
+  if (watch.Freed()) return;
   Invalidate();
 }
 
@@ -339,7 +347,10 @@ void TAdvCustomGlassButton::UnHotTimerTick(TObject*) {
 
 void TAdvCustomGlassButton::KeyPress(wchar_t& Key) {
   TCustomControl::KeyPress(Key);
-  if (Key == L' ') KeyClick();
+  if (Key != L' ') return;
+  TFreeWatch watch(this);
+  KeyClick();
+  if (watch.Freed()) Key = 0;  // nothing more of this key reaches the freed button
 }
 
 // A key press of the button does what a release inside does: a group

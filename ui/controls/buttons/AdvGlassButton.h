@@ -119,6 +119,9 @@ class TAdvCustomGlassButton : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void KeyPress(wchar_t& Key) override;
+  // Only with an OnDblClick handler: otherwise a quick second press clicks
+  // as the first did.
+  bool TakesDoubleClicks() const override;
   TControlActionLinkClass GetActionLinkClass() override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   virtual void DoCustomBackgroundSymbol(TGPGraphics* AGraphics, const TRect& ARect);

@@ -11,6 +11,12 @@
 
 using namespace GlowButton;
 
+namespace {
+// The glow timer's period for a touch or pen press, whatever the glow
+// interval of all buttons is.
+constexpr int kTouchGlowInterval = 20;
+}  // namespace
+
 String TAdvCustomGlowButton::VersionText(int Nr) {
   return IntToStr((Nr >> 24) & 0xFF) + L"." + IntToStr((Nr >> 16) & 0xFF) + L"." + IntToStr((Nr >> 8) & 0xFF) + L"." +
          IntToStr(Nr & 0xFF);
@@ -437,6 +443,8 @@ void TAdvCustomGlowButton::ButtonPressed(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // Glow animation
 
+unsigned TAdvCustomGlowButton::GlowTimerInterval() const { return FTimer ? FTimer->Interval() : 0; }
+
 void TAdvCustomGlowButton::EnsureGlowTimer(int Interval) {
   if (FTimer || Interval <= 0) return;
   FTimer = new TTimer(this);
@@ -541,6 +549,10 @@ void TAdvCustomGlowButton::PopupDropDownMenu() {
 
 void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FGotButtonClick = Button == TMouseButton::mbLeft;
+  // A finger or a pen comes down with no hover before it: the press first
+  // enters the button, as the pointer arriving over it would.
+  bool touch = Shift.Contains(TShiftStateItem::ssTouch) || Shift.Contains(TShiftStateItem::ssPen);
+  if (touch) MouseEnter();
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != TMouseButton::mbLeft) return;
   if (FRepeatClick) {
@@ -584,18 +596,21 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
       Repaint();
     }
     Invalidate();
-    return;
+  } else {
+    if (FStyle == TAdvButtonStyle::bsCheck) SetDown(!FDownChecked);
+    if (!FDownChecked) {
+      FState = TAdvButtonState::absDown;
+      Invalidate();
+    }
+    if (FStyle == TAdvButtonStyle::bsCheck) {
+      FState = TAdvButtonState::absDown;
+      Repaint();
+    }
+    FDragging = true;
   }
-  if (FStyle == TAdvButtonStyle::bsCheck) SetDown(!FDownChecked);
-  if (!FDownChecked) {
-    FState = TAdvButtonState::absDown;
-    Invalidate();
-  }
-  if (FStyle == TAdvButtonStyle::bsCheck) {
-    FState = TAdvButtonState::absDown;
-    Repaint();
-  }
-  FDragging = true;
+  // A touch or pen press glows also where no glow timer runs (the glow
+  // interval 0, or a glow that ended while a menu was open).
+  if (touch) EnsureGlowTimer(kTouchGlowInterval);
 }
 
 void TAdvCustomGlowButton::MouseMove(TShiftState Shift, int X, int Y) {

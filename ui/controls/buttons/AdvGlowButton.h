@@ -217,6 +217,8 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TButtonSizeState ButtonSizeState() const { return FButtonSizeState; }
   // The glow animation now (tests and the paint frame read them).
   bool GlowTimerRunning() const { return FTimer != nullptr; }
+  // The glow timer's period in ms, 0 without a timer.
+  unsigned GlowTimerInterval() const;
   int HoverStep() const { return FStepHover; }
   int PushStep() const { return FStepPush; }
   TGlowState GlowState() const { return FGlowState; }
