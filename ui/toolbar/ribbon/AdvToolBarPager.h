@@ -475,6 +475,9 @@ class TAdvToolBarPager : public TCustomControl,
   static TAdvToolBarPager* HookPager();
   // A message the thread retrieves; true: a pager took it.
   static bool HookMessage(MSG& Msg);
+  // How many times the hook has looked for the pager a message is for (it
+  // looks only for keys, system characters and the wheel).
+  static int HookPagerLookups();
   void HandleHookKeyDown(WORD Key);
   // A message its form handled (the pager stands in the form's message
   // chain while it has a window on the form, from loading on): a resize, a
