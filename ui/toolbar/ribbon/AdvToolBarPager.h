@@ -401,6 +401,9 @@ class TAdvToolBarPager : public TCustomControl,
   TCaptionLayer* CaptionLayer() const { return FCaptionLayer; }
   void CreateCaptionLayer();
   void PlaceCaptionLayer();
+  // In Aero mode the caption layer paints again (its tab-group strips follow
+  // the tabs).
+  void InvalidateCaptionLayer();
   bool UseCaptionLayer() const { return FUseCaptionLayer; }
   bool RegionSet() const { return FRegionSet; }
   bool TabBackGroundShaded() const { return FTabBackGroundShaded; }
