@@ -662,12 +662,12 @@ class TAdvToolBarPager : public TCustomControl,
   void TrackSystemMenu(int X, int Y, HWND Owner);
   // The system moves the form (a maximized form as wide as its work area
   // stays); RememberClick keeps the point of a press on a maximized form in
-  // the tones, from which a drag restores it.
+  // Office tones, from which a drag restores it.
   bool MoveFormFromCaption(int X, int Y, TCustomForm* Form, bool RememberClick);
   // What the caption layer hears on glass, at the pager's coordinates: a
   // right press opens the system menu (not on a tab-group strip), a left
-  // press moves the form, a release selects a tab group, a double click
-  // restores or maximizes the form through the system.
+  // press moves the form, a release of any button selects a tab group, a
+  // double click restores or maximizes the form through the system.
   void CaptionLayerMouseDown(TMouseButton Button, int X, int Y);
   void CaptionLayerMouseUp(TMouseButton Button, int X, int Y);
   void CaptionLayerDblClick(int X, int Y);
