@@ -2,7 +2,8 @@
 // the double-click count on the active tab, hover glow from real pointer
 // moves, tab-group strips released by either button, the caption bar's
 // system menu and double click, a press on a maximized form's caption in
-// Office tones; the floating ribbon, and a compact group dropped from it.
+// Office tones; the floating ribbon, a pop-up of the pager's form, and a
+// compact group dropped from it.
 #include <windowsx.h>
 
 #include <string>
@@ -41,6 +42,18 @@ struct MouseFixture : PagerFixture {
     PagerFixture::TearDown();
   }
   TPoint TabCentre(int I) { return Centre(Pager->GetTabRect(I)); }
+  // A real click on a tab of the collapsed ribbon floats its page: the
+  // floating ribbon once it shows and has taken the activation (nullptr
+  // when it has not).
+  TMinimizedRibbonWindow* FloatByRealClick(int Tab) {
+    if (!FocusForInput(Form, Pager)) return nullptr;
+    ClickOnScreen(Pager->ClientToScreen(TabCentre(Tab)));
+    bool up = PumpUntil([&] {
+      TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+      return w && w->Visible() && GetActiveWindow() == w->Handle();
+    });
+    return up ? Pager->FloatingRibbonWindow() : nullptr;
+  }
   // The caption shown with a tab group "Tools" over tabs 1 to 3, the first
   // of them disabled; the groups clicked are kept in GroupsClicked.
   std::vector<int> GroupsClicked;
@@ -479,6 +492,29 @@ TEST_F(MouseFixture, AClickOnACollapsedRibbonFloatsThePageAndARefusingHideHandle
   Pager->OnFloatingRibbonHide = nullptr;
 }
 
+TEST_F(MouseFixture, TheFloatingRibbonIsAPopUpOfThePagersOwnForm) {
+  Pager->AdvPages(0)->CreateAdvToolBar()->SetToolBarCaption(L"Clipboard");
+  PumpFor(10);
+  Pager->Collaps();
+  PumpFor(10);
+  TMinimizedRibbonWindow* window = FloatByRealClick(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Parent(), Pager);
+  // A window of its own on the desktop, owned by the form the ribbon is on.
+  HWND w = window->Handle();
+  EXPECT_EQ(GetAncestor(w, GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(GetWindow(w, GW_OWNER), Form->Handle());
+  EXPECT_EQ(GetAncestor(w, GA_ROOTOWNER), Form->Handle());
+  EXPECT_TRUE(GetWindowLongW(w, GWL_STYLE) & WS_POPUP);
+  // Under the tabs, where the page would be.
+  TPoint corner = Pager->ClientToScreen(TPoint(Pager->GetPageRect().left - 2, Pager->GetTabsArea().bottom));
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(TPoint(r.left, r.top), corner);
+  EXPECT_EQ(window->Left(), corner.x);
+  EXPECT_EQ(window->Top(), corner.y);
+}
+
 TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHiding) {
   std::vector<TAdvToolBar*> groups;
   for (int i = 0; i < 2; ++i) {
@@ -496,15 +532,8 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
   } cases[] = {{true, 1}, {false, 0}, {true, 1}};
   for (const Case& c : cases) {
     Pager->SetBlockHide(c.BlockHide);
-    ASSERT_TRUE(FocusForInput(Form, Pager)) << c.BlockHide;
-    // A real click on a tab of the collapsed ribbon floats its page, and
-    // the floating ribbon takes the activation.
-    ClickOnScreen(Pager->ClientToScreen(TabCentre(c.Tab)));
-    ASSERT_TRUE(PumpUntil([&] {
-      TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
-      return w && w->Visible() && GetActiveWindow() == w->Handle();
-    })) << c.BlockHide;
-    TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+    TMinimizedRibbonWindow* window = FloatByRealClick(c.Tab);
+    ASSERT_NE(window, nullptr) << c.BlockHide;
     TAdvToolBar* group = groups[static_cast<size_t>(c.Tab)];
     ASSERT_EQ(group->Parent(), window->AdvPage()) << c.BlockHide;
     // A click on the form below it takes the activation away.
@@ -553,13 +582,8 @@ TEST_F(MouseFixture, ACompactGroupDropsFromTheFloatingRibbonWhichStaysOpenForIt)
   PumpFor(10);
   Pager->Collaps();
   PumpFor(10);
-  ASSERT_TRUE(FocusForInput(Form, Pager));
-  ClickOnScreen(Pager->ClientToScreen(TabCentre(0)));
-  ASSERT_TRUE(PumpUntil([&] {
-    TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
-    return w && w->Visible() && GetActiveWindow() == w->Handle();
-  }));
-  TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+  TMinimizedRibbonWindow* window = FloatByRealClick(0);
+  ASSERT_NE(window, nullptr);
   ASSERT_EQ(group->Parent(), window->AdvPage());
   ClickOnScreen(compact->ClientToScreen(TPoint(compact->Width() / 2, compact->Height() / 2)));
   TCustomForm* drop = group->CompactWindow();
