@@ -1,5 +1,6 @@
 // The pager's caption text and tab-group strips on glass, drawn through the
-// composited window theme, and its tabs on glass (separators, highlights,
+// composited window theme (the caption layer painting again as a tab hides
+// or shows), and its tabs on glass (separators, highlights,
 // the caption's glow, the composing over the glass). Wine has neither
 // composition nor that theme: glass is forced through the composition
 // stand-ins and the theme through the theme data and theme text stand-ins.
@@ -193,6 +194,31 @@ TEST_F(GlassCaptionFixture, TheTabGroupStripOnTheCaptionLayerFollowsTheGlassAndS
     RibbonFormFixture::TearDown();
     SetUp();
   }
+}
+
+// The layer is a window of its own over the pager: hiding or showing a tab
+// moves the strips it shows, so it paints again.
+TEST_F(GlassCaptionFixture, HidingOrShowingATabPaintsTheCaptionLayerAgain) {
+  Make(true, true);
+  TCaptionLayer* layer = Pager->CaptionLayer();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(layer->Visible());
+  // Whether the screen shows the strip's opaque top bar at that column of
+  // the pager.
+  auto barShown = [&](int X) { return WindowPixel(layer->Handle(), X - layer->Left(), 2) == kMirrorTo; };
+  PumpFor(20);
+  const TRect shown = GroupRect();
+  ASSERT_TRUE(barShown(shown.right - 4));
+  Pager->AdvPages(0)->SetTabVisible(false);
+  PumpFor(20);
+  const TRect moved = GroupRect();
+  ASSERT_LT(moved.right, shown.right - 8);
+  EXPECT_TRUE(barShown(moved.right - 4));
+  EXPECT_FALSE(barShown(shown.right - 4));
+  Pager->AdvPages(0)->SetTabVisible(true);
+  PumpFor(20);
+  EXPECT_EQ(GroupRect(), shown);
+  EXPECT_TRUE(barShown(shown.right - 4));
 }
 
 TEST_F(GlassCaptionFixture, WithoutTheCompositedThemeNothingIsDrawn) {

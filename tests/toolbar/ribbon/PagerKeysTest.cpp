@@ -6,7 +6,7 @@
 // wheel leaves the tabs alone; key tips in the floating ribbon (a command
 // closes it, a compact group drops without closing it), what a key tip
 // runs freeing its page or the pager itself, and two ribbon forms with a
-// pager each.
+// pager each; the thread's key hook leaving other messages alone.
 #include <functional>
 #include <vector>
 
@@ -240,6 +240,33 @@ TEST_F(KeysFixture, CtrlF1TogglesOncePerPressAndOnlyWithoutShiftOrAlt) {
   PressKey(VK_F1);
   KeyUp(VK_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return Pager->Expanded(); }, 3000));
+}
+
+// The thread's hook sees every message retrieved; it looks for the pager a
+// message is for only for keys, system characters and the wheel.
+TEST_F(KeysFixture, TheKeyHookLooksForAPagerOnlyForTheMessagesItServes) {
+  PumpFor(20);
+  const int before = TAdvToolBarPager::HookPagerLookups();
+  // Paints, real pointer moves over the tabs, timers and messages of the
+  // program's own.
+  Pager->Invalidate();
+  Form->Invalidate();
+  TRect tab = Pager->GetTabRect(1);
+  PointerToScreen(Pager->ClientToScreen(TPoint(tab.left + 4, tab.top + 4)));
+  PointerToScreen(Pager->ClientToScreen(TPoint(tab.left + 9, tab.top + 6)));
+  bool ticked = false;
+  auto* timer = new TTimer(Form);
+  timer->SetInterval(1);
+  timer->SetOnTimer([&](TObject*) { ticked = true; });
+  for (UINT m : {WM_USER + 7, WM_NULL, WM_APP + 1}) PostMessageW(Form->Handle(), m, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ticked; }));
+  timer->SetEnabled(false);
+  PumpFor(20);
+  EXPECT_EQ(TAdvToolBarPager::HookPagerLookups(), before);
+  // A key's release is looked at, for the form it was posted to.
+  PostMessageW(Pager->Handle(), WM_KEYUP, 'Q', 0);
+  PumpFor(20);
+  EXPECT_EQ(TAdvToolBarPager::HookPagerLookups(), before + 1);
 }
 
 TEST_F(KeysFixture, TheWheelOverTheTabsStepsThroughEnabledTabsAndStopsAtTheEnds) {

@@ -1,9 +1,12 @@
-// The pager and the mouse: presses and clicks on tabs, the double-click
-// count on the active tab, hover glow from real pointer moves, tab-group
-// strips, the caption bar's system menu and double click; the floating
-// ribbon, and a compact group dropped from it.
+// The pager and the mouse: presses and clicks on tabs (right presses too),
+// the double-click count on the active tab, hover glow from real pointer
+// moves, tab-group strips released by either button, the caption bar's
+// system menu and double click, a press on a maximized form's caption in
+// Office tones; the floating ribbon, a pop-up of the pager's form, and a
+// compact group dropped from it.
 #include <windowsx.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/support/Gui.h"
@@ -12,6 +15,7 @@
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
+#include "ui/toolbar/stylers/ToolBarAppearances.h"
 
 namespace {
 
@@ -38,6 +42,30 @@ struct MouseFixture : PagerFixture {
     PagerFixture::TearDown();
   }
   TPoint TabCentre(int I) { return Centre(Pager->GetTabRect(I)); }
+  // A real click on a tab of the collapsed ribbon floats its page: the
+  // floating ribbon once it shows and has taken the activation (nullptr
+  // when it has not).
+  TMinimizedRibbonWindow* FloatByRealClick(int Tab) {
+    if (!FocusForInput(Form, Pager)) return nullptr;
+    ClickOnScreen(Pager->ClientToScreen(TabCentre(Tab)));
+    bool up = PumpUntil([&] {
+      TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+      return w && w->Visible() && GetActiveWindow() == w->Handle();
+    });
+    return up ? Pager->FloatingRibbonWindow() : nullptr;
+  }
+  // The caption shown with a tab group "Tools" over tabs 1 to 3, the first
+  // of them disabled; the groups clicked are kept in GroupsClicked.
+  std::vector<int> GroupsClicked;
+  void AddToolsGroup() {
+    Pager->Caption()->SetVisible(true);
+    TTabGroupItem* g = Pager->TabGroups()->Add();
+    g->SetCaption(L"Tools");
+    g->SetTabIndexStart(1);
+    g->SetTabIndexEnd(3);
+    Pager->AdvPages(1)->SetTabEnabled(false);
+    Pager->OnTabGroupClick = [this](TObject*, int G) { GroupsClicked.push_back(G); };
+  }
 };
 
 }  // namespace
@@ -201,24 +229,17 @@ TEST_F(MouseFixture, WithoutAGlowIntervalOnlyTheHotIndexMoves) {
 }
 
 TEST_F(MouseFixture, ATabGroupStripSelectsItsFirstSelectableTab) {
-  Pager->Caption()->SetVisible(true);
-  TTabGroupItem* g = Pager->TabGroups()->Add();
-  g->SetCaption(L"Tools");
-  g->SetTabIndexStart(1);
-  g->SetTabIndexEnd(3);
-  Pager->AdvPages(1)->SetTabEnabled(false);
+  AddToolsGroup();
   Pager->SetCanMove(false);
   PumpFor(5);
   bool visible = false, complete = false;
   TRect strip = Pager->GetTabGroupRect(0, visible, complete);
   ASSERT_TRUE(visible);
-  std::vector<int> groups;
-  Pager->OnTabGroupClick = [&](TObject*, int G) { groups.push_back(G); };
   TPoint p(Centre(strip).x, strip.top + 2);
   ASSERT_EQ(Pager->TabGroupAtPos(p.x, p.y), 0);
   Click(Pager, p);
   EXPECT_EQ(Pager->ActivePageIndex(), 2);
-  EXPECT_EQ(groups, (std::vector<int>{0}));
+  EXPECT_EQ(GroupsClicked, (std::vector<int>{0}));
 }
 
 TEST_F(MouseFixture, ARightClickOnTheCaptionTracksTheFormsSystemMenu) {
@@ -240,6 +261,161 @@ TEST_F(MouseFixture, ARightClickOnTheCaptionTracksTheFormsSystemMenu) {
   // On a tab it is a tab press, no menu.
   Press(Pager, TabCentre(1), WM_RBUTTONDOWN, MK_RBUTTON);
   EXPECT_EQ(owners.size(), 1u);
+}
+
+TEST_F(MouseFixture, ARealRightPressOnATabIsATabPressWhereNoCaptionMenuTakesIt) {
+  // Each case: the scenic look (where the tab row counts as caption for the
+  // menu, but not over a tab), the ribbon collapsed.
+  struct Case {
+    bool Scenic, Collapsed;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  auto* child = new TRibbonFollower(Form);
+  child->SetParent(Pager);
+  child->SetVisible(false);
+  Pager->Caption()->SetVisible(true);
+  std::vector<HWND> menus;
+  TAdvToolBarPager::SetSystemMenuTracker([&](HMENU, int, int, HWND Owner) {
+    menus.push_back(Owner);
+    return 0u;
+  });
+  auto rightClick = [&](TPoint At) {
+    TPoint p = Pager->ClientToScreen(At);
+    return PlayInput({{p, MOUSEEVENTF_RIGHTDOWN}, {p, MOUSEEVENTF_RIGHTUP}});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Scenic) + std::to_string(c.Collapsed));
+    Pager->SetWin7ScenicRibbon(c.Scenic);
+    Pager->SetActivePageIndex(0);
+    if (c.Collapsed) Pager->Collaps();
+    PumpFor(5);
+    Clicked.clear();
+    child->Acted = 0;
+    int changed = 0;
+    bool pushGlow = false;
+    Pager->OnTabChanged = [&](TObject*) {
+      ++changed;
+      TAdvPage* page = Pager->AdvPages(2);
+      pushGlow = page->GlowTimer() && page->TimeInc() == 20 && page->GlowState() == TGlowState::gsPush;
+    };
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+    ASSERT_TRUE(rightClick(TabCentre(2)));
+    PumpFor(10);
+    EXPECT_TRUE(menus.empty());
+    EXPECT_EQ(Clicked, std::vector<int>{2});
+    EXPECT_EQ(Pager->ActivePageIndex(), 2);
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(pushGlow);
+    EXPECT_EQ(child->Acted, 1);
+    EXPECT_EQ(Pager->FloatingRibbonShowing(), c.Collapsed);
+    if (c.Collapsed) {
+      ASSERT_NE(Pager->FloatingRibbonWindow(), nullptr);
+      EXPECT_EQ(Pager->FloatingRibbonWindow()->AdvPage()->SelfClone(), Pager->AdvPages(2));
+    }
+    Pager->OnTabChanged = nullptr;
+    Pager->Expand();
+  }
+  // The menu takes a right press on the caption bar, and on the scenic look
+  // one on the tab row beside the tabs: no tab press then.
+  Clicked.clear();
+  TRect caption = Pager->GetCaptionRect();
+  ASSERT_TRUE(rightClick(TPoint(caption.left + 30, caption.top + 5)));
+  Pager->SetWin7ScenicRibbon(true);
+  PumpFor(5);
+  TRect row = Pager->GetTabsArea();
+  TPoint beside(Pager->GetTabRect(Pager->AdvPageCount() - 1).right + 20, (row.top + row.bottom) / 2);
+  ASSERT_LT(Pager->TabAtPos(beside.x, beside.y), 0);
+  ASSERT_TRUE(rightClick(beside));
+  EXPECT_EQ(menus, (std::vector<HWND>{Form->Handle(), Form->Handle()}));
+  EXPECT_TRUE(Clicked.empty());
+}
+
+TEST_F(MouseFixture, ARealReleaseOfEitherButtonOnATabGroupStripSelectsItsFirstSelectableTab) {
+  AddToolsGroup();
+  int menus = 0;
+  TAdvToolBarPager::SetSystemMenuTracker([&](HMENU, int, int, HWND) {
+    ++menus;
+    return 0u;
+  });
+  // Each case: the button, the scenic look (on which a strip is no caption
+  // for the menu).
+  struct Case {
+    bool Right, Scenic;
+  } cases[] = {{false, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Right) + std::to_string(c.Scenic));
+    Pager->SetWin7ScenicRibbon(c.Scenic);
+    Pager->SetActivePageIndex(0);
+    PumpFor(5);
+    GroupsClicked.clear();
+    bool visible = false, complete = false;
+    TRect strip = Pager->GetTabGroupRect(0, visible, complete);
+    ASSERT_TRUE(visible);
+    // On the strip above the tabs (the pager's top rows belong to the
+    // form's frame).
+    TPoint at(Centre(strip).x, Pager->GetTabsArea().top / 2);
+    ASSERT_EQ(Pager->TabGroupAtPos(at.x, at.y), 0);
+    const int left = Form->Left(), top = Form->Top();
+    TPoint p = Pager->ClientToScreen(at);
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+    DWORD down = c.Right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    DWORD up = c.Right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    ASSERT_TRUE(PlayInput({{p, down}, {p, up}}));
+    PumpFor(10);
+    EXPECT_EQ(Pager->ActivePageIndex(), 2);
+    EXPECT_EQ(GroupsClicked, std::vector<int>{0});
+    EXPECT_EQ(Form->Left(), left);
+    EXPECT_EQ(Form->Top(), top);
+  }
+  EXPECT_EQ(menus, 0);
+}
+
+// The system's move loop, once begun, holds the form to the pointer until
+// the left button is let go: a press of another button never begins it.
+TEST_F(MouseFixture, OnlyTheLeftButtonMovesTheFormByItsCaption) {
+  Pager->Caption()->SetVisible(true);
+  PumpFor(5);
+  TRect caption = Pager->GetCaptionRect();
+  TPoint p = Pager->ClientToScreen(TPoint(caption.left + 30, (caption.top + caption.bottom) / 2));
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  EXPECT_TRUE(SysCommandsOfClick(Form, p, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP).empty());
+  EXPECT_EQ(SysCommandsOfClick(Form, p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP), std::vector<WPARAM>{SC_MOVE + 1});
+}
+
+// A press on the caption of a maximized form keeps its point only in
+// Office tones: from there a drag of 3 pixels restores the form (with the
+// classic group style, without moving it).
+TEST_F(MouseFixture, OnlyOfficeTonesKeepAPressOnAMaximizedFormsCaptionForADragThatRestoresIt) {
+  enum class Tones { None, Colour, Office };
+  for (Tones tones : {Tones::None, Tones::Colour, Tones::Office}) {
+    SCOPED_TRACE(static_cast<int>(tones));
+    TAppColor app;
+    if (tones == Tones::Colour) Pager->SetColorTones(LightColorTones());
+    if (tones == Tones::Office)
+      Pager->SetOfficeTones(TOfficeTones{LightColorTones(), LightColorTones(), LightColorTones(), &app},
+                            TGroupStyle::gsClassic);
+    Pager->Caption()->SetVisible(true);
+    Form->SetWindowState(TWindowState::wsMaximized);
+    PumpFor(20);
+    ASSERT_TRUE(IsZoomed(Form->Handle()));
+    TRect caption = Pager->GetCaptionRect();
+    const TPoint at(caption.left + 30, caption.top + 5);
+    ASSERT_LT(Pager->TabGroupAtPos(at.x, at.y), 0);
+    const TPoint p = Pager->ClientToScreen(at);
+    const TPoint below(p.x, p.y + 3);
+    TPoint kept(-5, -5);
+    ASSERT_TRUE(FocusForInput(Form, Pager));
+    ASSERT_TRUE(PlayInput({{p, MOUSEEVENTF_LEFTDOWN, [&] { kept = Pager->CaptionClickXY(); }},
+                           {below, 0},
+                           {below, MOUSEEVENTF_LEFTUP}}));
+    PumpFor(20);
+    const bool office = tones == Tones::Office;
+    EXPECT_EQ(kept, office ? at : TPoint(-1, -1));
+    EXPECT_EQ(Form->WindowState(), office ? TWindowState::wsNormal : TWindowState::wsMaximized);
+    EXPECT_EQ(IsZoomed(Form->Handle()) != FALSE, !office);
+    EXPECT_EQ(Pager->CaptionClickXY(), TPoint(-1, -1));
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(MouseFixture, ADoubleClickOnTheCaptionMaximizesAndRestoresOnlyWithAMaximizeButton) {
@@ -316,6 +492,29 @@ TEST_F(MouseFixture, AClickOnACollapsedRibbonFloatsThePageAndARefusingHideHandle
   Pager->OnFloatingRibbonHide = nullptr;
 }
 
+TEST_F(MouseFixture, TheFloatingRibbonIsAPopUpOfThePagersOwnForm) {
+  Pager->AdvPages(0)->CreateAdvToolBar()->SetToolBarCaption(L"Clipboard");
+  PumpFor(10);
+  Pager->Collaps();
+  PumpFor(10);
+  TMinimizedRibbonWindow* window = FloatByRealClick(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Parent(), Pager);
+  // A window of its own on the desktop, owned by the form the ribbon is on.
+  HWND w = window->Handle();
+  EXPECT_EQ(GetAncestor(w, GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(GetWindow(w, GW_OWNER), Form->Handle());
+  EXPECT_EQ(GetAncestor(w, GA_ROOTOWNER), Form->Handle());
+  EXPECT_TRUE(GetWindowLongW(w, GWL_STYLE) & WS_POPUP);
+  // Under the tabs, where the page would be.
+  TPoint corner = Pager->ClientToScreen(TPoint(Pager->GetPageRect().left - 2, Pager->GetTabsArea().bottom));
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(TPoint(r.left, r.top), corner);
+  EXPECT_EQ(window->Left(), corner.x);
+  EXPECT_EQ(window->Top(), corner.y);
+}
+
 TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHiding) {
   std::vector<TAdvToolBar*> groups;
   for (int i = 0; i < 2; ++i) {
@@ -333,15 +532,8 @@ TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHi
   } cases[] = {{true, 1}, {false, 0}, {true, 1}};
   for (const Case& c : cases) {
     Pager->SetBlockHide(c.BlockHide);
-    ASSERT_TRUE(FocusForInput(Form, Pager)) << c.BlockHide;
-    // A real click on a tab of the collapsed ribbon floats its page, and
-    // the floating ribbon takes the activation.
-    ClickOnScreen(Pager->ClientToScreen(TabCentre(c.Tab)));
-    ASSERT_TRUE(PumpUntil([&] {
-      TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
-      return w && w->Visible() && GetActiveWindow() == w->Handle();
-    })) << c.BlockHide;
-    TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+    TMinimizedRibbonWindow* window = FloatByRealClick(c.Tab);
+    ASSERT_NE(window, nullptr) << c.BlockHide;
     TAdvToolBar* group = groups[static_cast<size_t>(c.Tab)];
     ASSERT_EQ(group->Parent(), window->AdvPage()) << c.BlockHide;
     // A click on the form below it takes the activation away.
@@ -390,13 +582,8 @@ TEST_F(MouseFixture, ACompactGroupDropsFromTheFloatingRibbonWhichStaysOpenForIt)
   PumpFor(10);
   Pager->Collaps();
   PumpFor(10);
-  ASSERT_TRUE(FocusForInput(Form, Pager));
-  ClickOnScreen(Pager->ClientToScreen(TabCentre(0)));
-  ASSERT_TRUE(PumpUntil([&] {
-    TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
-    return w && w->Visible() && GetActiveWindow() == w->Handle();
-  }));
-  TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+  TMinimizedRibbonWindow* window = FloatByRealClick(0);
+  ASSERT_NE(window, nullptr);
   ASSERT_EQ(group->Parent(), window->AdvPage());
   ClickOnScreen(compact->ClientToScreen(TPoint(compact->Width() / 2, compact->Height() / 2)));
   TCustomForm* drop = group->CompactWindow();

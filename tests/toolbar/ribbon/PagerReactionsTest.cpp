@@ -233,6 +233,19 @@ TEST_F(FormFixture, ThePressesOnTheCaptionLayerReachThePager) {
   }
 }
 
+// A press on the layer begins the system's move loop, which holds the form
+// to the pointer until the left button is let go: only a left press does.
+TEST_F(FormFixture, OnlyALeftPressOnTheCaptionLayerMovesTheForm) {
+  Make(true);
+  TCaptionLayer* layer = Pager->CaptionLayer();
+  ASSERT_NE(layer, nullptr);
+  // Below the rows that resize the form.
+  TPoint p = layer->ClientToScreen(TPoint(40, layer->Height() - 4));
+  ASSERT_TRUE(FocusForInput(Form, Pager));
+  EXPECT_TRUE(SysCommandsOfClick(Form, p, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP).empty());
+  EXPECT_EQ(SysCommandsOfClick(Form, p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP), std::vector<WPARAM>{SC_MOVE + 1});
+}
+
 TEST_F(FormFixture, ARealDoubleClickOnTheCaptionLayerAsksTheSystemToMaximizeOrRestore) {
   Make(true);
   AddPage(L"Home");
@@ -304,16 +317,24 @@ TEST_F(FormFixture, OnTheCaptionLayerATabGroupStripIsNoCaptionForTheSystemMenu) 
     TPoint p = Pager->ClientToScreen(At);
     return PlayInput({{p, MOUSEEVENTF_RIGHTDOWN}, {p, MOUSEEVENTF_RIGHTUP}});
   };
+  int groupClicks = 0;
+  Pager->OnTabGroupClick = [&](TObject*, int Group) { groupClicks += Group == 0; };
   ASSERT_TRUE(FocusForInput(Form, Pager));
+  // A right click on the strip opens no menu; its release selects the
+  // group's first page.
   ASSERT_TRUE(rightClick(onStrip));
+  PumpFor(10);
   EXPECT_TRUE(menus.empty());
+  EXPECT_EQ(Pager->ActivePageIndex(), 1);
+  EXPECT_EQ(groupClicks, 1);
   ASSERT_TRUE(rightClick(plain));
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].x, Pager->ClientToScreen(plain).x);
-  // A left click on the strip selects the group's first page and leaves
-  // the form where it is.
-  int groupClicks = 0;
-  Pager->OnTabGroupClick = [&](TObject*, int Group) { groupClicks += Group == 0; };
+  EXPECT_EQ(groupClicks, 1);
+  // A left click on the strip selects the group's first page too and
+  // leaves the form where it is.
+  Pager->SetActivePageIndex(0);
+  groupClicks = 0;
   const int left = Form->Left(), top = Form->Top();
   TPoint p = Pager->ClientToScreen(onStrip);
   ASSERT_TRUE(PlayInput({{p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}}));

@@ -35,6 +35,22 @@ void ClickOnScreen(TPoint Screen) {
   mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
 }
 
+std::vector<WPARAM> SysCommandsOfClick(TCustomForm* Form, TPoint Screen, DWORD Down, DWORD Up) {
+  std::vector<WPARAM> commands;
+  auto saved = Form->WindowProc;
+  Form->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SYSCOMMAND) {
+      commands.push_back(m.WParam);
+      return;
+    }
+    saved(m);
+  };
+  EXPECT_TRUE(PlayInput({{Screen, Down}, {Screen, Up}}));
+  PumpFor(10);
+  Form->WindowProc = saved;
+  return commands;
+}
+
 TColorTones LightColorTones() {
   TColorTones tones{};
   tones.Background = {RGB(250, 250, 250), RGB(200, 200, 200), RGB(30, 90, 200)};

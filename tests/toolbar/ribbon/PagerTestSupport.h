@@ -42,6 +42,10 @@ TPoint Centre(const TRect& R);
 // presses and lets go the left button.
 void PointerToScreen(TPoint Screen);
 void ClickOnScreen(TPoint Screen);
+// A real press and release (the down and up flags of mouse_event) at a
+// screen point: the system commands the form was sent meanwhile, kept from
+// the form (so that no move loop begins).
+std::vector<WPARAM> SysCommandsOfClick(TCustomForm* Form, TPoint Screen, DWORD Down, DWORD Up);
 // A light colour-tones set (blue text, a pale blue hover).
 TColorTones LightColorTones();
 

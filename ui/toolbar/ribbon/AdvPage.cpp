@@ -109,8 +109,10 @@ void TAdvPage::SetTabVisible(bool Value) {
   FTabVisible = Value;
   if (!Value) HideCompactWindowOfAdvToolBars();
   TabChanged(true);
-  if (FAdvToolBarPager)
+  if (FAdvToolBarPager) {
+    FAdvToolBarPager->InvalidateCaptionLayer();
     if (TAdvPage* active = FAdvToolBarPager->ActivePage()) active->Invalidate();
+  }
   Invalidate();
 }
 

@@ -59,8 +59,10 @@ HHOOK gGetMessageHook = nullptr;
 TAdvToolBarPager* gHookPager = nullptr;
 std::vector<TAdvToolBarPager*> gKeyPagers;
 int gLastKeyDown = -1;
+int gPagerLookups = 0;
 
 TAdvToolBarPager* PagerForWindow(HWND Wnd) {
+  ++gPagerLookups;
   TAdvToolBarPager* found = nullptr;
   for (TAdvToolBarPager* pager : gKeyPagers) {
     if (!pager->ContainsWindow(Wnd)) continue;
@@ -85,7 +87,11 @@ bool Held(int Key) { return GetKeyState(Key) < 0; }
 
 TAdvToolBarPager* TAdvToolBarPager::HookPager() { return gHookPager; }
 
+int TAdvToolBarPager::HookPagerLookups() { return gPagerLookups; }
+
 bool TAdvToolBarPager::HookMessage(MSG& Msg) {
+  // Every message of the thread passes here: only the keys and the wheel
+  // are looked at, the rest goes on at once.
   switch (Msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -101,8 +107,11 @@ bool TAdvToolBarPager::HookMessage(MSG& Msg) {
     case WM_SYSKEYUP:
       gLastKeyDown = -1;
       break;
-    default:
+    case WM_SYSCHAR:
+    case WM_MOUSEWHEEL:
       break;
+    default:
+      return false;
   }
   // The pager may be freed by what CTRL+F1 set off: it is looked up anew.
   TAdvToolBarPager* pager = PagerForWindow(Msg.hwnd);

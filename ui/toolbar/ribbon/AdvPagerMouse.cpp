@@ -77,7 +77,8 @@ bool TAdvToolBarPager::MoveFormFromCaption(int X, int Y, TCustomForm* Form, bool
     ReleaseCapture();
     SendMessageW(Form->Handle(), WM_SYSCOMMAND, SC_MOVE + 1, 0);
   }
-  if (maximized && FItones && RememberClick) FCaptionClickXY = TPoint(X, Y);
+  // Dragging it down out of the maximized state is the Office tones' way.
+  if (maximized && FOffice2013 && RememberClick) FCaptionClickXY = TPoint(X, Y);
   return true;
 }
 
@@ -88,8 +89,10 @@ void TAdvToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   int group = TabGroupAtPos(X, Y);
   TCustomForm* form = ParentForm();
 
-  if (Button == TMouseButton::mbRight) {
-    if (CaptionMenuHit(X, Y, false) && form && form->HandleAllocated()) TrackSystemMenu(X, Y, form->Handle());
+  // A right press on the caption bar opens the form's system menu; one that
+  // the menu does not take (a tab, say) goes on as any press.
+  if (Button == TMouseButton::mbRight && CaptionMenuHit(X, Y, false)) {
+    if (form && form->HandleAllocated()) TrackSystemMenu(X, Y, form->Handle());
     return;
   }
 
@@ -101,8 +104,11 @@ void TAdvToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   }
   // A drag and drop of the pager that OnMouseDown began keeps the mouse
   // instead of moving the form.
+  // Only the left button moves the form: the system's move loop holds the
+  // form to the pointer until the left button is let go, which a press of
+  // the middle button would never do.
   if (FCaption->Visible() && InRect(caption, X, Y) && FCanMove && tab < 0 && form && DraggedControl() != this) {
-    MoveFormFromCaption(X, Y, form, true);
+    if (Button == TMouseButton::mbLeft) MoveFormFromCaption(X, Y, form, true);
     return;
   }
 
@@ -217,7 +223,8 @@ void TAdvToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
         FDblClickTimer->SetEnabled(true);
       }
     }
-  } else if (Button == TMouseButton::mbLeft) {
+  } else {
+    // Any button's release on a tab-group strip.
     int group = TabGroupAtPos(X, Y);
     if (group >= 0) SelectTabGroup(group);
   }
@@ -274,14 +281,14 @@ void TAdvToolBarPager::CaptionLayerMouseDown(TMouseButton Button, int X, int Y) 
     if (CaptionMenuHit(X, Y, true) && form && form->HandleAllocated()) TrackSystemMenu(X, Y, form->Handle());
     return;
   }
-  if (!FIsAeroVista || !FCaptionLayer) return;
+  if (!FIsAeroVista || !FCaptionLayer || Button != TMouseButton::mbLeft) return;
   if (FCaption->Visible() && InRect(GetCaptionRect(), X, Y) && FCanMove && TabGroupAtPos(X, Y) < 0 && form &&
       DraggedControl() != this)
     MoveFormFromCaption(X, Y, form, false);
 }
 
-void TAdvToolBarPager::CaptionLayerMouseUp(TMouseButton Button, int X, int Y) {
-  if (!FIsAeroVista || !FCaptionLayer || Button != TMouseButton::mbLeft) return;
+void TAdvToolBarPager::CaptionLayerMouseUp(TMouseButton, int X, int Y) {
+  if (!FIsAeroVista || !FCaptionLayer) return;
   int group = TabGroupAtPos(X, Y);
   if (group >= 0) SelectTabGroup(group);
 }

@@ -41,6 +41,8 @@ void TAdvToolBarPager::CreateFloatingRibbon() {
   if (!FMinimizedRibbonWindow) {
     auto* window = new TMinimizedRibbonWindow(this);
     if (!Name().empty()) window->SetName(Name() + L"_RibbonWindow");
+    // A pop-up of the pager's: its window is owned by the pager's form.
+    window->SetParent(this);
     window->SetBorderIcons(TBorderIcons{});
     window->SetBorderStyle(TFormBorderStyle::bsNone);
     window->SetFormStyle(TFormStyle::fsStayOnTop);

@@ -55,6 +55,10 @@ void TAdvToolBarPager::PlaceCaptionLayer() {
   FCaptionLayer->SetVisible(FUseCaptionLayer);
 }
 
+void TAdvToolBarPager::InvalidateCaptionLayer() {
+  if (FIsAeroVista && FCaptionLayer) FCaptionLayer->Invalidate();
+}
+
 void TAdvToolBarPager::CaptionLayerTextPaint(TObject* Sender, String&, TRect&, TAlignment&) {
   if (auto* layer = dynamic_cast<TCaptionLayer*>(Sender)) DrawGlassCaptionText(layer);
 }

@@ -401,6 +401,9 @@ class TAdvToolBarPager : public TCustomControl,
   TCaptionLayer* CaptionLayer() const { return FCaptionLayer; }
   void CreateCaptionLayer();
   void PlaceCaptionLayer();
+  // In Aero mode the caption layer paints again (its tab-group strips follow
+  // the tabs).
+  void InvalidateCaptionLayer();
   bool UseCaptionLayer() const { return FUseCaptionLayer; }
   bool RegionSet() const { return FRegionSet; }
   bool TabBackGroundShaded() const { return FTabBackGroundShaded; }
@@ -475,6 +478,9 @@ class TAdvToolBarPager : public TCustomControl,
   static TAdvToolBarPager* HookPager();
   // A message the thread retrieves; true: a pager took it.
   static bool HookMessage(MSG& Msg);
+  // How many times the hook has looked for the pager a message is for (it
+  // looks only for keys, system characters and the wheel).
+  static int HookPagerLookups();
   void HandleHookKeyDown(WORD Key);
   // A message its form handled (the pager stands in the form's message
   // chain while it has a window on the form, from loading on): a resize, a
@@ -656,12 +662,12 @@ class TAdvToolBarPager : public TCustomControl,
   void TrackSystemMenu(int X, int Y, HWND Owner);
   // The system moves the form (a maximized form as wide as its work area
   // stays); RememberClick keeps the point of a press on a maximized form in
-  // the tones, from which a drag restores it.
+  // Office tones, from which a drag restores it.
   bool MoveFormFromCaption(int X, int Y, TCustomForm* Form, bool RememberClick);
   // What the caption layer hears on glass, at the pager's coordinates: a
   // right press opens the system menu (not on a tab-group strip), a left
-  // press moves the form, a release selects a tab group, a double click
-  // restores or maximizes the form through the system.
+  // press moves the form, a release of any button selects a tab group, a
+  // double click restores or maximizes the form through the system.
   void CaptionLayerMouseDown(TMouseButton Button, int X, int Y);
   void CaptionLayerMouseUp(TMouseButton Button, int X, int Y);
   void CaptionLayerDblClick(int X, int Y);
