@@ -65,7 +65,36 @@ struct QAT : PagerFixture {
   }
 };
 
+// Buttons of classes of their own, derived from the bar's button kinds.
+class TDerivedToolBarButton : public TAdvToolBarButton {
+  VANTREL_CLASS(TDerivedToolBarButton)
+ public:
+  using TAdvToolBarButton::TAdvToolBarButton;
+};
+class TDerivedGlowMenuButton : public TAdvGlowMenuButton {
+  VANTREL_CLASS(TDerivedGlowMenuButton)
+ public:
+  using TAdvGlowMenuButton::TAdvGlowMenuButton;
+};
+
 }  // namespace
+
+TEST_F(QAT, ButtonsOfDerivedClassesCountAsVisibleButtons) {
+  EXPECT_EQ(Bar->GetVisibleButtonCount(), 0);
+  auto* tb = new TDerivedToolBarButton(Form);
+  tb->SetName(L"Derived1");
+  tb->SetBounds(1000, 0, 22, 22);
+  Bar->AddToolBarControl(tb);
+  auto* gm = new TDerivedGlowMenuButton(Form);
+  gm->SetName(L"Derived2");
+  gm->SetBounds(1001, 0, 22, 22);
+  Bar->AddToolBarControl(gm);
+  AddButton();
+  PumpFor(5);
+  EXPECT_EQ(Bar->GetVisibleButtonCount(), 3);
+  gm->SetVisible(false);
+  EXPECT_EQ(Bar->GetVisibleButtonCount(), 2);
+}
 
 TEST_F(QAT, ControlsThatPassTheRightEdgeOverflowAndComeBackOneByOne) {
   // Taken in by the pager, it keeps the height it was given.

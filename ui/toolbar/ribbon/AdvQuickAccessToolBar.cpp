@@ -347,9 +347,9 @@ int TAdvCustomQuickAccessToolBar::GetVisibleButtonCount() {
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!(c->Visible() || IsDesigning()) || c == FApp || c == FRefGlowButton) continue;
-    String name = c->ClassName();
-    if (name == L"TAdvToolBarButton" || name == L"TAdvToolBarMenuButton" || name == L"TAdvGlowButton" ||
-        name == L"TAdvGlowMenuButton")
+    // Buttons of a class derived from one of these count too.
+    if (dynamic_cast<TAdvToolBarButton*>(c) || dynamic_cast<TAdvToolBarMenuButton*>(c) ||
+        dynamic_cast<TAdvGlowButton*>(c) || dynamic_cast<TAdvGlowMenuButton*>(c))
       ++n;
   }
   return n;
