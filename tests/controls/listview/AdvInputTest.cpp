@@ -6,6 +6,8 @@
 #include "base/Hints.h"
 #include "base/Shell.h"
 #include "tests/controls/listview/AdvListViewTest.h"
+#include "tests/support/FreedMemory.h"
+#include "ui/draw/PictureContainer.h"
 
 namespace {
 
@@ -559,6 +561,34 @@ TEST_F(AdvEdit, TheEditorCoversTheEmptyImageSlot) {
   MapWindowPoints(HWND_DESKTOP, List->Handle(), reinterpret_cast<POINT*>(&er), 2);
   EXPECT_EQ(er.left, List->GetItemRect(4, 0).left - 16);
   SendMessageW(e, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// The platform's list runs its right click (a loop of its own until the
+// release) inside its handling of the right press: an OnRightClickCell that
+// frees the list leaves it untouched afterwards. Real input; the list's
+// memory is kept to show any use.
+TEST_F(AdvInput, AListFreedByItsRightClickIsNotTouchedAfterwards) {
+  TPointerKeeper pointer;
+  auto* list = new TFreedKept<TAdvListView>(Form);
+  list->SetParent(Form);
+  list->SetBounds(0, 0, 440, 280);
+  list->SetViewStyle(TViewStyle::vsReport);
+  list->Columns()->Add()->SetWidth(300);
+  list->Items()->Add()->SetCaption(L"Ann");
+  list->OnRightClickCell = [list](TObject*, int, int) { list->Free(); };
+  List->Hide();  // the kept list takes its place
+  Form->Show();
+  PumpFor(20);
+  TRect row = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
+  TPoint at = list->ClientToScreen(TPoint(60, (row.top + row.bottom) / 2));
+  {
+    TFaultWatch faults;
+    EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_RIGHTDOWN}, {at, MOUSEEVENTF_RIGHTUP}}));
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  ReleaseFreedKept();
 }
 
 }  // namespace
