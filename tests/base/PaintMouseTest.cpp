@@ -198,19 +198,7 @@ TEST_F(Mouse, AControlFreedByItsOwnUpEventOrDoubleClickIsNotTouchedAfterwards) {
       panel->OnMouseUp = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
     PumpFor(20);
     TPoint at = panel->ClientToScreen(TPoint(20, 20));
-    std::vector<TInputStep> steps{{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}};
-    if (dbl) {
-      steps.push_back({at, MOUSEEVENTF_LEFTDOWN});
-      steps.push_back({at, MOUSEEVENTF_LEFTUP});
-    }
-    {
-      TFaultWatch faults;
-      EXPECT_TRUE(PlayInput(steps));
-      EXPECT_EQ(FreedKeptCount(), 1);
-      EXPECT_EQ(UsesOfFreedKept(), 0);
-      EXPECT_EQ(faults.Faults(), 0);
-    }
-    ReleaseFreedKept();
+    EXPECT_EQ(WatchFreed([&] { EXPECT_TRUE(PlayInput(ClickInput(at, dbl ? 2 : 1))); }), (TFreedAfter{1, 0, 0}));
   }
 }
 

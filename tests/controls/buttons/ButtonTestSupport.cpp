@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
-
 #include "base/Streams.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -96,25 +94,18 @@ void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
         break;
     }
     PumpFor(5);
-    {
-      TFaultWatch faults;
-      if (c.Handler == THandler::MouseDown || c.Handler == THandler::DblClick) {
-        const TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
-        std::vector<TInputStep> steps{{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}};
-        if (c.Handler == THandler::DblClick) {
-          steps.push_back({at, MOUSEEVENTF_LEFTDOWN});
-          steps.push_back({at, MOUSEEVENTF_LEFTUP});
-        }
-        EXPECT_TRUE(PlayInput(steps));
+    bool mouse = c.Handler == THandler::MouseDown || c.Handler == THandler::DblClick;
+    const TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+    auto play = [&] {
+      if (mouse) {
+        EXPECT_TRUE(PlayInput(ClickInput(at, c.Handler == THandler::DblClick ? 2 : 1)));
       } else {
         EXPECT_TRUE(FocusForInput(Form, b));
         PressKey(VK_SPACE);
       }
       EXPECT_TRUE(PumpUntil([] { return FreedKeptCount() == 1; }, 3000));
       PumpFor(30);
-      EXPECT_EQ(UsesOfFreedKept(), 0);
-      EXPECT_EQ(faults.Faults(), 0);
-    }
-    ReleaseFreedKept();
+    };
+    EXPECT_EQ(WatchFreed(play), (TFreedAfter{1, 0, 0}));
   }
 }

@@ -581,14 +581,8 @@ TEST_F(AdvInput, AListFreedByItsRightClickIsNotTouchedAfterwards) {
   PumpFor(20);
   TRect row = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
   TPoint at = list->ClientToScreen(TPoint(60, (row.top + row.bottom) / 2));
-  {
-    TFaultWatch faults;
-    EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_RIGHTDOWN}, {at, MOUSEEVENTF_RIGHTUP}}));
-    EXPECT_EQ(FreedKeptCount(), 1);
-    EXPECT_EQ(UsesOfFreedKept(), 0);
-    EXPECT_EQ(faults.Faults(), 0);
-  }
-  ReleaseFreedKept();
+  EXPECT_EQ(WatchFreed([&] { EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_RIGHTDOWN}, {at, MOUSEEVENTF_RIGHTUP}})); }),
+            (TFreedAfter{1, 0, 0}));
 }
 
 }  // namespace
