@@ -394,48 +394,69 @@ void TControl::Dispatch(TMessage& Message) {
     // message as it came (a list view's double click is its own).
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      // The window's own handling (a list view's notifications) and each
+      // handler may free the control: nothing of it is touched after.
+      TFreeWatch watch(this);
       DefaultHandler(Message);
+      if (watch.Freed()) return;
       if (FControlStyle.Contains(CS::csCaptureMouse)) SetMouseCapture(true);
       bool dbl = Message.Msg == WM_LBUTTONDBLCLK && TakesDoubleClicks();
       if (dbl) DblClick();
+      if (watch.Freed()) return;
       if (!dbl && FControlStyle.Contains(CS::csClickEvents)) FControlState.Include(TControlStateItem::csClicked);
       DoMouseDown(Message, TMouseButton::mbLeft, dbl ? TShiftState{TShiftStateItem::ssDouble} : TShiftState{});
       return;
     }
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-      DefaultHandler(Message);
+    case WM_RBUTTONDBLCLK: {
+      TFreeWatch watch(this);
+      DefaultHandler(Message);  // a list view runs its right click here
+      if (watch.Freed()) return;
       DoMouseDown(Message, TMouseButton::mbRight,
                   Message.Msg == WM_RBUTTONDBLCLK && TakesDoubleClicks() ? TShiftState{TShiftStateItem::ssDouble}
                                                                           : TShiftState{});
       return;
+    }
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
+      TFreeWatch watch(this);
       DefaultHandler(Message);
+      if (watch.Freed()) return;
       DoMouseDown(Message, TMouseButton::mbMiddle,
                   Message.Msg == WM_MBUTTONDBLCLK && TakesDoubleClicks() ? TShiftState{TShiftStateItem::ssDouble}
                                                                           : TShiftState{});
       return;
+    }
     case WM_LBUTTONUP: {
+      // A list view sends its click from its own handling of the release.
+      TFreeWatch watch(this);
       DefaultHandler(Message);
+      if (watch.Freed()) return;
       if (FControlStyle.Contains(CS::csCaptureMouse)) SetMouseCapture(false);
       bool clicked = FControlState.Contains(TControlStateItem::csClicked);
       FControlState.Exclude(TControlStateItem::csClicked);
       TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
       // Mouse-up may free the control from its click handler: fire the up
-      // event first, then the click.
+      // event first (which may free it too), then the click.
       DoMouseUp(Message, TMouseButton::mbLeft);
+      if (watch.Freed()) return;
       if (clicked && ClientRect().Contains(p)) Click();
       return;
     }
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
+      TFreeWatch watch(this);
       DefaultHandler(Message);
+      if (watch.Freed()) return;
       DoMouseUp(Message, TMouseButton::mbRight);
       return;
-    case WM_MBUTTONUP:
+    }
+    case WM_MBUTTONUP: {
+      TFreeWatch watch(this);
       DefaultHandler(Message);
+      if (watch.Freed()) return;
       DoMouseUp(Message, TMouseButton::mbMiddle);
       return;
+    }
     case WM_MOUSEMOVE:
       DefaultHandler(Message);
       MouseMove(MouseKeysToShiftState(Message.WParam), GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));

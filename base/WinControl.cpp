@@ -744,37 +744,42 @@ void TWinControl::KeyPress(wchar_t& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 
+// A key's handlers (the form's preview too) may free the control: the key
+// is then taken, and nothing of the control is touched after.
 bool TWinControl::DoKeyDown(TMessage& Message) {
   TShiftState shift = KeyDataToShiftState(Message.LParam);
   WORD key = static_cast<WORD>(Message.WParam);
+  TFreeWatch watch(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview()) {
     form->KeyDownPreview(key, shift);
-    if (key == 0) return true;
+    if (key == 0 || watch.Freed()) return true;
   }
   KeyDown(key, shift);
   Message.WParam = key;
-  return key == 0;
+  return key == 0 || watch.Freed();
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message) {
   TShiftState shift = KeyDataToShiftState(Message.LParam);
   WORD key = static_cast<WORD>(Message.WParam);
+  TFreeWatch watch(this);
   KeyUp(key, shift);
   Message.WParam = key;
-  return key == 0;
+  return key == 0 || watch.Freed();
 }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
   wchar_t ch = static_cast<wchar_t>(Message.WParam);
+  TFreeWatch watch(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview()) {
     form->KeyPressPreview(ch);
-    if (ch == 0) return true;
+    if (ch == 0 || watch.Freed()) return true;
   }
   KeyPress(ch);
   Message.WParam = ch;
-  return ch == 0;
+  return ch == 0 || watch.Freed();
 }
 
 void TWinControl::WndProc(TMessage& Message) {

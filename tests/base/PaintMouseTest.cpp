@@ -5,6 +5,7 @@
 
 #include "base/ExtCtrls.h"
 #include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -174,6 +175,31 @@ TEST_F(Mouse, TheSecondPressOfADoubleClickIsAPressWhereNoDoubleClicksAreTaken) {
   EXPECT_EQ(none->Clicks, 2);
   EXPECT_EQ(none->DblClicks, 0);
   for (TShiftState shift : none->DownShifts) EXPECT_FALSE(shift.Contains(TShiftStateItem::ssDouble));
+}
+
+// A control's own handler of its release or of its double click may free
+// it (a window closed by a double click on it): nothing touches it
+// afterwards, neither a click after the up event nor a press after the
+// double click. Real input; the control's memory is kept to show any use.
+TEST_F(Mouse, AControlFreedByItsOwnUpEventOrDoubleClickIsNotTouchedAfterwards) {
+  TPointerKeeper pointer;
+  Form->Show();
+  int left = 10;
+  for (bool dbl : {false, true}) {
+    SCOPED_TRACE(dbl ? "OnDblClick" : "OnMouseUp");
+    auto* panel = new TFreedKept<TPanel>(Form);
+    panel->SetParent(Form);
+    panel->SetBounds(left, 10, 80, 60);
+    left += 100;
+    auto freeIt = [panel] { panel->Free(); };
+    if (dbl)
+      panel->OnDblClick = [freeIt](TObject*) { freeIt(); };
+    else
+      panel->OnMouseUp = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+    PumpFor(20);
+    TPoint at = panel->ClientToScreen(TPoint(20, 20));
+    EXPECT_EQ(WatchFreed([&] { EXPECT_TRUE(PlayInput(ClickInput(at, dbl ? 2 : 1))); }), (TFreedAfter{1, 0, 0}));
+  }
 }
 
 TEST_F(Mouse, EnterAndLeaveFollowTheControlUnderThePointer) {

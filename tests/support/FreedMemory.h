@@ -7,7 +7,8 @@
 // TFaultWatch counts the access violations raised while it lives, also
 // those the system swallows (wine ignores one raised in a window callback,
 // such as the activation moving as a window is destroyed): a touch of an
-// object that was really freed shows there.
+// object that was really freed shows there. WatchFreed runs a piece of work
+// under both and tells what became of the kept objects.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <ostream>
 #include <vector>
 
 namespace freed_memory {
@@ -110,3 +113,28 @@ class TFaultWatch {
   }
   PVOID FHandler;
 };
+
+// What became of kept objects while Run ran: how many were freed, the uses
+// of them afterwards and the access violations raised. The kept memory is
+// released after.
+struct TFreedAfter {
+  int Freed = 0, Uses = 0, Faults = 0;
+  bool operator==(const TFreedAfter&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& S, const TFreedAfter& F) {
+  return S << F.Freed << " freed, " << F.Uses << " uses after, " << F.Faults << " faults";
+}
+
+inline TFreedAfter WatchFreed(const std::function<void()>& Run) {
+  TFreedAfter after;
+  {
+    TFaultWatch faults;
+    Run();
+    after.Faults = faults.Faults();
+  }
+  after.Freed = FreedKeptCount();
+  after.Uses = UsesOfFreedKept();
+  ReleaseFreedKept();
+  return after;
+}

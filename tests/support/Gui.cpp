@@ -103,6 +103,15 @@ std::vector<TInputStep> DragInput(TPoint From, const std::vector<TPoint>& Via) {
   return steps;
 }
 
+std::vector<TInputStep> ClickInput(TPoint At, int Clicks) {
+  std::vector<TInputStep> steps{{At}};
+  for (int i = 0; i < Clicks; ++i) {
+    steps.push_back({At, MOUSEEVENTF_LEFTDOWN});
+    steps.push_back({At, MOUSEEVENTF_LEFTUP});
+  }
+  return steps;
+}
+
 bool PlayInput(const std::vector<TInputStep>& Steps, DWORD TimeoutMs) {
   size_t next = 0;
   bool done = false;

@@ -87,3 +87,6 @@ bool PlayInput(const std::vector<TInputStep>& Steps, DWORD TimeoutMs = 10000);
 // The steps of a drag with the left button: a press at From, moves through
 // Via, and a release at the last of them.
 std::vector<TInputStep> DragInput(TPoint From, const std::vector<TPoint>& Via);
+// The steps of Clicks quick clicks of the left button at At (2: a double
+// click).
+std::vector<TInputStep> ClickInput(TPoint At, int Clicks = 1);

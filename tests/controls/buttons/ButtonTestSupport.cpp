@@ -1,8 +1,10 @@
 #include "tests/controls/buttons/ButtonTestSupport.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
+#include <cstdlib>
 #include "base/Streams.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/draw/GdipPicture.h"
 
@@ -54,4 +56,56 @@ TForm* MakeTestForm(int ClientWidth, int ClientHeight) {
   f->Show();
   PumpFor(10);
   return f;
+}
+
+void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
+                                          const std::function<TWinControl*(int Left)>& Make) {
+  enum class THandler { MouseDown, DblClick, KeyDown, KeyPress, KeyUp };
+  const struct {
+    const char* Name;
+    THandler Handler;
+  } cases[] = {{"OnMouseDown", THandler::MouseDown},
+               {"OnDblClick", THandler::DblClick},
+               {"OnKeyDown", THandler::KeyDown},
+               {"OnKeyPress", THandler::KeyPress},
+               {"OnKeyUp", THandler::KeyUp}};
+  int left = 20;
+  for (const auto& c : cases) {
+    if (c.Handler == THandler::DblClick && !DoubleClicks) continue;
+    SCOPED_TRACE(c.Name);
+    TWinControl* b = Make(left);
+    left += 50;  // no press makes a double click with the one before
+    auto freeIt = [b] { b->Free(); };
+    switch (c.Handler) {
+      case THandler::MouseDown:
+        b->OnMouseDown = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+        break;
+      case THandler::DblClick:
+        b->OnDblClick = [freeIt](TObject*) { freeIt(); };
+        break;
+      case THandler::KeyDown:
+        b->OnKeyDown = [freeIt](TObject*, WORD&, TShiftState) { freeIt(); };
+        break;
+      case THandler::KeyPress:
+        b->OnKeyPress = [freeIt](TObject*, wchar_t&) { freeIt(); };
+        break;
+      case THandler::KeyUp:
+        b->OnKeyUp = [freeIt](TObject*, WORD&, TShiftState) { freeIt(); };
+        break;
+    }
+    PumpFor(5);
+    bool mouse = c.Handler == THandler::MouseDown || c.Handler == THandler::DblClick;
+    const TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+    auto play = [&] {
+      if (mouse) {
+        EXPECT_TRUE(PlayInput(ClickInput(at, c.Handler == THandler::DblClick ? 2 : 1)));
+      } else {
+        EXPECT_TRUE(FocusForInput(Form, b));
+        PressKey(VK_SPACE);
+      }
+      EXPECT_TRUE(PumpUntil([] { return FreedKeptCount() == 1; }, 3000));
+      PumpFor(30);
+    };
+    EXPECT_EQ(WatchFreed(play), (TFreedAfter{1, 0, 0}));
+  }
 }

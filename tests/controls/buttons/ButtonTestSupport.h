@@ -2,6 +2,7 @@
 // colours, colour comparison, a form to place controls on.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "base/Forms.h"
@@ -22,3 +23,13 @@ int Distance(TColor A, TColor B);
 bool Near(TColor A, TColor B, int Tolerance = 3);
 // A visible form at (100, 100), ClientWidth x ClientHeight, white.
 TForm* MakeTestForm(int ClientWidth = 400, int ClientHeight = 300);
+
+// A button's own handlers of a press, a double click and a key may free
+// it. For each of them in turn (OnDblClick only with DoubleClicks) Make
+// makes a button at Left (its memory kept when freed, see
+// tests/support/FreedMemory.h; 40 pixels wide at most); that handler is
+// made to free it, its real input is played on Form (a press, a double
+// click, Space with the button focused), and nothing may touch the button
+// afterwards.
+void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
+                                          const std::function<TWinControl*(int Left)>& Make);

@@ -598,6 +598,17 @@ TEST_F(Glass, AButtonFreedByItsOwnClickIsNotTouchedAfterwards) {
   }
 }
 
+// A button freed by its own handler of a press, a double click or a key
+// is left alone afterwards, by its own code and by the layer below.
+TEST_F(Glass, AButtonFreedByItsOwnPressKeyOrDoubleClickHandlerIsNotTouchedAfterwards) {
+  ExpectFreedByItsOwnHandlersUntouched(Form, true, [this](int Left) {
+    auto* b = new TFreedKept<TAdvGlassButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(Left, 120, 40, 32);
+    return b;
+  });
+}
+
 TEST_F(Glass, ActionGroupAndCheckedLinks) {
   auto* action = new TAction(Form);
   action->SetGroupIndex(3);

@@ -527,6 +527,18 @@ TEST_F(Glow, AButtonFreedWhileItsMenuIsOpenIsNotTouchedWhenTheMenuCloses) {
   }
 }
 
+// A button freed by its own handler of a press or a key is left alone
+// afterwards, by its own code and by the layer below. (Its window asks for
+// no double clicks: its OnDblClick never runs.)
+TEST_F(Glow, AButtonFreedByItsOwnPressOrKeyHandlerIsNotTouchedAfterwards) {
+  ExpectFreedByItsOwnHandlersUntouched(Form, false, [this](int Left) {
+    auto* b = new TFreedKept<TAdvGlowButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(Left, 120, 40, 32);
+    return b;
+  });
+}
+
 TEST_F(Glow, InvokeClickDropsOrTogglesAndClicks) {
   auto* menu = new TRecordingMenu(Form);
   B->SetStyle(TAdvButtonStyle::bsCheck);

@@ -779,4 +779,26 @@ TEST_F(AdvEdit, TheEditorCoversTheEmptyImageSlot) {
   SendMessageW(e, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+// The platform's list runs its right click (a loop of its own until the
+// release) inside its handling of the right press: an OnRightClickCell that
+// frees the list leaves it untouched afterwards. Real input; the list's
+// memory is kept to show any use.
+TEST_F(AdvInput, AListFreedByItsRightClickIsNotTouchedAfterwards) {
+  TPointerKeeper pointer;
+  auto* list = new TFreedKept<TAdvListView>(Form);
+  list->SetParent(Form);
+  list->SetBounds(0, 0, 440, 280);
+  list->SetViewStyle(TViewStyle::vsReport);
+  list->Columns()->Add()->SetWidth(300);
+  list->Items()->Add()->SetCaption(L"Ann");
+  list->OnRightClickCell = [list](TObject*, int, int) { list->Free(); };
+  List->Hide();  // the kept list takes its place
+  Form->Show();
+  PumpFor(20);
+  TRect row = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
+  TPoint at = list->ClientToScreen(TPoint(60, (row.top + row.bottom) / 2));
+  EXPECT_EQ(WatchFreed([&] { EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_RIGHTDOWN}, {at, MOUSEEVENTF_RIGHTUP}})); }),
+            (TFreedAfter{1, 0, 0}));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/ImgList.h"
 #include "base/ListView.h"
 #include "tests/controls/listview/ShownColumn.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/support/MessageCounter.h"
 
@@ -280,6 +281,31 @@ TEST_F(ListSelection, CodeAndClicksReportTheRowLosingThenTheRowGaining) {
   EXPECT_EQ(List->ItemIndex(), -1);
   EXPECT_EQ(List->Selected(), nullptr);
   EXPECT_EQ(Events.size(), 1u);
+}
+
+// The platform's list tells its click from the middle of its own handling
+// of the release, and its double click from that of the second press: a
+// handler that frees the list there leaves it untouched afterwards. Real
+// input; the list's memory is kept to show any use.
+TEST_F(ListSelection, AListFreedByItsClickOrDoubleClickIsNotTouchedAfterwards) {
+  TPointerKeeper pointer;
+  List->Hide();  // the kept lists take its place
+  Form->Show();
+  int x = 20;
+  for (bool dbl : {false, true}) {
+    SCOPED_TRACE(dbl ? "OnDblClick" : "OnClick");
+    auto* list = new TFreedKept<TListView>(Form);
+    list->SetParent(Form);
+    list->SetBounds(0, 0, 400, 260);
+    list->SetViewStyle(TViewStyle::vsReport);
+    list->Columns()->Add()->SetWidth(300);
+    list->Items()->Add()->SetCaption(L"Ann");
+    (dbl ? list->OnDblClick : list->OnClick) = [list](TObject*) { list->Free(); };
+    PumpFor(20);
+    TRect row = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
+    TPoint at = list->ClientToScreen(TPoint(x += 40, (row.top + row.bottom) / 2));
+    EXPECT_EQ(WatchFreed([&] { EXPECT_TRUE(PlayInput(ClickInput(at, dbl ? 2 : 1))); }), (TFreedAfter{1, 0, 0}));
+  }
 }
 
 TEST_F(ListSelection, HeaderClicksNameTheirColumn) {

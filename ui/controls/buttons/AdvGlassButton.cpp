@@ -249,7 +249,10 @@ void TAdvCustomGlassButton::MouseDown(TMouseButton Button, TShiftState Shift, in
     TCustomControl::MouseDown(Button, Shift, X, Y);
     return;
   }
+  // OnMouseDown may free the button, which is then left alone.
+  TFreeWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (watch.Freed()) return;
   FMouseDownInControl = true;
   if (!FDown) {
     FState = TAdvButtonState::absDown;
@@ -346,10 +349,10 @@ void TAdvCustomGlassButton::UnHotTimerTick(TObject*) {
 // Keyboard, hints and messages
 
 void TAdvCustomGlassButton::KeyPress(wchar_t& Key) {
-  TCustomControl::KeyPress(Key);
-  if (Key != L' ') return;
+  // OnKeyPress or the click may free the button.
   TFreeWatch watch(this);
-  KeyClick();
+  TCustomControl::KeyPress(Key);
+  if (!watch.Freed() && Key == L' ') KeyClick();
   if (watch.Freed()) Key = 0;  // nothing more of this key reaches the freed button
 }
 

@@ -553,8 +553,11 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
   // enters the button, as the pointer arriving over it would.
   bool touch = Shift.Contains(TShiftStateItem::ssTouch) || Shift.Contains(TShiftStateItem::ssPen);
   if (touch) MouseEnter();
+  // OnMouseDown (or the menu below) may free the button, which is then
+  // left alone.
+  TFreeWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != TMouseButton::mbLeft) return;
+  if (watch.Freed() || Button != TMouseButton::mbLeft) return;
   if (FRepeatClick) {
     if (!FRepeatTimer) {
       FRepeatTimer = new TTimer(this);
@@ -589,7 +592,6 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
       Repaint();
       // The menu runs its own loop: our capture would keep its clicks.
       if (MouseCapture()) SetMouseCapture(false);
-      TFreeWatch watch(this);
       PopupDropDownMenu();
       if (watch.Freed()) return;  // freed while the menu was open
       FDown = FDroppedDown = FMouseEnter = FMouseInControl = FHot = FInButton = false;
@@ -765,8 +767,15 @@ void TAdvCustomGlowButton::DoDropDown() {
 // ---------------------------------------------------------------------------
 // Keyboard and focus
 
+// OnKeyDown, OnKeyPress, OnKeyUp and what the key runs may free the button:
+// nothing more of the key reaches it then.
 void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
+  TFreeWatch watch(this);
   TCustomControl::KeyDown(Key, Shift);
+  if (watch.Freed()) {
+    Key = 0;
+    return;
+  }
   if (Key == VK_RETURN || Key == VK_SPACE) {
     FDown = true;
     FState = TAdvButtonState::absDown;
@@ -774,10 +783,9 @@ void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
   }
   if (Key == VK_F4 && !Shift.Contains(TShiftStateItem::ssShift) && !Shift.Contains(TShiftStateItem::ssCtrl) &&
       !Shift.Contains(TShiftStateItem::ssAlt)) {
-    TFreeWatch watch(this);
     DoDropDown();
     if (watch.Freed()) {
-      Key = 0;  // nothing more of this key reaches the freed button
+      Key = 0;
       return;
     }
   }
@@ -785,20 +793,29 @@ void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
+  TFreeWatch watch(this);
   TCustomControl::KeyPress(Key);
+  if (watch.Freed()) {
+    Key = 0;
+    return;
+  }
   // The same click as the mouse's: modal result, hooks, the action and the
   // data-aware operation of descendants. An ungrouped check button toggles
   // first, as a press does (a grouped one toggles on key release).
   if (Key == L' ' || Key == L'\r') {
     if (FStyle == TAdvButtonStyle::bsCheck && FGroupIndex == 0) SetDown(!FDownChecked);
-    TFreeWatch watch(this);
     Click();
-    if (watch.Freed()) Key = 0;  // nothing more of this key reaches the freed button
+    if (watch.Freed()) Key = 0;
   }
 }
 
 void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
+  TFreeWatch watch(this);
   TCustomControl::KeyUp(Key, Shift);
+  if (watch.Freed()) {
+    Key = 0;
+    return;
+  }
   if (Key == VK_RETURN || Key == VK_SPACE) {
     FDown = false;
     if (FGroupIndex == 0) {
