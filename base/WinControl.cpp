@@ -795,13 +795,18 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_KILLFOCUS:
       break;
     case WM_MOUSEMOVE:
-    case WM_MOUSELEAVE:
+    case WM_MOUSELEAVE: {
+      // A handler of the pointer entering or leaving a control may free
+      // this one: nothing more of the move reaches it then.
+      TFreeWatch watch(this);
       TrackMouse(Message);
+      if (watch.Freed()) return;
       if (Message.Msg == WM_MOUSELEAVE) {
         DefaultHandler(Message);
         return;
       }
       break;
+    }
     default:
       break;
   }

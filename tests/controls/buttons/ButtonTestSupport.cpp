@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
+
 #include "base/Streams.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -58,54 +60,90 @@ TForm* MakeTestForm(int ClientWidth, int ClientHeight) {
   return f;
 }
 
-void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
-                                          const std::function<TWinControl*(int Left)>& Make) {
-  enum class THandler { MouseDown, DblClick, KeyDown, KeyPress, KeyUp };
-  const struct {
-    const char* Name;
-    THandler Handler;
-  } cases[] = {{"OnMouseDown", THandler::MouseDown},
-               {"OnDblClick", THandler::DblClick},
-               {"OnKeyDown", THandler::KeyDown},
-               {"OnKeyPress", THandler::KeyPress},
-               {"OnKeyUp", THandler::KeyUp}};
+namespace {
+
+// One way a button's own handler frees it: Hook makes that handler free the
+// button (through FreeIt), Play plays the real input that runs it.
+struct TFreeingCase {
+  const char* Name;
+  std::function<void(TWinControl* B, const std::function<void()>& FreeIt)> Hook;
+  std::function<void(TCustomForm* Form, TWinControl* B)> Play;
+};
+
+// Each case on a button of its own, made by Make at its own place: the
+// button is freed once, and nothing touches it afterwards.
+void ExpectEachFreedUntouched(TCustomForm* Form, const std::vector<TFreeingCase>& Cases,
+                              const std::function<TWinControl*(int Left)>& Make) {
   int left = 20;
-  for (const auto& c : cases) {
-    if (c.Handler == THandler::DblClick && !DoubleClicks) continue;
+  for (const auto& c : Cases) {
     SCOPED_TRACE(c.Name);
     TWinControl* b = Make(left);
     left += 50;  // no press makes a double click with the one before
-    auto freeIt = [b] { b->Free(); };
-    switch (c.Handler) {
-      case THandler::MouseDown:
-        b->OnMouseDown = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
-        break;
-      case THandler::DblClick:
-        b->OnDblClick = [freeIt](TObject*) { freeIt(); };
-        break;
-      case THandler::KeyDown:
-        b->OnKeyDown = [freeIt](TObject*, WORD&, TShiftState) { freeIt(); };
-        break;
-      case THandler::KeyPress:
-        b->OnKeyPress = [freeIt](TObject*, wchar_t&) { freeIt(); };
-        break;
-      case THandler::KeyUp:
-        b->OnKeyUp = [freeIt](TObject*, WORD&, TShiftState) { freeIt(); };
-        break;
-    }
+    c.Hook(b, [b] { b->Free(); });
     PumpFor(5);
-    bool mouse = c.Handler == THandler::MouseDown || c.Handler == THandler::DblClick;
-    const TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
     auto play = [&] {
-      if (mouse) {
-        EXPECT_TRUE(PlayInput(ClickInput(at, c.Handler == THandler::DblClick ? 2 : 1)));
-      } else {
-        EXPECT_TRUE(FocusForInput(Form, b));
-        PressKey(VK_SPACE);
-      }
+      c.Play(Form, b);
       EXPECT_TRUE(PumpUntil([] { return FreedKeptCount() == 1; }, 3000));
       PumpFor(30);
     };
     EXPECT_EQ(WatchFreed(play), (TFreedAfter{1, 0, 0}));
   }
+}
+
+TPoint Middle(TWinControl* B) { return B->ClientToScreen(TPoint(B->Width() / 2, B->Height() / 2)); }
+
+void PlayClicks(TWinControl* B, int Count) { EXPECT_TRUE(PlayInput(ClickInput(Middle(B), Count))); }
+
+void Space(TCustomForm* Form, TWinControl* B) {
+  EXPECT_TRUE(FocusForInput(Form, B));
+  PressKey(VK_SPACE);
+}
+
+}  // namespace
+
+void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
+                                          const std::function<TWinControl*(int Left)>& Make) {
+  using TFree = const std::function<void()>&;
+  auto press = [](TWinControl* b, TFree freeIt) {
+    b->OnMouseDown = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+  };
+  auto dblClick = [](TWinControl* b, TFree freeIt) { b->OnDblClick = [freeIt](TObject*) { freeIt(); }; };
+  auto keyDown = [](TWinControl* b, TFree freeIt) {
+    b->OnKeyDown = [freeIt](TObject*, WORD&, TShiftState) { freeIt(); };
+  };
+  auto keyPress = [](TWinControl* b, TFree freeIt) { b->OnKeyPress = [freeIt](TObject*, wchar_t&) { freeIt(); }; };
+  auto keyUp = [](TWinControl* b, TFree freeIt) { b->OnKeyUp = [freeIt](TObject*, WORD&, TShiftState) { freeIt(); }; };
+  std::vector<TFreeingCase> cases{{"OnMouseDown", press, [](TCustomForm*, TWinControl* b) { PlayClicks(b, 1); }},
+                                  {"OnKeyDown", keyDown, Space},
+                                  {"OnKeyPress", keyPress, Space},
+                                  {"OnKeyUp", keyUp, Space}};
+  if (DoubleClicks)
+    cases.insert(cases.begin() + 1, {"OnDblClick", dblClick, [](TCustomForm*, TWinControl* b) { PlayClicks(b, 2); }});
+  ExpectEachFreedUntouched(Form, cases, Make);
+}
+
+void ExpectFreedByItsEnterOrLeaveHandlerUntouched(TCustomForm* Form,
+                                                  const std::function<TWinControl*(int Left)>& Make) {
+  using TFree = const std::function<void()>&;
+  auto enter = [](TWinControl* b, TFree freeIt) { b->OnMouseEnter = [freeIt](TObject*) { freeIt(); }; };
+  auto leave = [](TWinControl* b, TFree freeIt) { b->OnMouseLeave = [freeIt](TObject*) { freeIt(); }; };
+  // Below the button on the form, and outside the form's window.
+  auto below = [](TWinControl* b) { return b->ClientToScreen(TPoint(b->Width() / 2, b->Height() + 60)); };
+  auto outside = [](TCustomForm* f) { return f->ClientToScreen(TPoint(-40, 10)); };
+  std::vector<TFreeingCase> cases{
+      {"OnMouseEnter", enter,
+       [below](TCustomForm*, TWinControl* b) { EXPECT_TRUE(PlayInput({{below(b)}, {Middle(b)}})); }},
+      {"OnMouseLeave, onto the form", leave,
+       [below](TCustomForm*, TWinControl* b) { EXPECT_TRUE(PlayInput({{below(b)}, {Middle(b)}, {below(b)}})); }},
+      {"OnMouseLeave, out of the window", leave,
+       [below, outside](TCustomForm* f, TWinControl* b) {
+         EXPECT_TRUE(PlayInput({{below(b)}, {Middle(b)}, {outside(f)}}));
+       }},
+      {"OnMouseLeave, a press let go off the button", leave,
+       [below](TCustomForm*, TWinControl* b) {
+         TPoint on = Middle(b), off = below(b);
+         EXPECT_TRUE(PlayInput({{off}, {on}, {on, MOUSEEVENTF_LEFTDOWN}, {off, MOUSEEVENTF_LEFTUP}}));
+       }},
+  };
+  ExpectEachFreedUntouched(Form, cases, Make);
 }

@@ -33,3 +33,9 @@ TForm* MakeTestForm(int ClientWidth = 400, int ClientHeight = 300);
 // afterwards.
 void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
                                           const std::function<TWinControl*(int Left)>& Make);
+// The same for the handlers of the pointer entering and leaving a button:
+// the pointer comes onto it from the form, leaves it for the form, leaves
+// it for outside the form's window, and leaves it with a press on it that
+// is let go off it.
+void ExpectFreedByItsEnterOrLeaveHandlerUntouched(TCustomForm* Form,
+                                                  const std::function<TWinControl*(int Left)>& Make);

@@ -55,6 +55,14 @@ struct Glass : ::testing::Test {
     Down(b, x, y);
     Up(b, x, y);
   }
+  // A button whose memory is kept when it is freed (see
+  // tests/support/FreedMemory.h), at Left.
+  TAdvGlassButton* KeptButton(int Left, int W = 40) {
+    auto* b = new TFreedKept<TAdvGlassButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(Left, 120, W, 32);
+    return b;
+  }
   std::unique_ptr<TBitmap> Shot(TAdvGlassButton* b) { return std::unique_ptr<TBitmap>(PaintToBitmap(b)); }
 };
 
@@ -601,12 +609,33 @@ TEST_F(Glass, AButtonFreedByItsOwnClickIsNotTouchedAfterwards) {
 // A button freed by its own handler of a press, a double click or a key
 // is left alone afterwards, by its own code and by the layer below.
 TEST_F(Glass, AButtonFreedByItsOwnPressKeyOrDoubleClickHandlerIsNotTouchedAfterwards) {
-  ExpectFreedByItsOwnHandlersUntouched(Form, true, [this](int Left) {
-    auto* b = new TFreedKept<TAdvGlassButton>(Form);
-    b->SetParent(Form);
-    b->SetBounds(Left, 120, 40, 32);
-    return b;
-  });
+  ExpectFreedByItsOwnHandlersUntouched(Form, true, [this](int Left) { return KeptButton(Left); });
+}
+
+// A button freed by its own handler of the pointer entering or leaving it
+// is left alone afterwards, by its own code and by the layer below.
+TEST_F(Glass, AButtonFreedByItsOwnEnterOrLeaveHandlerIsNotTouchedAfterwards) {
+  ExpectFreedByItsEnterOrLeaveHandlerUntouched(Form, [this](int Left) { return KeptButton(Left); });
+}
+
+// A press held on the button holds the pointer, and a system may tell the
+// pointer's leaving only once the press is let go: the release off the
+// button then leaves it from the button's own handling of the release. An
+// OnMouseLeave that frees the button there leaves it untouched afterwards.
+// (Under wine the leave comes first: here the release is sent before the
+// pointer's move off the button is handled.)
+TEST_F(Glass, AButtonFreedByItsLeaveHandlerOnAReleaseOffItIsNotTouchedAfterwards) {
+  TAdvGlassButton* b = KeptButton(150, 100);
+  b->OnMouseLeave = [b](TObject*) { b->Free(); };
+  PumpFor(5);
+  EXPECT_EQ(WatchFreed([&] {
+              Down(b, 30, 15);
+              TPoint off = b->ClientToScreen(TPoint(30, 80));
+              SetCursorPos(off.x, off.y);
+              Up(b, 30, 80);
+              PumpFor(30);
+            }),
+            (TFreedAfter{1, 0, 0}));
 }
 
 TEST_F(Glass, ActionGroupAndCheckedLinks) {

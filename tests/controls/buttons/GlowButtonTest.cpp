@@ -78,6 +78,32 @@ struct Glow : ::testing::Test {
     Down(b, x, y);
     Up(b, x, y);
   }
+  // Buttons whose memory is kept when they are freed (see
+  // tests/support/FreedMemory.h): a small one at Left, and one at X that
+  // drops Menu down from a press anywhere on it.
+  TAdvGlowButton* KeptButton(int Left) {
+    auto* b = new TFreedKept<TAdvGlowButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(Left, 120, 40, 32);
+    return b;
+  }
+  TAdvGlowButton* KeptDropDownButton(TPopupMenu* Menu, int X) {
+    auto* b = new TFreedKept<TAdvGlowButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(X, 120, 100, 41);
+    b->SetDropDownButton(true);
+    b->SetDropDownSplit(false);
+    b->SetDropDownMenu(Menu);
+    return b;
+  }
+  // A popup menu of one item, "Pattern".
+  TPopupMenu* PatternMenu() {
+    auto* menu = new TPopupMenu(Form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(L"Pattern");
+    menu->Items()->Add(item);
+    return menu;
+  }
   // Keys as the message loop hands them: CN_KEYDOWN first, then the
   // control's own messages unless consumed.
   void Key(TWinControl* c, WORD vk, wchar_t ch = 0) {
@@ -489,16 +515,8 @@ TEST_F(Glow, AButtonFreedWhileItsMenuIsOpenIsNotTouchedWhenTheMenuCloses) {
   enum class How { Press, F4 };
   for (How how : {How::Press, How::F4}) {
     SCOPED_TRACE(static_cast<int>(how));
-    auto* menu = new TPopupMenu(Form);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption(L"Pattern");
-    menu->Items()->Add(item);
-    auto* b = new TFreedKept<TAdvGlowButton>(Form);
-    b->SetParent(Form);
-    b->SetBounds(150, 120, 100, 41);
-    b->SetDropDownButton(true);
-    b->SetDropDownSplit(false);
-    b->SetDropDownMenu(menu);
+    TPopupMenu* menu = PatternMenu();
+    TAdvGlowButton* b = KeptDropDownButton(menu, 150);
     PumpFor(5);
     HWND window = b->Handle();
     TOwned<TTimer> timer(new TTimer(nullptr));
@@ -531,12 +549,67 @@ TEST_F(Glow, AButtonFreedWhileItsMenuIsOpenIsNotTouchedWhenTheMenuCloses) {
 // afterwards, by its own code and by the layer below. (Its window asks for
 // no double clicks: its OnDblClick never runs.)
 TEST_F(Glow, AButtonFreedByItsOwnPressOrKeyHandlerIsNotTouchedAfterwards) {
-  ExpectFreedByItsOwnHandlersUntouched(Form, false, [this](int Left) {
-    auto* b = new TFreedKept<TAdvGlowButton>(Form);
-    b->SetParent(Form);
-    b->SetBounds(Left, 120, 40, 32);
-    return b;
+  ExpectFreedByItsOwnHandlersUntouched(Form, false, [this](int Left) { return KeptButton(Left); });
+}
+
+// A button freed by its own handler of the pointer entering or leaving it
+// is left alone afterwards: its glow does not start, nor does the layer
+// below go on with the move.
+TEST_F(Glow, AButtonFreedByItsOwnEnterOrLeaveHandlerIsNotTouchedAfterwards) {
+  ExpectFreedByItsEnterOrLeaveHandlerUntouched(Form, [this](int Left) { return KeptButton(Left); });
+}
+
+// A button freed by its own OnDropDown, run by a press on it or by F4, is
+// left alone afterwards: its menu does not open. Real input; the button's
+// memory is kept to show any use.
+TEST_F(Glow, AButtonFreedByItsOwnOnDropDownIsNotTouchedAfterwards) {
+  auto* menu = new TRecordingMenu(Form);
+  for (bool f4 : {false, true}) {
+    SCOPED_TRACE(f4 ? "F4" : "a press");
+    TAdvGlowButton* b = KeptDropDownButton(menu, f4 ? 200 : 20);
+    b->OnDropDown = [b](TObject*) { b->Free(); };
+    PumpFor(5);
+    TPoint at = b->ClientToScreen(TPoint(30, 20));
+    auto play = [&] {
+      if (f4) {
+        EXPECT_TRUE(FocusForInput(Form, b));
+        PressKey(VK_F4);
+      } else {
+        EXPECT_TRUE(PlayInput(ClickInput(at)));
+      }
+      EXPECT_TRUE(PumpUntil([] { return FreedKeptCount() == 1; }, 3000));
+      PumpFor(30);
+    };
+    EXPECT_EQ(WatchFreed(play), (TFreedAfter{1, 0, 0}));
+  }
+  EXPECT_TRUE(menu->Shown.empty());
+}
+
+// The item of a button's own menu that frees the button: the item's click
+// comes after the menu's loop and the press that opened it are over, and
+// nothing touches the button afterwards. Real input, in the menu too.
+TEST_F(Glow, AButtonFreedByAnItemOfItsMenuIsNotTouchedAfterwards) {
+  TPopupMenu* menu = PatternMenu();
+  TAdvGlowButton* b = KeptDropDownButton(menu, 150);
+  menu->Items()->Items(0)->OnClick = [b](TObject*) { b->Free(); };
+  PumpFor(5);
+  TMenuIdleHook hook([menu](HWND) {
+    RECT r{};
+    ASSERT_TRUE(GetMenuItemRect(nullptr, menu->Handle(), 0, &r));
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
   });
+  TPoint at = b->ClientToScreen(TPoint(30, 20));
+  auto play = [&] {
+    EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}}));  // the menu's loop takes the release
+    EXPECT_TRUE(PumpUntil([] { return FreedKeptCount() == 1; }, 3000));
+    PumpFor(30);
+  };
+  EXPECT_EQ(WatchFreed(play), (TFreedAfter{1, 0, 0}));
+  EXPECT_TRUE(hook.Ran());
+  EXPECT_FALSE(hook.TimedOut());
+  EXPECT_EQ(menu->PopupComponent(), nullptr);
 }
 
 TEST_F(Glow, InvokeClickDropsOrTogglesAndClicks) {

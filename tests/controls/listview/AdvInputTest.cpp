@@ -485,9 +485,10 @@ TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
 }
 
 // A handler of a click may free the list: the list is not touched after
-// it. The release that ends a press (a real one; without selection it does
-// the click's work), and the click notification (sent here alone: the
-// platform sends it from the middle of its own button handling).
+// it. The release that ends a press (without selection it does the click's
+// work), and the click notification (the platform's list sends it from the
+// middle of its own handling of the release). Real clicks; the list's
+// memory is kept to show any use.
 struct AdvFreedByClick : AdvInput {
   enum class Hook { MouseUp, Click, LeftClickCell, URLClick };
   TAdvListView* Kept(bool Selection, Hook On) {
@@ -523,10 +524,11 @@ struct AdvFreedByClick : AdvInput {
     TRect r = L->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
     return POINT{X, (r.top + r.bottom) / 2};
   }
-  void ExpectFreedAndUntouched() {
-    EXPECT_EQ(FreedKeptCount(), 1);
-    EXPECT_EQ(UsesOfFreedKept(), 0);
-    ReleaseFreedKept();
+  // A real click at X on the row of a list whose On handler frees it.
+  void ExpectAClickFreesItUntouched(bool Selection, Hook On, int X) {
+    TAdvListView* list = Kept(Selection, On);
+    POINT at = OnRow(list, X);
+    EXPECT_EQ(WatchFreed([&] { RealClick(list, at); }), (TFreedAfter{1, 0, 0}));
   }
 };
 
@@ -538,27 +540,15 @@ TEST_F(AdvFreedByClick, TheReleaseLeavesAFreedListAlone) {
   int x = 40;  // each press beside the one before: no double click
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "selection " << c.Selection << ", hook " << static_cast<int>(c.On));
-    TAdvListView* list = Kept(c.Selection, c.On);
-    TFaultWatch faults;
-    RealClick(list, OnRow(list, x += 20));
-    EXPECT_EQ(faults.Faults(), 0);
-    ExpectFreedAndUntouched();
+    ExpectAClickFreesItUntouched(c.Selection, c.On, x += 20);
   }
 }
 
 TEST_F(AdvFreedByClick, TheClickNotificationLeavesAFreedListAlone) {
+  int x = 40;  // each press beside the one before: no double click
   for (Hook on : {Hook::Click, Hook::LeftClickCell, Hook::URLClick}) {
     SCOPED_TRACE(static_cast<int>(on));
-    TAdvListView* list = Kept(true, on);
-    NMITEMACTIVATE nm{};
-    nm.hdr.hwndFrom = list->Handle();
-    nm.hdr.code = NM_CLICK;
-    nm.iItem = 0;
-    nm.ptAction = OnRow(list, 60);
-    TFaultWatch faults;
-    list->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
-    EXPECT_EQ(faults.Faults(), 0);
-    ExpectFreedAndUntouched();
+    ExpectAClickFreesItUntouched(true, on, x += 20);
   }
 }
 

@@ -292,6 +292,10 @@ void TAdvCustomGlassButton::LButtonUp(TMessage& Message) {
   int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
   FMouseDownInControl = false;
   Invalidate();
+  // The pointer let go off the button leaves it, and the inherited handling
+  // clicks: OnMouseLeave or the click's handler may free the button, which
+  // is then left alone.
+  TFreeWatch watch(this);
   if (FDragging) {
     FDragging = false;
     bool inside = ButtonGroup::Inside(GroupMember(), X, Y);
@@ -308,10 +312,8 @@ void TAdvCustomGlassButton::LButtonUp(TMessage& Message) {
       if (inside && FState != TAdvButtonState::absDown && FState != TAdvButtonState::absExclusive) Invalidate();
     }
     if (!FMouseInControl) TrackPointer();
+    if (watch.Freed()) return;
   }
-  // The inherited handling clicks: the handler may free the button, which
-  // is then left alone.
-  TFreeWatch watch(this);
   TCustomControl::Dispatch(Message);
   if (watch.Freed()) return;
   Invalidate();

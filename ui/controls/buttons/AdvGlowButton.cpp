@@ -553,8 +553,8 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
   // enters the button, as the pointer arriving over it would.
   bool touch = Shift.Contains(TShiftStateItem::ssTouch) || Shift.Contains(TShiftStateItem::ssPen);
   if (touch) MouseEnter();
-  // OnMouseDown (or the menu below) may free the button, which is then
-  // left alone.
+  // OnMouseDown (or OnDropDown, or the menu below) may free the button,
+  // which is then left alone.
   TFreeWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (watch.Freed() || Button != TMouseButton::mbLeft) return;
@@ -584,6 +584,7 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
     FGotButtonClick = false;
     FMouseInControl = false;
     if (OnDropDown) OnDropDown(this);
+    if (watch.Freed()) return;
     if (FDropDownMenu) {
       FDropDownMenu->SetPopupComponent(this);
       FDown = !FDropDownSplit;
@@ -753,11 +754,13 @@ void TAdvCustomGlowButton::DoDropDown() {
     if (FOnInternalDropDown) FOnInternalDropDown(this);
     FDropDownMenu->SetPopupComponent(this);
     FState = TAdvButtonState::absDown;
-    if (OnDropDown) OnDropDown(this);
-    Invalidate();
+    // OnDropDown, or anything while the menu is open, may free the button.
     TFreeWatch watch(this);
+    if (OnDropDown) OnDropDown(this);
+    if (watch.Freed()) return;
+    Invalidate();
     PopupDropDownMenu();
-    if (watch.Freed()) return;  // freed while the menu was open
+    if (watch.Freed()) return;
     FState = TAdvButtonState::absUp;
     Repaint();
   }
@@ -899,13 +902,18 @@ void TAdvCustomGlowButton::DialogChar(TMessage& Message) {
 void TAdvCustomGlowButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+      // OnMouseEnter or OnMouseLeave may free the button, which is then
+      // left alone.
+      TFreeWatch watch(this);
       TCustomControl::Dispatch(Message);
-      MouseEnter();
+      if (watch.Freed()) return;
+      if (Message.Msg == CM_MOUSEENTER)
+        MouseEnter();
+      else
+        MouseLeave();
       return;
-    case CM_MOUSELEAVE:
-      TCustomControl::Dispatch(Message);
-      MouseLeave();
-      return;
+    }
     case WM_LBUTTONUP:
       WMLButtonUp(Message);
       return;
