@@ -61,9 +61,10 @@ bool gGuiWatching = false;
 // Raised under gSyncLock whenever something is queued; the GUI thread's
 // watch reads it without the lock.
 std::atomic<unsigned> gQueuedCount{0};
-// The GUI thread's own: when it last ended a worker's call (0: it has
-// watched since, or never served one).
+// The GUI thread's own: when it last ended a worker's call (0: an idle wait
+// has begun since, or it never served one).
 LONGLONG gLastServed = 0;
+// Under gSyncLock.
 TSyncCounts gCounts;
 
 HANDLE EnsureSyncEvent() {
