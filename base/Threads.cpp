@@ -174,7 +174,16 @@ HANDLE SyncEvent() { return EnsureSyncEvent(); }
 bool CheckSynchronize() {
   if (GetCurrentThreadId() != gMainThreadID) return false;
   bool any = false;
-  for (;;) {
+  // Only what is queued now: a worker that calls again as soon as its call
+  // ends would otherwise keep the GUI thread here for good, its messages
+  // unread. A call queued meanwhile has woken the GUI thread as usual and
+  // is served by the next round.
+  size_t left;
+  {
+    std::lock_guard<TSyncLock> lock(gSyncLock);
+    left = gSyncQueue.size() + gPendingFrees.size();
+  }
+  for (; left > 0; --left) {
     SyncRequest* req = nullptr;
     TThread* finished = nullptr;
     {
@@ -228,7 +237,7 @@ void WaitForMessageOrSynchronize() {
     // exchange of datagrams) sets no event and posts no message, and the GUI
     // thread needs no wake-up. Nothing else ever makes it watch, so it spins
     // only for the bound after each call; messages that arrive meanwhile
-    // are not new to the wait after it, which returns for them at once.
+    // are still new to the wait after it, which returns for them at once.
     const LONGLONG until = gLastServed ? gLastServed + Ticks(gGuiWatchMicroseconds.load()) : 0;
     gLastServed = 0;
     const bool watch = until != 0 && Counter() < until;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "base/ExtCtrls.h"
@@ -151,6 +152,35 @@ TEST(Thread, SynchronizedCallsEndingSoonOrLateGiveTheirResultOrException) {
     EXPECT_FALSE(t->FatalException());
     t->Free();
   }
+}
+
+// A worker that calls the GUI thread again as soon as each call ends does
+// not hold ProcessMessages: each returns having served the calls queued
+// when its messages ran dry, and the worker's calls go on between them. (A
+// bound on the worker's calls ends the test should ProcessMessages keep
+// serving.)
+TEST(Thread, AWorkerCallingWithoutAPauseDoesNotHoldProcessMessages) {
+  const int kMostCalls = 20000;
+  std::atomic<int> served{0};
+  std::atomic<bool> stop{false};
+  auto* t = new TWorker;
+  t->Body = [&](TWorker* w) {
+    for (int i = 0; i < kMostCalls && !stop; ++i) w->Sync([&] { ++served; });
+  };
+  t->Start();
+  ASSERT_TRUE(PumpUntil([&] { return served.load() > 0; }));
+  int most = 0;
+  for (int round = 0; round < 50; ++round) {
+    const int before = served;
+    Application->ProcessMessages();
+    most = std::max(most, served - before);
+    Sleep(1);
+  }
+  stop = true;
+  t->WaitFor();
+  EXPECT_LT(served.load(), kMostCalls);
+  EXPECT_LE(most, 2);
+  t->Free();
 }
 
 // Runs until told to terminate, calling the GUI thread on every pass; records
