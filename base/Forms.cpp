@@ -948,16 +948,20 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
 
 bool TApplication::ProcessMessage(MSG& Msg) {
   if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  HandlePeeked(Msg);
+  return true;
+}
+
+void TApplication::HandlePeeked(MSG& Msg) {
   if (Msg.message == WM_QUIT) {
     FTerminated = true;
-    return true;
+    return;
   }
   HintMessage(Msg);
   if (!IsKeyMsg(Msg)) {
     TranslateMessage(&Msg);
     DispatchMessageW(&Msg);
   }
-  return true;
 }
 
 void TApplication::Idle() {
@@ -978,7 +982,14 @@ void TApplication::HandleMessage() {
 void TApplication::ProcessMessages() {
   Handle();
   MSG msg;
-  while (ProcessMessage(msg)) {
+  // The wake-up messages of workers' calls are taken here without serving
+  // the calls, which run once, after the loop: served inside it, a worker
+  // that calls again as soon as its call ends would post the next wake-up
+  // every time and keep the loop from ever running dry. A modal loop inside
+  // a handler serves them as usual.
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.hwnd == FHandle && msg.message == WM_NULL) continue;
+    HandlePeeked(msg);
   }
   CheckSynchronize();
 }

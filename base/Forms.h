@@ -285,7 +285,8 @@ class TApplication : public TComponent {
   // Shows the main form (minimized when that is its stored state) and runs
   // the message loop until the application terminates.
   void Run();
-  // Handles every message waiting, and the calls queued by workers.
+  // Handles every message waiting, then the calls queued by workers (those
+  // queued by then: a worker that keeps calling does not hold it).
   void ProcessMessages();
   // Handles one message, or waits for one when there is none.
   void HandleMessage();
@@ -348,6 +349,8 @@ class TApplication : public TComponent {
 
  private:
   bool ProcessMessage(MSG& Msg);
+  // Handles a message that was taken from the queue.
+  void HandlePeeked(MSG& Msg);
   bool IsKeyMsg(MSG& Msg);
   // The hint manager's view of a message before it is dispatched.
   void HintMessage(const MSG& Msg);

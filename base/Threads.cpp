@@ -24,6 +24,14 @@ struct SyncRequest {
 
 // How long a worker watches for its call's end before it blocks.
 constexpr LONGLONG kSyncWatchMicroseconds = 500;
+// How long the GUI thread's idle wait watches the queue after it served a
+// worker's call, before it blocks (a worker that calls again meanwhile
+// finds it watching and neither sets the event nor posts a message).
+constexpr LONGLONG kGuiWatchMicroseconds = 500;
+std::atomic<LONGLONG> gGuiWatchMicroseconds{kGuiWatchMicroseconds};
+// How long the idle wait serves calls that came while it watched, one after
+// another, before it returns to the message loop to look at the messages.
+constexpr LONGLONG kWatchedRunMicroseconds = 2000;
 
 // A slim lock: held only for a few instructions, and, unlike the runtime's
 // mutex, waited for without a call to the wineserver when it is contended.
@@ -47,6 +55,17 @@ HANDLE gSyncEvent = nullptr;
 // event alone wakes it.
 bool gSyncEventSet = false;
 bool gIdleWaiting = false;
+// Under gSyncLock: whether the GUI thread watches the queue after a served
+// call (it finds what is queued without the event or a message).
+bool gGuiWatching = false;
+// Raised under gSyncLock whenever something is queued; the GUI thread's
+// watch reads it without the lock.
+std::atomic<unsigned> gQueuedCount{0};
+// The GUI thread's own: when it last ended a worker's call (0: an idle wait
+// has begun since, or it never served one).
+LONGLONG gLastServed = 0;
+// Under gSyncLock.
+TSyncCounts gCounts;
 
 HANDLE EnsureSyncEvent() {
   static std::once_flag once;
@@ -67,12 +86,19 @@ struct TSignal {
 // must not find the lock still held by the thread that woke it.
 TSignal SignalQueued() {
   TSignal signal;
+  gQueuedCount.fetch_add(1, std::memory_order_release);
+  if (gGuiWatching) {
+    ++gCounts.TakenWhileWatching;
+    return signal;
+  }
   // A set event that the GUI thread has not yet taken wakes it all the same.
   if (!gSyncEventSet) {
     gSyncEventSet = true;
     signal.SetEvent = true;
+    ++gCounts.EventsSet;
   }
   signal.Post = !gIdleWaiting;
+  if (signal.Post) ++gCounts.WakeMessages;
   return signal;
 }
 
@@ -82,28 +108,43 @@ void Wake(const TSignal& Signal) {
   if (Signal.Post && WakeMainThread) WakeMainThread();
 }
 
-// The worker's side of a queued call: watches the call's state for a short
-// while, then blocks on Event until the GUI thread sets it.
-void AwaitDone(SyncRequest& Req, HANDLE Event) {
+LONGLONG Counter() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+LONGLONG Ticks(LONGLONG Microseconds) {
   static const LONGLONG frequency = [] {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     return f.QuadPart;
   }();
-  LARGE_INTEGER start, now;
-  QueryPerformanceCounter(&start);
-  const LONGLONG limit = frequency * kSyncWatchMicroseconds / 1000000;
+  return frequency * Microseconds / 1000000;
+}
+
+// Watches until Seen() or the counter reaches Until, without a call to the
+// system but a yield of the processor now and then; returns whether Seen().
+template <class F>
+bool WatchUntil(LONGLONG Until, F Seen) {
   for (unsigned pass = 1;; ++pass) {
-    if (Req.State.load(std::memory_order_acquire) == kSyncDone) return;
+    if (Seen()) return true;
     if (pass % 16 == 0) {
       // Another thread that wants this processor gets it.
       SwitchToThread();
-      QueryPerformanceCounter(&now);
-      if (now.QuadPart - start.QuadPart >= limit) break;
+      if (Counter() >= Until) return Seen();
     } else {
       YieldProcessor();
     }
   }
+}
+
+// The worker's side of a queued call: watches the call's state for a short
+// while, then blocks on Event until the GUI thread sets it.
+void AwaitDone(SyncRequest& Req, HANDLE Event) {
+  if (WatchUntil(Counter() + Ticks(kSyncWatchMicroseconds),
+                 [&] { return Req.State.load(std::memory_order_acquire) == kSyncDone; }))
+    return;
   LONG expected = kSyncWatching;
   if (!Req.State.compare_exchange_strong(expected, kSyncBlocked, std::memory_order_acq_rel)) return;  // done meanwhile
   WaitForSingleObject(Event, INFINITE);
@@ -133,7 +174,16 @@ HANDLE SyncEvent() { return EnsureSyncEvent(); }
 bool CheckSynchronize() {
   if (GetCurrentThreadId() != gMainThreadID) return false;
   bool any = false;
-  for (;;) {
+  // Only what is queued now: a worker that calls again as soon as its call
+  // ends would otherwise keep the GUI thread here for good, its messages
+  // unread. A call queued meanwhile has woken the GUI thread as usual and
+  // is served by the next round.
+  size_t left;
+  {
+    std::lock_guard<TSyncLock> lock(gSyncLock);
+    left = gSyncQueue.size() + gPendingFrees.size();
+  }
+  for (; left > 0; --left) {
     SyncRequest* req = nullptr;
     TThread* finished = nullptr;
     {
@@ -162,16 +212,70 @@ bool CheckSynchronize() {
     // gone: the event is read first, and set only for a worker that blocks.
     HANDLE done = req->Done;
     if (req->State.exchange(kSyncDone, std::memory_order_acq_rel) == kSyncBlocked) SetEvent(done);
+    gLastServed = Counter();
   }
   return any;
 }
 
+TSyncCounts SyncCounts() {
+  std::lock_guard<TSyncLock> lock(gSyncLock);
+  return gCounts;
+}
+
+LONGLONG GuiWatchMicroseconds() { return gGuiWatchMicroseconds; }
+
+void SetGuiWatchMicroseconds(LONGLONG Value) {
+  gGuiWatchMicroseconds = Value > 0 ? Value : kGuiWatchMicroseconds;
+}
+
 void WaitForMessageOrSynchronize() {
   HANDLE event = EnsureSyncEvent();
-  {
-    std::lock_guard<TSyncLock> lock(gSyncLock);
-    if (!gSyncQueue.empty() || !gPendingFrees.empty()) return;
-    gIdleWaiting = true;
+  const LONGLONG runEnd = Counter() + Ticks(kWatchedRunMicroseconds);
+  for (;;) {
+    // Within the bound after a served call the GUI thread watches the queue
+    // before it blocks: a worker that calls again meanwhile (a steady
+    // exchange of datagrams) sets no event and posts no message, and the GUI
+    // thread needs no wake-up. Nothing else ever makes it watch, so it spins
+    // only for the bound after each call; messages that arrive meanwhile
+    // are still new to the wait after it, which returns for them at once.
+    const LONGLONG until = gLastServed ? gLastServed + Ticks(gGuiWatchMicroseconds.load()) : 0;
+    gLastServed = 0;
+    const bool watch = until != 0 && Counter() < until;
+    unsigned seen = 0;
+    bool queued;
+    {
+      std::lock_guard<TSyncLock> lock(gSyncLock);
+      queued = !gSyncQueue.empty() || !gPendingFrees.empty();
+      if (!queued && watch) {
+        gGuiWatching = true;
+        ++gCounts.Watches;
+        seen = gQueuedCount.load(std::memory_order_relaxed);
+      } else if (!queued) {
+        gIdleWaiting = true;
+        ++gCounts.IdleWaits;
+      }
+    }
+    if (!queued && watch) {
+      queued = WatchUntil(until, [&] { return gQueuedCount.load(std::memory_order_acquire) != seen; });
+      std::lock_guard<TSyncLock> lock(gSyncLock);
+      gGuiWatching = false;
+      // What was queued while the watch ran, up to this lock, set no event.
+      queued = queued || !gSyncQueue.empty() || !gPendingFrees.empty();
+      if (!queued) {
+        ++gCounts.WatchesRunOut;
+        gIdleWaiting = true;
+        ++gCounts.IdleWaits;
+      }
+    }
+    if (!queued) break;
+    // Served here, and the next watched for, without a look at the messages
+    // in between: that look is a call to the system (under wine a request
+    // to the wineserver, which the worker's reply waits behind). The
+    // message loop looks again once the run has lasted its bound, so that
+    // a steady exchange keeps no message waiting longer than the run, its
+    // last call and one watch.
+    CheckSynchronize();
+    if (Counter() >= runEnd) return;
   }
   DWORD r = MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT);
   std::lock_guard<TSyncLock> lock(gSyncLock);

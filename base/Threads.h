@@ -41,8 +41,29 @@ extern void (*WakeMainThread)();
 HANDLE SyncEvent();
 // The idle wait of the GUI thread's message loop: until a message arrives
 // or a call is queued (returns at once when one waits already). Calls queued
-// meanwhile set only the event, without a wake-up message.
+// meanwhile set only the event, without a wake-up message. Within
+// GuiWatchMicroseconds after the GUI thread ended a worker's call, it first
+// watches the queue without blocking: a call queued while it watches needs
+// neither the event nor a message, and runs here at once. Such calls run
+// one after another, each watched for after the one before, for up to 2 ms
+// in all before it returns for the loop to look at its messages; a watch
+// that reaches its bound with nothing queued goes on to the blocking wait.
 void WaitForMessageOrSynchronize();
+// The bound of that watch (tests lengthen it; 0 or less restores the
+// default of 500 us).
+LONGLONG GuiWatchMicroseconds();
+void SetGuiWatchMicroseconds(LONGLONG Value);
+// How the GUI thread learned of what was queued for it, counted since the
+// program started (tests read them).
+struct TSyncCounts {
+  unsigned EventsSet = 0;           // the queue's event set
+  unsigned WakeMessages = 0;        // wake-up messages posted
+  unsigned TakenWhileWatching = 0;  // queued while the GUI thread watched: neither of them
+  unsigned Watches = 0;             // watches begun after a served call
+  unsigned WatchesRunOut = 0;       // watches that reached their bound with nothing queued
+  unsigned IdleWaits = 0;           // blocking idle waits begun
+};
+TSyncCounts SyncCounts();
 
 // A worker thread: derive, override Execute, and start it once the object is
 // whole.

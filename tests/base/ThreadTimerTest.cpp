@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "base/ExtCtrls.h"
@@ -153,6 +154,35 @@ TEST(Thread, SynchronizedCallsEndingSoonOrLateGiveTheirResultOrException) {
   }
 }
 
+// A worker that calls the GUI thread again as soon as each call ends does
+// not hold ProcessMessages: each returns having served the calls queued
+// when its messages ran dry, and the worker's calls go on between them. (A
+// bound on the worker's calls ends the test should ProcessMessages keep
+// serving.)
+TEST(Thread, AWorkerCallingWithoutAPauseDoesNotHoldProcessMessages) {
+  const int kMostCalls = 20000;
+  std::atomic<int> served{0};
+  std::atomic<bool> stop{false};
+  auto* t = new TWorker;
+  t->Body = [&](TWorker* w) {
+    for (int i = 0; i < kMostCalls && !stop; ++i) w->Sync([&] { ++served; });
+  };
+  t->Start();
+  ASSERT_TRUE(PumpUntil([&] { return served.load() > 0; }));
+  int most = 0;
+  for (int round = 0; round < 50; ++round) {
+    const int before = served;
+    Application->ProcessMessages();
+    most = std::max(most, served - before);
+    Sleep(1);
+  }
+  stop = true;
+  t->WaitFor();
+  EXPECT_LT(served.load(), kMostCalls);
+  EXPECT_LE(most, 2);
+  t->Free();
+}
+
 // Runs until told to terminate, calling the GUI thread on every pass; records
 // whether Execute had ended when each part of the object was torn down.
 class TLoopingWorker : public TThread {
@@ -268,6 +298,102 @@ TEST(Thread, WaitForHandlesMessagesTheWorkerSends) {
   t->Start();
   t->WaitFor();
   EXPECT_EQ(answer, 0);
+  t->Free();
+}
+
+// Runs the program's own message loop (HandleMessage with its idle wait)
+// until Done() holds or the time is up; a thread timer wakes the idle wait
+// now and then to look.
+bool RunLoopUntil(const std::function<bool()>& Done, DWORD TimeoutMs = 20000) {
+  UINT_PTR wake = SetTimer(nullptr, 0, 20, nullptr);
+  DWORD start = GetTickCount();
+  while (!Done() && GetTickCount() - start <= TimeoutMs) Application->HandleMessage();
+  KillTimer(nullptr, wake);
+  return Done();
+}
+
+// Sets the bound of the GUI thread's watch after a served call, and puts
+// the default back when it goes.
+struct TGuiWatchBound {
+  explicit TGuiWatchBound(LONGLONG Microseconds) { SetGuiWatchMicroseconds(Microseconds); }
+  ~TGuiWatchBound() { SetGuiWatchMicroseconds(0); }
+};
+
+// Waits (bounded) until Changed() holds.
+void WaitOnWorker(const std::function<bool()>& Changed) {
+  for (int i = 0; i < 10000 && !Changed(); ++i) Sleep(1);
+}
+
+// After it served a worker's call, the idle wait watches the queue: a call
+// queued meanwhile finds it watching, and neither the queue's event nor a
+// wake-up message is needed for it. A watch that reaches its bound with
+// nothing queued ends in the blocking wait, and the next call is not taken
+// by a watch.
+TEST(Thread, ACallQueuedWhileTheGuiThreadWatchesNeedsNoWakeUpAndAWatchEndsAtItsBound) {
+  TGuiWatchBound bound(10000000);  // the watch after the first call lasts until the second comes
+  const DWORD gui = GetCurrentThreadId();
+  TSyncCounts first, second, third;
+  DWORD ranOn[3] = {};
+  auto* t = new TWorker;
+  t->Body = [&](TWorker* w) {
+    w->Sync([&] {
+      first = SyncCounts();
+      ranOn[0] = GetCurrentThreadId();
+    });
+    WaitOnWorker([&] { return SyncCounts().Watches != first.Watches; });
+    w->Sync([&] {
+      second = SyncCounts();
+      ranOn[1] = GetCurrentThreadId();
+      SetGuiWatchMicroseconds(0);  // the watch after this call has the usual bound
+    });
+    WaitOnWorker([&] { return SyncCounts().IdleWaits != second.IdleWaits; });
+    w->Sync([&] {
+      third = SyncCounts();
+      ranOn[2] = GetCurrentThreadId();
+    });
+  };
+  t->Start();
+  ASSERT_TRUE(RunLoopUntil([&] { return t->Finished(); }));
+  for (DWORD id : ranOn) EXPECT_EQ(id, gui);
+  // The second call: taken by the watch, nothing set or posted for it.
+  EXPECT_EQ(second.Watches, first.Watches + 1);
+  EXPECT_EQ(second.TakenWhileWatching, first.TakenWhileWatching + 1);
+  EXPECT_EQ(second.EventsSet, first.EventsSet);
+  EXPECT_EQ(second.WakeMessages, first.WakeMessages);
+  // The watch after it reached its bound, the GUI thread blocked, and the
+  // third call was not taken by a watch.
+  EXPECT_EQ(third.WatchesRunOut, second.WatchesRunOut + 1);
+  EXPECT_GT(third.IdleWaits, second.IdleWaits);
+  EXPECT_EQ(third.TakenWhileWatching, second.TakenWhileWatching);
+  t->Free();
+}
+
+// Calls that keep coming while the GUI thread watches after each run one
+// after another without a look at the messages, but only for a short run:
+// the loop still looks at its messages, and a timer keeps ticking.
+TEST(Thread, AStreamOfWatchedCallsKeepsNoTimerWaiting) {
+  TGuiWatchBound bound(10000000);  // no watch reaches its bound while the calls come
+  std::atomic<int> ticks{0};
+  auto* timer = new TTimer(nullptr);
+  timer->SetInterval(10);
+  timer->SetOnTimer([&](TObject*) { ++ticks; });
+  const TSyncCounts before = SyncCounts();
+  auto* t = new TWorker;
+  t->Body = [&](TWorker* w) {
+    DWORD start = GetTickCount();
+    while (ticks < 3 && GetTickCount() - start < 10000) {
+      // Each call comes once the GUI thread watches after the one before.
+      unsigned watches = 0;
+      w->Sync([&] { watches = SyncCounts().Watches; });
+      WaitOnWorker([&] { return SyncCounts().Watches != watches; });
+    }
+    w->Sync([] { SetGuiWatchMicroseconds(0); });  // the last watch has the usual bound
+  };
+  t->Start();
+  ASSERT_TRUE(RunLoopUntil([&] { return t->Finished(); }));
+  EXPECT_GE(ticks.load(), 3);
+  EXPECT_GT(SyncCounts().TakenWhileWatching, before.TakenWhileWatching);
+  timer->Free();
   t->Free();
 }
 
