@@ -63,11 +63,13 @@ void TfrmSmsInBox::CheckBox1Click(TObject*) { OvFormSR1->SaveRegINI(L"accept_inc
 
 void TfrmSmsInBox::AddSMS(const String& number, const String& body) {
   String name = ContactNames && ContactNumbers ? ContactNameOf(*ContactNames, *ContactNumbers, number) : String();
-  TListItem* item = AddRow({number, name, body});
-  item->SetImageIndex(UnreadImage);
-  KeepWithinLimit(item, L"In-box");
-  Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
-  ListView1->SetItemIndex(0);
+  InOneUpdate([&] {
+    TListItem* item = AddRow({number, name, body});
+    item->SetImageIndex(UnreadImage);
+    KeepWithinLimit(item, L"In-box");
+    Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
+    ListView1->SetItemIndex(0);
+  });
 }
 
 void TfrmSmsInBox::ListView1Click(TObject*) {

@@ -397,7 +397,8 @@ void TForm1::SendToPhone(const String& IP, const String& Command) {
 }
 
 void TForm1::AddToLog(const String& Line) {
-  String text = Memo1->Text() + Line + L"\r\n";
+  const String old = Memo1->Text();
+  String text = old + Line + L"\r\n";
   // Only the last lines stay: notes made under a flood must not grow it.
   size_t cut = 0, end = text.size() - 1;
   for (int kept = 0; kept < MaxLogLines && end > 0; ++kept) {
@@ -409,7 +410,27 @@ void TForm1::AddToLog(const String& Line) {
     cut = p + 1;
     end = p;
   }
-  Memo1->SetText(text.substr(cut));
+  if (!Memo1->HandleAllocated() || cut > old.size()) {
+    Memo1->SetText(text.substr(cut));
+    return;
+  }
+  // The field changes in place: the oldest lines come off the start and
+  // the line goes on at the end. Assigned whole, the text would be laid out
+  // whole, line by line, for every line a flood adds (about 20 ms once the
+  // log is full).
+  if (cut > 0) {
+    Memo1->SetSelStart(0);
+    Memo1->SetSelLength(static_cast<int>(cut));
+    Memo1->SetSelText(L"");
+  }
+  Memo1->SetSelStart(static_cast<int>(old.size() - cut));
+  Memo1->SetSelText(Line + L"\r\n");
+  // A field that refused some of it (a length limit) gets the text whole.
+  if (GetWindowTextLengthW(Memo1->Handle()) != static_cast<int>(text.size() - cut)) Memo1->SetText(text.substr(cut));
+  // As an assigned text leaves it: the caret at the start, the first line
+  // at the top.
+  Memo1->SetSelStart(0);
+  Memo1->ScrollCaret();
 }
 
 void TForm1::Rearm(TTimer* Timer) {

@@ -86,12 +86,14 @@ TListItem* TfrmSMSOutBox::FindRow(const String& number, const String& id) {
 void TfrmSMSOutBox::AddSMS(const String& number, const String& body, const String& id, const String& sms_parts_cnt) {
   String name = ContactNames && ContactNumbers ? ContactNameOf(*ContactNames, *ContactNumbers, number) : String();
   static_assert(obSubItemCount == 10, "the ten sub-items of a row, in order");
-  TListItem* row = AddRow({sms_parts_cnt, number, name, body, L"", L"0", id, L"", L"0", L"0"});
-  row->SetImageIndex(InitialDeliveryImage(PartCountOf(sms_parts_cnt)));
-  row->SetStateIndex(0);
-  KeepWithinLimit(row, L"Out-box");
-  Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
-  ListView1->SetItemIndex(0);
+  InOneUpdate([&] {
+    TListItem* row = AddRow({sms_parts_cnt, number, name, body, L"", L"0", id, L"", L"0", L"0"});
+    row->SetImageIndex(InitialDeliveryImage(PartCountOf(sms_parts_cnt)));
+    row->SetStateIndex(0);
+    KeepWithinLimit(row, L"Out-box");
+    Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
+    ListView1->SetItemIndex(0);
+  });
   lbStatus->SetCaption(L"---");
   lbReport->SetCaption(L"---");
 }

@@ -173,6 +173,18 @@ void TSmsBoxForm::SetRowText(TListItem* Row, int Index, const String& Value) {
   FTextBytes = FTextBytes - gone + TextBytes(Value);
 }
 
+void TSmsBoxForm::InOneUpdate(const std::function<void()>& Change) {
+  TListItems* items = ListView1->Items();
+  items->BeginUpdate();
+  try {
+    Change();
+  } catch (...) {
+    items->EndUpdate();
+    throw;
+  }
+  items->EndUpdate();
+}
+
 void TSmsBoxForm::KeepWithinLimit(TListItem* Row, const String& Box) {
   TListItems* items = ListView1->Items();
   TKeepLimit limit = BoxLimit();
@@ -191,9 +203,10 @@ void TSmsBoxForm::KeepWithinLimit(TListItem* Row, const String& Box) {
     if (items->Item(i)->Selected()) selectedDropped = true;
   }
   // Highest indexes first, so that the others keep theirs. One row that
-  // goes (each message of a flood past the bound) leaves the others as
-  // they are drawn; several go inside an update, after which the whole list
-  // is drawn once.
+  // goes alone (a row grown by an error text) leaves the others as they
+  // are drawn; several go inside an update, after which the whole list is
+  // drawn once. A new message's drop is inside its own update already
+  // (InOneUpdate).
   const bool several = dropBytes.size() > 1;
   if (several) items->BeginUpdate();
   for (auto it = dropBytes.rbegin(); it != dropBytes.rend(); ++it) {

@@ -5,6 +5,7 @@
 // the window's settings store.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 #include "app/OvFormSR.h"
@@ -75,6 +76,11 @@ class TSmsBoxForm : public TTaskbarForm {
   TListItem* AddRow(std::initializer_list<String> SubItems);
   // Changes sub-item Index of Row.
   void SetRowText(TListItem* Row, int Index, const String& Value);
+  // Runs Change, the changes a message makes to the list (a row added,
+  // the oldest dropped, the selection moved), inside one update of the
+  // list: the platform list lays out its scroll bar and draws once for the
+  // message instead of once for every row that comes or goes.
+  void InOneUpdate(const std::function<void()>& Change);
   // Keeps the list within the box limit (KeepLimits.h) once Row has been
   // added or has grown: drops the oldest read rows first, then the oldest
   // of the others, never Row, each with a line in the main window's log

@@ -182,7 +182,7 @@ void TListItem::Assign(TPersistent* Source) {
 
 TCustomListView* TListItem::ListView() const { return FOwner ? FOwner->Owner() : nullptr; }
 
-int TListItem::Index() const { return FIndex; }
+int TListItem::Index() const { return FOwner ? static_cast<int>(FSlot - FOwner->FFirstSlot) : -1; }
 
 namespace {
 bool InWindow(const TListItem* Item, TCustomListView* lv) { return lv && lv->HandleAllocated() && Item->Index() >= 0; }
@@ -221,7 +221,7 @@ void TListItem::SetIndent(int Value) {
   if (InWindow(this, lv)) {
     LVITEMW it{};
     it.mask = LVIF_INDENT;
-    it.iItem = FIndex;
+    it.iItem = Index();
     it.iIndent = Value;
     Send(lv->Handle(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
   }
@@ -230,7 +230,7 @@ void TListItem::SetIndent(int Value) {
 bool TListItem::Checked() {
   TCustomListView* lv = ListView();
   if (InWindow(this, lv)) {
-    UINT s = static_cast<UINT>(Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(FIndex), LVIS_STATEIMAGEMASK));
+    UINT s = static_cast<UINT>(Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(Index()), LVIS_STATEIMAGEMASK));
     FChecked = (s >> 12) == 2;
   }
   return FChecked;
@@ -245,7 +245,7 @@ void TListItem::SetChecked(bool Value) {
 bool TListItem::Selected() {
   TCustomListView* lv = ListView();
   if (InWindow(this, lv))
-    FSelected = Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(FIndex), LVIS_SELECTED) != 0;
+    FSelected = Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(Index()), LVIS_SELECTED) != 0;
   return FSelected;
 }
 
@@ -255,18 +255,15 @@ void TListItem::SetSelected(bool Value) {
     FSelected = Value;
     return;
   }
-  if (Value && !lv->MultiSelect()) {
-    // One selection at a time: the rows losing it report first.
-    for (int i = 0; i < FOwner->Count(); ++i)
-      if (i != FIndex && FOwner->Item(i)->Selected()) lv->SetItemStateBits(FOwner->Item(i), 0, LVIS_SELECTED);
-  }
+  // One selection at a time: the rows losing it report first.
+  if (Value && !lv->MultiSelect()) lv->DeselectAllBut(Index());
   lv->SetItemStateBits(this, Value ? LVIS_SELECTED : 0, LVIS_SELECTED);
 }
 
 bool TListItem::Focused() {
   TCustomListView* lv = ListView();
   if (InWindow(this, lv))
-    FFocused = Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(FIndex), LVIS_FOCUSED) != 0;
+    FFocused = Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(Index()), LVIS_FOCUSED) != 0;
   return FFocused;
 }
 
@@ -278,7 +275,7 @@ void TListItem::SetFocused(bool Value) {
 
 void TListItem::MakeVisible(bool PartialOK) {
   TCustomListView* lv = ListView();
-  if (InWindow(this, lv)) Send(lv->Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(FIndex), PartialOK);
+  if (InWindow(this, lv)) Send(lv->Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(Index()), PartialOK);
 }
 
 TRect TListItem::DisplayRect(TDisplayCode Code) {
@@ -286,13 +283,13 @@ TRect TListItem::DisplayRect(TDisplayCode Code) {
   RECT r{};
   if (InWindow(this, lv)) {
     r.left = static_cast<int>(Code);
-    Send(lv->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(FIndex), reinterpret_cast<LPARAM>(&r));
+    Send(lv->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(Index()), reinterpret_cast<LPARAM>(&r));
   }
   return TRect(r);
 }
 
 void TListItem::Delete() {
-  if (FOwner) FOwner->Delete(FIndex);
+  if (FOwner) FOwner->Delete(Index());
 }
 
 void TListItem::Update() {
@@ -332,8 +329,9 @@ void TListItems::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
-void TListItems::Renumber(int From) {
-  for (int i = Max(0, From); i < Count(); ++i) FItems[i]->FIndex = i;
+void TListItems::Renumber() {
+  FFirstSlot = 0;
+  for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->FSlot = static_cast<int64_t>(i);
 }
 
 TListItem* TListItems::Add() { return Insert(Count()); }
@@ -341,8 +339,22 @@ TListItem* TListItems::Add() { return Insert(Count()); }
 TListItem* TListItems::Insert(int Index) {
   if (Index < 0 || Index > Count()) throw EListError(L"List index out of bounds (%d)", {Index});
   auto* item = new TListItem(this);
-  FItems.insert(FItems.begin() + Index, item);
-  Renumber(Index);
+  try {
+    FItems.insert(FItems.begin() + Index, item);
+  } catch (...) {
+    item->FOwner = nullptr;
+    item->Free();
+    throw;
+  }
+  const int n = Count();
+  if (Index < n - 1 - Index) {
+    // Nearer the start: the items before it move one slot down.
+    --FFirstSlot;
+    for (int i = 0; i < Index; ++i) --FItems[i]->FSlot;
+  } else {
+    for (int i = Index + 1; i < n; ++i) ++FItems[i]->FSlot;
+  }
+  item->FSlot = FFirstSlot + Index;
   if (FOwner->HandleAllocated()) FOwner->InsertItemWindow(item);
   return item;
 }
@@ -350,10 +362,16 @@ TListItem* TListItems::Insert(int Index) {
 void TListItems::Delete(int Index) {
   TListItem* item = Item(Index);
   if (FOwner->HandleAllocated()) Send(FOwner->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(Index));
+  const int n = Count();
+  if (Index < n - 1 - Index) {
+    // Nearer the start: the items before it move one slot up.
+    ++FFirstSlot;
+    for (int i = 0; i < Index; ++i) ++FItems[i]->FSlot;
+  } else {
+    for (int i = Index + 1; i < n; ++i) --FItems[i]->FSlot;
+  }
   FItems.erase(FItems.begin() + Index);
-  Renumber(Index);
   item->FOwner = nullptr;
-  item->FIndex = -1;
   item->Free();
 }
 
@@ -361,11 +379,11 @@ void TListItems::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
   if (FOwner->HandleAllocated()) Send(FOwner->Handle(), LVM_DELETEALLITEMS);
-  std::vector<TListItem*> items;
+  std::deque<TListItem*> items;
   items.swap(FItems);
+  FFirstSlot = 0;
   for (TListItem* item : items) {
     item->FOwner = nullptr;
-    item->FIndex = -1;
     item->Free();
   }
   EndUpdate();

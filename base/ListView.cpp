@@ -147,7 +147,7 @@ void TCustomListView::SaveWindowState() {
 void TCustomListView::SaveItemStates() {
   if (!FHandle) return;
   for (TListItem* item : FItems->FItems) {
-    UINT s = static_cast<UINT>(Send(FHandle, LVM_GETITEMSTATE, static_cast<WPARAM>(item->FIndex),
+    UINT s = static_cast<UINT>(Send(FHandle, LVM_GETITEMSTATE, static_cast<WPARAM>(item->Index()),
                                     LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK));
     item->FSelected = (s & LVIS_SELECTED) != 0;
     item->FFocused = (s & LVIS_FOCUSED) != 0;
@@ -161,7 +161,7 @@ void TCustomListView::SaveItemStates() {
 void TCustomListView::InsertItemWindow(TListItem* Item) {
   LVITEMW it{};
   it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_INDENT | LVIF_STATE;
-  it.iItem = Item->FIndex;
+  it.iItem = Item->Index();
   it.pszText = LPSTR_TEXTCALLBACKW;
   it.iImage = I_IMAGECALLBACK;
   it.lParam = reinterpret_cast<LPARAM>(Item);
@@ -189,15 +189,15 @@ void TCustomListView::UpdateItem(TListItem* Item) {
   // A window that does not draw now (hidden, or held by WM_SETREDRAW inside
   // an update bracket) paints every row when it draws again: measuring the
   // row to invalidate it (which asks us for its texts) is work for nothing.
-  if (FHandle && Item->FIndex >= 0 && !FRedrawOff && IsWindowVisible(FHandle))
-    Send(FHandle, LVM_REDRAWITEMS, static_cast<WPARAM>(Item->FIndex), Item->FIndex);
+  if (FHandle && Item->Index() >= 0 && !FRedrawOff && IsWindowVisible(FHandle))
+    Send(FHandle, LVM_REDRAWITEMS, static_cast<WPARAM>(Item->Index()), Item->Index());
 }
 
 void TCustomListView::SetItemStateBits(TListItem* Item, UINT State, UINT Mask) {
   LVITEMW it{};
   it.state = State;
   it.stateMask = Mask;
-  Send(FHandle, LVM_SETITEMSTATE, static_cast<WPARAM>(Item->FIndex), reinterpret_cast<LPARAM>(&it));
+  Send(FHandle, LVM_SETITEMSTATE, static_cast<WPARAM>(Item->Index()), reinterpret_cast<LPARAM>(&it));
 }
 
 void TCustomListView::UpdateColumn(int Index) {
@@ -283,7 +283,7 @@ void TCustomListView::SyncColumns() {
     for (size_t k : inserted) {
       LVITEMW sub{};
       sub.mask = LVIF_TEXT | LVIF_IMAGE;
-      sub.iItem = item->FIndex;
+      sub.iItem = item->Index();
       sub.iSubItem = static_cast<int>(k);
       sub.pszText = LPSTR_TEXTCALLBACKW;
       sub.iImage = I_IMAGECALLBACK;
@@ -394,27 +394,36 @@ void TCustomListView::SetBorderStyle(TBorderStyleKind Value) {
 int TCustomListView::ItemIndex() {
   if (!FHandle) {
     for (TListItem* item : FItems->FItems)
-      if (item->FSelected) return item->FIndex;
+      if (item->FSelected) return item->Index();
     return -1;
   }
+  // Without a selection the platform list would look at every row.
+  if (Send(FHandle, LVM_GETSELECTEDCOUNT) == 0) return -1;
   return static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void TCustomListView::SetItemIndex(int Value) {
   if (Value >= FItems->Count()) Value = -1;
   if (!FHandle) {
-    for (TListItem* item : FItems->FItems) item->FSelected = item->FFocused = item->FIndex == Value;
+    for (TListItem* item : FItems->FItems) item->FSelected = item->FFocused = item->Index() == Value;
     return;
   }
   // The rows losing the selection report before the row gaining it.
-  int from = -1;
-  for (;;) {
+  DeselectAllBut(Value);
+  if (Value >= 0) SetItemStateBits(FItems->Item(Value), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void TCustomListView::DeselectAllBut(int Keep) {
+  // Only the selected rows are visited, and the search ends with the last
+  // of them: asked for the next selected row past the last one, the
+  // platform list would look at every row to the end.
+  int left = static_cast<int>(Send(FHandle, LVM_GETSELECTEDCOUNT));
+  for (int from = -1; left > 0; --left) {
     int i = static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(from), LVNI_SELECTED));
-    if (i < 0 || i == from) break;
-    if (i != Value && i < FItems->Count()) SetItemStateBits(FItems->Item(i), 0, LVIS_SELECTED);
+    if (i < 0 || i <= from) break;
+    if (i != Keep && i < FItems->Count()) SetItemStateBits(FItems->Item(i), 0, LVIS_SELECTED);
     from = i;
   }
-  if (Value >= 0) SetItemStateBits(FItems->Item(Value), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 int TCustomListView::SelCount() {
@@ -431,7 +440,7 @@ TListItem* TCustomListView::Selected() {
   return i >= 0 && i < FItems->Count() ? FItems->Item(i) : nullptr;
 }
 
-void TCustomListView::SetSelected(TListItem* Value) { SetItemIndex(Value ? Value->FIndex : -1); }
+void TCustomListView::SetSelected(TListItem* Value) { SetItemIndex(Value ? Value->Index() : -1); }
 
 TListItem* TCustomListView::ItemFocused() {
   if (!FHandle) {
@@ -463,7 +472,7 @@ void TCustomListView::ClearSelection() { SetItemIndex(-1); }
 
 void TCustomListView::SelectAll() {
   if (!FMultiSelect) return;
-  for (TListItem* item : std::vector<TListItem*>(FItems->FItems)) item->SetSelected(true);
+  for (TListItem* item : std::vector<TListItem*>(FItems->FItems.begin(), FItems->FItems.end())) item->SetSelected(true);
 }
 
 void TCustomListView::Scroll(int DX, int DY) {
@@ -526,7 +535,7 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
   if (!FHandle) {
     std::stable_sort(FItems->FItems.begin(), FItems->FItems.end(),
                      [&](TListItem* a, TListItem* b) { return Compare(a, b, Data) < 0; });
-    FItems->Renumber(0);
+    FItems->Renumber();
     return true;
   }
   TSortContext ctx{&Compare, Data, nullptr};
@@ -545,11 +554,11 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
   }
   std::vector<TListItem*> check = order;
   std::sort(check.begin(), check.end());
-  std::vector<TListItem*> mine = FItems->FItems;
+  std::vector<TListItem*> mine(FItems->FItems.begin(), FItems->FItems.end());
   std::sort(mine.begin(), mine.end());
   if (check == mine) {
-    FItems->FItems = order;
-    FItems->Renumber(0);
+    FItems->FItems.assign(order.begin(), order.end());
+    FItems->Renumber();
   }
   InvalidateRect(FHandle, nullptr, TRUE);
   if (ctx.Error) std::rethrow_exception(ctx.Error);
@@ -561,7 +570,7 @@ void TCustomListView::Clear() { FItems->Clear(); }
 void TCustomListView::EditCaption(TListItem* Item) {
   if (!Item || !FHandle) return;
   if (GetFocus() != FHandle) ::SetFocus(FHandle);
-  Send(FHandle, LVM_EDITLABELW, static_cast<WPARAM>(Item->FIndex));
+  Send(FHandle, LVM_EDITLABELW, static_cast<WPARAM>(Item->Index()));
 }
 
 bool TCustomListView::IsEditing() { return FHandle && Send(FHandle, LVM_GETEDITCONTROL) != 0; }

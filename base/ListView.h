@@ -4,6 +4,8 @@
 // re-created window gets its items back.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "base/Controls.h"
@@ -158,7 +160,9 @@ class TListItem : public TPersistent {
   int FStateIndex = -1;
   int FIndent = 0;
   void* FData = nullptr;
-  int FIndex = -1;
+  // Where the item is in its list: its index is this less the list's first
+  // slot (TListItems).
+  int64_t FSlot = 0;
   // States while there is no window.
   bool FChecked = false;
   bool FSelected = false;
@@ -192,11 +196,17 @@ class TListItems : public TPersistent {
  private:
   friend class TCustomListView;
   friend class TListItem;
-  void Renumber(int From);
+  // The items' slots anew, from the first at 0 (after a sort).
+  void Renumber();
   void Remove(TListItem* Item);
 
   TCustomListView* FOwner;
-  std::vector<TListItem*> FItems;
+  // The items in order. An item's index is its slot less FFirstSlot, so
+  // that an item that comes or goes moves only the slots of the items on
+  // its shorter side: one at the top or at the end moves none, however many
+  // the list holds.
+  std::deque<TListItem*> FItems;
+  int64_t FFirstSlot = 0;
   int FUpdateCount = 0;
 };
 
@@ -340,6 +350,8 @@ class TCustomListView : public TWinControl {
   TListItem* ItemFromNotify(int Index, LPARAM Param) const;
   void SaveItemStates();
   void SetItemStateBits(TListItem* Item, UINT State, UINT Mask);
+  // Takes the selection from every selected row but row Keep, in row order.
+  void DeselectAllBut(int Keep);
   void SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value, int Which);
   void ApplyImageList(TCustomImageList* List, int Which);
   void SyncColumns();

@@ -99,6 +99,10 @@ void TCustomEdit::SelectAll() {
   if (FHandle) SendMessageW(FHandle, EM_SETSEL, 0, -1);
 }
 
+void TCustomEdit::ScrollCaret() {
+  if (FHandle) SendMessageW(FHandle, EM_SCROLLCARET, 0, 0);
+}
+
 void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }

@@ -25,6 +25,8 @@ class TCustomEdit : public TWinControl {
   String SelText();
   void SetSelText(const String& Value);
   void SelectAll();
+  // Scrolls the field so that the caret is in view.
+  void ScrollCaret();
   void Clear() { SetText(L""); }
 
   // Fires once for every change of the text, typed or assigned.

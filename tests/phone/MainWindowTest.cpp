@@ -625,6 +625,9 @@ TEST_F(MainWindow, TheOutBoxKeepsItsBoundAndSaysWhatItDropped) {
 }
 
 TEST_F(MainWindow, TheLogKeepsItsLastLines) {
+  // With its window, as a shown main window has it (the field is then
+  // changed in place).
+  Form1->Memo1->HandleNeeded();
   Form1->Memo1->Clear();
   for (int i = 0; i < TForm1::MaxLogLines + 20; ++i) Form1->AddToLog(L"line " + IntToStr(i));
   String log = Form1->Memo1->Text();
@@ -633,6 +636,11 @@ TEST_F(MainWindow, TheLogKeepsItsLastLines) {
   size_t lines = 0;
   for (wchar_t c : log) lines += c == L'\n';
   EXPECT_EQ(lines, static_cast<size_t>(TForm1::MaxLogLines));
+  // It shows as an assigned text does: the caret at the start and the
+  // first line at the top.
+  EXPECT_EQ(Form1->Memo1->SelStart(), 0);
+  EXPECT_EQ(Form1->Memo1->SelLength(), 0);
+  EXPECT_EQ(SendMessageW(Form1->Memo1->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
 TEST_F(MainWindow, PartCountAddressRequestAndUnknownText) {

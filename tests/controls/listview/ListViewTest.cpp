@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,6 +339,73 @@ TEST_F(ListItems, CustomSortOrdersTheWindowAndTheItemsAlike) {
   // A comparison that raises ends the sort with its exception.
   EXPECT_THROW(List->CustomSort([](TListItem*, TListItem*, LPARAM) -> int { throw Exception(L"no"); }, 0), Exception);
   EXPECT_EQ(List->Items()->Count(), 3);
+}
+
+// Items come and go at the top, at the end and in the middle, are sorted,
+// emptied and filled again, without a window and with one: each item's
+// index is its place in the list, the window's row at that index shows it,
+// and selecting it selects that row.
+TEST_F(ListItems, EveryItemsIndexIsItsPlaceAfterItemsComeAndGo) {
+  enum TAt { Top, Second, Middle, BeforeEnd, End };
+  struct TStep {
+    bool Insert;
+    TAt At;
+  };
+  const TStep steps[] = {{true, End},    {true, End},      {true, End},   {true, Top},       {true, Top},
+                         {true, Middle}, {true, Second},   {true, BeforeEnd}, {false, End},  {false, Top},
+                         {false, Middle}, {false, Second}, {false, BeforeEnd}, {true, Top},  {true, End}};
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "with a window" : "without a window");
+    if (shown) Form->Show();
+    TListItems* items = List->Items();
+    std::vector<String> names;
+    int next = 0;
+    auto check = [&] {
+      ASSERT_EQ(items->Count(), static_cast<int>(names.size()));
+      for (int i = 0; i < items->Count(); ++i) {
+        TListItem* item = items->Item(i);
+        EXPECT_EQ(item->Caption(), names[i]);
+        EXPECT_EQ(item->Index(), i);
+        EXPECT_EQ(items->IndexOf(item), i);
+        if (shown) {
+          EXPECT_EQ(WindowText(List, i, 0), names[i]);
+        }
+      }
+      if (names.empty() || !shown) return;
+      int last = items->Count() - 1;
+      items->Item(last)->SetSelected(true);
+      EXPECT_EQ(List->ItemIndex(), last);
+      items->Item(0)->SetSelected(true);
+      EXPECT_EQ(List->ItemIndex(), 0);
+      EXPECT_EQ(List->SelCount(), 1);
+    };
+    for (int round = 0; round < 2; ++round) {
+      for (const TStep& step : steps) {
+        int n = static_cast<int>(names.size()), end = step.Insert ? n : n - 1;
+        int at = step.At == Top ? 0 : step.At == Second ? 1 : step.At == Middle ? n / 2 : step.At == BeforeEnd ? end - 1 : end;
+        SCOPED_TRACE((step.Insert ? "insert at " : "delete at ") + std::to_string(at));
+        if (step.Insert) {
+          String name = L"r" + IntToStr(next++);
+          items->Insert(at)->SetCaption(name);
+          names.insert(names.begin() + at, name);
+        } else {
+          items->Delete(at);
+          names.erase(names.begin() + at);
+        }
+        check();
+      }
+      {
+        SCOPED_TRACE("sorted");
+        List->CustomSort([](TListItem* x, TListItem* y, LPARAM) { return y->Caption().compare(x->Caption()); }, 0);
+        std::sort(names.begin(), names.end(), std::greater<String>());
+        check();
+      }
+      SCOPED_TRACE("emptied");
+      List->Clear();
+      names.clear();
+      check();
+    }
+  }
 }
 
 TEST_F(ListItems, EditedCaptionPassesThroughTheHandler) {
