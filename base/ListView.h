@@ -198,7 +198,6 @@ class TListItems : public TPersistent {
   friend class TListItem;
   // The items' slots anew, from the first at 0 (after a sort).
   void Renumber();
-  void Remove(TListItem* Item);
 
   TCustomListView* FOwner;
   // The items in order. An item's index is its slot less FFirstSlot, so
