@@ -33,6 +33,19 @@ struct AdvInput : AdvFixture {
     AdvFixture::TearDown();
   }
   void Key(WORD VirtualKey) { SendMessageW(List->Handle(), WM_KEYDOWN, VirtualKey, 0); }
+  // A report list of one row, Caption, whose memory is kept when it is
+  // freed (tests/support/FreedMemory.h), shown in the fixture list's place.
+  TAdvListView* KeptList(const String& Caption) {
+    auto* list = new TFreedKept<TAdvListView>(Form);
+    list->SetParent(Form);
+    list->SetBounds(0, 0, 440, 280);
+    list->SetViewStyle(TViewStyle::vsReport);
+    list->Columns()->Add()->SetWidth(300);
+    list->Items()->Add()->SetCaption(Caption);
+    List->Hide();
+    Form->Show();
+    return list;
+  }
   // The text of the anchors below, and the middle of it at the start of a
   // row's first cell.
   static constexpr const wchar_t* kAnchorText = L"MMMMMMMM";
@@ -492,12 +505,7 @@ TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
 struct AdvFreedByClick : AdvInput {
   enum class Hook { MouseUp, Click, LeftClickCell, URLClick };
   TAdvListView* Kept(bool Selection, Hook On) {
-    auto* list = new TFreedKept<TAdvListView>(Form);
-    list->SetParent(Form);
-    list->SetBounds(0, 0, 440, 280);
-    list->SetViewStyle(TViewStyle::vsReport);
-    list->Columns()->Add()->SetWidth(300);
-    list->Items()->Add()->SetCaption(L"https://example.com/free");
+    TAdvListView* list = KeptList(L"https://example.com/free");
     list->SetURLShow(true);
     list->SetReArrangeItems(true);
     list->SetAllowSelection(Selection);
@@ -516,8 +524,6 @@ struct AdvFreedByClick : AdvInput {
         list->OnURLClick = [freeIt](TObject*, int, const String&, bool&) { freeIt(); };
         break;
     }
-    List->Hide();  // the kept list takes its place
-    Form->Show();
     return list;
   }
   POINT OnRow(TAdvListView* L, int X) {
@@ -775,15 +781,8 @@ TEST_F(AdvEdit, TheEditorCoversTheEmptyImageSlot) {
 // memory is kept to show any use.
 TEST_F(AdvInput, AListFreedByItsRightClickIsNotTouchedAfterwards) {
   TPointerKeeper pointer;
-  auto* list = new TFreedKept<TAdvListView>(Form);
-  list->SetParent(Form);
-  list->SetBounds(0, 0, 440, 280);
-  list->SetViewStyle(TViewStyle::vsReport);
-  list->Columns()->Add()->SetWidth(300);
-  list->Items()->Add()->SetCaption(L"Ann");
+  TAdvListView* list = KeptList(L"Ann");
   list->OnRightClickCell = [list](TObject*, int, int) { list->Free(); };
-  List->Hide();  // the kept list takes its place
-  Form->Show();
   PumpFor(20);
   TRect row = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
   TPoint at = list->ClientToScreen(TPoint(60, (row.top + row.bottom) / 2));
