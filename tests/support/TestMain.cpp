@@ -5,6 +5,7 @@
 #include "base/Dialogs.h"
 #include "base/SysUtils.h"
 #include "base/Units.h"
+#include "tests/support/HeapCheck.h"
 #include "tests/support/TestUnits.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   std::printf("test main: started\n");
   std::fflush(stdout);
   testing::InitGoogleTest(&argc, argv);
+  InstallHeapCheck();
   // A unit that fails to start says why on the console; no message box
   // waits for a click that never comes.
   SetMessageBoxHook([](const String& Text, const String& Caption, UINT) {

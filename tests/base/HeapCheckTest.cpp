@@ -1,0 +1,68 @@
+// The test programs' heap check: each kind of fault is seen, a clean run of
+// allocations is not.
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "tests/support/HeapCheck.h"
+
+namespace {
+
+// Through a volatile pointer, so that the compiler keeps every access.
+unsigned char* volatile gBlock;
+
+TEST(HeapCheck, CleanAllocationsFindNothing) {
+  int before = HeapFaults();
+  for (int i = 0; i < 1000; ++i) {
+    auto* p = new unsigned char[static_cast<size_t>(i) + 1];
+    p[i] = 1;
+    delete[] p;
+  }
+  EXPECT_EQ(0, CheckHeapNow());
+  EXPECT_EQ(before, HeapFaults());
+}
+
+struct TFaultCase {
+  const char* Name;
+  void (*Make)();
+  const char* Text;
+};
+
+class HeapCheckFaults : public testing::TestWithParam<TFaultCase> {};
+
+TEST_P(HeapCheckFaults, AreCountedOnceAndNamed) {
+  ExpectHeapFaults(1);
+  int before = HeapFaults();
+  GetParam().Make();
+  CheckHeapNow();
+  EXPECT_EQ(before + 1, HeapFaults());
+  EXPECT_NE(std::string::npos, LastHeapFault().find(GetParam().Text)) << LastHeapFault();
+  // Seen once: a later check finds nothing new.
+  EXPECT_EQ(0, CheckHeapNow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HeapCheckFaults,
+                         testing::Values(TFaultCase{"DoubleFree",
+                                                    [] {
+                                                      gBlock = static_cast<unsigned char*>(::operator new(24));
+                                                      ::operator delete(gBlock);
+                                                      ::operator delete(gBlock);
+                                                    },
+                                                    "freed twice"},
+                                         TFaultCase{"Overrun",
+                                                    [] {
+                                                      gBlock = static_cast<unsigned char*>(::operator new(24));
+                                                      gBlock[24] = 7;
+                                                      ::operator delete(gBlock);
+                                                    },
+                                                    "past the end"},
+                                         TFaultCase{"WriteAfterFree",
+                                                    [] {
+                                                      gBlock = static_cast<unsigned char*>(::operator new(24));
+                                                      ::operator delete(gBlock);
+                                                      gBlock[3] = 7;
+                                                    },
+                                                    "written to"}),
+                         [](const testing::TestParamInfo<TFaultCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace

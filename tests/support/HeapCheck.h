@@ -1,0 +1,26 @@
+// The test programs' check of the heap: every block that operator new hands
+// out carries a mark before it and a guard after it, and a freed block is
+// poisoned and held back for a while before it goes back to the system.
+// A block freed twice, a guard overwritten past a block's end and a freed
+// block written to are counted as they are found (the last two when the
+// block is freed, or leaves the held-back queue); after each test the
+// process heaps are validated too. InstallHeapCheck adds the listener that
+// fails the test in which a fault was found.
+#pragma once
+
+#include <string>
+
+// Adds the per-test check to GoogleTest's listeners (after InitGoogleTest).
+void InstallHeapCheck();
+
+// Faults found so far in this process, and the text of the last one.
+int HeapFaults();
+std::string LastHeapFault();
+
+// Tells the check that the running test makes N faults on purpose (the
+// check's own tests): they do not fail it.
+void ExpectHeapFaults(int N);
+
+// Checks every block held back since it was freed (a write after the free),
+// and validates the process heaps. Returns the faults found by this call.
+int CheckHeapNow();
