@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <string>
 
 #include "app/ContactSearch.h"
 #include "app/KeepLimits.h"
@@ -261,9 +262,18 @@ TTurns TakeTurns(const std::function<void()>& Box, const std::function<void()>& 
   return {Median(box), Median(plain), Median(ratio)};
 }
 
+// A ratio of runs below a microsecond tells the cost of a call, not of
+// the work: it shows as "-".
+std::string RatioText(const TTurns& T) {
+  if (T.Box < 1 || T.Plain < 1) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", T.Ratio);
+  return text;
+}
+
 void TurnsLine(const char* Name, const TTurns (&T)[2], const String& Full) {
-  std::printf("  %-40s %8.1f %8.1f %9.1f %8.1f %8.2f %6.2f   %s\n", Name, T[0].Box, T[1].Box, T[0].Plain, T[1].Plain,
-              T[0].Ratio, T[1].Ratio, WideToAnsi(Full).c_str());
+  std::printf("  %-40s %8.1f %8.1f %9.1f %8.1f %8s %6s   %s\n", Name, T[0].Box, T[1].Box, T[0].Plain, T[1].Plain,
+              RatioText(T[0]).c_str(), RatioText(T[1]).c_str(), WideToAnsi(Full).c_str());
   std::fflush(stdout);
 }
 
