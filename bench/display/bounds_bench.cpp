@@ -28,6 +28,7 @@
 #include "app/ContactSearch.h"
 #include "app/KeepLimits.h"
 #include "app/OutBoxStatus.h"
+#include "bench/TakeTurns.h"
 #include "bench/display/ProgramBench.h"
 
 namespace {
@@ -231,48 +232,23 @@ std::vector<String> OutBoxRow(int I) {
   return {L"", L"1", Number(I), L"", L"text", L"", L"0", IntToStr(I), L"", L"0", L"0"};
 }
 
-// Two ways of doing the same thing, run batch by batch taking turns (the
-// first of each batch alternating), so that a busy moment of the machine
-// falls on both: microseconds a run of each way, and their ratio, the
-// medians of the batches.
-struct TTurns {
-  double Box, Plain, Ratio;
-};
-TTurns TakeTurns(const std::function<void()>& Box, const std::function<void()>& Plain) {
-  const int kBatches = 15, kRuns = 10;
-  auto batch = [&](const std::function<void()>& F) {
-    double start = NowMs();
-    for (int i = 0; i < kRuns; ++i) F();
-    return 1000 * (NowMs() - start) / kRuns;
-  };
-  std::vector<double> box, plain, ratio;
-  for (int b = 0; b < kBatches; ++b) {
-    double x, y;
-    if (b % 2 == 0) {
-      x = batch(Box);
-      y = batch(Plain);
-    } else {
-      y = batch(Plain);
-      x = batch(Box);
-    }
-    box.push_back(x);
-    plain.push_back(y);
-    ratio.push_back(x / y);
-  }
-  return {Median(box), Median(plain), Median(ratio)};
+// Ours and the platform's way in turns (bench/TakeTurns.h): 15 batches of
+// 10 runs each.
+TTurnTimes Turns(const std::function<void()>& Box, const std::function<void()>& Plain) {
+  return TakeTurns(Box, Plain, 10, 15);
 }
 
 // A ratio of runs below a microsecond tells the cost of a call, not of
 // the work: it shows as "-".
-std::string RatioText(const TTurns& T) {
-  if (T.Box < 1 || T.Plain < 1) return "-";
+std::string RatioText(const TTurnTimes& T) {
+  if (T.Ours < 1 || T.Platform < 1) return "-";
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", T.Ratio);
   return text;
 }
 
-void TurnsLine(const char* Name, const TTurns (&T)[2], const String& Full) {
-  std::printf("  %-40s %8.1f %8.1f %9.1f %8.1f %8s %6s   %s\n", Name, T[0].Box, T[1].Box, T[0].Plain, T[1].Plain,
+void TurnsLine(const char* Name, const TTurnTimes (&T)[2], const String& Full) {
+  std::printf("  %-40s %8.1f %8.1f %9.1f %8.1f %8s %6s   %s\n", Name, T[0].Ours, T[1].Ours, T[0].Platform, T[1].Platform,
               RatioText(T[0]).c_str(), RatioText(T[1]).c_str(), WideToAnsi(Full).c_str());
   std::fflush(stdout);
 }
@@ -286,7 +262,7 @@ void OutBoxNewsFigures() {
   const int limit = static_cast<int>(DefaultBoxLimit.Count);
   TListItems* rows = frmSMSOutBox->ListView1->Items();
   TPlainList plain(frmSMSOutBox->ListView1);
-  TTurns status[2], report[2], none[2];
+  TTurnTimes status[2], report[2], none[2];
   for (int full = 0; full < 2; ++full) {
     const int n = full ? limit : 1;
     frmSMSOutBox->ClearClick(nullptr);
@@ -308,11 +284,11 @@ void OutBoxNewsFigures() {
     plain.Show(n - 1);
     Pump();
     const String number = Number(0), id = L"0", other = Number(limit + 1);
-    status[full] = TakeTurns([&] { Deliver(L"AT+SMS_SEND_STATUS=" + number + L"," + id + L",1,"); },
+    status[full] = Turns([&] { Deliver(L"AT+SMS_SEND_STATUS=" + number + L"," + id + L",1,"); },
                              [&] { plain.OutBoxNews(number, id, false); });
-    report[full] = TakeTurns([&] { Deliver(L"AT+SMS_DELIVERED_OK=" + number + L"," + id); },
+    report[full] = Turns([&] { Deliver(L"AT+SMS_DELIVERED_OK=" + number + L"," + id); },
                              [&] { plain.OutBoxNews(number, id, true); });
-    none[full] = TakeTurns([&] { Deliver(L"AT+SMS_SEND_STATUS=" + other + L"," + id + L",1,"); },
+    none[full] = Turns([&] { Deliver(L"AT+SMS_SEND_STATUS=" + other + L"," + id + L",1,"); },
                            [&] { plain.OutBoxNews(other, id, false); });
   }
   const String full = IntToStr(rows->Count()) + L" rows";
@@ -344,7 +320,7 @@ int PlainNameLookup(const std::vector<String>& Numbers, const String& Sender) {
 // with short names (the count bound comes first).
 void NameLookupFigures() {
   const String sender = L"+48700123456";
-  TTurns turns[2];
+  TTurnTimes turns[2];
   volatile size_t sink = 0;
   for (int full = 0; full < 2; ++full) {
     Deliver(L"AT+NEW_CONTACTS");
@@ -357,7 +333,7 @@ void NameLookupFigures() {
     }
     std::vector<String> numbers;
     for (int i = 0; i < ContactNumbers->Count(); ++i) numbers.push_back(ContactNumbers->Strings(i));
-    turns[full] = TakeTurns([&] { sink = sink + ContactNameOf(*ContactNames, *ContactNumbers, sender).size(); },
+    turns[full] = Turns([&] { sink = sink + ContactNameOf(*ContactNames, *ContactNumbers, sender).size(); },
                             [&] { sink = sink + static_cast<size_t>(PlainNameLookup(numbers, sender) + 1); });
   }
   TurnsLine("SMS sender's name, number in no contact", turns, IntToStr(ContactNames->Count()) + L" contacts");
