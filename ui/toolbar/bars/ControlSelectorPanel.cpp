@@ -113,6 +113,10 @@ void TControlSelectorPanel::Destroy() {
   if (FAddAndRemovePopup) {
     FAddAndRemovePopup->PopupForm()->OnHide = nullptr;
     FAddAndRemovePopup->SetOnDeActivateHide(nullptr);
+    // The inherited Destroy frees it, as an owned component, without a
+    // word to the panel; the panel's removal from its window is told to
+    // the panel itself after that.
+    FAddAndRemovePopup = nullptr;
   }
   TOptionSelectorPanel::Destroy();
 }
