@@ -12,9 +12,11 @@
 
 namespace {
 
+// A glow button smaller than large, or a toolbar button (of a class derived
+// from it too).
 bool IsSmallRibbonButton(TControl* C) {
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C)) return g->ButtonSizeState() != TButtonSizeState::bsLarge;
-  return IsClass(C, L"TAdvToolBarButton");
+  return dynamic_cast<TAdvToolBarButton*>(C) != nullptr;
 }
 
 }  // namespace
