@@ -165,7 +165,15 @@ void TControlSelectorPanel::ClearControlList() {
 void TControlSelectorPanel::RemoveControl(TControl* AControl) {
   TOptionSelectorPanel::RemoveControl(AControl);
   if (IsDestroying()) return;
-  if (FControlList->Remove(AControl) >= 0) ArrangeControls();
+  if (FControlList->Remove(AControl) >= 0) {
+    ArrangeControls();
+    // The open window takes the panel's new size.
+    TOptionSelectorWindow* window = DropDownWindow();
+    if (window && window->OptionsPanel() == this && window->Visible()) window->SetWindowSize();
+  }
+  // The toolbar hears of an item of its own that left otherwise than by
+  // its own hand.
+  if (TAdvCustomToolBar* toolBar = AdvToolBar()) toolBar->OptionWindowControlRemoved(AControl);
   TellQuickAccessToolBar();
 }
 
