@@ -76,6 +76,11 @@ struct Dialogs : CustomizerFixture {
   // the dialog shows and must end it. Returns whether Act ran.
   bool RunCustomizer(const std::function<void(TCustomizerForm*)>& Act, TAdvCustomToolBar* ToolBar = nullptr) {
     if (!ToolBar) ToolBar = Bar;
+    return WhenDialogShows(Act, [&] { ToolBar->Customizer()->ShowCustomizer(ToolBar); });
+  }
+  // Runs Open, which opens the dialog; Act runs from a timer once the
+  // dialog shows and must end it. Returns whether Act ran.
+  static bool WhenDialogShows(const std::function<void(TCustomizerForm*)>& Act, const std::function<void()>& Open) {
     bool ran = false;
     TOwned<TTimer> timer(new TTimer(nullptr));
     timer->SetInterval(10);
@@ -86,7 +91,7 @@ struct Dialogs : CustomizerFixture {
       ran = true;
       Act(f);
     });
-    ToolBar->Customizer()->ShowCustomizer(ToolBar);
+    Open();
     return ran;
   }
   // Runs the button dialog of the selected row; Act ends it.
@@ -777,17 +782,8 @@ struct ChevronCustomizer : Dialogs {
     if (!PumpUntil([&] { return panel->CustomizeOptionWindow() && panel->CustomizeOptionWindow()->Visible(); }))
       return false;
     TCustomizeOption* entry = panel->CustomizeOptionPanel();
-    bool ran = false;
-    TOwned<TTimer> timer(new TTimer(nullptr));
-    timer->SetInterval(10);
-    timer->SetOnTimer([&](TObject*) {
-      TCustomizerForm* f = CustomizerForm();
-      if (!f || !f->Visible() || ran) return;
-      timer->SetEnabled(false);
-      ran = true;
-      Act(f);
-    });
-    bool clicked = Click(Middle(entry, entry->GetButtonRect()));
+    bool clicked = false;
+    bool ran = WhenDialogShows(Act, [&] { clicked = Click(Middle(entry, entry->GetButtonRect())); });
     return clicked && ran && !CustomizerForm();
   }
   // In the dialog: a click on one of the buttons that end it (the dialog
