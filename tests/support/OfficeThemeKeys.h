@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Registry.h"
 #include "tests/support/FreedMemory.h"
 #include "ui/draw/OfficeTheme.h"
@@ -35,6 +37,22 @@ struct OfficeThemeKeys {
     reg.CloseKey();
     reg.OpenKey(L"\\Software\\Microsoft\\Office\\15.0\\Common", true);
     reg.WriteInteger(L"UI Theme", UiTheme);
+  }
+  // Makes the window of Form anew by Remake, Form holding a styler that
+  // follows the theme through Window: Window takes a new handle with the
+  // form's, and Notifier counts that one in place of the old one.
+  static void ExpectFollowedThroughNewWindow(TWinControl* Form, TThemeFollowerWindow* Window,
+                                             TThemeNotifier* Notifier, const std::function<void()>& Remake) {
+    HWND form = Form->Handle(), old = Window->Handle();
+    ASSERT_EQ(Window->Registered(), old);
+    int count = Notifier->RegMonitorThread()->WindowCount();
+    Remake();
+    ASSERT_NE(Form->Handle(), form) << "the form kept its window";
+    ASSERT_TRUE(Window->HandleAllocated());
+    EXPECT_NE(Window->Handle(), old);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(Window->Registered(), Window->Handle());
+    EXPECT_EQ(Notifier->RegMonitorThread()->WindowCount(), count);
   }
   // Frees Form, which holds a styler whose notifier window (a kept freed
   // one, the form's child) is registered with Notifier: the form frees the

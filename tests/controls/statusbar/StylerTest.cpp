@@ -442,6 +442,40 @@ TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt)
   n->Free();
 }
 
+// A styler following the theme on a form whose window is made anew (its
+// border style): its notifier window takes a new handle with the form's,
+// the notifier counts that one in place of the old, and a theme change
+// reaches the styler there; switching the adaptation off takes the handle
+// off, also after the form made its window anew once more.
+TEST_F(ThemeFixture, AStylerFollowsTheThemeThroughItsFormsNewWindow) {
+  Office2013(0);
+  TThemeNotifier* n = GetThemeNotifier(Form);
+  TRegMonitorThread* t = n->RegMonitorThread();
+  ASSERT_NE(t, nullptr);
+  OfficeStatusBar::TNotifierWindow* w = Styler->NotifierWindow();
+  w->HandleNeeded();
+  Styler->SetAutoThemeAdapt(true);
+  ASSERT_EQ(Styler->Style(), S::psOffice2013White);
+  ASSERT_EQ(t->WindowCount(), 1);
+  const struct {
+    TFormBorderStyle Border;
+    int UiTheme;
+    S Want;
+  } steps[] = {{TFormBorderStyle::bsSingle, 2, S::psOffice2013Gray},
+               {TFormBorderStyle::bsSizeable, 1, S::psOffice2013LightGray}};
+  for (const auto& step : steps) {
+    ExpectFollowedThroughNewWindow(Form, w, n, [&] { Form->SetBorderStyle(step.Border); });
+    ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+    Office2013(step.UiTheme);
+    EXPECT_TRUE(PumpUntil([&] { return Styler->Style() == step.Want; })) << step.UiTheme;
+  }
+  Form->SetBorderStyle(TFormBorderStyle::bsSingle);
+  Styler->SetAutoThemeAdapt(false);
+  EXPECT_EQ(t->WindowCount(), 0);
+  EXPECT_EQ(w->Registered(), nullptr);
+  n->Free();
+}
+
 TEST_F(ThemeFixture, TheNotifierWindowHearsTheSystemThemeChange) {
   Office2013(1);
   Styler->SetAutoThemeAdapt(true);

@@ -6,6 +6,7 @@
 
 #include "base/Forms.h"
 #include "tests/support/FreedMemory.h"
+#include "tests/support/Gui.h"
 #include "tests/support/OfficeThemeKeys.h"
 #include "tests/toolbar/stylers/StylerDoubles.h"
 #include "ui/draw/GdiPlus.h"
@@ -161,6 +162,46 @@ TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt)
   form->EndLoading();  // Loaded registers it
   ASSERT_EQ(styler->NotifierWindow()->Parent(), form);
   ExpectFormFreedLeavesNothingOfTheNotifierWindow(form, n);
+  n->Free();
+}
+
+// A styler following the theme on a shown form whose window is made anew
+// (its border style): its notifier window takes a new handle with the
+// form's, the notifier counts that one in place of the old, and a theme
+// change reaches the styler there; switching the adaptation off takes the
+// handle off, also after the form made its window anew once more.
+TEST_F(ThemeFixture, AStylerFollowsTheThemeThroughItsFormsNewWindow) {
+  Office2013(0);
+  auto* form = new TForm(Owner);
+  form->BeginLoading();
+  form->SetBounds(40, 40, 300, 200);
+  auto* styler = new TAdvToolBarOfficeStyler(form);
+  styler->SetAutoThemeAdapt(true);
+  form->EndLoading();  // Loaded registers it
+  form->ShowNoActivate();
+  TThemeNotifier* n = GetThemeNotifier(nullptr);
+  TRegMonitorThread* t = n->RegMonitorThread();
+  ASSERT_NE(t, nullptr);
+  AdvToolBar::TNotifierWindow* w = styler->NotifierWindow();
+  ASSERT_EQ(w->Parent(), form);
+  ASSERT_EQ(styler->Style(), S::bsOffice2013White);
+  ASSERT_EQ(t->WindowCount(), 1);
+  const struct {
+    TFormBorderStyle Border;
+    int UiTheme;
+    S Want;
+  } steps[] = {{TFormBorderStyle::bsSingle, 2, S::bsOffice2013Gray},
+               {TFormBorderStyle::bsToolWindow, 1, S::bsOffice2013LightGray}};
+  for (const auto& step : steps) {
+    ExpectFollowedThroughNewWindow(form, w, n, [&] { form->SetBorderStyle(step.Border); });
+    ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+    Office2013(step.UiTheme);
+    EXPECT_TRUE(PumpUntil([&] { return styler->Style() == step.Want; })) << step.UiTheme;
+  }
+  form->SetBorderStyle(TFormBorderStyle::bsSizeable);
+  styler->SetAutoThemeAdapt(false);
+  EXPECT_EQ(t->WindowCount(), 0);
+  EXPECT_EQ(w->Registered(), nullptr);
   n->Free();
 }
 
