@@ -450,29 +450,13 @@ TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt)
 TEST_F(ThemeFixture, AStylerFollowsTheThemeThroughItsFormsNewWindow) {
   Office2013(0);
   TThemeNotifier* n = GetThemeNotifier(Form);
-  TRegMonitorThread* t = n->RegMonitorThread();
-  ASSERT_NE(t, nullptr);
-  OfficeStatusBar::TNotifierWindow* w = Styler->NotifierWindow();
-  w->HandleNeeded();
+  Styler->NotifierWindow()->HandleNeeded();
   Styler->SetAutoThemeAdapt(true);
   ASSERT_EQ(Styler->Style(), S::psOffice2013White);
-  ASSERT_EQ(t->WindowCount(), 1);
-  const struct {
-    TFormBorderStyle Border;
-    int UiTheme;
-    S Want;
-  } steps[] = {{TFormBorderStyle::bsSingle, 2, S::psOffice2013Gray},
-               {TFormBorderStyle::bsSizeable, 1, S::psOffice2013LightGray}};
-  for (const auto& step : steps) {
-    ExpectFollowedThroughNewWindow(Form, w, n, [&] { Form->SetBorderStyle(step.Border); });
-    ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
-    Office2013(step.UiTheme);
-    EXPECT_TRUE(PumpUntil([&] { return Styler->Style() == step.Want; })) << step.UiTheme;
-  }
-  Form->SetBorderStyle(TFormBorderStyle::bsSingle);
-  Styler->SetAutoThemeAdapt(false);
-  EXPECT_EQ(t->WindowCount(), 0);
-  EXPECT_EQ(w->Registered(), nullptr);
+  ExpectThemeFollowedThroughNewWindows(
+      Form, Styler->NotifierWindow(), n,
+      [&](int UiTheme) { return Styler->Style() == (UiTheme == 2 ? S::psOffice2013Gray : S::psOffice2013LightGray); },
+      [&] { Styler->SetAutoThemeAdapt(false); });
   n->Free();
 }
 

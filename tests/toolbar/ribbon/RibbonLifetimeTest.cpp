@@ -566,6 +566,39 @@ struct RibbonWindowFreeing : ::testing::Test {
     r.Pager->ShowFloatingRibbon();
     return r;
   }
+  enum class TStep { HideRibbon, Pump, TakeOff, FreePager, FreeForm };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+  };
+  // Floats the page on a form (shown or not) and takes the steps of each
+  // case: the floating ribbon's window is freed once and not touched after.
+  static void ExpectFreedOnce(bool Shown, const std::vector<TCase>& Cases) {
+    for (const TCase& c : Cases) {
+      SCOPED_TRACE(c.Name);
+      TRibbon r = FloatingOnForm(Shown);
+      TMinimizedRibbonWindow* window = r.Pager->FloatingRibbonWindow();
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(window->Visible());
+      // Without a shown form, the floating ribbon has no window of its own.
+      ASSERT_EQ(window->HandleAllocated(), Shown);
+      TFreedAfter after = WatchFreed([&] {
+        for (TStep s : c.Steps) switch (s) {
+            case TStep::HideRibbon: r.Pager->HideFloatingRibbon(); break;
+            case TStep::Pump: PumpFor(20); break;
+            case TStep::TakeOff:
+              r.Pager->SetParent(nullptr);
+              EXPECT_FALSE(window->HandleAllocated());
+              break;
+            case TStep::FreePager: r.Pager->Free(); break;
+            case TStep::FreeForm: r.Form->Free(); break;
+          }
+        // Whatever freeing was asked for has come by now.
+        PumpFor(20);
+      });
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    }
+  }
 };
 
 }  // namespace
@@ -573,39 +606,16 @@ struct RibbonWindowFreeing : ::testing::Test {
 // A form that is hidden (so the floating ribbon shown by code has no window
 // of its own): the floating ribbon goes with the form, with the pager, or is
 // hidden first, and the form or the pager goes before or after the freeing
-// it asked for. Each time the window is freed once and not touched after.
+// it asked for.
 TEST_F(RibbonWindowFreeing, AHiddenFormsFloatingRibbonShownByCodeIsFreedOnce) {
-  enum class TStep { HideRibbon, Pump, FreePager, FreeForm };
   using enum TStep;
-  struct Case {
-    const char* Name;
-    std::vector<TStep> Steps;
-  } cases[] = {
-      {"the form freed while it floats", {FreeForm}},
-      {"the pager freed while it floats", {FreePager, Pump, FreeForm}},
-      {"hidden, then the form freed", {HideRibbon, FreeForm}},
-      {"hidden, then the pager freed", {HideRibbon, FreePager, Pump, FreeForm}},
-      {"hidden, messages served, then the form freed", {HideRibbon, Pump, FreeForm}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TRibbon r = FloatingOnForm(false);
-    TMinimizedRibbonWindow* window = r.Pager->FloatingRibbonWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->Visible());
-    ASSERT_FALSE(window->HandleAllocated());
-    TFreedAfter after = WatchFreed([&] {
-      for (TStep s : c.Steps) switch (s) {
-          case HideRibbon: r.Pager->HideFloatingRibbon(); break;
-          case Pump: PumpFor(20); break;
-          case FreePager: r.Pager->Free(); break;
-          case FreeForm: r.Form->Free(); break;
-        }
-      // Whatever freeing was asked for has come by now.
-      PumpFor(20);
-    });
-    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
-  }
+  ExpectFreedOnce(false, {
+                             {"the form freed while it floats", {FreeForm}},
+                             {"the pager freed while it floats", {FreePager, Pump, FreeForm}},
+                             {"hidden, then the form freed", {HideRibbon, FreeForm}},
+                             {"hidden, then the pager freed", {HideRibbon, FreePager, Pump, FreeForm}},
+                             {"hidden, messages served, then the form freed", {HideRibbon, Pump, FreeForm}},
+                         });
 }
 
 // A shown form: the floating ribbon has a window of its own, and its
@@ -613,42 +623,19 @@ TEST_F(RibbonWindowFreeing, AHiddenFormsFloatingRibbonShownByCodeIsFreedOnce) {
 // arrives (the form, the pager, the pager's place on the form, which takes
 // the floating ribbon's window with it) leaves one freeing.
 TEST_F(RibbonWindowFreeing, AFloatingRibbonWithAWindowIsFreedOnceWhateverGoesFirst) {
-  enum class TStep { HideRibbon, Pump, TakeOff, FreePager, FreeForm };
   using enum TStep;
-  struct Case {
-    const char* Name;
-    std::vector<TStep> Steps;
-  } cases[] = {
-      {"the form freed while it floats", {FreeForm}},
-      {"hidden, then the form freed", {HideRibbon, FreeForm}},
-      {"hidden, then the pager freed", {HideRibbon, FreePager, Pump, FreeForm}},
-      {"hidden, messages served, then the pager freed", {HideRibbon, Pump, FreePager, FreeForm}},
-      {"the pager taken off its form while it floats, then freed", {TakeOff, FreePager, Pump, FreeForm}},
-      {"the pager taken off its form while it floats, hidden, then freed",
-       {TakeOff, HideRibbon, Pump, FreePager, FreeForm}},
-      {"hidden, the pager taken off its form, then freed", {HideRibbon, TakeOff, Pump, FreePager, FreeForm}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TRibbon r = FloatingOnForm(true);
-    TMinimizedRibbonWindow* window = r.Pager->FloatingRibbonWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->HandleAllocated());
-    TFreedAfter after = WatchFreed([&] {
-      for (TStep s : c.Steps) switch (s) {
-          case HideRibbon: r.Pager->HideFloatingRibbon(); break;
-          case Pump: PumpFor(20); break;
-          case TakeOff:
-            r.Pager->SetParent(nullptr);
-            EXPECT_FALSE(window->HandleAllocated());
-            break;
-          case FreePager: r.Pager->Free(); break;
-          case FreeForm: r.Form->Free(); break;
-        }
-      PumpFor(20);
-    });
-    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
-  }
+  ExpectFreedOnce(true, {
+                            {"the form freed while it floats", {FreeForm}},
+                            {"hidden, then the form freed", {HideRibbon, FreeForm}},
+                            {"hidden, then the pager freed", {HideRibbon, FreePager, Pump, FreeForm}},
+                            {"hidden, messages served, then the pager freed", {HideRibbon, Pump, FreePager, FreeForm}},
+                            {"the pager taken off its form while it floats, then freed",
+                             {TakeOff, FreePager, Pump, FreeForm}},
+                            {"the pager taken off its form while it floats, hidden, then freed",
+                             {TakeOff, HideRibbon, Pump, FreePager, FreeForm}},
+                            {"hidden, the pager taken off its form, then freed",
+                             {HideRibbon, TakeOff, Pump, FreePager, FreeForm}},
+                        });
 }
 
 // The window freed by its own hide timer, with and without a window of its

@@ -6,7 +6,6 @@
 
 #include "base/Forms.h"
 #include "tests/support/FreedMemory.h"
-#include "tests/support/Gui.h"
 #include "tests/support/OfficeThemeKeys.h"
 #include "tests/toolbar/stylers/StylerDoubles.h"
 #include "ui/draw/GdiPlus.h"
@@ -180,28 +179,12 @@ TEST_F(ThemeFixture, AStylerFollowsTheThemeThroughItsFormsNewWindow) {
   form->EndLoading();  // Loaded registers it
   form->ShowNoActivate();
   TThemeNotifier* n = GetThemeNotifier(nullptr);
-  TRegMonitorThread* t = n->RegMonitorThread();
-  ASSERT_NE(t, nullptr);
-  AdvToolBar::TNotifierWindow* w = styler->NotifierWindow();
-  ASSERT_EQ(w->Parent(), form);
+  ASSERT_EQ(styler->NotifierWindow()->Parent(), form);
   ASSERT_EQ(styler->Style(), S::bsOffice2013White);
-  ASSERT_EQ(t->WindowCount(), 1);
-  const struct {
-    TFormBorderStyle Border;
-    int UiTheme;
-    S Want;
-  } steps[] = {{TFormBorderStyle::bsSingle, 2, S::bsOffice2013Gray},
-               {TFormBorderStyle::bsToolWindow, 1, S::bsOffice2013LightGray}};
-  for (const auto& step : steps) {
-    ExpectFollowedThroughNewWindow(form, w, n, [&] { form->SetBorderStyle(step.Border); });
-    ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
-    Office2013(step.UiTheme);
-    EXPECT_TRUE(PumpUntil([&] { return styler->Style() == step.Want; })) << step.UiTheme;
-  }
-  form->SetBorderStyle(TFormBorderStyle::bsSizeable);
-  styler->SetAutoThemeAdapt(false);
-  EXPECT_EQ(t->WindowCount(), 0);
-  EXPECT_EQ(w->Registered(), nullptr);
+  ExpectThemeFollowedThroughNewWindows(
+      form, styler->NotifierWindow(), n,
+      [&](int UiTheme) { return styler->Style() == (UiTheme == 2 ? S::bsOffice2013Gray : S::bsOffice2013LightGray); },
+      [&] { styler->SetAutoThemeAdapt(false); });
   n->Free();
 }
 
