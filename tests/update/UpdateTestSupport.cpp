@@ -81,10 +81,10 @@ TCustomForm* ModalForm() {
 std::vector<String> TempFileNamesIn(const String& Folder) {
   std::vector<String> names;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"WUP*").c_str(), &fd);
+  HANDLE h = FindFirstFileW((Folder + L"WU*").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return names;
   do
-    if (IsUpdateTempName(fd.cFileName)) names.push_back(fd.cFileName);
+    if (IsUpdateTempName(fd.cFileName) || IsLeftoverName(fd.cFileName)) names.push_back(fd.cFileName);
   while (FindNextFileW(h, &fd));
   FindClose(h);
   return names;

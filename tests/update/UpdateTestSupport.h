@@ -78,8 +78,8 @@ TCustomForm* ModalForm();
 // A file of the fixtures that the build made (Windows form).
 String Fixture(const String& Name);
 
-// The temp files of a replacement ("WUP....tmp") in Folder, by name, and
-// how many are left there.
+// The temp files of a replacement ("WUP....tmp") and the leftovers
+// ("WUL....tmp") in Folder, by name, and how many are left there.
 std::vector<String> TempFileNamesIn(const String& Folder);
 int TempFilesIn(const String& Folder);
 

@@ -23,6 +23,8 @@
 #include "update/NetUpdateWizard.h"
 #include "update/UpdateDialogs.h"
 #include "update/UpdatePictures.h"
+#include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/UpdatePaths.h"
 
 namespace {
@@ -303,6 +305,37 @@ TEST_F(Wizard, NothingNewEndsWithExit) {
   W->Execute(false);
   EXPECT_TRUE(d.Done());
   EXPECT_FALSE(U->InProgress());
+}
+
+TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
+  // An old file that an earlier run put aside below the download folder
+  // while a program still ran from it: the wizard's check removes it, as
+  // DoUpdate's does, even one that finds nothing new.
+  String cab = Work + L"cab\\";
+  ForceDirectories(cab);
+  String temp = NewTempFile(cab);
+  ASSERT_FALSE(temp.empty());
+  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), temp.c_str(), FALSE));
+  {
+    TProgramInUse running(temp);
+    ASSERT_TRUE(running.Holds());
+    EXPECT_FALSE(DeleteOrLeave(temp));
+  }
+  std::vector<String> left = TempFileNamesIn(cab);
+  ASSERT_EQ(left.size(), 1u);
+  Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  TModalDriver d;
+  d.Then([&] {
+    TWUWIZ* f = ShowingForm<TWUWIZ>();
+    if (!f) return false;
+    f->StartButton->Click();
+    f->ControlButton->Click();
+    return true;
+  });
+  W->Execute(false);
+  EXPECT_TRUE(d.Done());
+  EXPECT_EQ(TempFilesIn(cab), 0);
+  ForgetPendingDeletion(cab + left[0]);
 }
 
 // The control file's texts are shown safely: control characters as codes,
