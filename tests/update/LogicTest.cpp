@@ -748,27 +748,9 @@ TEST(UpdateFileReplace, BackupGoesBackOverARunningProgram) {
   }
 }
 
-// Leaves Temp (a temp file of a replacement, a program) for later as the
-// update does when a program still runs from it; the leftover's path ("" when
-// none was left).
-String LeaveForLater(const String& Temp) {
-  String folder = ExtractFilePath(Temp);
-  {
-    TProgramInUse running(Temp);
-    EXPECT_TRUE(running.Holds());
-    EXPECT_FALSE(DeleteOrLeave(Temp));
-  }
-  std::vector<String> left = TempFileNamesIn(folder);
-  EXPECT_EQ(left.size(), 1u);
-  return left.size() == 1 ? folder + left[0] : String();
-}
-
 TEST(UpdateFileReplace, LeftoverGoesOnlyWhileItIsTheSameFile) {
   String work = TestWorkFolder(L"leftover");
-  String temp = NewTempFile(work);
-  ASSERT_FALSE(temp.empty());
-  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), temp.c_str(), FALSE));
-  String left = LeaveForLater(temp);
+  String left = LeaveRunningProgram(work);
   ASSERT_FALSE(left.empty());
   EXPECT_TRUE(DeletionPendingAtStart(left));
   // Gone meanwhile (the system started again), and another program made a
@@ -797,10 +779,8 @@ TEST(UpdateFileReplace, LeftoverIsLeftUnderANameNoTempFileTakes) {
   // withdrawn: the leftover is renamed first to a name that no temp file
   // of a replacement takes, and only that name is handed over.
   String work = TestWorkFolder(L"leftname");
-  String temp = NewTempFile(work);
-  ASSERT_FALSE(temp.empty());
-  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), temp.c_str(), FALSE));
-  String left = LeaveForLater(temp);
+  String temp;
+  String left = LeaveRunningProgram(work, &temp);
   ASSERT_FALSE(left.empty());
   EXPECT_TRUE(IsLeftoverName(ExtractFileName(left))) << WideToAnsi(left);
   EXPECT_FALSE(IsUpdateTempName(ExtractFileName(left))) << WideToAnsi(left);
@@ -898,17 +878,24 @@ TEST_F(Leftovers, CraftedLinesDeleteNothingButGenuineLeftovers) {
       {"a name that is no temp name", keep},
       {"a stream named like a temp file", stream},
       {"a file of several names", linked},
+      {"the \\\\?\\ form of a path", L"\\\\?\\" + outside},
+      {"the \\\\.\\ form of a path", L"\\\\.\\" + outside},
+      {"a trailing dot", genuine[0] + L"."},
+      {"a trailing blank", genuine[0] + L" "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     make();
     List({c.Line});
     Remove();
+    // A line of these alone deletes nothing at all.
+    for (const String& g : genuine) EXPECT_TRUE(FileExists(g)) << WideToAnsi(g);
     unchanged();
   }
-  // All of them beside the genuine ones, which still go.
+  // All of them beside the genuine ones, which still go (a line's case
+  // aside).
   make();
-  std::vector<String> lines(genuine);
+  std::vector<String> lines{UpperCase(genuine[0]), genuine[1], genuine[2]};
   for (const Case& c : cases) lines.push_back(c.Line);
   List(lines);
   Remove();

@@ -5,6 +5,7 @@
 #include "base/Dialogs.h"
 #include "tests/update/UpdateServers.h"
 #include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 
 TStatusRecorder::TStatusRecorder(TNetUpdate* Update) {
   Update->OnStatus = [this](TObject*, const String& Text, int Status, int Error) {
@@ -103,6 +104,18 @@ TProgramInUse::TProgramInUse(const String& File) {
 void TProgramInUse::Release() {
   if (FSection) CloseHandle(FSection);
   FSection = nullptr;
+}
+
+String LeaveRunningProgram(const String& Folder, String* Temp) {
+  String temp = NewTempFile(Folder);
+  if (Temp) *Temp = temp;
+  if (temp.empty() || !CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), temp.c_str(), FALSE)) return String();
+  {
+    TProgramInUse running(temp);
+    if (!running.Holds() || DeleteOrLeave(temp)) return String();
+  }
+  std::vector<String> left = TempFileNamesIn(Folder);
+  return left.size() == 1 ? Folder + left[0] : String();
 }
 
 namespace {

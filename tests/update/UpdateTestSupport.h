@@ -100,6 +100,13 @@ class TProgramInUse {
   HANDLE FSection = nullptr;
 };
 
+// Leaves an old program in Folder for later as an update does when a
+// program still runs from it: a temp file of a replacement, a copy of a
+// program of the fixtures, that DeleteOrLeave cannot delete while it runs.
+// The leftover's path; "" when none, or more than one, is in Folder then.
+// Temp receives the temp file's name.
+String LeaveRunningProgram(const String& Folder, String* Temp = nullptr);
+
 // Whether the system is to delete Path when it next starts
 // (PendingFileRenameOperations); and that entry taken out again, so that a
 // test leaves none behind.

@@ -307,19 +307,11 @@ TEST_F(UpdaterKinds, ProgramThatCannotStartStays) {
 TEST_F(UpdaterKinds, LeftoversOfAnEarlierRunGo) {
   // An old file that an earlier run put aside while a program still ran
   // from it: once the program has ended, the updater removes it.
-  String temp = NewTempFile(App);
-  ASSERT_FALSE(temp.empty());
-  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), temp.c_str(), FALSE));
-  {
-    TProgramInUse running(temp);
-    ASSERT_TRUE(running.Holds());
-    EXPECT_FALSE(DeleteOrLeave(temp));
-  }
-  std::vector<String> left = TempFileNamesIn(App);
-  ASSERT_EQ(left.size(), 1u);
+  String left = LeaveRunningProgram(App);
+  ASSERT_FALSE(left.empty());
   EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\""), 0u);
   EXPECT_EQ(TempFilesIn(App), 0);
-  ForgetPendingDeletion(App + left[0]);
+  ForgetPendingDeletion(left);
 }
 
 TEST_F(UpdaterKinds, ListLinesBeyondItsFoldersDeleteNothing) {

@@ -23,8 +23,6 @@
 #include "update/NetUpdateWizard.h"
 #include "update/UpdateDialogs.h"
 #include "update/UpdatePictures.h"
-#include "update/common/FileReplace.h"
-#include "update/common/Leftovers.h"
 #include "update/common/UpdatePaths.h"
 
 namespace {
@@ -313,16 +311,8 @@ TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
   // DoUpdate's does, even one that finds nothing new.
   String cab = Work + L"cab\\";
   ForceDirectories(cab);
-  String temp = NewTempFile(cab);
-  ASSERT_FALSE(temp.empty());
-  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), temp.c_str(), FALSE));
-  {
-    TProgramInUse running(temp);
-    ASSERT_TRUE(running.Holds());
-    EXPECT_FALSE(DeleteOrLeave(temp));
-  }
-  std::vector<String> left = TempFileNamesIn(cab);
-  ASSERT_EQ(left.size(), 1u);
+  String left = LeaveRunningProgram(cab);
+  ASSERT_FALSE(left.empty());
   Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
   TModalDriver d;
   d.Then([&] {
@@ -335,7 +325,7 @@ TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
   W->Execute(false);
   EXPECT_TRUE(d.Done());
   EXPECT_EQ(TempFilesIn(cab), 0);
-  ForgetPendingDeletion(cab + left[0]);
+  ForgetPendingDeletion(left);
 }
 
 // The control file's texts are shown safely: control characters as codes,
