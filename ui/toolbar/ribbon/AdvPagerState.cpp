@@ -118,12 +118,11 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
   // The next floating ribbon may take the name at once.
   window->SetName(L"");
   // Freed exactly once, whatever goes first. With a window of its own it
-  // may be inside one of its messages (a key of its groups): a message
-  // posted to that window frees it once they are done, and whatever frees
-  // it sooner (the pager, whose child it is, or the pager's form) takes the
-  // window and the message with it. Without a window nothing of it is
-  // running (its hide timer's tick lets it go), and a message could only
-  // carry its address: it goes now, as it does while the pager goes.
+  // may be inside one of its messages (a key of its groups): its release
+  // frees it once they are done, unless something frees it sooner (the
+  // pager, whose child it is, or the pager's form), which the release then
+  // finds. Without a window nothing of it is running (its hide timer's tick
+  // lets it go): it goes now, as it does while the pager goes.
   if (IsDestroying() || !window->HandleAllocated())
     window->Free();
   else
