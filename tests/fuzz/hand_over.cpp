@@ -44,25 +44,15 @@ const String& Folder() {
 
 std::string Utf8(const String& S) { return WideToAnsi(S, CP_UTF8); }
 
-void ReplaceAll(std::string& S, const std::string& From, const std::string& To) {
-  for (size_t p = 0; (p = S.find(From, p)) != std::string::npos; p += To.size()) S.replace(p, From.size(), To);
-}
-
-bool Starts(const String& Path, const String& Head) {
-  return Path.size() >= Head.size() &&
-         CompareStringOrdinal(Path.c_str(), static_cast<int>(Head.size()), Head.c_str(),
-                              static_cast<int>(Head.size()), TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 void FuzzOne(const uint8_t* Data, size_t Size) {
   const String& folder = Folder();
   const String app = folder + L"app\\", docs = folder + L"docs\\", other = folder + L"other\\";
   std::string text(reinterpret_cast<const char*>(Data), Size);
-  ReplaceAll(text, "%A", Utf8(ExcludeTrailingPathDelimiter(app)));
-  ReplaceAll(text, "%D", Utf8(ExcludeTrailingPathDelimiter(docs)));
-  ReplaceAll(text, "%O", Utf8(ExcludeTrailingPathDelimiter(other)));
+  FuzzReplaceAll(text, "%A", Utf8(ExcludeTrailingPathDelimiter(app)));
+  FuzzReplaceAll(text, "%D", Utf8(ExcludeTrailingPathDelimiter(docs)));
+  FuzzReplaceAll(text, "%O", Utf8(ExcludeTrailingPathDelimiter(other)));
   const String handOver = docs + L"WUPDATE.INI";
   FuzzWriteFile(handOver, text.data(), text.size());
   std::vector<String> before = FuzzFilesBelow(folder);
@@ -77,8 +67,8 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   // The log's place: a bare name in the Documents folder, or below the
   // application's folder, by a path that is its own full form (no "..",
   // ".", stream or device that the system would take otherwise).
-  bool inDocs = Starts(file, docs) && file.find(L'\\', docs.size()) == String::npos;
-  FuzzCheck((inDocs || Starts(file, app)) && FullPath(file) == file, "the log goes to " + Utf8(file));
+  bool inDocs = FuzzStartsWith(file, docs) && file.find(L'\\', docs.size()) == String::npos;
+  FuzzCheck((inDocs || FuzzStartsWith(file, app)) && FullPath(file) == file, "the log goes to " + Utf8(file));
   std::vector<String> after = FuzzFilesBelow(folder);
   // Nothing went but the hand-over file; nothing came but the log itself.
   for (const String& n : before)

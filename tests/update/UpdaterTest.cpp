@@ -81,19 +81,6 @@ TEST(UpdaterProgram, ApplicationIsReplacedAndStartedAgain) {
   EXPECT_FALSE(FileExists(HandOverFile()));
 }
 
-// The names in Folder.
-std::vector<String> NamesIn(const String& Folder) {
-  std::vector<String> names;
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (String(fd.cFileName) != L"." && String(fd.cFileName) != L"..") names.push_back(fd.cFileName);
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
-  return names;
-}
-
 class UpdaterKinds : public ::testing::Test {
  protected:
   void SetUp() override {
