@@ -5,14 +5,102 @@
 void (*ReportLostException)(TObject* Sender) = nullptr;
 
 void TObject::Free() {
+  dispatch_frames::TFreeing freeing;
   BeforeDestruction();
   try {
     Destroy();
   } catch (...) {
-    delete this;
+    ReleaseMemory();
     throw;
   }
-  delete this;
+  ReleaseMemory();
+}
+
+void TObject::ReleaseMemory() {
+  if (!dispatch_frames::DeferRelease(this)) delete this;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch frames
+
+namespace {
+
+struct TFrame {
+  TComponent* Control;  // nullptr: a boundary
+  int Handlers;         // event handlers running on it
+  int FreeDepth;        // Free calls running when it began
+  bool BornDying;       // its control was being freed already
+};
+
+thread_local std::vector<TFrame> gFrames;
+// Freed objects whose memory waits for the end of their last frame.
+thread_local std::vector<TObject*> gPendingRelease;
+thread_local int gFreeDepth = 0;
+
+}  // namespace
+
+namespace dispatch_frames {
+
+std::ptrdiff_t Push(TComponent* Control) {
+  gFrames.push_back(TFrame{Control, 0, gFreeDepth, Control && Control->IsDestroying()});
+  return static_cast<std::ptrdiff_t>(gFrames.size()) - 1;
+}
+
+bool Names(const TObject* Object) {
+  return std::any_of(gFrames.begin(), gFrames.end(),
+                     [Object](const TFrame& f) { return f.Control && static_cast<TObject*>(f.Control) == Object; });
+}
+
+bool Pop(std::ptrdiff_t Place) noexcept {
+  if (Place < 0 || Place >= static_cast<std::ptrdiff_t>(gFrames.size())) return true;
+  TComponent* control = gFrames[static_cast<size_t>(Place)].Control;
+  gFrames.resize(static_cast<size_t>(Place));
+  if (!control) return true;
+  TObject* object = control;
+  auto it = std::find(gPendingRelease.begin(), gPendingRelease.end(), object);
+  if (it == gPendingRelease.end() || Names(object)) return true;
+  gPendingRelease.erase(it);
+  TFreeing freeing;
+  delete object;
+  return false;
+}
+
+void Resume() {
+  if (gFrames.empty()) return;
+  const TFrame& f = gFrames.back();
+  if (!f.Control || f.Handlers > 0 || f.BornDying || gFreeDepth > f.FreeDepth) return;
+  if (!f.Control->IsDestroying()) return;
+  throw EControlFreed(static_cast<std::ptrdiff_t>(gFrames.size()) - 1);
+}
+
+bool DeferRelease(TObject* Object) {
+  if (!Names(Object)) return false;
+  if (std::find(gPendingRelease.begin(), gPendingRelease.end(), Object) == gPendingRelease.end())
+    gPendingRelease.push_back(Object);
+  return true;
+}
+
+std::ptrdiff_t Depth() { return static_cast<std::ptrdiff_t>(gFrames.size()); }
+
+TFreeing::TFreeing() noexcept { ++gFreeDepth; }
+TFreeing::~TFreeing() { --gFreeDepth; }
+
+}  // namespace dispatch_frames
+
+TEventCall::TEventCall() noexcept : FFrame(static_cast<std::ptrdiff_t>(gFrames.size()) - 1) {
+  if (FFrame >= 0) ++gFrames[static_cast<size_t>(FFrame)].Handlers;
+}
+
+TEventCall::~TEventCall() {
+  if (FFrame >= 0 && FFrame < static_cast<std::ptrdiff_t>(gFrames.size()))
+    --gFrames[static_cast<size_t>(FFrame)].Handlers;
+}
+
+void TEventCall::Returned() {
+  if (FFrame < 0) return;
+  if (FFrame < static_cast<std::ptrdiff_t>(gFrames.size())) --gFrames[static_cast<size_t>(FFrame)].Handlers;
+  FFrame = -1;
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
