@@ -4,6 +4,7 @@
 // show any use (tests/support/FreedMemory.h).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -204,6 +205,31 @@ TEST_F(Frames, ALeaveHandlerThatFreesTheContainerEndsTheLeaveWalk) {
               }),
               (TFreedAfter{2, 0, 0}));
   }
+}
+
+// A control freed inside its own handling keeps its memory until its last
+// frame ends, through its own delete (the kept memory shows when); freed
+// outside any of its frames, at once.
+TEST_F(Frames, AFreedControlsMemoryGoesWhenItsLastFrameEnds) {
+  auto* c = new TFreedKept<TWindowedSelfTouching>(Form);
+  int keptInHandler = -1;
+  std::ptrdiff_t depthInHandler = -1;
+  c->OnMouseEnter = [&](TObject*) {
+    c->Free();
+    keptInHandler = FreedKeptCount();
+    depthInHandler = dispatch_frames::Depth();
+  };
+  c->Perform(CM_MOUSEENTER);
+  EXPECT_EQ(keptInHandler, 0);
+  EXPECT_EQ(depthInHandler, 1);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_EQ(dispatch_frames::Depth(), 0);
+  ReleaseFreedKept();
+  auto* d = new TFreedKept<TWindowedSelfTouching>(Form);
+  d->Free();
+  EXPECT_EQ(FreedKeptCount(), 1);
+  ReleaseFreedKept();
 }
 
 // A handler's ordinary exception still reaches the application's handler,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/ExtCtrls.h"
@@ -325,8 +326,9 @@ namespace {
 // (tests/support/FreedMemory.h), in the fixture bar's place.
 struct FreedBarFixture : LinkFixture {
   TPointerKeeper Pointer;
-  TAdvOfficeStatusBar* KeptBar() {
-    auto* bar = new TFreedKept<TAdvOfficeStatusBar>(Form);
+  // Really freed unless Kept: a read of a freed bar then shows as a fault.
+  TAdvOfficeStatusBar* KeptBar(bool Kept = true) {
+    TAdvOfficeStatusBar* bar = Kept ? new TFreedKept<TAdvOfficeStatusBar>(Form) : new TAdvOfficeStatusBar(Form);
     bar->SetParent(Form);
     bar->SetHeight(Bar->Height());
     bar->SetAntiAlias(TAntiAlias::aaNone);
@@ -347,7 +349,9 @@ struct FreedBarFixture : LinkFixture {
 }  // namespace
 
 // A bar freed by its own handler of a panel click, a press, or the pointer
-// coming onto or leaving a link, is not read afterwards. Real input.
+// coming onto or leaving a link, is not touched afterwards: neither written
+// nor called (its memory kept) nor read (its memory really freed, where a
+// read of its events' handlers faults). Real input.
 TEST_F(FreedBarFixture, ABarFreedByItsOwnPressOrLinkHandlerIsLeftAlone) {
   using TFree = std::function<void()>;
   struct Case {
@@ -371,21 +375,23 @@ TEST_F(FreedBarFixture, ABarFreedByItsOwnPressOrLinkHandlerIsLeftAlone) {
        false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TAdvOfficeStatusBar* bar = KeptBar();
-    c.Hook(bar, [bar] { bar->Free(); });
-    TPoint link = bar->ClientToScreen(LinkAt);
-    TPoint plain = bar->ClientToScreen(TPoint(30, LinkAt.y));  // the first panel: no link
-    std::vector<TInputStep> steps{{plain}, {link}};
-    if (c.Press) {
-      steps.push_back({link, MOUSEEVENTF_LEFTDOWN});
-      steps.push_back({link, MOUSEEVENTF_LEFTUP});
+    for (bool kept : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (kept ? ", memory kept" : ", memory freed"));
+      TAdvOfficeStatusBar* bar = KeptBar(kept);
+      c.Hook(bar, [bar] { bar->Free(); });
+      TPoint link = bar->ClientToScreen(LinkAt);
+      TPoint plain = bar->ClientToScreen(TPoint(30, LinkAt.y));  // the first panel: no link
+      std::vector<TInputStep> steps{{plain}, {link}};
+      if (c.Press) {
+        steps.push_back({link, MOUSEEVENTF_LEFTDOWN});
+        steps.push_back({link, MOUSEEVENTF_LEFTUP});
+      }
+      if (c.LeaveLink) steps.push_back({plain});
+      EXPECT_EQ(WatchFreed([&] {
+                  EXPECT_TRUE(PlayInput(steps));
+                  PumpFor(30);
+                }),
+                (TFreedAfter{kept ? 1 : 0, 0, 0}));
     }
-    if (c.LeaveLink) steps.push_back({plain});
-    EXPECT_EQ(WatchFreed([&] {
-                EXPECT_TRUE(PlayInput(steps));
-                PumpFor(30);
-              }),
-              (TFreedAfter{1, 0, 0}));
   }
 }
