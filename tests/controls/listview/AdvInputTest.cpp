@@ -611,9 +611,13 @@ TEST_F(AdvInput, APressLeavesAListFreedByItsHandlersAlone) {
     const char* Name;
     Hook On;
     bool ClickInPress;  // the platform tells of the click inside the press
+    // Really freed unless kept: a write into it then shows to the heap
+    // check, a read of a pointer of it as a fault.
+    bool Kept = true;
   } cases[] = {
       {"OnMouseDown", Hook::MouseDown, false},
       {"OnCheckboxClick", Hook::CheckboxClick, false},
+      {"OnCheckboxClick, memory freed", Hook::CheckboxClick, false, false},
       {"OnClick", Hook::Click, true},
       {"OnLeftClickCell", Hook::LeftClickCell, true},
       {"OnURLClick", Hook::URLClick, true},
@@ -625,7 +629,8 @@ TEST_F(AdvInput, APressLeavesAListFreedByItsHandlersAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TAdvListView* list = c.ClickInPress ? static_cast<TAdvListView*>(new TFreedKept<TPressClicksList>(Form))
-                                        : static_cast<TAdvListView*>(new TFreedKept<TAdvListView>(Form));
+                         : c.Kept       ? static_cast<TAdvListView*>(new TFreedKept<TAdvListView>(Form))
+                                        : new TAdvListView(Form);
     list->SetParent(Form);
     list->SetBounds(0, 0, 440, 280);
     list->SetViewStyle(TViewStyle::vsReport);
@@ -669,7 +674,7 @@ TEST_F(AdvInput, APressLeavesAListFreedByItsHandlersAlone) {
                 RealClick(list, at);
                 PumpFor(30);
               }),
-              (TFreedAfter{1, 0, 0}));
+              (TFreedAfter{c.Kept ? 1 : 0, 0, 0}));
   }
 }
 
