@@ -199,6 +199,8 @@ bool CheckSynchronize() {
       }
     }
     any = true;
+    // A served call is a boundary: whatever loop serves it goes on after.
+    TDispatchBoundary boundary;
     if (finished) {
       finished->Free();
       continue;
