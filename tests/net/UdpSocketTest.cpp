@@ -93,8 +93,8 @@ class WatchDatagramWaits {
 }  // namespace
 
 TEST(UdpSocket, TheServiceSequenceReceivesAndAnswersTheSender) {
+  std::vector<THookSocketReason> reasons;  // outlives the socket, whose close is reported
   Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
-  std::vector<THookSocketReason> reasons;
   s->OnStatus = [&](TObject*, THookSocketReason r, const String&) { reasons.push_back(r); };
   s->SetTimeout(20000);
   s->CreateSocket();
@@ -170,6 +170,7 @@ TEST(UdpSocket, ReadinessFoundByAWaitIsUsedOnce) {
 // itself: one that arrives during the wait is taken with its sender, a wait
 // that runs out is 10060, and the handle keeps its own receive time-out.
 TEST(UdpSocket, AReceiveWaitsForItsDatagramAndLeavesTheHandlesTimeOut) {
+  std::vector<THookSocketReason> reasons;  // outlives the socket, whose close is reported
   Owned<TUDPBlockSocket> s = ServiceSocket();
   RawSocket phone = UdpOn("127.0.0.1");
   const int port = s->GetLocalSinPort();
@@ -193,7 +194,6 @@ TEST(UdpSocket, AReceiveWaitsForItsDatagramAndLeavesTheHandlesTimeOut) {
   EXPECT_EQ(s->RecvBufferFrom(buffer, sizeof buffer), 3);
   EXPECT_EQ(SocketOption(s->Socket(), SOL_SOCKET, SO_RCVTIMEO), 20000);
   // With a status hook the receive is reported as before.
-  std::vector<THookSocketReason> reasons;
   s->OnStatus = [&](TObject*, THookSocketReason r, const String&) { reasons.push_back(r); };
   ASSERT_TRUE(SendDatagram(phone, "seen", "127.0.0.1", port));
   EXPECT_EQ(s->RecvPacket(5000), "seen");
