@@ -31,10 +31,13 @@ static_assert(sizeof(THeader) == kHeader);
 
 std::uint64_t Scramble(std::uint64_t Size) { return ~Size ^ 0x5A5AA5A5C3C33C3Cull; }
 
-// Freed blocks wait here, poisoned, before they go back to the system, so
-// that a second free of them or a write into them is seen.
-constexpr std::size_t kHeldBlocks = 1u << 15;
-constexpr std::size_t kHeldBytes = 24u << 20;
+// Freed blocks of up to 4 KiB (objects, where a use after the free is
+// likely) wait here, poisoned, before they go back to the system, so that a
+// second free of them or a write into them is seen. The queue is small, so
+// that it does not stand out in the memory figures that tests take.
+constexpr std::size_t kHeldBlocks = 8192;
+constexpr std::size_t kHeldBytes = 2u << 20;
+constexpr std::size_t kHeldBlockSize = 4096;
 THeader* gHeld[kHeldBlocks];
 std::size_t gHeldFirst = 0, gHeldCount = 0, gHeldSize = 0;
 SRWLOCK gLock = SRWLOCK_INIT;
@@ -114,8 +117,8 @@ void Release(void* P) {
   if (!GuardWhole(h)) Fault("a write ran past the end of a block", P, h->Size);
   h->Mark = kFreed;
   std::memset(P, kPoison, h->Size);
-  if (h->Size > kHeldBytes / 4) {
-    // Too big to hold back: only its own checks apply.
+  if (h->Size > kHeldBlockSize) {
+    // Not held back: only its own checks apply.
     std::free(h);
     return;
   }
