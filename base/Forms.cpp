@@ -85,7 +85,32 @@ void TCustomForm::BeforeDestruction() {
   DoDestroy();
 }
 
+namespace {
+// Forms whose release is posted to the application's window: the message
+// carries the form's address, which frees it only while it is still
+// listed here, so that a form freed sooner by anything else (its owner, its
+// parent) is never freed again, whatever its window did meanwhile.
+std::vector<TCustomForm*>& PendingReleases() {
+  static std::vector<TCustomForm*> forms;
+  return forms;
+}
+
+bool TakePendingRelease(TCustomForm* Form) {
+  auto& forms = PendingReleases();
+  auto it = std::find(forms.begin(), forms.end(), Form);
+  if (it == forms.end()) return false;
+  forms.erase(it);
+  return true;
+}
+
+void ReleasePendingForm(TCustomForm* Form) {
+  if (TakePendingRelease(Form)) Form->Free();
+}
+}  // namespace
+
 void TCustomForm::Destroy() {
+  // A release still on its way finds the form gone.
+  TakePendingRelease(this);
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->MainForm() == this) Application->ResetMainForm();
   TWinControl::Destroy();
@@ -474,11 +499,18 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  if (FHandle)
-    PostMessageW(FHandle, CM_RELEASE, 0, 0);
-  else if (Application && Application->Handle())
+  if (Application && Application->Handle()) {
+    // Through the application's window, which lives as long as the
+    // program: a message to the form's own window would be lost with a
+    // window made anew meanwhile, and the form never freed.
+    auto& forms = PendingReleases();
+    if (std::find(forms.begin(), forms.end(), this) == forms.end()) forms.push_back(this);
     PostMessageW(Application->Handle(), CM_RELEASE, 0, reinterpret_cast<LPARAM>(this));
+  } else if (FHandle) {
+    PostMessageW(FHandle, CM_RELEASE, 0, 0);
+  }
 }
+
 
 namespace {
 struct DisabledWindows {
@@ -887,7 +919,8 @@ LRESULT CALLBACK TApplication::UtilWndProc(HWND hwnd, UINT msg, WPARAM wParam, L
       }
       return 0;
     case CM_RELEASE:
-      if (lParam) reinterpret_cast<TObject*>(lParam)->Free();
+      // The address is only looked up, never followed: the form may be gone.
+      if (lParam) ReleasePendingForm(reinterpret_cast<TCustomForm*>(lParam));
       return 0;
     case WM_ENDSESSION:
       if (wParam) RunSessionEndHandlers();

@@ -677,3 +677,31 @@ TEST(Form, AFormWithAParentIsAPopupOwnedByTheParentsWindow) {
   EXPECT_TRUE(IsWindowVisible(h));
   host->Free();
 }
+
+// A released form is freed once, by its release or by whatever frees it
+// sooner, whatever became of its window meanwhile.
+TEST(Form, AReleasedFormIsFreedOnceWhateverGoesFirst) {
+  struct TCase {
+    const char* Name;
+    bool Shown;
+    bool OwnerFirst;   // its owner frees it before the release arrives
+    bool Recreated;    // its window is made anew before the release arrives
+  };
+  for (const TCase& c : {TCase{"without a window, owner first", false, true, false},
+                         TCase{"with a window, owner first", true, true, false},
+                         TCase{"without a window", false, false, false},
+                         TCase{"with a window made anew", true, false, true}}) {
+    SCOPED_TRACE(c.Name);
+    auto* owner = new TComponent(nullptr);
+    auto* form = new TFreedKept<TForm>(owner);
+    if (c.Shown) form->Show();
+    form->Release();
+    if (c.Recreated) form->RecreateWnd();
+    if (c.OwnerFirst) owner->Free();
+    PumpFor(50);
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+    if (!c.OwnerFirst) owner->Free();
+  }
+}

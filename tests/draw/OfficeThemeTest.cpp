@@ -296,3 +296,96 @@ TEST(HandleList, AddsFindsAndDeletesValues) {
   EXPECT_EQ(l.Count(), 0);
   EXPECT_THROW(l.Items(0), EListError);
 }
+
+namespace {
+// A follower window whose theme-change event counts.
+struct CountingFollower {
+  TThemeFollowerWindow* Window;
+  int Heard = 0;
+  explicit CountingFollower(TWinControl* Parent) : Window(new TThemeFollowerWindow(nullptr)) {
+    Window->SetVisible(false);
+    Window->SetParent(Parent);
+    Window->OnThemeChange = [this](TObject*) { ++Heard; };
+  }
+};
+}  // namespace
+
+// A follower window on a shown form: when the form makes its window anew,
+// the follower's old handle comes off the notifier, the window takes a new
+// one with the form's and the notifier counts that, and the notifier's
+// message reaches it there. Unfollowing takes the handle off, also when its
+// window is gone; a hidden form's new window is followed once it shows.
+TEST_F(OfficeFixture, AFollowerWindowIsCountedThroughItsParentsNewWindow) {
+  Marker(L"14.0");
+  auto* form = new TForm(nullptr);
+  form->SetBounds(50, 50, 300, 200);
+  form->ShowNoActivate();
+  TThemeNotifier* n = GetThemeNotifier(nullptr);
+  TRegMonitorThread* t = n->RegMonitorThread();
+  ASSERT_NE(t, nullptr);
+  CountingFollower f(form);
+  f.Window->Follow(n);
+  HWND first = f.Window->Handle();
+  EXPECT_TRUE(f.Window->Following());
+  EXPECT_EQ(f.Window->Registered(), first);
+  EXPECT_EQ(t->WindowCount(), 1);
+
+  for (TFormBorderStyle b : {TFormBorderStyle::bsSingle, TFormBorderStyle::bsToolWindow}) {
+    HWND old = f.Window->Handle(), oldForm = form->Handle();
+    form->SetBorderStyle(b);
+    ASSERT_NE(form->Handle(), oldForm);
+    ASSERT_TRUE(f.Window->HandleAllocated());
+    HWND now = f.Window->Handle();
+    EXPECT_NE(now, old);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(GetParent(now), form->Handle());
+    EXPECT_EQ(f.Window->Registered(), now);
+    EXPECT_EQ(t->WindowCount(), 1);
+  }
+  // The watch signals a change: one message reaches the new window.
+  ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+  Value(L"14.0", L"Theme", 3);
+  EXPECT_TRUE(PumpUntil([&] { return f.Heard == 1; }));
+
+  // On a form not shown yet, the handle that goes as the form's window is
+  // made anew comes off; the window follows again as the form shows.
+  auto* hidden = new TForm(nullptr);
+  hidden->SetBounds(80, 80, 300, 200);
+  CountingFollower g(hidden);
+  g.Window->Follow(n);
+  EXPECT_EQ(t->WindowCount(), 2);
+  hidden->SetBorderStyle(TFormBorderStyle::bsSingle);
+  EXPECT_FALSE(g.Window->HandleAllocated());
+  EXPECT_EQ(g.Window->Registered(), nullptr);
+  EXPECT_EQ(t->WindowCount(), 1);
+  hidden->ShowNoActivate();
+  ASSERT_TRUE(g.Window->HandleAllocated());
+  EXPECT_EQ(g.Window->Registered(), g.Window->Handle());
+  EXPECT_EQ(t->WindowCount(), 2);
+  hidden->Free();  // frees its child, which is counted no more
+  EXPECT_EQ(t->WindowCount(), 1);
+
+  // Unfollowing takes the handle off, with or without a window.
+  f.Window->Unfollow();
+  EXPECT_EQ(t->WindowCount(), 0);
+  f.Window->Follow(n);
+  EXPECT_EQ(t->WindowCount(), 1);
+  HWND old = f.Window->Handle();
+  form->SetBorderStyle(TFormBorderStyle::bsSingle);
+  EXPECT_NE(f.Window->Handle(), old);
+  f.Window->Unfollow();
+  EXPECT_EQ(f.Window->Registered(), nullptr);
+  EXPECT_EQ(t->WindowCount(), 0);
+  // No longer following, it takes no window with the form's next one.
+  form->SetBorderStyle(TFormBorderStyle::bsSizeable);
+  EXPECT_FALSE(f.Window->HandleAllocated());
+  EXPECT_EQ(t->WindowCount(), 0);
+
+  // Freed while it follows, it is counted no more.
+  f.Window->Follow(n);
+  EXPECT_EQ(t->WindowCount(), 1);
+  f.Window->Free();
+  EXPECT_EQ(t->WindowCount(), 0);
+  form->Free();
+  n->Free();
+}

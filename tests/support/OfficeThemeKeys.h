@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "base/Forms.h"
 #include "base/Registry.h"
+#include "tests/support/Gui.h"
 #include "tests/support/FreedMemory.h"
 #include "ui/draw/OfficeTheme.h"
 
@@ -35,6 +39,50 @@ struct OfficeThemeKeys {
     reg.CloseKey();
     reg.OpenKey(L"\\Software\\Microsoft\\Office\\15.0\\Common", true);
     reg.WriteInteger(L"UI Theme", UiTheme);
+  }
+  // Makes the window of Form anew by Remake, Form holding a styler that
+  // follows the theme through Window: Window takes a new handle with the
+  // form's, and Notifier counts that one in place of the old one.
+  static void ExpectFollowedThroughNewWindow(TWinControl* Form, TThemeFollowerWindow* Window,
+                                             TThemeNotifier* Notifier, const std::function<void()>& Remake) {
+    HWND form = Form->Handle(), old = Window->Handle();
+    ASSERT_EQ(Window->Registered(), old);
+    int count = Notifier->RegMonitorThread()->WindowCount();
+    Remake();
+    ASSERT_NE(Form->Handle(), form) << "the form kept its window";
+    ASSERT_TRUE(Window->HandleAllocated());
+    EXPECT_NE(Window->Handle(), old);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(Window->Registered(), Window->Handle());
+    EXPECT_EQ(Notifier->RegMonitorThread()->WindowCount(), count);
+  }
+  // Form (shown, Office 2013 white in force) holds a styler that follows
+  // the theme through Window: Form makes its window anew twice, by two
+  // border styles, and Office 2013's theme changes after each. Each time
+  // the styler follows (ExpectFollowedThroughNewWindow) and hears the change
+  // there (Adapted(UiTheme) comes true). Then, the window made anew once
+  // more, switching the adaptation off (SwitchOff) takes it off.
+  static void ExpectThemeFollowedThroughNewWindows(TCustomForm* Form, TThemeFollowerWindow* Window,
+                                                   TThemeNotifier* Notifier,
+                                                   const std::function<bool(int UiTheme)>& Adapted,
+                                                   const std::function<void()>& SwitchOff) {
+    TRegMonitorThread* t = Notifier->RegMonitorThread();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->WindowCount(), 1);
+    const struct {
+      TFormBorderStyle Border;
+      int UiTheme;
+    } steps[] = {{TFormBorderStyle::bsSingle, 2}, {TFormBorderStyle::bsToolWindow, 1}};
+    for (const auto& step : steps) {
+      ExpectFollowedThroughNewWindow(Form, Window, Notifier, [&] { Form->SetBorderStyle(step.Border); });
+      ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+      Office2013(step.UiTheme);
+      EXPECT_TRUE(PumpUntil([&] { return Adapted(step.UiTheme); })) << step.UiTheme;
+    }
+    Form->SetBorderStyle(TFormBorderStyle::bsSizeable);
+    SwitchOff();
+    EXPECT_EQ(t->WindowCount(), 0);
+    EXPECT_EQ(Window->Registered(), nullptr);
   }
   // Frees Form, which holds a styler whose notifier window (a kept freed
   // one, the form's child) is registered with Notifier: the form frees the

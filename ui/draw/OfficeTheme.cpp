@@ -401,3 +401,57 @@ void TThemeNotifierLink::Removed(TComponent* AComponent) {
   FNotifier = nullptr;
   FWnd = nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// TThemeFollowerWindow
+
+void TThemeFollowerWindow::Follow(TThemeNotifier* Notifier) {
+  if (!Notifier) return;
+  HWND wnd = Handle();
+  FLink.Register(Notifier, wnd, this);
+  FFollowing = true;
+}
+
+void TThemeFollowerWindow::Unfollow() {
+  FFollowing = false;
+  FLink.Unregister();
+}
+
+void TThemeFollowerWindow::Destroy() {
+  // The watch thread must not go on sending to a window that goes.
+  Unfollow();
+  TWinControl::Destroy();
+}
+
+void TThemeFollowerWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove) FLink.Removed(AComponent);
+}
+
+void TThemeFollowerWindow::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_THEMECHANGED || Message.Msg == WM_OFFICETHEMECHANGE) && OnThemeChange) OnThemeChange(this);
+  // The handle that goes (with its parent's, or alone) is counted no more;
+  // the notifier stays for the next one.
+  if (Message.Msg == WM_DESTROY) FLink.Unregister();
+  TWinControl::WndProc(Message);
+}
+
+void TThemeFollowerWindow::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style &= ~WS_VISIBLE;
+  if (!Params.WndParent) Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
+}
+
+void TThemeFollowerWindow::CreateWnd() {
+  TWinControl::CreateWnd();
+  if (FFollowing && FLink.Notifier()) FLink.Register(FLink.Notifier(), Handle(), this);
+}
+
+void TThemeFollowerWindow::UpdateShowing() {
+  TWinControl::UpdateShowing();
+  // Hidden, it gets no window as its parent shows its children: while it
+  // follows, it takes one with its parent's new window.
+  if (FFollowing && !HandleAllocated() && !IsDestroying() && Parent() && Parent()->HandleAllocated() &&
+      !Parent()->IsDestroying())
+    HandleNeeded();
+}

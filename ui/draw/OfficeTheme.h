@@ -172,3 +172,39 @@ class TThemeNotifierLink {
   TThemeNotifier* FNotifier = nullptr;
   HWND FWnd = nullptr;
 };
+
+// The hidden window through which a follower of the theme (a styler) hears
+// the system's theme change (WM_THEMECHANGED) and the notifier's message
+// (2993): both fire OnThemeChange. Without a windowed parent it is a hidden
+// top-level window (a message-only one would miss the system's broadcast).
+// While it follows a notifier, the notifier counts its window through
+// every re-creation: a handle that goes comes off the notifier at once,
+// and when its parent makes its window anew (a form's border style, a
+// ribbon form's tones) this window gets a handle again, which goes on.
+class TThemeFollowerWindow : public TWinControl {
+  VANTREL_CLASS(TThemeFollowerWindow)
+ public:
+  using TWinControl::TWinControl;
+  TNotifyEvent OnThemeChange;
+  // Registers the window with Notifier, its handle made when needed, and
+  // keeps following it.
+  void Follow(TThemeNotifier* Notifier);
+  // Takes off the handle registered, also when its window is gone already,
+  // and follows no more.
+  void Unfollow();
+  bool Following() const { return FFollowing; }
+  // The handle the notifier counts for this window, or nullptr.
+  HWND Registered() const { return FLink.Registered(); }
+
+ protected:
+  void Destroy() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WndProc(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void UpdateShowing() override;
+
+ private:
+  TThemeNotifierLink FLink;
+  bool FFollowing = false;
+};

@@ -442,6 +442,24 @@ TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt)
   n->Free();
 }
 
+// A styler following the theme on a form whose window is made anew (its
+// border style): its notifier window takes a new handle with the form's,
+// the notifier counts that one in place of the old, and a theme change
+// reaches the styler there; switching the adaptation off takes the handle
+// off, also after the form made its window anew once more.
+TEST_F(ThemeFixture, AStylerFollowsTheThemeThroughItsFormsNewWindow) {
+  Office2013(0);
+  TThemeNotifier* n = GetThemeNotifier(Form);
+  Styler->NotifierWindow()->HandleNeeded();
+  Styler->SetAutoThemeAdapt(true);
+  ASSERT_EQ(Styler->Style(), S::psOffice2013White);
+  ExpectThemeFollowedThroughNewWindows(
+      Form, Styler->NotifierWindow(), n,
+      [&](int UiTheme) { return Styler->Style() == (UiTheme == 2 ? S::psOffice2013Gray : S::psOffice2013LightGray); },
+      [&] { Styler->SetAutoThemeAdapt(false); });
+  n->Free();
+}
+
 TEST_F(ThemeFixture, TheNotifierWindowHearsTheSystemThemeChange) {
   Office2013(1);
   Styler->SetAutoThemeAdapt(true);

@@ -1,6 +1,7 @@
 #include "tests/toolbar/bars/BarsTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -29,6 +30,12 @@ void PressRightHandle(TAdvCustomToolBar* T) {
   T->Perform(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 4));
 }
 
+bool ClickRightHandle(TAdvCustomToolBar* T) {
+  TRect r = T->GetRightHandleRect();
+  TPoint at = T->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  return PlayInput(ClickInput(at)) && PumpUntil([&] { return T->OptionWindow() && T->OptionWindow()->Visible(); });
+}
+
 std::vector<String> ChevronListed(TAdvCustomToolBar* T) {
   std::vector<String> r;
   TControlSelectorPanel* p = T->OptionWindowPanel();
@@ -43,6 +50,30 @@ void HideChevron(TAdvCustomToolBar* T) {
   if (!T->OptionWindow() || !T->OptionWindow()->Visible()) return;
   T->HideOptionWindow();
   PumpUntil([&] { return !T->OptionWindow()->Visible(); });
+}
+
+THangWatch::THangWatch(int Seconds) : FSeconds(Seconds) {
+  if (const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info())
+    FTest = std::string(info->test_suite_name()) + "." + info->name();
+  FDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  FThread = CreateThread(nullptr, 0, &THangWatch::Watch, this, 0, nullptr);
+}
+
+THangWatch::~THangWatch() {
+  SetEvent(FDone);
+  WaitForSingleObject(FThread, INFINITE);
+  CloseHandle(FThread);
+  CloseHandle(FDone);
+}
+
+DWORD WINAPI THangWatch::Watch(void* Self) {
+  auto* w = static_cast<THangWatch*>(Self);
+  if (WaitForSingleObject(w->FDone, static_cast<DWORD>(w->FSeconds) * 1000) == WAIT_OBJECT_0) return 0;
+  std::fprintf(stdout, "[  FAILED  ] %s: HANG, the work did not end within %d s\n", w->FTest.c_str(), w->FSeconds);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return 0;
 }
 
 TTestPager::TTestPager(TComponent* AOwner) : TCustomControl(AOwner) {

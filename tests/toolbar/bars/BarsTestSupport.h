@@ -29,11 +29,33 @@ std::vector<String> HiddenItems(TAdvCustomToolBar* T);
 // A press and release of the left button on the toolbar's right handle,
 // which drops its chevron drop-down.
 void PressRightHandle(TAdvCustomToolBar* T);
+// The same by the real mouse: a click on the right handle; true once the
+// drop-down shows.
+bool ClickRightHandle(TAdvCustomToolBar* T);
 // The Names of the controls listed in the chevron drop-down, a separator
 // copy as "|".
 std::vector<String> ChevronListed(TAdvCustomToolBar* T);
 // Hides the chevron drop-down when it shows and waits until it is gone.
 void HideChevron(TAdvCustomToolBar* T);
+
+// A watch on work that might never end on the GUI thread (a loop that does
+// not stop): unless the watch goes within Seconds, a thread of its own
+// reports the running test as failed by a hang and ends the process with a
+// failure, so that the run does not stall.
+class THangWatch {
+ public:
+  explicit THangWatch(int Seconds);
+  ~THangWatch();
+  THangWatch(const THangWatch&) = delete;
+  THangWatch& operator=(const THangWatch&) = delete;
+
+ private:
+  HANDLE FDone;
+  HANDLE FThread;
+  int FSeconds;
+  std::string FTest;
+  static DWORD WINAPI Watch(void* Self);
+};
 
 // A ribbon pager as a toolbar group sees it.
 class TTestPager : public TCustomControl, public IToolBarPager {

@@ -11,12 +11,15 @@
 #include "base/Dialogs.h"
 #include "base/ExtCtrls.h"
 #include "base/ImgList.h"
+#include "base/MemIniFile.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Screens.h"
 #include "tests/toolbar/bars/CustomizerFixture.h"
 #include "tests/toolbar/bars/MenuBarForm.h"
 #include "ui/toolbar/bars/CustomizerBtnForm.h"
+#include "ui/toolbar/bars/ControlSelectorPanel.h"
 #include "ui/toolbar/bars/CustomizerForm.h"
+#include "ui/toolbar/bars/OptionSelectorWindow.h"
 
 namespace {
 
@@ -73,6 +76,11 @@ struct Dialogs : CustomizerFixture {
   // the dialog shows and must end it. Returns whether Act ran.
   bool RunCustomizer(const std::function<void(TCustomizerForm*)>& Act, TAdvCustomToolBar* ToolBar = nullptr) {
     if (!ToolBar) ToolBar = Bar;
+    return WhenDialogShows(Act, [&] { ToolBar->Customizer()->ShowCustomizer(ToolBar); });
+  }
+  // Runs Open, which opens the dialog; Act runs from a timer once the
+  // dialog shows and must end it. Returns whether Act ran.
+  static bool WhenDialogShows(const std::function<void(TCustomizerForm*)>& Act, const std::function<void()>& Open) {
     bool ran = false;
     TOwned<TTimer> timer(new TTimer(nullptr));
     timer->SetInterval(10);
@@ -83,7 +91,7 @@ struct Dialogs : CustomizerFixture {
       ran = true;
       Act(f);
     });
-    ToolBar->Customizer()->ShowCustomizer(ToolBar);
+    Open();
     return ran;
   }
   // Runs the button dialog of the selected row; Act ends it.
@@ -723,6 +731,235 @@ TEST_F(DialogDrag, ARowDroppedWhereNoRowIsChangesNothing) {
   EXPECT_TRUE(Overs.empty());
   EXPECT_EQ(Rows(F), (std::vector<String>{L"Open", L"Separator", L"Save"}));
   EXPECT_FALSE(F->Modified());
+}
+
+// ---------------------------------------------------------------------------
+// Items the chevron has shown
+
+// The toolbar docked at the top of the form, its designed section written
+// as it loaded. An item the chevron drop-down has shown stays in the
+// drop-down's panel after it closes; every layout that takes items off must
+// take such an item off the toolbar itself, or its loop would never end:
+// each test runs under a hang watch, so that such a loop fails it.
+struct ChevronCustomizer : Dialogs {
+  TAdvDockPanel* Panel = nullptr;
+  int FullWidth = 0;
+
+  void SetUp() override {
+    Dialogs::SetUp();
+    Panel = NewPanel(TDockAlign::daTop);
+    Bar->SetParent(Panel);
+    FullWidth = Bar->Width();
+    C->ToolBarLoaded();
+  }
+  void TearDown() override {
+    HideChevron(Bar);
+    Dialogs::TearDown();
+  }
+  // The form as wide as the toolbar with its designed items needs, less
+  // Short pixels.
+  void FitForm(int Short) { Form->SetWidth(FullWidth + 6 - Short); }
+  static TPoint Middle(TControl* Control, const TRect& R) {
+    return Control->ClientToScreen(TPoint((R.left + R.right) / 2, (R.top + R.bottom) / 2));
+  }
+  static TPoint Middle(TControl* Control) { return Middle(Control, Control->ClientRect()); }
+  static bool Click(TPoint At) { return PlayInput(ClickInput(At)); }
+  // The user drops the chevron: a click on the right handle.
+  bool DropChevron() { return ClickRightHandle(Bar); }
+  // ... and closes it with a click beside it, on the form.
+  bool CloseChevron() {
+    return Click(Form->ClientToScreen(TPoint(300, 300))) && PumpUntil([&] { return !Bar->OptionWindow()->Visible(); });
+  }
+  // The user opens the customizer from the chevron: the pointer on
+  // "Options" drops the customize entry, a click on it opens the dialog.
+  // Act runs once the dialog shows and must end it; the result tells
+  // whether it ran.
+  bool CustomizeFromChevron(const std::function<void(TCustomizerForm*)>& Act) {
+    if (!DropChevron()) return false;
+    TControlSelectorPanel* panel = Bar->OptionWindowPanel();
+    TPoint options = Middle(panel, panel->OptionsItem().BRect());
+    if (!PlayInput({{TPoint(options.x - 6, options.y)}, {options}})) return false;
+    if (!PumpUntil([&] { return panel->CustomizeOptionWindow() && panel->CustomizeOptionWindow()->Visible(); }))
+      return false;
+    TCustomizeOption* entry = panel->CustomizeOptionPanel();
+    bool clicked = false;
+    bool ran = WhenDialogShows(Act, [&] { clicked = Click(Middle(entry, entry->GetButtonRect())); });
+    return clicked && ran && !CustomizerForm();
+  }
+  // In the dialog: a click on one of the buttons that end it (the dialog
+  // ends all the same should the click miss, failing the test).
+  static void ClickToEnd(TCustomizerForm* F, TButton* Button) {
+    EXPECT_TRUE(Click(Middle(Button)));
+    EXPECT_NE(F->ModalResult(), mrNone);
+    if (F->ModalResult() == mrNone) Button->Click();
+  }
+  static void ClickReset(TCustomizerForm* F) { ClickToEnd(F, F->BtnReset); }
+  // The item lies in the closed drop-down's panel, still the toolbar's.
+  ::testing::AssertionResult BehindTheChevron(TControl* Item) {
+    if (Item->Parent() != Bar->OptionWindowPanel()) return ::testing::AssertionFailure() << "not in the panel";
+    if (Bar->IndexOfToolBarControl(Item) < 0) return ::testing::AssertionFailure() << "not listed";
+    return ::testing::AssertionSuccess();
+  }
+  // The item is off the toolbar and kept: no parent, in none of its lists.
+  ::testing::AssertionResult TakenOff(TControl* Item) {
+    if (Item->Parent()) return ::testing::AssertionFailure() << "still has a parent";
+    if (Bar->IndexOfToolBarControl(Item) >= 0) return ::testing::AssertionFailure() << "still listed";
+    for (int i = 0; i < Bar->PriorityCount(); ++i)
+      if (Bar->PriorityControls(i) == Item) return ::testing::AssertionFailure() << "still has a priority";
+    if (Bar->IsHiddenControl(Item)) return ::testing::AssertionFailure() << "still hidden";
+    if (Bar->OptionWindowPanel() && Bar->OptionWindowPanel()->ListedCount() > 0)
+      return ::testing::AssertionFailure() << "the drop-down still lists items";
+    return ::testing::AssertionSuccess();
+  }
+  // Every designed item on the toolbar, shown once the form is wide
+  // enough; Kept items taken off are kept.
+  void ExpectDesignedAndShown(int Kept = 0) {
+    EXPECT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"Sep1", L"SaveBtn"}));
+    EXPECT_EQ(Bar->PriorityCount(), 3);
+    EXPECT_EQ(C->DeletedItemCount(), Kept);
+    FitForm(0);
+    EXPECT_TRUE(HiddenItems(Bar).empty());
+    for (TControl* item : {static_cast<TControl*>(Open), static_cast<TControl*>(Sep), static_cast<TControl*>(Save)})
+      EXPECT_EQ(item->Parent(), Bar) << Narrow(item->Name());
+  }
+};
+
+// The user drops the chevron, which shows SaveBtn, opens the customizer
+// from its Options, deletes SaveBtn's row and presses OK: SaveBtn leaves
+// the toolbar and is kept. A later Reset brings it back.
+TEST_F(ChevronCustomizer, ADeletedButtonThatWasBehindTheChevronGoesAndResetBringsItBack) {
+  THangWatch watch(20);
+  FitForm(1);
+  ASSERT_EQ(HiddenItems(Bar), (std::vector<String>{L"Sep1", L"SaveBtn"}));
+  ASSERT_TRUE(CustomizeFromChevron([&](TCustomizerForm* f) {
+    // The drop-down closed as the dialog opened; SaveBtn stayed in it.
+    EXPECT_TRUE(BehindTheChevron(Save));
+    EXPECT_EQ(Rows(f), (std::vector<String>{L"Open", L"Separator", L"Save"}));
+    TRect row = f->LstBxToolBarItems->ItemRect(2);
+    EXPECT_TRUE(Click(Middle(f->LstBxToolBarItems, row)));
+    EXPECT_EQ(f->LstBxToolBarItems->ItemIndex(), 2);
+    EXPECT_TRUE(Click(Middle(f->DeleteButton)));
+    EXPECT_EQ(Rows(f), (std::vector<String>{L"Open", L"Separator"}));
+    ClickToEnd(f, f->BtnOk);
+  }));
+  EXPECT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"Sep1"}));
+  EXPECT_TRUE(TakenOff(Save));
+  EXPECT_EQ(C->DeletedItemCount(), 1);
+  EXPECT_EQ(Bar->PriorityCount(), 2);
+
+  ASSERT_TRUE(CustomizeFromChevron(ClickReset));
+  EXPECT_EQ(Bar->IndexOfToolBarControl(Save), 2);
+  EXPECT_EQ(HiddenItems(Bar), (std::vector<String>{L"Sep1", L"SaveBtn"}));  // the form is still short
+  ExpectDesignedAndShown();
+}
+
+// A button the program added after the toolbar loaded went behind the
+// chevron; the user presses Reset in the customizer opened from the
+// chevron: the button, outside the designed layout, is taken off and kept,
+// and a later Reset keeps it off.
+TEST_F(ChevronCustomizer, ResetTakesOffTheProgramsButtonThatWentBehindTheChevron) {
+  THangWatch watch(20);
+  FitForm(0);
+  auto* mine = new TAdvToolBarButton(Form);
+  mine->SetName(L"MineBtn");
+  mine->SetAutoSize(false);
+  mine->SetBounds(0, 0, 20, 22);
+  ASSERT_EQ(Bar->AddToolBarControl(mine), 3);
+  FitForm(1);
+  FitForm(0);
+  ASSERT_EQ(HiddenItems(Bar), (std::vector<String>{L"MineBtn"}));
+  ASSERT_TRUE(DropChevron());
+  ASSERT_TRUE(CloseChevron());
+  ASSERT_TRUE(BehindTheChevron(mine));
+
+  ASSERT_TRUE(CustomizeFromChevron(ClickReset));
+  EXPECT_TRUE(TakenOff(mine));
+  EXPECT_EQ(C->DeletedItemCount(), 1);
+  EXPECT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"Sep1", L"SaveBtn"}));
+  ASSERT_TRUE(CustomizeFromChevron(ClickReset));
+  EXPECT_TRUE(TakenOff(mine));
+  EXPECT_EQ(Items(), (std::vector<String>{L"OpenBtn", L"Sep1", L"SaveBtn"}));
+  // The program puts its button back itself.
+  ASSERT_EQ(Bar->AddToolBarControl(mine), 3);
+  C->RestoreDesignedLayout();
+  EXPECT_TRUE(TakenOff(mine));
+  ExpectDesignedAndShown(1);
+}
+
+// Other layouts applied after the chevron showed an item: a new FileName at
+// run time, a stored section that keeps no item, and Reset when the item
+// behind the chevron is one the customizer made (it is freed). Each takes
+// the item off; a later Reset, from the chevron, brings the designed items
+// back.
+TEST_F(ChevronCustomizer, LayoutsAppliedAfterTheChevronShowedAnItemTakeItOff) {
+  const String other = TempFileName(L"vantrel-customizer-chevron-other.ini");
+  struct Case {
+    const char* Name;
+    std::function<TControl*()> Prepare;  // the item that goes behind the chevron
+    std::function<void()> Apply;
+    std::vector<String> Items;
+  };
+  TFreeWatch* made = nullptr;
+  const Case cases[] = {
+      {"a new file name at run time",
+       [&]() -> TControl* {
+         CopyFileW(Ini.c_str(), other.c_str(), FALSE);
+         TIniFile ini(other);
+         ini.WriteInteger(L"TB1Customizer", L"ToolBarItemCount", 2);
+         ini.WriteString(L"TB1Customizer", L"Name0", L"OpenBtn");
+         ini.WriteString(L"TB1Customizer", L"Name0.ClassName", L"ADVTOOLBARBUTTON");
+         ini.WriteString(L"TB1Customizer", L"Name1", L"Sep1");
+         ini.WriteString(L"TB1Customizer", L"Name1.ClassName", L"ADVTOOLBARSEPARATOR");
+         return Save;
+       },
+       [&] { C->SetFileName(other); },
+       {L"OpenBtn", L"Sep1"}},
+      {"a stored section with no item",
+       [&]() -> TControl* {
+         TIniFile(Ini).WriteInteger(L"TB1Customizer", L"ToolBarItemCount", 0);
+         return Save;
+       },
+       [&] { C->LoadCustomizedLayout(); },
+       {}},
+      {"Reset of a button the customizer made",
+       [&]() -> TControl* {
+         TMemIniFile ini;
+         ini.SetText(L"[TB1Customizer]\nToolBarItemCount=4\nName0=OpenBtn\nName0.ClassName=ADVTOOLBARBUTTON\n"
+                     L"Name1=Sep1\nName1.ClassName=ADVTOOLBARSEPARATOR\nName2=SaveBtn\n"
+                     L"Name2.ClassName=ADVTOOLBARBUTTON\nName3=ADVTOOLBARBUTTON1\nName3.ClassName=ADVTOOLBARBUTTON\n");
+         C->LoadCustomizedLayout(ini);
+         TControl* b = C->FindToolBarControl(L"ADVTOOLBARBUTTON1");
+         made = new TFreeWatch(b);
+         return b;
+       },
+       [&] { C->RestoreDesignedLayout(); },
+       {L"OpenBtn", L"Sep1", L"SaveBtn"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THangWatch watch(20);
+    TControl* item = c.Prepare();
+    ASSERT_NE(item, nullptr);
+    FitForm(1);
+    ASSERT_TRUE(Bar->IsHiddenControl(item));
+    ASSERT_TRUE(DropChevron());
+    ASSERT_TRUE(CloseChevron());
+    ASSERT_TRUE(BehindTheChevron(item));
+    c.Apply();
+    EXPECT_EQ(Items(), c.Items);
+    if (made) {
+      EXPECT_TRUE(made->Freed());
+      EXPECT_EQ(C->CreatedItemCount(), 0);
+      delete made;
+      made = nullptr;
+    } else {
+      EXPECT_TRUE(TakenOff(item));
+    }
+    ASSERT_TRUE(CustomizeFromChevron(ClickReset));
+    ExpectDesignedAndShown();
+    C->SetFileName(Ini);
+  }
+  DeleteFileW(other.c_str());
 }
 
 }  // namespace

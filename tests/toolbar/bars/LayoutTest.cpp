@@ -101,6 +101,37 @@ TEST_F(Layout, ARibbonGroupStacksSmallGlowButtonsThreeToAColumn) {
   EXPECT_EQ(large->BoundsRect(), Bounds(67, 2, 50, 60));
 }
 
+// A toolbar button of a class of the program's own.
+class TOwnToolBarButton : public TAdvToolBarButton {
+  VANTREL_CLASS(TOwnToolBarButton)
+ public:
+  using TAdvToolBarButton::TAdvToolBarButton;
+};
+
+// A group's length ends at the right edge of its last column, found going
+// back from its last item over at most three small buttons: small glow
+// buttons and toolbar buttons, of a derived class too. Here the items stay
+// where the program put them: a toolbar button last, left of a small glow
+// button before it, whose edge ends the group.
+TEST_F(Layout, AGroupsLengthGoesBackOverToolBarButtonsOfDerivedClassesToo) {
+  for (bool derived : {false, true}) {
+    SCOPED_TRACE(derived);
+    TAdvToolBar* g = RibbonGroup(Form);
+    g->SetAutoPositionControls(false);
+    auto* glow = new TAdvGlowButton(Form);
+    glow->SetButtonSizeState(TButtonSizeState::bsLabel);
+    glow->SetBounds(60, 2, 40, 20);
+    glow->SetParent(g);
+    TAdvToolBarButton* b = derived ? new TOwnToolBarButton(Form) : new TAdvToolBarButton(Form);
+    b->SetAutoSize(false);
+    b->SetBounds(0, 24, 20, 22);  // at Left 0: placed last
+    b->SetParent(g);
+    ASSERT_EQ(g->ToolBarControls(1), b);
+    g->AutoSizeToolBar();
+    EXPECT_EQ(g->MaxLength(), 100 + g->RightHandleWidth());
+  }
+}
+
 // A control with a label of its own left of it, Margin pixels wide (or
 // none, as most controls).
 class TLabelledControl : public TCustomControl {

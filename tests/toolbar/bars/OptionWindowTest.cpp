@@ -2,10 +2,12 @@
 // drops the option window with the items the overflow hid, and the
 // add-or-remove list hides and shows items.
 #include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/toolbar/bars/ATBPopupWindow.h"
 #include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/ControlSelectorPanel.h"
+#include "ui/toolbar/bars/OptionSelectorWindow.h"
 
 namespace {
 
@@ -241,6 +243,128 @@ TEST_F(OptionWindow, TheAddOrRemoveListNamesAContainerByItsCaption) {
   EXPECT_EQ(boxEntry, L"Clipboard");
   EXPECT_EQ(editEntry, L"Edit1");
   panel->HideAddRemovePopup();
+}
+
+// While the drop-down is open the form grows, so that the overflow hands B2
+// back to the toolbar, and shrinks again, so that B2 is hidden again: the
+// open drop-down lists at each step what a drop would, of what it dropped
+// with, and takes the size of it; B2 is listed again at once. With the
+// add-or-remove entry and without.
+TEST_F(OptionWindow, AnOpenDropDownFollowsAnItemHandedBackAndHiddenAgain) {
+  auto* b2 = static_cast<TControl*>(Form->FindComponent(L"B2"));
+  for (bool autoOptionMenu : {false, true}) {
+    SCOPED_TRACE(autoOptionMenu);
+    T->SetAutoOptionMenu(autoOptionMenu);
+    Form->SetWidth(Full + 6 - 45);
+    ASSERT_TRUE(ClickRightHandle(T));
+    TOptionSelectorWindow* w = T->OptionWindow();
+    TControlSelectorPanel* panel = T->OptionWindowPanel();
+    ASSERT_EQ(Listed(), (std::vector<String>{L"B2", L"S2", L"B3"}));
+    const int dropped = w->Height();
+    EXPECT_EQ(dropped, panel->Height());
+
+    Form->SetWidth(Full + 6 - 45 + 20);  // room for B2
+    EXPECT_FALSE(T->IsHiddenControl(b2));
+    EXPECT_EQ(b2->Parent(), T);
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(Listed(), (std::vector<String>{L"B3"}));  // no separator opens the list
+    EXPECT_EQ(w->Height(), panel->Height());
+    EXPECT_EQ(w->Width(), panel->Width());
+    if (!autoOptionMenu) EXPECT_LT(w->Height(), dropped);  // one row instead of three
+
+    Form->SetWidth(Full + 6 - 45);  // B2 goes again
+    EXPECT_TRUE(T->IsHiddenControl(b2));
+    EXPECT_EQ(Listed(), (std::vector<String>{L"B2", L"S2", L"B3"}));
+    EXPECT_EQ(b2->Parent(), panel);
+    EXPECT_EQ(w->Height(), dropped);
+    EXPECT_EQ(w->Height(), panel->Height());
+    HideChevron(T);
+    Form->SetWidth(Full + 6);
+  }
+}
+
+// An item handed back while the drop-down is open takes nothing with it:
+// with every listed item back, the empty drop-down (no entries) closes.
+TEST_F(OptionWindow, AnOpenDropDownLeftEmptyCloses) {
+  Form->SetWidth(Full + 6 - 1);
+  ASSERT_TRUE(ClickRightHandle(T));
+  ASSERT_EQ(Listed(), (std::vector<String>{L"B3"}));
+  Form->SetWidth(Full + 6);
+  EXPECT_TRUE(HiddenItems(T).empty());
+  EXPECT_TRUE(T->OptionWindowPanel()->IsEmpty());
+  EXPECT_TRUE(PumpUntil([&] { return !T->OptionWindow()->Visible(); }));
+}
+
+// InsertToolBarControl adds the item and moves it as MoveToolBarControl
+// does, keeping its place among the items that stay visible longest, and
+// fits the overflow; an index outside the list leaves the item last. The
+// toolbar has no room to spare: the new item, the least used, goes behind
+// the chevron.
+TEST_F(OptionWindow, AnInsertedItemTakesItsPlaceAndTheOverflowIsFitted) {
+  Form->SetWidth(Full + 6);
+  ASSERT_TRUE(HiddenItems(T).empty());
+  struct Case {
+    int Index, At;
+  } cases[] = {{-1, 6}, {-5, 6}, {99, 6}, {6, 6}, {0, 0}, {3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Index);
+    auto* n = new TAdvToolBarButton(Form);
+    n->SetName(L"N");
+    n->SetAutoSize(false);
+    n->SetBounds(0, 0, 20, 22);
+    EXPECT_EQ(T->InsertToolBarControl(c.Index, n), c.At);
+    EXPECT_EQ(T->IndexOfToolBarControl(n), c.At);
+    EXPECT_EQ(T->PriorityCount(), 7);
+    EXPECT_EQ(T->PriorityControls(6), n);
+    EXPECT_EQ(HiddenItems(T), std::vector<String>{L"N"});
+    for (int i = 0; i < T->ToolBarControlCount(); ++i) {
+      TControl* item = T->ToolBarControls(i);
+      if (item->Visible() && !T->IsHiddenControl(item))
+        EXPECT_LE(item->Left() + item->Width(), T->Width() - T->RightHandleWidth()) << Narrow(item->Name());
+    }
+    n->Free();
+    EXPECT_TRUE(HiddenItems(T).empty());
+  }
+}
+
+// An item that the chevron has shown stays in the drop-down's panel after
+// it closes. The program frees it there, or gives it another parent: it
+// leaves the toolbar (its lists), and the toolbar, growing again, touches
+// nothing of it.
+TEST_F(OptionWindow, AnItemFreedOrTakenAwayInTheDropDownLeavesTheToolBar) {
+  for (bool freed : {true, false}) {
+    SCOPED_TRACE(freed);
+    auto* k = new TFreedKept<TAdvToolBarButton>(Form);
+    k->SetName(L"K");
+    k->SetAutoSize(false);
+    k->SetBounds(0, 0, 20, 22);
+    Form->SetWidth(Full + 6);
+    ASSERT_EQ(T->AddToolBarControl(k), 6);
+    ASSERT_EQ(HiddenItems(T), std::vector<String>{L"K"});
+    ASSERT_TRUE(ClickRightHandle(T));
+    HideChevron(T);
+    ASSERT_EQ(k->Parent(), T->OptionWindowPanel());
+    auto* elsewhere = new TPanel(Form);
+    TFreedAfter after = WatchFreed([&] {
+      if (freed)
+        k->Free();
+      else
+        k->SetParent(elsewhere);
+      EXPECT_EQ(T->ToolBarControlCount(), 6);
+      EXPECT_EQ(T->PriorityCount(), 6);
+      EXPECT_EQ(T->HiddenCount(), 0);
+      Form->SetWidth(Full + 6 - 1);
+      Form->SetWidth(Full + 6);
+      PressRightHandle();
+      EXPECT_FALSE(T->OptionWindow()->Visible());  // nothing hidden, no entries
+    });
+    EXPECT_EQ(after, (TFreedAfter{freed ? 1 : 0, 0, 0}));
+    if (!freed) {
+      EXPECT_EQ(k->Parent(), elsewhere);
+      k->Free();
+      ReleaseFreedKept();
+    }
+  }
 }
 
 }  // namespace

@@ -843,3 +843,47 @@ TEST_F(FormEvents, ThePagerLeavesTheFormsMessageChainWhenItGoes) {
   PumpFor(10);
   EXPECT_EQ(Form->Width(), 600);
 }
+
+// ---------------------------------------------------------------------------
+// A toolbar on a pager
+
+namespace {
+
+// A pager of a class of the program's own.
+class TOwnPager : public TAdvToolBarPager {
+  VANTREL_CLASS(TOwnPager)
+ public:
+  using TAdvToolBarPager::TAdvToolBarPager;
+};
+
+}  // namespace
+
+// A full-size menu-bar toolbar whose parent is a pager, of a derived class
+// too, takes no MDI child buttons: the pager shows its own. The form's
+// window keeps its procedure.
+TEST(PagerToolBar, RefusesMDIButtonsOnAPagerOfAnyClass) {
+  for (bool derived : {false, true}) {
+    SCOPED_TRACE(derived);
+    ResetRibbonGlobals();
+    TOwned<TForm> form(new TForm(nullptr));
+    form->SetBounds(20, 20, 500, 300);
+    TAdvToolBarPager* pager = derived ? new TOwnPager(form) : new TAdvToolBarPager(form);
+    pager->SetParent(form);
+    form->Show();
+    auto* menu = new TMainMenu(form);
+    auto* file = new TMenuItem(form);
+    file->SetCaption(L"&File");
+    menu->Items()->Add(file);
+    auto* bar = new TAdvToolBar(form);
+    bar->SetName(L"MenuBar");
+    bar->SetParent(pager);
+    bar->SetMenu(menu);
+    bar->SetFullSize(true);
+    ASSERT_EQ(bar->Parent(), pager);
+    bar->SetAutoMDIButtons(true);
+    EXPECT_FALSE(bar->AutoMDIButtons());
+    EXPECT_FALSE(IsMDIFormHooked(form->Handle()));
+    EXPECT_EQ(ToolBarHoldingMDIForm(form->Handle()), nullptr);
+  }
+  ResetRibbonGlobals();
+}

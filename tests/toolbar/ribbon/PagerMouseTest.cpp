@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Dialogs.h"
+#include "base/SysUtils.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
@@ -513,6 +515,35 @@ TEST_F(MouseFixture, TheFloatingRibbonIsAPopUpOfThePagersOwnForm) {
   EXPECT_EQ(TPoint(r.left, r.top), corner);
   EXPECT_EQ(window->Left(), corner.x);
   EXPECT_EQ(window->Top(), corner.y);
+}
+
+// A press on another tab while the floating ribbon shows floats that tab's
+// page at once: the window that goes is still waiting to be freed when the
+// next one is made, and leaves it its name.
+TEST_F(MouseFixture, APressOnAnotherTabWhileTheRibbonFloatsFloatsThatPage) {
+  for (int i = 0; i < 2; ++i) Pager->AdvPages(i)->CreateAdvToolBar()->SetToolBarCaption(L"Group");
+  PumpFor(10);
+  Pager->Collaps();
+  PumpFor(10);
+  std::vector<String> messages;
+  SetMessageBoxHook([&](const String& Text, const String&, UINT) {
+    messages.push_back(Text);
+    return IDOK;
+  });
+  TMinimizedRibbonWindow* first = FloatByRealClick(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Name(), L"Pager_RibbonWindow");
+  ClickOnScreen(Pager->ClientToScreen(TabCentre(1)));
+  bool floats = PumpUntil([&] {
+    TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow();
+    return w && w->Visible() && w->AdvPage() && w->AdvPage()->SelfClone() == Pager->AdvPages(1);
+  });
+  SetMessageBoxHook(nullptr);
+  EXPECT_TRUE(floats);
+  EXPECT_EQ(Pager->ActivePageIndex(), 1);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : WideToAnsi(messages[0]));
+  if (TMinimizedRibbonWindow* w = Pager->FloatingRibbonWindow()) EXPECT_EQ(w->Name(), L"Pager_RibbonWindow");
+  Pager->HideFloatingRibbon();
 }
 
 TEST_F(MouseFixture, AClickOutsideTheFloatingRibbonHidesItUnlessThePagerBlocksHiding) {

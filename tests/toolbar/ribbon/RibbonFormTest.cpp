@@ -3,14 +3,19 @@
 // size grip and drop shadow, the maximize on the user's drag to the top,
 // the registered messages, the glass frame (forced through the window
 // manager's stand-ins), swapping a ribbon and a dock panel, and the status
-// bar's corners on a ribbon form.
+// bar's corners on a ribbon form; stylers following the Office theme
+// through the windows the form makes anew for an Office style.
 #include <memory>
+#include <vector>
 
 #include "tests/support/Gui.h"
+#include "tests/support/OfficeThemeKeys.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBar.h"
+#include "ui/controls/statusbar/AdvOfficeStatusBarStylers.h"
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
+#include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 #include "ui/runtime/ThemeBinding.h"
 
 namespace {
@@ -568,4 +573,73 @@ TEST_F(GlassForm, AnMDIChildOnGlassHasNoBorderAndNoCaption) {
   frame->Free();
   PumpFor(10);
   Application->ResetMainForm();
+}
+
+// ---------------------------------------------------------------------------
+// Stylers following the Office theme on a ribbon form that makes its window
+// anew as it takes on and leaves an Office 2013 or 2016 style.
+
+namespace {
+struct RibbonFormTheme : RibbonFormFixture, OfficeThemeKeys {};
+}  // namespace
+
+// A toolbar styler (the pager's) and a status bar styler, both following
+// the theme: each style change below makes the form's window anew, and
+// after each the notifier counts both stylers' new windows in place of the
+// old ones. A theme change then reaches both; switching the adaptation off
+// takes both windows off.
+TEST_F(RibbonFormTheme, StylersFollowTheThemeThroughTheWindowsAnOfficeStyleMakes) {
+  Office2013(0);
+  Form = new TAdvToolBarForm(nullptr);
+  Form->BeginLoading();
+  Form->SetBounds(60, 60, 640, 360);
+  auto* toolbarStyler = new TAdvToolBarOfficeStyler(Form);
+  toolbarStyler->SetAutoThemeAdapt(true);
+  Pager = new TAdvToolBarPager(Form);
+  Pager->SetName(L"Pager");
+  Pager->SetParent(Form);
+  Pager->SetToolBarStyler(toolbarStyler);
+  Pager->AddAdvPage(L"Home");
+  auto* bar = new TAdvOfficeStatusBar(Form);
+  bar->SetParent(Form);
+  auto* barStyler = new TAdvOfficeStatusBarOfficeStyler(Form);
+  barStyler->SetAutoThemeAdapt(true);
+  bar->SetStyler(barStyler);
+  Form->EndLoading();  // Loaded registers both
+  Form->Show();
+  PumpFor(10);
+  TThemeNotifier* n = GetThemeNotifier(Form);
+  TRegMonitorThread* t = n->RegMonitorThread();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->WindowCount(), 2);
+  TThemeFollowerWindow* windows[] = {toolbarStyler->NotifierWindow(), barStyler->NotifierWindow()};
+  for (TThemeFollowerWindow* w : windows) ASSERT_EQ(w->Parent(), Form);
+  using S = TToolBarStyle;
+  // Each style takes the form into the tones of Office 2013 or 2016 or out
+  // of them again.
+  for (S style : {S::bsOffice2010Blue, S::bsOffice2013White, S::bsOffice2010Blue, S::bsOffice2016White}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    HWND form = Form->Handle();
+    std::vector<HWND> old;
+    for (TThemeFollowerWindow* w : windows) old.push_back(w->Handle());
+    toolbarStyler->SetStyle(style);
+    PumpFor(5);
+    ASSERT_NE(Form->Handle(), form) << "the form kept its window";
+    for (size_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(windows[i]->HandleAllocated()) << i;
+      EXPECT_NE(windows[i]->Handle(), old[i]) << i;
+      EXPECT_EQ(windows[i]->Registered(), windows[i]->Handle()) << i;
+    }
+    EXPECT_EQ(t->WindowCount(), 2);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+  Office2013(2);
+  EXPECT_TRUE(PumpUntil([&] {
+    return toolbarStyler->Style() == TToolBarStyle::bsOffice2013Gray &&
+           barStyler->Style() == TOfficeStatusBarStyle::psOffice2013Gray;
+  }));
+  toolbarStyler->SetAutoThemeAdapt(false);
+  barStyler->SetAutoThemeAdapt(false);
+  EXPECT_EQ(t->WindowCount(), 0);
+  n->Free();
 }

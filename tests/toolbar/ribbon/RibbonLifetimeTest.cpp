@@ -1,7 +1,8 @@
 // Pages and groups freed or taken away while the pager still works for
 // them: a tab that glows or shows its key tip, a page whose groups the
 // floating ribbon has borrowed, and a compact group whose own events free
-// it or its page. Freed objects keep their memory
+// it or its page; the floating ribbon's window freed once whatever goes
+// first. Freed objects keep their memory
 // (TFreedKept), so that any later touch of them is counted.
 #include <vector>
 
@@ -516,4 +517,141 @@ TEST_F(FloatingFixture, TheFloatingRibbonHideEventNamesThePagerOrTheWindow) {
     PumpFor(20);
   }
   Pager->OnFloatingRibbonHide = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The floating ribbon's window is freed exactly once, whichever goes first:
+// its own deferred freeing, the pager (its parent and owner) or the form.
+
+namespace {
+
+// The floating ribbon's windows are kept when freed (TFreedKept), so that a
+// second freeing shows as uses of a freed one.
+struct RibbonWindowFreeing : ::testing::Test {
+  void SetUp() override {
+    ResetRibbonGlobals();
+    SetMinimizedRibbonWindowMaker(
+        [](TComponent* AOwner) -> TMinimizedRibbonWindow* { return new TFreedKept<TMinimizedRibbonWindow>(AOwner); });
+  }
+  void TearDown() override {
+    SetMinimizedRibbonWindowMaker(nullptr);
+    ReleaseFreedKept();
+    ResetRibbonGlobals();
+  }
+  // A form with a named pager whose page, with one group, floats, made by
+  // code; the form is shown only when asked.
+  struct TRibbon {
+    TForm* Form = nullptr;
+    TAdvToolBarPager* Pager = nullptr;
+  };
+  static TRibbon FloatingOnForm(bool Shown) {
+    TRibbon r;
+    r.Form = new TForm(nullptr);
+    r.Form->BeginLoading();
+    r.Form->SetBounds(40, 40, 640, 300);
+    r.Pager = new TAdvToolBarPager(r.Form);
+    r.Pager->SetName(L"Pager");
+    r.Pager->SetParent(r.Form);
+    r.Form->EndLoading();
+    if (Shown) r.Form->Show();
+    auto* page = new TAdvPage(r.Form);
+    page->SetCaption(L"Home");
+    r.Pager->AddAdvPage(page);
+    auto* group = new TAdvToolBar(r.Form);
+    group->SetParent(page);
+    group->SetToolBarCaption(L"Clipboard");
+    r.Pager->SetActivePage(page);
+    PumpFor(10);
+    r.Pager->Collaps();
+    r.Pager->ShowFloatingRibbon();
+    return r;
+  }
+  enum class TStep { HideRibbon, Pump, TakeOff, FreePager, FreeForm };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+  };
+  // Floats the page on a form (shown or not) and takes the steps of each
+  // case: the floating ribbon's window is freed once and not touched after.
+  static void ExpectFreedOnce(bool Shown, const std::vector<TCase>& Cases) {
+    for (const TCase& c : Cases) {
+      SCOPED_TRACE(c.Name);
+      TRibbon r = FloatingOnForm(Shown);
+      TMinimizedRibbonWindow* window = r.Pager->FloatingRibbonWindow();
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(window->Visible());
+      // Without a shown form, the floating ribbon has no window of its own.
+      ASSERT_EQ(window->HandleAllocated(), Shown);
+      TFreedAfter after = WatchFreed([&] {
+        for (TStep s : c.Steps) switch (s) {
+            case TStep::HideRibbon: r.Pager->HideFloatingRibbon(); break;
+            case TStep::Pump: PumpFor(20); break;
+            case TStep::TakeOff:
+              r.Pager->SetParent(nullptr);
+              EXPECT_FALSE(window->HandleAllocated());
+              break;
+            case TStep::FreePager: r.Pager->Free(); break;
+            case TStep::FreeForm: r.Form->Free(); break;
+          }
+        // Whatever freeing was asked for has come by now.
+        PumpFor(20);
+      });
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    }
+  }
+};
+
+}  // namespace
+
+// A form that is hidden (so the floating ribbon shown by code has no window
+// of its own): the floating ribbon goes with the form, with the pager, or is
+// hidden first, and the form or the pager goes before or after the freeing
+// it asked for.
+TEST_F(RibbonWindowFreeing, AHiddenFormsFloatingRibbonShownByCodeIsFreedOnce) {
+  using enum TStep;
+  ExpectFreedOnce(false, {
+                             {"the form freed while it floats", {FreeForm}},
+                             {"the pager freed while it floats", {FreePager, Pump, FreeForm}},
+                             {"hidden, then the form freed", {HideRibbon, FreeForm}},
+                             {"hidden, then the pager freed", {HideRibbon, FreePager, Pump, FreeForm}},
+                             {"hidden, messages served, then the form freed", {HideRibbon, Pump, FreeForm}},
+                         });
+}
+
+// A shown form: the floating ribbon has a window of its own, and its
+// freeing is a message to that window. Whatever goes before the message
+// arrives (the form, the pager, the pager's place on the form, which takes
+// the floating ribbon's window with it) leaves one freeing.
+TEST_F(RibbonWindowFreeing, AFloatingRibbonWithAWindowIsFreedOnceWhateverGoesFirst) {
+  using enum TStep;
+  ExpectFreedOnce(true, {
+                            {"the form freed while it floats", {FreeForm}},
+                            {"hidden, then the form freed", {HideRibbon, FreeForm}},
+                            {"hidden, then the pager freed", {HideRibbon, FreePager, Pump, FreeForm}},
+                            {"hidden, messages served, then the pager freed", {HideRibbon, Pump, FreePager, FreeForm}},
+                            {"the pager taken off its form while it floats, then freed",
+                             {TakeOff, FreePager, Pump, FreeForm}},
+                            {"the pager taken off its form while it floats, hidden, then freed",
+                             {TakeOff, HideRibbon, Pump, FreePager, FreeForm}},
+                            {"hidden, the pager taken off its form, then freed",
+                             {HideRibbon, TakeOff, Pump, FreePager, FreeForm}},
+                        });
+}
+
+// The window freed by its own hide timer, with and without a window of its
+// own, and the form freed after: once.
+TEST_F(RibbonWindowFreeing, AFloatingRibbonHiddenByItsOwnTimerIsFreedOnce) {
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown form" : "hidden form");
+    TRibbon r = FloatingOnForm(shown);
+    TMinimizedRibbonWindow* window = r.Pager->FloatingRibbonWindow();
+    ASSERT_NE(window, nullptr);
+    TFreedAfter after = WatchFreed([&] {
+      window->HideTimerTick(window->HideTimer());
+      EXPECT_EQ(r.Pager->FloatingRibbonWindow(), nullptr);
+      r.Form->Free();
+      PumpFor(20);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
 }

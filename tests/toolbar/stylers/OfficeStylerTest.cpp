@@ -164,6 +164,30 @@ TEST_F(ThemeFixture, AFormFreeingItsStylersNotifierWindowFirstLeavesNothingOfIt)
   n->Free();
 }
 
+// A styler following the theme on a shown form whose window is made anew
+// (its border style): its notifier window takes a new handle with the
+// form's, the notifier counts that one in place of the old, and a theme
+// change reaches the styler there; switching the adaptation off takes the
+// handle off, also after the form made its window anew once more.
+TEST_F(ThemeFixture, AStylerFollowsTheThemeThroughItsFormsNewWindow) {
+  Office2013(0);
+  auto* form = new TForm(Owner);
+  form->BeginLoading();
+  form->SetBounds(40, 40, 300, 200);
+  auto* styler = new TAdvToolBarOfficeStyler(form);
+  styler->SetAutoThemeAdapt(true);
+  form->EndLoading();  // Loaded registers it
+  form->ShowNoActivate();
+  TThemeNotifier* n = GetThemeNotifier(nullptr);
+  ASSERT_EQ(styler->NotifierWindow()->Parent(), form);
+  ASSERT_EQ(styler->Style(), S::bsOffice2013White);
+  ExpectThemeFollowedThroughNewWindows(
+      form, styler->NotifierWindow(), n,
+      [&](int UiTheme) { return styler->Style() == (UiTheme == 2 ? S::bsOffice2013Gray : S::bsOffice2013LightGray); },
+      [&] { styler->SetAutoThemeAdapt(false); });
+  n->Free();
+}
+
 TEST_F(OfficeFixture, LoadingAppliesTheOffice2013StylesASecondTime) {
   const struct {
     S Style;

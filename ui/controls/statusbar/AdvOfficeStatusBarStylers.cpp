@@ -72,20 +72,6 @@ void TVistaBackground::Assign(TPersistent* Source) {
   SetTextStyle(s->FTextStyle);
 }
 
-// ---------------------------------------------------------------------------
-// TNotifierWindow
-
-void TNotifierWindow::WndProc(TMessage& Message) {
-  if ((Message.Msg == WM_THEMECHANGED || Message.Msg == WM_OFFICETHEMECHANGE) && OnThemeChange) OnThemeChange(this);
-  TWinControl::WndProc(Message);
-}
-
-void TNotifierWindow::CreateParams(TCreateParams& Params) {
-  TWinControl::CreateParams(Params);
-  Params.Style &= ~WS_VISIBLE;
-  if (!Params.WndParent) Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
-}
-
 }  // namespace OfficeStatusBar
 
 using OfficeStatusBar::TVistaBackground;
@@ -423,29 +409,26 @@ void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
     FOldOfficeTheme = TOfficeTheme::otUnknown;
     ThemeChanged();
   }
-  if (IsDesigning() || IsLoading() || !FNotifierWnd || !FNotifierWnd->HandleAllocated()) return;
+  if (IsDesigning() || IsLoading() || !FNotifierWnd) return;
+  // Registered only with a window already made; taken off whether or not
+  // its window is still there (a re-created form's child may have none).
+  if (FAutoThemeAdapt && !FNotifierWnd->HandleAllocated()) return;
   RegisterNotifierWindow(FAutoThemeAdapt);
 }
 
 void TAdvOfficeStatusBarOfficeStyler::RegisterNotifierWindow(bool Register) {
-  if (!Register) {
-    FThemeLink.Unregister();
-  } else if (FNotifierWnd) {
-    HWND wnd = FNotifierWnd->Handle();
-    FThemeLink.Register(GetThemeNotifier(WindowedOwner(this)), wnd, this);
-  }
+  if (!FNotifierWnd) return;
+  if (Register)
+    FNotifierWnd->Follow(GetThemeNotifier(WindowedOwner(this)));
+  else
+    FNotifierWnd->Unfollow();
 }
 
 void TAdvOfficeStatusBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomAdvOfficeStatusBarStyler::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove || !AComponent) return;
-  FThemeLink.Removed(AComponent);
-  if (AComponent == FNotifierWnd) {
-    // Its parent freed it: the notifier stops counting it, and nothing
-    // reaches it any more.
-    FThemeLink.Unregister();
-    FNotifierWnd = nullptr;
-  }
+  // Its parent freed it (taking it off the notifier): nothing reaches it
+  // any more.
+  if (Operation == TOperation::opRemove && AComponent && AComponent == FNotifierWnd) FNotifierWnd = nullptr;
 }
 
 void TAdvOfficeStatusBarOfficeStyler::Destroy() {

@@ -88,16 +88,12 @@ class TVistaBackground : public TPersistent {
 
 // A hidden window that hears the system's theme change (794) and the Office
 // theme notifier's message (2993). Without a windowed parent it is a hidden
-// top-level window, so that it still receives broadcasts.
-class TNotifierWindow : public TWinControl {
+// top-level window, so that it still receives broadcasts. It follows the
+// notifier through the re-creation of its window.
+class TNotifierWindow : public TThemeFollowerWindow {
   VANTREL_CLASS(TNotifierWindow)
  public:
-  using TWinControl::TWinControl;
-  TNotifyEvent OnThemeChange;
-
- protected:
-  void WndProc(TMessage& Message) override;
-  void CreateParams(TCreateParams& Params) override;
+  using TThemeFollowerWindow::TThemeFollowerWindow;
 };
 
 }  // namespace OfficeStatusBar
@@ -190,8 +186,6 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   // Registers the notifier window with the Office theme notifier, or takes
   // off the handle registered last (also when its window is gone).
   void RegisterNotifierWindow(bool Register);
-  // The theme notifier and the handle it counts for this styler.
-  TThemeNotifierLink FThemeLink;
   TOfficeTheme FOldOfficeTheme = TOfficeTheme::otUnknown;
   OfficeStatusBar::TNotifierWindow* FNotifierWnd = nullptr;
   TOfficeStatusBarStyle FOfficeStatusBarStyle = TOfficeStatusBarStyle::psOffice2003Blue;

@@ -448,6 +448,7 @@ void TAdvCustomToolBar::RemoveItem(TControl* AControl) {
     FLUHidedControls->Remove(AControl);
   }
   if (FHintCtrl == AControl) FHintCtrl = nullptr;
+  FDroppedItems.erase(std::remove(FDroppedItems.begin(), FDroppedItems.end(), AControl), FDroppedItems.end());
   PositionControls(true);
 }
 
@@ -513,26 +514,44 @@ void TAdvCustomToolBar::BuildSequenceList(TDbgList* List, bool VisibleOnly) {
 
 int TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
   if (!AControl || IsListed(AControl) || AControl->Parent() == this) return -1;
-  AControl->SetParent(this);
+  {
+    // It joins the list by the place it had (an item back from the chevron
+    // drop-down: the panel's); the overflow is fitted only once it stands
+    // last, not in between, where another item's group would seem its.
+    FlagGuard held(FUpdatingControls, true);
+    AControl->SetParent(this);
+  }
   int idx = FATBControls->IndexOf(AControl);
   if (idx < 0) return -1;
   int last = FATBControls->Count() - 1;
-  if (idx != last) {
-    FATBControls->Move(idx, last);
-    PositionControls(true);
-  }
+  if (idx != last) FATBControls->Move(idx, last);
+  PositionControls(true);
+  UpdateOverflow();
   return last;
 }
 
 int TAdvCustomToolBar::InsertToolBarControl(int Index, TControl* AControl) {
   int idx = AddToolBarControl(AControl);
   if (idx < 0) return -1;
-  Index = std::clamp(Index, 0, FATBControls->Count() - 1);
-  if (Index != idx) {
-    FATBControls->Move(idx, Index);
-    PositionControls(true);
+  // Added last, the overflow fitted; an index inside the list moves it
+  // there as a move does, any other leaves it last.
+  if (Index >= 0 && Index < FATBControls->Count() && Index != idx) MoveToolBarControl(idx, Index);
+  return FATBControls->IndexOf(AControl);
+}
+
+bool TAdvCustomToolBar::RemoveToolBarControl(TControl* AControl) {
+  if (!AControl || !IsListed(AControl)) return false;
+  {
+    // Also from the chevron drop-down's panel, where it may lie.
+    FlagGuard updation(FInternalControlUpdation, true);
+    AControl->SetParent(nullptr);
   }
-  return Index;
+  // The priority and hidden lists are kept in step only with FAutoRUL; an
+  // item that leaves holds no place in them whatever.
+  FRUControls->Remove(AControl);
+  FLUHidedControls->Remove(AControl);
+  RemoveItem(AControl);
+  return true;
 }
 
 void TAdvCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex) {

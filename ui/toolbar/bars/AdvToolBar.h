@@ -117,10 +117,17 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // nullptr for an index outside the list.
   TControl* ToolBarControls(int Index) const;
   int IndexOfToolBarControl(TControl* AControl) const { return FATBControls->IndexOf(AControl); }
-  // Makes AControl a child placed last; -1 for nullptr, a listed control or
-  // one that is already a child.
+  // Makes AControl a child placed last, the overflow fitted; -1 for
+  // nullptr, a listed control or one that is already a child.
   int AddToolBarControl(TControl* AControl);
+  // Adds AControl as AddToolBarControl does and moves it to Index as
+  // MoveToolBarControl does; for an index outside the list it stays last.
+  // Either way the overflow is fitted. Its index, or -1.
   int InsertToolBarControl(int Index, TControl* AControl);
+  // Takes AControl off the toolbar, also out of the chevron drop-down that
+  // may hold it: it leaves the item, priority and hidden lists and has no
+  // parent; it is not freed. False when it is no item.
+  bool RemoveToolBarControl(TControl* AControl);
   void MoveToolBarControl(int FromIndex, int ToIndex);
   void EnableAllControls(bool Value);
   // The items in priority order for staying visible (first kept longest),
@@ -353,6 +360,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // work area); an empty drop-down shows nothing.
   void ShowOptionWindow(int X, int Y, bool AtPoint);
   void HideOptionWindow();
+  // A control left the drop-down's panel: an item that the toolbar did not
+  // move itself (freed, or given another parent) leaves the toolbar too.
+  void OptionWindowControlRemoved(TControl* AControl);
   TOptionSelectorWindow* OptionWindow() const { return FOptionWindow; }
   TControlSelectorPanel* OptionWindowPanel() const { return FOptionWindowPanel; }
   // The floating window's Left and Top when floating, else the toolbar's.
@@ -593,6 +603,16 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void VisibleChanged(TMessage& Message);
   // Items that sat in the option window come home (the window goes first).
   void TakeBackFromOptionWindow();
+  // Fills the drop-down: anew (every hidden item), or again while it is
+  // open (Refill: what it dropped with, and with the add-or-remove entry
+  // every hidden item).
+  void FillOptionWindow(bool Refill);
+  // An open drop-down lists the hidden items again and takes its new size;
+  // one left empty hides.
+  void RefillOptionWindow();
+  bool WasDropped(TControl* AControl) const;
+  // The overflow's steps, inside UpdateOverflow's guard.
+  void FitOverflow();
   void BuildDockList();
   void CollectDockPanels(TWinControl* Control);
   void RefreshDockRects();
@@ -749,6 +769,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool FLocked = false;
   TOptionSelectorWindow* FOptionWindow = nullptr;       // owned as a component
   TControlSelectorPanel* FOptionWindowPanel = nullptr;  // owned by its window
+  // The items the open drop-down has listed since it dropped.
+  std::vector<TControl*> FDroppedItems;
   bool FInternalControlUpdation = false;
   bool FAutoOptionMenu = false;
   String FHintOptionButton, FHintCloseButton;

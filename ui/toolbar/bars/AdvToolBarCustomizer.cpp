@@ -243,7 +243,18 @@ void TAdvToolBarCustomizer::NameUnnamedItems() {
 void TAdvToolBarCustomizer::TakeOff(TControl* Item) {
   if (FDeleteItems->IndexOf(Item) < 0) FDeleteItems->Add(Item);
   Item->FreeNotification(this);
-  Item->SetParent(nullptr);
+  // Off the toolbar itself: an item the chevron has shown may still lie in
+  // its drop-down, where taking its parent away would leave it listed.
+  if (!FAdvToolBar || !FAdvToolBar->RemoveToolBarControl(Item)) Item->SetParent(nullptr);
+}
+
+std::vector<TControl*> TAdvToolBarCustomizer::ItemsOutside(const std::vector<TControl*>& Order) {
+  std::vector<TControl*> out;
+  for (int i = 0; FAdvToolBar && i < FAdvToolBar->ToolBarControlCount(); ++i) {
+    TControl* c = FAdvToolBar->ToolBarControls(i);
+    if (std::find(Order.begin(), Order.end(), c) == Order.end()) out.push_back(c);
+  }
+  return out;
 }
 
 void TAdvToolBarCustomizer::Created(TControl* Item) {
@@ -407,8 +418,8 @@ void TAdvToolBarCustomizer::LoadLayout(TReader& Ini, const String& S) {
       int at = t->IndexOfToolBarControl(item);
       if (at >= 0 && at != static_cast<int>(k)) t->MoveToolBarControl(at, static_cast<int>(k));
     }
-    while (t->ToolBarControlCount() > static_cast<int>(order.size()))
-      TakeOff(t->ToolBarControls(t->ToolBarControlCount() - 1));
+    // The items after the ordered ones, counted before any goes.
+    for (TControl* c : ItemsOutside(order)) TakeOff(c);
   }
   if (big == 1 && FLargeImages)
     t->SetImages(FLargeImages);
@@ -455,10 +466,10 @@ void TAdvToolBarCustomizer::RestoreDesignedLayout() {
     // Items the designed layout has no place for go: those the customizer
     // made are freed, any other (the program's own, added in code) is only
     // taken off and kept, as the user's layout does.
-    while (t->ToolBarControlCount() > static_cast<int>(order.size())) {
-      TControl* c = t->ToolBarControls(t->ToolBarControlCount() - 1);
+    for (TControl* c : ItemsOutside(order)) {
       if (FCreatedItems->IndexOf(c) >= 0) {
         FCreatedItems->Remove(c);
+        t->RemoveToolBarControl(c);
         c->Free();
       } else {
         TakeOff(c);

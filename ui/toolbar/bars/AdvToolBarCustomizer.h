@@ -341,8 +341,12 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   bool FileWork() const { return FEnablePersistence && !FFileName.empty() && !IsDesigning(); }
   template <class TReader>
   void LoadLayout(TReader& Ini, const String& Section);
+  // Takes the item off the toolbar (also out of its chevron drop-down) and
+  // keeps it.
   void TakeOff(TControl* Item);
   void Created(TControl* Item);
+  // The toolbar's items that are not in Order, in toolbar order.
+  std::vector<TControl*> ItemsOutside(const std::vector<TControl*>& Order);
 
   bool FEnablePersistence = true;
   String FFileName = L".\\untitled.ini";

@@ -12,9 +12,11 @@
 
 namespace {
 
+// A glow button smaller than large, or a toolbar button (of a class derived
+// from it too).
 bool IsSmallRibbonButton(TControl* C) {
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C)) return g->ButtonSizeState() != TButtonSizeState::bsLarge;
-  return IsClass(C, L"TAdvToolBarButton");
+  return dynamic_cast<TAdvToolBarButton*>(C) != nullptr;
 }
 
 }  // namespace
@@ -365,8 +367,19 @@ void TAdvCustomToolBar::UpdateOverflow() {
   if (FToolBarState != TToolBarState::tsDocked || !FCurrentDock || FUpdateCount > 0 || FUpdatingControls) return;
   if (IsLoading() || IsDestroying()) return;
   FlagGuard running(FUpdatingControls, true);
+  std::vector<TControl*> before;
+  for (int i = 0; i < FLUHidedControls->Count(); ++i)
+    before.push_back(static_cast<TControl*>(FLUHidedControls->GetItemsEx(i)));
+  FitOverflow();
+  // An open chevron drop-down follows: it lists what is hidden now and
+  // takes its size (an item handed back, or hidden again).
+  bool changed = static_cast<int>(before.size()) != FLUHidedControls->Count();
+  for (size_t i = 0; !changed && i < before.size(); ++i) changed = !IsHiddenControl(before[i]);
+  if (changed) RefillOptionWindow();
+}
+
+void TAdvCustomToolBar::FitOverflow() {
   if (FFullSize) {
-    FUpdatingControls = false;
     ShowAllHiddenControls();
     return;
   }
@@ -604,8 +617,7 @@ void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
   }
   // An open chevron drop-down lists what is hidden now; not while the
   // toolbar itself moves items between the drop-down and itself.
-  if (FAutoOptionMenu && !FInternalControlUpdation && FOptionWindow && FOptionWindow->Visible())
-    BuildOptionWindow();
+  if (FAutoOptionMenu && !FInternalControlUpdation) RefillOptionWindow();
 }
 
 void TAdvCustomToolBar::SetPosition(TDockAlign Value) {

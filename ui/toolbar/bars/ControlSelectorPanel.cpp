@@ -113,6 +113,10 @@ void TControlSelectorPanel::Destroy() {
   if (FAddAndRemovePopup) {
     FAddAndRemovePopup->PopupForm()->OnHide = nullptr;
     FAddAndRemovePopup->SetOnDeActivateHide(nullptr);
+    // The inherited Destroy frees it, as an owned component, without a
+    // word to the panel; the panel's removal from its window is told to
+    // the panel itself after that.
+    FAddAndRemovePopup = nullptr;
   }
   TOptionSelectorPanel::Destroy();
 }
@@ -161,7 +165,15 @@ void TControlSelectorPanel::ClearControlList() {
 void TControlSelectorPanel::RemoveControl(TControl* AControl) {
   TOptionSelectorPanel::RemoveControl(AControl);
   if (IsDestroying()) return;
-  if (FControlList->Remove(AControl) >= 0) ArrangeControls();
+  if (FControlList->Remove(AControl) >= 0) {
+    ArrangeControls();
+    // The open window takes the panel's new size.
+    TOptionSelectorWindow* window = DropDownWindow();
+    if (window && window->OptionsPanel() == this && window->Visible()) window->SetWindowSize();
+  }
+  // The toolbar hears of an item of its own that left otherwise than by
+  // its own hand.
+  if (TAdvCustomToolBar* toolBar = AdvToolBar()) toolBar->OptionWindowControlRemoved(AControl);
   TellQuickAccessToolBar();
 }
 

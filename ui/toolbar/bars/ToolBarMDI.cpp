@@ -51,7 +51,8 @@ bool IsMDIFormHooked(HWND Form) {
 
 void TAdvCustomToolBar::SetAutoMDIButtons(bool Value) {
   if (Value == FAutoMDIButtons) return;
-  if (Value && FParent && IsClass(FParent, L"TAdvToolBarPager")) return;
+  // Not on a pager (of a class derived from the ribbon's too).
+  if (Value && dynamic_cast<IToolBarPager*>(FParent)) return;
   FAutoMDIButtons = Value;
   if (IsDesigning() || IsLoading()) return;
   TCustomForm* form = FindHostForm();

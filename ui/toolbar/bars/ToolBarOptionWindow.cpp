@@ -1,5 +1,7 @@
 // The toolbar's chevron drop-down: the option window with the items that
 // did not fit, the options entry and the add-or-remove entry.
+#include <algorithm>
+
 #include "ui/controls/menus/AdvMenus.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
@@ -52,7 +54,13 @@ void TAdvCustomToolBar::CaptionOptionClick() {
     FOptionMenu->Popup(screen.x, screen.y);
 }
 
-void TAdvCustomToolBar::BuildOptionWindow() {
+void TAdvCustomToolBar::BuildOptionWindow() { FillOptionWindow(false); }
+
+bool TAdvCustomToolBar::WasDropped(TControl* AControl) const {
+  return std::find(FDroppedItems.begin(), FDroppedItems.end(), AControl) != FDroppedItems.end();
+}
+
+void TAdvCustomToolBar::FillOptionWindow(bool Refill) {
   if (IsDesigning()) return;
   if (!FOptionWindow) {
     FOptionWindow = TOptionSelectorWindow::CreateDropDown(this, this, 10, 10, [this](TObject*) { OptionWindowHide(); });
@@ -74,16 +82,26 @@ void TAdvCustomToolBar::BuildOptionWindow() {
   panel->SetAdvToolBar(this);
   panel->TakeItemColors(FCurrentToolBarStyler, FMenu != nullptr, true);
 
+  // A drop-down filled again while it is open keeps what it dropped with:
+  // an item of it that came back to the toolbar and is hidden again is
+  // listed again. Items hidden since are listed only with the add-or-remove
+  // entry on.
+  if (!Refill) FDroppedItems.clear();
+  auto listable = [&](TControl* c) {
+    return IsHiddenControl(c) && (!Refill || FAutoOptionMenu || IsToolBarSeparator(c) || WasDropped(c));
+  };
   panel->ClearControlList();
   {
     FlagGuard updation(FInternalControlUpdation, true);
-    int hidden = FLUHidedControls->Count();
+    int hidden = 0;
+    for (int i = 0; i < FATBControls->Count(); ++i)
+      if (listable(ToolBarControls(i))) ++hidden;
     TAdvToolBarSeparator* remembered = nullptr;
     for (int i = 0; i < FATBControls->Count(); ++i) {
       TControl* c = ToolBarControls(i);
       auto* sep = dynamic_cast<TAdvToolBarSeparator*>(c);
       if (sep) remembered = sep;
-      if (!IsHiddenControl(c)) continue;
+      if (!listable(c)) continue;
       if (sep) {
         // No separator opens the list or closes it.
         int entries = panel->ListedCount();
@@ -95,10 +113,18 @@ void TAdvCustomToolBar::BuildOptionWindow() {
       if (remembered && panel->ListedCount() > 0) panel->AddSeparator(remembered);
       remembered = nullptr;
       panel->AddControl(c);
+      if (!WasDropped(c)) FDroppedItems.push_back(c);
     }
   }
   panel->ArrangeControls();
   FOptionWindow->SetWindowSize();
+}
+
+void TAdvCustomToolBar::RefillOptionWindow() {
+  if (!FOptionWindow || !FOptionWindow->Visible() || IsDestroying()) return;
+  FillOptionWindow(true);
+  // An empty drop-down shows nothing.
+  if (FOptionWindowPanel->IsEmpty()) HideOptionWindow();
 }
 
 void TAdvCustomToolBar::ShowOptionWindow(int X, int Y, bool AtPoint) {
@@ -138,8 +164,15 @@ void TAdvCustomToolBar::HideOptionWindow() {
 }
 
 void TAdvCustomToolBar::OptionWindowHide() {
+  FDroppedItems.clear();
   UpdateOverflow();
   Invalidate();
+}
+
+void TAdvCustomToolBar::OptionWindowControlRemoved(TControl* AControl) {
+  // The toolbar moves its items in and out itself; an item that leaves the
+  // panel otherwise (freed, or given another parent) leaves the toolbar.
+  if (!FInternalControlUpdation && !IsDestroying() && IsListed(AControl)) RemoveItem(AControl);
 }
 
 void TAdvCustomToolBar::TakeBackFromOptionWindow() {

@@ -39,7 +39,7 @@ void TAdvToolBarPager::CreateFloatingRibbon() {
   TAdvPage* page = ActivePage();
   if (!page) return;
   if (!FMinimizedRibbonWindow) {
-    auto* window = new TMinimizedRibbonWindow(this);
+    TMinimizedRibbonWindow* window = NewMinimizedRibbonWindow(this);
     if (!Name().empty()) window->SetName(Name() + L"_RibbonWindow");
     // A pop-up of the pager's: its window is owned by the pager's form.
     window->SetParent(this);
@@ -114,8 +114,18 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
     page->DestroyClone();
   }
   window->SetAdvPage(nullptr);
-  // Freed once its own messages are done: this may run from its timer.
   window->OnHide = nullptr;
-  window->Release();
+  // The next floating ribbon may take the name at once.
+  window->SetName(L"");
+  // Freed exactly once, whatever goes first. With a window of its own it
+  // may be inside one of its messages (a key of its groups): its release
+  // frees it once they are done, unless something frees it sooner (the
+  // pager, whose child it is, or the pager's form), which the release then
+  // finds. Without a window nothing of it is running (its hide timer's tick
+  // lets it go): it goes now, as it does while the pager goes.
+  if (IsDestroying() || !window->HandleAllocated())
+    window->Free();
+  else
+    window->Release();
   UpdateExpandCollapseButtonPicture();
 }

@@ -5,6 +5,16 @@
 #include "ui/toolbar/ribbon/AdvPage.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 
+namespace {
+TMinimizedRibbonWindowMaker gWindowMaker = nullptr;
+}
+
+void SetMinimizedRibbonWindowMaker(TMinimizedRibbonWindowMaker Maker) { gWindowMaker = Maker; }
+
+TMinimizedRibbonWindow* NewMinimizedRibbonWindow(TComponent* AOwner) {
+  return gWindowMaker ? gWindowMaker(AOwner) : new TMinimizedRibbonWindow(AOwner);
+}
+
 TMinimizedRibbonWindow::TMinimizedRibbonWindow(TComponent* AOwner) : TCustomForm(AOwner) {
   FHideTimer = new TTimer(this);
   FHideTimer->SetEnabled(false);

@@ -45,3 +45,10 @@ class TMinimizedRibbonWindow : public TCustomForm {
   TAdvToolBarPager* FAdvToolBarPager = nullptr;
   TAdvPage* FAdvPage = nullptr;
 };
+
+// Test seam: what makes the floating ribbon's window (nullptr: the plain
+// window).
+using TMinimizedRibbonWindowMaker = TMinimizedRibbonWindow* (*)(TComponent* AOwner);
+void SetMinimizedRibbonWindowMaker(TMinimizedRibbonWindowMaker Maker);
+// The floating ribbon's window, owned by AOwner, made by the maker set.
+TMinimizedRibbonWindow* NewMinimizedRibbonWindow(TComponent* AOwner);

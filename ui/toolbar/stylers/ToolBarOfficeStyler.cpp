@@ -27,24 +27,6 @@ void ApplySystemFontName(TFont* Font, bool Apply) {
 }
 
 // ---------------------------------------------------------------------------
-// TNotifierWindow
-
-namespace AdvToolBar {
-
-void TNotifierWindow::WndProc(TMessage& Message) {
-  if ((Message.Msg == WM_THEMECHANGED || Message.Msg == WM_OFFICETHEMECHANGE) && OnThemeChange) OnThemeChange(this);
-  TWinControl::WndProc(Message);
-}
-
-void TNotifierWindow::CreateParams(TCreateParams& Params) {
-  TWinControl::CreateParams(Params);
-  Params.Style &= ~WS_VISIBLE;
-  if (!Params.WndParent) Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
-}
-
-}  // namespace AdvToolBar
-
-// ---------------------------------------------------------------------------
 // TAdvToolBarOfficeStyler
 
 namespace {
@@ -120,23 +102,17 @@ void TAdvToolBarOfficeStyler::Destroy() {
 
 void TAdvToolBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomAdvToolBarStyler::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove || !AComponent) return;
-  FThemeLink.Removed(AComponent);
-  if (AComponent == FNotifierWnd) {
-    // Its parent freed it: the notifier stops counting it, and nothing
-    // reaches it any more.
-    FThemeLink.Unregister();
-    FNotifierWnd = nullptr;
-  }
+  // Its parent freed it (taking it off the notifier): nothing reaches it
+  // any more.
+  if (Operation == TOperation::opRemove && AComponent && AComponent == FNotifierWnd) FNotifierWnd = nullptr;
 }
 
 void TAdvToolBarOfficeStyler::RegisterNotifierWindow(bool Register) {
-  if (!Register) {
-    FThemeLink.Unregister();
-  } else if (FNotifierWnd) {
-    HWND wnd = FNotifierWnd->Handle();
-    FThemeLink.Register(GetThemeNotifier(FNotifierWnd), wnd, this);
-  }
+  if (!FNotifierWnd) return;
+  if (Register)
+    FNotifierWnd->Follow(GetThemeNotifier(FNotifierWnd));
+  else
+    FNotifierWnd->Unfollow();
 }
 
 void TAdvToolBarOfficeStyler::Loaded() {
@@ -161,7 +137,10 @@ void TAdvToolBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
     FOldOfficeTheme = TOfficeTheme::otUnknown;
     AdaptToOfficeTheme();
   }
-  if (IsDesigning() || IsLoading() || !FNotifierWnd || !FNotifierWnd->HandleAllocated()) return;
+  if (IsDesigning() || IsLoading() || !FNotifierWnd) return;
+  // Registered only with a window already made; taken off whether or not
+  // its window is still there (a re-created form's child may have none).
+  if (Value && !FNotifierWnd->HandleAllocated()) return;
   RegisterNotifierWindow(Value);
 }
 

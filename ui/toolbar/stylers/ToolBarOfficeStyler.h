@@ -21,16 +21,12 @@ namespace AdvToolBar {
 // A hidden window that hears the system's theme change (WM_THEMECHANGED)
 // and the Office theme notifier's message (2993). Without a windowed parent
 // it is a hidden top-level window (a message-only one would miss the
-// system's broadcast).
-class TNotifierWindow : public TWinControl {
+// system's broadcast). It follows the notifier through the re-creation of
+// its window.
+class TNotifierWindow : public TThemeFollowerWindow {
   VANTREL_CLASS(TNotifierWindow)
  public:
-  using TWinControl::TWinControl;
-  TNotifyEvent OnThemeChange;
-
- protected:
-  void WndProc(TMessage& Message) override;
-  void CreateParams(TCreateParams& Params) override;
+  using TThemeFollowerWindow::TThemeFollowerWindow;
 };
 
 // Test seam: what makes an Office styler's notifier window (nullptr: the
@@ -109,8 +105,6 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   TOfficeTheme FOldOfficeTheme = TOfficeTheme::otUnknown;
   bool FDesignTime = false;
   AdvToolBar::TNotifierWindow* FNotifierWnd = nullptr;  // owned as a component
-  // The theme notifier and the handle it counts for this styler.
-  TThemeNotifierLink FThemeLink;
   TToolBarStyle FToolBarStyle = TToolBarStyle::bsCustom;
   // The application colours an Office 2016 style hands a pager: AppColor
   // with the style's own hot and pressed colours.
