@@ -28,17 +28,17 @@ int FindNumberContaining(const TStrings& Numbers, const String& Number) {
   return WithSecondTry(Number, [&](const String& n) { return FindContaining(Numbers, n); });
 }
 
-int FindNumberExact(const TStrings& Numbers, const String& Number) {
+int FindNumberExact(const TStringList& Numbers, const String& Number) {
   return WithSecondTry(Number, [&](const String& n) {
     // No number is no one's number.
     if (n.empty()) return -1;
     for (int i = 0; i < Numbers.Count(); ++i)
-      if (AnsiSameText(Numbers.Strings(i), n)) return i;
+      if (AnsiSameText(Numbers.StringRef(i), n)) return i;
     return -1;
   });
 }
 
-String ContactNameOf(const TStrings& Names, const TStrings& Numbers, const String& Number) {
+String ContactNameOf(const TStrings& Names, const TStringList& Numbers, const String& Number) {
   int i = FindNumberExact(Numbers, Number);
   return i >= 0 && i < Names.Count() ? Names.Strings(i) : String();
 }

@@ -16,8 +16,10 @@ int FindNumberContaining(const TStrings& Numbers, const String& Number);
 
 // The contact whose number is Number as a whole, compared without regard to
 // case; with the same second try for "+" and a country code. -1 when none,
-// and for an empty number.
-int FindNumberExact(const TStrings& Numbers, const String& Number);
+// and for an empty number. The first contact that matches wins, a match as
+// received before one without the code. The numbers are compared where the
+// list keeps them: a lookup copies none of them, however long the book.
+int FindNumberExact(const TStringList& Numbers, const String& Number);
 
 // The name of the contact with that whole number, or "".
-String ContactNameOf(const TStrings& Names, const TStrings& Numbers, const String& Number);
+String ContactNameOf(const TStrings& Names, const TStringList& Numbers, const String& Number);

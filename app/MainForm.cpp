@@ -398,7 +398,11 @@ void TForm1::SendToPhone(const String& IP, const String& Command) {
 
 void TForm1::AddToLog(const String& Line) {
   const String old = Memo1->Text();
-  String text = old + Line + L"\r\n";
+  // The line starts a line of its own, also after a received text shown
+  // here, which ends without a line break.
+  String added = Line + L"\r\n";
+  if (!old.empty() && old.back() != L'\n') added.insert(0, old.back() == L'\r' ? L"\n" : L"\r\n");
+  String text = old + added;
   // Only the last lines stay: notes made under a flood must not grow it.
   size_t cut = 0, end = text.size() - 1;
   for (int kept = 0; kept < MaxLogLines && end > 0; ++kept) {
@@ -424,7 +428,7 @@ void TForm1::AddToLog(const String& Line) {
     Memo1->SetSelText(L"");
   }
   Memo1->SetSelStart(static_cast<int>(old.size() - cut));
-  Memo1->SetSelText(Line + L"\r\n");
+  Memo1->SetSelText(added);
   // A field that refused some of it (a length limit) gets the text whole.
   if (GetWindowTextLengthW(Memo1->Handle()) != static_cast<int>(text.size() - cut)) Memo1->SetText(text.substr(cut));
   // As an assigned text leaves it: the caret at the start, the first line

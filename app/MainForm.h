@@ -106,7 +106,8 @@ class TForm1 : public TForm {
   // menus'), drawn when a menu that shows them first opens.
   void MenuImagesNeeded();
 
-  // Appends a line to the log, which keeps its last MaxLogLines lines.
+  // Appends a line to the log, which keeps its last MaxLogLines lines; the
+  // line starts a line of its own whatever the log ends with.
   void AddToLog(const String& Line);
   static constexpr int MaxLogLines = 100;
 

@@ -12,9 +12,12 @@ namespace {
 
 String Sub(TListItem* Row, int Index) { return Row->SubItems()->Strings(Index); }
 
-int PartsOf(TListItem* Row) { return PartCountOf(Sub(Row, obPartsCnt)); }
+// A row's text where the row keeps it, for comparing.
+const String& SubRef(TListItem* Row, int Index) { return Row->SubItems()->StringRef(Index); }
 
-bool Failed(TListItem* Row) { return Sub(Row, obStatus) == L"0"; }
+int PartsOf(TListItem* Row) { return PartCountOf(SubRef(Row, obPartsCnt)); }
+
+bool Failed(TListItem* Row) { return SubRef(Row, obStatus) == L"0"; }
 
 TLabel* PlaceLabel(TComponent* Owner, TWinControl* Parent, const wchar_t* Name, const wchar_t* Caption, int L, int T,
                    int W, TAlignment Alignment) {
@@ -75,10 +78,12 @@ void TfrmSMSOutBox::DrawPictures() {
 void TfrmSMSOutBox::FormClose(TObject*, TCloseAction&) { OvFormSR1->SavePos(); }
 
 TListItem* TfrmSMSOutBox::FindRow(const String& number, const String& id) {
+  // Compared where the rows keep their texts: a datagram copies no row's
+  // number or id, however full the box.
   TListItems* items = ListView1->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TListItem* row = items->Item(i);
-    if (Sub(row, obNumber) == number && Sub(row, obId) == id) return row;
+    if (SubRef(row, obNumber) == number && SubRef(row, obId) == id) return row;
   }
   return nullptr;
 }

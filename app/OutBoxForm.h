@@ -49,6 +49,7 @@ class TfrmSMSOutBox : public TSmsBoxForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
   void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
   // The newest row with that number and id, exactly; nullptr when none.
+  // Copies no row's text.
   TListItem* FindRow(const String& number, const String& id);
 };
 

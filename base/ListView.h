@@ -118,7 +118,8 @@ class TListItem : public TPersistent {
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
-  TStrings* SubItems() { return FSubItems; }
+  // A string list: its texts can be read in place (StringRef).
+  TSubItems* SubItems() { return FSubItems; }
   void SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
   int SubItemImages(int Index) const { return FSubItems->Image(Index); }
   void SetSubItemImages(int Index, int Value);

@@ -241,7 +241,9 @@ int TStringList::CompareStrings(const String& S1, const String& S2) const {
   return FCaseSensitive ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
 }
 
-String TStringList::Get(int Index) const {
+String TStringList::Get(int Index) const { return StringRef(Index); }
+
+const String& TStringList::StringRef(int Index) const {
   CheckIndex(Index);
   return FList[Index].S;
 }

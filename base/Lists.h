@@ -60,6 +60,8 @@ class TStrings : public TPersistent {
   virtual void Move(int CurIndex, int NewIndex);
 
   int Count() const { return GetCount(); }
+  // A copy of the string at Index (a string list can read it in place, see
+  // TStringList::StringRef).
   String Strings(int Index) const { return Get(Index); }
   void SetStrings(int Index, const String& S) { Put(Index, S); }
   TObject* Objects(int Index) const { return GetObject(Index); }
@@ -139,6 +141,10 @@ class TStringList : public TStrings {
   // Binary search of a sorted list: true when found, Index at the first
   // match or where S would go.
   bool Find(const String& S, int& Index) const;
+  // The string at Index where the list keeps it, for reading without a
+  // copy (what Strings returns); valid until the list changes. Raises
+  // EListError for an index out of bounds, as Strings does.
+  const String& StringRef(int Index) const;
   void Sort();
   // Stable; does nothing on a Sorted list, which keeps its own order.
   virtual void CustomSort(const TStringListSortCompare& Compare);
@@ -155,7 +161,8 @@ class TStringList : public TStrings {
   void SetOwnsObjects(bool Value) { FOwnsObjects = Value; }
 
  protected:
-  String Get(int Index) const override;
+  // Final: StringRef reads the same string in place.
+  String Get(int Index) const final;
   int GetCount() const override { return static_cast<int>(FList.size()); }
   void Put(int Index, const String& S) override;
   TObject* GetObject(int Index) const override;

@@ -12,7 +12,6 @@
 #include "update/UpdateDialogs.h"
 #include "update/UpdateStatus.h"
 #include "update/VersionCheck.h"
-#include "update/common/Leftovers.h"
 
 using namespace UpdateStatus;
 
@@ -274,9 +273,6 @@ void TNetUpdate::DoUpdate(bool InitPath) {
   FFTPDirChanged = false;
   FControlFileName.clear();
   DoStatus(StartProcess, Version(), 0, 0);
-  // Old files that an earlier run put aside while a program still ran from
-  // them go now.
-  RemoveLeftovers();
   if (StartConnection() != 0) return;
   // Whatever happens from here on, the connection closes.
   try {

@@ -15,6 +15,7 @@
 #include "update/VersionCheck.h"
 #include "update/common/Cabinet.h"
 #include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/LzExpand.h"
 #include "update/common/UpdatePaths.h"
 
@@ -188,6 +189,11 @@ void TNetUpdate::HangUp() {
 }
 
 int TNetUpdate::StartConnection() {
+  // Old files that an earlier run put aside while a program still ran from
+  // them go now, before every check and run (DoUpdate and the wizard alike),
+  // whatever the connection does: those in the application's folder or the
+  // download folder, or below them.
+  RemoveLeftovers({ExeFolder(), WinTempDir()});
   FSession = nullptr;
   FTransfer = nullptr;
   if (FUpdateType == TNetUpdateType::fileUpdate) return 0;

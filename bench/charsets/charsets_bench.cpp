@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Measure.h"
 #include "net/charsets.h"
 
 namespace {
@@ -16,16 +17,7 @@ const char kParagraph[] =
     "kto cię stracił. Dziś piękność twą w całej ozdobie widzę i opisuję, bo tęsknię po tobie. "
     "Zażółć gęślą jaźń. Żółw śpiący, źrebię śmiało, Łódź, Środa.\r\n";
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return double(c.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+double Now() { return BenchSeconds() * 1000.0; }
 
 std::string PlatformConvert(const std::string& s, UINT from, UINT to) {
   int n = MultiByteToWideChar(from, 0, s.data(), int(s.size()), nullptr, 0);

@@ -16,13 +16,9 @@
 #include "app/OutBoxForm.h"
 #include "app/Program.h"
 #include "base/Forms.h"
+#include "bench/Measure.h"
 
-inline double NowMs() {
-  LARGE_INTEGER c, f;
-  QueryPerformanceCounter(&c);
-  QueryPerformanceFrequency(&f);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
+inline double NowMs() { return BenchSeconds() * 1000.0; }
 
 inline void Pump() {
   MSG m;
@@ -71,8 +67,4 @@ inline double Deliver(const String& Packet) {
   return NowMs() - start;
 }
 
-inline double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+inline double Median(std::vector<double> v) { return BenchMedian(std::move(v)); }

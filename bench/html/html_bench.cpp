@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Graphics.h"
+#include "bench/TakeTurns.h"
 #include "ui/draw/HtmlRender.h"
 #include "ui/draw/HtmlText.h"
 
@@ -17,53 +18,17 @@ namespace {
 
 constexpr int kBatches = 15;
 
-double NowUs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return double(c.QuadPart) * 1e6 / double(frequency.QuadPart);
-}
-
-// Microseconds per call of two ways of doing the same work, measured in
-// batches that take turns (which way goes first alternates from batch to
-// batch), so that a busy moment of the machine falls on both alike.
+// Microseconds per call of RenderHtml and DrawTextW, taking turns.
 struct TTimes {
   double Html, Platform, Ratio;  // medians; Ratio: of the per-batch ratios
 };
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 TTimes PerCall(const std::function<void()>& Html, const std::function<void()>& Platform, int Calls,
                int Batches = kBatches) {
   for (int i = 0; i < Calls; ++i) Html();  // warm the font, glyph and layout caches
   for (int i = 0; i < Calls; ++i) Platform();
-  auto batch = [Calls](const std::function<void()>& Call) {
-    double t0 = NowUs();
-    for (int i = 0; i < Calls; ++i) Call();
-    return (NowUs() - t0) / Calls;
-  };
-  std::vector<double> html, platform, ratio;
-  for (int b = 0; b < Batches; ++b) {
-    double h, q;
-    if (b % 2 == 0) {
-      h = batch(Html);
-      q = batch(Platform);
-    } else {
-      q = batch(Platform);
-      h = batch(Html);
-    }
-    html.push_back(h);
-    platform.push_back(q);
-    ratio.push_back(h / q);
-  }
-  return {Median(html), Median(platform), Median(ratio)};
+  TTurnTimes t = TakeTurns(Html, Platform, Calls, Batches);
+  return {t.Ours, t.Platform, t.Ratio};
 }
 
 void Row(const char* What, const TTimes& T) {

@@ -16,17 +16,13 @@
 
 #include "base/Forms.h"
 #include "base/Units.h"
+#include "bench/Measure.h"
 #include "ui/controls/listview/AdvListView.h"
 #include "ui/draw/GdiPlus.h"
 
 namespace {
 
-double NowMs() {
-  LARGE_INTEGER c, f;
-  QueryPerformanceCounter(&c);
-  QueryPerformanceFrequency(&f);
-  return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
-}
+double NowMs() { return BenchSeconds() * 1000.0; }
 
 void Pump() {
   MSG m;
@@ -113,10 +109,7 @@ double FillPlatform(int Rows, int Columns) {
   return ms;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+double Median(std::vector<double> v) { return BenchMedian(std::move(v)); }
 
 void Compare(const char* Name, int Rows, int Columns, int Runs) {
   std::vector<double> ours, platform;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Units.h"
+#include "bench/Measure.h"
 #include "net/netunits.h"
 
 inline bool StartSocketLayer() {
@@ -17,16 +18,7 @@ inline bool StartSocketLayer() {
   return InitializeUnits(units);
 }
 
-inline double NowSeconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+inline double NowSeconds() { return BenchSeconds(); }
 
 inline double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;

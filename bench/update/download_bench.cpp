@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/FileUtils.h"
+#include "bench/Measure.h"
 #include "tools/update/ServerProcess.h"
 #include "update/NetUpdate.h"
 
@@ -19,12 +20,7 @@ namespace {
 constexpr int64_t kSize = 64ll * 1024 * 1024;
 constexpr int kRuns = 9;
 
-double Now() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+double Now() { return BenchSeconds(); }
 
 int64_t SizeOf(const String& File) { return FileSize(File); }
 
@@ -60,10 +56,7 @@ double OurRun(const String& Url, const String& Folder) {
   return ok ? seconds : -1;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+double Median(std::vector<double> v) { return BenchMedian(std::move(v)); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "base/FileUtils.h"
 #include "base/SysUtils.h"
 #include "tests/fuzz/Fuzz.h"
+#include "tests/support/FileLinks.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ void ListBelow(const String& Folder, const String& Prefix, std::vector<String>& 
     if (n == L"." || n == L"..") continue;
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       Out.push_back(Prefix + n + L"\\");
-      ListBelow(Folder, Prefix + n + L"\\", Out);
+      // A folder link is listed, not what it leads to.
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) ListBelow(Folder, Prefix + n + L"\\", Out);
     } else {
       Out.push_back(Prefix + n);
     }
@@ -70,10 +72,17 @@ std::vector<String> FuzzFilesBelow(const String& Folder) {
 
 void FuzzEmptyFolder(const String& Folder) {
   std::vector<String> names = FuzzFilesBelow(Folder);
+  // Links first, before anything they lead to goes.
+  for (const String& n : names)
+    if (n.back() == L'\\') RemoveFolderLink(Folder + n);
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     String full = Folder + *it;
     if (it->back() == L'\\') {
-      RemoveDirectoryW(full.c_str());
+      // A link left leading nowhere by an earlier run keeps the folder.
+      if (!RemoveDirectoryW(full.c_str()) && GetFileAttributesW(full.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        RemoveBrokenLinks(full);
+        RemoveDirectoryW(full.c_str());
+      }
     } else {
       SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(full.c_str());

@@ -19,8 +19,10 @@ void FuzzWriteFile(const String& Name, const void* Data, size_t Size);
 std::string FuzzReadFile(const String& Name);
 
 // Every file and folder below Folder, as names relative to it (a folder's
-// name ends in "\"), each folder before what it holds.
+// name ends in "\"), each folder before what it holds; a folder link is
+// listed as a folder, and what it leads to is not.
 std::vector<String> FuzzFilesBelow(const String& Folder);
 
-// Deletes everything below Folder (read-only files too), keeping Folder.
+// Deletes everything below Folder (read-only files too, a folder link
+// itself, never what it leads to), keeping Folder.
 void FuzzEmptyFolder(const String& Folder);

@@ -25,7 +25,7 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   std::vector<String> names = FuzzFilesBelow(folder);
   for (const String& n : names) {
     FuzzCheck(n == L"in.cab" || n.compare(0, 4, L"out\\") == 0, "a file was written outside the target folder");
-    FuzzCheck(!IsUpdateTempName(ExtractFileName(n)), "a temp file was left");
+    FuzzCheck(!IsUpdateTempName(ExtractFileName(n)) && !IsLeftoverName(ExtractFileName(n)), "a temp file was left");
   }
   if (result == -1) {
     // All or none: a cabinet that fails replaces no file and adds none.

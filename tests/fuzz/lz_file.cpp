@@ -37,7 +37,7 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   FuzzWriteFile(folder + L"notes.txt", "older", 5);
   String result = LZExpandFile(folder + L"notes.tx_");
   std::set<String> names = Names(folder);
-  for (const String& n : names) FuzzCheck(!IsUpdateTempName(n), "a temp file was left");
+  for (const String& n : names) FuzzCheck(!IsUpdateTempName(n) && !IsLeftoverName(n), "a temp file was left");
   if (result.empty() || result == folder + L"notes.tx_") {
     FuzzCheck(FuzzReadFile(folder + L"notes.tx_") == input, "a failed expansion changed the compressed file");
     FuzzCheck(FuzzReadFile(folder + L"notes.txt") == "older", "a failed expansion changed the older file");

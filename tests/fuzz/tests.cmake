@@ -15,9 +15,12 @@ vantrel_fuzz(update_control LIBS update MAX_BYTES 16384 SECONDS 15)
 vantrel_fuzz(layout_store LIBS bars UNITS testunits_stylers MAX_BYTES 4096 SECONDS 10)
 vantrel_fuzz(customizer_layout LIBS bars UNITS testunits_stylers MAX_BYTES 4096 SECONDS 10)
 # The update's file handling: install paths (prefixes and the folders they
-# name), LZ files and cabinets written beside the files they replace, and
-# the Content-Length of a transfer.
+# name), LZ files and cabinets written beside the files they replace, the
+# list of leftovers, and the Content-Length of a transfer.
 vantrel_fuzz(install_path LIBS updcommon MAX_BYTES 1024 SECONDS 10)
 vantrel_fuzz(lz_file LIBS updcommon MAX_BYTES 4096 SECONDS 10)
 vantrel_fuzz(cabinet LIBS updcommon MAX_BYTES 4096 SECONDS 10)
+# The list of leftovers that any program of the user can write: it deletes
+# nothing outside the update's folders.
+vantrel_fuzz(leftover_list LIBS updcommon MAX_BYTES 4096 SECONDS 10)
 vantrel_fuzz(content_length LIBS update MAX_BYTES 256 SECONDS 5)

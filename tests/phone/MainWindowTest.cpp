@@ -643,6 +643,44 @@ TEST_F(MainWindow, TheLogKeepsItsLastLines) {
   EXPECT_EQ(SendMessageW(Form1->Memo1->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+// An unrecognised datagram replaces the log; a line the program adds after
+// it starts on a line of its own, and the log still keeps its last lines.
+TEST_F(MainWindow, ALineAfterAnUnknownTextStartsALineOfItsOwn) {
+  struct {
+    const wchar_t* Datagram;
+    const wchar_t* Log;  // after the datagram and the line
+  } cases[] = {
+      {L"hello phone", L"hello phone\r\nLocal IP: 10.77.0.2\r\n"},
+      {L"two\nlines", L"two\r\nlines\r\nLocal IP: 10.77.0.2\r\n"},
+      {L"ends with a break\r\n", L"ends with a break\r\nLocal IP: 10.77.0.2\r\n"},
+      {L"ends with a CR\r", L"ends with a CR\r\nLocal IP: 10.77.0.2\r\n"},
+  };
+  // As the field is, then with its window (a shown main window has it).
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) Form1->Memo1->HandleNeeded();
+    bool window = Form1->Memo1->HandleAllocated();
+    for (auto& c : cases) {
+      Deliver(c.Datagram);
+      Form1->AddToLog(L"Local IP: 10.77.0.2");
+      EXPECT_EQ(Form1->Memo1->Text(), c.Log) << WideToAnsi(c.Datagram) << (window ? " with" : " without") << " window";
+    }
+  }
+  // Three lines of text, then as many lines as the log keeps: only these.
+  Deliver(L"one\ntwo\nthree");
+  for (int i = 0; i < TForm1::MaxLogLines; ++i) Form1->AddToLog(L"line " + IntToStr(i));
+  String log = Form1->Memo1->Text();
+  EXPECT_EQ(log.rfind(L"line 0\r\nline 1\r\n", 0), 0u) << WideToAnsi(log.substr(0, 40));
+  size_t lines = 0;
+  for (wchar_t c : log) lines += c == L'\n';
+  EXPECT_EQ(lines, static_cast<size_t>(TForm1::MaxLogLines));
+  // One line less: the last line of the text stays, on a line of its own.
+  Deliver(L"one\ntwo\nthree");
+  for (int i = 0; i < TForm1::MaxLogLines - 1; ++i) Form1->AddToLog(L"line " + IntToStr(i));
+  log = Form1->Memo1->Text();
+  EXPECT_EQ(log.rfind(L"three\r\nline 0\r\n", 0), 0u) << WideToAnsi(log.substr(0, 40));
+  Form1->Memo1->Clear();
+}
+
 TEST_F(MainWindow, PartCountAddressRequestAndUnknownText) {
   Deliver(L"AT+SMS_PARTS_CNT=");
   EXPECT_EQ(frmNewSMS->StatusText(0), L"chars: 0 / SMS: ");

@@ -10,6 +10,7 @@
 #include "app/OutBoxStatus.h"
 #include "app/SmsText.h"
 #include "app/TextPatterns.h"
+#include "tests/support/HeapCheck.h"
 
 namespace {
 
@@ -98,6 +99,56 @@ TEST(ContactSearch, ReceivedNumbersFindNamesByWholeNumber) {
   };
   for (auto& c : cases)
     EXPECT_EQ(ContactNameOf(b.names, b.numbers, c.number), c.name) << WideToAnsi(c.number);
+}
+
+// Which contact names a sender when several numbers fit, and which number
+// forms find one.
+TEST(ContactSearch, ASendersNameIsTheFirstWholeMatchOfTheFirstTry) {
+  Book b{{L"Ann", L"600100200"},     {L"Bob", L"+48600100200"}, {L"Cyd", L"+48600100200"},
+         {L"Dan", L"601300400"},     {L"Eve", L"601300400"},    {L"Fay", L"żółw"},
+         {L"Gus", L"+4 8600"},       {L"Hal", L"48600"}};
+  struct {
+    const wchar_t* number;
+    const wchar_t* name;
+  } cases[] = {
+      {L"+48600100200", L"Bob"},   // whole as received, before the try without the code
+      {L"+49600100200", L"Ann"},   // any code dropped on the second try
+      {L"600100200", L"Ann"},      //
+      {L"+48601300400", L"Dan"},   // the first of two on the second try
+      {L"601300400", L"Dan"},      // the first of two
+      {L"ŻÓŁW", L"Fay"},           // case by the locale's rules
+      {L"+4 8600", L"Gus"},        // blanks are not dropped from a received number
+      {L"+4 600100200", L"Ann"},   // the first three characters go, whatever they are
+      {L"+48600", L""},            // "600" is no one's whole number
+      {L"4860", L""},              // a part is not the number
+      {L"+48", L""},               // nothing left after the code
+      {L"555", L""},               //
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(ContactNameOf(b.names, b.numbers, c.number), c.name) << WideToAnsi(c.number, CP_UTF8);
+  TStringList none;
+  EXPECT_EQ(ContactNameOf(none, none, L"600100200"), L"");
+}
+
+// A sender's name is looked up for every SMS: the phone book's numbers are
+// compared where the book keeps them, so what the lookup allocates does not
+// grow with the book.
+TEST(ContactSearch, ASendersNameIsLookedUpWithoutCopyingTheBook) {
+  auto allocations = [](int Contacts, const String& Sender) {
+    TStringList names, numbers;
+    for (int i = 0; i < Contacts; ++i) {
+      names.Add(L"Contact " + IntToStr(i));
+      numbers.Add(L"+48601" + IntToStr(100000 + i));
+    }
+    TAllocationCounter counter;
+    String name = ContactNameOf(names, numbers, Sender);
+    return counter.Count();
+  };
+  // In no contact: both tries look at every number.
+  EXPECT_EQ(allocations(300, L"+48700123456"), allocations(1, L"+48700123456"));
+  EXPECT_EQ(allocations(300, L"700123456"), allocations(1, L"700123456"));
+  // The last contact's, found on the first try.
+  EXPECT_EQ(allocations(300, L"+48601100299"), allocations(1, L"+48601100000"));
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 // the pattern editor. Timers are ticked by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "app/InBoxForm.h"
 #include "app/MainForm.h"
 #include "app/NewSmsForm.h"
@@ -14,6 +17,7 @@
 #include "base/Dialogs.h"
 #include "base/Shell.h"
 #include "tests/support/Gui.h"
+#include "tests/support/HeapCheck.h"
 #include "tests/sms/SmsForms.h"
 #include "tests/support/Settings.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
@@ -267,6 +271,88 @@ TEST_F(OutBox, CommandsFindTheNewestRowByNumberAndIdExactly) {
   EXPECT_EQ(OutSub(0, obStatus), L"1");
   EXPECT_EQ(OutSub(0, obRpCnt), L"1");
   EXPECT_EQ(OutSub(1, obRpCnt), L"0");
+}
+
+// Status and delivery datagrams find their row by comparing the rows'
+// numbers and ids where the rows keep them: what a datagram allocates does
+// not grow with the rows above its message, and one for no message
+// allocates nothing.
+TEST_F(OutBox, StatusesAndReportsFindTheirRowWithoutCopyingTheRows) {
+  auto fill = [](int Rows) {
+    frmSMSOutBox->ClearClick(nullptr);
+    TListItems* items = frmSMSOutBox->ListView1->Items();
+    items->BeginUpdate();
+    for (int i = 0; i < Rows; ++i) frmSMSOutBox->AddSMS(L"+48600" + IntToStr(100000 + i), L"text", IntToStr(i), L"2");
+    items->EndUpdate();
+    // The oldest row is not the selected one, whatever the fill.
+    frmSMSOutBox->ListView1->SetItemIndex(0);
+  };
+  auto allocations = [](const std::function<void()>& Datagram) {
+    TAllocationCounter counter;
+    Datagram();
+    return counter.Count();
+  };
+  auto status = [] { frmSMSOutBox->SetSMSStatus(L"+48600100000", L"0", L"1", L""); };
+  auto report = [] { frmSMSOutBox->SetSMSReport(L"+48600100000", L"0"); };
+  // The datagram's own texts are made before the count.
+  const String unknown = L"+48600999999", oldest = L"+48600100000";
+  auto nobody = [&] {
+    frmSMSOutBox->SetSMSStatus(unknown, L"0", L"1", L"");
+    frmSMSOutBox->SetSMSReport(oldest, L"77");
+  };
+  fill(2);
+  size_t statusFew = allocations(status), reportFew = allocations(report);
+  fill(300);
+  EXPECT_EQ(allocations(status), statusFew);
+  EXPECT_EQ(allocations(report), reportFew);
+  EXPECT_EQ(allocations(nobody), 0u);
+  // The oldest row got them, and no other.
+  EXPECT_EQ(OutSub(299, obStCnt), L"1");
+  EXPECT_EQ(OutSub(299, obRpCnt), L"1");
+  EXPECT_EQ(OutSub(298, obStCnt), L"0");
+  EXPECT_EQ(OutSub(0, obRpCnt), L"0");
+}
+
+// Which row a status or a report reaches: the newest whose number and id
+// are the datagram's, both exactly, as text.
+TEST_F(OutBox, StatusesAndReportsReachTheNewestExactMatch) {
+  struct {
+    const wchar_t* Number;
+    const wchar_t* Id;
+  } rows[] = {{L"+48600100200", L"7"}, {L"600100200", L"7"}, {L"abc", L"x"}, {L"+48600100200", L"7"},
+              {L"+48600100200", L"07"}};
+  for (auto& r : rows) frmSMSOutBox->AddSMS(r.Number, L"text", r.Id, L"1");
+  // Row i of the list is rows[4 - i].
+  struct {
+    const wchar_t* Number;
+    const wchar_t* Id;
+    int Row;  // the list row that counts it, -1 none
+  } cases[] = {
+      {L"+48600100200", L"7", 1},   // the newer of two equal rows
+      {L"+48600100200", L"07", 0},  // ids are text: "07" is not "7"
+      {L"600100200", L"7", 3},      // no country code dropped here
+      {L"ABC", L"x", -1},           // case counts
+      {L"abc", L"X", -1},           //
+      {L"abc", L"x", 2},            //
+      {L"+48600100200", L"", -1},   // a missing id is no id
+      {L"", L"7", -1},              //
+      {L"+48600100200 ", L"7", -1}, // nor are blanks dropped
+  };
+  for (auto& c : cases) {
+    std::vector<String> before;
+    for (int i = 0; i < 5; ++i) before.push_back(OutSub(i, obRpCnt) + L"/" + OutSub(i, obStCnt));
+    frmSMSOutBox->SetSMSReport(c.Number, c.Id);
+    frmSMSOutBox->SetSMSStatus(c.Number, c.Id, L"1", L"");
+    for (int i = 0; i < 5; ++i) {
+      String now = OutSub(i, obRpCnt) + L"/" + OutSub(i, obStCnt);
+      if (i == c.Row)
+        EXPECT_NE(now, before[i]) << WideToAnsi(c.Number) << " " << WideToAnsi(c.Id) << " row " << i;
+      else
+        EXPECT_EQ(now, before[i]) << WideToAnsi(c.Number) << " " << WideToAnsi(c.Id) << " row " << i;
+    }
+  }
+  EXPECT_EQ(OutSub(1, obRpCnt), L"1");
+  EXPECT_EQ(OutSub(4, obRpCnt), L"0");
 }
 
 TEST_F(OutBox, SelectingARowWithoutNewsReadsPartlyAndClearEmptiesTheList) {

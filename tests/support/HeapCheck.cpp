@@ -78,7 +78,12 @@ void ReleaseOldest() {
   std::free(h);
 }
 
+// The thread whose allocations are counted (0: none), and its count.
+volatile DWORD gCountedThread = 0;
+std::size_t gCounted = 0;
+
 void* Allocate(std::size_t Size) {
+  if (gCountedThread != 0 && GetCurrentThreadId() == gCountedThread) ++gCounted;
   if (Size > SIZE_MAX - kHeader - kGuard) return nullptr;
   auto* h = static_cast<THeader*>(std::malloc(kHeader + Size + kGuard));
   if (!h) return nullptr;
@@ -187,6 +192,15 @@ int CheckHeapNow() {
   ValidateHeaps();
   return HeapFaults() - before;
 }
+
+TAllocationCounter::TAllocationCounter() {
+  gCounted = 0;
+  gCountedThread = GetCurrentThreadId();
+}
+
+TAllocationCounter::~TAllocationCounter() { gCountedThread = 0; }
+
+std::size_t TAllocationCounter::Count() const { return gCounted; }
 
 void InstallHeapCheck() {
   // Appended: GoogleTest tells the end of a test to its listeners in reverse

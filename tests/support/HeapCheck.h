@@ -8,6 +8,7 @@
 // fails the test in which a fault was found.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Adds the per-test check to GoogleTest's listeners (after InitGoogleTest).
@@ -24,3 +25,16 @@ void ExpectHeapFaults(int N);
 // Checks every block held back since it was freed (a write after the free),
 // and validates the process heaps. Returns the faults found by this call.
 int CheckHeapNow();
+
+// Counts the blocks that operator new hands out to the thread that made it,
+// as long as it lives: what a piece of code allocates, shown without timing
+// it. One at a time.
+class TAllocationCounter {
+ public:
+  TAllocationCounter();
+  ~TAllocationCounter();
+  TAllocationCounter(const TAllocationCounter&) = delete;
+  TAllocationCounter& operator=(const TAllocationCounter&) = delete;
+  // The blocks handed out to the thread so far.
+  std::size_t Count() const;
+};

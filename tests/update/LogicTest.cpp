@@ -7,6 +7,7 @@
 #include "base/FormatSettings.h"
 #include "base/Lists.h"
 #include "base/MemIniFile.h"
+#include "tests/support/FileLinks.h"
 #include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateTestSupport.h"
 #include "update/NetUpdateWizardLanguage.h"
@@ -702,10 +703,10 @@ TEST(UpdateCabinet, RunningProgramUnderTheTargetGoesLater) {
   EXPECT_TRUE(DeletionPendingAtStart(old));
   EXPECT_NE(LeftoverList().find(WideToAnsi(old, CP_UTF8)), std::string::npos) << LeftoverList();
   // While the program runs, the next run leaves it.
-  RemoveLeftovers();
+  RemoveLeftovers({target});
   EXPECT_TRUE(FileExists(old));
   running.Release();
-  RemoveLeftovers();
+  RemoveLeftovers({target});
   EXPECT_FALSE(FileExists(old));
   EXPECT_EQ(TempFilesIn(target), 0);
   EXPECT_EQ(LeftoverList().find(WideToAnsi(old, CP_UTF8)), std::string::npos);
@@ -741,7 +742,7 @@ TEST(UpdateFileReplace, BackupGoesBackOverARunningProgram) {
     EXPECT_EQ(ReadFileBytes(aside), changed);
     EXPECT_TRUE(DeletionPendingAtStart(aside));
     running.Release();
-    RemoveLeftovers();
+    RemoveLeftovers({work});
     EXPECT_EQ(TempFilesIn(work), 0);
     ForgetPendingDeletion(aside);
   }
@@ -749,21 +750,15 @@ TEST(UpdateFileReplace, BackupGoesBackOverARunningProgram) {
 
 TEST(UpdateFileReplace, LeftoverGoesOnlyWhileItIsTheSameFile) {
   String work = TestWorkFolder(L"leftover");
-  String left = NewTempFile(work);
+  String left = LeaveRunningProgram(work);
   ASSERT_FALSE(left.empty());
-  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), left.c_str(), FALSE));
-  {
-    TProgramInUse running(left);
-    ASSERT_TRUE(running.Holds());
-    EXPECT_FALSE(DeleteOrLeave(left));
-  }
   EXPECT_TRUE(DeletionPendingAtStart(left));
   // Gone meanwhile (the system started again), and another program made a
   // file of its own under the name: that file stays, and the name is
   // forgotten.
   ASSERT_TRUE(DeleteFileW(left.c_str()));
   WriteFileBytes(left, "another program's file");
-  RemoveLeftovers();
+  RemoveLeftovers({work});
   EXPECT_EQ(ReadFileBytes(left), "another program's file");
   EXPECT_EQ(LeftoverList().find(WideToAnsi(left, CP_UTF8)), std::string::npos);
   // A file that is no temp file of a replacement is never left for later.
@@ -777,6 +772,151 @@ TEST(UpdateFileReplace, LeftoverGoesOnlyWhileItIsTheSameFile) {
   EXPECT_FALSE(DeletionPendingAtStart(named));
   EXPECT_EQ(LeftoverList().find(WideToAnsi(named, CP_UTF8)), std::string::npos);
   ForgetPendingDeletion(left);
+}
+
+TEST(UpdateFileReplace, LeftoverIsLeftUnderANameNoTempFileTakes) {
+  // The system's delete at the next start is made by name and never
+  // withdrawn: the leftover is renamed first to a name that no temp file
+  // of a replacement takes, and only that name is handed over.
+  String work = TestWorkFolder(L"leftname");
+  String temp;
+  String left = LeaveRunningProgram(work, &temp);
+  ASSERT_FALSE(left.empty());
+  EXPECT_TRUE(IsLeftoverName(ExtractFileName(left))) << WideToAnsi(left);
+  EXPECT_FALSE(IsUpdateTempName(ExtractFileName(left))) << WideToAnsi(left);
+  EXPECT_EQ(ReadFileBytes(left), ReadFileBytes(Fixture(L"versioned_1_2_0_0.exe")));
+  EXPECT_TRUE(DeletionPendingAtStart(left));
+  EXPECT_NE(LeftoverList().find(WideToAnsi(left, CP_UTF8)), std::string::npos) << LeftoverList();
+  // The temp name is free again: a later temp file made under it is not
+  // deleted when the system next starts.
+  EXPECT_FALSE(FileExists(temp));
+  EXPECT_FALSE(DeletionPendingAtStart(temp));
+  WriteFileBytes(temp, "a later temp file");
+  EXPECT_FALSE(DeletionPendingAtStart(temp));
+  RemoveLeftovers({work});
+  EXPECT_FALSE(FileExists(left));
+  EXPECT_EQ(ReadFileBytes(temp), "a later temp file");
+  ForgetPendingDeletion(left);
+  ForgetPendingDeletion(temp);
+}
+
+// A list of leftovers of the test's own, and the folders of an update
+// beside an unrelated one.
+class Leftovers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Work = TestWorkFolder(L"leftlist");
+    App = Work + L"app\\";
+    Comps = Work + L"comps\\";
+    Other = Work + L"other\\";
+    for (const String& f : {App + L"sub\\", Comps, Other}) ForceDirectories(f);
+    Record = Work + L"WUPDLEFT.TXT";
+  }
+  // A new file of Bytes under a leftover name in Folder.
+  static String NewLeftover(const String& Folder, const std::string& Bytes = "left") {
+    String name = NewLeftoverFile(Folder);
+    WriteFileBytes(name, Bytes);
+    return name;
+  }
+  // Writes the lines down as the list, each with the figures of the file
+  // that the system opens for its path.
+  void List(const std::vector<String>& Paths) {
+    std::string text;
+    for (const String& p : Paths) {
+      std::string line = LeftoverLine(p);
+      EXPECT_FALSE(line.empty()) << "nothing opens for " << WideToAnsi(p);
+      text += line;
+    }
+    WriteFileBytes(Record, text);
+  }
+  // The list's removal with the update's folders (and, to show that a
+  // volume's root counts for none, the root of the work folder's volume).
+  void Remove() { RemoveLeftovers(Record, {App, Comps, Work.substr(0, 3)}); }
+  String Work, App, Comps, Other, Record;
+};
+
+TEST_F(Leftovers, CraftedLinesDeleteNothingButGenuineLeftovers) {
+  // Genuine leftovers in the application's folder, the components folder
+  // and a folder that a cabinet stores below the application's: they go.
+  const std::vector<String> genuine{App + L"WUL1.tmp", Comps + L"WUP2.tmp", App + L"sub\\WUL3.tmp"};
+  // Files that a line of someone else's may aim at: they stay.
+  const String keep = App + L"keep.txt", outside = Other + L"WUP4.tmp", outsideLeft = Other + L"WUL5.tmp";
+  const String precious = Other + L"precious.txt", linked = App + L"WUP6.tmp";
+  const String stream = App + L"keep.txt:WUP7.tmp";
+  const std::vector<std::pair<String, std::string>> kept{{keep, "the application's own"},
+                                                         {outside, "temp"},
+                                                         {outsideLeft, "left"},
+                                                         {precious, "precious"},
+                                                         {linked, "precious"},
+                                                         {stream, "a stream of the application's file"}};
+  // Every file as it was before a run.
+  auto make = [&] {
+    for (const String& g : genuine) WriteFileBytes(g, "genuine");
+    for (const auto& [file, bytes] : kept)
+      if (file != linked) WriteFileBytes(file, bytes);
+    if (!FileExists(linked)) ASSERT_TRUE(CreateHardLinkW(linked.c_str(), precious.c_str(), nullptr));
+  };
+  auto unchanged = [&] {
+    for (const auto& [file, bytes] : kept) EXPECT_EQ(ReadFileBytes(file), bytes) << WideToAnsi(file);
+  };
+  ASSERT_TRUE(MakeFolderLink(App + L"link", Other)) << "no folder link can be made here";
+  struct Case {
+    const char* What;
+    String Line;
+  };
+  const String nul(1, L'\0');
+  const Case cases[] = {
+      {"a NUL before a temp name", keep + nul + L"\\WUP2.tmp"},
+      {"a temp name in an unrelated folder", outside},
+      {"a leftover name in an unrelated folder", outsideLeft},
+      {"a path through a folder link", App + L"link\\WUP4.tmp"},
+      {"\"..\" out of the application's folder", App + L"..\\other\\WUP4.tmp"},
+      {"\"..\" after a control character", App + L"x\x01\\..\\..\\other\\WUP4.tmp"},
+      {"\"..\" after a tab", App + L"\t\\..\\..\\other\\WUP4.tmp"},
+      {"\"..\" after an escape", App + L"sub\\\x1b\\..\\..\\..\\other\\WUP4.tmp"},
+      {"a forward slash", App + L"sub/../../other/WUP4.tmp"},
+      {"a name that is no temp name", keep},
+      {"a stream named like a temp file", stream},
+      {"a file of several names", linked},
+      {"the \\\\?\\ form of a path", L"\\\\?\\" + outside},
+      {"the \\\\.\\ form of a path", L"\\\\.\\" + outside},
+      {"a trailing dot", genuine[0] + L"."},
+      {"a trailing blank", genuine[0] + L" "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    make();
+    List({c.Line});
+    Remove();
+    // A line of these alone deletes nothing at all.
+    for (const String& g : genuine) EXPECT_TRUE(FileExists(g)) << WideToAnsi(g);
+    unchanged();
+  }
+  // All of them beside the genuine ones, which still go (a line's case
+  // aside).
+  make();
+  std::vector<String> lines{UpperCase(genuine[0]), genuine[1], genuine[2]};
+  for (const Case& c : cases) lines.push_back(c.Line);
+  List(lines);
+  Remove();
+  for (const String& g : genuine) EXPECT_FALSE(FileExists(g)) << WideToAnsi(g);
+  unchanged();
+}
+
+TEST_F(Leftovers, WhatIsNotTheUpdatesIsForgottenAndWhatLiesElsewhereStays) {
+  String gone = NewLeftover(App), other = NewLeftover(Other), changed = NewLeftover(App);
+  List({gone, other, App + L"x\x01\\..\\" + ExtractFileName(changed), changed});
+  // A file made meanwhile under the name of one is another file.
+  ASSERT_TRUE(DeleteFileW(changed.c_str()));
+  WriteFileBytes(changed, "made meanwhile");
+  Remove();
+  EXPECT_FALSE(FileExists(gone));
+  EXPECT_EQ(ReadFileBytes(changed), "made meanwhile");
+  // Only the line of the unrelated folder stays written down: another
+  // run's folders may hold it.
+  std::string list = ReadFileBytes(Record);
+  EXPECT_EQ(list, LeftoverLine(other)) << list;
+  EXPECT_EQ(ReadFileBytes(other), "left");
 }
 
 TEST(UpdateCabinet, DamagedDataIsRefusedBeforeAnythingIsWritten) {

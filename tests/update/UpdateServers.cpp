@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/FileUtils.h"
+#include "tests/support/FileLinks.h"
 #include "tools/update/ServerProcess.h"
 #include "update/common/UpdatePaths.h"
 #include "base/SysUtils.h"
@@ -23,7 +24,28 @@ String Env(const wchar_t* Name) {
 
 }  // namespace
 
-void RemoveTree(const String& Folder) {
+namespace {
+
+// Removes every folder link below Folder, before anything they lead to
+// goes (a link of the host whose target is gone is one that wine no
+// longer lists).
+void RemoveLinksBelow(const String& Folder) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((Folder + L"\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    String name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    String path = Folder + L"\\" + name;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      RemoveFolderLink(path);
+    else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      RemoveLinksBelow(path);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+void RemoveFiles(const String& Folder) {
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW((Folder + L"\\*").c_str(), &fd);
   if (h != INVALID_HANDLE_VALUE) {
@@ -32,7 +54,7 @@ void RemoveTree(const String& Folder) {
       if (name == L"." || name == L"..") continue;
       String path = Folder + L"\\" + name;
       if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
+        RemoveFiles(path);
       } else {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
@@ -40,7 +62,18 @@ void RemoveTree(const String& Folder) {
     } while (FindNextFileW(h, &fd));
     FindClose(h);
   }
-  RemoveDirectoryW(Folder.c_str());
+  // A link left leading nowhere by an earlier run keeps the folder.
+  if (!RemoveDirectoryW(Folder.c_str()) && GetFileAttributesW(Folder.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    RemoveBrokenLinks(Folder);
+    RemoveDirectoryW(Folder.c_str());
+  }
+}
+
+}  // namespace
+
+void RemoveTree(const String& Folder) {
+  RemoveLinksBelow(Folder);
+  RemoveFiles(Folder);
 }
 
 String BuildFolder() {

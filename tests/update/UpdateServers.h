@@ -59,7 +59,8 @@ String TestWorkFolder(const String& Name);
 // trust_ca.exe; false when that fails. A process reads the roots once: the
 // programs that are to trust it start afterwards.
 bool RunTrustHelper(const String& Verb, const String& File);
-// Removes Folder with everything in it.
+// Removes Folder with everything in it (a link in it goes itself, never
+// what it leads to).
 void RemoveTree(const String& Folder);
 // The build folder in Windows form (Z:\...), without a trailing backslash.
 String BuildFolder();

@@ -5,6 +5,7 @@
 #include "base/Dialogs.h"
 #include "tests/update/UpdateServers.h"
 #include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 
 TStatusRecorder::TStatusRecorder(TNetUpdate* Update) {
   Update->OnStatus = [this](TObject*, const String& Text, int Status, int Error) {
@@ -81,10 +82,10 @@ TCustomForm* ModalForm() {
 std::vector<String> TempFileNamesIn(const String& Folder) {
   std::vector<String> names;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"WUP*").c_str(), &fd);
+  HANDLE h = FindFirstFileW((Folder + L"WU*").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return names;
   do
-    if (IsUpdateTempName(fd.cFileName)) names.push_back(fd.cFileName);
+    if (IsUpdateTempName(fd.cFileName) || IsLeftoverName(fd.cFileName)) names.push_back(fd.cFileName);
   while (FindNextFileW(h, &fd));
   FindClose(h);
   return names;
@@ -103,6 +104,18 @@ TProgramInUse::TProgramInUse(const String& File) {
 void TProgramInUse::Release() {
   if (FSection) CloseHandle(FSection);
   FSection = nullptr;
+}
+
+String LeaveRunningProgram(const String& Folder, String* Temp) {
+  String temp = NewTempFile(Folder);
+  if (Temp) *Temp = temp;
+  if (temp.empty() || !CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), temp.c_str(), FALSE)) return String();
+  {
+    TProgramInUse running(temp);
+    if (!running.Holds() || DeleteOrLeave(temp)) return String();
+  }
+  std::vector<String> left = TempFileNamesIn(Folder);
+  return left.size() == 1 ? Folder + left[0] : String();
 }
 
 namespace {

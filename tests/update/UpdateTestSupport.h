@@ -78,8 +78,8 @@ TCustomForm* ModalForm();
 // A file of the fixtures that the build made (Windows form).
 String Fixture(const String& Name);
 
-// The temp files of a replacement ("WUP....tmp") in Folder, by name, and
-// how many are left there.
+// The temp files of a replacement ("WUP....tmp") and the leftovers
+// ("WUL....tmp") in Folder, by name, and how many are left there.
 std::vector<String> TempFileNamesIn(const String& Folder);
 int TempFilesIn(const String& Folder);
 
@@ -99,6 +99,13 @@ class TProgramInUse {
  private:
   HANDLE FSection = nullptr;
 };
+
+// Leaves an old program in Folder for later as an update does when a
+// program still runs from it: a temp file of a replacement, a copy of a
+// program of the fixtures, that DeleteOrLeave cannot delete while it runs.
+// The leftover's path; "" when none, or more than one, is in Folder then.
+// Temp receives the temp file's name.
+String LeaveRunningProgram(const String& Folder, String* Temp = nullptr);
 
 // Whether the system is to delete Path when it next starts
 // (PendingFileRenameOperations); and that entry taken out again, so that a

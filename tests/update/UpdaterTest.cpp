@@ -5,6 +5,7 @@
 
 #include "base/FileUtils.h"
 #include "base/IniFiles.h"
+#include "tests/support/FileLinks.h"
 #include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateTestSupport.h"
 #include "update/VersionCheck.h"
@@ -306,18 +307,43 @@ TEST_F(UpdaterKinds, ProgramThatCannotStartStays) {
 TEST_F(UpdaterKinds, LeftoversOfAnEarlierRunGo) {
   // An old file that an earlier run put aside while a program still ran
   // from it: once the program has ended, the updater removes it.
-  String left = NewTempFile(App);
+  String left = LeaveRunningProgram(App);
   ASSERT_FALSE(left.empty());
-  ASSERT_TRUE(CopyFileW(Fixture(L"versioned_1_2_0_0.exe").c_str(), left.c_str(), FALSE));
-  {
-    TProgramInUse running(left);
-    ASSERT_TRUE(running.Holds());
-    EXPECT_FALSE(DeleteOrLeave(left));
-  }
-  ASSERT_TRUE(FileExists(left));
   EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\""), 0u);
-  EXPECT_FALSE(FileExists(left));
+  EXPECT_EQ(TempFilesIn(App), 0);
   ForgetPendingDeletion(left);
+}
+
+TEST_F(UpdaterKinds, ListLinesBeyondItsFoldersDeleteNothing) {
+  // The list lies in the user's own folder, where any program of the user
+  // writes; the updater runs with administrator rights. Beside genuine
+  // leftovers (in a folder that a cabinet stores below the application's
+  // folder, and in the components folder), lines that someone else wrote
+  // aim at files the updater must leave.
+  String other = Work + L"other\\";
+  ForceDirectories(App + L"sub");
+  ForceDirectories(other);
+  String cabinetLeft = NewLeftoverFile(App + L"sub\\"), componentLeft = NewTempFile(Comps);
+  String outside = NewTempFile(other), keep = App + L"keep.txt";
+  for (const String& f : {cabinetLeft, componentLeft, outside}) WriteFileBytes(f, "left");
+  WriteFileBytes(keep, "the application's own");
+  ASSERT_TRUE(MakeFolderLink(App + L"link", other)) << "no folder link can be made here";
+  const String name = ExtractFileName(outside);
+  std::string list;
+  for (const String& line : {cabinetLeft, componentLeft, outside, keep + String(1, L'\0') + L"\\" + name,
+                             App + L"..\\other\\" + name, App + L"link\\" + name}) {
+    list += LeftoverLine(line);
+    ASSERT_FALSE(LeftoverLine(line).empty()) << WideToAnsi(line);
+  }
+  WriteFileBytes(LeftoverRecord(), list);
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\""), 0u);
+  EXPECT_FALSE(FileExists(cabinetLeft));
+  EXPECT_FALSE(FileExists(componentLeft));
+  EXPECT_EQ(ReadFileBytes(outside), "left");
+  EXPECT_EQ(ReadFileBytes(keep), "the application's own");
+  // It writes nothing into the user's folder, the list included.
+  EXPECT_EQ(ReadFileBytes(LeftoverRecord()), list);
+  DeleteFileW(LeftoverRecord().c_str());
 }
 
 TEST_F(UpdaterKinds, RestartThatDoesNotStartIsLoggedSo) {

@@ -305,6 +305,29 @@ TEST_F(Wizard, NothingNewEndsWithExit) {
   EXPECT_FALSE(U->InProgress());
 }
 
+TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
+  // An old file that an earlier run put aside below the download folder
+  // while a program still ran from it: the wizard's check removes it, as
+  // DoUpdate's does, even one that finds nothing new.
+  String cab = Work + L"cab\\";
+  ForceDirectories(cab);
+  String left = LeaveRunningProgram(cab);
+  ASSERT_FALSE(left.empty());
+  Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  TModalDriver d;
+  d.Then([&] {
+    TWUWIZ* f = ShowingForm<TWUWIZ>();
+    if (!f) return false;
+    f->StartButton->Click();
+    f->ControlButton->Click();
+    return true;
+  });
+  W->Execute(false);
+  EXPECT_TRUE(d.Done());
+  EXPECT_EQ(TempFilesIn(cab), 0);
+  ForgetPendingDeletion(left);
+}
+
 // The control file's texts are shown safely: control characters as codes,
 // and a long description cut with a mark.
 TEST_F(Wizard, ControlFileTextsAreShownSafely) {

@@ -3,7 +3,7 @@
 # installation, the updater end to end, the wizard and its dialogs.
 add_library(update_testsupport STATIC update/UpdateServers.cpp update/UpdateTestSupport.cpp
   ${CMAKE_SOURCE_DIR}/tools/update/ServerProcess.cpp)
-target_link_libraries(update_testsupport PUBLIC update base ws2_32 crypt32)
+target_link_libraries(update_testsupport PUBLIC update base testlinks ws2_32 crypt32)
 target_compile_definitions(update_testsupport PRIVATE VANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # Trusts the servers' test certificate authority in the prefix while a test
 # executable runs (<build>/tools/trust_ca.exe).

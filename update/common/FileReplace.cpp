@@ -94,19 +94,35 @@ bool PutBack(const String& Copy, const String& File) {
 
 }  // namespace
 
-String NewTempFile(const String& Folder) {
+namespace {
+
+// A new empty file named by the system from Prefix (its first three
+// characters), up to four hex digits and ".tmp", in Folder.
+String NewNumberedFile(const String& Folder, const wchar_t* Prefix) {
   String folder = Folder.empty() ? String(L".") : Folder;
   std::vector<wchar_t> name(folder.size() + MAX_PATH + 16);
-  if (!GetTempFileNameW(folder.c_str(), L"WUPD", 0, name.data())) return String();
+  if (!GetTempFileNameW(folder.c_str(), Prefix, 0, name.data())) return String();
   return String(name.data());
 }
 
-bool IsUpdateTempName(const String& Name) {
-  if (Name.size() < 8 || Name.size() > 11 || !StartsText(L"WUP", Name) || !EndsText(L".tmp", Name)) return false;
+// Whether Name has the form of the names NewNumberedFile makes for Prefix
+// (three characters).
+bool IsNumberedName(const String& Name, const wchar_t* Prefix) {
+  if (Name.size() < 8 || Name.size() > 11 || !StartsText(Prefix, Name) || !EndsText(L".tmp", Name)) return false;
   for (size_t i = 3; i < Name.size() - 4; ++i)
     if (!iswxdigit(Name[i])) return false;
   return true;
 }
+
+}  // namespace
+
+String NewTempFile(const String& Folder) { return NewNumberedFile(Folder, L"WUPD"); }
+
+bool IsUpdateTempName(const String& Name) { return IsNumberedName(Name, L"WUP"); }
+
+String NewLeftoverFile(const String& Folder) { return NewNumberedFile(Folder, L"WUL"); }
+
+bool IsLeftoverName(const String& Name) { return IsNumberedName(Name, L"WUL"); }
 
 bool RenameOver(const String& Temp, const String& Target) {
   DWORD attrs = GetFileAttributesW(Target.c_str());

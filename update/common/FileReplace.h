@@ -16,6 +16,12 @@ String NewTempFile(const String& Folder);
 // Whether Name (a file name without its folder) has the form of the names
 // that NewTempFile makes.
 bool IsUpdateTempName(const String& Name);
+// A new empty file with a unique leftover name ("WUL" and up to four hex
+// digits, ".tmp": a name that no temp file of a replacement takes) in
+// Folder, for a temp file that cannot be deleted yet (update/common/
+// Leftovers.h); "" when none can be made. Whether Name has that form.
+String NewLeftoverFile(const String& Folder);
+bool IsLeftoverName(const String& Name);
 
 // Renames Temp (a finished file in Target's folder) over Target in one step.
 // Target's read-only and hidden attributes are cleared first and put back

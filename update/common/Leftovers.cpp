@@ -1,8 +1,7 @@
 #include "update/common/Leftovers.h"
 
-#include <cwchar>
+#include <atomic>
 #include <mutex>
-#include <vector>
 
 #include "base/FileUtils.h"
 #include "update/common/FileReplace.h"
@@ -14,9 +13,25 @@ namespace {
 constexpr size_t kMaxLeftovers = 256;
 // What of the list is read at most.
 constexpr DWORD kMaxRecordBytes = 256 * 1024;
+// The longest final path asked of the system.
+constexpr DWORD kMaxFinalPath = 32768;
 
 const DWORD kHiddenOrReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::atomic<bool> gWriteList{true};
+
+// Closes a handle at the end of its scope.
+struct THandle {
+  HANDLE H;
+  explicit THandle(HANDLE h) : H(h) {}
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  ~THandle() {
+    if (Valid()) CloseHandle(H);
+  }
+  bool Valid() const { return H != INVALID_HANDLE_VALUE; }
+};
 
 // A file left for later: its path and the file it was (the volume's serial
 // number, the file's index on it, its length and last write time: a file
@@ -39,27 +54,119 @@ void TakeFigures(const BY_HANDLE_FILE_INFORMATION& Info, TLeftover& Entry) {
 // One writer of the list at a time in this process.
 std::mutex gRecordLock;
 
-// Whether Info names the same file as Entry: an ordinary file (no folder,
-// no link) with the same figures.
-bool SameFile(const BY_HANDLE_FILE_INFORMATION& Info, const TLeftover& Entry) {
-  if (Info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+// An ordinary file of one name: no folder, no link, no file that another
+// name reaches too.
+bool OrdinaryFile(const BY_HANDLE_FILE_INFORMATION& Info) {
+  return !(Info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+         Info.nNumberOfLinks == 1;
+}
+
+// Whether Info has the figures written down in Entry.
+bool SameFigures(const BY_HANDLE_FILE_INFORMATION& Info, const TLeftover& Entry) {
   TLeftover now;
   TakeFigures(Info, now);
   return now.Volume == Entry.Volume && now.Index == Entry.Index && now.Size == Entry.Size &&
          now.Written == Entry.Written;
 }
 
-// Entry's figures as the file at its path has them now.
-bool Identify(TLeftover& Entry) {
-  HANDLE h = CreateFileW(Entry.Path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+// Entry's figures as the file that the system opens for its path has them
+// now; with Ordinary only when that is an ordinary file of one name.
+bool Identify(TLeftover& Entry, bool Ordinary = true) {
+  THandle h(CreateFileW(Entry.Path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h.Valid()) return false;
   BY_HANDLE_FILE_INFORMATION info{};
-  bool ok = GetFileInformationByHandle(h, &info) &&
-            !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-  CloseHandle(h);
-  if (ok) TakeFigures(info, Entry);
-  return ok;
+  if (!GetFileInformationByHandle(h.H, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (Ordinary && !OrdinaryFile(info)))
+    return false;
+  TakeFigures(info, Entry);
+  return true;
+}
+
+// The path of the open file or folder H as the system resolves it (every
+// link on the way followed; "\\?\C:\..." or "\\?\UNC\..."), "" when it
+// cannot say.
+String FinalPath(HANDLE H) {
+  std::vector<wchar_t> buf(MAX_PATH * 2);
+  for (;;) {
+    DWORD n = GetFinalPathNameByHandleW(H, buf.data(), static_cast<DWORD>(buf.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n > kMaxFinalPath) return String();
+    if (n < buf.size()) return String(buf.data(), n);
+    buf.resize(n + 1);
+  }
+}
+
+// Whether two texts are equal, case aside, as the file system compares
+// names.
+bool SameName(const String& A, const String& B) {
+  return A.size() == B.size() &&
+         CompareStringOrdinal(A.c_str(), static_cast<int>(A.size()), B.c_str(), static_cast<int>(B.size()), TRUE) ==
+             CSTR_EQUAL;
+}
+
+// Whether Text begins with Head, case aside.
+bool StartsWithName(const String& Text, const String& Head) {
+  return Text.size() >= Head.size() && SameName(Text.substr(0, Head.size()), Head);
+}
+
+bool HasControlCharacter(const String& Text) {
+  for (wchar_t c : Text)
+    if (c < 32 || c == 127) return true;
+  return false;
+}
+
+// Whether a final path names the root of its volume ("\\?\C:\",
+// "\\?\UNC\host\share\").
+bool VolumeRoot(const String& Final) {
+  String rest = StartsWithName(Final, L"\\\\?\\") ? Final.substr(4) : Final;
+  size_t parts = 0;
+  for (size_t start = 0; start < rest.size();) {
+    size_t end = rest.find(L'\\', start);
+    if (end == String::npos) end = rest.size();
+    if (end > start) ++parts;
+    start = end + 1;
+  }
+  return parts <= (StartsWithName(rest, L"UNC\\") ? 3u : 1u);
+}
+
+// A folder of the update: its full path as its text stands and as the
+// system resolves it, each with a trailing backslash.
+struct TUpdateFolder {
+  String Text, Final;
+};
+
+std::vector<TUpdateFolder> UpdateFolders(const std::vector<String>& Folders) {
+  std::vector<TUpdateFolder> result;
+  for (const String& folder : Folders) {
+    if (folder.empty() || HasControlCharacter(folder)) continue;
+    String text = FullPath(folder);
+    if (text.empty()) continue;
+    THandle h(CreateFileW(text.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.Valid()) continue;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h.H, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    String final = FinalPath(h.H);
+    if (final.empty() || VolumeRoot(final)) continue;
+    result.push_back({IncludeTrailingPathDelimiter(text), IncludeTrailingPathDelimiter(final)});
+  }
+  return result;
+}
+
+// Whether Rest (what follows a folder of the update in a listed path) is a
+// path below it as the file system keeps it: plain names, each ended by
+// one backslash but the last, none ending in a dot or a blank (which the
+// system would drop), the last a temp or leftover name.
+bool PlainRest(const String& Rest) {
+  size_t start = 0;
+  for (;;) {
+    size_t end = Rest.find(L'\\', start);
+    String part = Rest.substr(start, end == String::npos ? String::npos : end - start);
+    if (!IsPlainFileName(part) || part.back() == L'.' || part.back() == L' ') return false;
+    if (end == String::npos) return IsUpdateTempName(part) || IsLeftoverName(part);
+    start = end + 1;
+  }
 }
 
 // Reads a hex number of at most Digits digits from Text at Pos, ended by a
@@ -82,16 +189,19 @@ bool ReadHex(const String& Text, size_t& Pos, int Digits, uint64_t& Value) {
 }
 
 // The list's entries, oldest first; lines that are not entries are
-// skipped.
+// skipped. The list is read only when it is an ordinary file of its own
+// (no link to another file or a device).
 std::vector<TLeftover> ReadRecord(const String& Record) {
   std::vector<TLeftover> entries;
-  HANDLE h = CreateFileW(Record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return entries;
+  THandle h(CreateFileW(Record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!h.Valid() || GetFileType(h.H) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.H, &info) ||
+      !OrdinaryFile(info))
+    return entries;
   std::string bytes(kMaxRecordBytes, '\0');
   DWORD got = 0;
-  if (!ReadFile(h, bytes.data(), kMaxRecordBytes, &got, nullptr)) got = 0;
-  CloseHandle(h);
+  if (!ReadFile(h.H, bytes.data(), kMaxRecordBytes, &got, nullptr)) got = 0;
   bytes.resize(got);
   String text = AnsiToWide(bytes, CP_UTF8);
   size_t start = 0;
@@ -115,6 +225,13 @@ std::vector<TLeftover> ReadRecord(const String& Record) {
   return entries;
 }
 
+// Entry as a line of the list.
+String LineOf(const TLeftover& Entry) {
+  return IntToHex(Entry.Volume, 8) + L"\t" + IntToHex(static_cast<int64_t>(Entry.Index), 16) + L"\t" +
+         IntToHex(static_cast<int64_t>(Entry.Size), 16) + L"\t" + IntToHex(static_cast<int64_t>(Entry.Written), 16) +
+         L"\t" + Entry.Path + L"\r\n";
+}
+
 // Writes Entries as the list, beside it first and then renamed over it; an
 // empty list is no file.
 void WriteRecord(const String& Record, const std::vector<TLeftover>& Entries) {
@@ -123,10 +240,7 @@ void WriteRecord(const String& Record, const std::vector<TLeftover>& Entries) {
     return;
   }
   String text;
-  for (const TLeftover& e : Entries)
-    text += IntToHex(e.Volume, 8) + L"\t" + IntToHex(static_cast<int64_t>(e.Index), 16) + L"\t" +
-            IntToHex(static_cast<int64_t>(e.Size), 16) + L"\t" + IntToHex(static_cast<int64_t>(e.Written), 16) + L"\t" +
-            e.Path + L"\r\n";
+  for (const TLeftover& e : Entries) text += LineOf(e);
   std::string bytes = WideToAnsi(text, CP_UTF8);
   String folder = ExtractFilePath(Record);
   if (!DirectoryExists(folder)) ForceDirectories(folder);
@@ -143,7 +257,7 @@ void WriteRecord(const String& Record, const std::vector<TLeftover>& Entries) {
 // Writes Entry down (once per path; the newest stands).
 void Remember(const TLeftover& Entry) {
   String record = LeftoverRecord();
-  if (record.empty()) return;
+  if (record.empty() || !gWriteList) return;
   std::lock_guard<std::mutex> lock(gRecordLock);
   std::vector<TLeftover> entries = ReadRecord(record);
   for (size_t i = entries.size(); i-- > 0;)
@@ -153,33 +267,75 @@ void Remember(const TLeftover& Entry) {
   WriteRecord(record, entries);
 }
 
-enum class TRemoval { Removed, Gone, Stays };
+// Renames the temp file Path to a new leftover name beside it; the new
+// path, or Path itself when it cannot be renamed (another program holds
+// it open without letting it be renamed).
+String RenameToLeftover(const String& Path) {
+  String folder = ExtractFilePath(Path);
+  String left = NewLeftoverFile(folder);
+  if (left.empty()) return Path;
+  if (MoveFileExW(Path.c_str(), left.c_str(), MOVEFILE_REPLACE_EXISTING)) return left;
+  DeleteFileW(left.c_str());
+  return Path;
+}
 
-// Deletes the file of Entry when it still is that file: through one
-// handle, so that the file checked is the file deleted.
-TRemoval RemoveIfSame(const TLeftover& Entry) {
-  HANDLE h = CreateFileW(Entry.Path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+enum class TRemoval {
+  rmRemoved,    // deleted now
+  rmForgotten,  // gone, another file, or nothing the list may delete
+  rmStays,      // still cannot go
+  rmElsewhere,  // outside this run's folders
+};
+
+// Deletes the file of Entry when the list may delete it (see Leftovers.h)
+// and it still is that file: through one handle, so that the file checked
+// is the file deleted. The handle lets no other program rename or delete
+// the file meanwhile.
+TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TUpdateFolder>& Folders) {
+  const String& path = Entry.Path;
+  if (HasControlCharacter(path)) return TRemoval::rmForgotten;
+  size_t slash = path.rfind(L'\\');
+  String name = slash == String::npos ? path : path.substr(slash + 1);
+  if (!IsUpdateTempName(name) && !IsLeftoverName(name)) return TRemoval::rmForgotten;
+  // What follows each folder that the text begins with, when it is a path
+  // below that folder as the file system keeps it.
+  std::vector<std::pair<const TUpdateFolder*, String>> below;
+  bool named = false;
+  for (const TUpdateFolder& f : Folders) {
+    if (path.size() <= f.Text.size() || !StartsWithName(path, f.Text)) continue;
+    named = true;
+    String rest = path.substr(f.Text.size());
+    if (PlainRest(rest)) below.emplace_back(&f, rest);
+  }
+  if (!named) return TRemoval::rmElsewhere;
+  if (below.empty()) return TRemoval::rmForgotten;
+  THandle h(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                        nullptr));
+  if (!h.Valid()) {
     DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TRemoval::Gone : TRemoval::Stays;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TRemoval::rmForgotten : TRemoval::rmStays;
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  TRemoval result = TRemoval::Gone;
-  if (GetFileInformationByHandle(h, &info) && SameFile(info, Entry)) {
-    if (info.dwFileAttributes & kHiddenOrReadOnly) {
-      // Times of 0 stay as they are.
-      FILE_BASIC_INFO basic{};
-      DWORD attrs = info.dwFileAttributes & ~kHiddenOrReadOnly;
-      basic.FileAttributes = attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
-      SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
-    }
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    result = SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) ? TRemoval::Removed
-                                                                                                   : TRemoval::Stays;
+  if (!GetFileInformationByHandle(h.H, &info) || !OrdinaryFile(info) || !SameFigures(info, Entry))
+    return TRemoval::rmForgotten;
+  // Where the file truly lies: below a folder of the update by the very
+  // names of the line, no link on the way.
+  String final = FinalPath(h.H);
+  if (final.empty()) return TRemoval::rmStays;
+  bool inside = false;
+  for (const auto& [folder, rest] : below)
+    if (SameName(final, folder->Final + rest)) inside = true;
+  if (!inside) return TRemoval::rmForgotten;
+  if (info.dwFileAttributes & kHiddenOrReadOnly) {
+    // Times of 0 stay as they are.
+    FILE_BASIC_INFO basic{};
+    DWORD attrs = info.dwFileAttributes & ~kHiddenOrReadOnly;
+    basic.FileAttributes = attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(h.H, FileBasicInfo, &basic, sizeof basic);
   }
-  CloseHandle(h);
-  return result;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return SetFileInformationByHandle(h.H, FileDispositionInfo, &disposition, sizeof disposition) ? TRemoval::rmRemoved
+                                                                                                : TRemoval::rmStays;
 }
 
 }  // namespace
@@ -189,35 +345,57 @@ String LeftoverRecord() {
   return folder.empty() ? String() : IncludeTrailingPathDelimiter(folder) + L"WUPDLEFT.TXT";
 }
 
+void WriteLeftoverList(bool Write) { gWriteList = Write; }
+
+std::string LeftoverLine(const String& Path) {
+  TLeftover entry{Path};
+  return Identify(entry, false) ? WideToAnsi(LineOf(entry), CP_UTF8) : std::string();
+}
+
 bool DeleteOrLeave(const String& Name) {
   DWORD attrs = GetFileAttributesW(Name.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return true;
   if (attrs & kHiddenOrReadOnly) SetFileAttributesW(Name.c_str(), attrs & ~kHiddenOrReadOnly);
   if (DeleteFileW(Name.c_str())) return true;
   DWORD error = GetLastError();
-  TLeftover entry{FullPath(Name)};
+  String path = FullPath(Name);
+  String name = ExtractFileName(path);
   // Only a temp file of ours is left for later; any other file stays as
   // it is.
-  if (IsUpdateTempName(ExtractFileName(entry.Path)) && Identify(entry)) {
-    MoveFileExW(entry.Path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    Remember(entry);
+  if (IsUpdateTempName(name) || IsLeftoverName(name)) {
+    // Under a name of its own: the system's delete at the next start is
+    // made by name and never withdrawn, and a temp file made later under
+    // the temp name must not go with it. One that cannot be renamed is
+    // only written down.
+    TLeftover entry{IsLeftoverName(name) ? path : RenameToLeftover(path)};
+    if (Identify(entry)) {
+      if (IsLeftoverName(ExtractFileName(entry.Path)))
+        MoveFileExW(entry.Path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+      Remember(entry);
+    }
   }
   SetLastError(error);
   return false;
 }
 
-void RemoveLeftovers() {
+void RemoveLeftovers(const std::vector<String>& Folders) {
   String record = LeftoverRecord();
-  if (record.empty()) return;
+  if (!record.empty()) RemoveLeftovers(record, Folders);
+}
+
+void RemoveLeftovers(const String& Record, const std::vector<String>& Folders) {
   std::lock_guard<std::mutex> lock(gRecordLock);
-  std::vector<TLeftover> entries = ReadRecord(record);
+  std::vector<TLeftover> entries = ReadRecord(Record);
   if (entries.empty()) return;
+  std::vector<TUpdateFolder> folders = UpdateFolders(Folders);
   std::vector<TLeftover> staying;
+  bool changed = false;
   for (const TLeftover& e : entries) {
-    // The list is a file of the user's: a name that is no temp file of a
-    // replacement is never deleted through it.
-    if (!IsUpdateTempName(ExtractFileName(e.Path))) continue;
-    if (RemoveIfSame(e) == TRemoval::Stays) staying.push_back(e);
+    TRemoval r = RemoveIfSame(e, folders);
+    if (r == TRemoval::rmStays || r == TRemoval::rmElsewhere)
+      staying.push_back(e);
+    else
+      changed = true;
   }
-  WriteRecord(record, staying);
+  if (changed && gWriteList) WriteRecord(Record, staying);
 }

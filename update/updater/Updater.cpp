@@ -262,15 +262,18 @@ int RunUpdater(const std::vector<String>& Args) {
     DeleteFileW(handOver.c_str());
   }
   Sleep(500);
+  String components = WithSlash(arg(5));
+  String target = WithSlash(GetCurrentDir());
   // What an earlier run could not delete (a program that still ran from
-  // an old file put aside) goes now that the application has ended.
-  RemoveLeftovers();
+  // an old file put aside) goes now that the application has ended. The
+  // list lies in the user's own folder, where any program of the user
+  // writes: through it go only leftovers of the application's folder and
+  // the components folder (or below them).
+  RemoveLeftovers({target, components});
   TUpdater updater(PlaceLogFile(logName, GetCurrentDir()), arg(2) == L"L");
   updater.Log(L"UPD v2.0.4.0 started");
   updater.Log(L"UPD current directory: " + GetCurrentDir());
   updater.Log(L"UPD waited from " + started + L" to " + ended + L" for application close");
-  String components = WithSlash(arg(5));
-  String target = WithSlash(GetCurrentDir());
   for (size_t i = 6; i < Args.size(); ++i) updater.Component(Args[i], components, target, false);
   String app = arg(3);
   if (app == L"null" || app.empty()) return 0;
