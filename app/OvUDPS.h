@@ -20,9 +20,9 @@ class TUDPBlockSocket;
 class TUDPThread;
 class TUDPClientThread;
 
-using TOnGetPacketUDP = std::function<void(TObject* Sender, const String& PacketUDP, const String& PacketUDPHex,
+using TOnGetPacketUDP = TEvent<void(TObject* Sender, const String& PacketUDP, const String& PacketUDPHex,
                                            const String& PeerIP, const String& PeerPort, String& Response)>;
-using TOnUDPStatus = std::function<void(TObject* Sender, bool Active, int Error, const String& ErrorDesc)>;
+using TOnUDPStatus = TEvent<void(TObject* Sender, bool Active, int Error, const String& ErrorDesc)>;
 
 // The adapter query; replaceable so that tests can play any machine.
 using TGetAdaptersInfoFunc = ULONG (*)(PIP_ADAPTER_INFO AdapterInfo, PULONG SizePointer);

@@ -201,7 +201,7 @@ void TControl::SetText(const String& Value) {
   if (Text() == Value) return;
   TMessage m{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()), 0};
   FText = Value;
-  WindowProc(m);
+  Deliver(m);
   Perform(CM_TEXTCHANGED);
 }
 
@@ -313,11 +313,18 @@ void TControl::SendToBack() {
 
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   TMessage m{Msg, WParam, LParam, 0};
-  if (WindowProc)
-    WindowProc(m);
-  else
-    WndProc(m);
+  Deliver(m);
   return m.Result;
+}
+
+void TControl::Deliver(TMessage& Message) {
+  InDispatchFrame(this, [&] {
+    if (WindowProc)
+      WindowProc(Message);
+    else
+      WndProc(Message);
+  });
+  dispatch_frames::Resume();
 }
 
 void TControl::Click() {
@@ -395,68 +402,51 @@ void TControl::Dispatch(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       // The window's own handling (a list view's notifications) and each
-      // handler may free the control: nothing of it is touched after.
-      TFreeWatch watch(this);
+      // handler may free the control: its dispatch frame then ends it
+      // (base/Object.h), and nothing of it is touched after.
       DefaultHandler(Message);
-      if (watch.Freed()) return;
       if (FControlStyle.Contains(CS::csCaptureMouse)) SetMouseCapture(true);
       bool dbl = Message.Msg == WM_LBUTTONDBLCLK && TakesDoubleClicks();
       if (dbl) DblClick();
-      if (watch.Freed()) return;
       if (!dbl && FControlStyle.Contains(CS::csClickEvents)) FControlState.Include(TControlStateItem::csClicked);
       DoMouseDown(Message, TMouseButton::mbLeft, dbl ? TShiftState{TShiftStateItem::ssDouble} : TShiftState{});
       return;
     }
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: {
-      TFreeWatch watch(this);
+    case WM_RBUTTONDBLCLK:
       DefaultHandler(Message);  // a list view runs its right click here
-      if (watch.Freed()) return;
       DoMouseDown(Message, TMouseButton::mbRight,
                   Message.Msg == WM_RBUTTONDBLCLK && TakesDoubleClicks() ? TShiftState{TShiftStateItem::ssDouble}
                                                                           : TShiftState{});
       return;
-    }
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: {
-      TFreeWatch watch(this);
+    case WM_MBUTTONDBLCLK:
       DefaultHandler(Message);
-      if (watch.Freed()) return;
       DoMouseDown(Message, TMouseButton::mbMiddle,
                   Message.Msg == WM_MBUTTONDBLCLK && TakesDoubleClicks() ? TShiftState{TShiftStateItem::ssDouble}
                                                                           : TShiftState{});
       return;
-    }
     case WM_LBUTTONUP: {
       // A list view sends its click from its own handling of the release.
-      TFreeWatch watch(this);
       DefaultHandler(Message);
-      if (watch.Freed()) return;
       if (FControlStyle.Contains(CS::csCaptureMouse)) SetMouseCapture(false);
       bool clicked = FControlState.Contains(TControlStateItem::csClicked);
       FControlState.Exclude(TControlStateItem::csClicked);
       TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
-      // Mouse-up may free the control from its click handler: fire the up
-      // event first (which may free it too), then the click.
+      // The up event first, then the click; a handler of either may free
+      // the control.
       DoMouseUp(Message, TMouseButton::mbLeft);
-      if (watch.Freed()) return;
       if (clicked && ClientRect().Contains(p)) Click();
       return;
     }
-    case WM_RBUTTONUP: {
-      TFreeWatch watch(this);
+    case WM_RBUTTONUP:
       DefaultHandler(Message);
-      if (watch.Freed()) return;
       DoMouseUp(Message, TMouseButton::mbRight);
       return;
-    }
-    case WM_MBUTTONUP: {
-      TFreeWatch watch(this);
+    case WM_MBUTTONUP:
       DefaultHandler(Message);
-      if (watch.Freed()) return;
       DoMouseUp(Message, TMouseButton::mbMiddle);
       return;
-    }
     case WM_MOUSEMOVE:
       DefaultHandler(Message);
       MouseMove(MouseKeysToShiftState(Message.WParam), GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
@@ -515,7 +505,8 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_BIDIMODECHANGED:
       if (auto* w = dynamic_cast<TWinControl*>(this)) {
         TMessage m{CM_PARENTBIDIMODECHANGED, 0, 0, 0};
-        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->WindowProc(m);
+        for (TControl* c : std::vector<TControl*>(w->FControls))
+          if (std::find(w->FControls.begin(), w->FControls.end(), c) != w->FControls.end()) c->Deliver(m);
       }
       Invalidate();
       return;

@@ -71,10 +71,10 @@ constexpr TCursor crHandPoint = -21;
 // The system cursor for a cursor value.
 HCURSOR CursorHandle(TCursor Cursor);
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
+using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = TEvent<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = TEvent<void(TObject* Sender, wchar_t& Key)>;
 
 // The shift state of key data (lParam of a key message) and of the
 // keyboard now.
@@ -222,6 +222,11 @@ class TControl : public TComponent {
   void SendToBack();
   // Runs the message through WindowProc and returns its result.
   LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  // Runs the message through WindowProc as a dispatch frame of this
+  // control (base/Object.h): a handler that frees the control ends its
+  // handling there. Then the caller's own frame resumes, which ends it in
+  // turn when its control was freed meanwhile.
+  void Deliver(TMessage& Message);
   virtual void Click();
   virtual void DblClick();
   bool HasParent() const { return FParent != nullptr; }

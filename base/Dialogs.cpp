@@ -1,5 +1,7 @@
 #include "base/Dialogs.h"
 
+#include "base/Object.h"
+
 namespace {
 TMessageBoxHook& Hook() {
   static TMessageBoxHook hook;
@@ -10,9 +12,19 @@ TMessageBoxHook& Hook() {
 void SetMessageBoxHook(TMessageBoxHook Hook_) { Hook() = std::move(Hook_); }
 
 int AppMessageBox(const String& Text, const String& Caption, UINT Flags) {
-  if (Hook()) return Hook()(Text, Caption, Flags);
-  HWND owner = GetActiveWindow();
-  return MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
+  int answer;
+  {
+    // The box's loop is a boundary: the code that asked resumes after it.
+    TDispatchBoundary loop;
+    if (Hook()) {
+      answer = Hook()(Text, Caption, Flags);
+    } else {
+      HWND owner = GetActiveWindow();
+      answer = MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
+    }
+  }
+  dispatch_frames::Resume();
+  return answer;
 }
 
 void ShowMessage(const String& Text) {

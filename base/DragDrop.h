@@ -49,17 +49,17 @@ class TDragObject : public TObject {
 
 // The source's handler may hand over a drag object of its own (left
 // nullptr, the targets see the source control).
-using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
 // Asked of the control under the pointer; X and Y in its client
 // coordinates. Accept comes in true, and a control without a handler
 // accepts nothing.
 using TDragOverEvent =
-    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
-using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+    TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
 // Target: the control dropped on (X, Y in its client coordinates), or
 // nullptr when the drag was cancelled or let go where nothing accepted
 // (X, Y in the source's client coordinates).
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // How a drag of a control whose DragMode is automatic starts: at the press
 // (true, the default), or once the pointer has moved DragThreshold pixels

@@ -37,6 +37,7 @@ void TTimer::Destroy() {
 }
 
 LRESULT CALLBACK TTimer::TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TDispatchBoundary boundary;
   if (msg == WM_TIMER) {
     // Looked up per tick: a timer freed meanwhile is simply gone.
     auto it = gTimers.find(static_cast<UINT_PTR>(wParam));

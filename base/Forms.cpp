@@ -541,6 +541,8 @@ TModalResult TCustomForm::ShowModal() {
       if (IsWindow(h)) EnableWindow(h, TRUE);
   };
   try {
+    // The loop is a boundary: the code that runs it resumes when it ends.
+    TDispatchBoundary loop;
     Show();
     SetActiveWindow(FHandle);
     FModalResult = mrNone;
@@ -569,7 +571,9 @@ TModalResult TCustomForm::ShowModal() {
   FModal = false;
   Hide();
   if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
-  return FModalResult;
+  TModalResult result = FModalResult;
+  dispatch_frames::Resume();
+  return result;
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {
@@ -910,6 +914,7 @@ void TApplication::Destroy() {
 }
 
 LRESULT CALLBACK TApplication::UtilWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TDispatchBoundary boundary;
   switch (msg) {
     case WM_NULL:
       try {
@@ -920,7 +925,11 @@ LRESULT CALLBACK TApplication::UtilWndProc(HWND hwnd, UINT msg, WPARAM wParam, L
       return 0;
     case CM_RELEASE:
       // The address is only looked up, never followed: the form may be gone.
-      if (lParam) ReleasePendingForm(reinterpret_cast<TCustomForm*>(lParam));
+      try {
+        if (lParam) ReleasePendingForm(reinterpret_cast<TCustomForm*>(lParam));
+      } catch (...) {
+        if (Application) Application->HandleException(Application);
+      }
       return 0;
     case WM_ENDSESSION:
       if (wParam) RunSessionEndHandlers();
@@ -1008,6 +1017,9 @@ void TApplication::Idle() {
 
 void TApplication::HandleMessage() {
   Handle();
+  // A message loop's round is a boundary: whoever runs the loop resumes
+  // when it returns.
+  TDispatchBoundary loop;
   MSG msg;
   if (!ProcessMessage(msg)) Idle();
 }
@@ -1020,11 +1032,17 @@ void TApplication::ProcessMessages() {
   // that calls again as soon as its call ends would post the next wake-up
   // every time and keep the loop from ever running dry. A modal loop inside
   // a handler serves them as usual.
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.hwnd == FHandle && msg.message == WM_NULL) continue;
-    HandlePeeked(msg);
+  {
+    TDispatchBoundary loop;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.hwnd == FHandle && msg.message == WM_NULL) continue;
+      HandlePeeked(msg);
+    }
+    CheckSynchronize();
   }
-  CheckSynchronize();
+  // The code that asked for the messages resumes: a control of its own
+  // freed meanwhile goes no further.
+  dispatch_frames::Resume();
 }
 
 void TApplication::Terminate() {
@@ -1048,6 +1066,8 @@ void TApplication::HandleException(TObject* Sender) {
   };
   try {
     std::rethrow_exception(ep);
+  } catch (const EControlFreed&) {
+    // The end of a freed control's handling, no fault.
   } catch (const Exception& e) {
     report(e);
   } catch (const std::exception& e) {

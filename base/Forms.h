@@ -31,8 +31,8 @@ constexpr TModalResult mrClose = 11;
 class TMainMenu;
 class TMenuItem;
 
-using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
-using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
 
 
 // A form is a top-level window. A form whose Parent is a control (a
@@ -249,7 +249,7 @@ class TScreen : public TComponent {
 int MonitorPixelsPerInch(HWND Window);
 void SetMonitorPixelsPerInchSource(int (*Source)(HWND Window));
 
-using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+using TExceptionEvent = TEvent<void(TObject* Sender, const Exception& E)>;
 
 class THintWindow;
 

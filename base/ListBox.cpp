@@ -138,10 +138,9 @@ void TListBox::WndProc(TMessage& Message) {
 void TListBox::PressToDrag(TMessage& Message) {
   TPoint at(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
   int selected = ItemIndex();
-  TFreeWatch watch(this);
   FClickOwed = true;  // until the system tells of a new selection
+  // A handler that frees the list ends its dispatch frame (base/Object.h).
   Dispatch(Message);
-  if (watch.Freed()) return;
   // The system may tell of the row the press selected only at the
   // release, which a started drag takes: the start tells of it then.
   bool owed = FClickOwed && ItemIndex() != selected;

@@ -19,7 +19,7 @@ enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 // Draws one row of an owner-drawn list or combo box: Rect in client
 // coordinates, the canvas is the control's.
 using TDrawItemEvent =
-    std::function<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
+    TEvent<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
 
 // Paints one row of an owner-drawn list or combo box of Control on Canvas:
 // the canvas gets the control's font and the row's back colour (highlight

@@ -521,6 +521,7 @@ struct TSortContext {
 int CALLBACK SortCallback(LPARAM A, LPARAM B, LPARAM Context) {
   auto* ctx = reinterpret_cast<TSortContext*>(Context);
   if (ctx->Error) return 0;
+  TDispatchBoundary boundary;  // called by the platform's sort
   try {
     return (*ctx->Compare)(reinterpret_cast<TListItem*>(A), reinterpret_cast<TListItem*>(B), ctx->Data);
   } catch (...) {

@@ -689,5 +689,12 @@ void TPopupMenu::Popup(int X, int Y) {
   flags |= FTrackButton == TTrackButton::tbLeftButton ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON;
   if (IsRightToLeft()) flags |= TPM_LAYOUTRTL;
   HMENU menu = Handle();
-  TrackPopupMenu(menu, flags, X, Y, 0, PopupList.Window(), nullptr);
+  {
+    // The menu's loop is a boundary: the code that opened it resumes when
+    // it closes, and a control of that code freed meanwhile goes no
+    // further.
+    TDispatchBoundary loop;
+    TrackPopupMenu(menu, flags, X, Y, 0, PopupList.Window(), nullptr);
+  }
+  dispatch_frames::Resume();
 }

@@ -5,14 +5,127 @@
 void (*ReportLostException)(TObject* Sender) = nullptr;
 
 void TObject::Free() {
+  dispatch_frames::TFreeing freeing;
   BeforeDestruction();
   try {
     Destroy();
   } catch (...) {
-    delete this;
+    ReleaseMemory();
     throw;
   }
-  delete this;
+  ReleaseMemory();
+}
+
+void TObject::ReleaseMemory() {
+  if (!dispatch_frames::DeferRelease(this)) delete this;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch frames
+
+namespace {
+
+struct TFrame {
+  TComponent* Control;  // nullptr: a boundary
+  int Handlers;         // event handlers running on it
+  int FreeDepth;        // Free calls running when it began
+  bool BornDying;       // its control was being freed already
+};
+
+struct TFrameStacks {
+  std::vector<TFrame> Frames;
+  // Freed objects whose memory waits for the end of their last frame.
+  std::vector<TObject*> Pending;
+};
+
+// Made on a thread's first frame and kept for the thread's life: a
+// thread_local with a destructor would run, at a worker's end, after the
+// thread's own storage has gone. Only threads with windows get one.
+thread_local TFrameStacks* gStacks = nullptr;
+thread_local int gFreeDepth = 0;
+
+TFrameStacks& Stacks() {
+  if (!gStacks) gStacks = new TFrameStacks;
+  return *gStacks;
+}
+
+}  // namespace
+
+namespace dispatch_frames {
+
+std::ptrdiff_t Push(TComponent* Control) {
+  std::vector<TFrame>& frames = Stacks().Frames;
+  frames.push_back(TFrame{Control, 0, gFreeDepth, Control && Control->IsDestroying()});
+  return static_cast<std::ptrdiff_t>(frames.size()) - 1;
+}
+
+bool Names(const TObject* Object) {
+  if (!gStacks) return false;
+  const std::vector<TFrame>& frames = gStacks->Frames;
+  return std::any_of(frames.begin(), frames.end(),
+                     [Object](const TFrame& f) { return f.Control && static_cast<TObject*>(f.Control) == Object; });
+}
+
+bool Pop(std::ptrdiff_t Place) noexcept {
+  if (!gStacks) return true;
+  std::vector<TFrame>& frames = gStacks->Frames;
+  if (Place < 0 || Place >= static_cast<std::ptrdiff_t>(frames.size())) return true;
+  TComponent* control = frames[static_cast<size_t>(Place)].Control;
+  frames.resize(static_cast<size_t>(Place));
+  if (!control) return true;
+  TObject* object = control;
+  std::vector<TObject*>& pending = gStacks->Pending;
+  auto it = std::find(pending.begin(), pending.end(), object);
+  if (it == pending.end() || Names(object)) return true;
+  pending.erase(it);
+  TFreeing freeing;
+  delete object;
+  return false;
+}
+
+void Resume() {
+  if (!gStacks || gStacks->Frames.empty()) return;
+  const TFrame& f = gStacks->Frames.back();
+  if (!f.Control || f.Handlers > 0 || f.BornDying || gFreeDepth > f.FreeDepth) return;
+  if (!f.Control->IsDestroying()) return;
+  throw EControlFreed(static_cast<std::ptrdiff_t>(gStacks->Frames.size()) - 1);
+}
+
+bool DeferRelease(TObject* Object) {
+  if (!Names(Object)) return false;
+  std::vector<TObject*>& pending = gStacks->Pending;
+  if (std::find(pending.begin(), pending.end(), Object) == pending.end()) pending.push_back(Object);
+  return true;
+}
+
+std::ptrdiff_t Depth() { return gStacks ? static_cast<std::ptrdiff_t>(gStacks->Frames.size()) : 0; }
+
+TFreeing::TFreeing() noexcept { ++gFreeDepth; }
+TFreeing::~TFreeing() { --gFreeDepth; }
+
+}  // namespace dispatch_frames
+
+namespace {
+// The frame at Place, or nullptr.
+TFrame* FrameAt(std::ptrdiff_t Place) {
+  if (!gStacks || Place < 0 || Place >= static_cast<std::ptrdiff_t>(gStacks->Frames.size())) return nullptr;
+  return &gStacks->Frames[static_cast<size_t>(Place)];
+}
+}  // namespace
+
+TEventCall::TEventCall() noexcept : FFrame(dispatch_frames::Depth() - 1) {
+  if (TFrame* f = FrameAt(FFrame)) ++f->Handlers;
+}
+
+TEventCall::~TEventCall() {
+  if (TFrame* f = FrameAt(FFrame)) --f->Handlers;
+}
+
+void TEventCall::Returned() {
+  if (FFrame < 0) return;
+  if (TFrame* f = FrameAt(FFrame)) --f->Handlers;
+  FFrame = -1;
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // they are inserted or freed, and load their stored properties in a bracket.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,10 @@ class TObject {
   // Ends the object: BeforeDestruction, the Destroy chain (most-derived
   // class first, the whole object still alive), then the memory. When
   // Destroy raises, the memory is released all the same and the exception
-  // passed on.
+  // passed on. The memory of a control freed inside its own message
+  // handling (a dispatch frame of it is running, see below) is released
+  // when its last frame ends: the code on the way out stands on valid
+  // memory, though the object is gone for everyone else.
   void Free();
 
   // Message dispatch: classes that handle messages override Dispatch and pass
@@ -47,6 +51,11 @@ class TObject {
   // Cleanup that needs the whole object (unhooking, notifying, freeing owned
   // objects). Overrides call their base last.
   virtual void Destroy() {}
+
+ private:
+  // Deletes the object, or leaves that to the end of its last dispatch
+  // frame.
+  void ReleaseMemory();
 };
 
 // Makes a T and calls its AfterConstruction; when that throws, the object is
@@ -156,6 +165,8 @@ class TFreeWatch {
   TFreeWatch(const TFreeWatch&) = delete;
   TFreeWatch& operator=(const TFreeWatch&) = delete;
   bool Freed() const { return FComponent == nullptr; }
+  // The component, or nullptr once its freeing has begun.
+  TComponent* Component() const { return FComponent; }
 
  private:
   friend class TComponent;
@@ -262,3 +273,105 @@ class TComponent : public TPersistent {
 };
 
 bool IsValidIdent(const String& Ident);
+
+// Dispatch frames. Each entry into a control's message handling (its
+// window procedure, Perform, a parent handing a mouse message to a graphic
+// child, the pointer's enter and leave, a parent's reflection of a
+// notification) runs as a frame naming the control, on a per-thread stack;
+// other window procedures and hooks of ours (timers, the application's
+// and the popup menus' windows, served worker calls) run as boundary
+// frames that name no control. An event's call counts as a handler running
+// on the innermost frame (TEventCall, base/Types.h).
+//
+// When a control's handler frees the control, or its owner or a parent,
+// the code of the control must not go on: at the next resume point (an
+// event's handler returned, the platform's window procedure returned, a
+// nested loop run by the control's own code ended, a Perform returned)
+// the innermost frame, when it names a control whose freeing began while
+// it ran and no handler runs on it, is ended by EControlFreed, which only
+// that frame catches. The unwinding so never crosses the platform's code
+// or a user's handler, and every handler of every control is covered,
+// also one that an override fires by calling its inherited method. The
+// freed control's memory stays until its last frame ends. A frame made
+// for a control that was already being freed (the messages of its own
+// teardown) is never ended so, and no frame is ended while an object's
+// Destroy chain, begun after the frame, still runs.
+//
+// Code that runs outside any dispatch of a control (a timer's tick, a call
+// by the program) keeps watching with TFreeWatch.
+
+// Ends the dispatch frame of a control freed by its handler; ignored by
+// TApplication::HandleException.
+class EControlFreed : public Exception {
+ public:
+  explicit EControlFreed(std::ptrdiff_t Frame) : Exception(L""), FFrame(Frame) {}
+  String ClassName() const override { return L"EControlFreed"; }
+  std::ptrdiff_t Frame() const { return FFrame; }
+
+ private:
+  std::ptrdiff_t FFrame;
+};
+
+namespace dispatch_frames {
+
+// Starts a frame naming Control (nullptr: a boundary); returns its place.
+std::ptrdiff_t Push(TComponent* Control);
+// Ends the frame at Place, the innermost; releases the memory of a control
+// freed meanwhile when no other frame names it. True while the control's
+// memory is still there.
+bool Pop(std::ptrdiff_t Place) noexcept;
+// The resume check of the innermost frame (see above): raises
+// EControlFreed aimed at it, or returns.
+void Resume();
+// Whether a frame names Object: its memory is then released by the last.
+bool Names(const TObject* Object);
+// Keeps Object's memory until its last frame ends; false when no frame
+// names it.
+bool DeferRelease(TObject* Object);
+// The frames on this thread's stack (tests).
+std::ptrdiff_t Depth();
+
+// Counts the Free calls running on this thread.
+class TFreeing {
+ public:
+  TFreeing() noexcept;
+  ~TFreeing();
+  TFreeing(const TFreeing&) = delete;
+  TFreeing& operator=(const TFreeing&) = delete;
+};
+
+}  // namespace dispatch_frames
+
+// Runs Body as a dispatch frame of Control: a control freed by a handler
+// of Body ends there (EControlFreed), and its memory is released at the
+// end unless an outer frame names it too. Returns whether Control's memory
+// is still there.
+template <class F>
+bool InDispatchFrame(TComponent* Control, F&& Body) {
+  std::ptrdiff_t place = dispatch_frames::Push(Control);
+  try {
+    Body();
+  } catch (const EControlFreed& e) {
+    if (e.Frame() != place) {
+      dispatch_frames::Pop(place);
+      throw;
+    }
+  } catch (...) {
+    dispatch_frames::Pop(place);
+    throw;
+  }
+  return dispatch_frames::Pop(place);
+}
+
+// A boundary frame for the time of its life: a window procedure, hook or
+// callback that the platform calls, where no control's code may be ended.
+class TDispatchBoundary {
+ public:
+  TDispatchBoundary() : FPlace(dispatch_frames::Push(nullptr)) {}
+  ~TDispatchBoundary() { dispatch_frames::Pop(FPlace); }
+  TDispatchBoundary(const TDispatchBoundary&) = delete;
+  TDispatchBoundary& operator=(const TDispatchBoundary&) = delete;
+
+ private:
+  std::ptrdiff_t FPlace;
+};

@@ -128,6 +128,7 @@ void TPopupList::RemoveListener(int Id) {
 
 LRESULT CALLBACK TPopupList::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd != PopupList.FWindow) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  TDispatchBoundary boundary;
   try {
     return PopupList.Handle(msg, wParam, lParam);
   } catch (...) {

@@ -225,6 +225,8 @@ bool CheckSynchronize() {
     }
     Wake(signal);
     any = true;
+    // A served call is a boundary: whatever loop serves it goes on after.
+    TDispatchBoundary boundary;
     if (finished) {
       finished->Free();
       continue;

@@ -177,6 +177,7 @@ void TTrayIcon::HandleCallback(LPARAM Event) {
 LRESULT CALLBACK TTrayIcon::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self) {
+    TDispatchBoundary boundary;
     try {
       if (msg == WM_TRAYICON_CALLBACK) {
         self->HandleCallback(lParam);

@@ -4,10 +4,14 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 // User-interface text, names and paths: UTF-16.
 using String = std::wstring;
@@ -154,9 +158,88 @@ struct TMessage {
 
 class TObject;
 
-// Events: sender first, answers by reference. Empty functions are "not
-// assigned" and are never called.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+// Counts an event's handler as running on the innermost dispatch frame
+// (base/Object.h) while the handler runs: code of a control freed meanwhile
+// is not resumed under a running handler. When the handler returns, the
+// dispatch resumes, which ends the frame of a control that the handler
+// freed (EControlFreed). A handler that raises is simply counted down.
+class TEventCall {
+ public:
+  TEventCall() noexcept;
+  ~TEventCall();
+  TEventCall(const TEventCall&) = delete;
+  TEventCall& operator=(const TEventCall&) = delete;
+  // The handler returned.
+  void Returned();
+
+ private:
+  std::ptrdiff_t FFrame;
+};
+
+template <class Signature>
+class TEvent;
+
+// An event: a handler that may be assigned (any callable, or nullptr to
+// clear it), read, copied, tested and called like a std::function. The
+// callable lives through each call even when the handler replaces the
+// event or frees its control, and each call is a resume point of the
+// dispatch (TEventCall).
+template <class R, class... A>
+class TEvent<R(A...)> {
+ public:
+  using Function = std::function<R(A...)>;
+
+  TEvent() noexcept = default;
+  TEvent(std::nullptr_t) noexcept {}
+  TEvent(const TEvent&) = default;
+  TEvent(TEvent&&) noexcept = default;
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TEvent> &&
+                                              std::is_constructible_v<Function, F&&>>>
+  TEvent(F&& Handler) {
+    Function f(std::forward<F>(Handler));
+    if (f) FHandler = std::make_shared<const Function>(std::move(f));
+  }
+  TEvent& operator=(const TEvent&) = default;
+  TEvent& operator=(TEvent&&) noexcept = default;
+  TEvent& operator=(std::nullptr_t) noexcept {
+    FHandler.reset();
+    return *this;
+  }
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TEvent> &&
+                                              std::is_constructible_v<Function, F&&>>>
+  TEvent& operator=(F&& Handler) {
+    return *this = TEvent(std::forward<F>(Handler));
+  }
+
+  explicit operator bool() const noexcept { return FHandler != nullptr; }
+  // The handler as the callable type T it was made from, or nullptr.
+  template <class T>
+  const T* target() const noexcept {
+    return FHandler ? FHandler->template target<T>() : nullptr;
+  }
+  friend bool operator==(const TEvent& E, std::nullptr_t) noexcept { return !E.FHandler; }
+
+  R operator()(A... Args) const {
+    std::shared_ptr<const Function> handler = FHandler;
+    if (!handler) throw std::bad_function_call();
+    TEventCall call;
+    if constexpr (std::is_void_v<R>) {
+      (*handler)(std::forward<A>(Args)...);
+      call.Returned();
+    } else {
+      R result = (*handler)(std::forward<A>(Args)...);
+      call.Returned();
+      return result;
+    }
+  }
+
+ private:
+  std::shared_ptr<const Function> FHandler;
+};
+
+// Events: sender first, answers by reference. Unassigned events are never
+// called.
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
 
 // Binds a member function as an event handler: Bind(this, &TForm1::Click).
 template <class C, class R, class... A>

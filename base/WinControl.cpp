@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "base/ActnList.h"
 #include "base/Forms.h"
@@ -244,14 +245,25 @@ LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     SetWindowControl(hwnd, c);
   }
   TMessage m{msg, wParam, lParam, 0};
+  // The message runs as a dispatch frame of the control: a handler that
+  // frees it ends its handling, and its memory goes when the frame ends.
+  bool alive = true;
   try {
-    c->WindowProc(m);
+    alive = InDispatchFrame(c, [&] {
+      try {
+        c->WindowProc(m);
+      } catch (const EControlFreed&) {
+        throw;
+      } catch (...) {
+        if (Application) Application->HandleException(c);
+      }
+    });
   } catch (...) {
-    if (Application) Application->HandleException(c);
+    // Nothing leaves a window procedure.
   }
   if (msg == WM_NCDESTROY) {
     ClearWindowControl(hwnd);
-    if (c->FHandle == hwnd) {
+    if (alive && c->FHandle == hwnd) {
       c->FHandle = nullptr;
       c->FShowing = false;
     }
@@ -263,6 +275,9 @@ void TWinControl::DefaultHandler(TMessage& Message) {
   if (FHandle) {
     Message.Result = CallWindowProcW(FDefWndProc ? FDefWndProc : DefWindowProcW, FHandle, Message.Msg, Message.WParam,
                                      Message.LParam);
+    // The platform's procedure may have run our handlers (a list view's
+    // notifications): a control freed there goes no further.
+    dispatch_frames::Resume();
     return;
   }
   TControl::DefaultHandler(Message);
@@ -464,7 +479,7 @@ void TWinControl::Broadcast(TMessage& Message) {
   std::vector<TControl*> list = FControls;
   for (TControl* c : list) {
     if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
-    c->WindowProc(Message);
+    c->Deliver(Message);
     if (Message.Result != 0) return;
   }
 }
@@ -744,42 +759,39 @@ void TWinControl::KeyPress(wchar_t& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 
-// A key's handlers (the form's preview too) may free the control: the key
-// is then taken, and nothing of the control is touched after.
+// A key's handlers (the form's preview too) may free the control: its
+// dispatch frame ends then, and nothing of the control is touched after.
 bool TWinControl::DoKeyDown(TMessage& Message) {
   TShiftState shift = KeyDataToShiftState(Message.LParam);
   WORD key = static_cast<WORD>(Message.WParam);
-  TFreeWatch watch(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview()) {
     form->KeyDownPreview(key, shift);
-    if (key == 0 || watch.Freed()) return true;
+    if (key == 0) return true;
   }
   KeyDown(key, shift);
   Message.WParam = key;
-  return key == 0 || watch.Freed();
+  return key == 0;
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message) {
   TShiftState shift = KeyDataToShiftState(Message.LParam);
   WORD key = static_cast<WORD>(Message.WParam);
-  TFreeWatch watch(this);
   KeyUp(key, shift);
   Message.WParam = key;
-  return key == 0 || watch.Freed();
+  return key == 0;
 }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
   wchar_t ch = static_cast<wchar_t>(Message.WParam);
-  TFreeWatch watch(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview()) {
     form->KeyPressPreview(ch);
-    if (ch == 0 || watch.Freed()) return true;
+    if (ch == 0) return true;
   }
   KeyPress(ch);
   Message.WParam = ch;
-  return ch == 0 || watch.Freed();
+  return ch == 0;
 }
 
 void TWinControl::WndProc(TMessage& Message) {
@@ -795,27 +807,23 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_KILLFOCUS:
       break;
     case WM_MOUSEMOVE:
-    case WM_MOUSELEAVE: {
+    case WM_MOUSELEAVE:
       // A handler of the pointer entering or leaving a control may free
-      // this one: nothing more of the move reaches it then.
-      TFreeWatch watch(this);
+      // this one: its dispatch frame ends then, and nothing more of the
+      // move reaches it.
       TrackMouse(Message);
-      if (watch.Freed()) return;
       if (Message.Msg == WM_MOUSELEAVE) {
         DefaultHandler(Message);
         return;
       }
       break;
-    }
     default:
       break;
   }
-  // A graphic child's click may free this control: its window is taken
-  // before.
-  HWND window = FHandle;
+  // A graphic child's click may free this control: its dispatch frame
+  // ends then, before the window's own handling.
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MBUTTONDBLCLK && IsControlMouseMsg(Message)) {
-    if (Message.Result == 0 && window && IsWindow(window))
-      DefWindowProcW(window, Message.Msg, Message.WParam, Message.LParam);
+    if (Message.Result == 0 && FHandle) DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
   TControl::WndProc(Message);
@@ -859,15 +867,21 @@ void TWinControl::TrackMouse(TMessage& Message) {
 
 // The pointer went from Old to Target (nullptr: out of this window). Old
 // hears that the pointer left it, and so does each parent of Old that does
-// not hold Target; without a target the walk ends at this window.
+// not hold Target; without a target the walk ends at this window. The
+// walk is taken before anyone hears of it: a leave handler may free a
+// control of it (the container of the control it is told about), which
+// then hears nothing, while the others still do.
 void TWinControl::LeaveControls(TControl* Old, TControl* Target) {
   auto up = [&](TControl* C) -> TWinControl* { return C == this && !Target ? nullptr : C->Parent(); };
+  std::deque<TFreeWatch> walk;
   for (TControl* c = Old; c;) {
+    walk.emplace_back(c);
     TWinControl* next = up(c);
     if (next && Target && next->ContainsControl(Target)) next = nullptr;
-    c->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(c));
     c = next;
   }
+  for (const TFreeWatch& w : walk)
+    if (TComponent* c = w.Component()) static_cast<TControl*>(c)->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(c));
 }
 
 void TWinControl::Dispatch(TMessage& Message) {
@@ -1063,14 +1077,16 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_COLORCHANGED: {
       FBrush->SetColor(FColor);
       TMessage m{CM_PARENTCOLORCHANGED, 0, 0, 0};
-      for (TControl* c : std::vector<TControl*>(FControls)) c->WindowProc(m);
+      for (TControl* c : std::vector<TControl*>(FControls))
+        if (std::find(FControls.begin(), FControls.end(), c) != FControls.end()) c->Deliver(m);
       Invalidate();
       return;
     }
     case CM_FONTCHANGED: {
       if (FHandle) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont->Handle()), 0);
       TMessage m{CM_PARENTFONTCHANGED, 0, 0, 0};
-      for (TControl* c : std::vector<TControl*>(FControls)) c->WindowProc(m);
+      for (TControl* c : std::vector<TControl*>(FControls))
+        if (std::find(FControls.begin(), FControls.end(), c) != FControls.end()) c->Deliver(m);
       Invalidate();
       return;
     }

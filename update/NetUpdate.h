@@ -36,25 +36,25 @@ constexpr int NewerByDate = 6, NothingNew = 7, Unconditional = 8, NewerBySize = 
               NewerByVersion = 11, AcceptedByCustom = 12;
 }
 
-using TNetUpdateStatusEvent = std::function<void(TObject* Sender, const String& StatusStr, int StatusCode, int ErrCode)>;
-using TFileProgressEvent = std::function<void(TObject* Sender, const String& FileName, int Pos, int Size)>;
-using TProgressCancelEvent = std::function<void(TObject* Sender, bool& Cancel)>;
-using TProgressEvent = std::function<void(TObject* Sender, const String& Action)>;
-using TFileDownloadedEvent = std::function<void(TObject* Sender, const String& FileName)>;
+using TNetUpdateStatusEvent = TEvent<void(TObject* Sender, const String& StatusStr, int StatusCode, int ErrCode)>;
+using TFileProgressEvent = TEvent<void(TObject* Sender, const String& FileName, int Pos, int Size)>;
+using TProgressCancelEvent = TEvent<void(TObject* Sender, bool& Cancel)>;
+using TProgressEvent = TEvent<void(TObject* Sender, const String& Action)>;
+using TFileDownloadedEvent = TEvent<void(TObject* Sender, const String& FileName)>;
 using TFileVersionCheckEvent =
-    std::function<void(TObject* Sender, const String& NewVersion, const String& LocalVersion, bool& IsNew)>;
-using TCustomValidateEvent = std::function<void(TObject* Sender, const String& Msg, const String& Param, bool& Allow)>;
-using TCustomProcessEvent = std::function<void(TObject* Sender, const String& Msg, const String& Param)>;
-using TGetFileListEvent = std::function<void(TObject* Sender, TStringList* List)>;
+    TEvent<void(TObject* Sender, const String& NewVersion, const String& LocalVersion, bool& IsNew)>;
+using TCustomValidateEvent = TEvent<void(TObject* Sender, const String& Msg, const String& Param, bool& Allow)>;
+using TCustomProcessEvent = TEvent<void(TObject* Sender, const String& Msg, const String& Param)>;
+using TGetFileListEvent = TEvent<void(TObject* Sender, TStringList* List)>;
 using TBeforeFileDownloadEvent =
-    std::function<void(TObject* Sender, int FileIdx, const String& FileDescription, String& URL)>;
-using TBeforeUrlToFileEvent = std::function<void(void* hfile, const String& url, const String& tgt, bool& uncompress,
+    TEvent<void(TObject* Sender, int FileIdx, const String& FileDescription, String& URL)>;
+using TBeforeUrlToFileEvent = TEvent<void(void* hfile, const String& url, const String& tgt, bool& uncompress,
                                                  bool& handled, bool& success)>;
-using TFileNameFromURLEvent = std::function<void(TObject* Sender, const String& URL, String& FName)>;
-using TConvertPrefixEvent = std::function<void(TObject* Sender, String& Path)>;
-using TSetAppParamsEvent = std::function<void(TObject* Sender, String& AppParams)>;
-using TDownloadedTextEvent = std::function<void(TObject* Sender, TStrings* Text, int& Res)>;
-using TAllowEvent = std::function<void(TObject* Sender, bool& Allow)>;
+using TFileNameFromURLEvent = TEvent<void(TObject* Sender, const String& URL, String& FName)>;
+using TConvertPrefixEvent = TEvent<void(TObject* Sender, String& Path)>;
+using TSetAppParamsEvent = TEvent<void(TObject* Sender, String& AppParams)>;
+using TDownloadedTextEvent = TEvent<void(TObject* Sender, TStrings* Text, int& Res)>;
+using TAllowEvent = TEvent<void(TObject* Sender, bool& Allow)>;
 
 // Where the last URL and the last update date are kept in the registry.
 class TLastURLEntry : public TPersistent {

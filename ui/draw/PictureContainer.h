@@ -13,10 +13,10 @@
 #include "base/Picture.h"
 #include "base/Streams.h"
 
-using TDownloadProgressEvent = std::function<void(TObject* Sender, uint32_t dwSize, uint32_t dwTotSize)>;
-using TDownloadCancelEvent = std::function<void(TObject* Sender, bool& Cancel)>;
-using TDownloadCompleteEvent = std::function<void(TObject* Sender)>;
-using TDownloadErrorEvent = std::function<void(TObject* Sender, const String& err)>;
+using TDownloadProgressEvent = TEvent<void(TObject* Sender, uint32_t dwSize, uint32_t dwTotSize)>;
+using TDownloadCancelEvent = TEvent<void(TObject* Sender, bool& Cancel)>;
+using TDownloadCompleteEvent = TEvent<void(TObject* Sender)>;
+using TDownloadErrorEvent = TEvent<void(TObject* Sender, const String& err)>;
 
 class THTMLPicture : public TGraphic {
   VANTREL_CLASS(THTMLPicture)

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/StdCtrls.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
@@ -636,6 +638,84 @@ TEST_F(Glass, AButtonFreedByItsLeaveHandlerOnAReleaseOffItIsNotTouchedAfterwards
               PumpFor(30);
             }),
             (TFreedAfter{1, 0, 0}));
+}
+
+// A button freed by its own OnMouseMove is left alone afterwards, by its
+// own code and by the layer below. Real input.
+TEST_F(Glass, AButtonFreedByItsOwnMouseMoveIsNotTouchedAfterwards) {
+  TAdvGlassButton* b = KeptButton(150, 100);
+  b->OnMouseMove = [b](TObject*, TShiftState, int, int) { b->Free(); };
+  PumpFor(5);
+  TPoint below = b->ClientToScreen(TPoint(50, 80)), on = b->ClientToScreen(TPoint(50, 16));
+  EXPECT_EQ(WatchFreed([&] {
+              EXPECT_TRUE(PlayInput({{below}, {on}}));
+              PumpFor(30);
+            }),
+            (TFreedAfter{1, 0, 0}));
+}
+
+// With an OnDblClick handler the second press of a double click is the
+// double click's, not a press of the button: a check or group button does
+// not toggle on it, so its Down and its linked action's Checked agree
+// after single and double clicks alike. Real input.
+TEST_F(Glass, DownAndTheActionsCheckedAgreeAfterSingleAndDoubleClicks) {
+  enum class TKind { Check, Group };
+  struct Case {
+    const char* Name;
+    TKind Kind;
+  } cases[] = {
+      {"check button", TKind::Check},
+      {"group button", TKind::Group},
+  };
+  int left = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvGlassButton* b = NewButton(left, 120, 40, 32);
+    left += 60;
+    int doubles = 0, runs = 0;
+    b->OnDblClick = [&](TObject*) { ++doubles; };
+    if (c.Kind == TKind::Check) {
+      b->SetStyle(TAdvToolButtonStyle::tasCheck);
+    } else {
+      b->SetGroupIndex(7 + left);
+      b->SetAllowAllUp(true);  // a click may send it up, as the action's AutoCheck does
+    }
+    auto* action = new TAction(Form);
+    action->SetAutoCheck(true);
+    action->SetGroupIndex(b->GroupIndex());
+    action->OnExecute = [&](TObject*) { ++runs; };
+    b->SetAction(action);
+    const TPoint at = b->ClientToScreen(TPoint(20, 16));
+    // Each click's state, and whether the two agreed then.
+    std::vector<std::pair<bool, bool>> seen;
+    auto look = [&] { seen.push_back({b->Down(), action->Checked()}); };
+    std::vector<TInputStep> steps{{at}};
+    auto click = [&] {
+      steps.push_back({at, MOUSEEVENTF_LEFTDOWN});
+      steps.push_back({at, MOUSEEVENTF_LEFTUP, look});
+    };
+    auto pause = [&] {
+      // Away and back after the double-click time: the next press is a
+      // new click.
+      TPoint away(at.x + 200, at.y + 200);
+      steps.push_back({away, 0, [] { Sleep(GetDoubleClickTime() + 50); }});
+      steps.push_back({at});
+    };
+    click();          // a single click
+    pause();
+    click();          // a double click
+    click();
+    pause();
+    click();          // a single click again
+    ASSERT_TRUE(PlayInput(steps, 20000));
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(seen[i].first, seen[i].second);
+    }
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(runs, 3);  // the double click's second press is no click
+  }
 }
 
 TEST_F(Glass, ActionGroupAndCheckedLinks) {

@@ -612,6 +612,64 @@ TEST_F(Glow, AButtonFreedByAnItemOfItsMenuIsNotTouchedAfterwards) {
   EXPECT_EQ(menu->PopupComponent(), nullptr);
 }
 
+// A button freed by its own OnMouseMove is left alone afterwards: its drop
+// part and tracking are not looked at. Real input.
+TEST_F(Glow, AButtonFreedByItsOwnMouseMoveIsNotTouchedAfterwards) {
+  TAdvGlowButton* b = KeptButton(150);
+  b->OnMouseMove = [b](TObject*, TShiftState, int, int) { b->Free(); };
+  PumpFor(5);
+  TPoint below = b->ClientToScreen(TPoint(20, 80)), on = b->ClientToScreen(TPoint(20, 16));
+  EXPECT_EQ(WatchFreed([&] {
+              EXPECT_TRUE(PlayInput({{below}, {on}}));
+              PumpFor(30);
+            }),
+            (TFreedAfter{1, 0, 0}));
+}
+
+// A repeat button freed by its own OnMouseUp: its repeat timer, freed with
+// it, is not stopped afterwards (the button is really freed here: its
+// timer's memory goes, and any touch of it shows as a fault or to the
+// heap check).
+TEST_F(Glow, ARepeatButtonFreedByItsOwnMouseUpLeavesItsRepeatTimerAlone) {
+  auto* b = new TAdvGlowButton(Form);
+  b->SetParent(Form);
+  b->SetBounds(150, 120, 60, 32);
+  b->SetRepeatClick(true);
+  bool freed = false;
+  b->OnMouseUp = [b, &freed](TObject*, TMouseButton, TShiftState, int, int) {
+    b->Free();
+    freed = true;
+  };
+  PumpFor(5);
+  TPoint at = b->ClientToScreen(TPoint(30, 16));
+  EXPECT_EQ(WatchFreed([&] {
+              EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+              PumpFor(30);
+            }),
+            (TFreedAfter{0, 0, 0}));
+  EXPECT_TRUE(freed);
+}
+
+// The pointer leaving a button for the form leaves the button and then its
+// container: a leave handler of the button that frees the container (the
+// button with it) ends that walk. Real input.
+TEST_F(Glow, ALeaveHandlerThatFreesTheButtonsContainerIsTheWalksEnd) {
+  auto* panel = new TFreedKept<TPanel>(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(150, 100, 120, 90);
+  auto* b = new TFreedKept<TAdvGlowButton>(Form);
+  b->SetParent(panel);
+  b->SetBounds(20, 20, 60, 32);
+  b->OnMouseLeave = [panel](TObject*) { panel->Free(); };
+  PumpFor(5);
+  TPoint off = panel->ClientToScreen(TPoint(60, 150)), on = b->ClientToScreen(TPoint(30, 16));
+  EXPECT_EQ(WatchFreed([&] {
+              EXPECT_TRUE(PlayInput({{off}, {on}, {off}}));
+              PumpFor(50);
+            }),
+            (TFreedAfter{2, 0, 0}));
+}
+
 TEST_F(Glow, InvokeClickDropsOrTogglesAndClicks) {
   auto* menu = new TRecordingMenu(Form);
   B->SetStyle(TAdvButtonStyle::bsCheck);

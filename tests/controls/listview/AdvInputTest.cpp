@@ -2,6 +2,8 @@
 // anchors, row dragging, keys, scroll hints, cell hints and in-place editing,
 // sent as messages or, where the platform's list must take part (its click
 // and drag notifications), as real input.
+#include <windowsx.h>
+
 #include "base/Clipboard.h"
 #include "base/ImgList.h"
 #include "base/Hints.h"
@@ -555,6 +557,124 @@ TEST_F(AdvFreedByClick, TheClickNotificationLeavesAFreedListAlone) {
   for (Hook on : {Hook::Click, Hook::LeftClickCell, Hook::URLClick}) {
     SCOPED_TRACE(static_cast<int>(on));
     ExpectAClickFreesItUntouched(true, on, x += 20);
+  }
+}
+
+// A list whose platform tells of a plain click from inside the press, as
+// Windows does (its list follows a press in a loop of its own and sends
+// the click notification before the press's handling ends; wine's sends it
+// on the release): after the platform's own handling of a press, the press
+// tells the parent of a click at its point.
+class TPressClicksList : public TAdvListView {
+ public:
+  using TAdvListView::TAdvListView;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TAdvListView::CreateParams(Params);
+    Platform() = Params.WindowClass.lpfnWndProc;
+    Params.WindowClass.lpfnWndProc = &Proc;
+  }
+
+ private:
+  static WNDPROC& Platform() {
+    static WNDPROC p = nullptr;
+    return p;
+  }
+  static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+    LRESULT r = CallWindowProcW(Platform(), Wnd, Msg, W, L);
+    if (Msg == WM_LBUTTONDOWN && IsWindow(Wnd)) {
+      LVHITTESTINFO hit{};
+      hit.pt = POINT{GET_X_LPARAM(L), GET_Y_LPARAM(L)};
+      SendMessageW(Wnd, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      NMITEMACTIVATE nm{};
+      nm.hdr.hwndFrom = Wnd;
+      nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(Wnd));
+      nm.hdr.code = NM_CLICK;
+      nm.iItem = hit.iItem;
+      nm.iSubItem = hit.iSubItem;
+      nm.ptAction = hit.pt;
+      SendMessageW(GetParent(Wnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    }
+    return r;
+  }
+};
+
+// A handler run by a press may free the list: OnMouseDown, the check box's
+// OnCheckboxClick, and, where the platform tells of the click inside the
+// press, OnClick, OnLeftClickCell, OnURLClick and OnAnchorClick. The list
+// is not touched after it. Real clicks; the list's memory is kept to show
+// any use.
+TEST_F(AdvInput, APressLeavesAListFreedByItsHandlersAlone) {
+  enum class Hook { MouseDown, CheckboxClick, Click, LeftClickCell, URLClick, AnchorClick };
+  struct Case {
+    const char* Name;
+    Hook On;
+    bool ClickInPress;  // the platform tells of the click inside the press
+    // Really freed unless kept: a write into it then shows to the heap
+    // check, a read of a pointer of it as a fault.
+    bool Kept = true;
+  } cases[] = {
+      {"OnMouseDown", Hook::MouseDown, false},
+      {"OnCheckboxClick", Hook::CheckboxClick, false},
+      {"OnCheckboxClick, memory freed", Hook::CheckboxClick, false, false},
+      {"OnClick", Hook::Click, true},
+      {"OnLeftClickCell", Hook::LeftClickCell, true},
+      {"OnURLClick", Hook::URLClick, true},
+      {"OnAnchorClick", Hook::AnchorClick, true},
+  };
+  List->Hide();
+  Form->Show();
+  int x = 40;  // each press beside the one before: no double click
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvListView* list = c.ClickInPress ? static_cast<TAdvListView*>(new TFreedKept<TPressClicksList>(Form))
+                         : c.Kept       ? static_cast<TAdvListView*>(new TFreedKept<TAdvListView>(Form))
+                                        : new TAdvListView(Form);
+    list->SetParent(Form);
+    list->SetBounds(0, 0, 440, 280);
+    list->SetViewStyle(TViewStyle::vsReport);
+    list->Columns()->Add()->SetWidth(300);
+    list->SetOwnerDraw(true);  // cells drawn as HTML
+    list->SetURLShow(true);
+    list->Items()->Add()->SetCaption(c.On == Hook::AnchorClick
+                                         ? L"<a href=\"name\">" + String(kAnchorText) + L"</a>"
+                                         : String(L"https://example.com/free"));
+    auto freeIt = [list] { list->Free(); };
+    POINT at{x += 20, 0};
+    switch (c.On) {
+      case Hook::MouseDown:
+        list->OnMouseDown = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+        break;
+      case Hook::CheckboxClick:
+        list->SetOwnerDraw(false);
+        list->SetCheckboxes(true);
+        list->OnCheckboxClick = [freeIt](TObject*, int, bool) { freeIt(); };
+        at.x = 8;  // the check box, at the row's start
+        break;
+      case Hook::Click:
+        list->OnClick = [freeIt](TObject*) { freeIt(); };
+        break;
+      case Hook::LeftClickCell:
+        list->OnLeftClickCell = [freeIt](TObject*, int, int) { freeIt(); };
+        break;
+      case Hook::URLClick:
+        list->OnURLClick = [freeIt](TObject*, int, const String&, bool&) { freeIt(); };
+        break;
+      case Hook::AnchorClick:
+        list->OnAnchorClick = [freeIt](TObject*, const String&) { freeIt(); };
+        at.x = 2 + list->Canvas()->TextWidth(kAnchorText) / 2;
+        break;
+    }
+    TRect row = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
+    at.x += row.left;
+    at.y = (row.top + row.bottom) / 2;
+    PumpFor(20);
+    EXPECT_EQ(WatchFreed([&] {
+                RealClick(list, at);
+                PumpFor(30);
+              }),
+              (TFreedAfter{c.Kept ? 1 : 0, 0, 0}));
   }
 }
 

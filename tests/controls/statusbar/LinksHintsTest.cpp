@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "base/ExtCtrls.h"
 #include "base/HintAction.h"
 #include "base/Hints.h"
 #include "base/Shell.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/support/FreedMemory.h"
 
 namespace {
 // A tall bar whose second panel holds one link; LinkAt is a point on it.
@@ -315,3 +320,78 @@ TEST_F(BarFixture, ThePointersHintReachesTheBarThroughTheApplication) {
   EXPECT_TRUE(first->Text().empty());
 }
 }  // namespace
+
+namespace {
+// A bar laid out as the fixture's, whose memory is kept when it is freed
+// (tests/support/FreedMemory.h), in the fixture bar's place.
+struct FreedBarFixture : LinkFixture {
+  TPointerKeeper Pointer;
+  // Really freed unless Kept: a read of a freed bar then shows as a fault.
+  TAdvOfficeStatusBar* KeptBar(bool Kept = true) {
+    TAdvOfficeStatusBar* bar = Kept ? new TFreedKept<TAdvOfficeStatusBar>(Form) : new TAdvOfficeStatusBar(Form);
+    bar->SetParent(Form);
+    bar->SetHeight(Bar->Height());
+    bar->SetAntiAlias(TAntiAlias::aaNone);
+    bar->SetURLColor(0x00C000);
+    for (int i = 0; i < Bar->Panels()->Count(); ++i) {
+      TAdvOfficeStatusPanel* from = Bar->Panels()->Items(i);
+      TAdvOfficeStatusPanel* to = bar->Panels()->Add();
+      to->SetWidth(from->Width());
+      to->SetStyle(from->Style());
+      to->SetText(from->Text());
+    }
+    Bar->Hide();
+    bar->SetBounds(Bar->Left(), Bar->Top(), Bar->Width(), Bar->Height());
+    PumpFor(20);
+    return bar;
+  }
+};
+}  // namespace
+
+// A bar freed by its own handler of a panel click, a press, or the pointer
+// coming onto or leaving a link, is not touched afterwards: neither written
+// nor called (its memory kept) nor read (its memory really freed, where a
+// read of its events' handlers faults). Real input.
+TEST_F(FreedBarFixture, ABarFreedByItsOwnPressOrLinkHandlerIsLeftAlone) {
+  using TFree = std::function<void()>;
+  struct Case {
+    const char* Name;
+    std::function<void(TAdvOfficeStatusBar*, const TFree&)> Hook;
+    bool Press;       // a press on the link; otherwise the pointer moves
+    bool LeaveLink;   // the pointer goes onto the link and off it again
+  } cases[] = {
+      {"OnPanelClick", [](TAdvOfficeStatusBar* b, const TFree& f) { b->OnPanelClick = [f](TObject*, int) { f(); }; },
+       true, false},
+      {"OnMouseDown",
+       [](TAdvOfficeStatusBar* b, const TFree& f) {
+         b->OnMouseDown = [f](TObject*, TMouseButton, TShiftState, int, int) { f(); };
+       },
+       true, false},
+      {"OnAnchorEnter",
+       [](TAdvOfficeStatusBar* b, const TFree& f) { b->OnAnchorEnter = [f](TObject*, const String&) { f(); }; },
+       false, false},
+      {"OnAnchorExit",
+       [](TAdvOfficeStatusBar* b, const TFree& f) { b->OnAnchorExit = [f](TObject*, const String&) { f(); }; },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    for (bool kept : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (kept ? ", memory kept" : ", memory freed"));
+      TAdvOfficeStatusBar* bar = KeptBar(kept);
+      c.Hook(bar, [bar] { bar->Free(); });
+      TPoint link = bar->ClientToScreen(LinkAt);
+      TPoint plain = bar->ClientToScreen(TPoint(30, LinkAt.y));  // the first panel: no link
+      std::vector<TInputStep> steps{{plain}, {link}};
+      if (c.Press) {
+        steps.push_back({link, MOUSEEVENTF_LEFTDOWN});
+        steps.push_back({link, MOUSEEVENTF_LEFTUP});
+      }
+      if (c.LeaveLink) steps.push_back({plain});
+      EXPECT_EQ(WatchFreed([&] {
+                  EXPECT_TRUE(PlayInput(steps));
+                  PumpFor(30);
+                }),
+                (TFreedAfter{kept ? 1 : 0, 0, 0}));
+    }
+  }
+}

@@ -245,14 +245,15 @@ void TAdvCustomGlassButton::DoCustomBackgroundSymbol(TGPGraphics* AGraphics, con
 // Mouse
 
 void TAdvCustomGlassButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button != TMouseButton::mbLeft || IsDesigning() || !Enabled()) {
+  // The second press of a double click (with an OnDblClick handler, the
+  // only case it comes as one) is the double click's: no press of the
+  // button, so its release neither toggles Down nor clicks, and Down stays
+  // with a linked action's Checked.
+  if (Button != TMouseButton::mbLeft || IsDesigning() || !Enabled() || Shift.Contains(TShiftStateItem::ssDouble)) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     return;
   }
-  // OnMouseDown may free the button, which is then left alone.
-  TFreeWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (watch.Freed()) return;
   FMouseDownInControl = true;
   if (!FDown) {
     FState = TAdvButtonState::absDown;
@@ -293,9 +294,8 @@ void TAdvCustomGlassButton::LButtonUp(TMessage& Message) {
   FMouseDownInControl = false;
   Invalidate();
   // The pointer let go off the button leaves it, and the inherited handling
-  // clicks: OnMouseLeave or the click's handler may free the button, which
-  // is then left alone.
-  TFreeWatch watch(this);
+  // clicks: a handler that frees the button ends its handling there (its
+  // dispatch frame, base/Object.h).
   if (FDragging) {
     FDragging = false;
     bool inside = ButtonGroup::Inside(GroupMember(), X, Y);
@@ -312,10 +312,8 @@ void TAdvCustomGlassButton::LButtonUp(TMessage& Message) {
       if (inside && FState != TAdvButtonState::absDown && FState != TAdvButtonState::absExclusive) Invalidate();
     }
     if (!FMouseInControl) TrackPointer();
-    if (watch.Freed()) return;
   }
   TCustomControl::Dispatch(Message);
-  if (watch.Freed()) return;
   Invalidate();
 }
 
@@ -351,11 +349,8 @@ void TAdvCustomGlassButton::UnHotTimerTick(TObject*) {
 // Keyboard, hints and messages
 
 void TAdvCustomGlassButton::KeyPress(wchar_t& Key) {
-  // OnKeyPress or the click may free the button.
-  TFreeWatch watch(this);
   TCustomControl::KeyPress(Key);
-  if (!watch.Freed() && Key == L' ') KeyClick();
-  if (watch.Freed()) Key = 0;  // nothing more of this key reaches the freed button
+  if (Key == L' ') KeyClick();
 }
 
 // A key press of the button does what a release inside does: a group

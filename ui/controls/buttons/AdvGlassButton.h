@@ -15,7 +15,7 @@ class TAdvCustomGlassButton;
 enum class TAdvToolButtonStyle { tasButton, tasCheck };
 
 using TCustomBackgroundSymbolEvent =
-    std::function<void(TObject* Sender, const TRect& ARect, TGPGraphics* AGraphics)>;
+    TEvent<void(TObject* Sender, const TRect& ARect, TGPGraphics* AGraphics)>;
 
 // Down follows the action's Checked and GroupIndex its GroupIndex, each
 // while the two are equal.

@@ -553,11 +553,10 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
   // enters the button, as the pointer arriving over it would.
   bool touch = Shift.Contains(TShiftStateItem::ssTouch) || Shift.Contains(TShiftStateItem::ssPen);
   if (touch) MouseEnter();
-  // OnMouseDown (or OnDropDown, or the menu below) may free the button,
-  // which is then left alone.
-  TFreeWatch watch(this);
+  // OnMouseDown (or OnDropDown, or anything while the menu below is open)
+  // may free the button: its dispatch frame ends it then (base/Object.h).
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (watch.Freed() || Button != TMouseButton::mbLeft) return;
+  if (Button != TMouseButton::mbLeft) return;
   if (FRepeatClick) {
     if (!FRepeatTimer) {
       FRepeatTimer = new TTimer(this);
@@ -584,7 +583,6 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
     FGotButtonClick = false;
     FMouseInControl = false;
     if (OnDropDown) OnDropDown(this);
-    if (watch.Freed()) return;
     if (FDropDownMenu) {
       FDropDownMenu->SetPopupComponent(this);
       FDown = !FDropDownSplit;
@@ -594,7 +592,6 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
       // The menu runs its own loop: our capture would keep its clicks.
       if (MouseCapture()) SetMouseCapture(false);
       PopupDropDownMenu();
-      if (watch.Freed()) return;  // freed while the menu was open
       FDown = FDroppedDown = FMouseEnter = FMouseInControl = FHot = FInButton = false;
       Repaint();
     }
@@ -659,14 +656,11 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   FLeftDown = false;
   bool inheritedRan = false;
   // The click comes with the inherited handling: its handler may free the
-  // button (a ribbon page closed by its own button), which is then left
-  // alone.
-  bool freed = false;
+  // button (a ribbon page closed by its own button), which then goes no
+  // further (its dispatch frame ends it).
   auto inherited = [&] {
     inheritedRan = true;
-    TFreeWatch watch(this);
     TCustomControl::Dispatch(Message);
-    freed = watch.Freed();
   };
   auto* action = dynamic_cast<TCustomAction*>(Action());
   auto* link = dynamic_cast<TAdvGlowButtonActionLink*>(ActionLink());
@@ -688,7 +682,6 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
           if (FGotButtonClick) FControlState.Include(TControlStateItem::csClicked);
           FGotButtonClick = false;
           inherited();
-          if (freed) return;
           ended = link->IsCheckedLinked() || link->IsGroupIndexLinked() || action->AutoCheck();
         }
         if (!ended) {
@@ -705,7 +698,6 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   if (FGotButtonClick) FControlState.Include(TControlStateItem::csClicked);
   FGotButtonClick = false;
   if (!inheritedRan && !FDroppedDown) inherited();
-  if (freed) return;
   if (FStyle == TAdvButtonStyle::bsCheck || FGroupIndex > 0) Repaint();
   Invalidate();
 }
@@ -771,14 +763,9 @@ void TAdvCustomGlowButton::DoDropDown() {
 // Keyboard and focus
 
 // OnKeyDown, OnKeyPress, OnKeyUp and what the key runs may free the button:
-// nothing more of the key reaches it then.
+// its dispatch frame ends it then, and nothing more of the key reaches it.
 void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
-  TFreeWatch watch(this);
   TCustomControl::KeyDown(Key, Shift);
-  if (watch.Freed()) {
-    Key = 0;
-    return;
-  }
   if (Key == VK_RETURN || Key == VK_SPACE) {
     FDown = true;
     FState = TAdvButtonState::absDown;
@@ -787,38 +774,23 @@ void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
   if (Key == VK_F4 && !Shift.Contains(TShiftStateItem::ssShift) && !Shift.Contains(TShiftStateItem::ssCtrl) &&
       !Shift.Contains(TShiftStateItem::ssAlt)) {
     DoDropDown();
-    if (watch.Freed()) {
-      Key = 0;
-      return;
-    }
   }
   if (FOnInternalKeyDown) FOnInternalKeyDown(this, Key, Shift);
 }
 
 void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
-  TFreeWatch watch(this);
   TCustomControl::KeyPress(Key);
-  if (watch.Freed()) {
-    Key = 0;
-    return;
-  }
   // The same click as the mouse's: modal result, hooks, the action and the
   // data-aware operation of descendants. An ungrouped check button toggles
   // first, as a press does (a grouped one toggles on key release).
   if (Key == L' ' || Key == L'\r') {
     if (FStyle == TAdvButtonStyle::bsCheck && FGroupIndex == 0) SetDown(!FDownChecked);
     Click();
-    if (watch.Freed()) Key = 0;
   }
 }
 
 void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
-  TFreeWatch watch(this);
   TCustomControl::KeyUp(Key, Shift);
-  if (watch.Freed()) {
-    Key = 0;
-    return;
-  }
   if (Key == VK_RETURN || Key == VK_SPACE) {
     FDown = false;
     if (FGroupIndex == 0) {
@@ -856,9 +828,8 @@ void TAdvCustomGlowButton::DialogKey(TMessage& Message) {
   bool modifiers = shift.Contains(TShiftStateItem::ssShift) || shift.Contains(TShiftStateItem::ssCtrl) ||
                    shift.Contains(TShiftStateItem::ssAlt);
   if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && !modifiers && CanFocus()) {
-    TFreeWatch watch(this);
     InvokeClick();
-    if (!watch.Freed() && FGroupIndex == 0) FState = TAdvButtonState::absUp;
+    if (FGroupIndex == 0) FState = TAdvButtonState::absUp;
     Message.Result = 1;
     return;
   }
@@ -903,11 +874,9 @@ void TAdvCustomGlowButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
-      // OnMouseEnter or OnMouseLeave may free the button, which is then
-      // left alone.
-      TFreeWatch watch(this);
+      // OnMouseEnter or OnMouseLeave may free the button: its dispatch
+      // frame ends it then.
       TCustomControl::Dispatch(Message);
-      if (watch.Freed()) return;
       if (Message.Msg == CM_MOUSEENTER)
         MouseEnter();
       else

@@ -27,10 +27,10 @@ enum class TButtonSizeState { bsGlyph, bsLabel, bsLarge };
 enum class TGlowState { gsHover, gsPush, gsNone };
 enum class TGlowButtonState { gsNormal, gsHot, gsDown };
 
-using TGlowButtonDrawEvent = std::function<void(TObject* Sender, TCanvas* Canvas, TRect Rect, TGlowButtonState State)>;
-using TSetButtonSizeEvent = std::function<void(TObject* Sender, int& W, int& H)>;
+using TGlowButtonDrawEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, TRect Rect, TGlowButtonState State)>;
+using TSetButtonSizeEvent = TEvent<void(TObject* Sender, int& W, int& H)>;
 using TOnGetShortCutHintPos =
-    std::function<void(TObject* Sender, TButtonSizeState ButtonSizeState, TShortCutHintPos& ShortCutHintPosition)>;
+    TEvent<void(TObject* Sender, TButtonSizeState ButtonSizeState, TShortCutHintPos& ShortCutHintPosition)>;
 
 // The link through which an action drives the button's Down, GroupIndex,
 // ImageIndex and help properties.

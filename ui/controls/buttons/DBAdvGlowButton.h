@@ -15,11 +15,11 @@ enum class TDBGlowButtonType {
 enum class TDBBDisableControl { drBOF, drEOF, drReadonly, drNotEditing, drEditing, drEmpty, drEvent };
 using TDBBDisableControls = Set<TDBBDisableControl>;
 
-using TBeforeActionEvent = std::function<void(TObject* Sender, bool& DoAction)>;
-using TAfterActionEvent = std::function<void(TObject* Sender, bool& ShowException)>;
+using TBeforeActionEvent = TEvent<void(TObject* Sender, bool& DoAction)>;
+using TAfterActionEvent = TEvent<void(TObject* Sender, bool& ShowException)>;
 using TGetConfirmEvent =
-    std::function<void(TObject* Sender, String& Question, TMsgDlgButtons& Buttons, int& HelpCtx)>;
-using TGetEnabledEvent = std::function<void(TObject* Sender, bool& Enabled)>;
+    TEvent<void(TObject* Sender, String& Question, TMsgDlgButtons& Buttons, int& HelpCtx)>;
+using TGetEnabledEvent = TEvent<void(TObject* Sender, bool& Enabled)>;
 
 // The button's link: each of its three notifications fires the matching
 // event with the link as sender.

@@ -15,9 +15,9 @@ enum class TAutoSizeType { asVertical, asHorizontal, asBoth };
 enum class TVAlignment { tvaTop, tvaCenter, tvaBottom };
 enum class TGradientType { gtFullHorizontal, gtFullVertical, gtBottomLine, gtCenterLine, gtTopLine };
 
-using TAnchorClick = std::function<void(TObject* Sender, const String& Anchor)>;
-using TAnchorHintEvent = std::function<void(TObject* Sender, String& Anchor)>;
-using TNewSizeEvent = std::function<void(TObject* Sender, int NewWidth, int NewHeight)>;
+using TAnchorClick = TEvent<void(TObject* Sender, const String& Anchor)>;
+using TAnchorHintEvent = TEvent<void(TObject* Sender, String& Anchor)>;
+using TNewSizeEvent = TEvent<void(TObject* Sender, int NewWidth, int NewHeight)>;
 
 class THTMLabel : public TCustomLabel {
   VANTREL_CLASS(THTMLabel)

@@ -277,34 +277,34 @@ class TAdvRichEdit : public TRichEdit {
   void SetOffset(int Twips);
 };
 
-using TAnchorEvent = std::function<void(TObject* Sender, const String& Anchor)>;
-using TCanEditCellEvent = std::function<void(TObject* Sender, int iItem, int iSubItem, bool& Allow)>;
-using TCheckboxClickEvent = std::function<void(TObject* Sender, int iItem, bool State)>;
-using TColumnEvent = std::function<void(TObject* Sender, int Column)>;
-using TStartColumnTrackEvent = std::function<void(TObject* Sender, int Column, bool& Allow)>;
+using TAnchorEvent = TEvent<void(TObject* Sender, const String& Anchor)>;
+using TCanEditCellEvent = TEvent<void(TObject* Sender, int iItem, int iSubItem, bool& Allow)>;
+using TCheckboxClickEvent = TEvent<void(TObject* Sender, int iItem, bool State)>;
+using TColumnEvent = TEvent<void(TObject* Sender, int Column)>;
+using TStartColumnTrackEvent = TEvent<void(TObject* Sender, int Column, bool& Allow)>;
 using TCustomCompareEvent =
-    std::function<void(TObject* Sender, int ACol, const String& str1, const String& str2, int& res)>;
-using TDrawDetailPropEvent = std::function<void(TObject* Sender, int ItemIndex, TOwnerDrawState AState,
+    TEvent<void(TObject* Sender, int ACol, const String& str1, const String& str2, int& res)>;
+using TDrawDetailPropEvent = TEvent<void(TObject* Sender, int ItemIndex, TOwnerDrawState AState,
                                                 TBrush* ABrush, TFont* AFont, const String& ItemText)>;
 using TAdvDrawItemEvent =
-    std::function<void(TObject* Sender, TCanvas* aCanvas, int itemindex, const TRect& Rect, TOwnerDrawState State)>;
-using TDrawItemPropEvent = std::function<void(TObject* Sender, int ItemIndex, int SubitemIndex,
+    TEvent<void(TObject* Sender, TCanvas* aCanvas, int itemindex, const TRect& Rect, TOwnerDrawState State)>;
+using TDrawItemPropEvent = TEvent<void(TObject* Sender, int ItemIndex, int SubitemIndex,
                                               TOwnerDrawState AState, TBrush* ABrush, TFont* AFont,
                                               const String& ItemText)>;
-using TItemEvent = std::function<void(TObject* Sender, int iItem)>;
-using TFitToPageEvent = std::function<void(TObject* Sender, double& ScaleFactor, bool& Allow)>;
+using TItemEvent = TEvent<void(TObject* Sender, int iItem)>;
+using TFitToPageEvent = TEvent<void(TObject* Sender, double& ScaleFactor, bool& Allow)>;
 using TGetFormatEvent =
-    std::function<void(TObject* Sender, int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix)>;
-using TClickCellEvent = std::function<void(TObject* Sender, int iItem, int iSubItem)>;
-using TPrintNewPageEvent = std::function<void(TObject* Sender, int ARow, bool& NewPage)>;
+    TEvent<void(TObject* Sender, int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix)>;
+using TClickCellEvent = TEvent<void(TObject* Sender, int iItem, int iSubItem)>;
+using TPrintNewPageEvent = TEvent<void(TObject* Sender, int ARow, bool& NewPage)>;
 using TPrintPageEvent =
-    std::function<void(TObject* Sender, TCanvas* Canvas, int pagenr, int pagexsize, int pageysize)>;
-using TPrintColumnWidthEvent = std::function<void(TObject* Sender, int ACol, int& width)>;
-using TRawCompareEvent = std::function<void(TObject* Sender, int Col, int Row1, int Row2, int& res)>;
-using TRearrangeEvent = std::function<void(TObject* Sender, int SwapFrom, int SwapTo)>;
-using TSaveValueEvent = std::function<void(TObject* Sender, int iItem, int iSubItem, String& AValue)>;
-using TSortStartEvent = std::function<void(TObject* Sender, int Column, bool& Enable)>;
-using TURLClickEvent = std::function<void(TObject* Sender, int iItem, const String& URL, bool& Handled)>;
+    TEvent<void(TObject* Sender, TCanvas* Canvas, int pagenr, int pagexsize, int pageysize)>;
+using TPrintColumnWidthEvent = TEvent<void(TObject* Sender, int ACol, int& width)>;
+using TRawCompareEvent = TEvent<void(TObject* Sender, int Col, int Row1, int Row2, int& res)>;
+using TRearrangeEvent = TEvent<void(TObject* Sender, int SwapFrom, int SwapTo)>;
+using TSaveValueEvent = TEvent<void(TObject* Sender, int iItem, int iSubItem, String& AValue)>;
+using TSortStartEvent = TEvent<void(TObject* Sender, int Column, bool& Enable)>;
+using TURLClickEvent = TEvent<void(TObject* Sender, int iItem, const String& URL, bool& Handled)>;
 
 class TAdvListView : public TCustomListView {
   VANTREL_CLASS(TAdvListView)

@@ -27,6 +27,7 @@ WNDPROC gEditProc = nullptr;
 RECT gEditRect{};
 
 LRESULT CALLBACK SubItemEditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   if (Msg == WM_WINDOWPOSCHANGING) {
     auto* wp = reinterpret_cast<WINDOWPOS*>(LParam);
     wp->x = gEditRect.left;
@@ -209,10 +210,9 @@ void TAdvListView::ClickNotify(TMessage& Message) {
   UINT code = nm->hdr.code;
   POINT at = nm->ptAction;
   int item = -1, sub = nm->iSubItem;
-  // Each handler may free the list.
-  TFreeWatch watch(this);
+  // Each handler may free the list: its dispatch frame ends it then
+  // (base/Object.h).
   TCustomListView::CNNotify(Message);
-  if (watch.Freed()) return;
   if (!GetIndexAtPoint(at.x, at.y, item, sub)) item = -1;
   if (code == NM_RCLICK) {
     DoRightClickCell(item, sub);
@@ -221,7 +221,6 @@ void TAdvListView::ClickNotify(TMessage& Message) {
   // The click is done here, not once more on the release.
   FSwallowedPress = TPoint(-1, -1);
   DoLeftClickCell(item, sub);
-  if (watch.Freed()) return;
   ClickAt(at.x, at.y);
 }
 
@@ -369,10 +368,8 @@ bool TAdvListView::CellsDrawnAsHtml() { return OwnerDraw() && ViewStyle() == TVi
 void TAdvListView::HandleLButtonUp(TMessage& Message) {
   // A click's own work is done by the click notification, which the base
   // handling sends here under some systems. Its handlers, and those of the
-  // release, may free the list.
-  TFreeWatch watch(this);
+  // release, may free the list: its dispatch frame ends it then.
   TCustomListView::Dispatch(Message);
-  if (watch.Freed()) return;
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int item = -1, col = -1;
   bool hit = GetIndexAtPoint(x, y, item, col);

@@ -82,6 +82,7 @@ bool SubMenuOpensRight(TMenuItem* Item, HWND /*Window: not passed on the NT fami
 }
 
 LRESULT CALLBACK MenuWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   WNDPROC previous = PreviousProc(Window);
   switch (Message) {
     case WM_ERASEBKGND:
@@ -182,6 +183,7 @@ void DrawMenuWindowFrame(TMenuItem* Item, TCanvas* Canvas) {
 // The MDI window list
 
 LRESULT CALLBACK MdiClientWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   WNDPROC previous = PreviousProc(Window);
   auto passOn = [&] {
     return previous ? CallWindowProcW(previous, Window, Message, WParam, LParam)

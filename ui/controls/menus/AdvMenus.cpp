@@ -231,6 +231,16 @@ void TAdvPopupMenu::AdvancedDrawItem(TMenu*, TObject* Sender, TCanvas* ACanvas, 
 }
 
 void TAdvPopupMenu::Popup(int X, int Y) {
+  // The whole of it is the menu's loop, OnClose included: the code that
+  // opened the menu resumes only after it (see TPopupMenu::Popup).
+  {
+    TDispatchBoundary loop;
+    RunPopup(X, Y);
+  }
+  dispatch_frames::Resume();
+}
+
+void TAdvPopupMenu::RunPopup(int X, int Y) {
   if (Items()->Count() == 0) {
     TPopupMenu::Popup(X, Y);
     return;

@@ -171,6 +171,10 @@ class TAdvPopupMenu : public TAdvMenuBase<TPopupMenu> {
  protected:
   void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) override;
   TCustomAdvMenuStyler* NewInternalStyler() override;
+
+ private:
+  // What Popup runs inside its loop's boundary.
+  void RunPopup(int X, int Y);
 };
 
 // The handler a main menu gives its current styler's font: the menu is

@@ -56,10 +56,10 @@ class TDummyHintControl : public TControl, public IOfficeHintControl {
 
 enum class TURLStyle { usUnderline, usNone };
 
-using TPanelClick = std::function<void(TObject* Sender, int PanelIndex)>;
-using TAnchorClick = std::function<void(TObject* Sender, const String& Anchor)>;
+using TPanelClick = TEvent<void(TObject* Sender, int PanelIndex)>;
+using TAnchorClick = TEvent<void(TObject* Sender, const String& Anchor)>;
 using TDrawPanelEvent =
-    std::function<void(TAdvOfficeStatusBar* StatusBar, TAdvOfficeStatusPanel* Panel, const TRect& Rect)>;
+    TEvent<void(TAdvOfficeStatusBar* StatusBar, TAdvOfficeStatusPanel* Panel, const TRect& Rect)>;
 
 class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IActionTarget {
   VANTREL_CLASS(TAdvOfficeStatusBar)

@@ -55,9 +55,9 @@ struct FlagGuard {
   ~FlagGuard() { Flag = Saved; }
 };
 
-using TOptionEvent = std::function<void(TObject* Sender, TPoint ClientPoint, TPoint ScreenPoint)>;
-using TDockedEvent = std::function<void(TObject* Sender, TAdvDockPanel* AdvDockPanel)>;
-using TCanFloatEvent = std::function<void(TObject* Sender, bool& Allow)>;
+using TOptionEvent = TEvent<void(TObject* Sender, TPoint ClientPoint, TPoint ScreenPoint)>;
+using TDockedEvent = TEvent<void(TObject* Sender, TAdvDockPanel* AdvDockPanel)>;
+using TCanFloatEvent = TEvent<void(TObject* Sender, bool& Allow)>;
 
 // The toolbar library's version, a byte each from the highest: 6.5.1.3.
 constexpr int ToolBarVersionNr = 0x06050103;

@@ -267,7 +267,7 @@ class TATBItemProp : public TObject {
 };
 
 // Reports a layout file that could not be written (the message names it).
-using TCustomizerErrorEvent = std::function<void(TObject* Sender, const String& Message)>;
+using TCustomizerErrorEvent = TEvent<void(TObject* Sender, const String& Message)>;
 
 class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   VANTREL_CLASS(TAdvToolBarCustomizer)
@@ -330,7 +330,7 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   TCustomizerErrorEvent OnError;
   // The dialog is about to show at (X, Y): the handler may move it or
   // cancel it.
-  std::function<void(TObject* Sender, int& X, int& Y, bool& CanShow)> OnCanShow;
+  TEvent<void(TObject* Sender, int& X, int& Y, bool& CanShow)> OnCanShow;
   TNotifyEvent OnBeforeDisplay;
   TNotifyEvent OnAfterPost;
 

@@ -14,7 +14,7 @@ class TAdvDockPanel;
 class TAdvCustomToolBar;
 class TRowCollection;
 
-using TOnDeleteItemEvent = std::function<void(TObject* Sender, int Index)>;
+using TOnDeleteItemEvent = TEvent<void(TObject* Sender, int Index)>;
 
 class TRowCollectionItem : public TCollectionItem {
   VANTREL_CLASS(TRowCollectionItem)

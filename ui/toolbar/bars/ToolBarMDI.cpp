@@ -22,6 +22,7 @@ std::map<HWND, TMDIHook>& MDIHooks() {
 }
 
 LRESULT CALLBACK MDIFormWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
   auto it = MDIHooks().find(Wnd);
   if (Msg == WM_WINDOWPOSCHANGED && it != MDIHooks().end()) it->second.ToolBar->Invalidate();

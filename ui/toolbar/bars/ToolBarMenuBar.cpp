@@ -76,6 +76,7 @@ TAdvCustomToolBarButton* NextMenuButton(bool Forward) {
 }
 
 LRESULT CALLBACK MenuFilterHook(int Code, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   auto* msg = reinterpret_cast<MSG*>(LParam);
   if (SelectedMenuItem && SelectedMenuItem->GetParentMenu() && SelectedMenuItem->GetParentMenu()->IsRightToLeft() &&
       msg && (msg->message == WM_KEYDOWN)) {
@@ -163,6 +164,7 @@ void RemoveMenuKeyHook() {
 }
 
 LRESULT CALLBACK MenuKeyHook(int Code, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   auto* msg = reinterpret_cast<MSG*>(LParam);
   if (Code == HC_ACTION && msg && MenuKeyToolBar) {
     if (msg->message == CM_DEACTIVATE) {

@@ -74,6 +74,7 @@ TAdvToolBarPager* PagerForWindow(HWND Wnd) {
 }
 
 LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   if (Code == HC_ACTION && WParam == PM_REMOVE) {
     auto* msg = reinterpret_cast<MSG*>(LParam);
     if (TAdvToolBarPager::HookMessage(*msg)) msg->message = WM_NULL;

@@ -31,6 +31,7 @@ HWND gMDIForm = nullptr;
 WNDPROC gMDIOldProc = nullptr;
 
 LRESULT CALLBACK PagerMDIFormWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   WNDPROC old = gMDIOldProc;
   if (Msg == WM_WINDOWPOSCHANGED && gMDIPager) gMDIPager->Invalidate();
   return old ? CallWindowProcW(old, Wnd, Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);

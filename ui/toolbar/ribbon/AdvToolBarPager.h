@@ -47,10 +47,10 @@ struct THintInfo;
 enum class TCaptionButton { cbClose, cbMinimize, cbMaximize };
 using TCaptionButtons = Set<TCaptionButton>;
 
-using TTabChangingEvent = std::function<void(TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
-using TTabClickEvent = std::function<void(TObject* Sender, int Page)>;
-using TTabGroupClickEvent = std::function<void(TObject* Sender, int TabGroup)>;
-using TRibbonHideEvent = std::function<void(TObject* Sender, bool& CanHide)>;
+using TTabChangingEvent = TEvent<void(TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
+using TTabClickEvent = TEvent<void(TObject* Sender, int Page)>;
+using TTabGroupClickEvent = TEvent<void(TObject* Sender, int TabGroup)>;
+using TRibbonHideEvent = TEvent<void(TObject* Sender, bool& CanHide)>;
 
 // What the pager asks of an application button among its children (a
 // control of the class "TAdvShapeButton"): its key tip and a click.

@@ -9,8 +9,8 @@
 #include "ui/controls/buttons/AdvGlowButton.h"
 
 // Paints the caption text: Text, its rectangle and alignment may be changed.
-using TTextPaintEvent = std::function<void(TObject* Sender, String& Text, TRect& TxtR, TAlignment& Algn)>;
-using TDblClickEvent = std::function<void(TObject* Sender, int X, int Y)>;
+using TTextPaintEvent = TEvent<void(TObject* Sender, String& Text, TRect& TxtR, TAlignment& Algn)>;
+using TDblClickEvent = TEvent<void(TObject* Sender, int X, int Y)>;
 
 enum class TResizingClip { rcLeft, rcTop, rcRight, rcBottom };
 

@@ -1,0 +1,297 @@
+// A control freed by one of its own handlers: its dispatch frame ends its
+// handling, whatever the handler and whatever code of the control would
+// have run after it. Real input; the freed controls' memory is kept to
+// show any use (tests/support/FreedMemory.h).
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "base/Dialogs.h"
+#include "base/ExtCtrls.h"
+#include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+// A control of the test's own whose overrides go on with the control after
+// the inherited method has fired the event: each writes into the control
+// once its base returns. Base is a windowed or a graphic control.
+template <class Base>
+class TSelfTouching : public Base {
+ public:
+  using Base::Base;
+  int After = 0;
+  void Click() override {
+    Base::Click();
+    ++After;
+  }
+  void DblClick() override {
+    Base::DblClick();
+    ++After;
+  }
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    Base::MouseDown(Button, Shift, X, Y);
+    ++After;
+  }
+  void MouseMove(TShiftState Shift, int X, int Y) override {
+    Base::MouseMove(Shift, X, Y);
+    ++After;
+  }
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    Base::MouseUp(Button, Shift, X, Y);
+    ++After;
+  }
+  void Dispatch(TMessage& Message) override {
+    Base::Dispatch(Message);
+    if (Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) ++After;
+  }
+};
+
+class TWindowedSelfTouching : public TSelfTouching<TCustomControl> {
+  VANTREL_CLASS(TWindowedSelfTouching)
+ public:
+  using TSelfTouching<TCustomControl>::TSelfTouching;
+
+ protected:
+  void KeyDown(WORD& Key, TShiftState Shift) override {
+    TCustomControl::KeyDown(Key, Shift);
+    ++After;
+  }
+  void KeyPress(wchar_t& Key) override {
+    TCustomControl::KeyPress(Key);
+    ++After;
+  }
+};
+
+class TGraphicSelfTouching : public TSelfTouching<TGraphicControl> {
+  VANTREL_CLASS(TGraphicSelfTouching)
+ public:
+  using TSelfTouching<TGraphicControl>::TSelfTouching;
+};
+
+struct Frames : ::testing::Test {
+  TPointerKeeper Pointer;
+  TForm* Form = nullptr;
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBorderStyle(TFormBorderStyle::bsSingle);
+    Form->SetBounds(60, 60, 420, 260);
+    Form->SetColor(clWhite);
+    Form->Show();
+    PumpFor(20);
+  }
+  void TearDown() override {
+    Form->Free();
+    ReleaseFreedKept();
+  }
+  // Below the control on the form, where the pointer comes from and goes to.
+  static TPoint Below(TControl* C) { return C->ClientToScreen(TPoint(C->Width() / 2, C->Height() + 40)); }
+  static TPoint Middle(TControl* C) { return C->ClientToScreen(TPoint(C->Width() / 2, C->Height() / 2)); }
+};
+
+using TFree = std::function<void()>;
+struct THandlerCase {
+  const char* Name;
+  // Makes the named handler of C call FreeIt.
+  std::function<void(TControl* C, const TFree& FreeIt)> Hook;
+  // The real input that runs it.
+  std::function<void(TCustomForm* Form, TControl* C)> Play;
+};
+
+std::vector<THandlerCase> MouseCases() {
+  auto click = [](TCustomForm*, TControl* c) {
+    TPoint at = Frames::Middle(c);
+    EXPECT_TRUE(PlayInput({{Frames::Below(c)}, {at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+  };
+  return {
+      {"OnMouseDown",
+       [](TControl* c, const TFree& f) {
+         c->OnMouseDown = [f](TObject*, TMouseButton, TShiftState, int, int) { f(); };
+       },
+       click},
+      {"OnMouseUp",
+       [](TControl* c, const TFree& f) { c->OnMouseUp = [f](TObject*, TMouseButton, TShiftState, int, int) { f(); }; },
+       click},
+      {"OnClick", [](TControl* c, const TFree& f) { c->OnClick = [f](TObject*) { f(); }; }, click},
+      {"OnDblClick", [](TControl* c, const TFree& f) { c->OnDblClick = [f](TObject*) { f(); }; },
+       [](TCustomForm*, TControl* c) {
+         std::vector<TInputStep> steps{{Frames::Below(c)}, {Frames::Middle(c)}};
+         for (const TInputStep& s : ClickInput(Frames::Middle(c), 2)) steps.push_back(s);
+         EXPECT_TRUE(PlayInput(steps));
+       }},
+      {"OnMouseMove", [](TControl* c, const TFree& f) { c->OnMouseMove = [f](TObject*, TShiftState, int, int) { f(); }; },
+       [](TCustomForm*, TControl* c) { EXPECT_TRUE(PlayInput({{Frames::Below(c)}, {Frames::Middle(c)}})); }},
+      {"OnMouseEnter", [](TControl* c, const TFree& f) { c->OnMouseEnter = [f](TObject*) { f(); }; },
+       [](TCustomForm*, TControl* c) { EXPECT_TRUE(PlayInput({{Frames::Below(c)}, {Frames::Middle(c)}})); }},
+      {"OnMouseLeave", [](TControl* c, const TFree& f) { c->OnMouseLeave = [f](TObject*) { f(); }; },
+       [](TCustomForm*, TControl* c) {
+         EXPECT_TRUE(PlayInput({{Frames::Below(c)}, {Frames::Middle(c)}, {Frames::Below(c)}}));
+       }},
+  };
+}
+
+// The generality of the guard: an override that calls the inherited method
+// (which fires the event) and then goes on with the control is not resumed
+// when the event's handler freed the control, for every handler, on a
+// windowed control and on a graphic one that its parent hands the mouse.
+TEST_F(Frames, AnOverrideGoesNoFurtherOnAControlItsHandlerFreed) {
+  std::vector<THandlerCase> cases = MouseCases();
+  auto keys = [](TCustomForm* f, TControl* c) {
+    ASSERT_TRUE(FocusForInput(f, static_cast<TWinControl*>(c)));
+    PressKey('A');
+    PumpFor(30);
+  };
+  std::vector<THandlerCase> keyCases{
+      {"OnKeyDown", [](TControl* c, const TFree& f) {
+         static_cast<TWinControl*>(c)->OnKeyDown = [f](TObject*, WORD&, TShiftState) { f(); };
+       }, keys},
+      {"OnKeyPress", [](TControl* c, const TFree& f) {
+         static_cast<TWinControl*>(c)->OnKeyPress = [f](TObject*, wchar_t&) { f(); };
+       }, keys},
+  };
+  for (bool windowed : {true, false}) {
+    std::vector<THandlerCase> all = cases;
+    if (windowed) all.insert(all.end(), keyCases.begin(), keyCases.end());
+    int left = 10;
+    for (const THandlerCase& c : all) {
+      SCOPED_TRACE(std::string(windowed ? "windowed, " : "graphic, ") + c.Name);
+      TControl* control;
+      if (windowed) {
+        auto* w = new TFreedKept<TWindowedSelfTouching>(Form);
+        w->SetTabStop(true);
+        control = w;
+      } else {
+        control = new TFreedKept<TGraphicSelfTouching>(Form);
+      }
+      control->SetParent(Form);
+      control->SetBounds(left, 20, 36, 36);
+      left += 46;
+      c.Hook(control, [control] { control->Free(); });
+      PumpFor(20);
+      EXPECT_EQ(WatchFreed([&] { c.Play(Form, control); PumpFor(30); }), (TFreedAfter{1, 0, 0}));
+    }
+  }
+}
+
+// The pointer leaving a control for its container's parent tells the
+// control and then the container: a leave handler of the control that
+// frees the container (the control with it) leaves the rest of that walk
+// alone.
+TEST_F(Frames, ALeaveHandlerThatFreesTheContainerEndsTheLeaveWalk) {
+  for (bool graphic : {true, false}) {
+    SCOPED_TRACE(graphic ? "a graphic control" : "a windowed control");
+    auto* panel = new TFreedKept<TPanel>(Form);
+    panel->SetParent(Form);
+    panel->SetBounds(graphic ? 20 : 200, 20, 140, 100);
+    TControl* inner;
+    if (graphic)
+      inner = new TFreedKept<TGraphicSelfTouching>(Form);
+    else
+      inner = new TFreedKept<TWindowedSelfTouching>(Form);
+    inner->SetParent(panel);
+    inner->SetBounds(30, 20, 60, 40);
+    inner->OnMouseLeave = [panel](TObject*) { panel->Free(); };
+    PumpFor(20);
+    // Onto the control from the form, then straight off the panel.
+    TPoint off = panel->ClientToScreen(TPoint(70, 140));
+    EXPECT_EQ(WatchFreed([&] {
+                EXPECT_TRUE(PlayInput({{off}, {Middle(inner)}, {off}}));
+                PumpFor(50);
+              }),
+              (TFreedAfter{2, 0, 0}));
+  }
+}
+
+// A control freed inside its own handling keeps its memory until its last
+// frame ends, through its own delete (the kept memory shows when); freed
+// outside any of its frames, at once.
+TEST_F(Frames, AFreedControlsMemoryGoesWhenItsLastFrameEnds) {
+  auto* c = new TFreedKept<TWindowedSelfTouching>(Form);
+  int keptInHandler = -1;
+  std::ptrdiff_t depthInHandler = -1;
+  c->OnMouseEnter = [&](TObject*) {
+    c->Free();
+    keptInHandler = FreedKeptCount();
+    depthInHandler = dispatch_frames::Depth();
+  };
+  c->Perform(CM_MOUSEENTER);
+  EXPECT_EQ(keptInHandler, 0);
+  EXPECT_EQ(depthInHandler, 1);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_EQ(dispatch_frames::Depth(), 0);
+  ReleaseFreedKept();
+  auto* d = new TFreedKept<TWindowedSelfTouching>(Form);
+  d->Free();
+  EXPECT_EQ(FreedKeptCount(), 1);
+  ReleaseFreedKept();
+}
+
+// A handler's ordinary exception still reaches the application's handler,
+// once; the end of a freed control's handling never does.
+TEST_F(Frames, OrdinaryExceptionsStillReachTheApplicationAndFreedControlsDoNot) {
+  std::vector<String> reported;
+  TExceptionEvent saved = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message()); };
+  auto* raising = new TWindowedSelfTouching(Form);
+  raising->SetParent(Form);
+  raising->SetBounds(20, 20, 40, 40);
+  raising->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw Exception(L"pressed"); };
+  auto* freeing = new TFreedKept<TWindowedSelfTouching>(Form);
+  freeing->SetParent(Form);
+  freeing->SetBounds(100, 20, 40, 40);
+  freeing->OnMouseDown = [freeing](TObject*, TMouseButton, TShiftState, int, int) { freeing->Free(); };
+  PumpFor(20);
+  TPoint a = Middle(raising), b = Middle(freeing);
+  TFreedAfter freed = WatchFreed([&] {
+    EXPECT_TRUE(PlayInput({{a}, {a, MOUSEEVENTF_LEFTDOWN}, {a, MOUSEEVENTF_LEFTUP}, {b},
+                           {b, MOUSEEVENTF_LEFTDOWN}, {b, MOUSEEVENTF_LEFTUP}}));
+    PumpFor(30);
+  });
+  Application->OnException = saved;
+  EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(reported, std::vector<String>{L"pressed"});
+  EXPECT_EQ(dispatch_frames::Depth(), 0);
+}
+
+// A control freed inside a nested loop that its own code runs (a message
+// box, here a modal answer given by the seam while a timer frees the
+// control) goes no further when the loop returns.
+TEST_F(Frames, AControlFreedWhileItsOwnNestedLoopRunsGoesNoFurther) {
+  class TAsking : public TCustomControl {
+    VANTREL_CLASS(TAsking)
+   public:
+    using TCustomControl::TCustomControl;
+    int After = 0;
+
+   protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+      TCustomControl::MouseDown(Button, Shift, X, Y);
+      AppMessageBox(L"sure?", L"asking", MB_OK);
+      ++After;
+    }
+  };
+  auto* c = new TFreedKept<TAsking>(Form);
+  c->SetParent(Form);
+  c->SetBounds(20, 20, 40, 40);
+  PumpFor(20);
+  // The box's loop: a worker's call or a timer frees the control meanwhile.
+  SetMessageBoxHook([c](const String&, const String&, UINT) {
+    c->Free();
+    return IDOK;
+  });
+  TPoint at = Middle(c);
+  TFreedAfter freed = WatchFreed([&] {
+    EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+    PumpFor(30);
+  });
+  SetMessageBoxHook(nullptr);
+  EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+}
+
+}  // namespace
