@@ -659,13 +659,16 @@ TEST_F(Glass, AButtonFreedByItsOwnMouseMoveIsNotTouchedAfterwards) {
 // not toggle on it, so its Down and its linked action's Checked agree
 // after single and double clicks alike. Real input.
 TEST_F(Glass, DownAndTheActionsCheckedAgreeAfterSingleAndDoubleClicks) {
-  enum class TKind { Check, Group };
+  enum class TKind { Check, Group, GroupNotAllUp };
   struct Case {
     const char* Name;
     TKind Kind;
   } cases[] = {
       {"check button", TKind::Check},
       {"group button", TKind::Group},
+      // A click on the down button leaves it down, while the action's
+      // AutoCheck would uncheck it.
+      {"group button that may not go all up", TKind::GroupNotAllUp},
   };
   int left = 20;
   for (const Case& c : cases) {
@@ -678,7 +681,7 @@ TEST_F(Glass, DownAndTheActionsCheckedAgreeAfterSingleAndDoubleClicks) {
       b->SetStyle(TAdvToolButtonStyle::tasCheck);
     } else {
       b->SetGroupIndex(7 + left);
-      b->SetAllowAllUp(true);  // a click may send it up, as the action's AutoCheck does
+      b->SetAllowAllUp(c.Kind == TKind::Group);  // a click may send it up, as the action's AutoCheck does
     }
     auto* action = new TAction(Form);
     action->SetAutoCheck(true);

@@ -39,7 +39,17 @@ void TAdvCustomGlassButton::Loaded() {
   if (!OnDblClick) FControlStyle.Exclude(TControlStyleItem::csDoubleClicks);
 }
 
-void TAdvCustomGlassButton::Click() { TCustomControl::Click(); }
+void TAdvCustomGlassButton::Click() {
+  TFreeWatch watch(this);
+  TCustomControl::Click();
+  if (watch.Freed()) return;
+  // A down member of a group that may not go all up stays down through its
+  // click, while a linked action that checks itself on each run has just
+  // unchecked itself: it is checked again, so that the two agree.
+  if (FGroupIndex == 0 || FStyle == TAdvToolButtonStyle::tasCheck || !FDown || FAllowAllUp) return;
+  if (auto* action = dynamic_cast<TCustomAction*>(Action()); action && action->AutoCheck() && !action->Checked())
+    action->SetChecked(true);
+}
 
 // A button made at run time is never loaded: it asks for double clicks
 // by its handler at each press.
