@@ -345,7 +345,9 @@ TEST(Thread, ACallQueuedWhileTheGuiThreadWatchesNeedsNoWakeUpAndAWatchEndsAtItsB
     w->Sync([&] {
       second = SyncCounts();
       ranOn[1] = GetCurrentThreadId();
-      SetGuiWatchMicroseconds(0);  // the watch after this call has the usual bound
+      // The watch after this call has a short bound, though one long enough
+      // to begin within it however late this call ends on a loaded machine.
+      SetGuiWatchMicroseconds(50000);
     });
     WaitOnWorker([&] { return SyncCounts().IdleWaits != second.IdleWaits; });
     w->Sync([&] {
