@@ -87,6 +87,7 @@ struct TSignal {
 TSignal SignalQueued() {
   TSignal signal;
   gQueuedCount.fetch_add(1, std::memory_order_release);
+  ++gCounts.Queued;
   if (gGuiWatching) {
     ++gCounts.TakenWhileWatching;
     return signal;
@@ -99,6 +100,28 @@ TSignal SignalQueued() {
   }
   signal.Post = !gIdleWaiting;
   if (signal.Post) ++gCounts.WakeMessages;
+  return signal;
+}
+
+// Under gSyncLock, as the GUI thread is about to run something it took from
+// the queue while more is queued behind it: whatever runs may wait (a
+// thread's Free, WaitFor, a modal loop, a message box), and the calls
+// behind it may be what that wait needs. Some of them never had a signal
+// (queued while the GUI thread watched, or while its idle wait's event was
+// set already, which the idle wait has taken since), so they are signalled
+// now: the event for the waits on it, a wake-up message for the loops that
+// only look at messages.
+TSignal SignalLeftQueued() {
+  TSignal signal;
+  if (gSyncQueue.empty() && gPendingFrees.empty()) return signal;
+  if (!gSyncEventSet) {
+    gSyncEventSet = true;
+    signal.SetEvent = true;
+    ++gCounts.EventsSet;
+  }
+  signal.Post = true;
+  ++gCounts.WakeMessages;
+  ++gCounts.LeftQueuedSignals;
   return signal;
 }
 
@@ -186,6 +209,7 @@ bool CheckSynchronize() {
   for (; left > 0; --left) {
     SyncRequest* req = nullptr;
     TThread* finished = nullptr;
+    TSignal signal;
     {
       std::lock_guard<TSyncLock> lock(gSyncLock);
       if (!gPendingFrees.empty()) {
@@ -197,7 +221,9 @@ bool CheckSynchronize() {
         req = gSyncQueue.front();
         gSyncQueue.pop_front();
       }
+      signal = SignalLeftQueued();
     }
+    Wake(signal);
     any = true;
     // A served call is a boundary: whatever loop serves it goes on after.
     TDispatchBoundary boundary;
@@ -279,7 +305,10 @@ void WaitForMessageOrSynchronize() {
     CheckSynchronize();
     if (Counter() >= runEnd) return;
   }
-  DWORD r = MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT);
+  // Input already queued ends the wait at once, also when something has
+  // looked at it since it came (a served call that peeked, say), which
+  // would otherwise count it as old and sleep on it.
+  DWORD r = MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   std::lock_guard<TSyncLock> lock(gSyncLock);
   gIdleWaiting = false;
   if (r == WAIT_OBJECT_0) gSyncEventSet = false;
@@ -342,17 +371,18 @@ void TThread::WaitForHandle() {
     return;
   }
   // The GUI thread serves the worker's synchronized calls and the messages
-  // it sends while it waits, or neither would ever end.
+  // it sends while it waits, or neither would ever end. What is queued
+  // already is served before each wait, signalled or not: a call may have
+  // been queued without setting the event (while the GUI thread watched
+  // the queue, or while the event was set already).
   HANDLE handles[2] = {FHandle, EnsureSyncEvent()};
   for (;;) {
+    CheckSynchronize();
     DWORD r = MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_SENDMESSAGE);
     if (r == WAIT_OBJECT_0) break;
     if (r == WAIT_OBJECT_0 + 1) {
-      {
-        std::lock_guard<TSyncLock> lock(gSyncLock);
-        gSyncEventSet = false;
-      }
-      CheckSynchronize();
+      std::lock_guard<TSyncLock> lock(gSyncLock);
+      gSyncEventSet = false;
     } else if (r == WAIT_OBJECT_0 + 2) {
       MSG m;
       PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);

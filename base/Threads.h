@@ -30,7 +30,10 @@ void SetMainThreadID(DWORD id);
 // Serves the calls that workers queued with Synchronize. Runs on the GUI
 // thread only; returns true when at least one call ran. The message loop,
 // ProcessMessages, modal loops (through the wake-up message) and WaitFor call
-// it.
+// it. Before it runs a call while others are queued behind it, it sets the
+// event and posts a wake-up for those, whether or not they had one: the call
+// may wait for a worker (WaitFor, a thread's Free) or run a loop that only
+// looks at its messages, and what is queued behind it must reach that wait.
 bool CheckSynchronize();
 // Called after a call was queued, to wake the GUI thread when it is not in
 // the message loop's idle wait (the application posts a message to its
@@ -48,6 +51,8 @@ HANDLE SyncEvent();
 // one after another, each watched for after the one before, for up to 2 ms
 // in all before it returns for the loop to look at its messages; a watch
 // that reaches its bound with nothing queued goes on to the blocking wait.
+// The blocking wait returns at once while input is queued, also input that
+// something has looked at since it came (MWMO_INPUTAVAILABLE).
 void WaitForMessageOrSynchronize();
 // The bound of that watch (tests lengthen it; 0 or less restores the
 // default of 500 us).
@@ -62,6 +67,8 @@ struct TSyncCounts {
   unsigned Watches = 0;             // watches begun after a served call
   unsigned WatchesRunOut = 0;       // watches that reached their bound with nothing queued
   unsigned IdleWaits = 0;           // blocking idle waits begun
+  unsigned Queued = 0;              // calls and self-frees queued
+  unsigned LeftQueuedSignals = 0;   // signals for what was queued behind a call about to run
 };
 TSyncCounts SyncCounts();
 
@@ -105,7 +112,8 @@ class TThread : public TObject {
   bool Finished() const { return FFinished; }
   bool Started() const { return FStarted; }
   // Waits until the thread has ended; on the GUI thread it serves
-  // Synchronize calls and messages sent from other threads meanwhile.
+  // Synchronize calls (those queued already before each wait, signalled or
+  // not) and messages sent from other threads meanwhile.
   // Returns the thread's exit code (ReturnValue). Raises EThread when called
   // from the thread itself, before Start, or on a FreeOnTerminate thread.
   DWORD WaitFor();

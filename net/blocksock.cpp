@@ -86,7 +86,9 @@ void TBlockSocket::CreateSocketForSin(const TVarSin& Sin) {
   FIP6used = Sin.AddressFamily == AF_INET6;
   FSocket = W().socket(Sin.AddressFamily, GetSocketType(), GetSocketProtocol());
   if (FSocket == INVALID_SOCKET) SetErrorCode(W().WSAGetLastError());
-  FOverlappedIo = FSocket != INVALID_SOCKET;  // socket() gives the overlapped attribute
+  // socket() gives the overlapped attribute; a receive on the handle can be
+  // called off only when it is the provider's file handle.
+  FOverlappedIo = FSocket != INVALID_SOCKET && IsIfsHandle(FSocket);
   FdSetClear(FFDSet);
   FdSetAdd(FSocket, FFDSet);
   ExceptCheck();
@@ -221,9 +223,10 @@ void TBlockSocket::SetSocket(TSocket Value) {
   FRemoteSinError = 0;
   // The handle comes as its maker left it. What the receives rely on is
   // read from it (its receive time-out, whether it takes overlapped
-  // receives) or given to it (the blocking mode of this object), so that a
-  // receive ends within its time-out whoever made the handle.
-  FOverlappedIo = TakesOverlappedIo(FSocket);
+  // receives that can be called off) or given to it (the blocking mode of
+  // this object), so that a receive ends within its time-out whoever made
+  // the handle.
+  FOverlappedIo = TakesOverlappedIo(FSocket) && IsIfsHandle(FSocket);
   FRecvTimeoutOption = 0;
   if (FSocket != INVALID_SOCKET) {
     int timeout = 0, length = sizeof timeout;

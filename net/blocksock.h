@@ -6,8 +6,9 @@
 // Failures never raise unless RaiseExcept is set: each operation leaves its
 // outcome in LastError and LastErrorDesc. Host and port arguments are
 // UTF-16 texts (a port may name a service); wire data are byte strings.
-// Time-outs are milliseconds, -1 waits without limit. A socket belongs to
-// one thread at a time; only StopFlag may be set from another one.
+// Time-outs are milliseconds; -1, as any negative time-out, waits without
+// limit. A socket belongs to one thread at a time; only StopFlag may be set
+// from another one.
 // Sockets end through Free().
 #pragma once
 
@@ -320,13 +321,16 @@ class TBlockSocket : public TObject {
   // receive's result, or kNothingWaiting when nothing was there.
   int ReceiveIfWaiting(void* Parts, DWORD Count, DWORD& Got);
   static constexpr int kNothingWaiting = -2;
+  // Calls off the pending overlapped receive of Overlapped (WSAOVERLAPPED*);
+  // its outcome is then waited for as usual.
+  void CallOffReceive(void* Overlapped);
   // Whether a datagram receive can wait for its datagram itself, by an
   // overlapped receive and its event (ReceiveDatagramWithin).
   bool CanWaitByReceive();
   // One datagram into Buffer, its sender into Sender, by one overlapped
   // receive: at once when one is there, else when one comes within Timeout
-  // (-1 without limit). The receive's result, or kNothingWaiting when none
-  // came in time.
+  // (a negative time without limit). The receive's result, or
+  // kNothingWaiting when none came in time.
   int ReceiveDatagramWithin(void* Buffer, int Length, TVarSin& Sender, int Timeout);
 
   int32_t FTag = 0;
@@ -354,16 +358,20 @@ class TBlockSocket : public TObject {
   // The event of the overlapped receives (ReceiveIfWaiting,
   // ReceiveDatagramWithin), made at its first use.
   HANDLE FProbeEvent = nullptr;
-  // The handle takes overlapped receives: the layer made it, or the one
-  // adopted was made with the overlapped attribute. Given an overlapped
-  // receive, a handle without it would wait as a blocking one, without the
-  // time-out asked for.
+  // The handle takes overlapped receives that can be called off: the layer
+  // made it, or the one adopted was made with the overlapped attribute, and
+  // it is the provider's file handle (IsIfsHandle). Given an overlapped
+  // receive, a handle without the attribute would wait as a blocking one,
+  // and one whose receive cannot be called off would wait for the next
+  // datagram, without the time-out asked for. Such handles wait for
+  // readability instead.
   bool FOverlappedIo = false;
-  // While RecvPacket takes a datagram by a receive that waits for it: how
-  // long that receive may wait (RecvBufferFrom); kNoDatagramWait while a
-  // receive only takes what is there.
-  static constexpr int kNoDatagramWait = -2;
-  int FDatagramWait = kNoDatagramWait;
+  // While RecvPacket takes a datagram by a receive that waits for it
+  // (FDatagramWaits): how long that receive may wait (RecvBufferFrom), any
+  // negative time without limit. Otherwise a receive only takes what is
+  // there.
+  bool FDatagramWaits = false;
+  int FDatagramWait = 0;
 };
 
 enum class TSocksType { ST_Socks5, ST_Socks4 };

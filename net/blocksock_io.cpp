@@ -220,14 +220,15 @@ AnsiString TBlockSocket::RecvPacket(int Timeout) {
         // once and otherwise waits for the next one on its event: one call
         // into the platform for each datagram, where a wait for
         // readability and a receive are two.
+        FDatagramWaits = true;
         FDatagramWait = Timeout;
         try {
           result = ReceivePacket(65536, false);
         } catch (...) {
-          FDatagramWait = kNoDatagramWait;
+          FDatagramWaits = false;
           throw;
         }
-        FDatagramWait = kNoDatagramWait;
+        FDatagramWaits = false;
       } else if (WaitReadable(Timeout)) {
         result = ReceivePacket(65536, false);
       } else if (FLastError == 0) {
@@ -305,9 +306,19 @@ int TBlockSocket::ReceiveIfWaiting(void* Parts, DWORD Count, DWORD& Got) {
   DWORD flags = 0;
   if (W().WSARecv(FSocket, Parts, Count, &Got, &flags, &overlapped, nullptr) == 0) return 0;
   if (W().WSAGetLastError() != WSA_IO_PENDING) return SOCKET_ERROR;
-  CancelIoEx(reinterpret_cast<HANDLE>(FSocket), &overlapped);
+  CallOffReceive(&overlapped);
   if (W().WSAGetOverlappedResult(FSocket, &overlapped, &Got, TRUE, &flags)) return 0;
   return W().WSAGetLastError() == WSA_OPERATION_ABORTED ? kNothingWaiting : SOCKET_ERROR;
+}
+
+void TBlockSocket::CallOffReceive(void* Overlapped) {
+  // Not found: the receive has ended meanwhile. Any other failure means that
+  // receives on this handle cannot be called off after all: the one pending
+  // is waited out (it owns its buffer), and every later one waits for
+  // readability first.
+  if (!CancelIoEx(reinterpret_cast<HANDLE>(FSocket), static_cast<OVERLAPPED*>(Overlapped)) &&
+      GetLastError() != ERROR_NOT_FOUND)
+    FOverlappedIo = false;
 }
 
 bool TBlockSocket::CanWaitByReceive() {
@@ -329,7 +340,7 @@ int TBlockSocket::ReceiveDatagramWithin(void* Buffer, int Length, TVarSin& Sende
     return static_cast<int>(got);
   if (W().WSAGetLastError() != WSA_IO_PENDING) return SOCKET_ERROR;
   if (WaitForSingleObject(FProbeEvent, Timeout < 0 ? INFINITE : static_cast<DWORD>(Timeout)) != WAIT_OBJECT_0)
-    CancelIoEx(reinterpret_cast<HANDLE>(FSocket), &overlapped);
+    CallOffReceive(&overlapped);
   // Waits for the end of a receive called off: a datagram that won the race
   // with the cancel is kept.
   if (W().WSAGetOverlappedResult(FSocket, &overlapped, &got, TRUE, &flags)) return static_cast<int>(got);
@@ -707,7 +718,8 @@ bool TBlockSocket::WaitReadable(int Timeout) {
 
 bool TBlockSocket::CanRead(int Timeout) {
   int first = Timeout, further = 1;
-  if (FHeartbeatRate != 0 && Timeout != -1) {
+  // A negative time-out, -1 as any other, is one wait without limit.
+  if (FHeartbeatRate != 0 && Timeout >= 0) {
     first = Timeout % FHeartbeatRate;
     further = Timeout / FHeartbeatRate + 1;
   }
@@ -795,7 +807,7 @@ int TBlockSocket::RecvBufferFrom(void* Buffer, int Length) {
   ThrottleBandwidth(Length, FMaxRecvBandwidth, FNextRecv);
   TVarSin sender;
   int r;
-  if (FDatagramWait != kNoDatagramWait) {
+  if (FDatagramWaits) {
     r = ReceiveDatagramWithin(Buffer, Length, sender, FDatagramWait);
     if (r == kNothingWaiting) {
       SetErrorCode(WSAETIMEDOUT);

@@ -418,6 +418,19 @@ bool TakesOverlappedIo(TSocket Socket) {
   return (mode & kSynchronousIo) == 0;
 }
 
+bool IsIfsHandle(TSocket Socket) {
+  // The provider's own flags for the handle: a layered provider that puts
+  // itself over the base one and hands out handles of its own says so by
+  // leaving XP1_IFS_HANDLES out.
+  if (Socket == INVALID_SOCKET || !gApi.getsockopt) return false;
+  WSAPROTOCOL_INFOW info;
+  std::memset(&info, 0, sizeof info);
+  int length = sizeof info;
+  if (gApi.getsockopt(Socket, SOL_SOCKET, SO_PROTOCOL_INFOW, reinterpret_cast<char*>(&info), &length) != 0)
+    return false;
+  return (info.dwServiceFlags1 & XP1_IFS_HANDLES) != 0;
+}
+
 AnsiString LocalHostName() {
   char buffer[255];
   std::memset(buffer, 0, sizeof buffer);

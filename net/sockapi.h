@@ -182,5 +182,12 @@ int RecvFromSin(TSocket Socket, void* Buffer, int Length, int Flags, TVarSin& Ad
 // without it is given waits as a blocking one would. False when that
 // cannot be told.
 bool TakesOverlappedIo(TSocket Socket);
+// Whether a handle is an installable file system handle (its provider's
+// XP1_IFS_HANDLES): only on such a handle can a pending receive be called
+// off (CancelIoEx). A layered provider's own handles run their overlapped
+// receives themselves, out of the call-off's reach, so that one called off
+// would wait for the next datagram all the same. False when that cannot be
+// told.
+bool IsIfsHandle(TSocket Socket);
 // The computer's host name; empty when the query fails.
 AnsiString LocalHostName();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "base/ExtCtrls.h"
 #include "base/Threads.h"
@@ -344,7 +345,9 @@ TEST(Thread, ACallQueuedWhileTheGuiThreadWatchesNeedsNoWakeUpAndAWatchEndsAtItsB
     w->Sync([&] {
       second = SyncCounts();
       ranOn[1] = GetCurrentThreadId();
-      SetGuiWatchMicroseconds(0);  // the watch after this call has the usual bound
+      // The watch after this call has a short bound, though one long enough
+      // to begin within it however late this call ends on a loaded machine.
+      SetGuiWatchMicroseconds(50000);
     });
     WaitOnWorker([&] { return SyncCounts().IdleWaits != second.IdleWaits; });
     w->Sync([&] {
@@ -381,7 +384,9 @@ TEST(Thread, AStreamOfWatchedCallsKeepsNoTimerWaiting) {
   auto* t = new TWorker;
   t->Body = [&](TWorker* w) {
     DWORD start = GetTickCount();
-    while (ticks < 3 && GetTickCount() - start < 10000) {
+    // Two calls at least, so that one is taken by a watch however late the
+    // worker starts.
+    for (int calls = 0; (ticks < 3 || calls < 2) && GetTickCount() - start < 10000; ++calls) {
       // Each call comes once the GUI thread watches after the one before.
       unsigned watches = 0;
       w->Sync([&] { watches = SyncCounts().Watches; });
@@ -395,6 +400,227 @@ TEST(Thread, AStreamOfWatchedCallsKeepsNoTimerWaiting) {
   EXPECT_GT(SyncCounts().TakenWhileWatching, before.TakenWhileWatching);
   timer->Free();
   t->Free();
+}
+
+// Waits (bounded) until the GUI thread has begun a blocking idle wait after
+// After of them, and stays in it (an event left set from before ends the
+// first one at once).
+void WaitUntilGuiIdles(unsigned After) {
+  WaitOnWorker([&] { return SyncCounts().IdleWaits > After; });
+  for (int i = 0; i < 100; ++i) {
+    const unsigned waits = SyncCounts().IdleWaits;
+    Sleep(30);
+    if (SyncCounts().IdleWaits == waits) return;
+  }
+}
+
+// Holds the GUI thread where it stands (from another thread) while workers
+// queue calls, so that they are queued together before it looks again, and
+// lets it go when the object ends.
+class TGuiThreadHold {
+ public:
+  explicit TGuiThreadHold(HANDLE Gui) : FGui(Gui) {
+    SuspendThread(FGui);
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(FGui, &context);  // returns once the thread has stopped
+  }
+  ~TGuiThreadHold() { ResumeThread(FGui); }
+
+ private:
+  HANDLE FGui;
+};
+
+// Until the object ends (or a bound of 20 s runs out), nothing; after the
+// bound, it wakes every wait of the GUI thread again and again (the
+// queue's event and a wake-up message), so that a wait that would never
+// end fails the test instead of holding the run. Fired() tells whether it
+// had to.
+class TWakeWatchdog {
+ public:
+  TWakeWatchdog() : FEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    HWND wake = Application->Handle();
+    FThread = std::thread([this, wake] {
+      if (WaitForSingleObject(FEnded, 20000) == WAIT_OBJECT_0) return;
+      FFired = true;
+      do {
+        SetEvent(SyncEvent());
+        PostMessageW(wake, WM_NULL, 0, 0);
+      } while (WaitForSingleObject(FEnded, 200) != WAIT_OBJECT_0);
+    });
+  }
+  ~TWakeWatchdog() {
+    SetEvent(FEnded);
+    FThread.join();
+    CloseHandle(FEnded);
+  }
+  bool Fired() const { return FFired; }
+
+ private:
+  HANDLE FEnded;
+  std::atomic<bool> FFired{false};
+  std::thread FThread;
+};
+
+// How the GUI thread's wait for a worker ends while the calls it needs are
+// queued behind the call that waits.
+enum class TWaitKind { WaitFor, Free, MessagesOnly };
+// How the GUI thread had learned of the calls queued together: it watched
+// the queue after a served call, or its idle wait's event was set already
+// (by the first of them) and the wait then took it.
+enum class TLearned { Watching, IdleEventTaken };
+
+// Two calls queued together, the first of which waits for the worker that
+// queued the second: the thread's WaitFor, its Free, or a loop that only
+// looks at messages (as a message box runs) until the second call ran. The
+// second call set no event and posted no message when it was queued; the
+// wait serves it all the same and ends. (A watchdog wakes a wait that would
+// not end, and the test fails.)
+TEST(Thread, AWaitForAWorkerServesItsCallQueuedBehindTheCallThatWaits) {
+  HANDLE gui = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, GetCurrentThreadId());
+  ASSERT_NE(gui, nullptr);
+  for (TLearned learned : {TLearned::Watching, TLearned::IdleEventTaken}) {
+    for (TWaitKind kind : {TWaitKind::WaitFor, TWaitKind::Free, TWaitKind::MessagesOnly}) {
+      SCOPED_TRACE(testing::Message() << "learned " << static_cast<int>(learned) << ", wait "
+                                      << static_cast<int>(kind));
+      TGuiWatchBound bound(0);  // the usual bound, and again at the end
+      HANDLE goFirst = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      HANDLE goSecond = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      std::atomic<bool> servedFirst{false}, secondRan{false}, waitEnded{false}, allDone{false};
+      TSyncCounts served{}, queuedFirst{}, queuedBoth{};
+      auto* waited = new TWorker;  // queues the second call
+      waited->Body = [&](TWorker* w) {
+        WaitForSingleObject(goSecond, 20000);
+        w->Sync([&] { secondRan = true; });
+      };
+      auto* waiter = new TWorker;  // queues the first call
+      waiter->Body = [&](TWorker* w) {
+        // A call served once the GUI thread waits idle, woken by the event,
+        // which it takes: no event is left set from before.
+        unsigned idle = 0;
+        w->Sync([&] { idle = SyncCounts().IdleWaits; });
+        WaitUntilGuiIdles(idle);
+        w->Sync([&] {
+          served = SyncCounts();
+          servedFirst = true;
+          // Watching: the watch after this call lasts until something comes.
+          if (learned == TLearned::Watching) SetGuiWatchMicroseconds(10000000);
+        });
+        WaitForSingleObject(goFirst, 20000);
+        w->Sync([&] {
+          switch (kind) {
+            case TWaitKind::WaitFor:
+              waited->WaitFor();
+              break;
+            case TWaitKind::Free:
+              FreeAndNil(waited);
+              break;
+            case TWaitKind::MessagesOnly: {
+              MSG m;
+              while (!secondRan && GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+              break;
+            }
+          }
+          waitEnded = true;
+          SetGuiWatchMicroseconds(0);  // the watches after this call have the usual bound
+        });
+        w->Sync([&] {
+          allDone = true;
+          // The loop below looks at allDone once its idle wait returns.
+          PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+        });
+      };
+      waited->Start();
+      waiter->Start();
+      std::thread control([&] {
+        // The GUI thread served the waiter's first call and now watches the
+        // queue, or has gone into its idle wait.
+        WaitOnWorker([&] { return servedFirst.load(); });
+        if (learned == TLearned::Watching) {
+          WaitOnWorker([&] { return SyncCounts().Watches > served.Watches; });
+        } else {
+          WaitUntilGuiIdles(served.IdleWaits);
+        }
+        TGuiThreadHold hold(gui);
+        const unsigned before = SyncCounts().Queued;
+        SetEvent(goFirst);
+        WaitOnWorker([&] { return SyncCounts().Queued == before + 1; });
+        queuedFirst = SyncCounts();
+        SetEvent(goSecond);
+        WaitOnWorker([&] { return SyncCounts().Queued == before + 2; });
+        queuedBoth = SyncCounts();
+      });
+      {
+        TWakeWatchdog watchdog;
+        while (!allDone && !watchdog.Fired()) Application->HandleMessage();
+        control.join();
+        EXPECT_FALSE(watchdog.Fired());
+        ASSERT_TRUE(PumpUntil([&] { return allDone.load(); }, 20000));
+      }
+      EXPECT_TRUE(secondRan);
+      EXPECT_TRUE(waitEnded);
+      // The second call was queued behind the first, in one look, and got
+      // neither the event nor a wake-up message of its own.
+      EXPECT_EQ(queuedBoth.Queued, queuedFirst.Queued + 1);
+      EXPECT_EQ(queuedBoth.EventsSet, queuedFirst.EventsSet);
+      EXPECT_EQ(queuedBoth.WakeMessages, queuedFirst.WakeMessages);
+      if (learned == TLearned::Watching) {
+        EXPECT_EQ(queuedBoth.TakenWhileWatching, served.TakenWhileWatching + 2);
+      }
+      waiter->WaitFor();
+      waiter->Free();
+      if (waited) {
+        waited->WaitFor();
+        waited->Free();
+      }
+      CloseHandle(goFirst);
+      CloseHandle(goSecond);
+      PumpFor(10);
+    }
+  }
+  CloseHandle(gui);
+}
+
+// The idle wait that follows served calls returns at once for input that is
+// queued already, also when a served call has looked at the queue since the
+// input came (so that the input no longer counts as new), instead of
+// sleeping until something else comes. (A watchdog wakes a wait that would
+// sleep, and the test fails.)
+TEST(Thread, TheIdleWaitAfterServedCallsReturnsForInputQueuedAlready) {
+  const UINT kInput = WM_APP + 71;
+  const DWORD gui = GetCurrentThreadId();
+  const TSyncCounts before = SyncCounts();
+  auto* t = new TWorker;
+  t->Body = [&](TWorker* w) {
+    // Queued while the GUI thread waits idle: its event wakes the wait,
+    // which takes it.
+    WaitUntilGuiIdles(before.IdleWaits);
+    w->Sync([&] {
+      // Input comes for the GUI thread, and something looks at the queue
+      // without taking it.
+      PostThreadMessageW(gui, kInput, 0, 0);
+      MSG m;
+      PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+    });
+  };
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  t->Start();
+  TWakeWatchdog watchdog;
+  // Woken by the call's event (or an event left from before), not serving.
+  while (SyncCounts().Queued == before.Queued && !watchdog.Fired()) WaitForMessageOrSynchronize();
+  const TSyncCounts queued = SyncCounts();
+  // Serves the call, watches, then goes into its blocking wait (unless the
+  // call took so long that the wait returned for the loop to look at its
+  // messages first: the next one goes into it then).
+  do {
+    WaitForMessageOrSynchronize();
+  } while (SyncCounts().IdleWaits == queued.IdleWaits && !watchdog.Fired());
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_TRUE(PeekMessageW(&m, nullptr, kInput, kInput, PM_REMOVE));
+  t->WaitFor();
+  t->Free();
+  PumpFor(10);
 }
 
 TEST(Timer, RunsOnlyWithIntervalHandlerAndEnabled) {

@@ -1,4 +1,5 @@
 #include "tests/net/Peers.h"
+#include "tests/net/NonIfsProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,32 @@ TEST(SendRecv, AStallInAFlowingStreamLosesNothing) {
   EXPECT_EQ(receives.Waited(), 0);
   EXPECT_EQ(HandleRecvTimeout(p.Server.p), 0);
   EXPECT_EQ(p.Server->RecvCounter(), 4 * 65536 + 10 + 4 + 5 + 30000);
+}
+
+// A stream on handles whose receives cannot be called off (a layered
+// provider's own): no receive on them is an overlapped one, so a receive
+// in a flowing stream that stalls still ends within its time-out, and the
+// bytes after it arrive whole. (A receive that does not end is ended by
+// closing its handle, and the test fails.)
+TEST(SendRecv, AStallInAFlowingStreamEndsInTimeWhereReceivesCannotBeCalledOff) {
+  TNonIfsProvider provider;  // both ends of the pair are made under it
+  TcpPair p;
+  std::vector<char> buffer(65536);
+  auto receive = [&](int Length, int Timeout) {
+    int got = p.Server->RecvBufferEx(buffer.data(), Length, Timeout);
+    return AnsiString(buffer.data(), static_cast<size_t>(got));
+  };
+  for (char first : {'a', 'b'}) {
+    const AnsiString sent = SendAndHold(p.Client.p, p.Server.p, 65536, first);
+    EXPECT_TRUE(receive(65536, 5000) == sent);
+  }
+  AnsiString got = "unset";
+  EXPECT_TRUE(EndsWithin(5000, p.Server->Socket(), [&] { got = receive(10, 100); }));
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(p.Server->LastError(), 10060);
+  const AnsiString sent = SendAndHold(p.Client.p, p.Server.p, 10, 'k');
+  EXPECT_EQ(receive(10, 5000), sent);
+  EXPECT_EQ(provider.OverlappedReceives(), 0);
 }
 
 // A handle made outside the socket layer and given to a socket object may

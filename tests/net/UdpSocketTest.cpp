@@ -1,7 +1,10 @@
 #include "tests/net/Peers.h"
+#include "tests/net/NonIfsProvider.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -93,8 +96,8 @@ class WatchDatagramWaits {
 }  // namespace
 
 TEST(UdpSocket, TheServiceSequenceReceivesAndAnswersTheSender) {
+  std::vector<THookSocketReason> reasons;  // outlives the socket, whose close is reported
   Owned<TUDPBlockSocket> s(new TUDPBlockSocket());
-  std::vector<THookSocketReason> reasons;
   s->OnStatus = [&](TObject*, THookSocketReason r, const String&) { reasons.push_back(r); };
   s->SetTimeout(20000);
   s->CreateSocket();
@@ -170,6 +173,7 @@ TEST(UdpSocket, ReadinessFoundByAWaitIsUsedOnce) {
 // itself: one that arrives during the wait is taken with its sender, a wait
 // that runs out is 10060, and the handle keeps its own receive time-out.
 TEST(UdpSocket, AReceiveWaitsForItsDatagramAndLeavesTheHandlesTimeOut) {
+  std::vector<THookSocketReason> reasons;  // outlives the socket, whose close is reported
   Owned<TUDPBlockSocket> s = ServiceSocket();
   RawSocket phone = UdpOn("127.0.0.1");
   const int port = s->GetLocalSinPort();
@@ -193,7 +197,6 @@ TEST(UdpSocket, AReceiveWaitsForItsDatagramAndLeavesTheHandlesTimeOut) {
   EXPECT_EQ(s->RecvBufferFrom(buffer, sizeof buffer), 3);
   EXPECT_EQ(SocketOption(s->Socket(), SOL_SOCKET, SO_RCVTIMEO), 20000);
   // With a status hook the receive is reported as before.
-  std::vector<THookSocketReason> reasons;
   s->OnStatus = [&](TObject*, THookSocketReason r, const String&) { reasons.push_back(r); };
   ASSERT_TRUE(SendDatagram(phone, "seen", "127.0.0.1", port));
   EXPECT_EQ(s->RecvPacket(5000), "seen");
@@ -266,6 +269,84 @@ TEST(UdpSocket, AReceiveOnAHandleMadeElsewhereEndsWithinItsTimeOut) {
   late.Join();
   EXPECT_EQ(got, "late");
   EXPECT_EQ(s->GetRemoteSinPort(), phone.Port());
+}
+
+// A handle whose receives cannot be called off (a layered provider's own,
+// not the base provider's file handle), made by the layer or adopted with
+// the overlapped attribute: a receive there is never an overlapped one. It
+// waits for readability and takes only a datagram that is there, so an
+// idle receive ends within its time-out and the send behind it goes at
+// once; a datagram that comes during a receive is taken. (A receive that
+// does not end is ended by closing its handle, and the test fails.)
+TEST(UdpSocket, AReceiveOnAHandleWhoseReceivesCannotBeCalledOffEndsWithinItsTimeOut) {
+  for (bool adopted : {false, true}) {
+    SCOPED_TRACE(adopted ? "adopted handle" : "the layer's handle");
+    TNonIfsProvider provider;
+    Owned<TUDPBlockSocket> s = adopted ? Owned<TUDPBlockSocket>(new TUDPBlockSocket()) : ServiceSocket();
+    if (adopted) {
+      SOCKET made = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+      ASSERT_NE(made, INVALID_SOCKET);
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ASSERT_EQ(bind(made, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+      s->SetSocket(made);
+    }
+    EXPECT_GT(provider.InfoQueries(), 0);
+    RawSocket phone = UdpOn("127.0.0.1");
+    for (int pass = 0; pass < 3; ++pass) {
+      AnsiString got = "unset";
+      EXPECT_TRUE(EndsWithin(5000, s->Socket(), [&] { got = s->RecvPacket(10); }));
+      EXPECT_EQ(got, "");
+      EXPECT_EQ(s->LastError(), 10060);
+      // The queued datagram, as the UDP service sends it after the pass.
+      s->Connect(L"127.0.0.1", IntToStr(static_cast<int64_t>(phone.Port())));
+      const std::string queued = "queued " + std::to_string(pass);
+      s->SendString(queued);
+      EXPECT_EQ(s->LastError(), 0);
+      EXPECT_EQ(RecvDatagram(phone, 5000), queued);
+    }
+    const int port = s->GetLocalSinPort();
+    PeerThread late([&] {
+      Sleep(50);
+      SendDatagram(phone, "late", "127.0.0.1", port);
+    });
+    AnsiString got;
+    EXPECT_TRUE(EndsWithin(5000, s->Socket(), [&] { got = s->RecvPacket(5000); }));
+    late.Join();
+    EXPECT_EQ(got, "late");
+    EXPECT_EQ(s->GetRemoteSinPort(), phone.Port());
+    EXPECT_EQ(provider.OverlappedReceives(), 0);
+  }
+}
+
+// Every negative time-out waits without limit: -2 as -1 and the others. A
+// receive on a handle whose own receive time-out is short takes the
+// datagram that comes after that time-out, whether it waits by an
+// overlapped receive or, on a handle whose receives cannot be called off,
+// for readability. (A receive that does not end is ended by closing its
+// handle, and the test fails.)
+TEST(UdpSocket, EveryNegativeTimeOutWaitsWithoutLimit) {
+  for (bool callsOff : {true, false}) {
+    for (int timeout : {-1, -2, -7, -60000, INT_MIN}) {
+      SCOPED_TRACE(testing::Message() << "time-out " << timeout << (callsOff ? "" : ", no call-off"));
+      std::optional<TNonIfsProvider> provider;
+      if (!callsOff) provider.emplace();
+      Owned<TUDPBlockSocket> s = ServiceSocket();
+      s->SetRecvTimeout(30);  // the handle's own
+      RawSocket phone = UdpOn("127.0.0.1");
+      const int port = s->GetLocalSinPort();
+      PeerThread late([&] {
+        Sleep(150);
+        SendDatagram(phone, "after the handle's time-out", "127.0.0.1", port);
+      });
+      AnsiString got;
+      EXPECT_TRUE(EndsWithin(10000, s->Socket(), [&] { got = s->RecvPacket(timeout); }));
+      late.Join();
+      EXPECT_EQ(got, "after the handle's time-out");
+      EXPECT_EQ(s->LastError(), 0);
+    }
+  }
 }
 
 TEST(UdpSocket, LinesSpanDatagramsAndConnectDropsTheRest) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/OvUDPS.h"
+#include "tests/net/NonIfsProvider.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -260,6 +261,31 @@ TEST_F(ServiceFixture, QueuedDatagramsLeaveInOrderWhileOthersArrive) {
     EXPECT_EQ(got, "q" + std::to_string(i));
   }
   EXPECT_TRUE(WaitPackets(5));
+}
+
+// On a handle whose receives cannot be called off (a layered provider's
+// own), the worker's idle passes end within their 10 ms all the same:
+// datagrams queued while nothing arrives leave, and one that arrives is
+// delivered. (A worker held by a receive would be released by a datagram
+// from the peer after the failed wait, so the run goes on.)
+TEST_F(ServiceFixture, QueuedDatagramsLeaveWhileNothingArrivesOnAHandleWhoseReceivesCannotBeCalledOff) {
+  TNonIfsProvider provider;  // the worker's socket is made under it
+  Start();
+  Peer peer;
+  String port = IntToStr(static_cast<int64_t>(peer.Port()));
+  for (int i = 0; i < 3; ++i) svc->UDPServerSendTo(L"127.0.0.1", port, "q" + std::to_string(i));
+  for (int i = 0; i < 3; ++i) {
+    std::string got;
+    EXPECT_TRUE(peer.Receive(got, 5000)) << i;
+    EXPECT_EQ(got, "q" + std::to_string(i));
+  }
+  peer.Send("AT+HEART");
+  EXPECT_TRUE(WaitPackets(1, 5000));
+  ASSERT_FALSE(packets.empty());
+  EXPECT_EQ(packets[0].Text, L"AT+HEART");
+  EXPECT_GT(provider.InfoQueries(), 0);
+  EXPECT_EQ(provider.OverlappedReceives(), 0);
+  svc->SetUDPActive(false);  // before the provider goes
 }
 
 TEST_F(ServiceFixture, TheOneShotClientSendsAndReportsTheAnswers) {
