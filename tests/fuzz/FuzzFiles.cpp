@@ -70,6 +70,16 @@ std::vector<String> FuzzFilesBelow(const String& Folder) {
   return names;
 }
 
+bool FuzzStartsWith(const String& Path, const String& Head) {
+  return Path.size() >= Head.size() &&
+         CompareStringOrdinal(Path.c_str(), static_cast<int>(Head.size()), Head.c_str(),
+                              static_cast<int>(Head.size()), TRUE) == CSTR_EQUAL;
+}
+
+void FuzzReplaceAll(std::string& S, const std::string& From, const std::string& To) {
+  for (size_t p = 0; (p = S.find(From, p)) != std::string::npos; p += To.size()) S.replace(p, From.size(), To);
+}
+
 void FuzzEmptyFolder(const String& Folder) {
   std::vector<String> names = FuzzFilesBelow(Folder);
   // Links first, before anything they lead to goes.

@@ -23,6 +23,13 @@ std::string FuzzReadFile(const String& Name);
 // listed as a folder, and what it leads to is not.
 std::vector<String> FuzzFilesBelow(const String& Folder);
 
+// Whether Path begins with Head, case aside, as the file system compares
+// names.
+bool FuzzStartsWith(const String& Path, const String& Head);
+
+// Replaces every From in S by To (a folder put in for a mark of the input).
+void FuzzReplaceAll(std::string& S, const std::string& From, const std::string& To);
+
 // Deletes everything below Folder (read-only files too, a folder link
 // itself, never what it leads to), keeping Folder.
 void FuzzEmptyFolder(const String& Folder);

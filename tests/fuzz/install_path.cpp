@@ -4,6 +4,7 @@
 // the temp folder; never on a device, a share of its own or above them.
 #include "base/SysUtils.h"
 #include "tests/fuzz/Fuzz.h"
+#include "tests/fuzz/FuzzFiles.h"
 #include "update/common/UpdatePaths.h"
 
 namespace {
@@ -23,12 +24,6 @@ String Folder(const String& Prefix) {
   return L".";  // an unknown prefix, as the component expands it
 }
 
-bool Starts(const String& Path, const String& Head) {
-  return Path.size() >= Head.size() &&
-         CompareStringOrdinal(Path.c_str(), static_cast<int>(Head.size()), Head.c_str(),
-                              static_cast<int>(Head.size()), TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 void FuzzOne(const uint8_t* Data, size_t Size) {
@@ -38,21 +33,21 @@ void FuzzOne(const uint8_t* Data, size_t Size) {
   if (!InstallPathAllowed(path, Folder, roots, &resolved)) return;
   String full = FullPath(resolved);
   FuzzCheck(!full.empty(), "an allowed path has no full form");
-  FuzzCheck(!Starts(full, L"\\\\.\\") && !Starts(full, L"\\\\?\\"), "an allowed path is a device path");
+  FuzzCheck(!FuzzStartsWith(full, L"\\\\.\\") && !FuzzStartsWith(full, L"\\\\?\\"), "an allowed path is a device path");
   // The folders an allowed path may lie in.
   std::vector<String> folders = roots;
   for (const wchar_t* p : {L"WIN", L"SYS", L"PF", L"DOC", L"LAD", L"APPDATA", L"TMP", L"APP", L"NET", L"DRIVE"})
     folders.push_back(FullPath(Folder(p)));
   bool inside = false;
   for (const String& f : folders)
-    if (Starts(IncludeTrailingPathDelimiter(full), IncludeTrailingPathDelimiter(FullPath(f)))) inside = true;
+    if (FuzzStartsWith(IncludeTrailingPathDelimiter(full), IncludeTrailingPathDelimiter(FullPath(f)))) inside = true;
   FuzzCheck(inside, "an allowed path lies outside every folder");
   // A path led by a prefix lies below that prefix's own folder.
   if (!path.empty() && path[0] == L'{' && path.find(L'}') != String::npos) {
     String name = UpperCase(path.substr(1, path.find(L'}') - 1));
     String folder = Folder(name);
     if (folder != L".")
-      FuzzCheck(Starts(IncludeTrailingPathDelimiter(full), IncludeTrailingPathDelimiter(FullPath(folder))),
+      FuzzCheck(FuzzStartsWith(IncludeTrailingPathDelimiter(full), IncludeTrailingPathDelimiter(FullPath(folder))),
                 "a prefixed path left its prefix's folder");
   }
 }

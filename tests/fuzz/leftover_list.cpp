@@ -70,23 +70,13 @@ String Text(const String& Path) { return ExcludeTrailingPathDelimiter(Path); }
 
 std::string Utf8(const String& S) { return WideToAnsi(S, CP_UTF8); }
 
-bool Starts(const String& Path, const String& Head) {
-  return Path.size() >= Head.size() &&
-         CompareStringOrdinal(Path.c_str(), static_cast<int>(Head.size()), Head.c_str(),
-                              static_cast<int>(Head.size()), TRUE) == CSTR_EQUAL;
-}
-
-void ReplaceAll(std::string& S, const std::string& From, const std::string& To) {
-  for (size_t p = 0; (p = S.find(From, p)) != std::string::npos; p += To.size()) S.replace(p, From.size(), To);
-}
-
 // The input as a list: folders put in, figures put in front of "%=" lines
 // that lead into the run's folder (no other path is opened).
 std::string Expand(const uint8_t* Data, size_t Size) {
   std::string text(reinterpret_cast<const char*>(Data), Size);
-  ReplaceAll(text, "%A", Utf8(Text(Folder() + L"app")));
-  ReplaceAll(text, "%C", Utf8(Text(Folder() + L"comps")));
-  ReplaceAll(text, "%O", Utf8(Text(Folder() + L"other")));
+  FuzzReplaceAll(text, "%A", Utf8(Text(Folder() + L"app")));
+  FuzzReplaceAll(text, "%C", Utf8(Text(Folder() + L"comps")));
+  FuzzReplaceAll(text, "%O", Utf8(Text(Folder() + L"other")));
   std::string out;
   size_t start = 0;
   while (start < text.size()) {
@@ -97,7 +87,7 @@ std::string Expand(const uint8_t* Data, size_t Size) {
       std::string path = line.substr(2);
       while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
       String wide = AnsiToWide(path, CP_UTF8);
-      bool inside = Starts(wide, Folder()) && Starts(FullPath(wide.c_str()), Folder());
+      bool inside = FuzzStartsWith(wide, Folder()) && FuzzStartsWith(FullPath(wide.c_str()), Folder());
       std::string figured = inside ? LeftoverLine(wide) : std::string();
       if (!figured.empty()) line = figured;
     }

@@ -23,4 +23,8 @@ vantrel_fuzz(cabinet LIBS updcommon MAX_BYTES 4096 SECONDS 10)
 # The list of leftovers that any program of the user can write: it deletes
 # nothing outside the update's folders.
 vantrel_fuzz(leftover_list LIBS updcommon MAX_BYTES 4096 SECONDS 10)
+# The hand-over file that any program of the user can write: the updater's
+# log goes to no other place than the component's log names lead to, and
+# a file past 64 KiB is not read.
+vantrel_fuzz(hand_over LIBS updaterlib MAX_BYTES 70000 SECONDS 8)
 vantrel_fuzz(content_length LIBS update MAX_BYTES 256 SECONDS 5)

@@ -104,7 +104,43 @@ bool MakeHostLink(const String& Link, const String& Target) {
          RunOnHost("ln -s -T " + HostWord(target) + " " + HostWord(link)) && IsLink(Link);
 }
 
+// Whether the system opens the same file for A and for B.
+bool SameFile(const String& A, const String& B) {
+  BY_HANDLE_FILE_INFORMATION info[2]{};
+  const String* names[2] = {&A, &B};
+  for (int i = 0; i < 2; ++i) {
+    HANDLE h = CreateFileW(names[i]->c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool known = GetFileInformationByHandle(h, &info[i]);
+    CloseHandle(h);
+    if (!known) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
 }  // namespace
+
+bool MakeFileLink(const String& Link, const String& Target) {
+  // Where the system makes one: a symbolic link of its own.
+  const DWORD unprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  if (CreateSymbolicLinkW(Link.c_str(), Target.c_str(), unprivileged) && SameFile(Link, Target)) return true;
+  String target = HostPath(Target), link = HostPath(Link);
+  return !target.empty() && !link.empty() && RunOnHost("ln -s -T " + HostWord(target) + " " + HostWord(link)) &&
+         SameFile(Link, Target);
+}
+
+bool RemoveFileLink(const String& Link) {
+  // Wine deletes what a link of the host leads to: the host's rm removes
+  // the link itself. Elsewhere the system deletes a link itself.
+  String host = HostPath(Link);
+  if (!host.empty())
+    RunOnHost("rm -f " + HostWord(host));
+  else
+    DeleteFileW(Link.c_str());
+  return GetFileAttributesW(Link.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
 
 bool MakeFolderLink(const String& Link, const String& Target) {
   return MakeJunction(Link, Target) || MakeHostLink(Link, Target);

@@ -72,9 +72,13 @@ TEST_F(FullDisk, UpdaterKeepsTheOldProgram) {
   WriteFileBytes(Folder + L"app.exe", old);
   const std::string fresh = Repeat("the new program ", 96 * 1024);
   WriteFileBytes(comps + L"app.exe_new", fresh);
-  String log = comps + L"upd.log";
+  // The log by a bare name in the Documents folder (the application's
+  // folder, where it may go too, is on the full disk).
+  const String logName = L"vantrel_disk_upd.log";
+  String log = UserFolder(TUserFolder::ufDocuments) + L"\\" + logName;
+  DeleteFileW(log.c_str());
   TIniFile ini(UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI");
-  ini.WriteString(L"CONFIG", L"LOGFILENAME", log);
+  ini.WriteString(L"CONFIG", L"LOGFILENAME", logName);
   ini.UpdateFile();
   FillLeaving(16 * 1024);
   String command = L"\"" + BuildFolder() + L"\\update\\updater\\wusetup.exe\" 99999999 L null \" \" \"" + comps +
@@ -92,7 +96,7 @@ TEST_F(FullDisk, UpdaterKeepsTheOldProgram) {
   // With room the copy goes through.
   DeleteFileW(Filler().c_str());
   TIniFile again(UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI");
-  again.WriteString(L"CONFIG", L"LOGFILENAME", log);
+  again.WriteString(L"CONFIG", L"LOGFILENAME", logName);
   again.UpdateFile();
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi));
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
@@ -101,6 +105,7 @@ TEST_F(FullDisk, UpdaterKeepsTheOldProgram) {
   EXPECT_EQ(ReadFileBytes(Folder + L"app.exe"), fresh);
   // Once in place the component goes: no later hand-over meets it again.
   EXPECT_FALSE(FileExists(comps + L"app.exe_new"));
+  DeleteFileW(log.c_str());
 }
 
 TEST_F(FullDisk, DownloadMovedToAnotherVolumeKeepsTheOldFile) {

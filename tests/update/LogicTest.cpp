@@ -396,6 +396,67 @@ TEST(UpdateStatusTexts, LogFilePlaces) {
   EXPECT_EQ(ReadFileBytes(work + L"deep\\er\\x.log"), "line\r\n");
 }
 
+TEST(UpdateStatusTexts, UpdaterLogPlaces) {
+  // The updater takes the log's name from a file any program of the user
+  // can write: only a bare name in the Documents folder or a name in the
+  // application's folder (or a folder below it that exists) is a place of
+  // its own; any other name gives the default.
+  String work = TestWorkFolder(L"updaterlog");
+  String app = work + L"app\\", docs = work + L"docs\\", other = work + L"other\\";
+  for (const String& f : {app + L"logs", docs + L"logs", other}) ForceDirectories(f);
+  const String fallback = docs + L"WUPDATE.LOG";
+  const struct {
+    String Name, File;
+  } cases[] = {
+      {L"WUPDATE.LOG", fallback},
+      {L"x.log", docs + L"x.log"},
+      {docs + L"x.log", docs + L"x.log"},
+      {L"{APP}\\x.log", app + L"x.log"},
+      {L"{app}logs\\\\x.log", app + L"logs\\x.log"},
+      {L"logs/x.log", app + L"logs\\x.log"},
+      {L"{APP}//logs\\\\\\x.log", app + L"logs\\x.log"},
+      {app + L"x.log", app + L"x.log"},
+      {docs + L"logs\\x.log", fallback},
+      {other + L"x.log", fallback},
+      {L"{APP}\\..\\other\\x.log", fallback},
+      {L"..\\other\\x.log", fallback},
+      {L"logs\\..\\x.log", fallback},
+      {L"{APP}\\.\\x.log", fallback},
+      {L"{APP}\\missing\\x.log", fallback},
+      {L"\\\\server\\share\\x.log", fallback},
+      {L"//server/share/x.log", fallback},
+      {L"\\\\?\\" + app + L"x.log", fallback},
+      {L"\\\\.\\pipe\\x.log", fallback},
+      {L"\\x.log", fallback},
+      {L"C:x.log", fallback},
+      {L"CON", fallback},
+      {L"nul.txt", fallback},
+      {L"{APP}\\COM1", fallback},
+      {L"x.log:stream", fallback},
+      {L"{APP}\\x.log:stream", fallback},
+      {String(L"x\x01.log"), fallback},
+      {String(L"x.log\n"), fallback},
+      {L"x.log.", fallback},
+      {L"{APP}\\x.log ", fallback},
+      {L"x*.log", fallback},
+      {L"{APP}\\logs\\", fallback},
+      {L"{APP}", fallback},
+      {L"", fallback},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Name));
+    EXPECT_EQ(TUpdaterLog(c.Name, app, docs).FileName(), c.File);
+  }
+  // No folder is made for the log.
+  EXPECT_FALSE(TUpdaterLog(L"x.log", app, work + L"nodocs").Append(L"line"));
+  EXPECT_FALSE(DirectoryExists(work + L"nodocs"));
+  // A file of its own is made and appended to.
+  TUpdaterLog log(L"{APP}\\logs\\x.log", app, docs);
+  EXPECT_TRUE(log.Append(L"one"));
+  EXPECT_TRUE(log.Append(L"two"));
+  EXPECT_EQ(ReadFileBytes(app + L"logs\\x.log"), "one\r\ntwo\r\n");
+}
+
 TEST(UpdateStatusTexts, ErrorReportsTheLastError) {
   TNetUpdate* u = new TNetUpdate(nullptr);
   TStatusRecorder status(u);

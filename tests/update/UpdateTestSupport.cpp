@@ -79,15 +79,22 @@ TCustomForm* ModalForm() {
   return nullptr;
 }
 
-std::vector<String> TempFileNamesIn(const String& Folder) {
+std::vector<String> NamesIn(const String& Folder, const String& Pattern) {
   std::vector<String> names;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((Folder + L"WU*").c_str(), &fd);
+  HANDLE h = FindFirstFileW((Folder + Pattern).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return names;
   do
-    if (IsUpdateTempName(fd.cFileName) || IsLeftoverName(fd.cFileName)) names.push_back(fd.cFileName);
+    if (String(fd.cFileName) != L"." && String(fd.cFileName) != L"..") names.push_back(fd.cFileName);
   while (FindNextFileW(h, &fd));
   FindClose(h);
+  return names;
+}
+
+std::vector<String> TempFileNamesIn(const String& Folder) {
+  std::vector<String> names;
+  for (const String& n : NamesIn(Folder, L"WU*"))
+    if (IsUpdateTempName(n) || IsLeftoverName(n)) names.push_back(n);
   return names;
 }
 

@@ -78,6 +78,8 @@ TCustomForm* ModalForm();
 // A file of the fixtures that the build made (Windows form).
 String Fixture(const String& Name);
 
+// The names in Folder (with its trailing backslash) that Pattern matches.
+std::vector<String> NamesIn(const String& Folder, const String& Pattern = L"*");
 // The temp files of a replacement ("WUP....tmp") and the leftovers
 // ("WUL....tmp") in Folder, by name, and how many are left there.
 std::vector<String> TempFileNamesIn(const String& Folder);

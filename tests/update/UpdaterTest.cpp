@@ -91,14 +91,15 @@ class UpdaterKinds : public ::testing::Test {
     ForceDirectories(Comps);
   }
   void TearDown() override { DeleteFileW(HandOverFile().c_str()); }
-  // The hand-over file names the log; the updater reads and deletes it.
+  // The hand-over file names the log beside the application, as
+  // "{APP}\upd.log"; the updater reads and deletes it.
   DWORD RunUpdater(const String& Args) {
     TIniFile ini(HandOverFile());
-    ini.WriteString(L"CONFIG", L"LOGFILENAME", Work + L"upd.log");
+    ini.WriteString(L"CONFIG", L"LOGFILENAME", L"{APP}\\upd.log");
     ini.UpdateFile();
     return RunIn(L"\"" + Updater() + L"\" " + Args, App);
   }
-  std::string Log() { return ReadFileBytes(Work + L"upd.log"); }
+  std::string Log() { return ReadFileBytes(App + L"upd.log"); }
   String Work, App, Comps;
 };
 
@@ -169,7 +170,7 @@ TEST_F(UpdaterKinds, NoProcessNumberDoesNothing) {
   WriteFileBytes(Comps + L"a.txt_new", "new a");
   EXPECT_NE(RunUpdater(L"notanumber L null \" \" \"" + Comps + L"\" a.txt_NEW"), 0u);
   EXPECT_FALSE(FileExists(App + L"a.txt"));
-  EXPECT_FALSE(FileExists(Work + L"upd.log"));
+  EXPECT_FALSE(FileExists(App + L"upd.log"));
   EXPECT_TRUE(FileExists(HandOverFile()));
 }
 
@@ -351,6 +352,151 @@ TEST_F(UpdaterKinds, RestartThatDoesNotStartIsLoggedSo) {
   std::string log = Log();
   EXPECT_NE(log.find("UPD restart failed "), std::string::npos) << log;
   EXPECT_EQ(log.find("UPD has EXE restarted"), std::string::npos) << log;
+}
+
+// The updater's log. It runs with administrator rights and takes the log's
+// name from the hand-over file in the user's Documents folder, which any
+// program of the user can write, and it writes at least its restart line
+// whether logging is on or off.
+class UpdaterLog : public UpdaterKinds {
+ protected:
+  void SetUp() override {
+    UpdaterKinds::SetUp();
+    Documents = UserFolder(TUserFolder::ufDocuments) + L"\\";
+    Other = Work + L"other\\";
+    Victim = Other + L"victim.log";
+    ForceDirectories(Other);
+    WriteFileBytes(Victim, "precious\r\n");
+    // A link left by an earlier run goes itself, never what it leads to.
+    RemoveDocumentsFiles();
+  }
+  void TearDown() override {
+    RemoveDocumentsFiles();
+    for (const String& link : Links) RemoveFileLink(link);
+    UpdaterKinds::TearDown();
+  }
+  void RemoveDocumentsFiles() {
+    for (const String& name : {String(L"WUPDATE.LOG"), String(L"WUPDATE.INI")})
+      if (GetFileAttributesW((Documents + name).c_str()) != INVALID_FILE_ATTRIBUTES) RemoveFileLink(Documents + name);
+  }
+  // Runs the updater with Bytes as the hand-over file ("" for none),
+  // logging, restarting nothing.
+  DWORD RunWith(const std::string& Bytes) {
+    if (!Bytes.empty()) WriteFileBytes(HandOverFile(), Bytes);
+    return RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"", App);
+  }
+  // The hand-over file as the component writes it.
+  static std::string HandOver(const String& LogName) {
+    return "[CONFIG]\r\nLOGFILENAME=" + WideToAnsi(LogName) + "\r\n";
+  }
+  String DocumentsLog() const { return Documents + L"WUPDATE.LOG"; }
+  // The file link Link to Target, removed at the end of the test.
+  bool FileLink(const String& Link, const String& Target) {
+    Links.push_back(Link);
+    return MakeFileLink(Link, Target);
+  }
+  String Documents, Other, Victim;
+  std::vector<String> Links;
+};
+
+TEST_F(UpdaterLog, CraftedNamesLogToTheDocumentsFolderAlone) {
+  struct Case {
+    String Name;       // LOGFILENAME
+    String MustStay;   // a file or folder that must not come to be
+  };
+  const Case cases[] = {
+      {Victim, L""},                                        // a file of an unrelated folder
+      {App + L"..\\other\\made1.log", Other + L"made1.log"},  // ".." from the application's folder
+      {L"{APP}\\..\\other\\made2.log", Other + L"made2.log"},
+      {L"..\\other\\made3.log", Other + L"made3.log"},        // relative, upwards
+      {Work + L"missing\\deep\\made4.log", Work + L"missing"},  // a folder that does not exist
+      {L"{APP}\\missing\\made5.log", App + L"missing"},     // the same below the application's folder
+      {L"\\\\?\\" + Other + L"made6.log", Other + L"made6.log"},
+      {Victim + L":stream", L""},                           // a stream of another file
+      {L"CON", L""},                                        // a device
+      {String(L"vantrel\x01.log"), Documents + L"vantrel\x01.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Name));
+    DeleteFileW(DocumentsLog().c_str());
+    EXPECT_EQ(RunWith(HandOver(c.Name)), 0u);
+    EXPECT_EQ(ReadFileBytes(Victim), "precious\r\n");
+    if (!c.MustStay.empty()) {
+      EXPECT_EQ(GetFileAttributesW(c.MustStay.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(NamesIn(Other), std::vector<String>{L"victim.log"});
+    // The log went to the default file in the Documents folder.
+    EXPECT_NE(ReadFileBytes(DocumentsLog()).find("[000] UPD v2.0.4.0 started"), std::string::npos);
+    EXPECT_FALSE(FileExists(HandOverFile()));
+  }
+}
+
+TEST_F(UpdaterLog, LegitimateNamesLogWhereTheyDid) {
+  ForceDirectories(App + L"logs");
+  const struct {
+    String Name, File;
+  } cases[] = {
+      {L"WUPDATE.LOG", Documents + L"WUPDATE.LOG"},
+      {L"vantrel_updater_bare.log", Documents + L"vantrel_updater_bare.log"},
+      {Documents + L"vantrel_updater_full.log", Documents + L"vantrel_updater_full.log"},
+      {L"{APP}\\upd_app.log", App + L"upd_app.log"},
+      {L"{app}logs\\\\upd_sub.log", App + L"logs\\upd_sub.log"},
+      {App + L"upd_full.log", App + L"upd_full.log"},
+      {L"logs\\upd_relative.log", App + L"logs\\upd_relative.log"},
+      {L"{APP}/logs/upd_slashes.log", App + L"logs\\upd_slashes.log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Name));
+    // Appended to, not replaced.
+    WriteFileBytes(c.File, "earlier line\r\n");
+    WriteFileBytes(HandOverFile(), HandOver(c.Name));
+    EXPECT_EQ(RunIn(L"\"" + Updater() + L"\" 99999999 L \"" + Work + L"missing.exe\" \" \" \"" + Comps + L"\"", App),
+              0u);
+    std::string log = ReadFileBytes(c.File);
+    EXPECT_EQ(log.find("earlier line\r\n"), 0u) << log;
+    EXPECT_NE(log.find("[000] UPD v2.0.4.0 started"), std::string::npos) << log;
+    EXPECT_NE(log.find("[000] UPD restart failed "), std::string::npos) << log;
+    EXPECT_FALSE(FileExists(HandOverFile()));
+    if (StartsText(Documents, c.File)) DeleteFileW(c.File.c_str());
+  }
+}
+
+TEST_F(UpdaterLog, LinksAtTheLogLeadToNoOtherFile) {
+  // The default log in the Documents folder is a link to another file.
+  ASSERT_TRUE(FileLink(DocumentsLog(), Victim)) << "no file link can be made here";
+  EXPECT_EQ(RunWith(""), 0u);
+  EXPECT_EQ(ReadFileBytes(Victim), "precious\r\n");
+  // A link at a name below the application's folder, and a folder link on
+  // the way there, to a file that is and one that is not.
+  ASSERT_TRUE(FileLink(App + L"linked.log", Victim));
+  ASSERT_TRUE(MakeFolderLink(App + L"linked", Other)) << "no folder link can be made here";
+  for (const String& name : {String(L"{APP}\\linked.log"), String(L"{APP}\\linked\\victim.log"),
+                             String(L"{APP}\\linked\\new.log")}) {
+    SCOPED_TRACE(WideToAnsi(name));
+    EXPECT_EQ(RunWith(HandOver(name)), 0u);
+    EXPECT_EQ(ReadFileBytes(Victim), "precious\r\n");
+    EXPECT_EQ(NamesIn(Other), std::vector<String>{L"victim.log"});
+    EXPECT_FALSE(FileExists(HandOverFile()));
+  }
+  RemoveFolderLink(App + L"linked");
+}
+
+TEST_F(UpdaterLog, HandOverIsReadOnlyWhenItIsASmallFileOfItsOwn) {
+  // Beyond 64 KiB: not read at all.
+  DeleteFileW((Documents + L"vantrel_beyond.log").c_str());
+  std::string big = "[CONFIG]\r\n;" + std::string(70 * 1024, 'x') + "\r\nLOGFILENAME=vantrel_beyond.log\r\n";
+  EXPECT_EQ(RunWith(big), 0u);
+  EXPECT_FALSE(FileExists(Documents + L"vantrel_beyond.log"));
+  EXPECT_NE(ReadFileBytes(DocumentsLog()).find("[000] UPD v2.0.4.0 started"), std::string::npos);
+  EXPECT_FALSE(FileExists(HandOverFile()));
+  // A link to another file: neither read nor what it leads to deleted.
+  String elsewhere = Other + L"handover.ini";
+  WriteFileBytes(elsewhere, HandOver(L"vantrel_linked.log"));
+  ASSERT_TRUE(FileLink(HandOverFile(), elsewhere)) << "no file link can be made here";
+  EXPECT_EQ(RunWith(""), 0u);
+  EXPECT_EQ(ReadFileBytes(elsewhere), HandOver(L"vantrel_linked.log"));
+  EXPECT_FALSE(FileExists(Documents + L"vantrel_linked.log"));
+  DeleteFileW((Documents + L"vantrel_linked.log").c_str());
 }
 
 TEST(UpdaterArguments, QuotesAndBackslashes) {

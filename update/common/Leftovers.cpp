@@ -5,6 +5,7 @@
 
 #include "base/FileUtils.h"
 #include "update/common/FileReplace.h"
+#include "update/common/GuardedFiles.h"
 #include "update/common/UpdatePaths.h"
 
 namespace {
@@ -13,25 +14,11 @@ namespace {
 constexpr size_t kMaxLeftovers = 256;
 // What of the list is read at most.
 constexpr DWORD kMaxRecordBytes = 256 * 1024;
-// The longest final path asked of the system.
-constexpr DWORD kMaxFinalPath = 32768;
 
 const DWORD kHiddenOrReadOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 std::atomic<bool> gWriteList{true};
-
-// Closes a handle at the end of its scope.
-struct THandle {
-  HANDLE H;
-  explicit THandle(HANDLE h) : H(h) {}
-  THandle(const THandle&) = delete;
-  THandle& operator=(const THandle&) = delete;
-  ~THandle() {
-    if (Valid()) CloseHandle(H);
-  }
-  bool Valid() const { return H != INVALID_HANDLE_VALUE; }
-};
 
 // A file left for later: its path and the file it was (the volume's serial
 // number, the file's index on it, its length and last write time: a file
@@ -54,13 +41,6 @@ void TakeFigures(const BY_HANDLE_FILE_INFORMATION& Info, TLeftover& Entry) {
 // One writer of the list at a time in this process.
 std::mutex gRecordLock;
 
-// An ordinary file of one name: no folder, no link, no file that another
-// name reaches too.
-bool OrdinaryFile(const BY_HANDLE_FILE_INFORMATION& Info) {
-  return !(Info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-         Info.nNumberOfLinks == 1;
-}
-
 // Whether Info has the figures written down in Entry.
 bool SameFigures(const BY_HANDLE_FILE_INFORMATION& Info, const TLeftover& Entry) {
   TLeftover now;
@@ -72,8 +52,8 @@ bool SameFigures(const BY_HANDLE_FILE_INFORMATION& Info, const TLeftover& Entry)
 // Entry's figures as the file that the system opens for its path has them
 // now; with Ordinary only when that is an ordinary file of one name.
 bool Identify(TLeftover& Entry, bool Ordinary = true) {
-  THandle h(CreateFileW(Entry.Path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  TFileHandle h(CreateFileW(Entry.Path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!h.Valid()) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h.H, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
@@ -83,90 +63,13 @@ bool Identify(TLeftover& Entry, bool Ordinary = true) {
   return true;
 }
 
-// The path of the open file or folder H as the system resolves it (every
-// link on the way followed; "\\?\C:\..." or "\\?\UNC\..."), "" when it
-// cannot say.
-String FinalPath(HANDLE H) {
-  std::vector<wchar_t> buf(MAX_PATH * 2);
-  for (;;) {
-    DWORD n = GetFinalPathNameByHandleW(H, buf.data(), static_cast<DWORD>(buf.size()),
-                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0 || n > kMaxFinalPath) return String();
-    if (n < buf.size()) return String(buf.data(), n);
-    buf.resize(n + 1);
-  }
-}
-
-// Whether two texts are equal, case aside, as the file system compares
-// names.
-bool SameName(const String& A, const String& B) {
-  return A.size() == B.size() &&
-         CompareStringOrdinal(A.c_str(), static_cast<int>(A.size()), B.c_str(), static_cast<int>(B.size()), TRUE) ==
-             CSTR_EQUAL;
-}
-
-// Whether Text begins with Head, case aside.
-bool StartsWithName(const String& Text, const String& Head) {
-  return Text.size() >= Head.size() && SameName(Text.substr(0, Head.size()), Head);
-}
-
-bool HasControlCharacter(const String& Text) {
-  for (wchar_t c : Text)
-    if (c < 32 || c == 127) return true;
-  return false;
-}
-
-// Whether a final path names the root of its volume ("\\?\C:\",
-// "\\?\UNC\host\share\").
-bool VolumeRoot(const String& Final) {
-  String rest = StartsWithName(Final, L"\\\\?\\") ? Final.substr(4) : Final;
-  size_t parts = 0;
-  for (size_t start = 0; start < rest.size();) {
-    size_t end = rest.find(L'\\', start);
-    if (end == String::npos) end = rest.size();
-    if (end > start) ++parts;
-    start = end + 1;
-  }
-  return parts <= (StartsWithName(rest, L"UNC\\") ? 3u : 1u);
-}
-
-// A folder of the update: its full path as its text stands and as the
-// system resolves it, each with a trailing backslash.
-struct TUpdateFolder {
-  String Text, Final;
-};
-
-std::vector<TUpdateFolder> UpdateFolders(const std::vector<String>& Folders) {
-  std::vector<TUpdateFolder> result;
-  for (const String& folder : Folders) {
-    if (folder.empty() || HasControlCharacter(folder)) continue;
-    String text = FullPath(folder);
-    if (text.empty()) continue;
-    THandle h(CreateFileW(text.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!h.Valid()) continue;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h.H, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    String final = FinalPath(h.H);
-    if (final.empty() || VolumeRoot(final)) continue;
-    result.push_back({IncludeTrailingPathDelimiter(text), IncludeTrailingPathDelimiter(final)});
-  }
-  return result;
-}
-
 // Whether Rest (what follows a folder of the update in a listed path) is a
-// path below it as the file system keeps it: plain names, each ended by
-// one backslash but the last, none ending in a dot or a blank (which the
-// system would drop), the last a temp or leftover name.
+// path below it as the file system keeps it (PlainNames), the last name a
+// temp or leftover name.
 bool PlainRest(const String& Rest) {
-  size_t start = 0;
-  for (;;) {
-    size_t end = Rest.find(L'\\', start);
-    String part = Rest.substr(start, end == String::npos ? String::npos : end - start);
-    if (!IsPlainFileName(part) || part.back() == L'.' || part.back() == L' ') return false;
-    if (end == String::npos) return IsUpdateTempName(part) || IsLeftoverName(part);
-    start = end + 1;
-  }
+  if (!PlainNames(Rest)) return false;
+  String last = Rest.substr(Rest.rfind(L'\\') + 1);
+  return IsUpdateTempName(last) || IsLeftoverName(last);
 }
 
 // Reads a hex number of at most Digits digits from Text at Pos, ended by a
@@ -193,12 +96,10 @@ bool ReadHex(const String& Text, size_t& Pos, int Digits, uint64_t& Value) {
 // (no link to another file or a device).
 std::vector<TLeftover> ReadRecord(const String& Record) {
   std::vector<TLeftover> entries;
-  THandle h(CreateFileW(Record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  TFileHandle h(CreateFileW(Record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!h.Valid() || GetFileType(h.H) != FILE_TYPE_DISK || !GetFileInformationByHandle(h.H, &info) ||
-      !OrdinaryFile(info))
-    return entries;
+  if (!h.Valid() || !OrdinaryDiskFile(h.H, info)) return entries;
   std::string bytes(kMaxRecordBytes, '\0');
   DWORD got = 0;
   if (!ReadFile(h.H, bytes.data(), kMaxRecordBytes, &got, nullptr)) got = 0;
@@ -290,7 +191,7 @@ enum class TRemoval {
 // and it still is that file: through one handle, so that the file checked
 // is the file deleted. The handle lets no other program rename or delete
 // the file meanwhile.
-TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TUpdateFolder>& Folders) {
+TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TGuardedFolder>& Folders) {
   const String& path = Entry.Path;
   if (HasControlCharacter(path)) return TRemoval::rmForgotten;
   size_t slash = path.rfind(L'\\');
@@ -298,9 +199,9 @@ TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TUpdateFolder>& 
   if (!IsUpdateTempName(name) && !IsLeftoverName(name)) return TRemoval::rmForgotten;
   // What follows each folder that the text begins with, when it is a path
   // below that folder as the file system keeps it.
-  std::vector<std::pair<const TUpdateFolder*, String>> below;
+  std::vector<std::pair<const TGuardedFolder*, String>> below;
   bool named = false;
-  for (const TUpdateFolder& f : Folders) {
+  for (const TGuardedFolder& f : Folders) {
     if (path.size() <= f.Text.size() || !StartsWithName(path, f.Text)) continue;
     named = true;
     String rest = path.substr(f.Text.size());
@@ -308,9 +209,9 @@ TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TUpdateFolder>& 
   }
   if (!named) return TRemoval::rmElsewhere;
   if (below.empty()) return TRemoval::rmForgotten;
-  THandle h(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                        nullptr));
+  TFileHandle h(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr));
   if (!h.Valid()) {
     DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TRemoval::rmForgotten : TRemoval::rmStays;
@@ -333,9 +234,7 @@ TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TUpdateFolder>& 
     basic.FileAttributes = attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(h.H, FileBasicInfo, &basic, sizeof basic);
   }
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  return SetFileInformationByHandle(h.H, FileDispositionInfo, &disposition, sizeof disposition) ? TRemoval::rmRemoved
-                                                                                                : TRemoval::rmStays;
+  return DeleteByHandle(h.H) ? TRemoval::rmRemoved : TRemoval::rmStays;
 }
 
 }  // namespace
@@ -387,7 +286,7 @@ void RemoveLeftovers(const String& Record, const std::vector<String>& Folders) {
   std::lock_guard<std::mutex> lock(gRecordLock);
   std::vector<TLeftover> entries = ReadRecord(Record);
   if (entries.empty()) return;
-  std::vector<TUpdateFolder> folders = UpdateFolders(Folders);
+  std::vector<TGuardedFolder> folders = GuardedFolders(Folders);
   std::vector<TLeftover> staying;
   bool changed = false;
   for (const TLeftover& e : entries) {

@@ -6,8 +6,10 @@
 
 // The log file of Name: every "{APP}" (any case) becomes AppFolder (with a
 // trailing backslash); a bare name (no "\", "/" or ":") lies in the user's
-// Documents folder; pairs of backslashes become one, except a leading
-// pair (a network path).
+// Documents folder (Documents); pairs of backslashes become one, except a
+// leading pair (a network path).
+String PlaceLogFile(const String& Name, const String& AppFolder, const String& Documents);
+// The same in the user's own Documents folder.
 String PlaceLogFile(const String& Name, const String& AppFolder);
 // Appends Line and CR LF in the ANSI code page, creating the file and its
 // folders when missing. A file that cannot be written loses the line.
@@ -15,3 +17,31 @@ void AppendLogLine(const String& FileName, const String& Line);
 // The local date and time as "dd/mm/yyyy hh:nn:ss" with the user's
 // separators; with milliseconds ":zzz" follows.
 String LogTimeStamp(bool Milliseconds = false);
+
+// The updater's log. The updater runs with administrator rights and takes
+// the log's name from the hand-over file, which any program of the user
+// can write: the log goes only where a log name of the update component
+// leads, a bare name in the Documents folder or a name in the
+// application's folder or below it ("{APP}\name", a full path there, or a
+// path relative to it) in a folder that exists. Any other name (a path
+// elsewhere, "..", a device, a stream, a share, a control character, a
+// folder that does not exist) gives the default "WUPDATE.LOG" in the
+// Documents folder.
+class TUpdaterLog {
+ public:
+  TUpdaterLog(const String& Name, const String& AppFolder, const String& Documents);
+  // The path the log is written to.
+  String FileName() const { return FFolder + FRest; }
+  // Appends Line and CR LF in the ANSI code page to the file, made when
+  // missing (its folder never is), only when the system opens there,
+  // without following a link at its name, an ordinary disk file of one
+  // name whose final path is the folder's followed by the log's names (no
+  // link or junction on the way). A file made here that lies elsewhere
+  // goes again. False when the line is lost.
+  bool Append(const String& Line) const;
+
+ private:
+  // The folder's full path with a trailing backslash, and the log's names
+  // below it.
+  String FFolder, FRest;
+};

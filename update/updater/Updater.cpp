@@ -2,10 +2,13 @@
 
 #include "base/FileUtils.h"
 #include "base/IniFiles.h"
+#include "base/Lists.h"
 #include "base/MemIniFile.h"
 #include "base/Registry.h"
+#include "base/Streams.h"
 #include "update/common/Cabinet.h"
 #include "update/common/FileReplace.h"
+#include "update/common/GuardedFiles.h"
 #include "update/common/Leftovers.h"
 #include "update/common/LzExpand.h"
 #include "update/common/RunProgram.h"
@@ -15,13 +18,15 @@
 namespace {
 
 constexpr int kMaxListEntries = 1000;
+// The hand-over file is a few lines; a larger one is not read.
+constexpr DWORD kMaxHandOverBytes = 64 * 1024;
 
 class TUpdater {
  public:
-  TUpdater(const String& LogFile, bool Logging) : FLogFile(LogFile), FLogging(Logging) {}
+  TUpdater(const TUpdaterLog& LogFile, bool Logging) : FLogFile(LogFile), FLogging(Logging) {}
 
   void Log(const String& Text, bool Always = false) {
-    if (FLogging || Always) AppendLogLine(FLogFile, LogTimeStamp() + L" : [000] " + Text);
+    if (FLogging || Always) FLogFile.Append(LogTimeStamp() + L" : [000] " + Text);
   }
 
   // One component: Name in the components folder, put in place in Target
@@ -47,7 +52,7 @@ class TUpdater {
   // start or ends with a code other than 0. Started tells which.
   bool Run(const String& Command, bool ShowWindow, const String& Failure, bool* Started = nullptr);
 
-  String FLogFile;
+  TUpdaterLog FLogFile;
   bool FLogging;
 };
 
@@ -222,6 +227,39 @@ bool TUpdater::List(const String& Name, const String& Components) {
 
 }  // namespace
 
+String TakeHandOver(const String& Folder) {
+  const String fallback = L"WUPDATE.LOG";
+  std::vector<TGuardedFolder> folders = GuardedFolders({Folder});
+  if (folders.empty()) return fallback;
+  const TGuardedFolder& folder = folders[0];
+  const String name = L"WUPDATE.INI";
+  TFileHandle h(CreateFileW((folder.Text + name).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  // What the system opens in place of a link (where it follows one at the
+  // name) lies elsewhere: it is neither read nor deleted.
+  if (!h.Valid() || !LiesAt(h.H, folder, name)) return fallback;
+  String logName = fallback;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (OrdinaryDiskFile(h.H, info) && info.nFileSizeHigh == 0 && info.nFileSizeLow <= kMaxHandOverBytes) {
+    std::string bytes(info.nFileSizeLow, '\0');
+    DWORD got = 0;
+    if (!bytes.empty() && ReadFile(h.H, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) {
+      bytes.resize(got);
+      TMemoryStream stream;
+      stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+      stream.SetPosition(0);
+      TStringList lines;
+      lines.LoadFromStream(&stream);
+      TMemIniFile ini;
+      ini.SetStrings(&lines);
+      logName = ini.ReadString(L"CONFIG", L"LOGFILENAME", fallback);
+    }
+  }
+  // The file itself (or a link itself), never what a link leads to.
+  DeleteByHandle(h.H);
+  return logName;
+}
+
 std::vector<String> SplitUpdaterArguments(const String& CommandLine) {
   std::vector<String> args;
   size_t i = 0, n = CommandLine.size();
@@ -255,12 +293,7 @@ int RunUpdater(const std::vector<String>& Args) {
   }
   String ended = LogTimeStamp(true);
   String documents = UserFolder(TUserFolder::ufDocuments);
-  String handOver = documents + L"\\WUPDATE.INI";
-  String logName = L"WUPDATE.LOG";
-  if (FileExists(handOver)) {
-    logName = TMemIniFile(handOver).ReadString(L"CONFIG", L"LOGFILENAME", L"WUPDATE.LOG");
-    DeleteFileW(handOver.c_str());
-  }
+  String logName = TakeHandOver(documents);
   Sleep(500);
   String components = WithSlash(arg(5));
   String target = WithSlash(GetCurrentDir());
@@ -270,7 +303,7 @@ int RunUpdater(const std::vector<String>& Args) {
   // writes: through it go only leftovers of the application's folder and
   // the components folder (or below them).
   RemoveLeftovers({target, components});
-  TUpdater updater(PlaceLogFile(logName, GetCurrentDir()), arg(2) == L"L");
+  TUpdater updater(TUpdaterLog(logName, GetCurrentDir(), documents), arg(2) == L"L");
   updater.Log(L"UPD v2.0.4.0 started");
   updater.Log(L"UPD current directory: " + GetCurrentDir());
   updater.Log(L"UPD waited from " + started + L" to " + ended + L" for application close");

@@ -12,6 +12,15 @@
 // The first (the program) is included.
 std::vector<String> SplitUpdaterArguments(const String& CommandLine);
 
+// Takes the hand-over file "WUPDATE.INI" of Folder (the user's Documents
+// folder): the log file name it holds ([CONFIG] LOGFILENAME), "WUPDATE.LOG"
+// when it names none or is not read. Any program of the user can write
+// the file: it is read only when the system opens there, without
+// following a link at its name, an ordinary disk file of one name whose
+// final path lies in Folder, of at most 64 KiB. Whatever the system opens
+// there (a link itself too) is deleted; what a link leads to never is.
+String TakeHandOver(const String& Folder);
+
 // The whole run for the given arguments (the program first); returns the
 // process exit code.
 int RunUpdater(const std::vector<String>& Args);
