@@ -504,28 +504,44 @@ TEST_F(AdvInput, WithoutSelectionRealClicksFollowLinksAndAnchors) {
 // work), and the click notification (the platform's list sends it from the
 // middle of its own handling of the release). Real clicks; the list's
 // memory is kept to show any use.
+// The handlers of a list that a test lets free the list.
+enum class Hook { MouseDown, MouseUp, CheckboxClick, Click, LeftClickCell, URLClick, AnchorClick };
+
+// Sets List's handler On to free the list.
+void FreeListOn(TAdvListView* List, Hook On) {
+  auto freeIt = [List] { List->Free(); };
+  switch (On) {
+    case Hook::MouseDown:
+      List->OnMouseDown = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+      break;
+    case Hook::MouseUp:
+      List->OnMouseUp = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
+      break;
+    case Hook::CheckboxClick:
+      List->OnCheckboxClick = [freeIt](TObject*, int, bool) { freeIt(); };
+      break;
+    case Hook::Click:
+      List->OnClick = [freeIt](TObject*) { freeIt(); };
+      break;
+    case Hook::LeftClickCell:
+      List->OnLeftClickCell = [freeIt](TObject*, int, int) { freeIt(); };
+      break;
+    case Hook::URLClick:
+      List->OnURLClick = [freeIt](TObject*, int, const String&, bool&) { freeIt(); };
+      break;
+    case Hook::AnchorClick:
+      List->OnAnchorClick = [freeIt](TObject*, const String&) { freeIt(); };
+      break;
+  }
+}
+
 struct AdvFreedByClick : AdvInput {
-  enum class Hook { MouseUp, Click, LeftClickCell, URLClick };
   TAdvListView* Kept(bool Selection, Hook On) {
     TAdvListView* list = KeptList(L"https://example.com/free");
     list->SetURLShow(true);
     list->SetReArrangeItems(true);
     list->SetAllowSelection(Selection);
-    auto freeIt = [list] { list->Free(); };
-    switch (On) {
-      case Hook::MouseUp:
-        list->OnMouseUp = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
-        break;
-      case Hook::Click:
-        list->OnClick = [freeIt](TObject*) { freeIt(); };
-        break;
-      case Hook::LeftClickCell:
-        list->OnLeftClickCell = [freeIt](TObject*, int, int) { freeIt(); };
-        break;
-      case Hook::URLClick:
-        list->OnURLClick = [freeIt](TObject*, int, const String&, bool&) { freeIt(); };
-        break;
-    }
+    FreeListOn(list, On);
     return list;
   }
   POINT OnRow(TAdvListView* L, int X) {
@@ -606,7 +622,6 @@ class TPressClicksList : public TAdvListView {
 // is not touched after it. Real clicks; the list's memory is kept to show
 // any use.
 TEST_F(AdvInput, APressLeavesAListFreedByItsHandlersAlone) {
-  enum class Hook { MouseDown, CheckboxClick, Click, LeftClickCell, URLClick, AnchorClick };
   struct Case {
     const char* Name;
     Hook On;
@@ -640,32 +655,15 @@ TEST_F(AdvInput, APressLeavesAListFreedByItsHandlersAlone) {
     list->Items()->Add()->SetCaption(c.On == Hook::AnchorClick
                                          ? L"<a href=\"name\">" + String(kAnchorText) + L"</a>"
                                          : String(L"https://example.com/free"));
-    auto freeIt = [list] { list->Free(); };
     POINT at{x += 20, 0};
-    switch (c.On) {
-      case Hook::MouseDown:
-        list->OnMouseDown = [freeIt](TObject*, TMouseButton, TShiftState, int, int) { freeIt(); };
-        break;
-      case Hook::CheckboxClick:
-        list->SetOwnerDraw(false);
-        list->SetCheckboxes(true);
-        list->OnCheckboxClick = [freeIt](TObject*, int, bool) { freeIt(); };
-        at.x = 8;  // the check box, at the row's start
-        break;
-      case Hook::Click:
-        list->OnClick = [freeIt](TObject*) { freeIt(); };
-        break;
-      case Hook::LeftClickCell:
-        list->OnLeftClickCell = [freeIt](TObject*, int, int) { freeIt(); };
-        break;
-      case Hook::URLClick:
-        list->OnURLClick = [freeIt](TObject*, int, const String&, bool&) { freeIt(); };
-        break;
-      case Hook::AnchorClick:
-        list->OnAnchorClick = [freeIt](TObject*, const String&) { freeIt(); };
-        at.x = 2 + list->Canvas()->TextWidth(kAnchorText) / 2;
-        break;
+    if (c.On == Hook::CheckboxClick) {
+      list->SetOwnerDraw(false);
+      list->SetCheckboxes(true);
+      at.x = 8;  // the check box, at the row's start
+    } else if (c.On == Hook::AnchorClick) {
+      at.x = 2 + list->Canvas()->TextWidth(kAnchorText) / 2;
     }
+    FreeListOn(list, c.On);
     TRect row = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
     at.x += row.left;
     at.y = (row.top + row.bottom) / 2;
