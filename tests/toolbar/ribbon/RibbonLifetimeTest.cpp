@@ -14,6 +14,7 @@
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/CompactWindow.h"
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
+#include "ui/toolbar/ribbon/PagerHints.h"
 
 namespace {
 
@@ -544,12 +545,12 @@ struct RibbonWindowFreeing : ::testing::Test {
     TForm* Form = nullptr;
     TAdvToolBarPager* Pager = nullptr;
   };
-  static TRibbon FloatingOnForm(bool Shown) {
+  static TRibbon FloatingOnForm(bool Shown, bool KeptPager = false) {
     TRibbon r;
     r.Form = new TForm(nullptr);
     r.Form->BeginLoading();
     r.Form->SetBounds(40, 40, 640, 300);
-    r.Pager = new TAdvToolBarPager(r.Form);
+    r.Pager = KeptPager ? new TFreedKept<TAdvToolBarPager>(r.Form) : new TAdvToolBarPager(r.Form);
     r.Pager->SetName(L"Pager");
     r.Pager->SetParent(r.Form);
     r.Form->EndLoading();
@@ -654,4 +655,55 @@ TEST_F(RibbonWindowFreeing, AFloatingRibbonHiddenByItsOwnTimerIsFreedOnce) {
     });
     EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
   }
+}
+
+// The hide handler frees what the floating ribbon belongs to (the form, the
+// pager, or the page it shows) as its own timer or the pager asks it: the
+// window and the pager (with the form at the latest) are freed once and
+// touched no more.
+TEST_F(RibbonWindowFreeing, AHideHandlerThatFreesWhatTheRibbonBelongsToEndsTheHiding) {
+  enum class TFrees { Form, Pager, Page };
+  struct Case {
+    const char* Name;
+    TFrees Frees;
+    bool ByTimer;
+  } cases[] = {
+      {"the form, from the timer", TFrees::Form, true},
+      {"the pager, from the timer", TFrees::Pager, true},
+      {"the page, from the timer", TFrees::Page, true},
+      {"the form, asked by the pager", TFrees::Form, false},
+      {"the pager, asked by the pager", TFrees::Pager, false},
+      {"the page, asked by the pager", TFrees::Page, false},
+  };
+  for (bool shown : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(shown ? "shown form, " : "hidden form, ") + c.Name);
+      TRibbon r = FloatingOnForm(shown, true);
+      TMinimizedRibbonWindow* window = r.Pager->FloatingRibbonWindow();
+      ASSERT_NE(window, nullptr);
+      TAdvToolBarPager* pager = r.Pager;
+      TForm* form = r.Form;
+      int asked = 0;
+      pager->OnFloatingRibbonHide = [&, c](TObject*, bool& CanHide) {
+        ++asked;
+        CanHide = true;
+        switch (c.Frees) {
+          case TFrees::Form: form->Free(), form = nullptr; break;
+          case TFrees::Pager: pager->Free(); break;
+          case TFrees::Page: pager->AdvPages(0)->Free(); break;
+        }
+      };
+      TFreedAfter after = WatchFreed([&] {
+        if (c.ByTimer)
+          window->HideTimerTick(window->HideTimer());
+        else
+          pager->HideFloatingRibbon();
+        PumpFor(20);
+        if (form) form->Free();
+        PumpFor(20);
+      });
+      EXPECT_EQ(asked, 1);
+      // The window and the pager, whatever went first.
+      EXPECT_EQ(after, (TFreedAfter{2, 0, 0}));
+    }
 }

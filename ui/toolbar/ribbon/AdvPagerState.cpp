@@ -74,13 +74,17 @@ bool TAdvToolBarPager::AskFloatingRibbonHide(TObject* Sender) {
   if (FAskingRibbonHide) return false;
   bool canHide = true;
   if (OnFloatingRibbonHide) {
+    // The handler may free the pager (its form closed from a dialog it
+    // shows): then nothing of it is touched and nothing is hidden.
+    TFreeWatch self(this);
     FAskingRibbonHide = true;
     try {
       OnFloatingRibbonHide(Sender, canHide);
     } catch (...) {
-      FAskingRibbonHide = false;
+      if (!self.Freed()) FAskingRibbonHide = false;
       throw;
     }
+    if (self.Freed()) return false;
     FAskingRibbonHide = false;
   }
   return canHide;

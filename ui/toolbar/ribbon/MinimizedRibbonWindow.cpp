@@ -42,8 +42,14 @@ bool TMinimizedRibbonWindow::CanAutoHide() {
 
 void TMinimizedRibbonWindow::HideTimerTick(TObject*) {
   // The pager asks its hide handler, never twice at once: a handler that
-  // shows a dialog keeps the timer ticking inside it.
-  if (FAdvToolBarPager && !FAdvToolBarPager->AskFloatingRibbonHide(this)) return;
+  // shows a dialog keeps the timer ticking inside it. The handler may free
+  // this window (with the pager, or the page it shows): it then goes no
+  // further.
+  if (FAdvToolBarPager) {
+    TFreeWatch self(this);
+    bool hide = FAdvToolBarPager->AskFloatingRibbonHide(this);
+    if (self.Freed() || !hide) return;
+  }
   Hide();
   FHideTimer->SetEnabled(false);
   if (FAdvToolBarPager) FAdvToolBarPager->DestroyFloatingRibbon();
