@@ -24,17 +24,21 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
 
 bool TBasicActionLink::Execute(TComponent* AComponent) {
   if (!FAction) return false;
-  TComponent* saved = FAction->ActionComponent();
-  FAction->SetActionComponent(AComponent);
+  // The handler may free this link (its client freed, or given another
+  // action) or the action itself: afterwards only the action is touched,
+  // and only while it lives.
+  TBasicAction* action = FAction;
+  TFreeWatch watch(action);
+  TComponent* saved = action->ActionComponent();
+  action->SetActionComponent(AComponent);
   bool handled;
   try {
-    handled = FAction->Execute();
+    handled = action->Execute();
   } catch (...) {
-    // The handler may have freed the action; only a live one is restored.
-    if (FAction) FAction->SetActionComponent(saved);
+    if (!watch.Freed()) action->SetActionComponent(saved);
     throw;
   }
-  if (FAction) FAction->SetActionComponent(saved);
+  if (!watch.Freed()) action->SetActionComponent(saved);
   return handled;
 }
 

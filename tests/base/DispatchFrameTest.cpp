@@ -8,8 +8,10 @@
 #include <functional>
 #include <vector>
 
+#include "base/ActnList.h"
 #include "base/Dialogs.h"
 #include "base/ExtCtrls.h"
+#include "base/Menus.h"
 #include "base/StdCtrls.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -118,6 +120,13 @@ std::vector<THandlerCase> MouseCases() {
        [](TControl* c, const TFree& f) { c->OnMouseUp = [f](TObject*, TMouseButton, TShiftState, int, int) { f(); }; },
        click},
       {"OnClick", [](TControl* c, const TFree& f) { c->OnClick = [f](TObject*) { f(); }; }, click},
+      {"its action's OnExecute",
+       [](TControl* c, const TFree& f) {
+         auto* action = new TAction(c->Owner());
+         action->OnExecute = [f](TObject*) { f(); };
+         c->SetAction(action);
+       },
+       click},
       {"OnDblClick", [](TControl* c, const TFree& f) { c->OnDblClick = [f](TObject*) { f(); }; },
        [](TCustomForm*, TControl* c) {
          std::vector<TInputStep> steps{{Frames::Below(c)}, {Frames::Middle(c)}};
@@ -295,3 +304,58 @@ TEST_F(Frames, AControlFreedWhileItsOwnNestedLoopRunsGoesNoFurther) {
 }
 
 }  // namespace
+
+// An action run by its client's click whose handler frees the client (a
+// control or a menu item, its link to the action with it), takes the
+// client's action away or frees the action: the link that ran it is not
+// read afterwards, and a live action forgets the client it ran for.
+TEST_F(Frames, AnActionWhoseHandlerFreesItsClientOrItsLinkTouchesNeitherAfterwards) {
+  enum class TDoes { FreeClient, TakeActionAway, FreeAction };
+  for (TDoes does : {TDoes::FreeClient, TDoes::TakeActionAway, TDoes::FreeAction})
+    for (bool menuItem : {false, true}) {
+      SCOPED_TRACE(std::string(menuItem ? "a menu item, " : "a control, ") +
+                   (does == TDoes::FreeClient       ? "freed"
+                    : does == TDoes::TakeActionAway ? "its action taken away"
+                                                    : "the action freed"));
+      auto* action = new TFreedKept<TAction>(Form);
+      TComponent* seen = nullptr;
+      TControl* control = nullptr;
+      TMenuItem* item = nullptr;
+      TPopupMenu* menu = nullptr;
+      if (menuItem) {
+        menu = new TPopupMenu(Form);
+        item = new TFreedKept<TMenuItem>(menu);
+        menu->Items()->Add(item);
+        item->SetAction(action);
+      } else {
+        control = new TFreedKept<TPanel>(Form);
+        control->SetParent(Form);
+        control->SetAction(action);
+      }
+      action->OnExecute = [&](TObject*) {
+        seen = action->ActionComponent();
+        switch (does) {
+          case TDoes::FreeClient:
+            if (item) item->Free(); else control->Free();
+            break;
+          case TDoes::TakeActionAway:
+            if (item) item->SetAction(nullptr); else control->SetAction(nullptr);
+            break;
+          case TDoes::FreeAction: action->Free(); break;
+        }
+      };
+      TFreedAfter after = WatchFreed([&] {
+        if (item) item->Click(); else control->Click();
+        EXPECT_EQ(seen, item ? static_cast<TComponent*>(item) : control);
+        if (does != TDoes::FreeAction) {
+          EXPECT_EQ(action->ActionComponent(), nullptr);
+          action->Free();
+        }
+        if (does == TDoes::FreeClient) return;
+        if (item) item->Free(); else control->Free();
+      });
+      // The action and the client, each freed once and never touched after.
+      EXPECT_EQ(after, (TFreedAfter{2, 0, 0}));
+      if (menu) menu->Free();
+    }
+}

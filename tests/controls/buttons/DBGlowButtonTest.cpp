@@ -5,6 +5,7 @@
 #include "base/Dialogs.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
 #include "tests/controls/buttons/FakeDataSet.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/buttons/DBAdvGlowButton.h"
 
@@ -277,6 +278,55 @@ TEST(DBGlyphs, TwentyResourcesOfSixteenColours) {
         EXPECT_EQ(silver + grey, 0) << name;
       }
     }
+  }
+}
+
+// A button freed by its own handlers in the middle of its click, with real
+// input: by OnClick on the repeat timer's tick while the button is held
+// (the data-set action that follows the click does not run), and by
+// OnBeforeAction (OnAfterAction is not told of a freed button). Its kept
+// memory shows any touch afterwards.
+TEST_F(DBGlow, AButtonFreedByItsOwnClickOrBeforeActionGoesNoFurther) {
+  Data->Open(3);
+  for (bool repeat : {true, false}) {
+    SCOPED_TRACE(repeat ? "OnClick of a repeated click" : "OnBeforeAction");
+    auto* b = new TFreedKept<TDBAdvGlowButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(120, 60, 60, 30);
+    b->SetDataSource(Source);
+    b->SetDBButtonType(T::dbNext);
+    b->SetRepeatClick(repeat);
+    int afters = 0, clicks = 0;
+    bool freed = false;
+    auto freeIt = [b, &freed] {
+      b->Free();
+      freed = true;
+    };
+    b->OnAfterAction = [&](TObject*, bool&) { ++afters; };
+    if (repeat)
+      b->OnClick = [&](TObject*) { ++clicks, freeIt(); };
+    else
+      b->OnBeforeAction = [&](TObject*, bool&) { freeIt(); };
+    PumpFor(5);
+    TPoint at = b->ClientToScreen(TPoint(30, 15));
+    TFreedAfter after = WatchFreed([&] {
+      if (repeat) {
+        // Held until the repeat timer clicks (a played press would be
+        // released at once).
+        EXPECT_TRUE(PlayInput({{at}}));
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return freed; }, 3000));
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+      } else {
+        EXPECT_TRUE(PlayInput({{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}}));
+      }
+      PumpFor(30);
+    });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(afters, 0);
+    EXPECT_EQ(Data->RecNo(), 1);  // no step to the next record
+    if (repeat) EXPECT_EQ(clicks, 1);
   }
 }
 

@@ -703,15 +703,21 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
 }
 
 void TAdvCustomGlowButton::RepeatTimerTick(TObject*) {
-  FRepeatTimer->SetInterval(static_cast<unsigned>(FRepeatPause));
-  if (FDown && MouseCapture()) {
+  // The repeated click is the button's own handling, as a pressed click
+  // is: a click that frees the button ends there, also what a derived
+  // button's click does after it.
+  InDispatchFrame(this, [&] {
+    FRepeatTimer->SetInterval(static_cast<unsigned>(FRepeatPause));
+    if (!FDown || !MouseCapture()) return;
     try {
       Click();
+    } catch (const EControlFreed&) {
+      throw;
     } catch (...) {
       if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
       throw;
     }
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------

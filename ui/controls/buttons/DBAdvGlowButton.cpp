@@ -131,6 +131,9 @@ void TDBAdvGlowButton::DoAction() {
         case T::dbCustom: break;
       }
     }
+  } catch (const EControlFreed&) {
+    // A handler freed the button: nothing more of it runs.
+    throw;
   } catch (...) {
     bool show = true;
     if (OnAfterAction) OnAfterAction(this, show);
