@@ -52,6 +52,12 @@ namespace {
 
 // A folder's full path with a trailing backslash when it is a folder that
 // may hold the log (GuardedFolders), else "".
+// Whether the last name of a path ends in ".log" or ".txt".
+bool IsLogFileName(const String& Path) {
+  String ext = UpperCase(ExtractFileExt(Path));
+  return ext == L".LOG" || ext == L".TXT";
+}
+
 String FolderText(const String& Folder) {
   std::vector<TGuardedFolder> folders = GuardedFolders({Folder});
   return folders.empty() ? String() : folders[0].Text;
@@ -89,6 +95,9 @@ TUpdaterLog::TUpdaterLog(const String& Name, const String& AppFolder, const Stri
       if (!PlainNames(rest, p.OneName) ||
           (slash != String::npos && !DirectoryExists(p.Folder + rest.substr(0, slash))))
         continue;
+      // Beside the program only a text file: never a name the system loads
+      // or runs from there (a library the program imports, the program).
+      if (!p.OneName && !IsLogFileName(rest)) continue;
       FFolder = p.Folder;
       FRest = rest;
       return true;

@@ -23,9 +23,10 @@ String LogTimeStamp(bool Milliseconds = false);
 // can write: the log goes only where a log name of the update component
 // leads, a bare name in the Documents folder or a name in the
 // application's folder or below it ("{APP}\name", a full path there, or a
-// path relative to it) in a folder that exists. Any other name (a path
-// elsewhere, "..", a device, a stream, a share, a control character, a
-// folder that does not exist) gives the default "WUPDATE.LOG" in the
+// path relative to it) in a folder that exists, there only a ".log" or
+// ".txt" file. Any other name (a path elsewhere, "..", a device, a stream,
+// a share, a control character, a folder that does not exist, another
+// kind of file beside the program) gives the default "WUPDATE.LOG" in the
 // Documents folder.
 class TUpdaterLog {
  public:
