@@ -155,8 +155,12 @@ void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
   VisibleChanging();
   FVisible = Value;
+  // A show or hide handler may free the control (a form freeing itself as
+  // the program shows or hides it): its own handling ends in its frames,
+  // and the code that called this goes no further with it either.
+  TFreeWatch self(this);
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
-  RequestAlign();
+  if (!self.Freed()) RequestAlign();
 }
 
 void TControl::SetEnabled(bool Value) {

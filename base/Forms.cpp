@@ -19,11 +19,14 @@ namespace {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-// Runs a form event; an exception in it is reported, not passed on.
+// Runs a form event; an exception in it is reported, not passed on. The
+// end of a form that the handler freed goes on to the frame it ends.
 void GuardedEvent(TObject* Sender, const TNotifyEvent& Event) {
   if (!Event) return;
   try {
     Event(Sender);
+  } catch (const EControlFreed&) {
+    throw;
   } catch (...) {
     if (Application) Application->HandleException(Sender);
   }

@@ -705,3 +705,55 @@ TEST(Form, AReleasedFormIsFreedOnceWhateverGoesFirst) {
     if (!c.OwnerFirst) owner->Free();
   }
 }
+
+// A form whose show or hide handler frees it, shown or hidden by the
+// program (outside any handling of the form) or by a button's real click
+// on another form: neither the form nor the control on it is touched once
+// freed, and the program goes on.
+static_assert(sizeof(TForm) < 4096, "a freed form's memory is poisoned by the heap check");
+TEST(Form, AFormFreedByItsShowOrHideHandlerIsNotTouchedAfterwards) {
+  auto* other = new TForm(nullptr);
+  other->SetBounds(500, 60, 200, 120);
+  auto* button = new TPanel(other);
+  button->SetParent(other);
+  button->SetBounds(20, 20, 80, 30);
+  other->Show();
+  for (bool byClick : {false, true})
+    for (bool showing : {true, false}) {
+      SCOPED_TRACE(std::string(byClick ? "by a click, " : "by the program, ") + (showing ? "OnShow" : "OnHide"));
+      // Really freed: the test main's heap check poisons its memory, so a
+      // read of it afterwards shows (a pointer read there leads nowhere).
+      auto* form = new TForm(nullptr);
+      form->SetBounds(60, 60, 300, 200);
+      auto* inner = new TFreedKept<TPanel>(form);
+      inner->SetParent(form);
+      inner->SetBounds(10, 10, 100, 60);
+      if (!showing) form->Show();
+      // The click's form in front, as a user clicking it would have it.
+      SetForegroundWindow(other->Handle());
+      PumpFor(20);
+      bool ran = false;
+      TNotifyEvent freeIt = [&](TObject*) {
+        ran = true;
+        form->Free();
+      };
+      if (showing)
+        form->OnShow = freeIt;
+      else
+        form->OnHide = freeIt;
+      button->OnClick = [&](TObject*) { form->SetVisible(showing); };
+      TFreedAfter after = WatchFreed([&] {
+        if (byClick) {
+          // Apart from the click before, which would make it a double click.
+          TPoint at = button->ClientToScreen(TPoint(showing ? 20 : 60, 15));
+          EXPECT_TRUE(PlayInput(ClickInput(at)));
+        } else {
+          form->SetVisible(showing);
+        }
+        PumpFor(30);
+      });
+      EXPECT_TRUE(ran);
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    }
+  other->Free();
+}
