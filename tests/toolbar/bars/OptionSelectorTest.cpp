@@ -989,6 +989,24 @@ TEST_F(MenuSelector, MovingOntoAddOrRemoveWhileTheMenuIsOpenClosesItAndKeepsTheD
   EXPECT_TRUE(Panel->AddAndRemoveDown());
 }
 
+// The options menu's OnPopup handler frees the toolbar (its drop-down and
+// panel with it) as the panel's hover opens the menu: the panel touches
+// none of them once the menu returns. The freed timer and window are
+// really freed, so a touch shows to the heap check.
+TEST_F(MenuSelector, AMenuHandlerThatFreesTheToolBarLeavesThePanelAlone) {
+  Drop();
+  bool freed = false;
+  Menu->OnPopup = [&](TObject*) {
+    Bar->Free();
+    freed = true;
+  };
+  TMenuIdleHook hook([&](HWND) { EndMenu(); });
+  MoveMouse(OnScreen(Panel->OptionsItem().BRect()));
+  EXPECT_TRUE(PumpUntil([&] { return freed; }));
+  PumpFor(30);
+  Bar = nullptr, Window = nullptr, Panel = nullptr;
+}
+
 TEST_F(MenuSelector, AMenuClosedElsewhereTakesTheDropDownWithIt) {
   Drop();
   bool held = false;

@@ -557,6 +557,9 @@ void TControlSelectorPanel::ShowCustomizeOptions() {
     if (FShowAddAndRemoveBtn) FTimer->SetEnabled(true);
     try {
       FOptionsMenu->Popup(p.x, p.y);
+    } catch (const EControlFreed&) {
+      // An entry's handler freed the panel: nothing more of it runs.
+      throw;
     } catch (...) {
       FTimer->SetEnabled(false);
       if (window) window->SetHideOnDeActivate(true);
