@@ -50,14 +50,14 @@ String LogTimeStamp(bool Milliseconds) {
 
 namespace {
 
-// A folder's full path with a trailing backslash when it is a folder that
-// may hold the log (GuardedFolders), else "".
 // Whether the last name of a path ends in ".log" or ".txt".
 bool IsLogFileName(const String& Path) {
   String ext = UpperCase(ExtractFileExt(Path));
   return ext == L".LOG" || ext == L".TXT";
 }
 
+// A folder's full path with a trailing backslash when it is a folder that
+// may hold the log (GuardedFolders), else "".
 String FolderText(const String& Folder) {
   std::vector<TGuardedFolder> folders = GuardedFolders({Folder});
   return folders.empty() ? String() : folders[0].Text;
