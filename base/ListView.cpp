@@ -512,58 +512,39 @@ void TCustomListView::SetColumnOrder(const std::vector<int>& Order) {
 }
 
 namespace {
-struct TSortContext {
-  const TLVCompare* Compare;
-  LPARAM Data;
-  std::exception_ptr Error;
-};
-
-int CALLBACK SortCallback(LPARAM A, LPARAM B, LPARAM Context) {
-  auto* ctx = reinterpret_cast<TSortContext*>(Context);
-  if (ctx->Error) return 0;
-  TDispatchBoundary boundary;  // called by the platform's sort
-  try {
-    return (*ctx->Compare)(reinterpret_cast<TListItem*>(A), reinterpret_cast<TListItem*>(B), ctx->Data);
-  } catch (...) {
-    ctx->Error = std::current_exception();
-    return 0;
-  }
+// The platform's sort only puts the window's rows into an order decided
+// beforehand: each row's place, by its index before the sort.
+int CALLBACK RankCallback(LPARAM A, LPARAM B, LPARAM Ranks) {
+  const auto& ranks = *reinterpret_cast<const std::vector<int>*>(Ranks);
+  int a = reinterpret_cast<TListItem*>(A)->Index(), b = reinterpret_cast<TListItem*>(B)->Index();
+  auto rank = [&](int i) { return i >= 0 && i < static_cast<int>(ranks.size()) ? ranks[i] : i; };
+  return rank(a) - rank(b);
 }
 }  // namespace
 
 bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
   if (!Compare) return false;
-  if (!FHandle) {
-    std::stable_sort(FItems->FItems.begin(), FItems->FItems.end(),
+  bool sorted = false;
+  // The comparison runs in our own code on a copy of the order, with or
+  // without a window: the rows, their indexes and the window stay as they
+  // are until every comparison is in, so a handler that raises ends the
+  // sort with nothing moved, one that reads rows by index reads them in
+  // place, and one that frees the list ends the sort here.
+  InOwnFrame(this, [&] {
+    std::vector<TListItem*> order(FItems->FItems.begin(), FItems->FItems.end());
+    std::stable_sort(order.begin(), order.end(),
                      [&](TListItem* a, TListItem* b) { return Compare(a, b, Data) < 0; });
-    FItems->Renumber();
-    return true;
-  }
-  TSortContext ctx{&Compare, Data, nullptr};
-  BOOL ok = static_cast<BOOL>(
-      Send(FHandle, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&ctx), reinterpret_cast<LPARAM>(&SortCallback)));
-  // Our rows follow the window's new order.
-  int n = FItems->Count();
-  std::vector<TListItem*> order;
-  order.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    LVITEMW it{};
-    it.mask = LVIF_PARAM;
-    it.iItem = i;
-    Send(FHandle, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
-    order.push_back(reinterpret_cast<TListItem*>(it.lParam));
-  }
-  std::vector<TListItem*> check = order;
-  std::sort(check.begin(), check.end());
-  std::vector<TListItem*> mine(FItems->FItems.begin(), FItems->FItems.end());
-  std::sort(mine.begin(), mine.end());
-  if (check == mine) {
+    if (FHandle) {
+      std::vector<int> ranks(order.size());
+      for (size_t k = 0; k < order.size(); ++k) ranks[static_cast<size_t>(order[k]->Index())] = static_cast<int>(k);
+      Send(FHandle, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&ranks), reinterpret_cast<LPARAM>(&RankCallback));
+      InvalidateRect(FHandle, nullptr, TRUE);
+    }
     FItems->FItems.assign(order.begin(), order.end());
     FItems->Renumber();
-  }
-  InvalidateRect(FHandle, nullptr, TRUE);
-  if (ctx.Error) std::rethrow_exception(ctx.Error);
-  return ok != FALSE;
+    sorted = true;
+  });
+  return sorted;
 }
 
 void TCustomListView::Clear() { FItems->Clear(); }

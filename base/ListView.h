@@ -288,7 +288,10 @@ class TCustomListView : public TWinControl {
   std::vector<int> ColumnOrder();
   void SetColumnOrder(const std::vector<int>& Order);
 
-  // Sorts by the platform list's sort call; Compare gets the items.
+  // Sorts the rows by Compare, which gets the items; the window takes the
+  // new order once every comparison is in. A raising Compare leaves every
+  // row where it was and passes its exception on. False when Compare freed
+  // the list.
   bool CustomSort(const TLVCompare& Compare, LPARAM Data);
   // Removes every item.
   virtual void Clear();

@@ -363,6 +363,24 @@ bool InDispatchFrame(TComponent* Control, F&& Body) {
   return dispatch_frames::Pop(place);
 }
 
+// Runs Body, a method of Component's own that runs handlers or a nested
+// loop and then goes on (a modal loop, a popup, a sort, a setter that sends
+// to its window), as a frame of Component. When a handler frees Component,
+// its owner or a parent, Body ends at the next resume point, nothing of
+// Component is touched after, and the caller's own frame resumes in turn.
+// Returns true when Body ran to its end; on false, the caller returns at
+// once without touching Component.
+template <class F>
+bool InOwnFrame(TComponent* Component, F&& Body) {
+  bool ended = false;
+  InDispatchFrame(Component, [&] {
+    Body();
+    ended = true;
+  });
+  if (!ended) dispatch_frames::Resume();
+  return ended;
+}
+
 // A boundary frame for the time of its life: a window procedure, hook or
 // callback that the platform calls, where no control's code may be ended.
 class TDispatchBoundary {

@@ -418,7 +418,9 @@ TEST(UpdateStatusTexts, UpdaterLogPlaces) {
       {app + L"x.log", app + L"x.log"},
       {L"{APP}\\x.TXT", app + L"x.TXT"},
       {L"{APP}\\logs\\x.Log", app + L"logs\\x.Log"},
-      {L"x.dll", docs + L"x.dll"},
+      {L"x.txt", docs + L"x.txt"},
+      {L"x.dll", fallback},  // a library in a folder the registry may point anywhere
+      {L"x", fallback},
       {L"{APP}\\winmm.dll", fallback},
       {L"{APP}\\Vantrel.exe", fallback},
       {L"{APP}\\x.log.dll", fallback},

@@ -347,6 +347,24 @@ TEST_F(UpdaterKinds, ListLinesBeyondItsFoldersDeleteNothing) {
   DeleteFileW(LeftoverRecord().c_str());
 }
 
+TEST_F(UpdaterKinds, AComponentsFolderReachedByALinkLetsNoLineDeleteThroughIt) {
+  // The components folder (a temp folder any program of the user can
+  // replace) is a link to another folder: a temp-named file there stays,
+  // while a genuine leftover of the application's folder goes.
+  String other = Work + L"elsewhere\\", linked = Work + L"linkedcomps";
+  ForceDirectories(other);
+  ASSERT_TRUE(MakeFolderLink(linked, other)) << "no folder link can be made here";
+  String outside = NewTempFile(other), genuine = NewTempFile(App);
+  for (const String& f : {outside, genuine}) WriteFileBytes(f, "left");
+  std::string list = LeftoverLine(linked + L"\\" + ExtractFileName(outside)) + LeftoverLine(genuine);
+  WriteFileBytes(LeftoverRecord(), list);
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + linked + L"\\\""), 0u);
+  EXPECT_EQ(ReadFileBytes(outside), "left");
+  EXPECT_FALSE(FileExists(genuine));
+  RemoveFolderLink(linked);
+  DeleteFileW(LeftoverRecord().c_str());
+}
+
 TEST_F(UpdaterKinds, RestartThatDoesNotStartIsLoggedSo) {
   EXPECT_EQ(RunUpdater(L"99999999 X \"" + Work + L"missing.exe\" \" \" \"" + Comps + L"\""), 0u);
   std::string log = Log();
@@ -507,3 +525,90 @@ TEST(UpdaterArguments, QuotesAndBackslashes) {
 }
 
 }  // namespace
+
+// The Documents folder comes from the user's registry, which any program of
+// the user can point anywhere, and can be made a link while the updater
+// runs.
+class UpdaterDocuments : public UpdaterLog {
+ protected:
+  static constexpr const wchar_t* kShellFolders =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  void SetUp() override {
+    UpdaterLog::SetUp();
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, &key), ERROR_SUCCESS);
+    wchar_t buf[MAX_PATH * 2];
+    DWORD size = sizeof buf;
+    Saved = RegQueryValueExW(key, L"Personal", nullptr, &SavedType, reinterpret_cast<BYTE*>(buf), &size) ==
+            ERROR_SUCCESS;
+    if (Saved) SavedValue.assign(buf, size / sizeof(wchar_t));
+    RegCloseKey(key);
+  }
+  void TearDown() override {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+      if (Saved)
+        RegSetValueExW(key, L"Personal", 0, SavedType, reinterpret_cast<const BYTE*>(SavedValue.data()),
+                       static_cast<DWORD>(SavedValue.size() * sizeof(wchar_t)));
+      else
+        RegDeleteValueW(key, L"Personal");
+      RegCloseKey(key);
+    }
+    SetEnvironmentVariableW(L"VANTREL_SWAP_FOLDER", nullptr);
+    SetEnvironmentVariableW(L"VANTREL_SWAP_LINK_TO", nullptr);
+    UpdaterLog::TearDown();
+  }
+  // Points the user's Documents folder at Folder.
+  void PointDocuments(const String& Folder) {
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    String value = ExcludeTrailingPathDelimiter(Folder);
+    RegSetValueExW(key, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    ASSERT_TRUE(SameText(IncludeTrailingPathDelimiter(UserFolder(TUserFolder::ufDocuments)), Folder))
+        << "the Documents folder does not follow the registry here";
+  }
+  bool Saved = false;
+  DWORD SavedType = REG_EXPAND_SZ;
+  String SavedValue;
+};
+
+TEST_F(UpdaterDocuments, PointedAtAnotherFolderItTakesOnlyALogName) {
+  // The application's folder stands for a folder only administrators write.
+  PointDocuments(App);
+  for (const String& name : {String(L"winmm.dll"), String(L"Vantrel.exe"), String(L"notes")}) {
+    SCOPED_TRACE(WideToAnsi(name));
+    WriteFileBytes(App + L"WUPDATE.INI", HandOver(name));
+    EXPECT_EQ(RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"", App), 0u);
+    EXPECT_FALSE(FileExists(App + name));
+    EXPECT_NE(ReadFileBytes(App + L"WUPDATE.LOG").find("[000] UPD v2.0.4.0 started"), std::string::npos);
+    EXPECT_FALSE(FileExists(App + L"WUPDATE.INI"));
+  }
+}
+
+TEST_F(UpdaterDocuments, MadeALinkDuringTheRunItGetsNoLaterLine) {
+  String docs = Work + L"docs\\";
+  ForceDirectories(docs);
+  PointDocuments(docs);
+  WriteFileBytes(docs + L"WUPDATE.INI", HandOver(L"vantrel_swap.log"));
+  // A component that the updater runs moves the folder aside and leaves a
+  // link to another folder in its place.
+  ASSERT_TRUE(CopyFileW(Fixture(L"folder_swap.exe").c_str(), (Comps + L"swap.exe").c_str(), FALSE));
+  SetEnvironmentVariableW(L"VANTREL_SWAP_FOLDER", docs.c_str());
+  SetEnvironmentVariableW(L"VANTREL_SWAP_LINK_TO", Other.c_str());
+  EXPECT_EQ(RunIn(L"\"" + Updater() + L"\" 99999999 L \"" + Work + L"missing.exe\" \" \" \"" + Comps + L"\" swap.exe",
+                  App),
+            0u);
+  String moved = Work + L"docs.moved\\";
+  ASSERT_TRUE(DirectoryExists(moved)) << "the component did not run";
+  bool linked = RemoveFolderLink(ExcludeTrailingPathDelimiter(docs));
+  EXPECT_TRUE(linked) << "the component made no link";
+  // The lines before the move went into the folder fixed at the hand-over;
+  // none after it went anywhere: the link's folder got no file.
+  std::string log = ReadFileBytes(moved + L"vantrel_swap.log");
+  EXPECT_NE(log.find("[000] Upd execute swap.exe"), std::string::npos) << log;
+  EXPECT_EQ(log.find("UPD restart"), std::string::npos) << log;
+  EXPECT_EQ(NamesIn(Other), std::vector<String>{L"victim.log"});
+  EXPECT_EQ(ReadFileBytes(Victim), "precious\r\n");
+}

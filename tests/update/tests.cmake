@@ -28,6 +28,10 @@ add_custom_target(update_fixture_files DEPENDS ${UPDATE_FIXTURES}/files.cab)
 add_executable(update_patcher update/fixtures/patcher.cpp)
 target_link_options(update_patcher PRIVATE -municode)
 set_target_properties(update_patcher PROPERTIES OUTPUT_NAME patcher RUNTIME_OUTPUT_DIRECTORY ${UPDATE_FIXTURES})
+add_executable(update_folder_swap update/fixtures/folder_swap.cpp)
+target_link_options(update_folder_swap PRIVATE -municode)
+target_link_libraries(update_folder_swap PRIVATE testlinks base)
+set_target_properties(update_folder_swap PROPERTIES OUTPUT_NAME folder_swap RUNTIME_OUTPUT_DIRECTORY ${UPDATE_FIXTURES})
 
 # update_versioned(target name v1 v2 v3 v4 SOURCES...): a program NAME.exe in
 # the fixtures folder whose version information is v1.v2.v3.v4.
@@ -50,7 +54,7 @@ foreach(v 1 2)
   target_link_options(update_handover_v${v} PRIVATE -municode)
   target_link_libraries(update_handover_v${v} PRIVATE update updater_res)
 endforeach()
-add_custom_target(update_fixtures DEPENDS update_fixture_files update_patcher update_versioned_12 update_versioned_20
+add_custom_target(update_fixtures DEPENDS update_fixture_files update_patcher update_folder_swap update_versioned_12 update_versioned_20
   update_handover_v1 update_handover_v2 wusetup)
 add_dependencies(update_testsupport update_fixtures)
 

@@ -26,9 +26,17 @@ bool VolumeRoot(const String& Final) {
 
 }  // namespace
 
-bool OrdinaryFile(const BY_HANDLE_FILE_INFORMATION& Info) {
-  return !(Info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-         Info.nNumberOfLinks == 1;
+bool IsNameSurrogate(HANDLE H, const BY_HANDLE_FILE_INFORMATION& Info) {
+  if (!(Info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  // A reparse point that cannot be told counts as a link.
+  if (!GetFileInformationByHandleEx(H, FileAttributeTagInfo, &tag, sizeof tag)) return true;
+  return IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+bool OrdinaryFile(HANDLE H, const BY_HANDLE_FILE_INFORMATION& Info) {
+  return !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Info.nNumberOfLinks == 1 &&
+         !IsNameSurrogate(H, Info);
 }
 
 String FinalPath(HANDLE H) {
@@ -88,13 +96,23 @@ std::vector<TGuardedFolder> GuardedFolders(const std::vector<String>& Folders) {
   return result;
 }
 
+bool ReachedByNoLink(const TGuardedFolder& Folder) {
+  String text = ExcludeTrailingPathDelimiter(Folder.Text);
+  std::vector<wchar_t> buf(kMaxFinalPath);
+  DWORD n = GetLongPathNameW(text.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+  if (n == 0 || n >= buf.size()) return false;
+  String longText(buf.data(), n);
+  String plain = StartsWithName(longText, L"\\\\") ? L"\\\\?\\UNC\\" + longText.substr(2) : L"\\\\?\\" + longText;
+  return SameName(IncludeTrailingPathDelimiter(plain), Folder.Final);
+}
+
 bool LiesAt(HANDLE H, const TGuardedFolder& Folder, const String& Rest) {
   String final = FinalPath(H);
   return !final.empty() && SameName(final, Folder.Final + Rest);
 }
 
 bool OrdinaryDiskFile(HANDLE H, BY_HANDLE_FILE_INFORMATION& Info) {
-  return GetFileType(H) == FILE_TYPE_DISK && GetFileInformationByHandle(H, &Info) && OrdinaryFile(Info);
+  return GetFileType(H) == FILE_TYPE_DISK && GetFileInformationByHandle(H, &Info) && OrdinaryFile(H, Info);
 }
 
 bool DeleteByHandle(HANDLE H) {

@@ -24,9 +24,14 @@ struct TFileHandle {
   bool Valid() const { return H != INVALID_HANDLE_VALUE; }
 };
 
-// An ordinary file of one name: no folder, no link, no file that another
-// name reaches too.
-bool OrdinaryFile(const BY_HANDLE_FILE_INFORMATION& Info);
+// Whether the open file H is a link of the file system (a symbolic link,
+// a junction: a reparse point that names another path). A reparse point
+// that is no link (a cloud placeholder, a compressed or deduplicated file)
+// is the file itself.
+bool IsNameSurrogate(HANDLE H, const BY_HANDLE_FILE_INFORMATION& Info);
+// The open file H (Info: what the system says of it) is an ordinary file
+// of one name: no folder, no link, no file that another name reaches too.
+bool OrdinaryFile(HANDLE H, const BY_HANDLE_FILE_INFORMATION& Info);
 
 // The path of the open file or folder H as the system resolves it (every
 // link on the way followed; "\\?\C:\..." or "\\?\UNC\..."), "" when it
@@ -57,6 +62,10 @@ struct TGuardedFolder {
 // holds a control character, or that is the root of its volume, counts
 // for none.
 std::vector<TGuardedFolder> GuardedFolders(const std::vector<String>& Folders);
+
+// Whether a trusted folder is reached by no link: the system resolves its
+// full path to that very path (long names compared).
+bool ReachedByNoLink(const TGuardedFolder& Folder);
 
 // Whether the open file H lies in Folder by the names Rest (PlainNames):
 // its final path is the folder's final path followed by Rest.

@@ -57,7 +57,7 @@ bool Identify(TLeftover& Entry, bool Ordinary = true) {
   if (!h.Valid()) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h.H, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      (Ordinary && !OrdinaryFile(info)))
+      (Ordinary && !OrdinaryFile(h.H, info)))
     return false;
   TakeFigures(info, Entry);
   return true;
@@ -217,7 +217,7 @@ TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TGuardedFolder>&
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TRemoval::rmForgotten : TRemoval::rmStays;
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h.H, &info) || !OrdinaryFile(info) || !SameFigures(info, Entry))
+  if (!GetFileInformationByHandle(h.H, &info) || !OrdinaryFile(h.H, info) || !SameFigures(info, Entry))
     return TRemoval::rmForgotten;
   // Where the file truly lies: below a folder of the update by the very
   // names of the line, no link on the way.
@@ -282,11 +282,12 @@ void RemoveLeftovers(const std::vector<String>& Folders) {
   if (!record.empty()) RemoveLeftovers(record, Folders);
 }
 
-void RemoveLeftovers(const String& Record, const std::vector<String>& Folders) {
+namespace {
+// Goes through the list Record with the folders of the update fixed.
+void RemoveListed(const String& Record, const std::vector<TGuardedFolder>& folders) {
   std::lock_guard<std::mutex> lock(gRecordLock);
   std::vector<TLeftover> entries = ReadRecord(Record);
   if (entries.empty()) return;
-  std::vector<TGuardedFolder> folders = GuardedFolders(Folders);
   std::vector<TLeftover> staying;
   bool changed = false;
   for (const TLeftover& e : entries) {
@@ -297,4 +298,14 @@ void RemoveLeftovers(const String& Record, const std::vector<String>& Folders) {
       changed = true;
   }
   if (changed && gWriteList) WriteRecord(Record, staying);
+}
+}  // namespace
+
+void RemoveLeftoversIn(const std::vector<TGuardedFolder>& Folders) {
+  String record = LeftoverRecord();
+  if (!record.empty()) RemoveListed(record, Folders);
+}
+
+void RemoveLeftovers(const String& Record, const std::vector<String>& Folders) {
+  RemoveListed(Record, GuardedFolders(Folders));
 }

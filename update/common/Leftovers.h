@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/Types.h"
+#include "update/common/GuardedFiles.h"
 
 // Deletes Name, a temp file of a replacement (read-only or hidden as it
 // may be). One that cannot go now is left for later as above. True when
@@ -41,6 +42,9 @@ bool DeleteOrLeave(const String& Name);
 void RemoveLeftovers(const std::vector<String>& Folders);
 // The same for the list Record.
 void RemoveLeftovers(const String& Record, const std::vector<String>& Folders);
+// The same for folders fixed beforehand (GuardedFolders): a folder that
+// has become a link since leads a line nowhere.
+void RemoveLeftoversIn(const std::vector<TGuardedFolder>& Folders);
 
 // Whether this process writes the list (on by default). The updater, which
 // runs with administrator rights, turns it off: it reads the list and

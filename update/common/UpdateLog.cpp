@@ -1,5 +1,7 @@
 #include "update/common/UpdateLog.h"
 
+#include <winternl.h>
+
 #include <algorithm>
 
 #include "base/FileUtils.h"
@@ -56,26 +58,65 @@ bool IsLogFileName(const String& Path) {
   return ext == L".LOG" || ext == L".TXT";
 }
 
-// A folder's full path with a trailing backslash when it is a folder that
-// may hold the log (GuardedFolders), else "".
-String FolderText(const String& Folder) {
+// The folder of Folder as GuardedFolders fixes it, or one with empty texts.
+TGuardedFolder Guarded(const String& Folder) {
   std::vector<TGuardedFolder> folders = GuardedFolders({Folder});
-  return folders.empty() ? String() : folders[0].Text;
+  return folders.empty() ? TGuardedFolder{} : folders[0];
+}
+
+constexpr ULONG kFileCreated = 2;  // what NtCreateFile reports of a file it made
+
+// Opens Rest relative to the open folder Folder, never following a link at
+// its own name; made when missing. Made tells whether it was.
+HANDLE OpenBelow(HANDLE Folder, const String& Rest, bool& Made) {
+  Made = false;
+  auto open = [&](ACCESS_MASK Access, ULONG Disposition, IO_STATUS_BLOCK& Status) {
+    UNICODE_STRING name;
+    name.Buffer = const_cast<wchar_t*>(Rest.c_str());
+    name.Length = static_cast<USHORT>(Rest.size() * sizeof(wchar_t));
+    name.MaximumLength = name.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, Folder, nullptr);
+    HANDLE h = nullptr;
+    NTSTATUS status = NtCreateFile(&h, Access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &Status, nullptr,
+                                   FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, Disposition,
+                                   FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
+                                   nullptr, 0);
+    return status >= 0 ? h : INVALID_HANDLE_VALUE;
+  };
+  if (Rest.empty() || Rest.size() > 32767) return INVALID_HANDLE_VALUE;
+  IO_STATUS_BLOCK status{};
+  HANDLE h = open(FILE_APPEND_DATA, FILE_OPEN, status);
+  if (h != INVALID_HANDLE_VALUE) return h;
+  // Made new: with the right to take it away again.
+  h = open(FILE_APPEND_DATA | DELETE, FILE_CREATE, status);
+  Made = h != INVALID_HANDLE_VALUE && status.Information == kFileCreated;
+  return h;
 }
 
 }  // namespace
 
 TUpdaterLog::TUpdaterLog(const String& Name, const String& AppFolder, const String& Documents) {
-  const String documents = FolderText(Documents), app = FolderText(AppFolder);
+  Place(Name, AppFolder, Guarded(Documents), Guarded(AppFolder));
+}
+
+TUpdaterLog::TUpdaterLog(const String& Name, const String& AppFolder, const TGuardedFolder& Documents,
+                         const TGuardedFolder& App) {
+  Place(Name, AppFolder, Documents, App);
+}
+
+void TUpdaterLog::Place(const String& Name, const String& AppFolder, const TGuardedFolder& Documents,
+                        const TGuardedFolder& App) {
   // Documents holds a log by its bare name only; the application's folder
   // holds one in it or in a folder below it.
   const struct {
-    const String& Folder;
+    const TGuardedFolder& Folder;
     bool OneName;
-  } places[] = {{documents, true}, {app, false}};
+  } places[] = {{Documents, true}, {App, false}};
+  const String& app = App.Text;
   auto place = [&](const String& LogName) {
     if (HasControlCharacter(LogName)) return false;
-    String path = PlaceLogFile(LogName, AppFolder, ExcludeTrailingPathDelimiter(documents));
+    String path = PlaceLogFile(LogName, AppFolder, ExcludeTrailingPathDelimiter(Documents.Text));
     // Separators as the system takes them: "/" is one too, and a run of
     // them is one (a leading pair, a share, never matches a folder).
     std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -87,48 +128,45 @@ TUpdaterLog::TUpdaterLog(const String& Name, const String& AppFolder, const Stri
     bool rooted = (!path.empty() && path[0] == L'\\') || (path.size() >= 2 && path[1] == L':');
     if (!rooted && !app.empty()) path = app + path;
     for (const auto& p : places) {
-      if (p.Folder.empty() || path.size() <= p.Folder.size() || !StartsWithName(path, p.Folder)) continue;
-      String rest = path.substr(p.Folder.size());
+      const String& folder = p.Folder.Text;
+      if (folder.empty() || path.size() <= folder.size() || !StartsWithName(path, folder)) continue;
+      String rest = path.substr(folder.size());
       // No folder is made for the log: a name in a folder that does not
       // exist is no place for it.
       size_t slash = rest.rfind(L'\\');
       if (!PlainNames(rest, p.OneName) ||
-          (slash != String::npos && !DirectoryExists(p.Folder + rest.substr(0, slash))))
+          (slash != String::npos && !DirectoryExists(folder + rest.substr(0, slash))))
         continue;
-      // Beside the program only a text file: never a name the system loads
-      // or runs from there (a library the program imports, the program).
-      if (!p.OneName && !IsLogFileName(rest)) continue;
+      // Only a text file: never a name the system loads or runs (a
+      // library beside a program, a program), wherever the folder is.
+      if (!IsLogFileName(rest)) continue;
       FFolder = p.Folder;
       FRest = rest;
       return true;
     }
     return false;
   };
-  if (!place(Name)) place(L"WUPDATE.LOG");
+  if (!place(Name) && !place(L"WUPDATE.LOG")) return;
+  // The folder itself, held for the log's life: each line is opened in it,
+  // whatever its path leads to by then.
+  HANDLE h = CreateFileW(FFolder.Text.c_str(), FILE_TRAVERSE | FILE_ADD_FILE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  FFolderHandle.reset(h, [](void* p) { CloseHandle(p); });
+  // The folder opened must be the one fixed: not one that a link put in
+  // its place meanwhile.
+  if (!SameName(IncludeTrailingPathDelimiter(FinalPath(h)), FFolder.Final)) FFolderHandle.reset();
 }
 
 bool TUpdaterLog::Append(const String& Line) const {
-  if (FFolder.empty() || FRest.empty()) return false;
-  std::vector<TGuardedFolder> folders = GuardedFolders({FFolder});
-  if (folders.empty()) return false;
-  const TGuardedFolder& folder = folders[0];
-  String path = folder.Text + FRest;
-  const DWORD access = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE opened =
-      CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (!FFolderHandle || FRest.empty()) return false;
   bool made = false;
-  if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
-    // Never through a link at the name, whatever it leads to.
-    opened = CreateFileW(path.c_str(), access | DELETE, share, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    made = opened != INVALID_HANDLE_VALUE;
-  }
-  TFileHandle h(opened);
+  TFileHandle h(OpenBelow(FFolderHandle.get(), FRest, made));
   if (!h.Valid()) return false;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!OrdinaryDiskFile(h.H, info) || !LiesAt(h.H, folder, FRest)) {
-    // Made through a link on the way: the new file goes again.
+  if (!OrdinaryDiskFile(h.H, info) || !LiesAt(h.H, FFolder, FRest)) {
+    // A folder moved, or a link on the way: the new file goes again.
     if (made) DeleteByHandle(h.H);
     return false;
   }

@@ -2,7 +2,10 @@
 // update component and the updater program write to the same file.
 #pragma once
 
+#include <memory>
+
 #include "base/Types.h"
+#include "update/common/GuardedFiles.h"
 
 // The log file of Name: every "{APP}" (any case) becomes AppFolder (with a
 // trailing backslash); a bare name (no "\", "/" or ":") lies in the user's
@@ -20,29 +23,41 @@ String LogTimeStamp(bool Milliseconds = false);
 
 // The updater's log. The updater runs with administrator rights and takes
 // the log's name from the hand-over file, which any program of the user
-// can write: the log goes only where a log name of the update component
-// leads, a bare name in the Documents folder or a name in the
-// application's folder or below it ("{APP}\name", a full path there, or a
-// path relative to it) in a folder that exists, there only a ".log" or
-// ".txt" file. Any other name (a path elsewhere, "..", a device, a stream,
-// a share, a control character, a folder that does not exist, another
-// kind of file beside the program) gives the default "WUPDATE.LOG" in the
-// Documents folder.
+// can write, and the Documents folder from the user's registry, which any
+// program of the user can point anywhere: the log goes only where a log
+// name of the update component leads, a bare name in the Documents folder
+// or a name in the application's folder or below it ("{APP}\name", a full
+// path there, or a path relative to it) in a folder that exists, and only
+// a ".log" or ".txt" file. Any other name (a path elsewhere, "..", a
+// device, a stream, a share, a control character, a folder that does not
+// exist, another kind of file) gives the default "WUPDATE.LOG" in the
+// Documents folder. The folder is fixed when the log is placed: it is held
+// open, each line opens the file relative to it, and a folder that has
+// moved since (made a link, renamed) gets no line.
 class TUpdaterLog {
  public:
   TUpdaterLog(const String& Name, const String& AppFolder, const String& Documents);
+  // The same with the folders fixed beforehand (GuardedFolders; an empty
+  // text for none).
+  TUpdaterLog(const String& Name, const String& AppFolder, const TGuardedFolder& Documents,
+              const TGuardedFolder& App);
   // The path the log is written to.
-  String FileName() const { return FFolder + FRest; }
+  String FileName() const { return FFolder.Text + FRest; }
   // Appends Line and CR LF in the ANSI code page to the file, made when
   // missing (its folder never is), only when the system opens there,
-  // without following a link at its name, an ordinary disk file of one
-  // name whose final path is the folder's followed by the log's names (no
-  // link or junction on the way). A file made here that lies elsewhere
-  // goes again. False when the line is lost.
+  // relative to the fixed folder and without following a link at its
+  // name, an ordinary disk file of one name whose final path is the fixed
+  // folder's followed by the log's names (no link or junction on the way,
+  // the folder not moved). A file made here that lies elsewhere goes
+  // again. False when the line is lost.
   bool Append(const String& Line) const;
 
  private:
-  // The folder's full path with a trailing backslash, and the log's names
-  // below it.
-  String FFolder, FRest;
+  void Place(const String& Name, const String& AppFolder, const TGuardedFolder& Documents, const TGuardedFolder& App);
+
+  // The folder (full path and final path, with trailing backslashes), held
+  // open, and the log's names below it.
+  TGuardedFolder FFolder;
+  std::shared_ptr<void> FFolderHandle;
+  String FRest;
 };

@@ -228,10 +228,13 @@ bool TUpdater::List(const String& Name, const String& Components) {
 }  // namespace
 
 String TakeHandOver(const String& Folder) {
-  const String fallback = L"WUPDATE.LOG";
   std::vector<TGuardedFolder> folders = GuardedFolders({Folder});
-  if (folders.empty()) return fallback;
-  const TGuardedFolder& folder = folders[0];
+  return folders.empty() ? String(L"WUPDATE.LOG") : TakeHandOver(folders[0]);
+}
+
+String TakeHandOver(const TGuardedFolder& folder) {
+  const String fallback = L"WUPDATE.LOG";
+  if (folder.Text.empty()) return fallback;
   const String name = L"WUPDATE.INI";
   TFileHandle h(CreateFileW((folder.Text + name).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -286,24 +289,34 @@ int RunUpdater(const std::vector<String>& Args) {
   auto arg = [&](size_t i) { return i < Args.size() ? Args[i] : String(); };
   int pid = 0;
   if (!TryStrToInt(arg(1), pid)) return 1;
+  String components = WithSlash(arg(5));
+  String target = WithSlash(GetCurrentDir());
+  // The folders whose leftovers go are fixed now: the application's, and
+  // the components folder only when no link leads to it (a temp folder
+  // that any program of the user could make a link to elsewhere).
+  std::vector<TGuardedFolder> leftoverFolders = GuardedFolders({target});
+  if (leftoverFolders.empty()) leftoverFolders.push_back(TGuardedFolder{});
+  for (const TGuardedFolder& f : GuardedFolders({components}))
+    if (ReachedByNoLink(f)) leftoverFolders.push_back(f);
   String started = LogTimeStamp(true);
   if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid))) {
     WaitForSingleObject(process, INFINITE);
     CloseHandle(process);
   }
   String ended = LogTimeStamp(true);
-  String documents = UserFolder(TUserFolder::ufDocuments);
-  String logName = TakeHandOver(documents);
+  // The Documents folder is fixed as the hand-over is read: the log goes
+  // into that very folder or nowhere.
+  std::vector<TGuardedFolder> documents = GuardedFolders({UserFolder(TUserFolder::ufDocuments)});
+  if (documents.empty()) documents.push_back(TGuardedFolder{});
+  String logName = TakeHandOver(documents[0]);
   Sleep(500);
-  String components = WithSlash(arg(5));
-  String target = WithSlash(GetCurrentDir());
   // What an earlier run could not delete (a program that still ran from
   // an old file put aside) goes now that the application has ended. The
   // list lies in the user's own folder, where any program of the user
-  // writes: through it go only leftovers of the application's folder and
-  // the components folder (or below them).
-  RemoveLeftovers({target, components});
-  TUpdater updater(TUpdaterLog(logName, GetCurrentDir(), documents), arg(2) == L"L");
+  // writes: through it go only leftovers of the folders fixed above (or
+  // below them).
+  RemoveLeftoversIn(leftoverFolders);
+  TUpdater updater(TUpdaterLog(logName, GetCurrentDir(), documents[0], leftoverFolders[0]), arg(2) == L"L");
   updater.Log(L"UPD v2.0.4.0 started");
   updater.Log(L"UPD current directory: " + GetCurrentDir());
   updater.Log(L"UPD waited from " + started + L" to " + ended + L" for application close");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Types.h"
+#include "update/common/GuardedFiles.h"
 
 // The arguments of a command line: separated by blanks; a quoted part loses
 // its quotes and keeps its blanks; a backslash is an ordinary character.
@@ -20,6 +21,8 @@ std::vector<String> SplitUpdaterArguments(const String& CommandLine);
 // final path lies in Folder, of at most 64 KiB. Whatever the system opens
 // there (a link itself too) is deleted; what a link leads to never is.
 String TakeHandOver(const String& Folder);
+// The same in a folder fixed beforehand (GuardedFolders).
+String TakeHandOver(const TGuardedFolder& Folder);
 
 // The whole run for the given arguments (the program first); returns the
 // process exit code.

@@ -199,3 +199,120 @@ TEST_F(AdvSort, TheSortColumnStaysWhenAnotherIsOutOfRange) {
 }
 
 }  // namespace
+
+// A sort whose compare handler raises, or that reads rows by index, on a
+// list without a window and on one with a window.
+struct AdvSortRows : AdvSort {
+  // Eight rows whose second column holds a number out of order.
+  void AddNumberedRows() {
+    const int values[] = {5, 2, 7, 0, 6, 3, 1, 4};
+    for (int i = 0; i < 8; ++i) AddRow(L"r" + std::to_wstring(i), {std::to_wstring(values[i])});
+  }
+  void CheckRowsIntact(const std::vector<String>& Before) {
+    EXPECT_EQ(Captions(), Before);
+    for (int i = 0; i < List->Items()->Count(); ++i) {
+      EXPECT_EQ(List->Items()->Item(i)->Index(), i);
+      EXPECT_EQ(List->Items()->IndexOf(List->Items()->Item(i)), i);
+    }
+    if (List->HandleAllocated()) {
+      for (int i = 0; i < List->Items()->Count(); ++i) {
+        LVITEMW it{};
+        it.mask = LVIF_PARAM;
+        it.iItem = i;
+        SendMessageW(List->Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+        EXPECT_EQ(reinterpret_cast<TListItem*>(it.lParam), List->Items()->Item(i)) << "window row " << i;
+      }
+    }
+  }
+};
+
+TEST_F(AdvSortRows, AHandlerThatRaisesLeavesEveryRowOnceInItsPlace) {
+  // The comparison that raises, by its number; with and without a window.
+  for (bool window : {false, true}) {
+    for (int raiseAt : {1, 2, 5, 9, 14}) {
+      SCOPED_TRACE((window ? "window, raise at " : "no window, raise at ") + std::to_string(raiseAt));
+      List->Items()->Clear();
+      AddNumberedRows();
+      if (window) List->Handle();
+      ASSERT_EQ(List->HandleAllocated(), window);
+      std::vector<String> before = Captions();
+      Style = TSortStyle::ssCustom;
+      int calls = 0;
+      List->OnCustomCompare = [&](TObject*, int, const String& a, const String& b, int& res) {
+        if (++calls == raiseAt) throw Exception(L"cannot read this cell");
+        res = StrToInt(a) - StrToInt(b);
+      };
+      bool raised = false;
+      try {
+        List->SetSortColumn(1);
+      } catch (const Exception& e) {
+        raised = e.Message() == L"cannot read this cell";
+      }
+      EXPECT_TRUE(raised);
+      CheckRowsIntact(before);
+    }
+  }
+  // Freeing the form frees each row once (the heap check watches).
+}
+
+TEST_F(AdvSortRows, ARawHandlerReadsTheRowsInPlaceAndSortsAlikeWithOrWithoutAWindow) {
+  std::vector<std::vector<String>> results;
+  for (bool window : {false, true}) {
+    List->Items()->Clear();
+    AddNumberedRows();
+    if (window) List->Handle();
+    ASSERT_EQ(List->HandleAllocated(), window);
+    std::vector<String> before = Captions();
+    Style = TSortStyle::ssRaw;
+    bool stable = true;
+    List->OnRawCompare = [&](TObject*, int Col, int r1, int r2, int& res) {
+      // Each index still names the row it named before the sort.
+      TListItem* a = List->Items()->Item(r1);
+      TListItem* b = List->Items()->Item(r2);
+      stable = stable && a->Caption() == before[static_cast<size_t>(r1)] && b->Caption() == before[static_cast<size_t>(r2)];
+      res = StrToInt(a->SubItems()->Strings(Col)) - StrToInt(b->SubItems()->Strings(Col));
+    };
+    List->SetSortColumn(1);
+    EXPECT_TRUE(stable) << (window ? "with a window" : "without a window");
+    results.push_back(Captions());
+    CheckRowsIntact(results.back());
+  }
+  std::vector<String> expected{L"r3", L"r6", L"r1", L"r5", L"r7", L"r0", L"r4", L"r2"};
+  EXPECT_EQ(results[0], expected);
+  EXPECT_EQ(results[1], expected);
+}
+
+TEST_F(AdvSortRows, AHandlerThatFreesTheListEndsTheSortThere) {
+  for (bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window" : "no window");
+    if (!List) {
+      List = new TAdvListView(Form);
+      List->SetParent(Form);
+      List->SetViewStyle(TViewStyle::vsReport);
+      AddColumns({80, 80});
+    }
+    AddNumberedRows();
+    if (window) List->Handle();
+    TFreeWatch watch(List);
+    // What runs after the free is counted here, outside the list.
+    int comparesAfterFree = 0, sortDone = 0;
+    bool freed = false;
+    List->OnGetFormat = [&](TObject*, int, TSortStyle& S, String&, String&) {
+      if (freed) ++comparesAfterFree;
+      S = TSortStyle::ssCustom;
+    };
+    List->OnCustomCompare = [&](TObject* Sender, int, const String&, const String&, int& res) {
+      res = 1;
+      if (!freed) {
+        freed = true;
+        static_cast<TAdvListView*>(Sender)->Free();
+      }
+    };
+    List->OnSortDone = [&](TObject*, int) { ++sortDone; };
+    List->SetSortColumn(1);
+    EXPECT_TRUE(watch.Freed());
+    EXPECT_EQ(comparesAfterFree, 0);
+    EXPECT_EQ(sortDone, 0);
+    List = nullptr;
+  }
+}

@@ -192,24 +192,32 @@ int TAdvListView::SortCompare(TListItem* Item1, TListItem* Item2) {
 }
 
 void TAdvListView::Sort() {
-  CustomSort([this](TListItem* a, TListItem* b, LPARAM) { return SortCompare(a, b); }, 0);
+  // A compare handler that frees the list ends the sort in CustomSort, and
+  // this goes no further either.
+  if (!CustomSort([this](TListItem* a, TListItem* b, LPARAM) { return SortCompare(a, b); }, 0)) return;
   RepaintHeader();
 }
 
 void TAdvListView::SetSortColumn(int Value) {
   gCompareColumn = Value - 1;
   FSortColumn = Value;
-  SortWithEvents(Value);
-  ShowSortIndicator(Value);
+  InOwnFrame(this, [&] {
+    SortWithEvents(Value);
+    ShowSortIndicator(Value);
+  });
 }
 
 void TAdvListView::SortWithEvents(int Column) {
-  bool enable = true;
-  if (OnSortStart) OnSortStart(this, Column, enable);
-  if (!enable) return;
-  SortOnColumn(Column);
-  for (int i = 0; i < Columns()->Count(); ++i) ApplyColumnAlignment(i);
-  if (OnSortDone) OnSortDone(this, Column);
+  // Runs handlers and goes on after them: a handler that frees the list
+  // ends it (the header click that started it too).
+  InOwnFrame(this, [&] {
+    bool enable = true;
+    if (OnSortStart) OnSortStart(this, Column, enable);
+    if (!enable) return;
+    SortOnColumn(Column);
+    for (int i = 0; i < Columns()->Count(); ++i) ApplyColumnAlignment(i);
+    if (OnSortDone) OnSortDone(this, Column);
+  });
 }
 
 void TAdvListView::SetSortDirection(TSortDirection Value) {
