@@ -178,6 +178,9 @@ void TSmsBoxForm::InOneUpdate(const std::function<void()>& Change) {
   items->BeginUpdate();
   try {
     Change();
+  } catch (const EControlFreed&) {
+    // The control is gone: nothing of it is touched.
+    throw;
   } catch (...) {
     items->EndUpdate();
     throw;

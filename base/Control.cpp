@@ -203,10 +203,14 @@ String TControl::Text() { return FText; }
 
 void TControl::SetText(const String& Value) {
   if (Text() == Value) return;
-  TMessage m{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()), 0};
-  FText = Value;
-  Deliver(m);
-  Perform(CM_TEXTCHANGED);
+  // An edit's OnChange runs inside: one that frees the control ends the
+  // setter before the text-changed notice.
+  InOwnFrame(this, [&] {
+    TMessage m{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()), 0};
+    FText = Value;
+    Deliver(m);
+    Perform(CM_TEXTCHANGED);
+  });
 }
 
 void TControl::SetShowHint(bool Value) {

@@ -536,45 +536,58 @@ TModalResult TCustomForm::ShowModal() {
   if (GetCapture()) SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   HWND activeBefore = GetActiveWindow();
-  FModal = true;
   DisabledWindows disabled{Handle(), {}};
   EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(&disabled));
-  auto restore = [&] {
-    for (HWND h : disabled.List)
-      if (IsWindow(h)) EnableWindow(h, TRUE);
-  };
-  try {
-    // The loop is a boundary: the code that runs it resumes when it ends.
-    TDispatchBoundary loop;
-    Show();
-    SetActiveWindow(FHandle);
-    FModalResult = mrNone;
-    do {
-      Application->HandleMessage();
-      if (Application->Terminated()) {
-        FModalResult = mrCancel;
-      } else if (FModalResult != mrNone) {
-        // Closing the dialog: it may still refuse.
-        TCloseAction action = TCloseAction::caHide;
-        if (!CloseQuery()) {
-          FModalResult = mrNone;
-        } else {
-          DoClose(action);
-          if (action == TCloseAction::caNone) FModalResult = mrNone;
+  // What is left to do whatever becomes of the form: the other windows are
+  // enabled again and the active one activated again.
+  struct TRestore {
+    DisabledWindows& Disabled;
+    HWND ActiveBefore;
+    ~TRestore() {
+      for (HWND h : Disabled.List)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+      if (ActiveBefore && IsWindow(ActiveBefore) && !GetActiveWindow()) SetActiveWindow(ActiveBefore);
+    }
+  } restore{disabled, activeBefore};
+  TModalResult result = mrCancel;
+  // The loop is the form's own: a handler of the dialog (a button's click,
+  // a timer) that frees it, its owner or its parent ends the loop at the
+  // round's end without touching it, and the dialog answers mrCancel.
+  bool ended = InOwnFrame(this, [&] {
+    FModal = true;
+    try {
+      Show();
+      SetActiveWindow(FHandle);
+      FModalResult = mrNone;
+      do {
+        Application->HandleMessage();
+        dispatch_frames::Resume();
+        if (Application->Terminated()) {
+          FModalResult = mrCancel;
+        } else if (FModalResult != mrNone) {
+          // Closing the dialog: it may still refuse.
+          TCloseAction action = TCloseAction::caHide;
+          if (!CloseQuery()) {
+            FModalResult = mrNone;
+          } else {
+            DoClose(action);
+            if (action == TCloseAction::caNone) FModalResult = mrNone;
+          }
         }
-      }
-    } while (FModalResult == mrNone);
-  } catch (...) {
-    restore();
+      } while (FModalResult == mrNone);
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (...) {
+      FModal = false;
+      Hide();
+      throw;
+    }
     FModal = false;
     Hide();
-    throw;
-  }
-  restore();
-  FModal = false;
-  Hide();
-  if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
-  TModalResult result = FModalResult;
+    if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);
+    result = FModalResult;
+  });
+  if (!ended) return mrCancel;
   dispatch_frames::Resume();
   return result;
 }
@@ -1052,6 +1065,14 @@ void TApplication::Terminate() {
   if (FTerminateRequested) return;
   FTerminateRequested = true;
   PostQuitMessage(0);
+}
+
+void HandlePlatformException(TObject* Sender) noexcept {
+  try {
+    if (Application) Application->HandleException(Sender ? Sender : Application);
+  } catch (...) {
+    // Nothing goes back to the platform.
+  }
 }
 
 void TApplication::HandleException(TObject* Sender) {

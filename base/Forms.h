@@ -376,6 +376,22 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+// Runs Body for the platform: a hook, a timer procedure, a window procedure
+// that we put under a window of another's, a callback. Body runs as a
+// boundary frame (the code of a control it runs goes as a frame of that
+// control: InOwnFrame), and every exception it lets out goes to the
+// application's handler, never into the platform's code.
+void HandlePlatformException(TObject* Sender) noexcept;
+template <class F>
+void RunForPlatform(TObject* Sender, F&& Body) noexcept {
+  TDispatchBoundary boundary;
+  try {
+    Body();
+  } catch (...) {
+    HandlePlatformException(Sender);
+  }
+}
 extern TScreen* Screen;
 
 // Start-up and finalisation of the GUI layer (application object, screen,

@@ -864,3 +864,17 @@ void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (!FHandle) return;
   DrawIconEx(ACanvas->Handle(), Rect.left, Rect.top, FHandle, Rect.Width(), Rect.Height(), 0, nullptr, DI_NORMAL);
 }
+
+TCanvasOnDC::TCanvasOnDC(TComponent* Owner, TCanvas* Canvas, HDC DC, HWND Window)
+    : FWatch(Owner), FCanvas(Canvas), FDC(DC), FWindow(Window) {
+  FCanvas->Lock();
+  FCanvas->SetHandle(DC);
+}
+
+TCanvasOnDC::~TCanvasOnDC() {
+  if (!FWatch.Freed()) {
+    FCanvas->SetHandle(nullptr);
+    FCanvas->Unlock();
+  }
+  if (FWindow) ReleaseDC(FWindow, FDC);
+}

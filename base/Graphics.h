@@ -207,6 +207,25 @@ class TCanvas : public TPersistent {
   CRITICAL_SECTION FLock;
 };
 
+// A control's canvas drawn on a device context for the time of a scope:
+// locked and put on DC, then taken off and unlocked on every way out. When
+// a handler frees Owner (and the canvas with it) meanwhile, the end
+// touches neither; a DC taken from a window (Window) goes back to that
+// window by its handle, never by asking the control.
+class TCanvasOnDC {
+ public:
+  TCanvasOnDC(TComponent* Owner, TCanvas* Canvas, HDC DC, HWND Window = nullptr);
+  ~TCanvasOnDC();
+  TCanvasOnDC(const TCanvasOnDC&) = delete;
+  TCanvasOnDC& operator=(const TCanvasOnDC&) = delete;
+
+ private:
+  TFreeWatch FWatch;
+  TCanvas* FCanvas;
+  HDC FDC;
+  HWND FWindow;
+};
+
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 enum class TTransparentMode { tmAuto, tmFixed };
 

@@ -613,18 +613,9 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
   if (s & CDIS_INDETERMINATE) state.Include(C::cdsIndeterminate);
   HDC dc = Draw->nmcd.hdc;
   bool defaultDraw = true;
-  FCanvas->Lock();
   FCanvas->FreeHandle();
-  FCanvas->SetHandle(dc);
-  struct TRelease {
-    TCanvas* c;
-    ~TRelease() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  };
   {
-    TRelease release{FCanvas};
+    TCanvasOnDC onDC(this, FCanvas, dc);
     FCanvas->Font()->Assign(FFont);
     FCanvas->Brush()->SetColor(FColor);
     defaultDraw = CustomDrawItem(item, state, TCustomDrawStage::cdPrePaint);

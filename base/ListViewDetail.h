@@ -8,7 +8,14 @@
 
 namespace listview_detail {
 
-inline LRESULT Send(HWND h, UINT Msg, WPARAM W = 0, LPARAM L = 0) { return SendMessageW(h, Msg, W, L); }
+// A send to the list's window: the window runs our handlers (a selection's
+// OnSelectItem, OnEditing), so the send is a resume point: the list's code
+// that made it goes no further when a handler freed the list.
+inline LRESULT Send(HWND h, UINT Msg, WPARAM W = 0, LPARAM L = 0) {
+  LRESULT result = SendMessageW(h, Msg, W, L);
+  dispatch_frames::Resume();
+  return result;
+}
 
 inline int ColumnFormat(TAlignment Alignment) {
   switch (Alignment) {

@@ -679,22 +679,30 @@ void TPopupMenu::DoPopup(TObject* Sender) {
 }
 
 void TPopupMenu::Popup(int X, int Y) {
-  DoPopup(this);
-  UINT flags = 0;
-  switch (FAlignment) {
-    case TPopupAlignment::paLeft: flags |= TPM_LEFTALIGN; break;
-    case TPopupAlignment::paRight: flags |= TPM_RIGHTALIGN; break;
-    case TPopupAlignment::paCenter: flags |= TPM_CENTERALIGN; break;
-  }
-  flags |= FTrackButton == TTrackButton::tbLeftButton ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON;
-  if (IsRightToLeft()) flags |= TPM_LAYOUTRTL;
-  HMENU menu = Handle();
-  {
-    // The menu's loop is a boundary: the code that opened it resumes when
-    // it closes, and a control of that code freed meanwhile goes no
-    // further.
-    TDispatchBoundary loop;
-    TrackPopupMenu(menu, flags, X, Y, 0, PopupList.Window(), nullptr);
-  }
+  // The menu's own method: a handler that frees the menu or its owner
+  // (OnPopup, or what runs while the menu is open: a form released, a
+  // timer) ends it there, and nothing of the menu is touched after.
+  if (!InOwnFrame(this, [&] {
+        DoPopup(this);
+        UINT flags = 0;
+        switch (FAlignment) {
+          case TPopupAlignment::paLeft: flags |= TPM_LEFTALIGN; break;
+          case TPopupAlignment::paRight: flags |= TPM_RIGHTALIGN; break;
+          case TPopupAlignment::paCenter: flags |= TPM_CENTERALIGN; break;
+        }
+        flags |= FTrackButton == TTrackButton::tbLeftButton ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON;
+        if (IsRightToLeft()) flags |= TPM_LAYOUTRTL;
+        HMENU menu = Handle();
+        {
+          // The platform's loop is a boundary: the menu's code resumes when
+          // it closes.
+          TDispatchBoundary loop;
+          TrackPopupMenu(menu, flags, X, Y, 0, PopupList.Window(), nullptr);
+        }
+        dispatch_frames::Resume();
+      }))
+    return;
+  // The code that opened the menu resumes: a control of it freed meanwhile
+  // goes no further.
   dispatch_frames::Resume();
 }

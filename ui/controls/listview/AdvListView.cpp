@@ -432,6 +432,9 @@ void TAdvListView::ClearInit(int r, int c) {
     try {
       while (Columns()->Count() < c) Columns()->Add();
       for (int k = 0; k < c; ++k) Columns()->Items(k)->SetCaption(String());
+    } catch (const EControlFreed&) {
+      // The control is gone: nothing of it is touched.
+      throw;
     } catch (...) {
       Columns()->EndUpdate();
       throw;
@@ -445,6 +448,9 @@ void TAdvListView::ClearInit(int r, int c) {
         item->SetSubItemImages(k, -1);
       }
     }
+  } catch (const EControlFreed&) {
+    // The control is gone: nothing of it is touched.
+    throw;
   } catch (...) {
     Items()->EndUpdate();
     throw;
@@ -762,6 +768,12 @@ void TAdvListView::CutSelectionToClipboard() {
 }
 
 void TAdvListView::PasteFromClipboard() {
+  // The rows' selection runs OnSelectItem: a handler that frees the list
+  // ends the paste there.
+  InOwnFrame(this, [&] { PasteText(); });
+}
+
+void TAdvListView::PasteText() {
   if (!Clipboard()->HasFormat(CF_UNICODETEXT) && !Clipboard()->HasFormat(CF_TEXT)) return;
   String text = Clipboard()->AsText();
   if (FSubItemSelect || FSubItemEdit) {
@@ -833,6 +845,12 @@ void TAdvListView::SwapItems(int aIdx1, int aIdx2) {
 
 void TAdvListView::MoveItem(int aIdx1, int aIdx2) {
   if (aIdx1 == aIdx2 || aIdx1 == -1) return;
+  // The selection's handlers run inside: one that frees the list ends the
+  // move there.
+  InOwnFrame(this, [&] { MoveRow(aIdx1, aIdx2); });
+}
+
+void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
   bool checkboxes = Checkboxes();
   TListItem* from = Items()->Item(aIdx1);
   bool selected = from->Selected();
@@ -885,20 +903,8 @@ String TAdvListView::BuildCellHint(const TPoint& P, TPoint& Pos) {
   FLastHintPos = TPoint(col, item);
   // The drawing canvas on a device context of the list, let go of on every
   // way out (the handler may raise).
-  struct TOnList {
-    TAdvListView* List;
-    TControlCanvas* Canvas;
-    HDC DC;
-    TOnList(TAdvListView* L, TControlCanvas* C) : List(L), Canvas(C), DC(GetDC(L->Handle())) {
-      Canvas->Lock();
-      Canvas->SetHandle(DC);
-    }
-    ~TOnList() {
-      Canvas->SetHandle(nullptr);
-      Canvas->Unlock();
-      ReleaseDC(List->Handle(), DC);
-    }
-  } onList(this, FDrawCanvas);
+  HWND window = Handle();
+  TCanvasOnDC onList(this, FDrawCanvas, GetDC(window), window);
   FDrawCanvas->Font()->Assign(Font());
   DoDrawItemProp(item, col - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
   if (text.compare(0, 2, L"{\\") == 0) {

@@ -657,6 +657,9 @@ class TAdvListView : public TCustomListView {
   int PrintRowAt(TPrintRun& Run, int Row, int Y);
   void PrintBandLines(TPrintRun& Run, int Y);
   void PrintPageTexts(TPrintRun& Run, int Page);
+  // The work of PasteFromClipboard and MoveItem, run as the list's own.
+  void PasteText();
+  void MoveRow(int aIdx1, int aIdx2);
   void SortOnColumn(int a);
   // OnSortStart, and unless it refuses: the sort, the columns' alignment
   // and OnSortDone.

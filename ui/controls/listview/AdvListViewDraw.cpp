@@ -36,16 +36,8 @@ void TAdvListView::CNMeasureItem(TMessage& Message) {
 void TAdvListView::CNDrawItem(TMessage& Message) {
   auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
   Message.Result = 1;
-  FDrawCanvas->Lock();
   FDrawCanvas->FreeHandle();
-  FDrawCanvas->SetHandle(dis->hDC);
-  struct TRelease {
-    TControlCanvas* c;
-    ~TRelease() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  } release{FDrawCanvas};
+  TCanvasOnDC onDC(this, FDrawCanvas, dis->hDC);
   int index = static_cast<int>(dis->itemID);
   FDrawCanvas->Font()->Assign(Font());
   FDrawCanvas->Brush()->Assign(Brush());

@@ -444,6 +444,9 @@ void TAdvListView::ReadCSV(const String& filename, bool Insert) {
       item->SetCaption(fields[0].Text);
       for (size_t j = 1; j < fields.size(); ++j) item->SubItems()->Add(fields[j].Text);
     }
+  } catch (const EControlFreed&) {
+    // The control is gone: nothing of it is touched.
+    throw;
   } catch (...) {
     Columns()->EndUpdate();
     Items()->EndUpdate();

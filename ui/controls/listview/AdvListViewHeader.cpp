@@ -413,53 +413,50 @@ void TAdvListView::StretchRightColumn() {
 
 void TAdvListView::AutoSizeColumn(int i) {
   if (Items()->Count() == 0 || i < 0 || i >= Columns()->Count() || !HandleAllocated()) return;
-  HDC dc = GetDC(Handle());
-  FDrawCanvas->Lock();
-  FDrawCanvas->SetHandle(dc);
-  int widest = 0;
-  try {
-    for (int r = 0; r < Items()->Count(); ++r) {
-      TListItem* item = Items()->Item(r);
-      String text = CellText(item, i);
-      if (text.find(L"{\\") != String::npos) text = RichPlainText(r, i - 1);
-      FDrawCanvas->Font()->Assign(Font());
-      DoDrawItemProp(r, i - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
-      int w;
-      if (text.find(L"</") != String::npos) {
-        String anchor, stripped;
-        int xs = 0, ys = 0;
-        RenderHtmlBasic(FDrawCanvas, text, TRect(0, 0, 65535, 65535), SmallImages(), 0, 0, false, true, false, false,
-                        true, 1.0, FURLColor, anchor, stripped, xs, ys);
-        w = xs;
-      } else {
-        w = FDrawCanvas->TextWidth(text);
+  // The cells' handlers run inside: one that frees the list ends it here.
+  InOwnFrame(this, [&] {
+    int widest = 0;
+    {
+      HWND window = Handle();
+      TCanvasOnDC onList(this, FDrawCanvas, GetDC(window), window);
+      for (int r = 0; r < Items()->Count(); ++r) {
+        TListItem* item = Items()->Item(r);
+        String text = CellText(item, i);
+        if (text.find(L"{\\") != String::npos) text = RichPlainText(r, i - 1);
+        FDrawCanvas->Font()->Assign(Font());
+        DoDrawItemProp(r, i - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
+        int w;
+        if (text.find(L"</") != String::npos) {
+          String anchor, stripped;
+          int xs = 0, ys = 0;
+          RenderHtmlBasic(FDrawCanvas, text, TRect(0, 0, 65535, 65535), SmallImages(), 0, 0, false, true, false,
+                          false, true, 1.0, FURLColor, anchor, stripped, xs, ys);
+          w = xs;
+        } else {
+          w = FDrawCanvas->TextWidth(text);
+        }
+        int img = i == 0 ? item->ImageIndex() : item->SubItemImages(i - 1);
+        if (SmallImages() && img != -1) w += SmallImages()->Width();
+        if (i == 0 && Checkboxes()) w += 16;
+        widest = Max(widest, w);
       }
-      int img = i == 0 ? item->ImageIndex() : item->SubItemImages(i - 1);
-      if (SmallImages() && img != -1) w += SmallImages()->Width();
-      if (i == 0 && Checkboxes()) w += 16;
-      widest = Max(widest, w);
     }
-  } catch (...) {
-    FDrawCanvas->SetHandle(nullptr);
-    FDrawCanvas->Unlock();
-    ReleaseDC(Handle(), dc);
-    throw;
-  }
-  FDrawCanvas->SetHandle(nullptr);
-  FDrawCanvas->Unlock();
-  ReleaseDC(Handle(), dc);
-  Columns()->Items(i)->SetWidth(widest + 10);
+    Columns()->Items(i)->SetWidth(widest + 10);
+  });
 }
 
 void TAdvListView::AutoSizeColumns() {
-  bool locked = HandleAllocated() && LockWindowUpdate(Handle());
-  try {
+  // The window's updates stay locked until the end on every way out; a
+  // handler that frees the list ends the loop without touching it.
+  struct TUnlock {
+    bool Locked;
+    ~TUnlock() {
+      if (Locked) LockWindowUpdate(nullptr);
+    }
+  } unlock{HandleAllocated() && LockWindowUpdate(Handle())};
+  InOwnFrame(this, [&] {
     for (int i = 0; i < Columns()->Count(); ++i) AutoSizeColumn(i);
-  } catch (...) {
-    if (locked) LockWindowUpdate(nullptr);
-    throw;
-  }
-  if (locked) LockWindowUpdate(nullptr);
+  });
 }
 
 void TAdvListView::LoadColumnSizes() {

@@ -331,7 +331,9 @@ bool TAdvListView::AnchorAt(int X, int Y, int Item, int Column, String& Href, St
   TRect r = GetItemRect(Item, Column);
   r.left += 2;
   if (Column > 0 && SubItemImages(Item, Column - 1) >= 0) r.left += 16;
-  HDC dc = GetDC(Handle());
+  // The window by its handle: a handler may free the list meanwhile.
+  HWND window = Handle();
+  HDC dc = GetDC(window);
   TCanvas canvas;
   canvas.SetHandle(dc);
   canvas.Font()->Assign(Font());
@@ -345,11 +347,11 @@ bool TAdvListView::AnchorAt(int X, int Y, int Item, int Column, String& Href, St
     on = RenderHtml(p, res);
   } catch (...) {
     canvas.SetHandle(nullptr);
-    ReleaseDC(Handle(), dc);
+    ReleaseDC(window, dc);
     throw;
   }
   canvas.SetHandle(nullptr);
-  ReleaseDC(Handle(), dc);
+  ReleaseDC(window, dc);
   Href = res.AnchorVal;
   Title = res.FocusAnchor;
   return on && !Href.empty();
@@ -500,6 +502,8 @@ void TAdvListView::HandleKeyDown(TMessage& Message) {
       if ((key == VK_SPACE || key == VK_F2) && FSubItemEdit) {
         FItemIndex = row;
         SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
+        // OnEditing or OnCanEditCell may have freed the list.
+        dispatch_frames::Resume();
       }
     }
   }
@@ -586,7 +590,8 @@ void TAdvListView::StartEdit(int Item, int SubItem) {
   FItemIndex = Item;
   FColumnIndex = SubItem;
   if (GetFocus() != Handle()) ::SetFocus(Handle());
-  SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(Item), 0);
+  // OnEditing or OnCanEditCell may free the list: its code ends there.
+  InOwnFrame(this, [&] { SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(Item), 0); });
 }
 
 void TAdvListView::SetEditText(const String& AValue) {

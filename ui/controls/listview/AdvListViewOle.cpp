@@ -150,6 +150,9 @@ void TAdvListView::LoadFromXLS(const String& Filename) {
           item->SubItems()->Add(s);
       }
     }
+  } catch (const EControlFreed&) {
+    // The control is gone: nothing of it is touched.
+    throw;
   } catch (...) {
     Items()->EndUpdate();
     throw;

@@ -231,12 +231,10 @@ void TAdvPopupMenu::AdvancedDrawItem(TMenu*, TObject* Sender, TCanvas* ACanvas, 
 }
 
 void TAdvPopupMenu::Popup(int X, int Y) {
-  // The whole of it is the menu's loop, OnClose included: the code that
-  // opened the menu resumes only after it (see TPopupMenu::Popup).
-  {
-    TDispatchBoundary loop;
-    RunPopup(X, Y);
-  }
+  // The whole of it is the menu's own, OnClose included: a handler that
+  // frees the menu or its owner ends it there; the code that opened the
+  // menu resumes only after it (see TPopupMenu::Popup).
+  if (!InOwnFrame(this, [&] { RunPopup(X, Y); })) return;
   dispatch_frames::Resume();
 }
 

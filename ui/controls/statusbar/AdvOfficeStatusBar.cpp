@@ -151,6 +151,9 @@ void TAdvOfficeStatusBar::SetPanels(TAdvOfficeStatusPanels* Value) {
   try {
     FPanels->Clear();
     for (int i = 0; i < Value->Count(); ++i) FPanels->Add()->AssignAll(Value->Items(i));
+  } catch (const EControlFreed&) {
+    // The control is gone: nothing of it is touched.
+    throw;
   } catch (...) {
     FPanels->EndUpdate();
     throw;

@@ -526,86 +526,93 @@ void TCustomizerForm::CmBxIconDrawItem(TWinControl*, int Index, const TRect& Rec
 // The button dialog
 
 void TCustomizerForm::BtnEditClick(TObject*) {
-  TButtonProperties* bp = FToolBarCustomizer->ButtonProperties();
-  TCustomImageList* images = ToolBarImages();
-  TCusBtnForm* f = new TCusBtnForm(this, FToolBarCustomizer);
-  SetCusBtnForm(f);
-  struct Done {
-    TCusBtnForm*& F;
-    ~Done() {
-      SetCusBtnForm(nullptr);
-      F->Free();
+  // The dialog's loop is this form's own: a handler that frees the form,
+  // the customizer or the dialog meanwhile ends it without touching them.
+  InOwnFrame(this, [&] {
+    TButtonProperties* bp = FToolBarCustomizer->ButtonProperties();
+    TCustomImageList* images = ToolBarImages();
+    TCusBtnForm* f = new TCusBtnForm(this, FToolBarCustomizer);
+    SetCusBtnForm(f);
+    // The dialog goes at the end, unless what freed the customizer's form
+    // (its owner) took it along.
+    struct Done {
+      TCusBtnForm* F;
+      TFreeWatch Watch;
+      ~Done() {
+        SetCusBtnForm(nullptr);
+        if (!Watch.Freed()) F->Free();
+      }
+    } done{f, TFreeWatch(f)};
+    f->CmBxGlyph->SetVisible(false);
+    if (bp->Glyph() && images) {
+      FillIconBox(f->CmBxGlyph, images, FToolBarCustomizer->DialogSettings()->GlyphEditNoneIconCaption());
+      f->CmBxGlyph->SetVisible(true);
     }
-  } done{f};
-  f->CmBxGlyph->SetVisible(false);
-  if (bp->Glyph() && images) {
-    FillIconBox(f->CmBxGlyph, images, FToolBarCustomizer->DialogSettings()->GlyphEditNoneIconCaption());
-    f->CmBxGlyph->SetVisible(true);
-  }
-  int s = LstBxToolBarItems->ItemIndex();
-  TATBItemProp* p = s >= 0 ? Row(s) : nullptr;
-  if (p) {
-    f->EdtBtnCaption->SetText(p->Caption);
-    f->EdtBtnHint->SetText(p->Hint);
-    f->ChkBtnShowCap->SetChecked(p->ShowCaption);
-    f->ChkBtnVis->SetChecked(p->Visible);
-    auto* glow = dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem);
-    bool enabled = !(glow && !glow->FCustomizerCreated);
-    f->CmBxGlyph->SetEnabled(enabled);
-    if (!enabled)
-      f->CmBxGlyph->SetItemIndex(-1);
-    else if (p->ImageIndex < f->CmBxGlyph->Items()->Count())
-      f->CmBxGlyph->SetItemIndex(p->ImageIndex);
-  }
-  f->EdtBtnCaption->SetEnabled(bp->Caption());
-  f->EdtBtnHint->SetVisible(bp->Hint());
-  f->LblBtnHint->SetVisible(bp->Hint());
-  f->CmBxGlyph->SetVisible(f->CmBxGlyph->Visible() && bp->Glyph());
-  f->LblGlyph->SetVisible(f->CmBxGlyph->Visible());
-  f->ChkBtnShowCap->SetVisible(bp->ShowCaption());
-  f->ChkBtnVis->SetVisible(bp->Visible());
-  auto place = [](TControl* C, int L, int T) { C->SetBounds(L, T, C->Width(), C->Height()); };
-  if (!f->ChkBtnShowCap->Visible() && f->ChkBtnVis->Visible()) place(f->ChkBtnVis, 139, 11);
-  int w = f->LblBtnCaption->Width();
-  if (f->EdtBtnHint->Visible()) w = std::max(w, f->LblBtnHint->Width());
-  if (f->CmBxGlyph->Visible()) w = std::max(w, f->LblGlyph->Width());
-  if (w > 0) {
-    int x = w + 12;
-    for (TControl* c : {static_cast<TControl*>(f->EdtBtnCaption), static_cast<TControl*>(f->EdtBtnHint),
-                        static_cast<TControl*>(f->CmBxGlyph)})
-      place(c, x, c->Top());
-    for (TControl* l : {static_cast<TControl*>(f->LblBtnCaption), static_cast<TControl*>(f->LblBtnHint),
-                        static_cast<TControl*>(f->LblGlyph)})
-      place(l, x - 5 - l->Width(), l->Top());
-    int cx = std::max(f->ChkBtnShowCap->Left(), x + f->EdtBtnCaption->Width() + 4);
-    place(f->ChkBtnShowCap, cx, f->ChkBtnShowCap->Top());
-    place(f->ChkBtnVis, cx, f->ChkBtnVis->Top());
-    int right = f->ChkBtnShowCap->Left() + f->ChkBtnShowCap->Width();
-    if (right >= f->GroupBox1->Width()) {
-      f->GroupBox1->SetBounds(f->GroupBox1->Left(), f->GroupBox1->Top(), right + 3, f->GroupBox1->Height());
-      if (f->GroupBox1->Left() + f->GroupBox1->Width() >= f->Width())
-        f->SetBounds(f->Left(), f->Top(), f->GroupBox1->Left() + f->GroupBox1->Width() + 6, f->Height());
+    int s = LstBxToolBarItems->ItemIndex();
+    TATBItemProp* p = s >= 0 ? Row(s) : nullptr;
+    if (p) {
+      f->EdtBtnCaption->SetText(p->Caption);
+      f->EdtBtnHint->SetText(p->Hint);
+      f->ChkBtnShowCap->SetChecked(p->ShowCaption);
+      f->ChkBtnVis->SetChecked(p->Visible);
+      auto* glow = dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem);
+      bool enabled = !(glow && !glow->FCustomizerCreated);
+      f->CmBxGlyph->SetEnabled(enabled);
+      if (!enabled)
+        f->CmBxGlyph->SetItemIndex(-1);
+      else if (p->ImageIndex < f->CmBxGlyph->Items()->Count())
+        f->CmBxGlyph->SetItemIndex(p->ImageIndex);
     }
-    place(f->BtnOk, f->Width() / 2 - f->BtnOk->Width(), f->BtnOk->Top());
-    place(f->BtnCancel, f->BtnOk->Left() + f->BtnOk->Width(), f->BtnCancel->Top());
-  }
-  TPoint at = ClientToScreen(TPoint(75, 120));
-  f->SetBounds(at.x, at.y, f->Width(), f->Height());
-  if (f->ShowModal() != mrOk || !p) return;
-  if (!(IsToolBarButton(p->ATBItem) || dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem) || p->IsATBButton ||
-        p->IsGlowButton))
-    return;
-  p->Caption = f->EdtBtnCaption->Text();
-  p->Hint = f->EdtBtnHint->Text();
-  p->Visible = f->ChkBtnVis->Checked();
-  p->ShowCaption = f->ChkBtnShowCap->Checked();
-  if (bp->Glyph() && f->CmBxGlyph->Enabled()) {
-    int sel = f->CmBxGlyph->ItemIndex();
-    if (sel != p->ImageIndex) p->ForceImageIndex = true;
-    p->ImageIndex = sel < 0 || sel == f->CmBxGlyph->Items()->Count() - 1 ? -1 : sel;
-  }
-  LstBxToolBarItems->Items()->SetStrings(s, p->Caption);
-  SetModified();
+    f->EdtBtnCaption->SetEnabled(bp->Caption());
+    f->EdtBtnHint->SetVisible(bp->Hint());
+    f->LblBtnHint->SetVisible(bp->Hint());
+    f->CmBxGlyph->SetVisible(f->CmBxGlyph->Visible() && bp->Glyph());
+    f->LblGlyph->SetVisible(f->CmBxGlyph->Visible());
+    f->ChkBtnShowCap->SetVisible(bp->ShowCaption());
+    f->ChkBtnVis->SetVisible(bp->Visible());
+    auto place = [](TControl* C, int L, int T) { C->SetBounds(L, T, C->Width(), C->Height()); };
+    if (!f->ChkBtnShowCap->Visible() && f->ChkBtnVis->Visible()) place(f->ChkBtnVis, 139, 11);
+    int w = f->LblBtnCaption->Width();
+    if (f->EdtBtnHint->Visible()) w = std::max(w, f->LblBtnHint->Width());
+    if (f->CmBxGlyph->Visible()) w = std::max(w, f->LblGlyph->Width());
+    if (w > 0) {
+      int x = w + 12;
+      for (TControl* c : {static_cast<TControl*>(f->EdtBtnCaption), static_cast<TControl*>(f->EdtBtnHint),
+                          static_cast<TControl*>(f->CmBxGlyph)})
+        place(c, x, c->Top());
+      for (TControl* l : {static_cast<TControl*>(f->LblBtnCaption), static_cast<TControl*>(f->LblBtnHint),
+                          static_cast<TControl*>(f->LblGlyph)})
+        place(l, x - 5 - l->Width(), l->Top());
+      int cx = std::max(f->ChkBtnShowCap->Left(), x + f->EdtBtnCaption->Width() + 4);
+      place(f->ChkBtnShowCap, cx, f->ChkBtnShowCap->Top());
+      place(f->ChkBtnVis, cx, f->ChkBtnVis->Top());
+      int right = f->ChkBtnShowCap->Left() + f->ChkBtnShowCap->Width();
+      if (right >= f->GroupBox1->Width()) {
+        f->GroupBox1->SetBounds(f->GroupBox1->Left(), f->GroupBox1->Top(), right + 3, f->GroupBox1->Height());
+        if (f->GroupBox1->Left() + f->GroupBox1->Width() >= f->Width())
+          f->SetBounds(f->Left(), f->Top(), f->GroupBox1->Left() + f->GroupBox1->Width() + 6, f->Height());
+      }
+      place(f->BtnOk, f->Width() / 2 - f->BtnOk->Width(), f->BtnOk->Top());
+      place(f->BtnCancel, f->BtnOk->Left() + f->BtnOk->Width(), f->BtnCancel->Top());
+    }
+    TPoint at = ClientToScreen(TPoint(75, 120));
+    f->SetBounds(at.x, at.y, f->Width(), f->Height());
+    if (f->ShowModal() != mrOk || !p) return;
+    if (!(IsToolBarButton(p->ATBItem) || dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem) || p->IsATBButton ||
+          p->IsGlowButton))
+      return;
+    p->Caption = f->EdtBtnCaption->Text();
+    p->Hint = f->EdtBtnHint->Text();
+    p->Visible = f->ChkBtnVis->Checked();
+    p->ShowCaption = f->ChkBtnShowCap->Checked();
+    if (bp->Glyph() && f->CmBxGlyph->Enabled()) {
+      int sel = f->CmBxGlyph->ItemIndex();
+      if (sel != p->ImageIndex) p->ForceImageIndex = true;
+      p->ImageIndex = sel < 0 || sel == f->CmBxGlyph->Items()->Count() - 1 ? -1 : sel;
+    }
+    LstBxToolBarItems->Items()->SetStrings(s, p->Caption);
+    SetModified();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -725,18 +732,33 @@ void PrepareCustomizerDialog(TCustomizerForm* f, TAdvToolBarCustomizer* Customiz
     }
 }
 
+namespace {
+// The customizer's dialog from its handlers to its result.
+void RunCustomizerDialog(TAdvToolBarCustomizer* Customizer, TAdvCustomToolBar* t, TCustomizerForm* f);
+}  // namespace
+
 void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer) {
   TAdvCustomToolBar* t = Customizer ? Customizer->AdvToolBar() : nullptr;
   if (!t || gCustomizerForm) return;
   TCustomizerForm* f = new TCustomizerForm(Customizer, Customizer);
   gCustomizerForm = f;
+  // The dialog goes at the end, unless what freed the customizer (its
+  // owner) took it along.
   struct Done {
     TCustomizerForm* F;
+    TFreeWatch Watch;
     ~Done() {
       gCustomizerForm = nullptr;
-      F->Free();
+      if (!Watch.Freed()) F->Free();
     }
-  } done{f};
+  } done{f, TFreeWatch(f)};
+  // The customizer's handlers and the dialog's loop run as the
+  // customizer's own: one that frees it ends the dialog here.
+  InOwnFrame(Customizer, [&] { RunCustomizerDialog(Customizer, t, f); });
+}
+
+namespace {
+void RunCustomizerDialog(TAdvToolBarCustomizer* Customizer, TAdvCustomToolBar* t, TCustomizerForm* f) {
   PrepareCustomizerDialog(f, Customizer);
   auto screen = [&](int X, int Y) { return t->Parent() ? t->Parent()->ClientToScreen(TPoint(X, Y)) : TPoint(X, Y); };
   TPoint p = screen(t->Left() + t->Width() - 12, t->Top() + t->Height() + 1);
@@ -761,6 +783,7 @@ void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer) {
     Customizer->RestoreDesignedLayout();
   }
 }
+}  // namespace
 
 void InitCustomizerDialogsUnit() { SetCustomizerDialogRunner(ShowCustomizerDialog); }
 void FiniCustomizerDialogsUnit() { SetCustomizerDialogRunner(nullptr); }

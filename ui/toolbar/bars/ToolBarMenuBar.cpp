@@ -75,8 +75,7 @@ TAdvCustomToolBarButton* NextMenuButton(bool Forward) {
   return nullptr;
 }
 
-LRESULT CALLBACK MenuFilterHook(int Code, WPARAM WParam, LPARAM LParam) {
-  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
+LRESULT MenuFilter(int Code, WPARAM WParam, LPARAM LParam) {
   auto* msg = reinterpret_cast<MSG*>(LParam);
   if (SelectedMenuItem && SelectedMenuItem->GetParentMenu() && SelectedMenuItem->GetParentMenu()->IsRightToLeft() &&
       msg && (msg->message == WM_KEYDOWN)) {
@@ -130,6 +129,14 @@ LRESULT CALLBACK MenuFilterHook(int Code, WPARAM WParam, LPARAM LParam) {
   return next;
 }
 
+LRESULT CALLBACK MenuFilterHook(int Code, WPARAM WParam, LPARAM LParam) {
+  // Called by the platform: what the bar's code raises goes to the
+  // application's handler, never into the platform's menu loop.
+  LRESULT result = 0;
+  RunForPlatform(nullptr, [&] { result = MenuFilter(Code, WParam, LParam); });
+  return result;
+}
+
 void InstallMenuFilterHook() {
   KeepMenuMode = false;
   POINT p;
@@ -163,12 +170,21 @@ void RemoveMenuKeyHook() {
   MenuKeyToolBar = nullptr;
 }
 
+void MenuKey(int Code, MSG* msg);
+
 LRESULT CALLBACK MenuKeyHook(int Code, WPARAM WParam, LPARAM LParam) {
-  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   auto* msg = reinterpret_cast<MSG*>(LParam);
+  // Called by the platform: the bar's code that runs from here raises
+  // nothing into it.
+  RunForPlatform(nullptr, [&] { MenuKey(Code, msg); });
+  return CallNextHookEx(MenuKeyHookHandle, Code, WParam, LParam);
+}
+
+void MenuKey(int Code, MSG* msg) {
   if (Code == HC_ACTION && msg && MenuKeyToolBar) {
     if (msg->message == CM_DEACTIVATE) {
-      MenuKeyToolBar->EndMenuMode();
+      TAdvCustomToolBar* bar = MenuKeyToolBar;
+      InOwnFrame(bar, [&] { bar->EndMenuMode(); });
     } else if (msg->message == WM_COMMAND) {
       RemoveMenuKeyHook();
     } else if (!MenuFilterHookHandle && MenuKeyToolBar->HandleAllocated()) {
@@ -185,7 +201,6 @@ LRESULT CALLBACK MenuKeyHook(int Code, WPARAM WParam, LPARAM LParam) {
       }
     }
   }
-  return CallNextHookEx(MenuKeyHookHandle, Code, WParam, LParam);
 }
 
 void InstallMenuKeyHook() {
@@ -495,6 +510,11 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
       Button->ResetState();
       if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
     }
+  } catch (const EControlFreed&) {
+    // The bar was freed while its menu was open: only the thread's hook
+    // goes, nothing of the bar is touched.
+    if (hooked) RemoveMenuFilterHook();
+    throw;
   } catch (...) {
     if (hooked) RemoveMenuFilterHook();
     PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);

@@ -74,11 +74,15 @@ TAdvToolBarPager* PagerForWindow(HWND Wnd) {
 }
 
 LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
-  TDispatchBoundary boundary;  // called by the platform: no control's code ends here
-  if (Code == HC_ACTION && WParam == PM_REMOVE) {
-    auto* msg = reinterpret_cast<MSG*>(LParam);
-    if (TAdvToolBarPager::HookMessage(*msg)) msg->message = WM_NULL;
-  }
+  // The pager's handlers run from here (the wheel, Alt+letter, Ctrl+F1):
+  // what they raise goes to the application's handler, never into the
+  // platform's hook.
+  RunForPlatform(nullptr, [&] {
+    if (Code == HC_ACTION && WParam == PM_REMOVE) {
+      auto* msg = reinterpret_cast<MSG*>(LParam);
+      if (TAdvToolBarPager::HookMessage(*msg)) msg->message = WM_NULL;
+    }
+  });
   return CallNextHookEx(gGetMessageHook, Code, WParam, LParam);
 }
 
@@ -101,7 +105,9 @@ bool TAdvToolBarPager::HookMessage(MSG& Msg) {
       bool repeat = gLastKeyDown == key;
       gLastKeyDown = key;
       if (repeat) return false;
-      if (gHookPager) gHookPager->HandleHookKeyDown(key);
+      // The pager's own handling: a handler that frees it (or its form)
+      // ends it there.
+      if (TAdvToolBarPager* pager = gHookPager) InOwnFrame(pager, [&] { pager->HandleHookKeyDown(key); });
       break;
     }
     case WM_KEYUP:
@@ -116,7 +122,9 @@ bool TAdvToolBarPager::HookMessage(MSG& Msg) {
   }
   // The pager may be freed by what CTRL+F1 set off: it is looked up anew.
   TAdvToolBarPager* pager = PagerForWindow(Msg.hwnd);
-  return pager && pager->HookPagerMessage(Msg);
+  bool handled = false;
+  if (pager) InOwnFrame(pager, [&] { handled = pager->HookPagerMessage(Msg); });
+  return handled;
 }
 
 void TAdvToolBarPager::InstallGetMessageHook() {

@@ -7,25 +7,29 @@
 #include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 
 void TAdvToolBarPager::SetExpanded(bool Value) {
-  int below = ShowQATBelow() && FQuickAccessToolBar ? GetQATHeight() : 0;
-  if (Value && !FExpanded) {
-    HideFloatingRibbon();
-    SetHeight(FExpandedHeight + below);
-    FExpanded = true;
-    if (OnExpand) OnExpand(this);
-  } else if (!Value && FExpanded) {
-    FExpandedHeight = Height() - below;
-    int height = GetPageRect().top + below;
-    FExpanded = false;
-    SetHeight(height);
-    if (OnCollaps) OnCollaps(this);
-  }
-  if (Value) {
-    int width = Width();
-    SetWidth(100);
-    SetWidth(width);
-  }
-  UpdateExpandCollapseButtonPicture();
+  // OnExpand and OnCollaps run inside: one that frees the pager or its
+  // form ends the setter there, from a click, a key or the program alike.
+  InOwnFrame(this, [&] {
+    int below = ShowQATBelow() && FQuickAccessToolBar ? GetQATHeight() : 0;
+    if (Value && !FExpanded) {
+      HideFloatingRibbon();
+      SetHeight(FExpandedHeight + below);
+      FExpanded = true;
+      if (OnExpand) OnExpand(this);
+    } else if (!Value && FExpanded) {
+      FExpandedHeight = Height() - below;
+      int height = GetPageRect().top + below;
+      FExpanded = false;
+      SetHeight(height);
+      if (OnCollaps) OnCollaps(this);
+    }
+    if (Value) {
+      int width = Width();
+      SetWidth(100);
+      SetWidth(width);
+    }
+    UpdateExpandCollapseButtonPicture();
+  });
 }
 
 // ---------------------------------------------------------------------------

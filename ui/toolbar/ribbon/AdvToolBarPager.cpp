@@ -490,10 +490,14 @@ void TAdvToolBarPager::ChangeActivePage(int Index) {
 }
 
 void TAdvToolBarPager::SetActivePageIndex(int Value) {
-  int old = FActivePageIndex;
-  ChangeActivePage(Value);
-  InvalidateTabsArea();
-  if (Value != old) DoTabChanged();
+  // OnChanging, OnChange and OnTabChanged run inside: one that frees the
+  // pager or its form ends the setter there.
+  InOwnFrame(this, [&] {
+    int old = FActivePageIndex;
+    ChangeActivePage(Value);
+    InvalidateTabsArea();
+    if (Value != old) DoTabChanged();
+  });
 }
 
 void TAdvToolBarPager::DoTabChanged() {

@@ -56,14 +56,20 @@ void TAdvPageScrollButton::MouseDown(TMouseButton Button, TShiftState Shift, int
 }
 
 void TAdvPageScrollButton::RepeatTimerTick(TObject*) {
-  FRepeatTimer->SetInterval(static_cast<unsigned>(FRepeatPause));
-  if (!FMouseDown || !MouseCapture()) return;
-  try {
-    Click();
-  } catch (...) {
-    FRepeatTimer->SetEnabled(false);
-    throw;
-  }
+  // The repeated click is the button's own handling: a click that frees
+  // the button (or its pager) ends there.
+  InDispatchFrame(this, [&] {
+    FRepeatTimer->SetInterval(static_cast<unsigned>(FRepeatPause));
+    if (!FMouseDown || !MouseCapture()) return;
+    try {
+      Click();
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (...) {
+      FRepeatTimer->SetEnabled(false);
+      throw;
+    }
+  });
 }
 
 void TAdvPageScrollButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
