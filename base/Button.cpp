@@ -38,8 +38,9 @@ void TButton::DialogKey(TMessage& Message) {
     take = active == this || (FDefault && !dynamic_cast<TButton*>(active));
   }
   if (!take) return;
-  Click();
+  // The key is taken before the click, which may free the button.
   Message.Result = 1;
+  Click();
 }
 
 void TButton::Dispatch(TMessage& Message) {

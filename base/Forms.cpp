@@ -107,7 +107,9 @@ bool TakePendingRelease(TCustomForm* Form) {
 }
 
 void ReleasePendingForm(TCustomForm* Form) {
-  if (TakePendingRelease(Form)) Form->Free();
+  // A form whose freeing has begun (its owner frees it, and a handler of
+  // its teardown runs a nested loop) is left to that freeing.
+  if (TakePendingRelease(Form) && !Form->IsDestroying()) Form->Free();
 }
 }  // namespace
 
@@ -694,7 +696,14 @@ void TCustomForm::Dispatch(TMessage& Message) {
       Close();
       return;
     case WM_QUERYENDSESSION:
-      Message.Result = (!IsDestroying() && CloseQuery()) ? 1 : 0;
+      if (IsDestroying()) {
+        Message.Result = 0;
+        return;
+      }
+      // The answer stands before the handlers run: a form that its own
+      // OnCloseQuery frees lets the session end, as one that agrees does.
+      Message.Result = 1;
+      if (!CloseQuery()) Message.Result = 0;
       return;
     case WM_ACTIVATE:
       SetActive(LOWORD(Message.WParam) != WA_INACTIVE);

@@ -297,8 +297,22 @@ bool IsValidIdent(const String& Ident);
 // teardown) is never ended so, and no frame is ended while an object's
 // Destroy chain, begun after the frame, still runs.
 //
-// Code that runs outside any dispatch of a control (a timer's tick, a call
-// by the program) keeps watching with TFreeWatch.
+// The rule for every component's code:
+// - Inside a frame (a control's message handling and whatever its handlers
+//   call) nothing more is needed.
+// - A method of a component's own that runs handlers or a nested loop and
+//   then goes on with the component, and that can be called outside its
+//   own handling, runs as a frame of it (InOwnFrame below) and returns at
+//   once when that says a handler freed it.
+// - A hook, timer procedure or other callback of the platform that runs a
+//   handler is a boundary that hands every exception to the application
+//   (RunForPlatform, base/Forms.h); a control's code there runs as its
+//   frame.
+// - While EControlFreed unwinds, no clean-up touches the freed control: a
+//   catch (...) passes EControlFreed on first, and a clean-up object holds
+//   what it releases (a handle, a DC), never the control.
+// Code that is no method of the component and runs outside its dispatch (a
+// timer's tick, a call by the program) keeps watching with TFreeWatch.
 
 // Ends the dispatch frame of a control freed by its handler; ignored by
 // TApplication::HandleException.

@@ -191,9 +191,13 @@ void TNetUpdate::HangUp() {
 int TNetUpdate::StartConnection() {
   // Old files that an earlier run put aside while a program still ran from
   // them go now, before every check and run (DoUpdate and the wizard alike),
-  // whatever the connection does: those in the application's folder or the
-  // download folder, or below them.
-  RemoveLeftovers({ExeFolder(), WinTempDir()});
+  // whatever the connection does: those in the application's folder, the
+  // download folder or the user's folders that a cabinet may fill
+  // ({DOC}, {LAD}, {APPDATA}), or below them. The program has the user's
+  // rights there: what the elevated updater leaves in the user's folders
+  // goes here.
+  RemoveLeftovers({ExeFolder(), WinTempDir(), UserFolder(TUserFolder::ufDocuments),
+                   UserFolder(TUserFolder::ufLocalAppData), UserFolder(TUserFolder::ufCommonAppData)});
   FSession = nullptr;
   FTransfer = nullptr;
   if (FUpdateType == TNetUpdateType::fileUpdate) return 0;

@@ -679,7 +679,18 @@ void TNetUpdateWizard::InitLanguage(TWUWIZ* W, TNetUpdateWizardLanguage* ALangua
 void TNetUpdateWizard::Execute(bool InitPath) {
   if (!FNetUpdate) throw Exception(L"No NetUpdate component assigned");
   if (InitPath) SetCurrentDir(ExtractFilePath(GetModuleName(nullptr)));
-  TOwned<TWUWIZ> form(new TWUWIZ(this));
+  // The wizard's form goes at the end, unless what freed the wizard (its
+  // owner) took it along; the update's handlers go back whatever becomes
+  // of the wizard, while the update lives.
+  struct TFormDone {
+    TWUWIZ* F;
+    TFreeWatch Watch;
+    ~TFormDone() {
+      if (!Watch.Freed()) F->Free();
+    }
+  };
+  TWUWIZ* form = new TWUWIZ(this);
+  TFormDone formDone{form, TFreeWatch(form)};
   form->SetBorderStyle(FBorderStyle);
   if (!FBillBoard->Empty()) form->BillBoard->Picture()->Assign(FBillBoard);
   form->BillBoard->SetBounds(FBillBoardLeft, FBillBoardTop, FBillBoardWidth, FBillBoardHeight);
@@ -696,25 +707,35 @@ void TNetUpdateWizard::Execute(bool InitPath) {
   }
   form->SetAutoRun(FAutoRun);
   form->SetAutoStart(FAutoStart);
-  TFileProgressEvent savedProgress = FNetUpdate->OnFileProgress;
-  TProgressCancelEvent savedCancel = FNetUpdate->OnProgressCancel;
-  TNetUpdate* update = FNetUpdate;
-  form->SetNetUpdate(update);
+  struct TUpdateHandlers {
+    TNetUpdate* Update;
+    TFreeWatch Watch;
+    TFileProgressEvent Progress;
+    TProgressCancelEvent Cancel;
+    ~TUpdateHandlers() {
+      if (Watch.Freed()) return;
+      Update->OnFileProgress = Progress;
+      Update->OnProgressCancel = Cancel;
+    }
+  } handlers{FNetUpdate, TFreeWatch(FNetUpdate), FNetUpdate->OnFileProgress, FNetUpdate->OnProgressCancel};
+  form->SetNetUpdate(FNetUpdate);
   form->SetCaption(FCaption);
   form->SetPosition(FPosition);
-  FForm = form;
-  try {
-    if (OnFormCreated) OnFormCreated(form);
-    form->ShowModal();
-  } catch (...) {
+  // The wizard's own loop: a handler that frees the wizard meanwhile ends
+  // it here, and nothing of the wizard is touched after.
+  InOwnFrame(this, [&] {
+    FForm = form;
+    try {
+      if (OnFormCreated) OnFormCreated(form);
+      form->ShowModal();
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (...) {
+      FForm = nullptr;
+      throw;
+    }
     FForm = nullptr;
-    update->OnFileProgress = savedProgress;
-    update->OnProgressCancel = savedCancel;
-    throw;
-  }
-  FForm = nullptr;
-  update->OnFileProgress = savedProgress;
-  update->OnProgressCancel = savedCancel;
+  });
 }
 
 void TNetUpdateWizard::CloseWizard() {

@@ -18,6 +18,21 @@
 
 namespace {
 
+// What ran after a free, counted in the test's own memory (the freed
+// control's memory stays until its last frame ends, so a write there shows
+// nothing): the control that a handler freed, and how often its code went
+// on after that.
+const void* gFreedSelf = nullptr;
+int gRanAfterFree = 0;
+void CountAfter(const void* Self) {
+  if (Self == gFreedSelf) ++gRanAfterFree;
+}
+// Frees C as a handler does, after telling the count whom it frees.
+void FreeCounted(TControl* C) {
+  gFreedSelf = C;
+  C->Free();
+}
+
 // A control of the test's own whose overrides go on with the control after
 // the inherited method has fired the event: each writes into the control
 // once its base returns. Base is a windowed or a graphic control.
@@ -29,28 +44,36 @@ class TSelfTouching : public Base {
   void Click() override {
     Base::Click();
     ++After;
+    CountAfter(this);
   }
   void DblClick() override {
     Base::DblClick();
     ++After;
+    CountAfter(this);
   }
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     Base::MouseDown(Button, Shift, X, Y);
     ++After;
+    CountAfter(this);
   }
   void MouseMove(TShiftState Shift, int X, int Y) override {
     Base::MouseMove(Shift, X, Y);
     ++After;
+    CountAfter(this);
   }
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     Base::MouseUp(Button, Shift, X, Y);
     ++After;
+    CountAfter(this);
   }
   void Dispatch(TMessage& Message) override {
     Base::Dispatch(Message);
-    if (Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) ++After;
+    if (Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) {
+      ++After;
+      CountAfter(this);
+    }
   }
 };
 
@@ -63,10 +86,12 @@ class TWindowedSelfTouching : public TSelfTouching<TCustomControl> {
   void KeyDown(WORD& Key, TShiftState Shift) override {
     TCustomControl::KeyDown(Key, Shift);
     ++After;
+    CountAfter(this);
   }
   void KeyPress(wchar_t& Key) override {
     TCustomControl::KeyPress(Key);
     ++After;
+    CountAfter(this);
   }
 };
 
@@ -90,6 +115,8 @@ struct Frames : ::testing::Test {
   void TearDown() override {
     Form->Free();
     ReleaseFreedKept();
+    gFreedSelf = nullptr;
+    gRanAfterFree = 0;
   }
   // Below the control on the form, where the pointer comes from and goes to.
   static TPoint Below(TControl* C) { return C->ClientToScreen(TPoint(C->Width() / 2, C->Height() + 40)); }
@@ -180,9 +207,11 @@ TEST_F(Frames, AnOverrideGoesNoFurtherOnAControlItsHandlerFreed) {
       control->SetParent(Form);
       control->SetBounds(left, 20, 36, 36);
       left += 46;
-      c.Hook(control, [control] { control->Free(); });
+      c.Hook(control, [control] { FreeCounted(control); });
       PumpFor(20);
+      gRanAfterFree = 0;
       EXPECT_EQ(WatchFreed([&] { c.Play(Form, control); PumpFor(30); }), (TFreedAfter{1, 0, 0}));
+      EXPECT_EQ(gRanAfterFree, 0);
     }
   }
 }
@@ -204,8 +233,12 @@ TEST_F(Frames, ALeaveHandlerThatFreesTheContainerEndsTheLeaveWalk) {
       inner = new TFreedKept<TWindowedSelfTouching>(Form);
     inner->SetParent(panel);
     inner->SetBounds(30, 20, 60, 40);
-    inner->OnMouseLeave = [panel](TObject*) { panel->Free(); };
+    inner->OnMouseLeave = [panel, inner](TObject*) {
+      gFreedSelf = inner;
+      panel->Free();
+    };
     PumpFor(20);
+    gRanAfterFree = 0;
     // Onto the control from the form, then straight off the panel.
     TPoint off = panel->ClientToScreen(TPoint(70, 140));
     EXPECT_EQ(WatchFreed([&] {
@@ -213,6 +246,7 @@ TEST_F(Frames, ALeaveHandlerThatFreesTheContainerEndsTheLeaveWalk) {
                 PumpFor(50);
               }),
               (TFreedAfter{2, 0, 0}));
+    EXPECT_EQ(gRanAfterFree, 0);
   }
 }
 
@@ -254,7 +288,7 @@ TEST_F(Frames, OrdinaryExceptionsStillReachTheApplicationAndFreedControlsDoNot) 
   auto* freeing = new TFreedKept<TWindowedSelfTouching>(Form);
   freeing->SetParent(Form);
   freeing->SetBounds(100, 20, 40, 40);
-  freeing->OnMouseDown = [freeing](TObject*, TMouseButton, TShiftState, int, int) { freeing->Free(); };
+  freeing->OnMouseDown = [freeing](TObject*, TMouseButton, TShiftState, int, int) { FreeCounted(freeing); };
   PumpFor(20);
   TPoint a = Middle(raising), b = Middle(freeing);
   TFreedAfter freed = WatchFreed([&] {
@@ -264,6 +298,7 @@ TEST_F(Frames, OrdinaryExceptionsStillReachTheApplicationAndFreedControlsDoNot) 
   });
   Application->OnException = saved;
   EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(gRanAfterFree, 0);
   EXPECT_EQ(reported, std::vector<String>{L"pressed"});
   EXPECT_EQ(dispatch_frames::Depth(), 0);
 }
@@ -283,6 +318,7 @@ TEST_F(Frames, AControlFreedWhileItsOwnNestedLoopRunsGoesNoFurther) {
       TCustomControl::MouseDown(Button, Shift, X, Y);
       AppMessageBox(L"sure?", L"asking", MB_OK);
       ++After;
+      CountAfter(this);
     }
   };
   auto* c = new TFreedKept<TAsking>(Form);
@@ -291,7 +327,7 @@ TEST_F(Frames, AControlFreedWhileItsOwnNestedLoopRunsGoesNoFurther) {
   PumpFor(20);
   // The box's loop: a worker's call or a timer frees the control meanwhile.
   SetMessageBoxHook([c](const String&, const String&, UINT) {
-    c->Free();
+    FreeCounted(c);
     return IDOK;
   });
   TPoint at = Middle(c);
@@ -301,6 +337,91 @@ TEST_F(Frames, AControlFreedWhileItsOwnNestedLoopRunsGoesNoFurther) {
   });
   SetMessageBoxHook(nullptr);
   EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(gRanAfterFree, 0);
+}
+
+// A setter that sends to its control and goes on: an edit whose OnChange
+// frees it as the program sets its text is told no more (no text-changed
+// notice after the free).
+TEST_F(Frames, ASetterGoesNoFurtherOnAnEditItsOnChangeFreed) {
+  class TCountingEdit : public TEdit {
+    VANTREL_CLASS(TCountingEdit)
+   public:
+    using TEdit::TEdit;
+    void Dispatch(TMessage& Message) override {
+      if (Message.Msg == CM_TEXTCHANGED) CountAfter(this);
+      TEdit::Dispatch(Message);
+    }
+  };
+  auto* edit = new TFreedKept<TCountingEdit>(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(20, 20, 120, 24);
+  int changes = 0;
+  edit->OnChange = [&changes, edit](TObject*) {
+    ++changes;
+    FreeCounted(edit);
+  };
+  PumpFor(20);
+  gRanAfterFree = 0;
+  TFreedAfter freed = WatchFreed([&] { edit->SetText(L"new"); });
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(gRanAfterFree, 0);
+}
+
+// A modal form freed while its own loop runs, by a real click on its
+// button or by a timer: ShowModal answers mrCancel without touching the
+// form (its close handlers run no more), and the program goes on.
+TEST_F(Frames, AModalFormFreedWhileItsLoopRunsAnswersCancel) {
+  for (bool byTimer : {false, true}) {
+    SCOPED_TRACE(byTimer ? "a timer" : "its button's click");
+    auto* dialog = new TFreedKept<TForm>(nullptr);
+    dialog->SetBorderStyle(TFormBorderStyle::bsSingle);
+    dialog->SetBounds(140, 140, 300, 200);
+    auto* button = new TFreedKept<TWindowedSelfTouching>(dialog);
+    button->SetParent(dialog);
+    button->SetBounds(20, 20, 80, 40);
+    int closing = 0;
+    dialog->OnCloseQuery = [&](TObject*, bool&) { ++closing; };
+    dialog->OnClose = [&](TObject*, TCloseAction&) { ++closing; };
+    auto* timer = new TTimer(nullptr);
+    timer->SetEnabled(false);
+    timer->SetInterval(50);
+    TNotifyEvent freeIt = [&](TObject*) {
+      timer->SetEnabled(false);
+      gFreedSelf = dialog;
+      dialog->Free();
+    };
+    if (byTimer)
+      timer->SetOnTimer(freeIt);
+    else
+      button->OnClick = freeIt;
+    TModalResult result = -1;
+    TPoint at = button->ClientToScreen(TPoint(40, 20));
+    // The dialog opens from the first step's tick; the ticks that play the
+    // rest come inside its loop (and find it open already).
+    bool opened = false;
+    std::vector<TInputStep> steps{{Below(button), 0, [&] {
+                                     if (opened) return;
+                                     opened = true;
+                                     if (byTimer) timer->SetEnabled(true);
+                                     result = dialog->ShowModal();
+                                     CountAfter(dialog);
+                                   }}};
+    if (!byTimer) steps.insert(steps.end(), {{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}});
+    gRanAfterFree = 0;
+    TFreedAfter freed = WatchFreed([&] {
+      EXPECT_TRUE(PlayInput(steps));
+      PumpFor(30);
+    });
+    timer->Free();
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(freed, (TFreedAfter{2, 0, 0}));
+    // Only the call that ended the loop saw the freed form again.
+    EXPECT_EQ(gRanAfterFree, 1);
+    EXPECT_EQ(closing, 0);
+    ReleaseFreedKept();
+  }
 }
 
 }  // namespace

@@ -706,6 +706,54 @@ TEST(Form, AReleasedFormIsFreedOnceWhateverGoesFirst) {
   }
 }
 
+// The session's end asks each form: one whose OnCloseQuery refuses keeps
+// it from ending; one that agrees, or that its own OnCloseQuery frees, lets
+// it end.
+TEST(Form, TheSessionEndsUnlessAFormRefuses) {
+  enum class TAnswer { Agree, Refuse, FreeItself };
+  for (TAnswer answer : {TAnswer::Agree, TAnswer::Refuse, TAnswer::FreeItself}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    auto* form = new TFreedKept<TForm>(nullptr);
+    form->Show();
+    form->OnCloseQuery = [&](TObject*, bool& CanClose) {
+      if (answer == TAnswer::Refuse) CanClose = false;
+      if (answer == TAnswer::FreeItself) form->Free();
+    };
+    LRESULT r = SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0);
+    EXPECT_EQ(r, answer == TAnswer::Refuse ? 0 : 1);
+    if (answer != TAnswer::FreeItself) form->Free();
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+}
+
+// A released form that its owner frees first, whose hide or destroy
+// handler runs a nested loop (the release arrives inside it): the release
+// leaves the form to the freeing that has begun, and it is freed once.
+TEST(Form, AReleaseArrivingWhileTheOwnerFreesTheFormFreesItOnce) {
+  for (bool onHide : {true, false}) {
+    SCOPED_TRACE(onHide ? "OnHide" : "OnDestroy");
+    auto* owner = new TComponent(nullptr);
+    auto* form = new TFreedKept<TForm>(owner);
+    form->Show();
+    int destroyed = 0;
+    TNotifyEvent pump = [](TObject*) { Application->ProcessMessages(); };
+    if (onHide)
+      form->OnHide = pump;
+    form->OnDestroy = [&](TObject* Sender) {
+      ++destroyed;
+      if (!onHide) pump(Sender);
+    };
+    form->Release();
+    owner->Free();
+    PumpFor(30);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+}
+
 // A form whose show or hide handler frees it, shown or hidden by the
 // program (outside any handling of the form) or by a button's real click
 // on another form: neither the form nor the control on it is touched once

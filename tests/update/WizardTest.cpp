@@ -313,6 +313,12 @@ TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
   ForceDirectories(cab);
   String left = LeaveRunningProgram(cab);
   ASSERT_FALSE(left.empty());
+  // The same below a user's folder that a cabinet may fill ({LAD}): the
+  // program, with the user's rights, removes it too.
+  String lad = UserFolder(TUserFolder::ufLocalAppData) + L"\\vantrel_leftover_test\\";
+  ForceDirectories(lad);
+  String ladLeft = LeaveRunningProgram(lad);
+  ASSERT_FALSE(ladLeft.empty());
   Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
   TModalDriver d;
   d.Then([&] {
@@ -325,7 +331,11 @@ TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
   W->Execute(false);
   EXPECT_TRUE(d.Done());
   EXPECT_EQ(TempFilesIn(cab), 0);
+  EXPECT_EQ(TempFilesIn(lad), 0);
   ForgetPendingDeletion(left);
+  ForgetPendingDeletion(ladLeft);
+  for (const String& name : NamesIn(lad)) DeleteFileW((lad + name).c_str());
+  RemoveDirectoryW(lad.c_str());
 }
 
 // The control file's texts are shown safely: control characters as codes,

@@ -444,7 +444,14 @@ void TThemeFollowerWindow::CreateParams(TCreateParams& Params) {
 
 void TThemeFollowerWindow::CreateWnd() {
   TWinControl::CreateWnd();
-  if (FFollowing && FLink.Notifier()) FLink.Register(FLink.Notifier(), Handle(), this);
+  if (FFollowing && FLink.Notifier()) {
+    FLink.Register(FLink.Notifier(), Handle(), this);
+    // Without a window it heard nothing: a change while its parent was made
+    // anew (by another follower's handler, in the same pass) or while its
+    // parent was hidden is looked at once now. A follower adapts only to a
+    // theme it has not taken yet.
+    PostMessageW(Handle(), WM_OFFICETHEMECHANGE, 0, 0);
+  }
 }
 
 void TThemeFollowerWindow::UpdateShowing() {

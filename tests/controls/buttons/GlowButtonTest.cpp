@@ -1395,3 +1395,129 @@ TEST_F(Glow, RemovedImageListsAreForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real clicks on a button at At, apart enough never to make a double
+// click; Look runs after each.
+std::vector<TInputStep> SeparateClicks(TPoint At, int Count, const std::function<void()>& Look) {
+  std::vector<TInputStep> steps{{At}};
+  for (int i = 0; i < Count; ++i) {
+    steps.push_back({At, MOUSEEVENTF_LEFTDOWN});
+    steps.push_back({At, MOUSEEVENTF_LEFTUP, Look});
+    steps.push_back({TPoint(At.x + 250, At.y + 150), 0, [] { Sleep(GetDoubleClickTime() + 50); }});
+    steps.push_back({At});
+  }
+  return steps;
+}
+
+}  // namespace
+
+// A group member whose linked action checks itself on each run: its Down
+// and the action's Checked agree after every click, whether the group may
+// go all up (the down member goes up with its action) or not (it stays
+// down, and so does its action). Real input.
+TEST_F(Glow, AGroupMembersDownAndItsActionsCheckedAgreeAfterAnyClicks) {
+  for (bool allUp : {false, true}) {
+    SCOPED_TRACE(allUp ? "may go all up" : "may not go all up");
+    TAdvGlowButton* b = NewButton(allUp ? 220 : 20, 120);
+    b->SetGroupIndex(allUp ? 21 : 22);
+    b->SetAllowAllUp(allUp);
+    auto* action = new TAction(Form);
+    action->SetAutoCheck(true);
+    action->SetGroupIndex(b->GroupIndex());
+    b->SetAction(action);
+    std::vector<std::pair<bool, bool>> seen;
+    ASSERT_TRUE(PlayInput(SeparateClicks(b->ClientToScreen(TPoint(50, 20)), 3,
+                                         [&] { seen.push_back({b->Down(), action->Checked()}); }),
+                          20000));
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(seen[i].first, seen[i].second);
+    }
+    EXPECT_TRUE(seen[0].first);
+    EXPECT_EQ(seen[1].first, !allUp);
+  }
+}
+
+// A check button whose action's handler takes the action off the button or
+// frees it: the button reads neither the action nor its link afterwards
+// (the freed link's memory is poisoned by the heap check). Real input.
+TEST_F(Glow, ACheckButtonLeavesAnActionThatTookItselfOffOrFreedItself) {
+  for (bool freeIt : {false, true}) {
+    SCOPED_TRACE(freeIt ? "the action frees itself" : "the action takes itself off");
+    TAdvGlowButton* b = NewButton(freeIt ? 220 : 20, 120);
+    b->SetStyle(TAdvButtonStyle::bsCheck);
+    auto* action = new TFreedKept<TAction>(Form);
+    int runs = 0;
+    action->OnExecute = [&, b, action](TObject*) {
+      ++runs;
+      if (freeIt)
+        action->Free();
+      else
+        b->SetAction(nullptr);
+    };
+    b->SetAction(action);
+    TFreedAfter freed = WatchFreed([&] {
+      ASSERT_TRUE(PlayInput(SeparateClicks(b->ClientToScreen(TPoint(50, 20)), 1, [] {})));
+      PumpFor(20);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(freed, (TFreedAfter{freeIt ? 1 : 0, 0, 0}));
+    EXPECT_EQ(b->Action(), nullptr);
+    if (!freeIt) action->Free();
+    ReleaseFreedKept();
+  }
+}
+
+// A button whose click frees it still takes the key that clicked it: Enter
+// on a default button and Escape on a cancel button never reach the focused
+// edit, and ALT+letter clicks no second button of the same accelerator.
+// Real keys.
+TEST_F(Glow, AButtonFreedByItsClickStillTakesItsKey) {
+  enum class TKey { Enter, Escape, AltLetter };
+  for (TKey key : {TKey::Enter, TKey::Escape, TKey::AltLetter}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(20, 200, 100, 20);
+    std::vector<wchar_t> reached;
+    edit->OnKeyPress = [&](TObject*, wchar_t& Key) { reached.push_back(Key); };
+    auto* freeing = new TFreedKept<TAdvGlowButton>(Form);
+    freeing->SetParent(Form);
+    freeing->SetBounds(130, 120, 100, 41);
+    freeing->SetCaption(L"&Go");
+    auto* second = NewButton(240, 120);
+    second->SetCaption(L"&Go");
+    int secondClicks = 0, freeingClicks = 0;
+    second->OnClick = [&](TObject*) { ++secondClicks; };
+    freeing->OnClick = [&, freeing](TObject*) {
+      ++freeingClicks;
+      freeing->Free();
+    };
+    if (key == TKey::Enter) {
+      freeing->SetDefault(true);
+      freeing->RecreateWnd();
+    }
+    if (key == TKey::Escape) freeing->SetCancel(true);
+    PumpFor(5);
+    ASSERT_TRUE(FocusForInput(Form, edit));
+    TFreedAfter freed = WatchFreed([&] {
+      if (key == TKey::AltLetter) {
+        keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyW(VK_MENU, MAPVK_VK_TO_VSC)), 0, 0);
+        PressKey('G');
+        keybd_event(VK_MENU, static_cast<BYTE>(MapVirtualKeyW(VK_MENU, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
+      } else {
+        PressKey(key == TKey::Enter ? VK_RETURN : VK_ESCAPE);
+      }
+      PumpFor(60);
+    });
+    EXPECT_EQ(freeingClicks, 1);
+    EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(secondClicks, 0);
+    EXPECT_TRUE(reached.empty()) << static_cast<int>(reached.empty() ? 0 : reached[0]);
+    edit->Free();
+    second->Free();
+  }
+}

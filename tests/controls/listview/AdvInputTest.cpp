@@ -909,3 +909,128 @@ TEST_F(AdvInput, AListFreedByItsRightClickIsNotTouchedAfterwards) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list of four rows in the fixture list's place whose memory is kept when
+// it is freed, with its clipboard keys, row moves and editing on.
+TAdvListView* KeptRowsList(TForm* Form, TAdvListView* Hidden) {
+  auto* list = new TFreedKept<TAdvListView>(Form);
+  list->SetParent(Form);
+  list->SetBounds(0, 0, 440, 280);
+  list->SetViewStyle(TViewStyle::vsReport);
+  list->Columns()->Add()->SetWidth(200);
+  for (const wchar_t* s : {L"a", L"b", L"c", L"d"}) list->Items()->Add()->SetCaption(s);
+  list->SetClipboardEnable(true);
+  list->SetReArrangeItems(true);
+  list->SetReadOnly(false);
+  Hidden->Hide();
+  Form->Show();
+  return list;
+}
+
+}  // namespace
+
+// The list's own sends to its window run its handlers: a paste's selection
+// (Ctrl+V), a row's move on a drop, the edit's start (F2, or by the
+// program). A handler that frees the list there leaves the rest of that
+// work alone: nothing of the list is touched afterwards.
+TEST_F(AdvInput, TheListsOwnSendsLeaveAListFreedByTheirHandlersAlone) {
+  enum class TWay { Paste, Drop, F2, StartEdit };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {{"Ctrl+V, OnSelectItem", TWay::Paste},
+               {"a row dropped, OnSelectItem", TWay::Drop},
+               {"F2, OnCanEditCell", TWay::F2},
+               {"StartEdit, OnEditing", TWay::StartEdit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvListView* list = KeptRowsList(Form, List);
+    auto freeIt = [list] { list->Free(); };
+    PumpFor(20);
+    TFreedAfter freed = WatchFreed([&] {
+      switch (c.Way) {
+        case TWay::Paste:
+          Clipboard()->SetAsText(L"x\r\ny");
+          list->OnSelectItem = [freeIt](TObject*, TListItem*, bool Selected) {
+            if (Selected) freeIt();
+          };
+          WithKeys({VK_CONTROL}, [&] { SendMessageW(list->Handle(), WM_KEYDOWN, 'V', 0); });
+          break;
+        case TWay::Drop: {
+          TRect r0 = list->Items()->Item(0)->DisplayRect(TDisplayCode::drBounds);
+          TRect r2 = list->Items()->Item(2)->DisplayRect(TDisplayCode::drBounds);
+          TPoint from = list->ClientToScreen(TPoint(40, (r0.top + r0.bottom) / 2));
+          TPoint to = list->ClientToScreen(TPoint(40, (r2.top + r2.bottom) / 2));
+          std::vector<TInputStep> steps = DragInput(from, {TPoint(from.x, from.y + 8), to});
+          // Once the drag runs, the move's selection frees the list.
+          steps[steps.size() - 2].Then = [list, freeIt] {
+            list->OnSelectItem = [freeIt](TObject*, TListItem*, bool) { freeIt(); };
+          };
+          EXPECT_TRUE(PlayInput(steps));
+          break;
+        }
+        case TWay::F2:
+          list->SetSubItemEdit(true);
+          list->SetItemIndex(1);
+          list->OnCanEditCell = [freeIt](TObject*, int, int, bool&) { freeIt(); };
+          SendMessageW(list->Handle(), WM_KEYDOWN, VK_F2, 0);
+          break;
+        case TWay::StartEdit:
+          list->SetSubItemEdit(true);
+          list->OnEditing = [freeIt](TObject*, TListItem*, bool&) { freeIt(); };
+          list->StartEdit(1, 0);
+          break;
+      }
+      PumpFor(30);
+    });
+    EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+    ReleaseFreedKept();
+  }
+}
+
+// A row's drawing properties asked while the list's canvas is on a device
+// context (a cell's hint, a column's automatic width, an owner-drawn row):
+// a handler that frees the list there leaves the canvas and the list alone
+// as its work unwinds.
+TEST_F(AdvInput, ACanvasInUseIsLeftAloneWhenItsListIsFreed) {
+  enum class TWay { Hint, AutoSize, Draw };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {{"a cell's hint", TWay::Hint}, {"AutoSizeColumn", TWay::AutoSize}, {"an owner-drawn row", TWay::Draw}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvListView* list = KeptList(L"a caption");
+    list->SetAutoHint(true);
+    list->SetOwnerDraw(c.Way == TWay::Draw);
+    PumpFor(20);
+    int runs = 0;
+    list->OnDrawItemProp = [&runs, list](TObject*, int, int, TOwnerDrawState, TBrush*, TFont*, const String&) {
+      if (runs++ == 0) list->Free();
+    };
+    TFreedAfter freed = WatchFreed([&] {
+      switch (c.Way) {
+        case TWay::Hint: {
+          THintInfo info;
+          info.HintControl = list;
+          TRect r = list->GetItemRect(0, 0);
+          info.CursorPos = TPoint(r.left + 4, (r.top + r.bottom) / 2);
+          list->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+          break;
+        }
+        case TWay::AutoSize:
+          list->AutoSizeColumn(0);
+          break;
+        case TWay::Draw:
+          list->Invalidate();
+          break;
+      }
+      PumpFor(50);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+    ReleaseFreedKept();
+  }
+}

@@ -316,6 +316,57 @@ TEST_F(StyledMenuTest, PopupOfAnEmptyMenuDoesNotReportClosing) {
   EXPECT_EQ(closes, 1);
 }
 
+// A form released while its context menu is open (a handler run meanwhile,
+// here a timer): the release arrives in the menu's loop and frees the
+// form, the menu with it. The menu's code after its loop touches nothing
+// of it: OnClose is not run, whether the menu is the styled one or the
+// plain one, and OnPopup freeing the menu ends the popup at once.
+TEST_F(StyledMenuTest, AMenuFreedWhileItIsOpenOrAsItOpensIsLeftAlone) {
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    auto* form = new TForm(nullptr);
+    TPopupMenu* popup = way == 1 ? new TPopupMenu(form) : static_cast<TPopupMenu*>(new TAdvPopupMenu(form));
+    auto* item = new TMenuItem(popup);
+    item->SetCaption(L"one");
+    popup->Items()->Add(item);
+    int closes = 0, popups = 0;
+    if (auto* styled = dynamic_cast<TAdvPopupMenu*>(popup)) styled->OnClose = [&](TObject*) { ++closes; };
+    TFreeWatch watch(popup);
+    // A tick releases the form; once the release has freed it (in the
+    // menu's loop), a later tick ends the menu.
+    TOwned<TTimer> timer(new TTimer(nullptr));
+    timer->SetEnabled(false);
+    timer->SetInterval(1);
+    bool released = false;
+    timer->SetOnTimer([&](TObject*) {
+      if (!released) {
+        released = true;
+        form->Release();
+      } else if (watch.Freed()) {
+        timer->SetEnabled(false);
+        EndMenu();
+      }
+    });
+    if (way == 2) {
+      popup->OnPopup = [&](TObject*) {
+        ++popups;
+        form->Free();
+      };
+      popup->Popup(10, 10);
+      EXPECT_EQ(popups, 1);
+    } else {
+      // The menu ends once the release has freed it.
+      TMenuIdleHook hook([&](HWND) { timer->SetEnabled(true); });
+      popup->Popup(10, 10);
+      EXPECT_TRUE(hook.Ran());
+      EXPECT_FALSE(hook.TimedOut());
+    }
+    EXPECT_TRUE(watch.Freed());
+    EXPECT_EQ(closes, 0);
+    PumpFor(20);
+  }
+}
+
 TEST_F(StyledMenuTest, PopupCorrectsXForTheWiderItemsAndFramesItsWindow) {
   auto* popup = new TAdvPopupMenu(Owner);
   Add(popup, L"Show the main window");

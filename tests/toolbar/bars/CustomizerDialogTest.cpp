@@ -318,6 +318,41 @@ TEST_F(Dialogs, TheButtonDialogEditsTheSelectedRow) {
   EXPECT_FALSE(g->Row(3)->ForceImageIndex);
 }
 
+// The button dialog freed while it runs, with the customizer's dialog that
+// opened it or alone (a timer, as any handler run meanwhile could): the
+// code after its loop touches neither, nothing is freed twice, and no error
+// reaches the application.
+TEST_F(Dialogs, TheButtonDialogOrItsOwnerFreedWhileItRunsIsLeftAlone) {
+  C->ButtonProperties()->SetVisible(true);
+  std::vector<String> reported;
+  TExceptionEvent saved = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message()); };
+  for (bool owner : {false, true}) {
+    SCOPED_TRACE(owner ? "the customizer's dialog" : "the button dialog");
+    TCustomizerForm* f = NewDialog();
+    TFreeWatch watch(f);
+    f->LstBxToolBarItems->SetItemIndex(0);
+    bool ran = RunButtonDialog(f, [&](TCusBtnForm* b) {
+      if (owner)
+        f->Free();
+      else
+        b->Free();
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(CusBtnForm(), nullptr);
+    EXPECT_EQ(watch.Freed(), owner);
+    if (!owner) f->Free();
+    PumpFor(20);
+  }
+  // The customizer's own dialog freed with its customizer as it runs.
+  bool ran = RunCustomizer([&](TCustomizerForm*) { C->Free(); });
+  C = nullptr;
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(CustomizerForm(), nullptr);
+  Application->OnException = saved;
+  EXPECT_TRUE(reported.empty()) << WideToAnsi(reported.empty() ? String() : reported[0]);
+}
+
 TEST_F(Dialogs, OkWritesTheUsersSectionLineByLine) {
   Open->SetShowCaption(true);
   Open->SetHint(L"Open");

@@ -309,4 +309,56 @@ TEST_F(MenuButton, AButtonFreedWhileItsMenuIsOpenIsNotTouchedWhenTheMenuCloses) 
   }
 }
 
+// The bar itself freed while the menu of one of its buttons is open (a
+// timer, as any handler run meanwhile could): the bar's code after the menu
+// asks nothing of it, no error reaches the application, and the menu's
+// entries go with their item.
+TEST_F(MenuButton, ABarFreedWhileItsButtonsMenuIsOpenIsNotTouchedWhenTheMenuCloses) {
+  auto* mainMenu = new TMainMenu(Form);
+  auto* top = new TMenuItem(Form);
+  top->SetCaption(L"&File");
+  mainMenu->Items()->Add(top);
+  auto* entry = new TMenuItem(Form);
+  entry->SetCaption(L"New");
+  top->Add(entry);
+  auto* bar = new TFreedKept<TAdvToolBar>(Form);
+  bar->SetParent(Form);
+  bar->SetAutoSize(false);
+  bar->SetBounds(10, 80, 200, 60);
+  auto* m = new TAdvToolBarMenuButton(Form);
+  m->SetAutoSize(false);
+  m->SetBounds(0, 0, 40, 22);
+  m->SetAdvToolBar(bar);
+  m->SetMenuItem(top);
+  PumpFor(5);
+  std::vector<String> reported;
+  TExceptionEvent saved = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message()); };
+  TOwned<TTimer> timer(new TTimer(nullptr));
+  timer->SetEnabled(false);
+  timer->SetInterval(1);
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    bar->Free();
+    EndMenu();
+  });
+  TMenuIdleHook hook([&](HWND) { timer->SetEnabled(true); });
+  TPoint press(5, 5);
+  TPoint s = m->ClientToScreen(press);
+  SetCursorPos(s.x, s.y);
+  TPoint p = bar->ScreenToClient(s);
+  HWND barWindow = bar->Handle();
+  SendMessageW(barWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  EXPECT_TRUE(hook.Ran());
+  EXPECT_FALSE(hook.TimedOut());
+  PumpFor(30);
+  Application->OnException = saved;
+  EXPECT_TRUE(reported.empty()) << WideToAnsi(reported.empty() ? String() : reported[0]);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_FALSE(IsWindow(barWindow));
+  EXPECT_EQ(top->Count(), 1);
+  ReleaseFreedKept();
+}
+
 }  // namespace

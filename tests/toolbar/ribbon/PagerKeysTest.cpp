@@ -1001,3 +1001,86 @@ TEST_F(TwoFormsFixture, TheOtherFormKeepsItsKeyTipsWhenTheFirstPagerGoes) {
   PumpFor(100);
   EXPECT_TRUE(OtherPager->Expanded());
 }
+
+namespace {
+
+// The pager keeps its memory when it is freed, so that any later touch of
+// it is counted.
+struct HookHandlersFixture : KeysFixture {
+  TAdvToolBarPager* NewPager(TComponent* Owner) override { return new TFreedKept<TAdvToolBarPager>(Owner); }
+  void TearDown() override {
+    KeysFixture::TearDown();
+    ReleaseFreedKept();
+  }
+};
+
+}  // namespace
+
+// The pager's handlers that the thread's key hook runs (the wheel over the
+// tabs, ALT+letter, CTRL+F1): one that raises reaches the application's
+// exception handler, once, and the program goes on; one that frees the
+// pager leaves it untouched afterwards. Real input.
+TEST_F(HookHandlersFixture, WhatTheKeyHookRunsRaisesToTheApplicationAndMayFreeThePager) {
+  enum class TWay { Wheel, AltLetter, CtrlF1 };
+  std::vector<String> reported;
+  TExceptionEvent saved = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message()); };
+  auto play = [&](TWay Way) {
+    switch (Way) {
+      case TWay::Wheel: {
+        TRect tab = Pager->GetTabRect(0);
+        TPoint p = Pager->ClientToScreen(TPoint(tab.left + 5, tab.top + 5));
+        SetCursorPos(p.x, p.y);
+        mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
+        break;
+      }
+      case TWay::AltLetter:
+        KeyDown(VK_MENU);
+        PressKey('I');
+        KeyUp(VK_MENU);
+        break;
+      case TWay::CtrlF1:
+        KeyDown(VK_CONTROL);
+        PressKey(VK_F1);
+        KeyUp(VK_CONTROL);
+        break;
+    }
+    PumpFor(150);
+  };
+  auto hook = [&](TWay Way, const std::function<void()>& Run) {
+    if (Way == TWay::CtrlF1)
+      Pager->OnCollaps = [Run](TObject*) { Run(); };
+    else
+      Pager->OnTabChanged = [Run](TObject*) { Run(); };
+  };
+  // Raising first: the pager lives on for each way.
+  for (TWay way : {TWay::Wheel, TWay::AltLetter, TWay::CtrlF1}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    Pager->SetActivePageIndex(0);
+    Pager->SetExpanded(true);
+    PumpFor(20);
+    reported.clear();
+    hook(way, [] { throw Exception(L"refused"); });
+    play(way);
+    EXPECT_EQ(reported, std::vector<String>{L"refused"});
+    Pager->OnTabChanged = nullptr;
+    Pager->OnCollaps = nullptr;
+  }
+  Pager->SetExpanded(true);
+  Pager->SetActivePageIndex(0);
+  PumpFor(20);
+  // Then freeing, by CTRL+F1 (the last way: the pager is gone after it).
+  reported.clear();
+  int runs = 0;
+  hook(TWay::CtrlF1, [&] {
+    ++runs;
+    Pager->Free();
+  });
+  play(TWay::CtrlF1);
+  Application->OnException = saved;
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_EQ(TAdvToolBarPager::HookPager(), nullptr);
+  EXPECT_TRUE(reported.empty()) << WideToAnsi(reported.empty() ? String() : reported[0]);
+}

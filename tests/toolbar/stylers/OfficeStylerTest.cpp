@@ -188,6 +188,50 @@ TEST_F(ThemeFixture, AStylerFollowsTheThemeThroughItsFormsNewWindow) {
   n->Free();
 }
 
+// Two followers of the theme on one form, the styler heard second: the
+// first one's handler makes the form's window anew as it hears a change.
+// The styler, whose window went with the form's, still follows that
+// change; and so it does for a change made while the form, made anew while
+// hidden, had no window for it, once the form is shown.
+TEST_F(ThemeFixture, AStylerFollowsAChangeItsFormsNewWindowOrAHiddenFormMissed) {
+  Office2013(0);
+  auto* form = new TForm(Owner);
+  form->BeginLoading();
+  form->SetBounds(40, 40, 300, 200);
+  auto* styler = new TAdvToolBarOfficeStyler(form);
+  styler->SetAutoThemeAdapt(true);
+  form->EndLoading();
+  form->ShowNoActivate();
+  TThemeNotifier* n = GetThemeNotifier(nullptr);
+  TRegMonitorThread* t = n->RegMonitorThread();
+  ASSERT_NE(t, nullptr);
+  auto* first = new TThemeFollowerWindow(form);
+  first->SetParent(form);
+  int remade = 0;
+  first->OnThemeChange = [&](TObject*) {
+    if (remade++ == 0) form->SetBorderStyle(TFormBorderStyle::bsSingle);
+  };
+  first->Follow(n);
+  // The styler comes after it in the notifier's list.
+  styler->SetAutoThemeAdapt(false);
+  styler->SetAutoThemeAdapt(true);
+  ASSERT_EQ(t->WindowCount(), 2);
+  ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+  Office2013(2);
+  EXPECT_TRUE(PumpUntil([&] { return remade > 0 && styler->Style() == S::bsOffice2013Gray; }));
+  // Hidden, made anew, then a change: heard once the form is shown.
+  form->Hide();
+  form->SetBorderStyle(TFormBorderStyle::bsToolWindow);
+  ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+  Office2013(1);
+  PumpFor(100);
+  form->ShowNoActivate();
+  EXPECT_TRUE(PumpUntil([&] { return styler->Style() == S::bsOffice2013LightGray; }));
+  first->Unfollow();
+  styler->SetAutoThemeAdapt(false);
+  n->Free();
+}
+
 TEST_F(OfficeFixture, LoadingAppliesTheOffice2013StylesASecondTime) {
   const struct {
     S Style;

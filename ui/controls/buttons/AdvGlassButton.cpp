@@ -43,12 +43,8 @@ void TAdvCustomGlassButton::Click() {
   TFreeWatch watch(this);
   TCustomControl::Click();
   if (watch.Freed()) return;
-  // A down member of a group that may not go all up stays down through its
-  // click, while a linked action that checks itself on each run has just
-  // unchecked itself: it is checked again, so that the two agree.
-  if (FGroupIndex == 0 || FStyle == TAdvToolButtonStyle::tasCheck || !FDown || FAllowAllUp) return;
-  if (auto* action = dynamic_cast<TCustomAction*>(Action()); action && action->AutoCheck() && !action->Checked())
-    action->SetChecked(true);
+  // The group's down member and its self-checking action agree again.
+  ButtonGroup::AgreeWithAction(GroupMember(), Action());
 }
 
 // A button made at run time is never loaded: it asks for double clicks
@@ -416,8 +412,9 @@ void TAdvCustomGlassButton::Dispatch(TMessage& Message) {
       return;
     case CM_DIALOGCHAR:
       if (GlowButton::IsAccel(static_cast<wchar_t>(Message.WParam), Caption()) && CanFocus()) {
-        Click();
+        // The key is taken before the click, which may free the button.
         Message.Result = 1;
+        Click();
         return;
       }
       break;
@@ -426,8 +423,8 @@ void TAdvCustomGlassButton::Dispatch(TMessage& Message) {
       bool mods = s.Contains(TShiftStateItem::ssShift) || s.Contains(TShiftStateItem::ssCtrl) ||
                   s.Contains(TShiftStateItem::ssAlt);
       if (Message.WParam == VK_RETURN && !mods && FActive && CanFocus()) {
-        KeyClick();
         Message.Result = 1;
+        KeyClick();
         return;
       }
       break;

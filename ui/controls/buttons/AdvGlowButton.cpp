@@ -681,8 +681,11 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
         if (action && link) {
           if (FGotButtonClick) FControlState.Include(TControlStateItem::csClicked);
           FGotButtonClick = false;
+          // Read before the click: the action's handler may take it off the
+          // button or free it, and its link with it.
+          bool linked = link->IsCheckedLinked() || link->IsGroupIndexLinked() || action->AutoCheck();
           inherited();
-          ended = link->IsCheckedLinked() || link->IsGroupIndexLinked() || action->AutoCheck();
+          ended = linked;
         }
         if (!ended) {
           if (!inside && FDownChecked) SetDown(false);
@@ -726,7 +729,11 @@ void TAdvCustomGlowButton::RepeatTimerTick(TObject*) {
 void TAdvCustomGlowButton::Click() {
   if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
   if (FOnInternalClick) FOnInternalClick(this);
+  TFreeWatch watch(this);
   TCustomControl::Click();
+  if (watch.Freed()) return;
+  // The group's down member and its self-checking action agree again.
+  ButtonGroup::AgreeWithAction(GroupMember(), Action());
 }
 
 void TAdvCustomGlowButton::InvokeClick() {
@@ -834,9 +841,10 @@ void TAdvCustomGlowButton::DialogKey(TMessage& Message) {
   bool modifiers = shift.Contains(TShiftStateItem::ssShift) || shift.Contains(TShiftStateItem::ssCtrl) ||
                    shift.Contains(TShiftStateItem::ssAlt);
   if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && !modifiers && CanFocus()) {
+    // The key is taken before the click, which may free the button.
+    Message.Result = 1;
     InvokeClick();
     if (FGroupIndex == 0) FState = TAdvButtonState::absUp;
-    Message.Result = 1;
     return;
   }
   TCustomControl::Dispatch(Message);
@@ -853,20 +861,21 @@ void TAdvCustomGlowButton::DialogChar(TMessage& Message) {
   bool menu = IsMenuButton();
   String caption = Caption();
   if (!caption.empty() && GlowButton::IsAccel(ch, caption)) {
+    // The key is taken before the click, which may free the button.
+    Message.Result = 1;
     if (menu || (FDropDownMenu && !FDropDownSplit))
       DoDropDown();
     else
       Click();
-    Message.Result = 1;
     return;
   }
   for (const String& text : {FWideCaption, Hint(), FOfficeHint->Title()}) {
     if (!text.empty() && GlowButton::IsAccel(ch, text)) {
+      Message.Result = 1;
       if (menu || FDropDownMenu)
         DoDropDown();
       else
         Click();
-      Message.Result = 1;
       return;
     }
   }

@@ -98,4 +98,10 @@ void PaintState(const TMember& B, bool& Dragging) {
   if (B.CheckStyle && B.Down) B.State = TAdvButtonState::absDown;
 }
 
+void AgreeWithAction(const TMember& B, TBasicAction* Action) {
+  if (B.GroupIndex == 0 || B.CheckStyle || !B.Down || B.AllowAllUp) return;
+  auto* action = dynamic_cast<TCustomAction*>(Action);
+  if (action && action->AutoCheck() && !action->Checked()) action->SetChecked(true);
+}
+
 }  // namespace ButtonGroup

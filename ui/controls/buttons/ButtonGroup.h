@@ -85,4 +85,12 @@ void ReleaseInGroup(const TMember& B, bool Inside, const std::function<void(bool
 // absDown.
 void PaintState(const TMember& B, bool& Dragging);
 
+// After a click of B, whose linked action checks itself on each run
+// (AutoCheck): the action's Checked follows B's Down again. A down member of
+// a group that may not go all up stays down through its click while the
+// action has just unchecked itself: it is checked again (a member that may
+// go all up goes up with its action). Nothing for a button in no group or
+// of check style, or without such an action.
+void AgreeWithAction(const TMember& B, TBasicAction* Action);
+
 }  // namespace ButtonGroup

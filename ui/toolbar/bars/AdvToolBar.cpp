@@ -983,11 +983,12 @@ void TAdvCustomToolBar::Dispatch(TMessage& Message) {
         for (int i = 0; i < FATBControls->Count(); ++i) {
           auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
           if (!b || !b->Visible() || !b->Enabled() || !GlowButton::IsAccel(ch, b->Caption())) continue;
+          // The key is taken before the click, which may free the bar.
+          Message.Result = 1;
           if ((b->DropDownButton() || b->IsMenuButton()) && (b->DropDownMenu() || b->MenuItem()))
             b->DoDropDown();
           else
             b->Click();
-          Message.Result = 1;
           return;
         }
       }

@@ -465,6 +465,7 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
     }
   }
   bool hooked = false;
+  TFreeWatch bar(this);
   try {
     int visible = 0;
     TMenuItem* items = FTempMenu->Items();
@@ -511,9 +512,11 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
       if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
     }
   } catch (const EControlFreed&) {
-    // The bar was freed while its menu was open: only the thread's hook
-    // goes, nothing of the bar is touched.
+    // A button or the bar itself was freed while the menu was open: the
+    // thread's hook goes; the bar, when it lives on, closes its menu mode
+    // later. Nothing of a freed bar is touched.
     if (hooked) RemoveMenuFilterHook();
+    if (!bar.Freed()) PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
     throw;
   } catch (...) {
     if (hooked) RemoveMenuFilterHook();
