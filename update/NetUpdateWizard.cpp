@@ -726,7 +726,11 @@ void TNetUpdateWizard::Execute(bool InitPath) {
   InOwnFrame(this, [&] {
     FForm = form;
     try {
-      if (OnFormCreated) OnFormCreated(form);
+      if (OnFormCreated) {
+        OnFormCreated(form);
+        // A handler that freed the wizard ends it here.
+        dispatch_frames::Resume();
+      }
       form->ShowModal();
     } catch (const EControlFreed&) {
       throw;

@@ -313,8 +313,9 @@ struct CountingFollower {
 // A follower window on a shown form: when the form makes its window anew,
 // the follower's old handle comes off the notifier, the window takes a new
 // one with the form's and the notifier counts that, and the notifier's
-// message reaches it there. Unfollowing takes the handle off, also when its
-// window is gone; a hidden form's new window is followed once it shows.
+// message reaches it there (a window taken anew also looks at the theme
+// once). Unfollowing takes the handle off, also when its window is gone; a
+// hidden form's new window is followed once it shows.
 TEST_F(OfficeFixture, AFollowerWindowIsCountedThroughItsParentsNewWindow) {
   Marker(L"14.0");
   auto* form = new TForm(nullptr);
@@ -342,10 +343,17 @@ TEST_F(OfficeFixture, AFollowerWindowIsCountedThroughItsParentsNewWindow) {
     EXPECT_EQ(f.Window->Registered(), now);
     EXPECT_EQ(t->WindowCount(), 1);
   }
+  // The window taken anew looked at the theme (a change it may have missed
+  // without a window); the first new one went before it could.
+  PumpFor(30);
+  const int looked = f.Heard;
+  EXPECT_EQ(looked, 1);
   // The watch signals a change: one message reaches the new window.
   ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
   Value(L"14.0", L"Theme", 3);
-  EXPECT_TRUE(PumpUntil([&] { return f.Heard == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return f.Heard == looked + 1; }));
+  PumpFor(30);
+  EXPECT_EQ(f.Heard, looked + 1);
 
   // On a form not shown yet, the handle that goes as the form's window is
   // made anew comes off; the window follows again as the form shows.

@@ -338,6 +338,38 @@ TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
   RemoveDirectoryW(lad.c_str());
 }
 
+// The wizard freed while it runs (from its form's creation handler, or by
+// a handler while its page shows): its form goes with it, its loop ends
+// there without touching either, and the update gets its own handlers back.
+TEST_F(Wizard, AWizardFreedWhileItRunsTouchesNothingOfItAfterwards) {
+  Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  for (bool whileShowing : {false, true}) {
+    SCOPED_TRACE(whileShowing ? "while its page shows" : "from OnFormCreated");
+    if (!W) {
+      W = new TNetUpdateWizard(nullptr);
+      W->SetNetUpdate(U);
+    }
+    int progressBefore = U->OnFileProgress ? 1 : 0;
+    TFreeWatch watch(W);
+    TModalDriver d;
+    if (whileShowing) {
+      d.Then([&] {
+        if (!ShowingForm<TWUWIZ>()) return false;
+        W->Free();
+        return true;
+      });
+    } else {
+      W->OnFormCreated = [&](TWUWIZ*) { W->Free(); };
+    }
+    W->Execute(false);
+    EXPECT_TRUE(watch.Freed());
+    W = nullptr;
+    EXPECT_EQ(ShowingForm<TWUWIZ>(), nullptr);
+    EXPECT_EQ(U->OnFileProgress ? 1 : 0, progressBefore);
+    PumpFor(20);
+  }
+}
+
 // The control file's texts are shown safely: control characters as codes,
 // and a long description cut with a mark.
 TEST_F(Wizard, ControlFileTextsAreShownSafely) {
