@@ -545,9 +545,18 @@ TModalResult TCustomForm::ShowModal() {
   struct TRestore {
     DisabledWindows& Disabled;
     HWND ActiveBefore;
-    ~TRestore() {
+    bool Done = false;
+    // The other windows enabled again, before the dialog hides, so that
+    // the activation can go back to them.
+    void Enable() {
+      if (Done) return;
+      Done = true;
       for (HWND h : Disabled.List)
         if (IsWindow(h)) EnableWindow(h, TRUE);
+    }
+    ~TRestore() {
+      if (Done) return;
+      Enable();
       if (ActiveBefore && IsWindow(ActiveBefore) && !GetActiveWindow()) SetActiveWindow(ActiveBefore);
     }
   } restore{disabled, activeBefore};
@@ -580,10 +589,12 @@ TModalResult TCustomForm::ShowModal() {
     } catch (const EControlFreed&) {
       throw;
     } catch (...) {
+      restore.Enable();
       FModal = false;
       Hide();
       throw;
     }
+    restore.Enable();
     FModal = false;
     Hide();
     if (activeBefore && IsWindow(activeBefore)) SetActiveWindow(activeBefore);

@@ -322,6 +322,9 @@ void TListItems::Assign(TPersistent* Source) {
   try {
     Clear();
     for (TListItem* item : src->FItems) Add()->Assign(item);
+  } catch (const EControlFreed&) {
+    // A handler freed the list, these items with it.
+    throw;
   } catch (...) {
     EndUpdate();
     throw;

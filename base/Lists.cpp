@@ -23,6 +23,9 @@ void InUpdate(L* list, F&& f) {
   list->BeginUpdate();
   try {
     f();
+  } catch (const EControlFreed&) {
+    // The control whose code this was is gone, its lists with it.
+    throw;
   } catch (...) {
     list->EndUpdate();
     throw;

@@ -395,6 +395,24 @@ bool InOwnFrame(TComponent* Component, F&& Body) {
   return ended;
 }
 
+// Runs Action with Flag (a field of a component's) set, and puts its old
+// value back on every way out but one: when a handler freed the component
+// (EControlFreed), nothing of it is touched.
+template <class F>
+void WithFlagSet(bool& Flag, F&& Action) {
+  const bool old = Flag;
+  Flag = true;
+  try {
+    Action();
+  } catch (const EControlFreed&) {
+    throw;
+  } catch (...) {
+    Flag = old;
+    throw;
+  }
+  Flag = old;
+}
+
 // A boundary frame for the time of its life: a window procedure, hook or
 // callback that the platform calls, where no control's code may be ended.
 class TDispatchBoundary {

@@ -72,6 +72,8 @@ void TScrollBox::UpdateScrollBars() {
       si.nPage = static_cast<UINT>(client.bottom);
       SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
     }
+  } catch (const EControlFreed&) {
+    throw;
   } catch (...) {
     FUpdating = false;
     throw;

@@ -148,6 +148,8 @@ void TWinControl::CreateWnd() {
   FControlState.Include(TControlStateItem::csCreating);
   try {
     CreateWindowHandle(params);
+  } catch (const EControlFreed&) {
+    throw;  // the control is gone: nothing of it is touched
   } catch (...) {
     FControlState.Exclude(TControlStateItem::csCreating);
     throw;
@@ -528,15 +530,18 @@ void TWinControl::PaintWindow(HDC DC) {
 void TWinControl::PaintHandler(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   PAINTSTRUCT ps{};
-  if (!dc) dc = BeginPaint(FHandle, &ps);
+  // The paint ends by the window's handle: a paint handler may free the
+  // control.
+  HWND window = FHandle;
+  if (!dc) dc = BeginPaint(window, &ps);
   try {
     PaintWindow(dc);
     PaintControls(dc, nullptr);
   } catch (...) {
-    if (!Message.WParam) EndPaint(FHandle, &ps);
+    if (!Message.WParam) EndPaint(window, &ps);
     throw;
   }
-  if (!Message.WParam) EndPaint(FHandle, &ps);
+  if (!Message.WParam) EndPaint(window, &ps);
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
@@ -599,6 +604,8 @@ void TWinControl::AlignControl(TControl* AControl) {
     TRect r = ClientRect();
     AdjustClientRect(r);
     AlignControls(AControl, r);
+  } catch (const EControlFreed&) {
+    throw;  // the control is gone: nothing of it is touched
   } catch (...) {
     --FAlignLevel;
     throw;
@@ -712,6 +719,8 @@ void TWinControl::UpdateShowing() {
     FShowing = show;
     try {
       Perform(CM_SHOWINGCHANGED, show ? 1 : 0);
+    } catch (const EControlFreed&) {
+      throw;  // the control is gone: nothing of it is touched
     } catch (...) {
       FShowing = !show;
       throw;
@@ -727,6 +736,8 @@ void TWinControl::ShowChildren() {
   try {
     for (TWinControl* c : children)
       if (!IsPopupChild(c)) c->UpdateShowing();
+  } catch (const EControlFreed&) {
+    throw;  // the control is gone: nothing of it is touched
   } catch (...) {
     FShowingChildren = false;
     throw;
@@ -895,7 +906,9 @@ void TWinControl::Dispatch(TMessage& Message) {
         DefaultHandler(Message);
       } else if (FDoubleBuffered) {
         PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(FHandle, &ps);
+        // Let go of by handles: a paint handler may free the control.
+        HWND window = FHandle;
+        HDC dc = BeginPaint(window, &ps);
         TRect r = ClientRect();
         HDC mem = CreateCompatibleDC(dc);
         HBITMAP bmp = CreateCompatibleBitmap(dc, Max<LONG>(1, r.Width()), Max<LONG>(1, r.Height()));
@@ -908,13 +921,13 @@ void TWinControl::Dispatch(TMessage& Message) {
           SelectObject(mem, old);
           DeleteObject(bmp);
           DeleteDC(mem);
-          EndPaint(FHandle, &ps);
+          EndPaint(window, &ps);
           throw;
         }
         SelectObject(mem, old);
         DeleteObject(bmp);
         DeleteDC(mem);
-        EndPaint(FHandle, &ps);
+        EndPaint(window, &ps);
       } else {
         PaintHandler(Message);
       }

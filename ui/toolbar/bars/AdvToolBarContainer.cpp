@@ -113,8 +113,7 @@ void TAdvToolBarContainer::AlignControls(TControl* AControl, TRect& Rect) {
 
 void TAdvToolBarContainer::ConstrainControls() {
   if (FInternalUpdating) return;
-  FInternalUpdating = true;
-  try {
+  WithFlagSet(FInternalUpdating, [&] {
     for (int i = 0; i < ControlCount(); ++i) {
       TControl* c = Controls(i);
       if (c->Left() < FMargins) c->SetLeft(FMargins);
@@ -122,11 +121,7 @@ void TAdvToolBarContainer::ConstrainControls() {
       if (c->Left() + c->Width() > Width() - FMargins) c->SetLeft(Width() - FMargins - c->Width());
       if (c->Top() + c->Height() > Height() - FMargins) c->SetTop(Height() - FMargins - c->Height());
     }
-  } catch (...) {
-    FInternalUpdating = false;
-    throw;
-  }
-  FInternalUpdating = false;
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -46,19 +46,6 @@ std::vector<TAddRemoveEntry> AddRemoveEntries(TAdvCustomToolBar* ToolBar) {
   return entries;
 }
 
-// Runs Action with Flag set, putting it back also when Action throws.
-template <class F>
-void WithFlag(bool& Flag, F Action) {
-  Flag = true;
-  try {
-    Action();
-  } catch (...) {
-    Flag = false;
-    throw;
-  }
-  Flag = false;
-}
-
 // The solid or 40-band fill of an entry with a black frame; nothing when
 // the first colour is clNone.
 void FillEntry(TCanvas* Canvas, const TRect& R, TColor From, TColor To) {
@@ -293,7 +280,7 @@ void TControlSelectorPanel::HideDropDown() {
 
 void TControlSelectorPanel::HideCustomizeWindow() {
   if (!FCustomizeOptionWindow) return;
-  WithFlag(FInternalHiding, [this] { HideNested(FCustomizeOptionWindow); });
+  WithFlagSet(FInternalHiding, [this] { HideNested(FCustomizeOptionWindow); });
 }
 
 void TControlSelectorPanel::HideNested(TCustomForm* Nested) {

@@ -608,15 +608,24 @@ bool TAdvCustomToolBar::RunMenuMode(TAdvCustomToolBarButton* Button) {
     return true;
   }
   FInMenuLoop = true;
-  try {
-    BeginMenuMode(Button);
-    if (FMenu)
-      while (FInMenuLoop && Application && !Application->Terminated()) Application->HandleMessage();
-  } catch (...) {
+  // The bar's own loop: a handler that frees the bar meanwhile ends it at
+  // the round's end, and nothing of the bar is touched after.
+  InOwnFrame(this, [&] {
+    try {
+      BeginMenuMode(Button);
+      if (FMenu)
+        while (FInMenuLoop && Application && !Application->Terminated()) {
+          Application->HandleMessage();
+          dispatch_frames::Resume();
+        }
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (...) {
+      EndMenuMode();
+      throw;
+    }
     EndMenuMode();
-    throw;
-  }
-  EndMenuMode();
+  });
   return true;
 }
 

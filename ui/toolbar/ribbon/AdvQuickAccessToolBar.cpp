@@ -17,19 +17,6 @@ namespace {
 bool Scenic() { return GetGlobalWin7ScenicRibbon(); }
 bool TabGlassScenic() { return GetGlobalTabGlass() && GetGlobalWin7ScenicRibbon(); }
 
-// Runs Action with Flag set, putting it back also when Action throws.
-template <class F>
-void Guarded(bool& Flag, F Action) {
-  bool old = Flag;
-  Flag = true;
-  try {
-    Action();
-  } catch (...) {
-    Flag = old;
-    throw;
-  }
-  Flag = old;
-}
 
 }  // namespace
 
@@ -176,7 +163,7 @@ void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
 void TAdvCustomQuickAccessToolBar::Clear() {
   if (IsDestroying()) return;
   auto keep = [this](TControl* c) { return IsOwnControl(c) || c == FApp; };
-  Guarded(FInternalUpdatingControlPos, [&] {
+  WithFlagSet(FInternalUpdatingControlPos, [&] {
     for (int i = ControlCount() - 1; i >= 0; --i) {
       if (i >= ControlCount()) continue;
       TControl* c = Controls(i);
@@ -366,7 +353,7 @@ void TAdvCustomQuickAccessToolBar::UpdateSize() {
   // caption): the toolbar keeps its size rather than collapsing to none,
   // from which its height would never come back.
   if (r.Height() <= 0) return;
-  Guarded(FInternalUpdatingSize, [&] {
+  WithFlagSet(FInternalUpdatingSize, [&] {
     if (FFullSize) {
       SetBounds(r.left, r.top, Max<int>(r.Width(), GetMinWidth()), r.Height());
     } else if (pager->Caption()->Visible()) {
@@ -386,7 +373,7 @@ void TAdvCustomQuickAccessToolBar::UpdateControlsPos(bool Resize) {
   bool scenicOrFlat = Scenic() || IsOfficeFlatStyle();
   int x = r.left;
   if (scenicOrFlat && !FFullSize) x += static_cast<int>(Round(16.0L * DPIFactor));
-  Guarded(FInternalUpdatingControlPos, [&] {
+  WithFlagSet(FInternalUpdatingControlPos, [&] {
     for (int i = 0; i < FCtrlList->Count(); ++i) {
       TControl* c = ControlListItem(i);
       int top = IsHidden(c) ? -c->Height() - 2 : r.top + (r.Height() - c->Height()) / 2;
@@ -426,7 +413,7 @@ void TAdvCustomQuickAccessToolBar::ArrangeQATControls() {
     }
   }
   if (first >= 0) {
-    Guarded(FInternalUpdatingControlPos, [&] {
+    WithFlagSet(FInternalUpdatingControlPos, [&] {
       if (!(FScrollButton && FScrollButton->Visible())) ShowScrollButton(true);
       // The newly hidden controls go in front of those hidden before, in
       // row order.
@@ -450,7 +437,7 @@ void TAdvCustomQuickAccessToolBar::ArrangeQATControls() {
     }
     int free = r.right - x;
     int before = HiddenCount();
-    Guarded(FInternalUpdatingControlPos, [&] {
+    WithFlagSet(FInternalUpdatingControlPos, [&] {
       for (int n = 0; n < before && free > 0 && HiddenCount() > 0; ++n) {
         TControl* c = HiddenItem(0);
         if (free < c->Width()) break;
@@ -559,7 +546,7 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
   }
   FOverflowWindow->SetOptionsPanel(panel);
   panel->ClearControlList();
-  Guarded(FInternalUpdatingControlPos, [&] {
+  WithFlagSet(FInternalUpdatingControlPos, [&] {
     for (int i = 0; i < HiddenCount(); ++i) panel->AddControl(HiddenItem(i));
     if (FShowCustomizeOption && FCustomizeButton) {
       panel->AddControl(FCustomizeButton);
@@ -741,7 +728,7 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
     FSizedImageHeight = Value->Height();
   }
   auto resize = [this](bool Shades) {
-    Guarded(FInternalUpdatingControlPos, [&] {
+    WithFlagSet(FInternalUpdatingControlPos, [&] {
       for (int i = 0; i < FCtrlList->Count(); ++i)
         if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(ControlListItem(i))) {
           item->AdjustSize();

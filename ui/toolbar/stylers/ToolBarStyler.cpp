@@ -105,6 +105,9 @@ void TCustomAdvToolBarStyler::StylerChanged(int Kind) {
       if (!receiver) continue;
       if (IToolBarStylerReceiver* clone = receiver->CompactStylerReceiver()) clone->ApplyStylerChange(Kind);
       receiver->ApplyStylerChange(Kind);
+    } catch (const EControlFreed&) {
+      // The end of a freed control's code goes on to its frame.
+      throw;
     } catch (...) {
       // One receiver's failure does not keep the others from the change.
     }
