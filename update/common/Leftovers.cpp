@@ -202,7 +202,8 @@ TRemoval RemoveIfSame(const TLeftover& Entry, const std::vector<TGuardedFolder>&
   std::vector<std::pair<const TGuardedFolder*, String>> below;
   bool named = false;
   for (const TGuardedFolder& f : Folders) {
-    if (path.size() <= f.Text.size() || !StartsWithName(path, f.Text)) continue;
+    // A folder that could not be fixed (empty texts) names nothing.
+    if (f.Text.empty() || path.size() <= f.Text.size() || !StartsWithName(path, f.Text)) continue;
     named = true;
     String rest = path.substr(f.Text.size());
     if (PlainRest(rest)) below.emplace_back(&f, rest);

@@ -295,7 +295,8 @@ int RunUpdater(const std::vector<String>& Args) {
   // the components folder only when no link leads to it (a temp folder
   // that any program of the user could make a link to elsewhere).
   std::vector<TGuardedFolder> leftoverFolders = GuardedFolders({target});
-  if (leftoverFolders.empty()) leftoverFolders.push_back(TGuardedFolder{});
+  // The application's folder for the log too (none: empty texts).
+  const TGuardedFolder appFolder = leftoverFolders.empty() ? TGuardedFolder{} : leftoverFolders[0];
   for (const TGuardedFolder& f : GuardedFolders({components}))
     if (ReachedByNoLink(f)) leftoverFolders.push_back(f);
   String started = LogTimeStamp(true);
@@ -316,7 +317,7 @@ int RunUpdater(const std::vector<String>& Args) {
   // writes: through it go only leftovers of the folders fixed above (or
   // below them).
   RemoveLeftoversIn(leftoverFolders);
-  TUpdater updater(TUpdaterLog(logName, GetCurrentDir(), documents[0], leftoverFolders[0]), arg(2) == L"L");
+  TUpdater updater(TUpdaterLog(logName, GetCurrentDir(), documents[0], appFolder), arg(2) == L"L");
   updater.Log(L"UPD v2.0.4.0 started");
   updater.Log(L"UPD current directory: " + GetCurrentDir());
   updater.Log(L"UPD waited from " + started + L" to " + ended + L" for application close");
