@@ -335,6 +335,8 @@ void TControl::Deliver(TMessage& Message) {
   dispatch_frames::Resume();
 }
 
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
 void TControl::Click() {
   if (FActionLink && FActionLink->Execute(this)) return;
   if (OnClick) OnClick(this);

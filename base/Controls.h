@@ -230,6 +230,7 @@ class TControl : public TComponent {
   virtual void Click();
   virtual void DblClick();
   bool HasParent() const { return FParent != nullptr; }
+  TComponent* GetParentComponent() const override;
 
   // Drag and drop (base/DragDrop.h). Automatic: a left press drags the
   // control instead of pressing it.
@@ -444,6 +445,8 @@ class TWinControl : public TControl {
   // Shows the windowed children (not the pop-ups) as this control shows,
   // each with its window.
   virtual void ShowChildren();
+  // Whether Child is still one of this control's windowed children.
+  bool HoldsChild(const TWinControl* Child) const;
   void UpdateControlState();
   virtual void ShowingChanged();
   virtual void DoEnter();

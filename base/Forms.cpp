@@ -21,10 +21,11 @@ HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
 // Runs a form event; an exception in it is reported, not passed on. The
 // end of a form that the handler freed goes on to the frame it ends.
-void GuardedEvent(TObject* Sender, const TNotifyEvent& Event) {
+void GuardedEvent(TObject* Sender, const TNotifyEvent& Event,
+                  const std::source_location& Site = std::source_location::current()) {
   if (!Event) return;
   try {
-    Event(Sender);
+    Event(Sender, Site);
   } catch (const EControlFreed&) {
     throw;
   } catch (...) {

@@ -121,7 +121,7 @@ class TMenuItem : public TComponent {
   // The menu whose tree holds this item, or nullptr.
   TMenu* GetParentMenu() const;
   // The parent item, or the menu for a top-level item.
-  TComponent* GetParentComponent() const;
+  TComponent* GetParentComponent() const override;
   // The images for this item: the nearest ancestor's SubMenuImages, else
   // the menu's Images.
   TCustomImageList* GetImageList() const;

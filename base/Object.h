@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <source_location>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -130,6 +132,8 @@ inline bool Supports(TObject* o, I*& out) {
 class TPersistent : public TObject {
   VANTREL_CLASS(TPersistent)
  public:
+  TPersistent();
+  ~TPersistent() override;
   // Copies Source into this object: the default asks Source to AssignTo it,
   // which raises EConvertError when nobody knows how.
   virtual void Assign(TPersistent* Source);
@@ -217,6 +221,10 @@ class TComponent : public TPersistent {
   virtual void EndLoading();
 
   TPersistent* GetOwner() override { return FOwner; }
+  // The component that holds this one besides its owner and frees it with
+  // itself (a control's parent, a menu item's parent item or menu), or
+  // nullptr.
+  virtual TComponent* GetParentComponent() const { return nullptr; }
 
   // Called when a component is inserted into or removed from the owner, or a
   // free-notification partner is freed. The default passes it on to every
@@ -290,29 +298,38 @@ bool IsValidIdent(const String& Ident);
 // the innermost frame, when it names a control whose freeing began while
 // it ran and no handler runs on it, is ended by EControlFreed, which only
 // that frame catches. The unwinding so never crosses the platform's code
-// or a user's handler, and every handler of every control is covered,
-// also one that an override fires by calling its inherited method. The
-// freed control's memory stays until its last frame ends. A frame made
-// for a control that was already being freed (the messages of its own
-// teardown) is never ended so, and no frame is ended while an object's
-// Destroy chain, begun after the frame, still runs.
+// or a user's handler. The freed control's memory stays until its last
+// frame ends. A frame made for a control that was already being freed
+// (the messages of its own teardown) is never ended so, and no frame is
+// ended while an object's Destroy chain, begun after the frame, still runs.
 //
 // The rule for every component's code:
-// - Inside a frame (a control's message handling and whatever its handlers
-//   call) nothing more is needed.
-// - A method of a component's own that runs handlers or a nested loop and
-//   then goes on with the component, and that can be called outside its
-//   own handling, runs as a frame of it (InOwnFrame below) and returns at
-//   once when that says a handler freed it.
+// - A frame covers its own control's code, and that of the components
+//   freed with the control's freeing (its owner's and parents' code), as
+//   long as no handler runs on it: code that a user's handler calls
+//   (a setter, Close, a selection change of another control or of the
+//   same one) is not covered by the frame the handler runs on.
+// - So every call of a component's event that goes on with the component
+//   afterwards runs where the innermost frame covers the component: inside
+//   its message handling, or in a method run as a frame of its own
+//   (InOwnFrame below), which returns at once when that says a handler
+//   freed it. Every other call is its method's last act (TEvent::AsLastAct:
+//   nothing of the component, its owner or its form is touched after it).
+//   The test programs check each call (event_calls below).
 // - A hook, timer procedure or other callback of the platform that runs a
 //   handler is a boundary that hands every exception to the application
 //   (RunForPlatform, base/Forms.h); a control's code there runs as its
 //   frame.
-// - While EControlFreed unwinds, no clean-up touches the freed control: a
+// - A TFreeWatch lets the code that holds it leave a freed component
+//   alone, but tells its caller nothing: a method of the component's own
+//   that learns of the free so must still end its caller's frame, which
+//   InOwnFrame does.
+// - A clean-up on the way out (a flag, a count, a state put back, a
+//   handle released) leaves a freed component alone and puts back the
+//   state of every component that lives, also while EControlFreed
+//   unwinds for another one: TRestoreWhileAlive and WithFlagSet below. A
 //   catch (...) passes EControlFreed on first, and a clean-up object holds
-//   what it releases (a handle, a DC), never the control.
-// Code that is no method of the component and runs outside its dispatch (a
-// timer's tick, a call by the program) keeps watching with TFreeWatch.
+//   what it releases (a handle, a DC), never a control that may be freed.
 
 // Ends the dispatch frame of a control freed by its handler; ignored by
 // TApplication::HandleException.
@@ -329,7 +346,8 @@ class EControlFreed : public Exception {
 namespace dispatch_frames {
 
 // Starts a frame naming Control (nullptr: a boundary); returns its place.
-std::ptrdiff_t Push(TComponent* Control);
+// Own marks a method of the control's own run as its frame (InOwnFrame).
+std::ptrdiff_t Push(TComponent* Control, bool Own = false);
 // Ends the frame at Place, the innermost; releases the memory of a control
 // freed meanwhile when no other frame names it. True while the control's
 // memory is still there.
@@ -356,25 +374,32 @@ class TFreeing {
 
 }  // namespace dispatch_frames
 
+namespace dispatch_frames {
+template <class F>
+bool InFrame(TComponent* Control, bool Own, F&& Body) {
+  std::ptrdiff_t place = Push(Control, Own);
+  try {
+    Body();
+  } catch (const EControlFreed& e) {
+    if (e.Frame() != place) {
+      Pop(place);
+      throw;
+    }
+  } catch (...) {
+    Pop(place);
+    throw;
+  }
+  return Pop(place);
+}
+}  // namespace dispatch_frames
+
 // Runs Body as a dispatch frame of Control: a control freed by a handler
 // of Body ends there (EControlFreed), and its memory is released at the
 // end unless an outer frame names it too. Returns whether Control's memory
 // is still there.
 template <class F>
 bool InDispatchFrame(TComponent* Control, F&& Body) {
-  std::ptrdiff_t place = dispatch_frames::Push(Control);
-  try {
-    Body();
-  } catch (const EControlFreed& e) {
-    if (e.Frame() != place) {
-      dispatch_frames::Pop(place);
-      throw;
-    }
-  } catch (...) {
-    dispatch_frames::Pop(place);
-    throw;
-  }
-  return dispatch_frames::Pop(place);
+  return dispatch_frames::InFrame(Control, false, std::forward<F>(Body));
 }
 
 // Runs Body, a method of Component's own that runs handlers or a nested
@@ -382,35 +407,71 @@ bool InDispatchFrame(TComponent* Control, F&& Body) {
 // to its window), as a frame of Component. When a handler frees Component,
 // its owner or a parent, Body ends at the next resume point, nothing of
 // Component is touched after, and the caller's own frame resumes in turn.
-// Returns true when Body ran to its end; on false, the caller returns at
-// once without touching Component.
+// Returns true when Body ran to its end and Component lives; on false
+// (freed, also when no resume point came after the free), the caller
+// returns at once without touching Component.
 template <class F>
 bool InOwnFrame(TComponent* Component, F&& Body) {
+  const bool dying = Component->IsDestroying();
   bool ended = false;
-  InDispatchFrame(Component, [&] {
+  const bool alive = dispatch_frames::InFrame(Component, true, [&] {
     Body();
     ended = true;
   });
-  if (!ended) dispatch_frames::Resume();
-  return ended;
+  if (ended && alive && (dying || !Component->IsDestroying())) return true;
+  dispatch_frames::Resume();
+  return false;
 }
 
-// Runs Action with Flag (a field of a component's) set, and puts its old
-// value back on every way out but one: when a handler freed the component
-// (EControlFreed), nothing of it is touched.
+// Puts back a component's state when the scope ends, on every way out,
+// while the component lives; a component whose freeing has begun (a
+// handler freed it, its owner or a parent) is left alone. For the
+// clean-ups of a method that runs handlers: the state of a live control
+// goes back also while EControlFreed unwinds for another one.
 template <class F>
-void WithFlagSet(bool& Flag, F&& Action) {
-  const bool old = Flag;
-  Flag = true;
+class TRestoreWhileAlive {
+ public:
+  TRestoreWhileAlive(TComponent* Component, F Restore) : FWatch(Component), FRestore(std::move(Restore)) {}
+  ~TRestoreWhileAlive() {
+    if (!FWatch.Freed()) FRestore();
+  }
+  TRestoreWhileAlive(const TRestoreWhileAlive&) = delete;
+  TRestoreWhileAlive& operator=(const TRestoreWhileAlive&) = delete;
+
+ private:
+  TFreeWatch FWatch;
+  F FRestore;
+};
+
+// Runs Action, then Finish (an update's end, a state put back that may run
+// code of its own) on every way out while Component lives. On the way out
+// of an exception, what Finish raises is dropped: the exception that ends
+// Action goes on, EControlFreed on its way to its frame included.
+template <class A, class F>
+void WithFinish(TComponent* Component, A&& Action, F&& Finish) {
+  TFreeWatch watch(Component);
   try {
     Action();
-  } catch (const EControlFreed&) {
-    throw;
   } catch (...) {
-    Flag = old;
+    if (!watch.Freed()) {
+      try {
+        Finish();
+      } catch (...) {
+      }
+    }
     throw;
   }
-  Flag = old;
+  if (!watch.Freed()) Finish();
+}
+
+// Runs Action with Flag (a field of Component's) set, and puts its old
+// value back on every way out while Component lives.
+template <class F>
+void WithFlagSet(TComponent* Component, bool& Flag, F&& Action) {
+  const bool old = Flag;
+  Flag = true;
+  TRestoreWhileAlive restore(Component, [&Flag, old] { Flag = old; });
+  Action();
 }
 
 // A boundary frame for the time of its life: a window procedure, hook or
@@ -425,3 +486,44 @@ class TDispatchBoundary {
  private:
   std::ptrdiff_t FPlace;
 };
+
+// The test programs' check of event calls. While it runs, every call of an
+// event that lies in a component (a member of it, or of a part it holds by
+// value), or in a persistent object that a component owns (its lists, its
+// items: GetOwner leads to it), is looked at: unless the call is marked as its method's last act
+// (TEvent::AsLastAct), the innermost dispatch frame must be one that the
+// resume after the call ends when the handler frees the component (a frame
+// of the component, or of one freed with it, on which no handler runs).
+// A call that breaks this is kept as a fault. The components are found by
+// their memory: BlockSize tells the size of the heap block that starts at
+// an address (0 when none does).
+namespace event_calls {
+
+struct TFault {
+  std::string Site;       // file:line of the call
+  std::string Function;   // the calling function
+  std::string Component;  // the class of the component whose event it is
+  std::string Frame;      // what the innermost frame was
+};
+
+// How a call was covered, per place (tests and the list of event calls).
+enum class TShape { InFrame, OwnFrame, LastAct, Uncovered };
+
+void StartCheck(std::size_t (*BlockSize)(const void* Start));
+bool Checking();
+// The faults found since the last call, each place once.
+std::vector<TFault> TakeFaults();
+// Every place seen so far with the shapes its calls took.
+struct TSeen {
+  std::string Site;
+  std::string Function;
+  unsigned Shapes;  // bit (1 << TShape)
+};
+std::vector<TSeen> SeenSites();
+
+// For TPersistent and TEventCall.
+void ObjectMade(TPersistent* Object) noexcept;
+void ObjectGone(TPersistent* Object) noexcept;
+void Check(const void* Event, const std::source_location& Site, bool LastAct) noexcept;
+
+}  // namespace event_calls

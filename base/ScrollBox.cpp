@@ -57,8 +57,7 @@ TSize TScrollBox::ContentSize() {
 
 void TScrollBox::UpdateScrollBars() {
   if (!FHandle || FUpdating) return;
-  FUpdating = true;
-  try {
+  WithFlagSet(this, FUpdating, [&] {
     // Twice: one bar appearing narrows the room of the other.
     for (int pass = 0; pass < 2; ++pass) {
       TSize content = ContentSize();
@@ -72,13 +71,7 @@ void TScrollBox::UpdateScrollBars() {
       si.nPage = static_cast<UINT>(client.bottom);
       SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
     }
-  } catch (const EControlFreed&) {
-    throw;
-  } catch (...) {
-    FUpdating = false;
-    throw;
-  }
-  FUpdating = false;
+  });
   RECT client;
   GetClientRect(FHandle, &client);
   TSize content = ContentSize();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -158,14 +159,27 @@ struct TMessage {
 
 class TObject;
 
+// The list of event calls (tools/event_calls.sh) builds with
+// VANTREL_EVENT_CENSUS: the compiler then names every call's place.
+#ifdef VANTREL_EVENT_CENSUS
+#define VANTREL_EVENT_CALL_SITE [[deprecated("vantrel-event-call")]]
+#define VANTREL_EVENT_LAST_ACT_SITE [[deprecated("vantrel-event-last-act")]]
+#else
+#define VANTREL_EVENT_CALL_SITE
+#define VANTREL_EVENT_LAST_ACT_SITE
+#endif
+
 // Counts an event's handler as running on the innermost dispatch frame
 // (base/Object.h) while the handler runs: code of a control freed meanwhile
 // is not resumed under a running handler. When the handler returns, the
 // dispatch resumes, which ends the frame of a control that the handler
 // freed (EControlFreed). A handler that raises is simply counted down.
+// Event is the event's own address and Site the place of its call, for the
+// test programs' check of event calls (event_calls, base/Object.h); LastAct
+// marks a call that is its method's last act.
 class TEventCall {
  public:
-  TEventCall() noexcept;
+  TEventCall(const void* Event, const std::source_location& Site, bool LastAct) noexcept;
   ~TEventCall();
   TEventCall(const TEventCall&) = delete;
   TEventCall& operator=(const TEventCall&) = delete;
@@ -184,6 +198,12 @@ class TEvent;
 // callable lives through each call even when the handler replaces the
 // event or frees its control, and each call is a resume point of the
 // dispatch (TEventCall).
+//
+// A call of a component's event that goes on with the component afterwards
+// runs inside a frame of the component: its message handling, or a method
+// run as one (InOwnFrame, base/Object.h). A call after which its method
+// touches nothing of the component, its owner or its form says so by
+// AsLastAct. The test programs check every call for one of the two.
 template <class R, class... A>
 class TEvent<R(A...)> {
  public:
@@ -219,10 +239,23 @@ class TEvent<R(A...)> {
   }
   friend bool operator==(const TEvent& E, std::nullptr_t) noexcept { return !E.FHandler; }
 
-  R operator()(A... Args) const {
+  VANTREL_EVENT_CALL_SITE R operator()(A... Args,
+                                       const std::source_location& Site = std::source_location::current()) const {
+    return Call(Site, false, std::forward<A>(Args)...);
+  }
+  // Calls the handler as its method's last act: after it returns, the
+  // method touches nothing of the component whose event this is, nor of
+  // its owner or form (it returns, or reads only its locals).
+  VANTREL_EVENT_LAST_ACT_SITE R AsLastAct(A... Args,
+                                          const std::source_location& Site = std::source_location::current()) const {
+    return Call(Site, true, std::forward<A>(Args)...);
+  }
+
+ private:
+  R Call(const std::source_location& Site, bool LastAct, A... Args) const {
     std::shared_ptr<const Function> handler = FHandler;
     if (!handler) throw std::bad_function_call();
-    TEventCall call;
+    TEventCall call(this, Site, LastAct);
     if constexpr (std::is_void_v<R>) {
       (*handler)(std::forward<A>(Args)...);
       call.Returned();
@@ -233,7 +266,6 @@ class TEvent<R(A...)> {
     }
   }
 
- private:
   std::shared_ptr<const Function> FHandler;
 };
 

@@ -146,15 +146,10 @@ void TWinControl::CreateWnd() {
     if (!RegisterClassExW(&wc)) RaiseLastOSError();
   }
   FControlState.Include(TControlStateItem::csCreating);
-  try {
+  {
+    TRestoreWhileAlive creating(this, [this] { FControlState.Exclude(TControlStateItem::csCreating); });
     CreateWindowHandle(params);
-  } catch (const EControlFreed&) {
-    throw;  // the control is gone: nothing of it is touched
-  } catch (...) {
-    FControlState.Exclude(TControlStateItem::csCreating);
-    throw;
   }
-  FControlState.Exclude(TControlStateItem::csCreating);
   if (!FHandle) RaiseLastOSError();
   FText.clear();  // the window holds the text now
   SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont->Handle()), 0);
@@ -600,17 +595,10 @@ void TWinControl::Realign() { AlignControl(nullptr); }
 void TWinControl::AlignControl(TControl* AControl) {
   if (FAlignLevel > 0 || IsDestroying()) return;
   ++FAlignLevel;
-  try {
-    TRect r = ClientRect();
-    AdjustClientRect(r);
-    AlignControls(AControl, r);
-  } catch (const EControlFreed&) {
-    throw;  // the control is gone: nothing of it is touched
-  } catch (...) {
-    --FAlignLevel;
-    throw;
-  }
-  --FAlignLevel;
+  TRestoreWhileAlive level(this, [this] { --FAlignLevel; });
+  TRect r = ClientRect();
+  AdjustClientRect(r);
+  AlignControls(AControl, r);
 }
 
 bool TWinControl::CanFocus() {
@@ -707,42 +695,43 @@ void TWinControl::UpdateControlState() {
 
 void TWinControl::UpdateShowing() {
   // Showing needs the parent showing too (or about to show): a hidden
-  // parent hides its children, pop-ups included.
-  bool show = FVisible && (!FParent || FParent->FShowing || FParent->FShowingChildren);
-  std::vector<TWinControl*> children = FTabList;
-  if (show) {
-    if (!FHandle) CreateHandle();
-    // Child windows are ready before this one appears; pop-ups come after.
-    ShowChildren();
-  }
-  if (FHandle && FShowing != show) {
-    FShowing = show;
-    try {
-      Perform(CM_SHOWINGCHANGED, show ? 1 : 0);
-    } catch (const EControlFreed&) {
-      throw;  // the control is gone: nothing of it is touched
-    } catch (...) {
-      FShowing = !show;
-      throw;
+  // parent hides its children, pop-ups included. The change runs the
+  // handlers of this control and its children (a form's OnShow and
+  // OnHide): it runs as a frame of this control, whoever asks for it.
+  InOwnFrame(this, [this] {
+    bool show = FVisible && (!FParent || FParent->FShowing || FParent->FShowingChildren);
+    std::vector<TWinControl*> children = FTabList;
+    if (show) {
+      if (!FHandle) CreateHandle();
+      // Child windows are ready before this one appears; pop-ups come after.
+      ShowChildren();
     }
-  }
-  for (TWinControl* c : children)
-    if (!show || IsPopupChild(c)) c->UpdateShowing();
+    if (FHandle && FShowing != show) {
+      FShowing = show;
+      TFreeWatch watch(this);
+      try {
+        Perform(CM_SHOWINGCHANGED, show ? 1 : 0);
+      } catch (...) {
+        if (!watch.Freed()) FShowing = !show;
+        throw;
+      }
+    }
+    for (TWinControl* c : children)
+      if ((!show || IsPopupChild(c)) && HoldsChild(c)) c->UpdateShowing();
+  });
 }
 
 void TWinControl::ShowChildren() {
   std::vector<TWinControl*> children = FTabList;
-  FShowingChildren = true;
-  try {
+  WithFlagSet(this, FShowingChildren, [&] {
+    // A child that an earlier one's handler freed or moved is left alone.
     for (TWinControl* c : children)
-      if (!IsPopupChild(c)) c->UpdateShowing();
-  } catch (const EControlFreed&) {
-    throw;  // the control is gone: nothing of it is touched
-  } catch (...) {
-    FShowingChildren = false;
-    throw;
-  }
-  FShowingChildren = false;
+      if (!IsPopupChild(c) && HoldsChild(c)) c->UpdateShowing();
+  });
+}
+
+bool TWinControl::HoldsChild(const TWinControl* Child) const {
+  return std::find(FTabList.begin(), FTabList.end(), Child) != FTabList.end();
 }
 
 void TWinControl::ShowingChanged() {

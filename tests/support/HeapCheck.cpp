@@ -171,6 +171,22 @@ class THeapCheckListener : public testing::EmptyTestEventListener {
 
 int HeapFaults() { return static_cast<int>(gFaults); }
 
+std::size_t HeapBlockSize(const void* Start) {
+  const auto at = reinterpret_cast<std::uintptr_t>(Start);
+  if (at < kHeader) return 0;
+  const void* header = static_cast<const unsigned char*>(Start) - kHeader;
+  // A header on another page than the start may lie in memory that is not
+  // there when the address is no block of ours.
+  if ((at & 0xFFF) < kHeader) {
+    MEMORY_BASIC_INFORMATION info{};
+    if (!VirtualQuery(header, &info, sizeof info) || info.State != MEM_COMMIT ||
+        (info.Protect & (PAGE_NOACCESS | PAGE_GUARD)) || !info.Protect)
+      return 0;
+  }
+  const auto* h = static_cast<const THeader*>(header);
+  return h->Mark == kLive && h->Check == Scramble(h->Size) ? static_cast<std::size_t>(h->Size) : 0;
+}
+
 std::string LastHeapFault() { return HeapFaults() ? std::string(gLastFault) : std::string(); }
 
 void ExpectHeapFaults(int N) { gExpected = N; }

@@ -18,6 +18,10 @@ void InstallHeapCheck();
 int HeapFaults();
 std::string LastHeapFault();
 
+// The size of the live block that operator new handed out at Start, or 0
+// when Start is no such block's start.
+std::size_t HeapBlockSize(const void* Start);
+
 // Tells the check that the running test makes N faults on purpose (the
 // check's own tests): they do not fail it.
 void ExpectHeapFaults(int N);

@@ -5,6 +5,7 @@
 #include "base/Dialogs.h"
 #include "base/SysUtils.h"
 #include "base/Units.h"
+#include "tests/support/EventCallCheck.h"
 #include "tests/support/HeapCheck.h"
 #include "tests/support/TestUnits.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   testing::InitGoogleTest(&argc, argv);
   InstallHeapCheck();
+  InstallEventCallCheck();
   // A unit that fails to start says why on the console; no message box
   // waits for a click that never comes.
   SetMessageBoxHook([](const String& Text, const String& Caption, UINT) {

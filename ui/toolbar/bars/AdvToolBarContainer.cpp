@@ -113,7 +113,7 @@ void TAdvToolBarContainer::AlignControls(TControl* AControl, TRect& Rect) {
 
 void TAdvToolBarContainer::ConstrainControls() {
   if (FInternalUpdating) return;
-  WithFlagSet(FInternalUpdating, [&] {
+  WithFlagSet(this, FInternalUpdating, [&] {
     for (int i = 0; i < ControlCount(); ++i) {
       TControl* c = Controls(i);
       if (c->Left() < FMargins) c->SetLeft(FMargins);

@@ -280,7 +280,7 @@ void TControlSelectorPanel::HideDropDown() {
 
 void TControlSelectorPanel::HideCustomizeWindow() {
   if (!FCustomizeOptionWindow) return;
-  WithFlagSet(FInternalHiding, [this] { HideNested(FCustomizeOptionWindow); });
+  WithFlagSet(this, FInternalHiding, [this] { HideNested(FCustomizeOptionWindow); });
 }
 
 void TControlSelectorPanel::HideNested(TCustomForm* Nested) {

@@ -163,7 +163,7 @@ void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
 void TAdvCustomQuickAccessToolBar::Clear() {
   if (IsDestroying()) return;
   auto keep = [this](TControl* c) { return IsOwnControl(c) || c == FApp; };
-  WithFlagSet(FInternalUpdatingControlPos, [&] {
+  WithFlagSet(this, FInternalUpdatingControlPos, [&] {
     for (int i = ControlCount() - 1; i >= 0; --i) {
       if (i >= ControlCount()) continue;
       TControl* c = Controls(i);
@@ -353,7 +353,7 @@ void TAdvCustomQuickAccessToolBar::UpdateSize() {
   // caption): the toolbar keeps its size rather than collapsing to none,
   // from which its height would never come back.
   if (r.Height() <= 0) return;
-  WithFlagSet(FInternalUpdatingSize, [&] {
+  WithFlagSet(this, FInternalUpdatingSize, [&] {
     if (FFullSize) {
       SetBounds(r.left, r.top, Max<int>(r.Width(), GetMinWidth()), r.Height());
     } else if (pager->Caption()->Visible()) {
@@ -373,7 +373,7 @@ void TAdvCustomQuickAccessToolBar::UpdateControlsPos(bool Resize) {
   bool scenicOrFlat = Scenic() || IsOfficeFlatStyle();
   int x = r.left;
   if (scenicOrFlat && !FFullSize) x += static_cast<int>(Round(16.0L * DPIFactor));
-  WithFlagSet(FInternalUpdatingControlPos, [&] {
+  WithFlagSet(this, FInternalUpdatingControlPos, [&] {
     for (int i = 0; i < FCtrlList->Count(); ++i) {
       TControl* c = ControlListItem(i);
       int top = IsHidden(c) ? -c->Height() - 2 : r.top + (r.Height() - c->Height()) / 2;
@@ -413,7 +413,7 @@ void TAdvCustomQuickAccessToolBar::ArrangeQATControls() {
     }
   }
   if (first >= 0) {
-    WithFlagSet(FInternalUpdatingControlPos, [&] {
+    WithFlagSet(this, FInternalUpdatingControlPos, [&] {
       if (!(FScrollButton && FScrollButton->Visible())) ShowScrollButton(true);
       // The newly hidden controls go in front of those hidden before, in
       // row order.
@@ -437,7 +437,7 @@ void TAdvCustomQuickAccessToolBar::ArrangeQATControls() {
     }
     int free = r.right - x;
     int before = HiddenCount();
-    WithFlagSet(FInternalUpdatingControlPos, [&] {
+    WithFlagSet(this, FInternalUpdatingControlPos, [&] {
       for (int n = 0; n < before && free > 0 && HiddenCount() > 0; ++n) {
         TControl* c = HiddenItem(0);
         if (free < c->Width()) break;
@@ -546,7 +546,7 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
   }
   FOverflowWindow->SetOptionsPanel(panel);
   panel->ClearControlList();
-  WithFlagSet(FInternalUpdatingControlPos, [&] {
+  WithFlagSet(this, FInternalUpdatingControlPos, [&] {
     for (int i = 0; i < HiddenCount(); ++i) panel->AddControl(HiddenItem(i));
     if (FShowCustomizeOption && FCustomizeButton) {
       panel->AddControl(FCustomizeButton);
@@ -728,7 +728,7 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
     FSizedImageHeight = Value->Height();
   }
   auto resize = [this](bool Shades) {
-    WithFlagSet(FInternalUpdatingControlPos, [&] {
+    WithFlagSet(this, FInternalUpdatingControlPos, [&] {
       for (int i = 0; i < FCtrlList->Count(); ++i)
         if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(ControlListItem(i))) {
           item->AdjustSize();
