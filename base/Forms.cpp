@@ -971,6 +971,12 @@ LRESULT CALLBACK TApplication::UtilWndProc(HWND hwnd, UINT msg, WPARAM wParam, L
     case WM_ENDSESSION:
       if (wParam) RunSessionEndHandlers();
       return 0;
+    case WM_ACTIVATEAPP:
+      // Another program takes the foreground: whatever runs a mode of its
+      // own on the way (a menu bar in menu mode) hears CM_DEACTIVATE from
+      // the queue.
+      if (!wParam) PostMessageW(hwnd, CM_DEACTIVATE, 0, 0);
+      return 0;
     case WM_TIMER:
       try {
         if (Application) Application->HintTimerExpired(wParam);
