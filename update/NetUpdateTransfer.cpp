@@ -193,11 +193,13 @@ int TNetUpdate::StartConnection() {
   // them go now, before every check and run (DoUpdate and the wizard alike),
   // whatever the connection does: those in the application's folder, the
   // download folder or the user's folders that a cabinet may fill
-  // ({DOC}, {LAD}, {APPDATA}), or below them. The program has the user's
-  // rights there: what the elevated updater leaves in the user's folders
-  // goes here.
-  RemoveLeftovers({ExeFolder(), WinTempDir(), UserFolder(TUserFolder::ufDocuments),
-                   UserFolder(TUserFolder::ufLocalAppData), UserFolder(TUserFolder::ufCommonAppData)});
+  // ({DOC}, {LAD}, {APPDATA}), or below them. The folders are fixed only
+  // when the list names a file. The program has the user's rights there:
+  // what the elevated updater leaves in the user's folders goes here.
+  RemoveLeftovers([this] {
+    return GuardedFolders({ExeFolder(), WinTempDir(), UserFolder(TUserFolder::ufDocuments),
+                           UserFolder(TUserFolder::ufLocalAppData), UserFolder(TUserFolder::ufCommonAppData)});
+  });
   FSession = nullptr;
   FTransfer = nullptr;
   if (FUpdateType == TNetUpdateType::fileUpdate) return 0;

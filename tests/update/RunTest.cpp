@@ -17,6 +17,8 @@
 #include "tests/update/UpdateTestSupport.h"
 #include "update/UpdateStatus.h"
 #include "update/VersionCheck.h"
+#include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/UpdatePaths.h"
 
 namespace {
@@ -289,6 +291,52 @@ TEST_F(Run, CabinetOverARunningProgramLeavesItsOldFileToTheNextRun) {
   U->DoUpdate(false);
   EXPECT_EQ(TempFilesIn(cab), 0);
   ForgetPendingDeletion(cab + left[0]);
+}
+
+// Counts, while it lives, the folders that this program's code opens
+// (CreateFileW with backup semantics, the way a folder opens).
+class TFolderOpens {
+ public:
+  TFolderOpens() : FHook("kernel32.dll", "CreateFileW", reinterpret_cast<void*>(&Open)) {
+    gOpens = this;
+    FOriginal = reinterpret_cast<decltype(FOriginal)>(FHook.Original());
+  }
+  ~TFolderOpens() { gOpens = nullptr; }
+  bool Installed() const { return FHook.Installed(); }
+  int Count() const { return FCount; }
+
+ private:
+  static HANDLE WINAPI Open(LPCWSTR Name, DWORD Access, DWORD Share, LPSECURITY_ATTRIBUTES Security, DWORD Creation,
+                            DWORD Flags, HANDLE Template) {
+    if (Flags & FILE_FLAG_BACKUP_SEMANTICS) ++gOpens->FCount;
+    return gOpens->FOriginal(Name, Access, Share, Security, Creation, Flags, Template);
+  }
+  static inline TFolderOpens* gOpens = nullptr;
+  TImportHook FHook;
+  HANDLE(WINAPI* FOriginal)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) = nullptr;
+  int FCount = 0;
+};
+
+TEST_F(Run, ACheckWithNothingToRemoveOpensNoFolder) {
+  Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  DeleteFileW(LeftoverRecord().c_str());
+  {
+    TFolderOpens opens;
+    ASSERT_TRUE(opens.Installed());
+    EXPECT_FALSE(U->NewVersionAvailable(false)) << WideToAnsi(Status->Dump());
+    EXPECT_EQ(opens.Count(), 0);
+  }
+  // With a file written down, the folders are opened to see where it lies.
+  String left = NewLeftoverFile(Work);
+  WriteFileBytes(left, "left");
+  WriteFileBytes(LeftoverRecord(), LeftoverLine(left));
+  {
+    TFolderOpens opens;
+    EXPECT_FALSE(U->NewVersionAvailable(false));
+    EXPECT_GT(opens.Count(), 0);
+  }
+  EXPECT_FALSE(FileExists(left));
+  DeleteFileW(LeftoverRecord().c_str());
 }
 
 TEST_F(Run, TargetsOutsideTheAppAndTempFoldersAreRefused) {
