@@ -3,6 +3,8 @@
 // its log and its restart, run on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/FileUtils.h"
 #include "base/IniFiles.h"
 #include "tests/support/FileLinks.h"
@@ -528,68 +530,84 @@ TEST(UpdaterArguments, QuotesAndBackslashes) {
 
 // The Documents folder comes from the user's registry, which any program of
 // the user can point anywhere, and can be made a link while the updater
-// runs.
+// runs. With its administrator rights the updater takes it only where it
+// truly lies inside the user's profile.
 class UpdaterDocuments : public UpdaterLog {
  protected:
-  static constexpr const wchar_t* kShellFolders =
-      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-  void SetUp() override {
-    UpdaterLog::SetUp();
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, &key), ERROR_SUCCESS);
-    wchar_t buf[MAX_PATH * 2];
-    DWORD size = sizeof buf;
-    Saved = RegQueryValueExW(key, L"Personal", nullptr, &SavedType, reinterpret_cast<BYTE*>(buf), &size) ==
-            ERROR_SUCCESS;
-    if (Saved) SavedValue.assign(buf, size / sizeof(wchar_t));
-    RegCloseKey(key);
-  }
   void TearDown() override {
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
-      if (Saved)
-        RegSetValueExW(key, L"Personal", 0, SavedType, reinterpret_cast<const BYTE*>(SavedValue.data()),
-                       static_cast<DWORD>(SavedValue.size() * sizeof(wchar_t)));
-      else
-        RegDeleteValueW(key, L"Personal");
-      RegCloseKey(key);
-    }
     SetEnvironmentVariableW(L"VANTREL_SWAP_FOLDER", nullptr);
     SetEnvironmentVariableW(L"VANTREL_SWAP_LINK_TO", nullptr);
     UpdaterLog::TearDown();
   }
   // Points the user's Documents folder at Folder.
   void PointDocuments(const String& Folder) {
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-    String value = ExcludeTrailingPathDelimiter(Folder);
-    RegSetValueExW(key, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    ASSERT_TRUE(Pointed.PointAt(Folder));
     ASSERT_TRUE(SameText(IncludeTrailingPathDelimiter(UserFolder(TUserFolder::ufDocuments)), Folder))
         << "the Documents folder does not follow the registry here";
   }
-  bool Saved = false;
-  DWORD SavedType = REG_EXPAND_SZ;
-  String SavedValue;
+  // Runs the updater, logging, restarting nothing.
+  DWORD Run(const String& Components = L"") {
+    return RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"" + Components, App);
+  }
+  TPointedShellFolder Pointed{L"Personal"};
 };
 
-TEST_F(UpdaterDocuments, PointedAtAnotherFolderItTakesOnlyALogName) {
-  // The application's folder stands for a folder only administrators write.
-  PointDocuments(App);
+TEST_F(UpdaterDocuments, PointedAtAFolderOfTheProfileItTakesOnlyALogName) {
+  // Pointed elsewhere in the profile, the Documents folder holds only a log
+  // (a text file) by its bare name.
+  String docs = ProfileTestFolder(L"docs_names");
+  PointDocuments(docs);
   for (const String& name : {String(L"winmm.dll"), String(L"Vantrel.exe"), String(L"notes")}) {
     SCOPED_TRACE(WideToAnsi(name));
-    WriteFileBytes(App + L"WUPDATE.INI", HandOver(name));
-    EXPECT_EQ(RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"", App), 0u);
-    EXPECT_FALSE(FileExists(App + name));
-    EXPECT_NE(ReadFileBytes(App + L"WUPDATE.LOG").find("[000] UPD v2.0.4.0 started"), std::string::npos);
-    EXPECT_FALSE(FileExists(App + L"WUPDATE.INI"));
+    WriteFileBytes(docs + L"WUPDATE.INI", HandOver(name));
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_FALSE(FileExists(docs + name));
+    EXPECT_NE(ReadFileBytes(docs + L"WUPDATE.LOG").find("[000] UPD v2.0.4.0 started"), std::string::npos);
+    EXPECT_FALSE(FileExists(docs + L"WUPDATE.INI"));
   }
+  RemoveTree(ExcludeTrailingPathDelimiter(docs));
+}
+
+TEST_F(UpdaterDocuments, OutsideTheProfileItIsNotTakenAndTheLogGoesBesideTheProgram) {
+  // Another program's folder below the common application data folder,
+  // which every user can write to, with that program's log; a hand-over
+  // file there names it.
+  const String shared = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_other_program\\";
+  const std::string others = "another program's line\r\n";
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+  ForceDirectories(shared);
+  // A folder of the profile that is a link there, made before the updater
+  // starts.
+  String link = ProfileTestFolder(L"docs_link");
+  RemoveTree(ExcludeTrailingPathDelimiter(link));
+  ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), shared)) << "no folder link can be made here";
+  const struct {
+    const char* What;
+    String Documents;
+  } cases[] = {{"pointed there by the registry", shared}, {"a link in the profile that leads there", link}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    PointDocuments(c.Documents);
+    WriteFileBytes(shared + L"other.log", others);
+    WriteFileBytes(shared + L"WUPDATE.INI", HandOver(L"other.log"));
+    DeleteFileW((App + L"WUPDATE.LOG").c_str());
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(ReadFileBytes(shared + L"other.log"), others);
+    // The folder is not taken at all: the hand-over there is neither read
+    // nor deleted, and the log goes beside the program.
+    std::vector<String> names = NamesIn(shared);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<String>{L"WUPDATE.INI", L"other.log"}));
+    EXPECT_NE(ReadFileBytes(App + L"WUPDATE.LOG").find("[000] UPD v2.0.4.0 started"), std::string::npos);
+  }
+  RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
 }
 
 TEST_F(UpdaterDocuments, MadeALinkDuringTheRunItGetsNoLaterLine) {
-  String docs = Work + L"docs\\";
-  ForceDirectories(docs);
+  String docs = ProfileTestFolder(L"swap_docs");
+  String moved = ExcludeTrailingPathDelimiter(docs) + L".moved\\";
+  RemoveTree(ExcludeTrailingPathDelimiter(moved));
   PointDocuments(docs);
   WriteFileBytes(docs + L"WUPDATE.INI", HandOver(L"vantrel_swap.log"));
   // A component that the updater runs moves the folder aside and leaves a
@@ -600,7 +618,6 @@ TEST_F(UpdaterDocuments, MadeALinkDuringTheRunItGetsNoLaterLine) {
   EXPECT_EQ(RunIn(L"\"" + Updater() + L"\" 99999999 L \"" + Work + L"missing.exe\" \" \" \"" + Comps + L"\" swap.exe",
                   App),
             0u);
-  String moved = Work + L"docs.moved\\";
   ASSERT_TRUE(DirectoryExists(moved)) << "the component did not run";
   bool linked = RemoveFolderLink(ExcludeTrailingPathDelimiter(docs));
   EXPECT_TRUE(linked) << "the component made no link";
@@ -611,4 +628,5 @@ TEST_F(UpdaterDocuments, MadeALinkDuringTheRunItGetsNoLaterLine) {
   EXPECT_EQ(log.find("UPD restart"), std::string::npos) << log;
   EXPECT_EQ(NamesIn(Other), std::vector<String>{L"victim.log"});
   EXPECT_EQ(ReadFileBytes(Victim), "precious\r\n");
+  RemoveTree(ExcludeTrailingPathDelimiter(moved));
 }
