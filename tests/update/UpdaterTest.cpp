@@ -2,6 +2,9 @@
 // is replaced and started again; and the updater's kinds of components,
 // its log and its restart, run on their own.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+#include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 
@@ -32,17 +35,43 @@ bool WaitForText(const String& File, const std::string& Text, DWORD TimeoutMs = 
   return false;
 }
 
-// Runs CommandLine in Folder and waits (bounded) for its end; its exit code.
-DWORD RunIn(const String& CommandLine, const String& Folder) {
+// What RunIn gives for a program that did not run to its end.
+constexpr DWORD kNoEnd = 0xFFFFFFFF;
+
+// Runs CommandLine in Folder and waits, at most TimeoutMs, for its end; its
+// exit code. The platform now and then fails to start a program (wine
+// does, when its server is busy): a failed start is tried once more, as
+// tools/wine/test.sh does for test programs. A start that fails again, and
+// a program that runs past the bound (it is ended then), fail the test
+// with what happened, and give kNoEnd.
+DWORD RunIn(const String& CommandLine, const String& Folder, DWORD TimeoutMs = 60000) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  String cmd = CommandLine;
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi))
-    return 0xFFFFFFFF;
-  WaitForSingleObject(pi.hProcess, 60000);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    String cmd = CommandLine;
+    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi)) {
+      error = 0;
+      break;
+    }
+    error = GetLastError();
+    if (attempt == 1) Sleep(1000);
+  }
+  if (error != 0) {
+    ADD_FAILURE() << "could not start (twice) " << WideToAnsi(CommandLine) << ": error " << error << ", "
+                  << WideToAnsi(SysErrorMessage(error));
+    return kNoEnd;
+  }
+  DWORD code = kNoEnd;
+  if (WaitForSingleObject(pi.hProcess, TimeoutMs) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "still running after " << TimeoutMs << " ms, ended: " << WideToAnsi(CommandLine);
+    TerminateProcess(pi.hProcess, kNoEnd);
+    WaitForSingleObject(pi.hProcess, 10000);
+  } else if (!GetExitCodeProcess(pi.hProcess, &code)) {
+    ADD_FAILURE() << "no exit code: error " << GetLastError();
+    code = kNoEnd;
+  }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return code;
@@ -524,6 +553,72 @@ TEST(UpdaterArguments, QuotesAndBackslashes) {
       SplitUpdaterArguments(L"\"C:\\t\\wusetup.exe\" 12 L \"C:\\a b\\x.exe\" \" \" \"C:\\t\\\" n1  n2");
   std::vector<String> expected{L"C:\\t\\wusetup.exe", L"12", L"L", L"C:\\a b\\x.exe", L" ", L"C:\\t\\", L"n1", L"n2"};
   EXPECT_EQ(args, expected);
+}
+
+// The starts of the updater that these tests make: a start that the
+// platform fails once is made again; one that fails for good, and an
+// updater that does not end, are told as such (and the updater ended).
+class UpdaterStarts : public UpdaterKinds {
+ protected:
+  // Fails the next Failures starts of a program by this test program.
+  static BOOL WINAPI FailingStart(LPCWSTR Application, LPWSTR CommandLine, LPSECURITY_ATTRIBUTES Process,
+                                  LPSECURITY_ATTRIBUTES Thread, BOOL Inherit, DWORD Flags, LPVOID Environment,
+                                  LPCWSTR Folder, LPSTARTUPINFOW Startup, LPPROCESS_INFORMATION Info) {
+    ++Starts;
+    if (Failures > 0) {
+      --Failures;
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+    return Original(Application, CommandLine, Process, Thread, Inherit, Flags, Environment, Folder, Startup, Info);
+  }
+  // The updaters that this test program started and that still run.
+  static int RunningUpdaters() {
+    int n = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+      if (entry.th32ParentProcessID == GetCurrentProcessId() && SameText(entry.szExeFile, L"wusetup.exe")) ++n;
+    CloseHandle(snapshot);
+    return n;
+  }
+  static inline int Failures = 0, Starts = 0;
+  static inline decltype(&CreateProcessW) Original = nullptr;
+};
+
+TEST_F(UpdaterStarts, AStartThePlatformFailsOnceIsMadeAgain) {
+  TImportHook hook("kernel32.dll", "CreateProcessW", reinterpret_cast<void*>(&FailingStart));
+  ASSERT_TRUE(hook.Installed());
+  Original = reinterpret_cast<decltype(Original)>(hook.Original());
+  Failures = 1;
+  Starts = 0;
+  WriteFileBytes(Comps + L"a.txt_new", "new a");
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\" a.txt_NEW"), 0u);
+  EXPECT_EQ(Starts, 2);
+  EXPECT_EQ(ReadFileBytes(App + L"a.txt"), "new a");
+  EXPECT_NE(Log().find("UPD v2.0.4.0 started"), std::string::npos);
+}
+
+TEST_F(UpdaterStarts, AFailedStartAndATimeOutAreToldAsSuch) {
+  {
+    TImportHook hook("kernel32.dll", "CreateProcessW", reinterpret_cast<void*>(&FailingStart));
+    ASSERT_TRUE(hook.Installed());
+    Original = reinterpret_cast<decltype(Original)>(hook.Original());
+    Failures = 2;
+    Starts = 0;
+    DWORD code = 0;
+    EXPECT_NONFATAL_FAILURE(code = RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"", App),
+                            "could not start (twice)");
+    EXPECT_EQ(code, kNoEnd);
+    EXPECT_EQ(Starts, 2);
+  }
+  // An updater that waits for a program that goes on running (this one).
+  const String waiting = L"\"" + Updater() + L"\" " + IntToStr(static_cast<int>(GetCurrentProcessId())) +
+                         L" L null \" \" \"" + Comps + L"\"";
+  DWORD code = 0;
+  EXPECT_NONFATAL_FAILURE(code = RunIn(waiting, App, 2000), "still running after 2000 ms, ended");
+  EXPECT_EQ(code, kNoEnd);
+  EXPECT_EQ(RunningUpdaters(), 0);
 }
 
 }  // namespace
