@@ -373,7 +373,7 @@ TEST_F(UpdaterKinds, ListLinesBeyondItsFoldersDeleteNothing) {
   EXPECT_FALSE(FileExists(componentLeft));
   EXPECT_EQ(ReadFileBytes(outside), "left");
   EXPECT_EQ(ReadFileBytes(keep), "the application's own");
-  // It writes nothing into the user's folder, the list included.
+  // It never writes the list.
   EXPECT_EQ(ReadFileBytes(LeftoverRecord()), list);
   DeleteFileW(LeftoverRecord().c_str());
 }

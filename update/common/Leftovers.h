@@ -53,9 +53,9 @@ void RemoveLeftoversIn(const std::vector<TGuardedFolder>& Folders);
 void RemoveLeftovers(const std::function<std::vector<TGuardedFolder>()>& Folders);
 
 // Whether this process writes the list (on by default). The updater, which
-// runs with administrator rights, turns it off: it reads the list and
-// writes nothing into the user's folders, and leaves what it cannot
-// delete itself to the system's delete at the next start.
+// runs with administrator rights, turns it off: it only reads the list,
+// which lies in the user's own folder, and leaves what it cannot delete
+// itself to the system's delete at the next start.
 void WriteLeftoverList(bool Write);
 
 // Where the files left for later are written down: a list in the user's
