@@ -319,11 +319,16 @@ TEST_F(Run, WithAdministratorRightsTheCheckTakesTheUserFoldersOnlyInTheProfile) 
   ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), outside + L"linked")) << "no folder link here";
   const String common = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_leftover_test\\";
   const String savedTemp = GetTempDir();
+  // Gives the temp folder back at the end of a case, however it ends.
+  struct TTempBack {
+    String Saved;
+    ~TTempBack() { SetEnvironmentVariableW(L"TMP", ExcludeTrailingPathDelimiter(Saved).c_str()); }
+  };
   enum class TPoint { None, Documents, LocalAppData, Temp };
   const struct {
     const char* What;
     TPoint Point;
-    String Folder;  // where it is pointed and the file lies ("": the folder as it is)
+    String Folder;  // the folder, pointed there or as it is, where the file lies
     bool Goes;
   } cases[] = {
       {"Documents outside the profile", TPoint::Documents, outside + L"docs\\", false},
@@ -342,15 +347,17 @@ TEST_F(Run, WithAdministratorRightsTheCheckTakesTheUserFoldersOnlyInTheProfile) 
     SCOPED_TRACE(c.What);
     TPointedShellFolder documents(L"Personal"), localAppData(L"Local AppData");
     ForceDirectories(c.Folder);
-    if (c.Point == TPoint::Documents) ASSERT_TRUE(documents.PointAt(c.Folder));
-    if (c.Point == TPoint::LocalAppData) ASSERT_TRUE(localAppData.PointAt(c.Folder));
-    if (c.Point == TPoint::Temp) SetEnvironmentVariableW(L"TMP", ExcludeTrailingPathDelimiter(c.Folder).c_str());
-    const TUserFolder kinds[] = {TUserFolder::ufDocuments, TUserFolder::ufLocalAppData};
-    if (c.Point == TPoint::Documents || c.Point == TPoint::LocalAppData) {
-      ASSERT_TRUE(SameText(UserFolder(kinds[c.Point == TPoint::Documents ? 0 : 1]) + L"\\", c.Folder))
-          << "the folder does not follow the registry here";
+    TTempBack tempBack{savedTemp};
+    if (c.Point == TPoint::Documents) {
+      ASSERT_TRUE(documents.PointAt(c.Folder));
+      ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufDocuments) + L"\\", c.Folder)) << "Documents does not follow";
+    } else if (c.Point == TPoint::LocalAppData) {
+      ASSERT_TRUE(localAppData.PointAt(c.Folder));
+      ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufLocalAppData) + L"\\", c.Folder)) << "the folder does not follow";
+    } else if (c.Point == TPoint::Temp) {
+      SetEnvironmentVariableW(L"TMP", ExcludeTrailingPathDelimiter(c.Folder).c_str());
+      ASSERT_TRUE(SameText(GetTempDir(), c.Folder)) << WideToAnsi(GetTempDir());
     }
-    if (c.Point == TPoint::Temp) ASSERT_TRUE(SameText(GetTempDir(), c.Folder)) << WideToAnsi(GetTempDir());
     // A file under a leftover name there, written down as one (the list
     // lies in the local application data folder as it is now).
     String left = NewLeftoverFile(c.Folder);
@@ -360,7 +367,6 @@ TEST_F(Run, WithAdministratorRightsTheCheckTakesTheUserFoldersOnlyInTheProfile) 
     EXPECT_EQ(FileExists(left), !c.Goes);
     DeleteFileW(left.c_str());
     DeleteFileW(LeftoverRecord().c_str());
-    SetEnvironmentVariableW(L"TMP", ExcludeTrailingPathDelimiter(savedTemp).c_str());
   }
   RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
   RemoveTree(ExcludeTrailingPathDelimiter(inside));
