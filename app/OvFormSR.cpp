@@ -88,10 +88,10 @@ void TOvFormSR::HookMasterForm() {
     } catch (...) {
       ReportException();
     }
-    if (FSaveFormShow) FSaveFormShow(Sender);
+    if (FSaveFormShow) FSaveFormShow.AsLastAct(Sender);
   };
   FMasterForm->OnCloseQuery = [this](TObject* Sender, bool& CanClose) {
-    if (FSaveFormCloseQuery) FSaveFormCloseQuery(Sender, CanClose);
+    if (FSaveFormCloseQuery) FSaveFormCloseQuery.AsLastAct(Sender, CanClose);
   };
   FMasterForm->OnDestroy = [this](TObject* Sender) {
     if (bPosCanSave) {
@@ -101,7 +101,7 @@ void TOvFormSR::HookMasterForm() {
         ReportException();
       }
     }
-    if (FSaveFormDestroy) FSaveFormDestroy(Sender);
+    if (FSaveFormDestroy) FSaveFormDestroy.AsLastAct(Sender);
   };
 }
 

@@ -282,14 +282,19 @@ void TOvUDPS::UnhookOwnerForm() {
 }
 
 void TOvUDPS::OwnerFormClose(TObject* Sender, TCloseAction& Action) {
-  if (FSavedOnFormClose) FSavedOnFormClose(Sender, Action);
-  if (FUDPActive) {
-    try {
-      SetUDPActive(false);
-    } catch (...) {
-      if (Application) Application->HandleException(this);
+  // The form's own handler may free the form, and this service with it.
+  InOwnFrame(this, [&] {
+    if (FSavedOnFormClose) FSavedOnFormClose(Sender, Action);
+    if (FUDPActive) {
+      try {
+        SetUDPActive(false);
+      } catch (const EControlFreed&) {
+        throw;
+      } catch (...) {
+        if (Application) Application->HandleException(this);
+      }
     }
-  }
+  });
 }
 
 void TOvUDPS::SetUDPActive(bool Value) {
@@ -305,13 +310,25 @@ void TOvUDPS::SetUDPActive(bool Value) {
     FUDPThread = t;
     t->Start();
   } else if (FUDPThread) {
-    StopWorker();
+    // The stop serves the worker's calls and reports the state: their
+    // handlers may free this service.
+    InOwnFrame(this, [this] { StopWorker(); });
   }
 }
 
 void TOvUDPS::StopWorker() {
   TUDPThread* worker = FUDPThread;
   worker->Stop();
+  if (worker->FServed) {
+    // A handler of the worker's own call stops the service: the worker
+    // waits for that call and cannot end before it returns. It ends alone
+    // once it does, touching nothing of ours.
+    worker->Detach();
+    FUDPThread = nullptr;
+    FUDPActive = false;
+    DoUDPStatus();
+    return;
+  }
   for (int pass = 0; FUDPThread == worker && pass < StopWaitPasses; ++pass) {
     Sleep(1);
     if (Application) Application->ProcessMessages();
@@ -333,7 +350,20 @@ void TOvUDPS::UDPThreadTerminated(TObject* Sender) {
   DoUDPStatus();
 }
 
+bool TOvUDPS::ServeWorkerCall(bool& Served, const std::function<void()>& Call) {
+  // The worker is blocked in its Synchronize while this runs: its flag
+  // outlives the service.
+  Served = true;
+  struct TServedEnd {
+    bool& Flag;
+    ~TServedEnd() { Flag = false; }
+  } end{Served};
+  return InOwnFrame(this, Call);
+}
+
 void TOvUDPS::DoUDPStatus() {
+  // Its callers (a worker's served call, a stop) run as frames of the
+  // service, or end with it.
   if (OnUDPStatus) OnUDPStatus(this, FUDPActive, FUDPError, FUDPErrorDesc);
 }
 
@@ -343,6 +373,8 @@ void TOvUDPS::DoGetPacketUDP() {
   // next: any host on the network can send a datagram.
   try {
     OnGetPacketUDP(this, FPacketUDP, FPacketUDPHex, FPeerIP, FPeerPort, FUdpResponse);
+  } catch (const EControlFreed&) {
+    throw;
   } catch (...) {
     FUdpResponse.clear();
     if (Application) Application->HandleException(this);
@@ -353,6 +385,8 @@ void TOvUDPS::DoGetPacketUDPClient() {
   if (!OnGetPacketUDP) return;
   try {
     OnGetPacketUDP(this, FCLPacketUDP, L"", FCLPeerIP, FCLPeerPort, FCLUdpResponse);
+  } catch (const EControlFreed&) {
+    throw;
   } catch (...) {
     FCLUdpResponse.clear();
     if (Application) Application->HandleException(this);
@@ -415,7 +449,7 @@ void TUDPThread::DoTerminate() {
   // The handler is looked up on the GUI thread, where a service cuts its
   // worker loose.
   Synchronize([this] {
-    if (FOvUDPS && OnTerminate) OnTerminate(this);
+    if (FOvUDPS && OnTerminate) FOvUDPS->ServeWorkerCall(FServed, [this] { OnTerminate.AsLastAct(this); });
   });
 }
 
@@ -438,10 +472,13 @@ void TUDPThread::Execute() {
   String desc = FUDPSrvSock->LastErrorDesc();
   Synchronize([&] {
     if (!FOvUDPS) return;
-    FOvUDPS->FUDPError = error;
-    FOvUDPS->FUDPErrorDesc = desc;
-    FOvUDPS->FUDPActive = error == 0;
-    FOvUDPS->DoUDPStatus();
+    TOvUDPS* service = FOvUDPS;
+    service->ServeWorkerCall(FServed, [&] {
+      service->FUDPError = error;
+      service->FUDPErrorDesc = desc;
+      service->FUDPActive = error == 0;
+      service->DoUDPStatus();
+    });
   });
   if (error != 0) return;
   while (!F_STOP) {
@@ -482,13 +519,19 @@ void TUDPThread::ReceiveOne(const TPassSettings& S, AnsiString* Received) {
   AnsiString reply;
   Synchronize([&] {
     if (!FOvUDPS) return;
-    FOvUDPS->FPacketUDPHex = AnsiToWide(hex);
-    FOvUDPS->FPacketUDP = AnsiToWide(data);
-    FOvUDPS->FPeerIP = FUDPPeerIP;
-    FOvUDPS->FPeerPort = peerPort;
-    FOvUDPS->DoGetPacketUDP();
-    reply = WideToAnsi(FOvUDPS->FUdpResponse);
-    FOvUDPS->FUdpResponse.clear();
+    TOvUDPS* service = FOvUDPS;
+    service->ServeWorkerCall(FServed, [&] {
+      service->FPacketUDPHex = AnsiToWide(hex);
+      service->FPacketUDP = AnsiToWide(data);
+      service->FPeerIP = FUDPPeerIP;
+      service->FPeerPort = peerPort;
+      service->DoGetPacketUDP();
+      // A handler that switched the service off cut this worker loose: its
+      // answer goes nowhere.
+      if (!FOvUDPS) return;
+      reply = WideToAnsi(service->FUdpResponse);
+      service->FUdpResponse.clear();
+    });
   });
   if (S.UTF8) reply = ConvertCharset(reply, TMimeChar::CP1250, TMimeChar::UTF_8);
   if (!reply.empty()) sock->SendString(reply + le);
@@ -560,12 +603,16 @@ void TUDPClientThread::Execute() {
       AnsiString reply;
       Synchronize([&] {
         if (!FOvUDPS) return;
-        FOvUDPS->FCLPacketUDP = AnsiToWide(got);
-        FOvUDPS->FCLPeerIP = peer;
-        FOvUDPS->FCLPeerPort = peerPort;
-        FOvUDPS->DoGetPacketUDPClient();
-        reply = WideToAnsi(FOvUDPS->FCLUdpResponse);
-        FOvUDPS->FCLUdpResponse.clear();
+        TOvUDPS* service = FOvUDPS;
+        service->ServeWorkerCall(FServed, [&] {
+          service->FCLPacketUDP = AnsiToWide(got);
+          service->FCLPeerIP = peer;
+          service->FCLPeerPort = peerPort;
+          service->DoGetPacketUDPClient();
+          if (!FOvUDPS) return;  // the service was freed meanwhile
+          reply = WideToAnsi(service->FCLUdpResponse);
+          service->FCLUdpResponse.clear();
+        });
       });
       if (utf8) reply = ConvertCharset(reply, TMimeChar::CP1250, TMimeChar::UTF_8);
       if (!reply.empty()) sock.SendString(reply + le);

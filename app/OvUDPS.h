@@ -133,7 +133,14 @@ class TOvUDPS : public TComponent {
   void UDPThreadTerminated(TObject* Sender);
   // Tells the worker to stop and waits the bounded time; a worker that is
   // still running then is cut loose so that it touches this service no more.
+  // A worker whose call is being served (a handler of that call stops the
+  // service) waits for this very call: it is cut loose at once.
   void StopWorker();
+  // Serves a worker's call (on the GUI thread, inside the worker's
+  // Synchronize) as a frame of this service: a handler that frees the
+  // service ends the call there. Served marks the worker's call as served
+  // meanwhile. Returns whether the service lives.
+  bool ServeWorkerCall(bool& Served, const std::function<void()>& Call);
 
   std::atomic<bool> FUDPActive{false};
   bool FUTF8 = false;
@@ -217,6 +224,8 @@ class TUDPThread : public TThread {
   String FUDPPeerIP;
   std::atomic<bool> F_STOP{false};
   TStringList* FUDPSendList;
+  bool FServed = false;  // the GUI thread serves a call of this worker's now
+  friend class TOvUDPS;
 };
 
 // A one-shot sender that reports the answers it gets within a second.
@@ -236,4 +245,5 @@ class TUDPClientThread : public TThread {
 
  private:
   TOvUDPS* FOvUDPS;  // read and changed on the GUI thread only
+  bool FServed = false;
 };

@@ -176,16 +176,9 @@ void TSmsBoxForm::SetRowText(TListItem* Row, int Index, const String& Value) {
 void TSmsBoxForm::InOneUpdate(const std::function<void()>& Change) {
   TListItems* items = ListView1->Items();
   items->BeginUpdate();
-  try {
-    Change();
-  } catch (const EControlFreed&) {
-    // The control is gone: nothing of it is touched.
-    throw;
-  } catch (...) {
-    items->EndUpdate();
-    throw;
-  }
-  items->EndUpdate();
+  // A handler that frees the list leaves its items alone; a live list's
+  // update ends on every way out.
+  WithFinish(ListView1, Change, [items] { items->EndUpdate(); });
 }
 
 void TSmsBoxForm::KeepWithinLimit(TListItem* Row, const String& Box) {

@@ -43,7 +43,7 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
 }
 
 void TBasicActionLink::Change() {
-  if (OnChange) OnChange(FAction);
+  if (OnChange) OnChange.AsLastAct(FAction);
 }
 
 // ---------------------------------------------------------------------------
@@ -59,7 +59,7 @@ void TBasicAction::Destroy() {
 
 bool TBasicAction::Execute() {
   if (!OnExecute) return false;
-  OnExecute(this);
+  OnExecute.AsLastAct(this);
   return true;
 }
 
@@ -74,10 +74,14 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* Value) {
 }
 
 void TBasicAction::Change() {
-  std::vector<TBasicActionLink*> clients = FClients;
-  for (TBasicActionLink* l : clients)
-    if (std::find(FClients.begin(), FClients.end(), l) != FClients.end()) l->Change();
-  if (OnChange) OnChange(this);
+  // The clients' handlers may free the action (its form closing): the
+  // change runs as a frame of it.
+  InOwnFrame(this, [this] {
+    std::vector<TBasicActionLink*> clients = FClients;
+    for (TBasicActionLink* l : clients)
+      if (std::find(FClients.begin(), FClients.end(), l) != FClients.end()) l->Change();
+    if (OnChange) OnChange(this);
+  });
 }
 
 // ---------------------------------------------------------------------------

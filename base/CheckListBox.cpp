@@ -29,39 +29,49 @@ int TCheckListBoxStrings::AddObject(const String& S, TObject* AObject) {
   return Count() - 1;
 }
 
+// A change runs OnChanging and OnChange, whose handlers may free the
+// owner and these strings with it: it runs as a frame of the owner.
 void TCheckListBoxStrings::InsertObject(int Index, const String& S, TObject* AObject) {
   if (Index < 0 || Index > Count()) IndexError(Index);
-  if (OnChanging) OnChanging(this);
-  TItem item;
-  item.S = S;
-  item.Object = AObject;
-  FItems.insert(FItems.begin() + Index, item);
-  if (FOwner->HandleAllocated())
-    SendMessageW(FOwner->Handle(), LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
-  else if (FOwner->FItemIndex >= Index)
-    ++FOwner->FItemIndex;
-  if (OnChange) OnChange(this);
+  InOwnFrame(FOwner, [&] {
+    if (OnChanging) OnChanging(this);
+    if (Index > Count()) IndexError(Index);  // the handler took rows away
+    TItem item;
+    item.S = S;
+    item.Object = AObject;
+    FItems.insert(FItems.begin() + Index, item);
+    if (FOwner->HandleAllocated())
+      SendMessageW(FOwner->Handle(), LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+    else if (FOwner->FItemIndex >= Index)
+      ++FOwner->FItemIndex;
+    if (OnChange) OnChange(this);
+  });
 }
 
 void TCheckListBoxStrings::Delete(int Index) {
   if (Index < 0 || Index >= Count()) IndexError(Index);
-  if (OnChanging) OnChanging(this);
-  FItems.erase(FItems.begin() + Index);
-  if (FOwner->HandleAllocated())
-    SendMessageW(FOwner->Handle(), LB_DELETESTRING, static_cast<WPARAM>(Index), 0);
-  else if (FOwner->FItemIndex == Index)
-    FOwner->FItemIndex = -1;
-  else if (FOwner->FItemIndex > Index)
-    --FOwner->FItemIndex;
-  if (OnChange) OnChange(this);
+  InOwnFrame(FOwner, [&] {
+    if (OnChanging) OnChanging(this);
+    if (Index >= Count()) IndexError(Index);  // the handler took rows away
+    FItems.erase(FItems.begin() + Index);
+    if (FOwner->HandleAllocated())
+      SendMessageW(FOwner->Handle(), LB_DELETESTRING, static_cast<WPARAM>(Index), 0);
+    else if (FOwner->FItemIndex == Index)
+      FOwner->FItemIndex = -1;
+    else if (FOwner->FItemIndex > Index)
+      --FOwner->FItemIndex;
+    if (OnChange) OnChange(this);
+  });
 }
 
 void TCheckListBoxStrings::Clear() {
-  if (OnChanging) OnChanging(this);
-  FItems.clear();
-  FOwner->FItemIndex = -1;
-  if (FOwner->HandleAllocated()) SendMessageW(FOwner->Handle(), LB_RESETCONTENT, 0, 0);
-  if (OnChange) OnChange(this);
+  InOwnFrame(FOwner, [&] {
+    if (OnChanging) OnChanging(this);
+    FItems.clear();
+    FOwner->FItemIndex = -1;
+    if (FOwner->HandleAllocated()) SendMessageW(FOwner->Handle(), LB_RESETCONTENT, 0, 0);
+    if (OnChange) OnChange(this);
+  });
 }
 
 String TCheckListBoxStrings::Get(int Index) const { return At(Index).S; }
@@ -75,6 +85,8 @@ void TCheckListBoxStrings::Put(int Index, const String& S) {
     if (selected == Index) FOwner->SetItemIndex(Index);
   }
 }
+
+TPersistent* TCheckListBoxStrings::GetOwner() { return FOwner; }
 
 TObject* TCheckListBoxStrings::GetObject(int Index) const { return At(Index).Object; }
 
@@ -156,7 +168,7 @@ TRect TCheckListBox::CheckRect(int Index) {
 }
 
 void TCheckListBox::ClickCheck() {
-  if (OnClickCheck) OnClickCheck(this);
+  if (OnClickCheck) OnClickCheck.AsLastAct(this);
 }
 
 void TCheckListBox::ToggleByUser(int Index) {

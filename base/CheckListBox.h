@@ -19,6 +19,7 @@ class TCheckListBoxStrings : public TStrings {
   void InsertObject(int Index, const String& S, TObject* AObject) override;
   void Delete(int Index) override;
   void Clear() override;
+  TPersistent* GetOwner() override;
 
  protected:
   String Get(int Index) const override;

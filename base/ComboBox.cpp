@@ -126,7 +126,9 @@ bool TCustomComboBox::DroppedDown() { return FHandle && SendMessageW(FHandle, CB
 void TCustomComboBox::SetDroppedDown(bool Value) { SendMessageW(Handle(), CB_SHOWDROPDOWN, Value, 0); }
 
 void TCustomComboBox::Change() {
-  if (OnChange) OnChange(this);
+  InOwnFrame(this, [this] {
+    if (OnChange) OnChange(this);
+  });
 }
 
 int TCustomComboBox::ItemHeight() {

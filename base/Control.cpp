@@ -337,48 +337,72 @@ void TControl::Deliver(TMessage& Message) {
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
+// The methods that fire the control's events are virtual, and their
+// overrides and callers (the program among them: a click in code) go on
+// after them: each runs as a frame of the control, so that a handler that
+// frees it ends whatever runs there too.
 void TControl::Click() {
-  if (FActionLink && FActionLink->Execute(this)) return;
-  if (OnClick) OnClick(this);
+  InOwnFrame(this, [this] {
+    if (FActionLink && FActionLink->Execute(this)) return;
+    if (OnClick) OnClick(this);
+  });
 }
 
 void TControl::DblClick() {
-  if (OnDblClick) OnDblClick(this);
+  InOwnFrame(this, [this] {
+    if (OnDblClick) OnDblClick(this);
+  });
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  InOwnFrame(this, [&] {
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  });
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  InOwnFrame(this, [&] {
+    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  });
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  InOwnFrame(this, [&] {
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  });
 }
 
 void TControl::Resize() {
-  if (OnResize) OnResize(this);
+  InOwnFrame(this, [this] {
+    if (OnResize) OnResize(this);
+  });
 }
 
 void TControl::BeginDrag(bool Immediate, int Threshold) { TDragManager::BeginDrag(this, Immediate, Threshold, false); }
 
 void TControl::DoStartDrag(TDragObject*& DragObject) {
-  if (OnStartDrag) OnStartDrag(this, DragObject);
+  InOwnFrame(this, [&] {
+    if (OnStartDrag) OnStartDrag(this, DragObject);
+  });
 }
 
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   Accept = static_cast<bool>(OnDragOver);
-  if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+  InOwnFrame(this, [&] {
+    if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+  });
 }
 
 void TControl::DragDrop(TObject* Source, int X, int Y) {
-  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+  InOwnFrame(this, [&] {
+    if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+  });
 }
 
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
-  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+  InOwnFrame(this, [&] {
+    if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+  });
 }
 
 TCustomForm* TControl::GetParentFormOf() const { return GetParentForm(const_cast<TControl*>(this)); }

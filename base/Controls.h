@@ -110,7 +110,7 @@ class TSizeConstraints : public TPersistent {
 
  private:
   void Changed() {
-    if (OnChange) OnChange(this);
+    if (OnChange) OnChange.AsLastAct(this);
   }
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };

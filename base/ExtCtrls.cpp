@@ -43,10 +43,12 @@ LRESULT CALLBACK TTimer::TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     auto it = gTimers.find(static_cast<UINT_PTR>(wParam));
     if (it != gTimers.end()) {
       TTimer* t = it->second;
+      TFreeWatch watch(t);
       try {
         t->Timer();
       } catch (...) {
-        if (Application) Application->HandleException(t);
+        // A timer that its handler freed is not named: the application is.
+        if (Application) Application->HandleException(watch.Freed() ? static_cast<TObject*>(Application) : t);
       }
     } else {
       KillTimer(hwnd, wParam);
@@ -89,11 +91,9 @@ void TTimer::SetOnTimer(TNotifyEvent Value) {
 }
 
 void TTimer::Timer() {
-  if (FOnTimer) {
-    // A copy: the handler may free the timer or replace its handler.
-    TNotifyEvent handler = FOnTimer;
-    handler(this);
-  }
+  // The event keeps its handler alive through the call: the handler may
+  // free the timer or replace its handler.
+  if (FOnTimer) FOnTimer.AsLastAct(this);
 }
 
 // ---------------------------------------------------------------------------

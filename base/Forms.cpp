@@ -21,11 +21,14 @@ HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
 // Runs a form event; an exception in it is reported, not passed on. The
 // end of a form that the handler freed goes on to the frame it ends.
-void GuardedEvent(TObject* Sender, const TNotifyEvent& Event,
+void GuardedEvent(TObject* Sender, const TNotifyEvent& Event, bool LastAct = false,
                   const std::source_location& Site = std::source_location::current()) {
   if (!Event) return;
   try {
-    Event(Sender, Site);
+    if (LastAct)
+      Event.AsLastAct(Sender, Site);
+    else
+      Event(Sender, Site);
   } catch (const EControlFreed&) {
     throw;
   } catch (...) {
@@ -131,13 +134,15 @@ TCustomForm::~TCustomForm() {
   });
 }
 
-void TCustomForm::DoCreate() { GuardedEvent(this, OnCreate); }
+// The form's construction ends with it: nothing of the form is touched
+// after OnCreate.
+void TCustomForm::DoCreate() { GuardedEvent(this, OnCreate, true); }
 void TCustomForm::DoDestroy() { GuardedEvent(this, OnDestroy); }
 void TCustomForm::DoShow() { GuardedEvent(this, OnShow); }
 void TCustomForm::DoHide() { GuardedEvent(this, OnHide); }
 
 void TCustomForm::DoClose(TCloseAction& Action) {
-  if (OnClose) OnClose(this, Action);
+  if (OnClose) OnClose.AsLastAct(this, Action);
 }
 
 void TCustomForm::Activate() { GuardedEvent(this, OnActivate); }
@@ -434,9 +439,8 @@ void TCustomForm::ShowNoActivate() {
     if (FHandle) ShowWindow(FHandle, IsIconic(FHandle) ? SW_SHOWNOACTIVATE : SW_SHOWNA);
     return;
   }
-  FShowNoActivate = true;
-  SetVisible(true);
-  FShowNoActivate = false;
+  // OnShow may free the form.
+  WithFlagSet(this, FShowNoActivate, [this] { SetVisible(true); });
 }
 
 void TCustomForm::CenterOnScreen() {
@@ -480,28 +484,33 @@ void TCustomForm::ShowingChanged() {
 
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (OnCloseQuery) OnCloseQuery.AsLastAct(this, canClose);
   return canClose;
 }
 
 void TCustomForm::Close() {
-  if (FModal) {
-    FModalResult = mrCancel;
-    return;
-  }
-  if (!CloseQuery()) return;
-  TCloseAction action = TCloseAction::caHide;
-  DoClose(action);
-  if (action == TCloseAction::caNone) return;
-  if (Application && Application->MainForm() == this) {
-    Application->Terminate();
-  } else if (action == TCloseAction::caHide) {
-    Hide();
-  } else if (action == TCloseAction::caMinimize) {
-    SetWindowState(TWindowState::wsMinimized);
-  } else {
-    Release();
-  }
+  // OnCloseQuery and OnClose may free the form, whoever asked for the
+  // close (a button of its own, a timer, another form, the program): the
+  // close runs as a frame of the form and touches nothing after a free.
+  InOwnFrame(this, [this] {
+    if (FModal) {
+      FModalResult = mrCancel;
+      return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = TCloseAction::caHide;
+    DoClose(action);
+    if (action == TCloseAction::caNone) return;
+    if (Application && Application->MainForm() == this) {
+      Application->Terminate();
+    } else if (action == TCloseAction::caHide) {
+      Hide();
+    } else if (action == TCloseAction::caMinimize) {
+      SetWindowState(TWindowState::wsMinimized);
+    } else {
+      Release();
+    }
+  });
 }
 
 void TCustomForm::Release() {
@@ -627,9 +636,13 @@ void TCustomForm::SetWindowFocus() {
 }
 
 void TCustomForm::FocusControl(TWinControl* Control) {
-  bool wasActive = FActive;
-  SetActiveControl(Control);
-  if (!wasActive && FVisible && FEnabled) SetWindowFocus();
+  // The focus change runs OnExit and OnEnter, which may free the form.
+  InOwnFrame(this, [&] {
+    bool wasActive = FActive;
+    SetActiveControl(Control);
+    dispatch_frames::Resume();
+    if (!wasActive && FVisible && FEnabled) SetWindowFocus();
+  });
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
@@ -693,6 +706,23 @@ bool OfferKeyMenu(TWinControl* Parent, TMessage& Message) {
 }
 }  // namespace
 
+void TCustomForm::QueryEndSession(TMessage& Message) {
+  // A form that refuses, or whose OnCloseQuery raises (a save that
+  // failed), keeps the session; one that agrees lets it end, and so does
+  // one that its own OnCloseQuery freed: nothing of it is left to keep.
+  // The message lives outside the form.
+  Message.Result = 0;
+  if (IsDestroying()) return;
+  TFreeWatch watch(this);
+  try {
+    const bool canClose = CloseQuery();
+    Message.Result = watch.Freed() || canClose ? 1 : 0;
+  } catch (...) {
+    if (watch.Freed()) Message.Result = 1;
+    throw;
+  }
+}
+
 void TCustomForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SYSCOMMAND:
@@ -708,14 +738,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
       Close();
       return;
     case WM_QUERYENDSESSION:
-      if (IsDestroying()) {
-        Message.Result = 0;
-        return;
-      }
-      // The answer stands before the handlers run: a form that its own
-      // OnCloseQuery frees lets the session end, as one that agrees does.
-      Message.Result = 1;
-      if (!CloseQuery()) Message.Result = 0;
+      QueryEndSession(Message);
       return;
     case WM_ACTIVATE:
       SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
@@ -1108,7 +1131,7 @@ void TApplication::HandleException(TObject* Sender) {
   auto report = [&](const Exception& e) {
     try {
       if (OnException)
-        OnException(Sender, e);
+        OnException.AsLastAct(Sender, e);
       else
         ShowException(e);
     } catch (...) {

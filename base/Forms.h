@@ -190,6 +190,9 @@ class TCustomForm : public TWinControl {
   HWND FClientHandle = nullptr;
   TOwned<TGlassFrame> FGlassFrame;
   TFrameCache FFrame{};
+
+  // Answers WM_QUERYENDSESSION through CloseQuery.
+  void QueryEndSession(TMessage& Message);
 };
 
 class TForm : public TCustomForm {

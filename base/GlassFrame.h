@@ -39,7 +39,7 @@ class TGlassFrame : public TPersistent {
     Changed();
   }
   void Changed() {
-    if (OnChange) OnChange(this);
+    if (OnChange) OnChange.AsLastAct(this);
   }
 
   bool FEnabled = false;

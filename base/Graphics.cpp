@@ -36,7 +36,7 @@ BYTE SystemFontQuality() {
 }
 
 void TGraphicsObject::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -498,7 +498,7 @@ void TGraphic::SetTransparent(bool Value) {
 }
 
 void TGraphic::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -866,13 +866,13 @@ void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
 }
 
 TCanvasOnDC::TCanvasOnDC(TComponent* Owner, TCanvas* Canvas, HDC DC, HWND Window)
-    : FWatch(Owner), FCanvas(Canvas), FDC(DC), FWindow(Window) {
+    : FWatch(Owner), FBornDying(Owner && Owner->IsDestroying()), FCanvas(Canvas), FDC(DC), FWindow(Window) {
   FCanvas->Lock();
   FCanvas->SetHandle(DC);
 }
 
 TCanvasOnDC::~TCanvasOnDC() {
-  if (!FWatch.Freed()) {
+  if (FBornDying || !FWatch.Freed()) {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
   }

@@ -211,7 +211,9 @@ class TCanvas : public TPersistent {
 // locked and put on DC, then taken off and unlocked on every way out. When
 // a handler frees Owner (and the canvas with it) meanwhile, the end
 // touches neither; a DC taken from a window (Window) goes back to that
-// window by its handle, never by asking the control.
+// window by its handle, never by asking the control. A canvas put on a DC
+// while Owner is being freed already (a paint of its teardown) lives as
+// long as that teardown: it is taken off on every way out.
 class TCanvasOnDC {
  public:
   TCanvasOnDC(TComponent* Owner, TCanvas* Canvas, HDC DC, HWND Window = nullptr);
@@ -221,6 +223,7 @@ class TCanvasOnDC {
 
  private:
   TFreeWatch FWatch;
+  bool FBornDying;
   TCanvas* FCanvas;
   HDC FDC;
   HWND FWindow;

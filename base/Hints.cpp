@@ -224,7 +224,15 @@ void TApplication::ActivateHint(const TPoint& CursorPos) {
   info.HintPos = TPoint(CursorPos.x, CursorPos.y + GetSystemMetrics(SM_CYCURSOR) / 2 + 4);
   info.HideTimeout = FHintHidePause;
   info.HintStr = GetShortHint(c->Hint());
-  if (c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || info.HintStr.empty()) return;
+  // The control's handling of CM_HINTSHOW may free it (its form closing):
+  // then no hint shows, and the hint window is never told of it.
+  TFreeWatch control(c);
+  const LRESULT cancelled = c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  if (control.Freed()) {
+    FHintControl = nullptr;
+    return;
+  }
+  if (cancelled != 0 || info.HintStr.empty()) return;
   if (FHintWindow && gHintWindowClassChanged) {
     FHintWindow->Free();
     FHintWindow = nullptr;

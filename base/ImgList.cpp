@@ -12,7 +12,7 @@ TChangeLink::~TChangeLink() {
 }
 
 void TChangeLink::Change() {
-  if (OnChange) OnChange(FSender);
+  if (OnChange) OnChange.AsLastAct(FSender);
 }
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
@@ -219,9 +219,13 @@ void TCustomImageList::Change() {
     FChanged = true;
     return;
   }
-  // A client may unregister from its handler: walk a copy.
-  std::vector<TChangeLink*> clients = FClients;
-  for (TChangeLink* link : clients)
-    if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
-  if (OnChange) OnChange(this);
+  // The clients' handlers may free the list (its form closing): the
+  // change runs as a frame of it. A client may unregister from its
+  // handler: walk a copy.
+  InOwnFrame(this, [this] {
+    std::vector<TChangeLink*> clients = FClients;
+    for (TChangeLink* link : clients)
+      if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
+    if (OnChange) OnChange(this);
+  });
 }

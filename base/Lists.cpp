@@ -16,22 +16,6 @@ void MoveElement(V& v, size_t cur, size_t dest) {
     std::rotate(v.begin() + dest, v.begin() + cur, v.begin() + cur + 1);
 }
 
-// Runs f inside BeginUpdate/EndUpdate of list; the update closes on an
-// exception too.
-template <class L, class F>
-void InUpdate(L* list, F&& f) {
-  list->BeginUpdate();
-  try {
-    f();
-  } catch (const EControlFreed&) {
-    // The control whose code this was is gone, its lists with it.
-    throw;
-  } catch (...) {
-    list->EndUpdate();
-    throw;
-  }
-  list->EndUpdate();
-}
 
 }  // namespace
 
@@ -114,7 +98,7 @@ void TStrings::InsertObject(int Index, const String& S, TObject* AObject) {
 
 void TStrings::Put(int Index, const String& S) {
   TObject* o = GetObject(Index);
-  InUpdate(this, [&] {
+  InListUpdate(this, [&] {
     Delete(Index);
     InsertObject(Index, S, o);
   });
@@ -124,7 +108,7 @@ void TStrings::Exchange(int Index1, int Index2) {
   String s1 = Get(Index1), s2 = Get(Index2);
   TObject* o1 = GetObject(Index1);
   TObject* o2 = GetObject(Index2);
-  InUpdate(this, [&] {
+  InListUpdate(this, [&] {
     Put(Index1, s2);
     PutObject(Index1, o2);
     Put(Index2, s1);
@@ -137,7 +121,7 @@ void TStrings::Move(int CurIndex, int NewIndex) {
   if (NewIndex < 0 || NewIndex >= GetCount()) IndexError(NewIndex);
   String s = Get(CurIndex);
   TObject* o = GetObject(CurIndex);
-  InUpdate(this, [&] {
+  InListUpdate(this, [&] {
     Delete(CurIndex);
     InsertObject(NewIndex, s, o);
   });
@@ -167,7 +151,7 @@ String TStrings::Text() const {
 }
 
 void TStrings::SetText(const String& Value) {
-  InUpdate(this, [&] {
+  InListUpdate(this, [&] {
     Clear();
     size_t i = 0, n = Value.size();
     while (i < n) {
@@ -188,7 +172,7 @@ void TStrings::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
-  InUpdate(this, [&] {
+  InListUpdate(this, [&] {
     Clear();
     for (int i = 0, n = src->Count(); i < n; ++i) AddObject(src->Get(i), src->GetObject(i));
   });
@@ -218,11 +202,11 @@ TStringList::~TStringList() {
 }
 
 void TStringList::Changing() {
-  if (UpdateCount() == 0 && OnChanging) OnChanging(this);
+  if (UpdateCount() == 0 && OnChanging) OnChanging.AsLastAct(this);
 }
 
 void TStringList::Changed() {
-  if (UpdateCount() == 0 && OnChange) OnChange(this);
+  if (UpdateCount() == 0 && OnChange) OnChange.AsLastAct(this);
 }
 
 void TStringList::SetUpdateState(bool Updating) {
@@ -481,7 +465,7 @@ TCollectionItem* TCollection::Add() {
 TCollectionItem* TCollection::Insert(int Index) {
   if (Index < 0 || Index > Count()) ListIndexError(Index);
   TCollectionItem* item = nullptr;
-  InUpdate(this, [&] {
+  InListUpdate(this, [&] {
     item = Add();
     item->SetIndex(Index);
   });
@@ -497,7 +481,7 @@ void TCollection::Delete(int Index) {
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  InUpdate(this, [&] { FreeItems(); });
+  InListUpdate(this, [&] { FreeItems(); });
 }
 
 void TCollection::Assign(TPersistent* Source) {
@@ -507,7 +491,7 @@ void TCollection::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
-  InUpdate(this, [&] {
+  InListUpdate(this, [&] {
     FreeItems();
     for (int i = 0; i < src->Count(); ++i) Add()->Assign(src->Items(i));
   });

@@ -292,3 +292,27 @@ class TOwnedCollection : public TCollection {
  private:
   TPersistent* FOwner;
 };
+
+// Runs f inside BeginUpdate/EndUpdate of list; the update closes on an
+// exception too. A list that a component owns (a control's lines or
+// items) goes with it: a handler that frees the owner leaves the list
+// alone, and the list of a live owner closes its update whatever ended f.
+// A list of no component closes it unless a freed control's frame unwinds
+// (its holder may have gone with that control).
+template <class L, class F>
+void InListUpdate(L* list, F&& f) {
+  list->BeginUpdate();
+  if (TComponent* owner = OwningComponent(list)) {
+    WithFinish(owner, f, [list] { list->EndUpdate(); });
+    return;
+  }
+  try {
+    f();
+  } catch (const EControlFreed&) {
+    throw;
+  } catch (...) {
+    list->EndUpdate();
+    throw;
+  }
+  list->EndUpdate();
+}

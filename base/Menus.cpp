@@ -326,7 +326,7 @@ void TMenuItem::Click() {
   if (FActionLink) {
     FActionLink->Execute(this);
   } else if (OnClick) {
-    OnClick(this);
+    OnClick.AsLastAct(this);
   }
 }
 
@@ -410,7 +410,7 @@ void TMenuItem::RebuildHandle() {
 
 void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height) {
   if (OnMeasureItem) {
-    OnMeasureItem(this, ACanvas, Width, Height);
+    OnMeasureItem.AsLastAct(this, ACanvas, Width, Height);
     return;
   }
   if (IsLine()) {
@@ -428,9 +428,9 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height) {
 void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel) {
   bool selected = State.Contains(TOwnerDrawStateItem::odSelected);
   if (OnAdvancedDrawItem) {
-    OnAdvancedDrawItem(this, ACanvas, ARect, State);
+    OnAdvancedDrawItem.AsLastAct(this, ACanvas, ARect, State);
   } else if (OnDrawItem) {
-    OnDrawItem(this, ACanvas, ARect, selected);
+    OnDrawItem.AsLastAct(this, ACanvas, ARect, selected);
   } else {
     DrawItem(ACanvas, ARect, selected);
   }
@@ -573,7 +573,9 @@ bool TMenu::DispatchPopup(HMENU AMenu) {
 }
 
 void TMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {
-  if (OnChange) OnChange(Sender, Source, Rebuild);
+  InOwnFrame(this, [&] {
+    if (OnChange) OnChange(Sender, Source, Rebuild);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -140,6 +140,14 @@ void TEventCall::Returned() {
 
 // ---------------------------------------------------------------------------
 
+TComponent* OwningComponent(TPersistent* Object) {
+  for (int depth = 0; Object && depth < 16; ++depth) {
+    if (auto* c = dynamic_cast<TComponent*>(Object)) return c;
+    Object = Object->GetOwner();
+  }
+  return nullptr;
+}
+
 TPersistent::TPersistent() { event_calls::ObjectMade(this); }
 
 TPersistent::~TPersistent() { event_calls::ObjectGone(this); }
@@ -472,11 +480,7 @@ TComponent* ComponentHolding(TCheckState* S, const void* Address) {
     if (size && at >= from && at < from + size) object = it->second;
     if (size && at >= from + size) break;  // a whole block lies between
   }
-  for (int depth = 0; object && depth < 16; ++depth) {
-    if (auto* c = dynamic_cast<TComponent*>(object)) return c;
-    object = object->GetOwner();
-  }
-  return nullptr;
+  return OwningComponent(object);
 }
 
 // Whether freeing Component frees Control with it (Control itself, or a
@@ -504,13 +508,14 @@ TPlainString Narrow(const String& Text) {
 
 TPlainString PlaceOf(const std::source_location& Site) {
   const char* file = Site.file_name();
-  // From the project's top folder on, whatever folder it was built in.
+  // From the project's top folder on, whatever folder it was built in:
+  // the first of them in the path.
+  const char* first = nullptr;
   for (const char* top : {"/base/", "/net/", "/ui/", "/update/", "/app/", "/tests/", "/bench/", "/tools/"}) {
-    if (const char* p = std::strstr(file, top)) {
-      file = p + 1;
-      break;
-    }
+    const char* p = std::strstr(file, top);
+    if (p && (!first || p < first)) first = p;
   }
+  if (first) file = first + 1;
   char line[16];
   std::snprintf(line, sizeof line, ":%u", static_cast<unsigned>(Site.line()));
   return TPlainString(file) + line;

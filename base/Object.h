@@ -474,6 +474,11 @@ void WithFlagSet(TComponent* Component, bool& Flag, F&& Action) {
   Action();
 }
 
+// The component that owns Object: Object itself, or the first component
+// its GetOwner chain leads to (a control's lines, a list view's items);
+// nullptr for none.
+TComponent* OwningComponent(TPersistent* Object);
+
 // A boundary frame for the time of its life: a window procedure, hook or
 // callback that the platform calls, where no control's code may be ended.
 class TDispatchBoundary {

@@ -68,5 +68,5 @@ void TPicture::SaveToFile(const String& FileName) {
 }
 
 void TPicture::Changed(TObject*) {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }

@@ -168,10 +168,7 @@ void TCustomRichEdit::CreateParams(TCreateParams& Params) {
 
 void TCustomRichEdit::CreateWnd() {
   FSettingText = true;
-  struct TReset {
-    bool& F;
-    ~TReset() { F = false; }
-  } reset{FSettingText};
+  TRestoreWhileAlive reset(this, [this] { FSettingText = false; });
   TCustomEdit::CreateWnd();
   SendMessageW(FHandle, EM_EXLIMITTEXT, 0, MaxLength() > 0 ? MaxLength() : 0x7FFFFFFE);
   SendMessageW(FHandle, EM_SETTARGETDEVICE, 0, FWordWrap ? 0 : 1);
@@ -275,10 +272,7 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETTEXT: {
       // An assigned text reports its change once, through TextChanged.
-      bool saved = FSettingText;
-      FSettingText = true;
-      TCustomEdit::Dispatch(Message);
-      FSettingText = saved;
+      WithFlagSet(this, FSettingText, [&] { TCustomEdit::Dispatch(Message); });
       return;
     }
     case CN_COMMAND:

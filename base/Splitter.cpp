@@ -66,7 +66,7 @@ int TSplitter::MoveBy(int Delta) {
     default: break;
   }
   FParent->Realign();
-  if (OnMoved) OnMoved(this);
+  if (OnMoved) OnMoved.AsLastAct(this);
   return newSize;
 }
 

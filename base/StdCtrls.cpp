@@ -104,7 +104,11 @@ void TCustomEdit::ScrollCaret() {
 }
 
 void TCustomEdit::Change() {
-  if (OnChange) OnChange(this);
+  // Overrides and callers go on after it (a setter's text): a frame of
+  // its own.
+  InOwnFrame(this, [this] {
+    if (OnChange) OnChange(this);
+  });
 }
 
 void TCustomEdit::TextChanged() {

@@ -131,8 +131,7 @@ String TStrings::CommaText() const {
 }
 
 void TStrings::SetCommaText(const String& Value) {
-  BeginUpdate();
-  try {
+  InListUpdate(this, [&] {
     Clear();
     const size_t n = Value.size();
     size_t p = 0;
@@ -170,9 +169,5 @@ void TStrings::SetCommaText(const String& Value) {
         if (p == n) Add(String());
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }

@@ -422,7 +422,16 @@ void TThread::Synchronize(TThread*, const std::function<void()>& Method) {
 }
 
 void TThread::DoTerminate() {
-  if (OnTerminate) Synchronize([this] { OnTerminate(this); });
+  if (!OnTerminate) return;
+  // What the handler raises is reported to the program where it runs (the
+  // GUI thread); the thread ends all the same.
+  Synchronize([this] {
+    try {
+      OnTerminate.AsLastAct(this);
+    } catch (...) {
+      if (ReportLostException) ReportLostException(this);
+    }
+  });
 }
 
 DWORD WINAPI TThread::ThreadProc(LPVOID Param) {

@@ -86,7 +86,8 @@ TSyncCounts SyncCounts();
 // Start like a suspended one.
 //
 // Ending: when Execute returns (or raises; the exception is kept as
-// FatalException), OnTerminate runs on the GUI thread through Synchronize;
+// FatalException), OnTerminate runs on the GUI thread through Synchronize
+// (what it raises goes to the application's handler there);
 // then the thread is Finished, and a FreeOnTerminate thread is freed by the
 // GUI thread when it next serves Synchronize calls (on its own thread when
 // there is no GUI thread). Until then its owner may still free it from the

@@ -146,10 +146,15 @@ void TTrayIcon::DoPopup(int X, int Y) {
   if (!FPopupMenu) return;
   // A menu of a window in the background closes only when that window is
   // in the foreground, and the WM_NULL lets a second click open it again.
-  SetForegroundWindow(Handle());
-  FPopupMenu->SetPopupComponent(this);
-  FPopupMenu->Popup(X, Y);
-  PostMessageW(Handle(), WM_NULL, 0, 0);
+  // The menu's loop runs the program's messages: a form released meanwhile
+  // frees this icon with it, which then touches nothing of itself.
+  InOwnFrame(this, [&] {
+    SetForegroundWindow(Handle());
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(X, Y);
+    dispatch_frames::Resume();
+    PostMessageW(Handle(), WM_NULL, 0, 0);
+  });
 }
 
 void TTrayIcon::HandleCallback(LPARAM Event) {
@@ -177,21 +182,27 @@ void TTrayIcon::HandleCallback(LPARAM Event) {
 LRESULT CALLBACK TTrayIcon::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self) {
+    // The icon's handling runs as a frame of it: a handler that frees the
+    // icon (or its form) ends it there.
     TDispatchBoundary boundary;
+    TFreeWatch watch(self);
+    bool handled = false;
     try {
-      if (msg == WM_TRAYICON_CALLBACK) {
-        self->HandleCallback(lParam);
-        return 0;
-      }
-      if (msg == TaskbarCreatedMessage() && self->FVisible) {
-        self->FShown = false;
-        self->Refresh(NIM_ADD);
-        return 0;
-      }
+      InDispatchFrame(self, [&] {
+        if (msg == WM_TRAYICON_CALLBACK) {
+          handled = true;
+          self->HandleCallback(lParam);
+        } else if (msg == TaskbarCreatedMessage() && self->FVisible) {
+          handled = true;
+          self->FShown = false;
+          self->Refresh(NIM_ADD);
+        }
+      });
     } catch (...) {
-      if (Application) Application->HandleException(self);
+      if (Application) Application->HandleException(watch.Freed() ? static_cast<TObject*>(Application) : self);
       return 0;
     }
+    if (handled) return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

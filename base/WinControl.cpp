@@ -432,11 +432,16 @@ void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
   if (keep) {
     // The new parent's window is made first; a parent that can have none
     // takes the control the ordinary way.
+    TFreeWatch parent(AParent);
     try {
       AParent->HandleNeeded();
+    } catch (const EControlFreed&) {
+      throw;
     } catch (const Exception&) {
       keep = false;
     }
+    // A parent that its window's creation freed takes nothing.
+    if (parent.Freed()) return;
     keep = keep && AParent->HandleAllocated();
   }
   if (!keep) {

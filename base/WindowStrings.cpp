@@ -1,5 +1,7 @@
 #include "base/WindowStrings.h"
 
+#include <algorithm>
+
 const TWindowStrings::TItem& TWindowStrings::At(int Index) const {
   if (Index < 0 || Index >= Count()) IndexError(Index);
   return FItems[static_cast<size_t>(Index)];
@@ -10,36 +12,46 @@ int TWindowStrings::AddObject(const String& S, TObject* AObject) {
   return Count() - 1;
 }
 
+// A change runs OnChanging and OnChange, whose handlers may free the
+// owner and these strings with it: it runs as a frame of the owner.
 void TWindowStrings::InsertObject(int Index, const String& S, TObject* AObject) {
   if (Index < 0 || Index > Count()) IndexError(Index);
-  if (OnChanging) OnChanging(this);
-  FItems.insert(FItems.begin() + Index, TItem{S, AObject});
-  if (FOwner->HandleAllocated())
-    SendMessageW(FOwner->Handle(), FMessages.Insert, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
-  else if (FItemIndex >= Index)
-    ++FItemIndex;
-  if (OnChange) OnChange(this);
+  InOwnFrame(FOwner, [&] {
+    if (OnChanging) OnChanging(this);
+    FItems.insert(FItems.begin() + Index, TItem{S, AObject});
+    if (FOwner->HandleAllocated())
+      SendMessageW(FOwner->Handle(), FMessages.Insert, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+    else if (FItemIndex >= Index)
+      ++FItemIndex;
+    if (OnChange) OnChange(this);
+  });
 }
 
 void TWindowStrings::Delete(int Index) {
   if (Index < 0 || Index >= Count()) IndexError(Index);
-  if (OnChanging) OnChanging(this);
-  FItems.erase(FItems.begin() + Index);
-  if (FOwner->HandleAllocated())
-    SendMessageW(FOwner->Handle(), FMessages.Delete, static_cast<WPARAM>(Index), 0);
-  else if (FItemIndex == Index)
-    FItemIndex = -1;
-  else if (FItemIndex > Index)
-    --FItemIndex;
-  if (OnChange) OnChange(this);
+  InOwnFrame(FOwner, [&] {
+    if (OnChanging) OnChanging(this);
+    // The handler may have taken rows away.
+    if (Index >= Count()) IndexError(Index);
+    FItems.erase(FItems.begin() + Index);
+    if (FOwner->HandleAllocated())
+      SendMessageW(FOwner->Handle(), FMessages.Delete, static_cast<WPARAM>(Index), 0);
+    else if (FItemIndex == Index)
+      FItemIndex = -1;
+    else if (FItemIndex > Index)
+      --FItemIndex;
+    if (OnChange) OnChange(this);
+  });
 }
 
 void TWindowStrings::Clear() {
-  if (OnChanging) OnChanging(this);
-  FItems.clear();
-  FItemIndex = -1;
-  if (FOwner->HandleAllocated()) SendMessageW(FOwner->Handle(), FMessages.Reset, 0, 0);
-  if (OnChange) OnChange(this);
+  InOwnFrame(FOwner, [&] {
+    if (OnChanging) OnChanging(this);
+    FItems.clear();
+    FItemIndex = -1;
+    if (FOwner->HandleAllocated()) SendMessageW(FOwner->Handle(), FMessages.Reset, 0, 0);
+    if (OnChange) OnChange(this);
+  });
 }
 
 void TWindowStrings::FillWindow() {
@@ -54,12 +66,14 @@ void TWindowStrings::Put(int Index, const String& S) {
   int selected = FOwner->HandleAllocated()
                      ? static_cast<int>(SendMessageW(FOwner->Handle(), FMessages.GetSelection, 0, 0))
                      : FItemIndex;
-  Delete(Index);
-  InsertObject(Index, S, object);
-  if (selected != Index) return;
-  FItemIndex = Index;
-  if (FOwner->HandleAllocated())
-    SendMessageW(FOwner->Handle(), FMessages.SetSelection, static_cast<WPARAM>(Index), 0);
+  InOwnFrame(FOwner, [&] {
+    Delete(Index);
+    InsertObject(std::min(Index, Count()), S, object);
+    if (selected != Index) return;
+    FItemIndex = Index;
+    if (FOwner->HandleAllocated())
+      SendMessageW(FOwner->Handle(), FMessages.SetSelection, static_cast<WPARAM>(Index), 0);
+  });
 }
 
 TObject* TWindowStrings::GetObject(int Index) const { return At(Index).Object; }

@@ -25,6 +25,7 @@ class TWindowStrings : public TStrings {
   void Clear() override;
   // Puts every item into the owner's new window.
   void FillWindow();
+  TPersistent* GetOwner() override { return FOwner; }
 
  protected:
   String Get(int Index) const override;

@@ -69,3 +69,59 @@ TEST(Align, AlignedChildrenShareTheRoomThatAdjustClientRectLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr UINT kGrowMessage = WM_USER + 7;
+
+// A windowed control that grows by ten pixels when it gets kGrowMessage:
+// its parent aligns inside the control's own message handling.
+class TGrowingPanel : public TCustomControl {
+  VANTREL_CLASS(TGrowingPanel)
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == kGrowMessage) {
+      SetHeight(Height() + 10);
+      return;
+    }
+    TCustomControl::WndProc(Message);
+  }
+};
+
+// A child whose own handling aligns its parent, and which a sibling's
+// OnResize frees during that align: the child's handling ends there, and
+// the parent, which lives, aligns its children again afterwards.
+TEST(Align, AParentAlignsAgainAfterAChildFreedDuringItsAlign) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 300, 200);
+  auto* panel = new TCustomControl(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 200, 100);
+  auto* top = new TGrowingPanel(form);
+  top->SetParent(panel);
+  top->SetHeight(20);
+  top->SetAlign(TAlign::alTop);
+  auto* client = new TCustomControl(form);
+  client->SetParent(panel);
+  client->SetAlign(TAlign::alClient);
+  form->Show();
+  ASSERT_EQ(client->BoundsRect(), TRect(0, 20, 200, 100));
+
+  bool freed = false;
+  client->OnResize = [&](TObject*) {
+    if (freed) return;
+    freed = true;
+    top->Free();
+  };
+  SendMessageW(top->Handle(), kGrowMessage, 0, 0);
+  ASSERT_TRUE(freed);
+
+  panel->SetBounds(0, 0, 240, 150);
+  EXPECT_EQ(client->BoundsRect(), TRect(0, 0, 240, 150));
+  form->Free();
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "base/CheckListBox.h"
 #include "base/ExtCtrls.h"
+#include "base/ListBox.h"
 #include "base/Menus.h"
 #include "base/SharedResources.h"
 #include "base/StdCtrls.h"
@@ -706,25 +708,33 @@ TEST(Form, AReleasedFormIsFreedOnceWhateverGoesFirst) {
   }
 }
 
-// The session's end asks each form: one whose OnCloseQuery refuses keeps
-// it from ending; one that agrees, or that its own OnCloseQuery frees, lets
-// it end.
+// The session's end asks each form: one whose OnCloseQuery refuses, or
+// raises (a save that failed), keeps it from ending, and the exception
+// reaches the application; one that agrees, or that its own OnCloseQuery
+// frees, lets it end.
 TEST(Form, TheSessionEndsUnlessAFormRefuses) {
-  enum class TAnswer { Agree, Refuse, FreeItself };
-  for (TAnswer answer : {TAnswer::Agree, TAnswer::Refuse, TAnswer::FreeItself}) {
+  enum class TAnswer { Agree, Refuse, FreeItself, Raise };
+  TExceptionEvent savedOnException = Application->OnException;
+  int reported = 0;
+  Application->OnException = [&](TObject*, const Exception&) { ++reported; };
+  for (TAnswer answer : {TAnswer::Agree, TAnswer::Refuse, TAnswer::FreeItself, TAnswer::Raise}) {
     SCOPED_TRACE(static_cast<int>(answer));
+    reported = 0;
     auto* form = new TFreedKept<TForm>(nullptr);
     form->Show();
     form->OnCloseQuery = [&](TObject*, bool& CanClose) {
       if (answer == TAnswer::Refuse) CanClose = false;
       if (answer == TAnswer::FreeItself) form->Free();
+      if (answer == TAnswer::Raise) throw Exception(L"the work could not be saved");
     };
     LRESULT r = SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0);
-    EXPECT_EQ(r, answer == TAnswer::Refuse ? 0 : 1);
+    EXPECT_EQ(r, answer == TAnswer::Refuse || answer == TAnswer::Raise ? 0 : 1);
+    EXPECT_EQ(reported, answer == TAnswer::Raise ? 1 : 0);
     if (answer != TAnswer::FreeItself) form->Free();
     EXPECT_EQ(UsesOfFreedKept(), 0);
     ReleaseFreedKept();
   }
+  Application->OnException = savedOnException;
 }
 
 // A released form that its owner frees first, whose hide or destroy
@@ -804,4 +814,168 @@ TEST(Form, AFormFreedByItsShowOrHideHandlerIsNotTouchedAfterwards) {
       EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
     }
   other->Free();
+}
+
+namespace {
+// Who asks a form to close in the tests below.
+enum class TCloser { Program, Timer, OtherFormsClick };
+const char* CloserName(TCloser C) {
+  switch (C) {
+    case TCloser::Program: return "the program";
+    case TCloser::Timer: return "a timer";
+    default: return "a click on another form";
+  }
+}
+}  // namespace
+
+// A form whose OnCloseQuery or OnClose frees it, closed by the program, a
+// timer's tick or a click on another form (none of them a handling of the
+// form): the close touches nothing of the form afterwards.
+TEST(Form, ACloseWhoseHandlerFreesTheFormTouchesNothingAfterwards) {
+  auto* other = new TForm(nullptr);
+  other->SetBounds(500, 60, 200, 120);
+  auto* button = new TPanel(other);
+  button->SetParent(other);
+  button->SetBounds(20, 20, 160, 30);
+  other->Show();
+  int clickX = 10;
+  for (bool inQuery : {true, false})
+    for (TCloser closer : {TCloser::Program, TCloser::Timer, TCloser::OtherFormsClick}) {
+      SCOPED_TRACE(std::string(inQuery ? "OnCloseQuery, " : "OnClose, ") + CloserName(closer));
+      auto* form = new TFreedKept<TForm>(nullptr);
+      form->SetBounds(60, 60, 300, 200);
+      form->Show();
+      SetForegroundWindow(other->Handle());
+      PumpFor(20);
+      bool ran = false;
+      if (inQuery)
+        form->OnCloseQuery = [&](TObject*, bool&) {
+          ran = true;
+          form->Free();
+        };
+      else
+        form->OnClose = [&](TObject*, TCloseAction&) {
+          ran = true;
+          form->Free();
+        };
+      TTimer* timer = nullptr;
+      TFreedAfter after = WatchFreed([&] {
+        switch (closer) {
+          case TCloser::Program:
+            form->Close();
+            break;
+          case TCloser::Timer:
+            timer = new TTimer(nullptr);
+            timer->SetInterval(10);
+            timer->SetOnTimer([&](TObject*) {
+              timer->SetEnabled(false);
+              form->Close();
+            });
+            timer->SetEnabled(true);
+            EXPECT_TRUE(PumpUntil([&] { return ran; }));
+            break;
+          case TCloser::OtherFormsClick:
+            button->OnClick = [&](TObject*) { form->Close(); };
+            // Apart from the click before, which would make it a double click.
+            clickX += 40;
+            EXPECT_TRUE(PlayInput(ClickInput(button->ClientToScreen(TPoint(clickX, 15)))));
+            break;
+        }
+        PumpFor(30);
+      });
+      if (timer) timer->Free();
+      EXPECT_TRUE(ran);
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    }
+  other->Free();
+}
+
+// A form shown without activation whose OnShow frees it: nothing of it is
+// touched afterwards.
+TEST(Form, AFormThatItsOnShowFreesIsLeftAloneByAShowWithoutActivation) {
+  auto* form = new TFreedKept<TForm>(nullptr);
+  form->SetBounds(60, 60, 300, 200);
+  form->OnShow = [&](TObject*) { form->Free(); };
+  TFreedAfter after = WatchFreed([&] {
+    form->ShowNoActivate();
+    PumpFor(20);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
+// Focusing a control in code runs the focus change's handlers (OnExit of
+// the control that had the focus, OnEnter of the new one); one that frees
+// the form leaves the focusing with nothing of it to touch.
+TEST(Form, FocusingAControlWhoseFocusHandlersFreeTheFormTouchesNothingAfterwards) {
+  for (bool onExit : {true, false}) {
+    SCOPED_TRACE(onExit ? "OnExit" : "OnEnter");
+    auto* form = new TFreedKept<TForm>(nullptr);
+    form->SetBounds(60, 60, 300, 200);
+    auto* first = new TEdit(form);
+    first->SetParent(form);
+    first->SetBounds(10, 10, 100, 24);
+    auto* second = new TEdit(form);
+    second->SetParent(form);
+    second->SetBounds(10, 50, 100, 24);
+    form->Show();
+    ASSERT_TRUE(FocusForInput(form, first));
+    TNotifyEvent freeIt = [&](TObject*) { form->Free(); };
+    if (onExit)
+      first->OnExit = freeIt;
+    else
+      second->OnEnter = freeIt;
+    TFreedAfter after = WatchFreed([&] {
+      second->SetFocus();
+      PumpFor(20);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
+}
+
+// The items of a list box and of a check list box run OnChanging before
+// each change: a handler that frees the box (and the items with it) ends
+// the change there, and the program goes on.
+TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
+  enum class TChange { Add, Delete, Clear, Put };
+  for (bool checkList : {false, true})
+    for (TChange change : {TChange::Add, TChange::Delete, TChange::Clear, TChange::Put}) {
+      // A check list box changes a row's text in place, telling nothing.
+      if (checkList && change == TChange::Put) continue;
+      SCOPED_TRACE(std::string(checkList ? "check list box, " : "list box, ") +
+                   std::to_string(static_cast<int>(change)));
+      auto* form = new TForm(nullptr);
+      form->SetBounds(60, 60, 300, 200);
+      TWinControl* box = nullptr;
+      TStrings* items = nullptr;
+      if (checkList) {
+        auto* b = new TFreedKept<TCheckListBox>(form);
+        box = b;
+        items = b->Items();
+      } else {
+        auto* b = new TFreedKept<TListBox>(form);
+        box = b;
+        items = b->Items();
+      }
+      box->SetParent(form);
+      box->SetBounds(10, 10, 150, 100);
+      form->Show();
+      items->Add(L"one");
+      items->Add(L"two");
+      int changing = 0;
+      items->OnChanging = [&](TObject*) {
+        ++changing;
+        box->Free();
+      };
+      TFreedAfter after = WatchFreed([&] {
+        switch (change) {
+          case TChange::Add: items->Add(L"three"); break;
+          case TChange::Delete: items->Delete(0); break;
+          case TChange::Clear: items->Clear(); break;
+          case TChange::Put: items->SetStrings(1, L"TWO"); break;
+        }
+      });
+      EXPECT_EQ(changing, 1);
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+      form->Free();
+    }
 }

@@ -72,6 +72,31 @@ TEST(Thread, OnTerminateRunsOnTheGuiThreadBeforeTheSelfFree) {
   EXPECT_TRUE(aliveInHandler);
 }
 
+// What OnTerminate raises reaches the application on the GUI thread, with
+// the thread as its sender; the thread ends and frees itself all the same.
+TEST(Thread, AnExceptionOfOnTerminateReachesTheApplication) {
+  bool destroyed = false;
+  TObject* sender = nullptr;
+  DWORD reportThread = 0;
+  String message;
+  Application->OnException = [&](TObject* Sender, const Exception& E) {
+    sender = Sender;
+    message = E.Message();
+    reportThread = GetCurrentThreadId();
+  };
+  auto* t = new TWorker;
+  t->Destroyed = &destroyed;
+  t->SetFreeOnTerminate(true);
+  t->OnTerminate = [](TObject*) { throw Exception(L"the end failed"); };
+  TObject* thread = t;
+  t->Start();
+  ASSERT_TRUE(PumpUntil([&] { return destroyed; }));
+  Application->OnException = nullptr;
+  EXPECT_EQ(message, L"the end failed");
+  EXPECT_EQ(sender, thread);
+  EXPECT_EQ(reportThread, GetCurrentThreadId());
+}
+
 // A self-freeing thread that its owner frees at the moment it ends: the
 // owner's Free takes over and the object goes exactly once, whether the
 // thread had finished or not.
@@ -649,6 +674,29 @@ TEST(Timer, TicksAndCanFreeItsOwnerFromItsTick) {
   ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
   PumpFor(100);
   EXPECT_EQ(ticks, 1);
+}
+
+// A tick's handler that frees its timer and then raises: the exception
+// reaches the application, which is named as its sender in the freed
+// timer's place.
+TEST(Timer, AHandlerThatFreesItsTimerAndRaisesNamesTheApplication) {
+  TObject* sender = nullptr;
+  String message;
+  Application->OnException = [&](TObject* Sender, const Exception& E) {
+    sender = Sender;
+    message = E.Message();
+  };
+  auto* owner = new TComponent(nullptr);
+  auto* t = new TTimer(owner);
+  t->SetInterval(10);
+  t->SetOnTimer([&](TObject*) {
+    owner->Free();
+    throw Exception(L"tick failed");
+  });
+  ASSERT_TRUE(PumpUntil([&] { return !message.empty(); }));
+  Application->OnException = nullptr;
+  EXPECT_EQ(message, L"tick failed");
+  EXPECT_EQ(sender, static_cast<TObject*>(Application));
 }
 
 TEST(Timer, ATickQueuedBeforeARestartIsIgnored) {

@@ -4,8 +4,10 @@
 
 #include "base/ExtCtrls.h"
 #include "base/Image.h"
+#include "base/Menus.h"
 #include "base/StdCtrls.h"
 #include "base/TrayIcon.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -78,6 +80,52 @@ TEST_F(TrayFixture, FreeingTheIconEndsItsWindowAndNoHandlerRunsAfter) {
   EXPECT_FALSE(IsWindow(h));
   SendMessageW(h, WM_TRAYICON_CALLBACK, 1, WM_LBUTTONUP);
   EXPECT_FALSE(clicked);
+}
+
+// A form released while its icon's menu is open: the menu's loop frees
+// the form and the icon with it; when the menu closes, the icon touches
+// nothing of itself and makes no window of its own again. Also when a
+// click of the menu frees the form.
+TEST(TrayMenu, AnIconFreedWhileItsMenuIsOpenIsLeftAlone) {
+  for (bool byItem : {false, true}) {
+    SCOPED_TRACE(byItem ? "freed by the menu's item" : "released while the menu is open");
+    auto* form = new TForm(nullptr);
+    auto* tray = new TFreedKept<TTrayIcon>(form);
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(L"Quit");
+    menu->Items()->Add(item);
+    tray->SetPopupMenu(menu);
+    tray->SetVisible(true);
+    HWND window = tray->Handle();
+    bool clicked = false;
+    item->OnClick = [&](TObject*) {
+      clicked = true;
+      form->Free();
+    };
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(50);
+    int ticks = 0;
+    timer->SetOnTimer([&](TObject*) {
+      ++ticks;
+      if (ticks == 1 && !byItem) form->Release();
+      if (ticks == 1 && byItem) {
+        // The item's command, as the platform gives it when it is chosen.
+        PostMessageW(PopupList.Window(), WM_COMMAND, item->Command(), 0);
+      }
+      if (ticks == 3) EndMenu();
+    });
+    timer->SetEnabled(true);
+    TFreedAfter after = WatchFreed([&] {
+      SendMessageW(window, WM_TRAYICON_CALLBACK, 1, WM_RBUTTONUP);
+      PumpFor(100);
+    });
+    timer->Free();
+    EXPECT_EQ(clicked, byItem);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(FindWindowW(L"TTrayIconWindow", nullptr), nullptr);
+  }
 }
 
 TEST(Memo, KeepsLinesAndIsAMultiLineEdit) {

@@ -459,6 +459,73 @@ TEST_F(ServiceFixture, AWorkerThatOutlivesTheStopWaitIsCutLoose) {
   EXPECT_EQ(packets.size(), seen);
 }
 
+// A packet handler that stops its own service, by switching it off, by
+// closing the form that owns it or by freeing it: the worker waits for that
+// very handler, so the stop cuts it loose at once instead of waiting for
+// it; the call being served touches nothing of a freed service, and the
+// worker ends by itself (its port is free again).
+TEST_F(ServiceFixture, APacketHandlerThatStopsItsOwnServiceEndsItAtOnce) {
+  enum class TStop { SwitchOff, CloseOwnerForm, FreeService };
+  for (TStop stop : {TStop::SwitchOff, TStop::CloseOwnerForm, TStop::FreeService}) {
+    SCOPED_TRACE(static_cast<int>(stop));
+    // A stop that waited for the worker would wait this long, then cut it
+    // loose and find the service's answer gone.
+    TOvUDPS::StopWaitPasses = 2000;
+    auto* form = new TForm(nullptr);
+    form->OnClose = [](TObject*, TCloseAction& Action) { Action = TCloseAction::caFree; };
+    form->BeginLoading();
+    svc = MakeService(form);
+    form->EndLoading();
+    statuses.clear();
+    packets.clear();
+    bool served = false;
+    answer = [&](const String&) -> String {
+      served = true;
+      switch (stop) {
+        case TStop::SwitchOff: svc->SetUDPActive(false); break;
+        case TStop::CloseOwnerForm: form->Close(); break;
+        case TStop::FreeService:
+          svc->Free();
+          svc = nullptr;
+          break;
+      }
+      return L"late";
+    };
+    Start();
+    Peer peer;
+    peer.Send("stop");
+    ASSERT_TRUE(PumpUntil([&] { return served; }));
+    if (stop != TStop::FreeService) {
+      EXPECT_FALSE(svc->UDPActive());
+      EXPECT_EQ(svc->UDPThread(), nullptr);
+      EXPECT_EQ(statuses, (std::vector<bool>{true, false}));
+    }
+    // No answer leaves a stopped service.
+    std::string got;
+    EXPECT_FALSE(peer.Receive(got, 200));
+    TOvUDPS::StopWaitPasses = 30001;
+    // The form released by its close is gone by now; free the other.
+    PumpFor(50);
+    if (stop != TStop::CloseOwnerForm) form->Free();
+    answer = [](const String&) { return String(); };
+    // The worker has ended and closed its socket: the port binds again.
+    bool rebound = PumpUntil(
+        [&] {
+          statuses.clear();
+          svc = MakeService();
+          svc->SetUDPActive(true);
+          PumpUntil([&] { return !statuses.empty(); });
+          bool up = !statuses.empty() && statuses.back();
+          if (!up) svc->Free();
+          return up;
+        },
+        10000);
+    EXPECT_TRUE(rebound);
+    svc->Free();
+    svc = nullptr;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Adapter listing
 

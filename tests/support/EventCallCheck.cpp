@@ -12,13 +12,18 @@
 
 namespace {
 
+// A test's own body that calls a handler stands in for the platform or the
+// user (a click told by hand): it is no method of a component.
+bool InTestBody(const event_calls::TFault& F) { return F.Function.find("_Test::TestBody") != std::string::npos; }
+
 class TEventCallListener : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override { event_calls::TakeFaults(); }
   // Runs before the result is printed: a failure added here is the test's.
   void OnTestEnd(const testing::TestInfo&) override {
     for (const event_calls::TFault& f : event_calls::TakeFaults())
-      ADD_FAILURE() << "an event of " << f.Component << " was called at " << f.Site << " (" << f.Function
+      if (!InTestBody(f))
+        ADD_FAILURE() << "an event of " << f.Component << " was called at " << f.Site << " (" << f.Function
                     << ") on " << f.Frame
                     << ": a handler that frees the component leaves that method going on with it; run the method "
                        "as a frame of the component (InOwnFrame) or make the call its last act (AsLastAct)";
@@ -43,6 +48,7 @@ void InstallEventCallCheck() {
 
 std::vector<std::string> TakeEventCallFaults() {
   std::vector<std::string> places;
-  for (const event_calls::TFault& f : event_calls::TakeFaults()) places.push_back(f.Site);
+  for (const event_calls::TFault& f : event_calls::TakeFaults())
+    if (!InTestBody(f)) places.push_back(f.Site);
   return places;
 }
