@@ -18,6 +18,7 @@
 #include "update/common/Leftovers.h"
 #include "update/common/LzExpand.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 using namespace UpdateStatus;
 
@@ -192,12 +193,23 @@ int TNetUpdate::StartConnection() {
   // Old files that an earlier run put aside while a program still ran from
   // them go now, before every check and run (DoUpdate and the wizard alike),
   // whatever the connection does: those in the application's folder, the
-  // download folder or the user's folders that a cabinet may fill
-  // ({DOC}, {LAD}, {APPDATA}), or below them. The program has the user's
-  // rights there: what the elevated updater leaves in the user's folders
-  // goes here.
-  RemoveLeftovers({ExeFolder(), WinTempDir(), UserFolder(TUserFolder::ufDocuments),
-                   UserFolder(TUserFolder::ufLocalAppData), UserFolder(TUserFolder::ufCommonAppData)});
+  // download folder or the folders that a cabinet may fill ({DOC}, {LAD},
+  // {APPDATA}), or below them. The folders are fixed only when the list
+  // names a file. The user can point the Documents and local application
+  // data folders and the system's temp folder anywhere, and the program
+  // may run with administrator rights (the updater starts it so): then
+  // they count only inside the user's profile, and the common application
+  // data folder, a folder of all users, never (TrustedUserFolders).
+  RemoveLeftovers([this] {
+    std::vector<String> own{ExeFolder()};
+    std::vector<String> user{UserFolder(TUserFolder::ufDocuments), UserFolder(TUserFolder::ufLocalAppData),
+                             UserFolder(TUserFolder::ufCommonAppData)};
+    // The download folder: the system's temp folder, or the program's own.
+    (FUseWinTempDir ? user : own).push_back(WinTempDir());
+    std::vector<TGuardedFolder> folders = GuardedFolders(own);
+    for (const TGuardedFolder& f : TrustedUserFolders(user)) folders.push_back(f);
+    return folders;
+  });
   FSession = nullptr;
   FTransfer = nullptr;
   if (FUpdateType == TNetUpdateType::fileUpdate) return 0;

@@ -457,9 +457,20 @@ TEST(UpdateStatusTexts, UpdaterLogPlaces) {
     SCOPED_TRACE(WideToAnsi(c.Name));
     EXPECT_EQ(TUpdaterLog(c.Name, app, docs).FileName(), c.File);
   }
-  // No folder is made for the log.
-  EXPECT_FALSE(TUpdaterLog(L"x.log", app, work + L"nodocs").Append(L"line"));
-  EXPECT_FALSE(DirectoryExists(work + L"nodocs"));
+  // No folder is made for the log. Without a Documents folder (none, or
+  // one the updater does not take) a bare name has no place, and the log
+  // goes beside the program.
+  for (const String& name : {String(L"x.log"), String(L"WUPDATE.LOG"), String(L"{APP}\\..\\x.log")}) {
+    SCOPED_TRACE(WideToAnsi(name));
+    DeleteFileW((app + L"WUPDATE.LOG").c_str());
+    TUpdaterLog beside(name, app, work + L"nodocs");
+    EXPECT_EQ(beside.FileName(), app + L"WUPDATE.LOG");
+    EXPECT_TRUE(beside.Append(L"line"));
+    EXPECT_EQ(ReadFileBytes(app + L"WUPDATE.LOG"), "line\r\n");
+    EXPECT_FALSE(DirectoryExists(work + L"nodocs"));
+  }
+  // A name of its own there stays its own.
+  EXPECT_EQ(TUpdaterLog(L"{APP}\\x.log", app, work + L"nodocs").FileName(), app + L"x.log");
   // A file of its own is made and appended to.
   TUpdaterLog log(L"{APP}\\logs\\x.log", app, docs);
   EXPECT_TRUE(log.Append(L"one"));

@@ -11,13 +11,17 @@
 #include "base/IniFiles.h"
 #include "base/Registry.h"
 #include "base/Shell.h"
+#include "tests/support/FileLinks.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Settings.h"
 #include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateTestSupport.h"
 #include "update/UpdateStatus.h"
 #include "update/VersionCheck.h"
+#include "update/common/FileReplace.h"
+#include "update/common/Leftovers.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 namespace {
 
@@ -289,6 +293,130 @@ TEST_F(Run, CabinetOverARunningProgramLeavesItsOldFileToTheNextRun) {
   U->DoUpdate(false);
   EXPECT_EQ(TempFilesIn(cab), 0);
   ForgetPendingDeletion(cab + left[0]);
+}
+
+// The check's own pass over the files that earlier runs left for later
+// runs with administrator rights on the first start after an update (the
+// updater starts the program with its own rights) and whenever the program
+// runs as administrator; under wine always. The user can point the
+// Documents and local application data folders (the registry) and the temp
+// folder (the environment) anywhere: then a file there goes only where the
+// folder truly lies in the user's profile, and one of the common
+// application data folder, a folder of all users, never.
+TEST_F(Run, WithAdministratorRightsTheCheckTakesTheUserFoldersOnlyInTheProfile) {
+  ASSERT_TRUE(HasAdministratorRights()) << "this test needs administrator rights, which wine gives every process";
+  Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  // The download folder is the system's temp folder.
+  U->SetUseWinTempDir(true);
+  const String outside = Work + L"pointed\\";
+  const String inside = ProfileTestFolder(L"pointed");
+  String link = ProfileTestFolder(L"pointed_link");
+  RemoveTree(ExcludeTrailingPathDelimiter(link));
+  // A file of its own keeps the folder there when the link goes (wine
+  // removes an empty folder that a link of the host leads to in its place).
+  ForceDirectories(outside + L"linked");
+  WriteFileBytes(outside + L"linked\\keep.txt", "kept");
+  ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), outside + L"linked")) << "no folder link here";
+  const String common = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_leftover_test\\";
+  const String savedTemp = GetTempDir();
+  // Gives the temp folder back at the end of a case, however it ends.
+  struct TTempBack {
+    String Saved;
+    ~TTempBack() { SetEnvironmentVariableW(L"TMP", ExcludeTrailingPathDelimiter(Saved).c_str()); }
+  };
+  enum class TPoint { None, Documents, LocalAppData, Temp };
+  const struct {
+    const char* What;
+    TPoint Point;
+    String Folder;  // the folder, pointed there or as it is, where the file lies
+    bool Goes;
+  } cases[] = {
+      {"Documents outside the profile", TPoint::Documents, outside + L"docs\\", false},
+      {"local application data outside the profile", TPoint::LocalAppData, outside + L"lad\\", false},
+      {"the temp folder outside the profile", TPoint::Temp, outside + L"temp\\", false},
+      {"Documents through a link of the profile that leads outside", TPoint::Documents, link, false},
+      {"the temp folder through a link of the profile that leads outside", TPoint::Temp, link, false},
+      {"the common application data folder", TPoint::None, common, false},
+      {"Documents pointed elsewhere in the profile", TPoint::Documents, inside + L"docs\\", true},
+      {"the temp folder pointed elsewhere in the profile", TPoint::Temp, inside + L"temp\\", true},
+      {"Documents as it is", TPoint::None, UserFolder(TUserFolder::ufDocuments) + L"\\", true},
+      {"local application data as it is", TPoint::None, UserFolder(TUserFolder::ufLocalAppData) + L"\\", true},
+      {"the temp folder as it is", TPoint::None, savedTemp, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPointedShellFolder documents(L"Personal"), localAppData(L"Local AppData");
+    ForceDirectories(c.Folder);
+    TTempBack tempBack{savedTemp};
+    if (c.Point == TPoint::Documents) {
+      ASSERT_TRUE(documents.PointAt(c.Folder));
+      ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufDocuments) + L"\\", c.Folder)) << "Documents does not follow";
+    } else if (c.Point == TPoint::LocalAppData) {
+      ASSERT_TRUE(localAppData.PointAt(c.Folder));
+      ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufLocalAppData) + L"\\", c.Folder)) << "the folder does not follow";
+    } else if (c.Point == TPoint::Temp) {
+      SetEnvironmentVariableW(L"TMP", ExcludeTrailingPathDelimiter(c.Folder).c_str());
+      ASSERT_TRUE(SameText(GetTempDir(), c.Folder)) << WideToAnsi(GetTempDir());
+    }
+    // A file under a leftover name there, written down as one (the list
+    // lies in the local application data folder as it is now).
+    String left = NewLeftoverFile(c.Folder);
+    WriteFileBytes(left, "left");
+    WriteFileBytes(LeftoverRecord(), LeftoverLine(left));
+    EXPECT_FALSE(U->NewVersionAvailable(false)) << WideToAnsi(Status->Dump());
+    EXPECT_EQ(FileExists(left), !c.Goes);
+    DeleteFileW(left.c_str());
+    DeleteFileW(LeftoverRecord().c_str());
+  }
+  RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
+  RemoveTree(ExcludeTrailingPathDelimiter(inside));
+  RemoveTree(ExcludeTrailingPathDelimiter(common));
+}
+
+// Counts, while it lives, the folders that this program's code opens
+// (CreateFileW with backup semantics, the way a folder opens).
+class TFolderOpens {
+ public:
+  TFolderOpens() : FHook("kernel32.dll", "CreateFileW", reinterpret_cast<void*>(&Open)) {
+    gOpens = this;
+    FOriginal = reinterpret_cast<decltype(FOriginal)>(FHook.Original());
+  }
+  ~TFolderOpens() { gOpens = nullptr; }
+  bool Installed() const { return FHook.Installed(); }
+  int Count() const { return FCount; }
+
+ private:
+  static HANDLE WINAPI Open(LPCWSTR Name, DWORD Access, DWORD Share, LPSECURITY_ATTRIBUTES Security, DWORD Creation,
+                            DWORD Flags, HANDLE Template) {
+    if (Flags & FILE_FLAG_BACKUP_SEMANTICS) ++gOpens->FCount;
+    return gOpens->FOriginal(Name, Access, Share, Security, Creation, Flags, Template);
+  }
+  static inline TFolderOpens* gOpens = nullptr;
+  TImportHook FHook;
+  HANDLE(WINAPI* FOriginal)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) = nullptr;
+  int FCount = 0;
+};
+
+TEST_F(Run, ACheckWithNothingToRemoveOpensNoFolder) {
+  Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  DeleteFileW(LeftoverRecord().c_str());
+  {
+    TFolderOpens opens;
+    ASSERT_TRUE(opens.Installed());
+    EXPECT_FALSE(U->NewVersionAvailable(false)) << WideToAnsi(Status->Dump());
+    EXPECT_EQ(opens.Count(), 0);
+  }
+  // With a file written down, the folders are opened to see where it lies.
+  String left = NewLeftoverFile(Work);
+  WriteFileBytes(left, "left");
+  WriteFileBytes(LeftoverRecord(), LeftoverLine(left));
+  {
+    TFolderOpens opens;
+    EXPECT_FALSE(U->NewVersionAvailable(false));
+    EXPECT_GT(opens.Count(), 0);
+  }
+  EXPECT_FALSE(FileExists(left));
+  DeleteFileW(LeftoverRecord().c_str());
 }
 
 TEST_F(Run, TargetsOutsideTheAppAndTempFoldersAreRefused) {

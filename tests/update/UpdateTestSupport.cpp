@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/Dialogs.h"
+#include "base/FileUtils.h"
 #include "tests/update/UpdateServers.h"
 #include "update/common/FileReplace.h"
 #include "update/common/Leftovers.h"
@@ -221,4 +222,49 @@ void TImportHook::Put(void* Function) {
   VirtualProtect(FSlot, sizeof(void*), PAGE_READWRITE, &old);
   *FSlot = Function;
   VirtualProtect(FSlot, sizeof(void*), old, &old);
+}
+
+namespace {
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+}  // namespace
+
+TPointedShellFolder::TPointedShellFolder(const wchar_t* Name) : FName(Name) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  wchar_t buf[MAX_PATH * 2];
+  DWORD size = sizeof buf;
+  FSaved = RegQueryValueExW(key, Name, nullptr, &FType, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS;
+  if (FSaved) FValue.assign(buf, size / sizeof(wchar_t));
+  RegCloseKey(key);
+}
+
+TPointedShellFolder::~TPointedShellFolder() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+  if (FSaved)
+    RegSetValueExW(key, FName.c_str(), 0, FType, reinterpret_cast<const BYTE*>(FValue.data()),
+                   static_cast<DWORD>(FValue.size() * sizeof(wchar_t)));
+  else
+    RegDeleteValueW(key, FName.c_str());
+  RegCloseKey(key);
+}
+
+bool TPointedShellFolder::PointAt(const String& Folder) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
+  String value = ExcludeTrailingPathDelimiter(Folder);
+  bool written = RegSetValueExW(key, FName.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return written;
+}
+
+String ProfileTestFolder(const String& Name) {
+  wchar_t buf[MAX_PATH * 2];
+  DWORD n = GetEnvironmentVariableW(L"USERPROFILE", buf, MAX_PATH * 2);
+  if (n == 0 || n >= MAX_PATH * 2) return String();
+  String folder = IncludeTrailingPathDelimiter(String(buf, n)) + L"vantrel_" + Name;
+  RemoveTree(folder);
+  ForceDirectories(folder);
+  return folder + L"\\";
 }

@@ -109,6 +109,31 @@ class TProgramInUse {
 // Temp receives the temp file's name.
 String LeaveRunningProgram(const String& Folder, String* Temp = nullptr);
 
+// A folder "vantrel_" + Name of the user's profile (the folder that
+// USERPROFILE names, the profile as the system's list of accounts names it
+// under wine), made anew and empty; with its trailing backslash.
+String ProfileTestFolder(const String& Name);
+
+// Points one of the user's shell folders (the value Name of "User Shell
+// Folders" in the user's registry: "Personal" for Documents, "Local
+// AppData") somewhere else, as any program of the user can, while it
+// lives; the user's own setting comes back at its end.
+class TPointedShellFolder {
+ public:
+  explicit TPointedShellFolder(const wchar_t* Name);
+  TPointedShellFolder(const TPointedShellFolder&) = delete;
+  TPointedShellFolder& operator=(const TPointedShellFolder&) = delete;
+  ~TPointedShellFolder();
+  // Points it at Folder; false when the key cannot be written.
+  bool PointAt(const String& Folder);
+
+ private:
+  String FName;
+  bool FSaved = false;
+  DWORD FType = REG_EXPAND_SZ;
+  String FValue;
+};
+
 // Whether the system is to delete Path when it next starts
 // (PendingFileRenameOperations); and that entry taken out again, so that a
 // test leaves none behind.

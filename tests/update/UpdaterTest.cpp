@@ -2,6 +2,11 @@
 // is replaced and started again; and the updater's kinds of components,
 // its log and its restart, run on their own.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
 
 #include "base/FileUtils.h"
 #include "base/IniFiles.h"
@@ -30,17 +35,43 @@ bool WaitForText(const String& File, const std::string& Text, DWORD TimeoutMs = 
   return false;
 }
 
-// Runs CommandLine in Folder and waits (bounded) for its end; its exit code.
-DWORD RunIn(const String& CommandLine, const String& Folder) {
+// What RunIn gives for a program that did not run to its end.
+constexpr DWORD kNoEnd = 0xFFFFFFFF;
+
+// Runs CommandLine in Folder and waits, at most TimeoutMs, for its end; its
+// exit code. The platform now and then fails to start a program (wine
+// does, when its server is busy): a failed start is tried once more, as
+// tools/wine/test.sh does for test programs. A start that fails again, and
+// a program that runs past the bound (it is ended then), fail the test
+// with what happened, and give kNoEnd.
+DWORD RunIn(const String& CommandLine, const String& Folder, DWORD TimeoutMs = 60000) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  String cmd = CommandLine;
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi))
-    return 0xFFFFFFFF;
-  WaitForSingleObject(pi.hProcess, 60000);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    String cmd = CommandLine;
+    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi)) {
+      error = 0;
+      break;
+    }
+    error = GetLastError();
+    if (attempt == 1) Sleep(1000);
+  }
+  if (error != 0) {
+    ADD_FAILURE() << "could not start (twice) " << WideToAnsi(CommandLine) << ": error " << error << ", "
+                  << WideToAnsi(SysErrorMessage(error));
+    return kNoEnd;
+  }
+  DWORD code = kNoEnd;
+  if (WaitForSingleObject(pi.hProcess, TimeoutMs) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "still running after " << TimeoutMs << " ms, ended: " << WideToAnsi(CommandLine);
+    TerminateProcess(pi.hProcess, kNoEnd);
+    WaitForSingleObject(pi.hProcess, 10000);
+  } else if (!GetExitCodeProcess(pi.hProcess, &code)) {
+    ADD_FAILURE() << "no exit code: error " << GetLastError();
+    code = kNoEnd;
+  }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return code;
@@ -342,7 +373,7 @@ TEST_F(UpdaterKinds, ListLinesBeyondItsFoldersDeleteNothing) {
   EXPECT_FALSE(FileExists(componentLeft));
   EXPECT_EQ(ReadFileBytes(outside), "left");
   EXPECT_EQ(ReadFileBytes(keep), "the application's own");
-  // It writes nothing into the user's folder, the list included.
+  // It never writes the list.
   EXPECT_EQ(ReadFileBytes(LeftoverRecord()), list);
   DeleteFileW(LeftoverRecord().c_str());
 }
@@ -524,72 +555,154 @@ TEST(UpdaterArguments, QuotesAndBackslashes) {
   EXPECT_EQ(args, expected);
 }
 
+// The starts of the updater that these tests make: a start that the
+// platform fails once is made again; one that fails for good, and an
+// updater that does not end, are told as such (and the updater ended).
+class UpdaterStarts : public UpdaterKinds {
+ protected:
+  // Fails the next Failures starts of a program by this test program.
+  static BOOL WINAPI FailingStart(LPCWSTR Application, LPWSTR CommandLine, LPSECURITY_ATTRIBUTES Process,
+                                  LPSECURITY_ATTRIBUTES Thread, BOOL Inherit, DWORD Flags, LPVOID Environment,
+                                  LPCWSTR Folder, LPSTARTUPINFOW Startup, LPPROCESS_INFORMATION Info) {
+    ++Starts;
+    if (Failures > 0) {
+      --Failures;
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+    return Original(Application, CommandLine, Process, Thread, Inherit, Flags, Environment, Folder, Startup, Info);
+  }
+  // The updaters that this test program started and that still run.
+  static int RunningUpdaters() {
+    int n = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+      if (entry.th32ParentProcessID == GetCurrentProcessId() && SameText(entry.szExeFile, L"wusetup.exe")) ++n;
+    CloseHandle(snapshot);
+    return n;
+  }
+  static inline int Failures = 0, Starts = 0;
+  static inline decltype(&CreateProcessW) Original = nullptr;
+};
+
+TEST_F(UpdaterStarts, AStartThePlatformFailsOnceIsMadeAgain) {
+  TImportHook hook("kernel32.dll", "CreateProcessW", reinterpret_cast<void*>(&FailingStart));
+  ASSERT_TRUE(hook.Installed());
+  Original = reinterpret_cast<decltype(Original)>(hook.Original());
+  Failures = 1;
+  Starts = 0;
+  WriteFileBytes(Comps + L"a.txt_new", "new a");
+  EXPECT_EQ(RunUpdater(L"99999999 L null \" \" \"" + Comps + L"\" a.txt_NEW"), 0u);
+  EXPECT_EQ(Starts, 2);
+  EXPECT_EQ(ReadFileBytes(App + L"a.txt"), "new a");
+  EXPECT_NE(Log().find("UPD v2.0.4.0 started"), std::string::npos);
+}
+
+TEST_F(UpdaterStarts, AFailedStartAndATimeOutAreToldAsSuch) {
+  {
+    TImportHook hook("kernel32.dll", "CreateProcessW", reinterpret_cast<void*>(&FailingStart));
+    ASSERT_TRUE(hook.Installed());
+    Original = reinterpret_cast<decltype(Original)>(hook.Original());
+    Failures = 2;
+    Starts = 0;
+    DWORD code = 0;
+    EXPECT_NONFATAL_FAILURE(code = RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"", App),
+                            "could not start (twice)");
+    EXPECT_EQ(code, kNoEnd);
+    EXPECT_EQ(Starts, 2);
+  }
+  // An updater that waits for a program that goes on running (this one).
+  const String waiting = L"\"" + Updater() + L"\" " + IntToStr(static_cast<int>(GetCurrentProcessId())) +
+                         L" L null \" \" \"" + Comps + L"\"";
+  DWORD code = 0;
+  EXPECT_NONFATAL_FAILURE(code = RunIn(waiting, App, 2000), "still running after 2000 ms, ended");
+  EXPECT_EQ(code, kNoEnd);
+  EXPECT_EQ(RunningUpdaters(), 0);
+}
+
 }  // namespace
 
 // The Documents folder comes from the user's registry, which any program of
 // the user can point anywhere, and can be made a link while the updater
-// runs.
+// runs. With its administrator rights the updater takes it only where it
+// truly lies inside the user's profile.
 class UpdaterDocuments : public UpdaterLog {
  protected:
-  static constexpr const wchar_t* kShellFolders =
-      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-  void SetUp() override {
-    UpdaterLog::SetUp();
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, &key), ERROR_SUCCESS);
-    wchar_t buf[MAX_PATH * 2];
-    DWORD size = sizeof buf;
-    Saved = RegQueryValueExW(key, L"Personal", nullptr, &SavedType, reinterpret_cast<BYTE*>(buf), &size) ==
-            ERROR_SUCCESS;
-    if (Saved) SavedValue.assign(buf, size / sizeof(wchar_t));
-    RegCloseKey(key);
-  }
   void TearDown() override {
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
-      if (Saved)
-        RegSetValueExW(key, L"Personal", 0, SavedType, reinterpret_cast<const BYTE*>(SavedValue.data()),
-                       static_cast<DWORD>(SavedValue.size() * sizeof(wchar_t)));
-      else
-        RegDeleteValueW(key, L"Personal");
-      RegCloseKey(key);
-    }
     SetEnvironmentVariableW(L"VANTREL_SWAP_FOLDER", nullptr);
     SetEnvironmentVariableW(L"VANTREL_SWAP_LINK_TO", nullptr);
     UpdaterLog::TearDown();
   }
   // Points the user's Documents folder at Folder.
   void PointDocuments(const String& Folder) {
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-    String value = ExcludeTrailingPathDelimiter(Folder);
-    RegSetValueExW(key, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    ASSERT_TRUE(Pointed.PointAt(Folder));
     ASSERT_TRUE(SameText(IncludeTrailingPathDelimiter(UserFolder(TUserFolder::ufDocuments)), Folder))
         << "the Documents folder does not follow the registry here";
   }
-  bool Saved = false;
-  DWORD SavedType = REG_EXPAND_SZ;
-  String SavedValue;
+  // Runs the updater, logging, restarting nothing.
+  DWORD Run(const String& Components = L"") {
+    return RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"" + Components, App);
+  }
+  TPointedShellFolder Pointed{L"Personal"};
 };
 
-TEST_F(UpdaterDocuments, PointedAtAnotherFolderItTakesOnlyALogName) {
-  // The application's folder stands for a folder only administrators write.
-  PointDocuments(App);
+TEST_F(UpdaterDocuments, PointedAtAFolderOfTheProfileItTakesOnlyALogName) {
+  // Pointed elsewhere in the profile, the Documents folder holds only a log
+  // (a text file) by its bare name.
+  String docs = ProfileTestFolder(L"docs_names");
+  PointDocuments(docs);
   for (const String& name : {String(L"winmm.dll"), String(L"Vantrel.exe"), String(L"notes")}) {
     SCOPED_TRACE(WideToAnsi(name));
-    WriteFileBytes(App + L"WUPDATE.INI", HandOver(name));
-    EXPECT_EQ(RunIn(L"\"" + Updater() + L"\" 99999999 L null \" \" \"" + Comps + L"\"", App), 0u);
-    EXPECT_FALSE(FileExists(App + name));
-    EXPECT_NE(ReadFileBytes(App + L"WUPDATE.LOG").find("[000] UPD v2.0.4.0 started"), std::string::npos);
-    EXPECT_FALSE(FileExists(App + L"WUPDATE.INI"));
+    WriteFileBytes(docs + L"WUPDATE.INI", HandOver(name));
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_FALSE(FileExists(docs + name));
+    EXPECT_NE(ReadFileBytes(docs + L"WUPDATE.LOG").find("[000] UPD v2.0.4.0 started"), std::string::npos);
+    EXPECT_FALSE(FileExists(docs + L"WUPDATE.INI"));
   }
+  RemoveTree(ExcludeTrailingPathDelimiter(docs));
+}
+
+TEST_F(UpdaterDocuments, OutsideTheProfileItIsNotTakenAndTheLogGoesBesideTheProgram) {
+  // Another program's folder below the common application data folder,
+  // which every user can write to, with that program's log; a hand-over
+  // file there names it.
+  const String shared = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_other_program\\";
+  const std::string others = "another program's line\r\n";
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+  ForceDirectories(shared);
+  // A folder of the profile that is a link there, made before the updater
+  // starts.
+  String link = ProfileTestFolder(L"docs_link");
+  RemoveTree(ExcludeTrailingPathDelimiter(link));
+  ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), shared)) << "no folder link can be made here";
+  const struct {
+    const char* What;
+    String Documents;
+  } cases[] = {{"pointed there by the registry", shared}, {"a link in the profile that leads there", link}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    PointDocuments(c.Documents);
+    WriteFileBytes(shared + L"other.log", others);
+    WriteFileBytes(shared + L"WUPDATE.INI", HandOver(L"other.log"));
+    DeleteFileW((App + L"WUPDATE.LOG").c_str());
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(ReadFileBytes(shared + L"other.log"), others);
+    // The folder is not taken at all: the hand-over there is neither read
+    // nor deleted, and the log goes beside the program.
+    std::vector<String> names = NamesIn(shared);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<String>{L"WUPDATE.INI", L"other.log"}));
+    EXPECT_NE(ReadFileBytes(App + L"WUPDATE.LOG").find("[000] UPD v2.0.4.0 started"), std::string::npos);
+  }
+  RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
 }
 
 TEST_F(UpdaterDocuments, MadeALinkDuringTheRunItGetsNoLaterLine) {
-  String docs = Work + L"docs\\";
-  ForceDirectories(docs);
+  String docs = ProfileTestFolder(L"swap_docs");
+  String moved = ExcludeTrailingPathDelimiter(docs) + L".moved\\";
+  RemoveTree(ExcludeTrailingPathDelimiter(moved));
   PointDocuments(docs);
   WriteFileBytes(docs + L"WUPDATE.INI", HandOver(L"vantrel_swap.log"));
   // A component that the updater runs moves the folder aside and leaves a
@@ -600,7 +713,6 @@ TEST_F(UpdaterDocuments, MadeALinkDuringTheRunItGetsNoLaterLine) {
   EXPECT_EQ(RunIn(L"\"" + Updater() + L"\" 99999999 L \"" + Work + L"missing.exe\" \" \" \"" + Comps + L"\" swap.exe",
                   App),
             0u);
-  String moved = Work + L"docs.moved\\";
   ASSERT_TRUE(DirectoryExists(moved)) << "the component did not run";
   bool linked = RemoveFolderLink(ExcludeTrailingPathDelimiter(docs));
   EXPECT_TRUE(linked) << "the component made no link";
@@ -611,4 +723,5 @@ TEST_F(UpdaterDocuments, MadeALinkDuringTheRunItGetsNoLaterLine) {
   EXPECT_EQ(log.find("UPD restart"), std::string::npos) << log;
   EXPECT_EQ(NamesIn(Other), std::vector<String>{L"victim.log"});
   EXPECT_EQ(ReadFileBytes(Victim), "precious\r\n");
+  RemoveTree(ExcludeTrailingPathDelimiter(moved));
 }

@@ -313,8 +313,8 @@ TEST_F(Wizard, LeftoversOfAnEarlierRunGoOnItsWay) {
   ForceDirectories(cab);
   String left = LeaveRunningProgram(cab);
   ASSERT_FALSE(left.empty());
-  // The same below a user's folder that a cabinet may fill ({LAD}): the
-  // program, with the user's rights, removes it too.
+  // The same below a user's folder that a cabinet may fill ({LAD}), in
+  // the user's profile: the program removes it too.
   String lad = UserFolder(TUserFolder::ufLocalAppData) + L"\\vantrel_leftover_test\\";
   ForceDirectories(lad);
   String ladLeft = LeaveRunningProgram(lad);

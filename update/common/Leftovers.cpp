@@ -284,11 +284,13 @@ void RemoveLeftovers(const std::vector<String>& Folders) {
 }
 
 namespace {
-// Goes through the list Record with the folders of the update fixed.
-void RemoveListed(const String& Record, const std::vector<TGuardedFolder>& folders) {
+// Goes through the list Record with the folders of the update, which Fix
+// fixes once the list is read and holds a line.
+void RemoveListed(const String& Record, const std::function<std::vector<TGuardedFolder>()>& Fix) {
   std::lock_guard<std::mutex> lock(gRecordLock);
   std::vector<TLeftover> entries = ReadRecord(Record);
   if (entries.empty()) return;
+  const std::vector<TGuardedFolder> folders = Fix();
   std::vector<TLeftover> staying;
   bool changed = false;
   for (const TLeftover& e : entries) {
@@ -304,9 +306,14 @@ void RemoveListed(const String& Record, const std::vector<TGuardedFolder>& folde
 
 void RemoveLeftoversIn(const std::vector<TGuardedFolder>& Folders) {
   String record = LeftoverRecord();
-  if (!record.empty()) RemoveListed(record, Folders);
+  if (!record.empty()) RemoveListed(record, [&Folders] { return Folders; });
 }
 
 void RemoveLeftovers(const String& Record, const std::vector<String>& Folders) {
-  RemoveListed(Record, GuardedFolders(Folders));
+  RemoveListed(Record, [&Folders] { return GuardedFolders(Folders); });
+}
+
+void RemoveLeftovers(const std::function<std::vector<TGuardedFolder>()>& Folders) {
+  String record = LeftoverRecord();
+  if (!record.empty()) RemoveListed(record, Folders);
 }

@@ -18,6 +18,7 @@
 // the way from that folder, and which still has the figures written down.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,22 @@ bool DeleteOrLeave(const String& Name);
 // whose file is gone or is another file; one whose file still cannot go
 // stays written down, and so does one that names a file outside Folders
 // (another run's folders may hold it).
+// The folders are fixed (GuardedFolders) only once the list holds a line:
+// a pass with nothing to remove opens none.
 void RemoveLeftovers(const std::vector<String>& Folders);
 // The same for the list Record.
 void RemoveLeftovers(const String& Record, const std::vector<String>& Folders);
 // The same for folders fixed beforehand (GuardedFolders): a folder that
 // has become a link since leads a line nowhere.
 void RemoveLeftoversIn(const std::vector<TGuardedFolder>& Folders);
+// The same for folders that Folders fixes when it is called: only once
+// the list holds a line, and then once.
+void RemoveLeftovers(const std::function<std::vector<TGuardedFolder>()>& Folders);
 
 // Whether this process writes the list (on by default). The updater, which
-// runs with administrator rights, turns it off: it reads the list and
-// writes nothing into the user's folders, and leaves what it cannot
-// delete itself to the system's delete at the next start.
+// runs with administrator rights, turns it off: it only reads the list,
+// which lies in the user's own folder, and leaves what it cannot delete
+// itself to the system's delete at the next start.
 void WriteLeftoverList(bool Write);
 
 // Where the files left for later are written down: a list in the user's

@@ -146,7 +146,9 @@ void TUpdaterLog::Place(const String& Name, const String& AppFolder, const TGuar
     }
     return false;
   };
-  if (!place(Name) && !place(L"WUPDATE.LOG")) return;
+  // The default lies in the Documents folder, or beside the program when
+  // there is none to take.
+  if (!place(Name) && !place(Documents.Text.empty() ? L"{APP}\\WUPDATE.LOG" : L"WUPDATE.LOG")) return;
   // The folder itself, held for the log's life: each line is opened in it,
   // whatever its path leads to by then.
   HANDLE h = CreateFileW(FFolder.Text.c_str(), FILE_TRAVERSE | FILE_ADD_FILE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,

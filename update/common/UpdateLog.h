@@ -31,9 +31,11 @@ String LogTimeStamp(bool Milliseconds = false);
 // a ".log" or ".txt" file. Any other name (a path elsewhere, "..", a
 // device, a stream, a share, a control character, a folder that does not
 // exist, another kind of file) gives the default "WUPDATE.LOG" in the
-// Documents folder. The folder is fixed when the log is placed: it is held
-// open, each line opens the file relative to it, and a folder that has
-// moved since (made a link, renamed) gets no line.
+// Documents folder, or in the application's folder when no Documents
+// folder is given (none exists, or the updater does not take it). The
+// folder is fixed when the log is placed: it is held open, each line opens
+// the file relative to it, and a folder that has moved since (made a link,
+// renamed) gets no line.
 class TUpdaterLog {
  public:
   TUpdaterLog(const String& Name, const String& AppFolder, const String& Documents);

@@ -14,6 +14,7 @@
 #include "update/common/RunProgram.h"
 #include "update/common/UpdateLog.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 namespace {
 
@@ -306,8 +307,11 @@ int RunUpdater(const std::vector<String>& Args) {
   }
   String ended = LogTimeStamp(true);
   // The Documents folder is fixed as the hand-over is read: the log goes
-  // into that very folder or nowhere.
-  std::vector<TGuardedFolder> documents = GuardedFolders({UserFolder(TUserFolder::ufDocuments)});
+  // into that very folder or nowhere. The user's registry can point it
+  // anywhere, and a link can lead it elsewhere: with administrator rights
+  // it counts only inside the user's profile (TrustedUserFolders). One that
+  // does not count gives no hand-over, and the log goes beside the program.
+  std::vector<TGuardedFolder> documents = TrustedUserFolders({UserFolder(TUserFolder::ufDocuments)});
   if (documents.empty()) documents.push_back(TGuardedFolder{});
   String logName = TakeHandOver(documents[0]);
   Sleep(500);

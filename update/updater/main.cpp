@@ -6,9 +6,10 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
-    // With its administrator rights the updater writes nothing into the
-    // user's folders: it reads the list of leftovers and leaves its own to
-    // the system's delete at the next start.
+    // With its administrator rights the updater never writes the list of
+    // leftovers, which lies in the user's own folder: it only reads it,
+    // and leaves its own leftovers to the system's delete at the next
+    // start.
     WriteLeftoverList(false);
     return RunUpdater(SplitUpdaterArguments(GetCommandLineW()));
   } catch (...) {
