@@ -20,7 +20,7 @@ TGraphic* TGDIPPicture::Clone() const {
 }
 
 void TGDIPPicture::ClearFired() {
-  if (OnClear) OnClear(this);
+  if (OnClear) OnClear.AsLastAct(this);
 }
 
 TGPImage* TGDIPPicture::Decode() {
@@ -70,10 +70,13 @@ void TGDIPPicture::LoadFromFile(const String& FileName) {
     FFileName = FileName;
     ClearFired();
     GetImageSizes();
-    Changed();
   } catch (...) {
     FIsEmpty = true;
+    return;
   }
+  // Told after the load's own failure handling: what the change runs (its
+  // owner's handlers) may raise or free the owner, and that passes on.
+  Changed();
 }
 
 void TGDIPPicture::LoadFromStream(TStream* Stream) {

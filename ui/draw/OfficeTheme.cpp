@@ -328,8 +328,10 @@ TThemeNotifier::TThemeNotifier(TComponent* AOwner) : TComponent(AOwner) {
   FNotifier = new TThemeNotifierWindow(this);
   FNotifier->SetParent(dynamic_cast<TWinControl*>(AOwner));
   FNotifier->SetVisible(false);
+  // The window's change is told on as its handler's last act: the
+  // window's own handling then ends when the handler freed the notifier.
   FNotifier->OnOfficeThemeChange = [this](TObject*) {
-    if (OnOfficeThemeChange) OnOfficeThemeChange(this);
+    if (OnOfficeThemeChange) OnOfficeThemeChange.AsLastAct(this);
   };
   static const wchar_t* const keys[] = {L"", L"Software\\Microsoft\\Office\\12.0\\Common",
                                         L"Software\\Microsoft\\Office\\14.0\\Common",

@@ -171,7 +171,7 @@ void THTMLPicture::SetFrame(int Value) {
   FFrame = Value;
   if (DataSize() > 0) {
     LoadPicture();
-    if (OnFrameChange) OnFrameChange(this);
+    if (OnFrameChange) OnFrameChange.AsLastAct(this);
   }
 }
 
@@ -235,13 +235,16 @@ void THTMLPicture::LoadFromFile(const String& FileName) {
     DataChanged();
     FIsEmpty = false;
     LoadPicture();
-    Changed();
   } catch (const Exception&) {
     FDatastream->Clear();
     DataChanged();
     FIsEmpty = true;
     FWidth = FHeight = 0;
+    return;
   }
+  // Told after the load's own failure handling: what the change runs (its
+  // owner's handlers) may raise or free the owner, and that passes on.
+  Changed();
 }
 
 void THTMLPicture::LoadFromResourceName(HINSTANCE Instance, const String& ResName) {
@@ -435,7 +438,7 @@ void TPictureContainer::Notification(TComponent* AComponent, TOperation Operatio
 
 void TPictureContainer::Changed() {
   for (int i = 0; i < FControls.Count(); ++i) static_cast<TControl*>(FControls.Items(i))->Invalidate();
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 uint32_t TPictureContainer::GetVersionNr() const { return (2u << 24) | (0u << 16) | (0u << 8) | 0u; }

@@ -291,6 +291,61 @@ TYPED_TEST(Buttons, ExclusiveGroupsLeaveOtherButtonsAlone) {
   EXPECT_EQ(b2->State(), ABS::absUp);
 }
 
+// Two members of a group, each with an action of its own that checks
+// itself on each run (in no action list, so no action unchecks another):
+// after every real click, Space and Enter on either, each member's Down and
+// its action's Checked agree, whether the group may go all up or not. A
+// member sent up by the other goes up with its action, and its next click
+// sends it down again.
+TYPED_TEST(Buttons, DownAndSelfCheckingActionsAgreeAfterAnyClicksAndKeys) {
+  enum class TBy { Click, Space, Enter };
+  for (bool allUp : {false, true}) {
+    SCOPED_TRACE(allUp ? "may go all up" : "may not go all up");
+    TypeParam* b[2];
+    TAction* a[2];
+    for (int i = 0; i < 2; ++i) {
+      b[i] = this->New(this->Form, 5);
+      b[i]->SetBounds(20 + 150 * i, 20, 100, 32);
+      b[i]->SetAllowAllUp(allUp);
+      a[i] = new TAction(this->Form);
+      a[i]->SetAutoCheck(true);
+      a[i]->SetGroupIndex(5);
+      b[i]->SetAction(a[i]);
+    }
+    PumpFor(10);
+    struct Step {
+      int Button;
+      TBy By;
+    };
+    const Step steps[] = {{0, TBy::Click}, {0, TBy::Space}, {0, TBy::Enter}, {0, TBy::Space},
+                          {1, TBy::Click}, {0, TBy::Click}, {1, TBy::Space}, {1, TBy::Enter},
+                          {0, TBy::Enter}, {1, TBy::Click}, {1, TBy::Click}};
+    int n = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << "step " << n++ << ": button " << step.Button << " by "
+                                      << (step.By == TBy::Click ? "click" : step.By == TBy::Space ? "Space" : "Enter"));
+      TypeParam* pressed = b[step.Button];
+      const bool wasDown = pressed->Down();
+      if (step.By == TBy::Click) {
+        ASSERT_TRUE(PlayInput(ClickInput(pressed->ClientToScreen(TPoint(50, 16)))));
+      } else {
+        ASSERT_TRUE(FocusForInput(this->Form, pressed));
+        PressKey(step.By == TBy::Space ? VK_SPACE : VK_RETURN);
+      }
+      PumpFor(30);
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(b[i]->Down(), a[i]->Checked()) << "member " << i;
+      // A member that was up goes down (and sends the other up); a down
+      // member goes up only when the group may be all up.
+      EXPECT_EQ(pressed->Down(), !wasDown || !allUp);
+      if (pressed->Down()) { EXPECT_FALSE(b[1 - step.Button]->Down()); }
+    }
+    for (int i = 0; i < 2; ++i) {
+      b[i]->Free();
+      a[i]->Free();
+    }
+  }
+}
+
 TYPED_TEST(Buttons, AReleasedMembersActionKeepsOrLosesItsCheck) {
   TypeParam* b1 = this->New(this->Form, 3);
   TypeParam* b2 = this->New(this->Form, 3);

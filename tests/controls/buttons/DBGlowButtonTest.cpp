@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/Button.h"
 #include "base/Dialogs.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
 #include "tests/controls/buttons/FakeDataSet.h"
@@ -327,6 +328,109 @@ TEST_F(DBGlow, AButtonFreedByItsOwnClickOrBeforeActionGoesNoFurther) {
     EXPECT_EQ(afters, 0);
     EXPECT_EQ(Data->RecNo(), 1);  // no step to the next record
     if (repeat) EXPECT_EQ(clicks, 1);
+  }
+}
+
+// A button clicked by the program (here another button's OnClick) whose
+// own OnClick frees it, or its form: the data-set operation that follows the
+// click, OnBeforeAction and OnAfterAction do not run, and nothing touches
+// its kept memory. Real input.
+TEST_F(DBGlow, AButtonClickedByTheProgramAndFreedByItsClickGoesNoFurther) {
+  Data->Open(3);
+  auto* trigger = new TButton(Form);
+  trigger->SetParent(Form);
+  trigger->SetBounds(150, 150, 80, 30);
+  for (bool itsForm : {false, true}) {
+    SCOPED_TRACE(itsForm ? "frees its form" : "frees the button");
+    TForm* other = nullptr;
+    if (itsForm) {
+      other = MakeTestForm(200, 100);
+      other->SetBounds(520, 100, 240, 160);
+    }
+    TForm* place = other ? other : Form;
+    auto* b = new TFreedKept<TDBAdvGlowButton>(place);
+    b->SetParent(place);
+    b->SetBounds(20, 60, 60, 30);
+    b->SetDataSource(Source);
+    b->SetDBButtonType(T::dbNext);
+    int befores = 0, afters = 0;
+    bool freed = false;
+    b->OnBeforeAction = [&](TObject*, bool&) { ++befores; };
+    b->OnAfterAction = [&](TObject*, bool&) { ++afters; };
+    b->OnClick = [&freed, b, other](TObject*) {
+      if (other)
+        other->Free();
+      else
+        b->Free();
+      freed = true;
+    };
+    trigger->OnClick = [b](TObject*) { b->Click(); };
+    PumpFor(5);
+    TFreedAfter after = WatchFreed([&] {
+      EXPECT_TRUE(PlayInput(ClickInput(trigger->ClientToScreen(TPoint(40, 15)))));
+      PumpFor(30);
+    });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(befores, 0);
+    EXPECT_EQ(afters, 0);
+    EXPECT_EQ(Data->RecNo(), 1);
+  }
+}
+
+// The data set moved by the program (here another button's OnClick) turns
+// the button's enabled state: a handler of it (OnGetEnabled, or
+// OnEnabledChanged) that frees the button, or its form, leaves it alone:
+// neither its running mark nor its glyph is touched afterwards. Real input.
+TEST_F(DBGlow, AButtonFreedByItsEnabledHandlersAsTheDataSetMovesGoesNoFurther) {
+  auto* trigger = new TButton(Form);
+  trigger->SetParent(Form);
+  trigger->SetBounds(150, 150, 80, 30);
+  enum class TBy { GetEnabled, EnabledChanged };
+  struct Case {
+    TBy By;
+    bool ItsForm;
+  };
+  for (const Case& c : {Case{TBy::GetEnabled, false}, Case{TBy::EnabledChanged, false},
+                        Case{TBy::GetEnabled, true}, Case{TBy::EnabledChanged, true}}) {
+    SCOPED_TRACE(testing::Message() << (c.By == TBy::GetEnabled ? "OnGetEnabled" : "OnEnabledChanged")
+                                    << (c.ItsForm ? " frees its form" : " frees the button"));
+    Data->Open(3);
+    TForm* other = nullptr;
+    if (c.ItsForm) {
+      other = MakeTestForm(200, 100);
+      other->SetBounds(520, 100, 240, 160);
+    }
+    TForm* place = other ? other : Form;
+    auto* b = new TFreedKept<TDBAdvGlowButton>(place);
+    b->SetParent(place);
+    b->SetBounds(20, 60, 60, 30);
+    b->SetDBButtonType(T::dbNext);
+    b->SetDisableControl({R::drEOF, R::drEvent});
+    b->SetDataSource(Source);
+    ASSERT_TRUE(b->Enabled());
+    bool freed = false;
+    auto freeIt = [&freed, b, other] {
+      if (freed) return;
+      freed = true;
+      if (other)
+        other->Free();
+      else
+        b->Free();
+    };
+    if (c.By == TBy::GetEnabled)
+      b->OnGetEnabled = [&](TObject*, bool&) { freeIt(); };
+    else
+      b->OnEnabledChanged = [&](TObject*) { freeIt(); };
+    trigger->OnClick = [this](TObject*) { Data->Last(); };
+    PumpFor(5);
+    TFreedAfter after = WatchFreed([&] {
+      EXPECT_TRUE(PlayInput(ClickInput(trigger->ClientToScreen(TPoint(40, 15)))));
+      PumpFor(30);
+    });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(Data->RecNo(), 3);
   }
 }
 

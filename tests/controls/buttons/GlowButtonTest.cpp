@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/Button.h"
 #include "base/FileStreams.h"
 #include "base/Menus.h"
 #include "base/StdCtrls.h"
@@ -1520,4 +1521,58 @@ TEST_F(Glow, AButtonFreedByItsClickStillTakesItsKey) {
     edit->Free();
     second->Free();
   }
+}
+
+// A setter that the program calls (here from another button's OnClick)
+// measures and paints an auto-sized button at once; a draw handler that
+// frees the button, or its form, ends that paint: neither the paint's marks
+// nor the setter's invalidation touch it afterwards. Real input.
+TEST_F(Glow, AButtonFreedByItsDrawHandlerAsASetterPaintsItIsLeftAlone) {
+  auto* trigger = new TButton(Form);
+  trigger->SetParent(Form);
+  trigger->SetBounds(250, 200, 80, 30);
+  enum class TSetter { ShowCaption, ImageListType };
+  struct Case {
+    TSetter Setter;
+    bool ItsForm;
+  };
+  for (const Case& c : {Case{TSetter::ShowCaption, false}, Case{TSetter::ImageListType, false},
+                        Case{TSetter::ShowCaption, true}}) {
+    SCOPED_TRACE(testing::Message() << (c.Setter == TSetter::ShowCaption ? "ShowCaption" : "ImageListType")
+                                    << (c.ItsForm ? ", frees its form" : ", frees the button"));
+    TForm* other = nullptr;
+    if (c.ItsForm) {
+      other = MakeTestForm(200, 100);
+      other->SetBounds(520, 100, 240, 160);
+    }
+    TForm* place = other ? other : Form;
+    auto* b = new TFreedKept<TAdvGlowButton>(place);
+    b->SetParent(place);
+    b->SetBounds(20, 120, 100, 41);
+    b->SetCaption(L"Paint");
+    b->SetAutoSize(true);
+    PumpFor(10);
+    bool freed = false;
+    b->OnDrawButton = [&freed, b, other](TObject*, TCanvas*, TRect, TGlowButtonState) {
+      if (freed) return;
+      freed = true;
+      if (other)
+        other->Free();
+      else
+        b->Free();
+    };
+    trigger->OnClick = [&c, b](TObject*) {
+      if (c.Setter == TSetter::ShowCaption)
+        b->SetShowCaption(false);
+      else
+        b->SetImageListType(TImageListType::ipOwnLists);
+    };
+    TFreedAfter after = WatchFreed([&] {
+      EXPECT_TRUE(PlayInput(ClickInput(trigger->ClientToScreen(TPoint(40, 15)))));
+      PumpFor(30);
+    });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
+  trigger->Free();
 }

@@ -2,6 +2,7 @@
 
 #include "base/ExtCtrls.h"
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/EventCallCheck.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/menus/AdvMenuDraw.h"
@@ -365,6 +366,45 @@ TEST_F(StyledMenuTest, AMenuFreedWhileItIsOpenOrAsItOpensIsLeftAlone) {
     EXPECT_EQ(closes, 0);
     PumpFor(20);
   }
+}
+
+// The styled popup measures its first item before it opens: the item's own
+// measure handler runs then, and one that frees the menu, or its form, ends
+// the popup there: OnPopup and OnClose do not run, no menu opens, and
+// nothing of the menu is read afterwards (its kept memory).
+TEST_F(StyledMenuTest, AMenuFreedByItsFirstItemsMeasureAsItOpensIsLeftAlone) {
+  for (bool itsForm : {false, true}) {
+    SCOPED_TRACE(itsForm ? "frees its form" : "frees the menu");
+    auto* form = new TForm(nullptr);
+    auto* popup = new TFreedKept<TAdvPopupMenu>(form);
+    auto* item = new TMenuItem(popup);
+    item->SetCaption(L"one");
+    popup->Items()->Add(item);
+    int popups = 0, closes = 0, measures = 0;
+    popup->OnPopup = [&](TObject*) { ++popups; };
+    popup->OnClose = [&](TObject*) { ++closes; };
+    item->OnMeasureItem = [&, form, popup](TObject*, TCanvas*, int& Width, int& Height) {
+      Width = Height = 20;
+      if (measures++ > 0) return;
+      if (itsForm)
+        form->Free();
+      else
+        popup->Free();
+    };
+    TMenuIdleHook hook([](HWND) { EndMenu(); });
+    TFreedAfter after = WatchFreed([&] { popup->Popup(10, 10); });
+    EXPECT_EQ(measures, 1);
+    EXPECT_EQ(popups, 0);
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(hook.Ran());
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    if (!itsForm) form->Free();
+    PumpFor(20);
+  }
+  // The measure event is the item's own, called by base/'s popup list,
+  // which mends that place; any other place still fails here.
+  for (const std::string& place : TakeEventCallFaults())
+    if (place.rfind("base/Menus.cpp:", 0) != 0) ADD_FAILURE() << "an event called uncovered at " << place;
 }
 
 TEST_F(StyledMenuTest, PopupCorrectsXForTheWiderItemsAndFramesItsWindow) {

@@ -395,3 +395,68 @@ TEST_F(FreedBarFixture, ABarFreedByItsOwnPressOrLinkHandlerIsLeftAlone) {
     }
   }
 }
+
+// The pointer rests on a panel with an Office hint, and a handler of the
+// bar's hint request frees the bar, or its form, as the hint is about to
+// show: the bar's hint control goes with it, and the Office hint window
+// never reads it (its memory is poisoned). A hint that still shows is a
+// plain one. Real input.
+TEST_F(LinkFixture, TheOfficeHintWindowLeavesAHintControlFreedByTheHintRequest) {
+  struct Restore {
+    ~Restore() {
+      Application->CancelHint();
+      Application->SetHintPause(500);
+      SetHintWindowClass(nullptr);
+    }
+  } restore;
+  SetHintWindowClass(MakeOfficeHintWindow);
+  Application->SetHintPause(1);
+  TPointerKeeper pointer;
+  for (bool itsForm : {false, true}) {
+    SCOPED_TRACE(itsForm ? "frees its form" : "frees the bar");
+    Application->CancelHint();
+    SetCursorPos(0, 0);
+    PumpFor(20);
+    auto* form = new TForm(nullptr);
+    form->SetBounds(520, 100, 300, 120);
+    form->Show();
+    auto* bar = new TAdvOfficeStatusBar(form);
+    bar->SetParent(form);
+    bar->SetShowHint(true);
+    bar->SetHint(L"bar hint");
+    TAdvOfficeStatusPanel* panel = bar->Panels()->Add();
+    panel->SetWidth(200);
+    panel->OfficeHint()->SetTitle(L"Characters");
+    panel->OfficeHint()->Notes()->SetText(L"Typed so far");
+    bool freed = false;
+    std::function<void(TMessage&)> inherited = bar->WindowProc;
+    bar->WindowProc = [&freed, inherited, itsForm, bar, form](TMessage& Message) {
+      inherited(Message);
+      if (Message.Msg != CM_HINTSHOW || freed) return;
+      freed = true;
+      if (itsForm)
+        form->Free();
+      else
+        bar->Free();
+    };
+    PumpFor(20);
+    TPoint at = bar->ClientToScreen(TPoint(50, bar->Height() / 2));
+    TFaultWatch faults;
+    // The first move onto a panel takes the bar's pending hint away (a new
+    // panel); the next one over it starts the hint.
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_MOVE, 1, 0, 0, 0);
+    PumpFor(20);
+    mouse_event(MOUSEEVENTF_MOVE, 1, 0, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return freed; }, 3000));
+    PumpFor(50);
+    EXPECT_EQ(faults.Faults(), 0);
+    if (auto* w = dynamic_cast<TOfficeHintWindow*>(Application->HintWindow());
+        w && w->HandleAllocated() && IsWindowVisible(w->Handle())) {
+      EXPECT_TRUE(w->Shown()->IsEmpty());
+    }
+    Application->CancelHint();
+    if (!itsForm) form->Free();
+    PumpFor(20);
+  }
+}

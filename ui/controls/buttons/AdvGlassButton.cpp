@@ -40,11 +40,13 @@ void TAdvCustomGlassButton::Loaded() {
 }
 
 void TAdvCustomGlassButton::Click() {
-  TFreeWatch watch(this);
-  TCustomControl::Click();
-  if (watch.Freed()) return;
-  // The group's down member and its self-checking action agree again.
-  ButtonGroup::AgreeWithAction(GroupMember(), Action());
+  // The button's own method: the action or OnClick may free the button or
+  // its form, which ends it there (also when the program clicks it).
+  InOwnFrame(this, [&] {
+    TCustomControl::Click();
+    // The group's down member and its self-checking action agree again.
+    ButtonGroup::AgreeWithAction(GroupMember(), Action());
+  });
 }
 
 // A button made at run time is never loaded: it asks for double clicks
@@ -163,6 +165,8 @@ void TAdvCustomGlassButton::ComposeSiblings(TCanvas* ACanvas) {
     int sx = cut.left - mine.left, sy = cut.top - mine.top;
     int dx = cut.left - theirs.left, dy = cut.top - theirs.top;
     BitBlt(bmp.Canvas()->Handle(), dx, dy, cut.Width(), cut.Height(), ACanvas->Handle(), sx, sy, SRCCOPY);
+    // The sibling's drawing is its own (see DrawButton): a handler that
+    // frees the sibling ends only that drawing.
     other->DrawButton(bmp.Canvas());
     BitBlt(ACanvas->Handle(), sx, sy, cut.Width(), cut.Height(), bmp.Canvas()->Handle(), dx, dy, SRCCOPY);
   }
@@ -176,6 +180,13 @@ void TAdvCustomGlassButton::Paint() {
 }
 
 void TAdvCustomGlassButton::DrawButton(TCanvas* ACanvas) {
+  // The button's own method (the program, or a sibling that shows through
+  // it, draws it too): a custom symbol's handler that frees the button or
+  // its form ends it there.
+  InOwnFrame(this, [&] { DrawFace(ACanvas); });
+}
+
+void TAdvCustomGlassButton::DrawFace(TCanvas* ACanvas) {
   TGDIPPicture* pic = FIPicture;
   if (!Enabled() && !FIPictureDisabled->Empty())
     pic = FIPictureDisabled;

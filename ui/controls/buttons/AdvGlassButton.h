@@ -125,6 +125,8 @@ class TAdvCustomGlassButton : public TCustomControl {
   TControlActionLinkClass GetActionLinkClass() override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   virtual void DoCustomBackgroundSymbol(TGPGraphics* AGraphics, const TRect& ARect);
+  // DrawButton's work, run as the button's own frame.
+  void DrawFace(TCanvas* ACanvas);
   void PaintGlassShape(TGPGraphics* Graphics);
 
  private:

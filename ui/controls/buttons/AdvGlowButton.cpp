@@ -42,10 +42,7 @@ TAdvCustomGlowButton::TAdvCustomGlowButton(TComponent* AOwner) : TCustomControl(
   FOldDropDownPosition = FDropDownPosition;
   FNotes = new TStringList;
   FNotes->OnChange = [this](TObject*) {
-    if (FAutoSize) {
-      UpdateAutoSize();
-      Invalidate();
-    }
+    if (FAutoSize && UpdateAutoSize()) Invalidate();
   };
   FNotesFont = new TFont;
   FNotesFont->SetName(L"Tahoma");
@@ -195,8 +192,7 @@ void TAdvCustomGlowButton::SetImageIndex(int Value) {
 void TAdvCustomGlowButton::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
   GlowButton::ReplaceImageList(this, FImages, FImageChangeLink, Value);
-  UpdateAutoSize();
-  Invalidate();
+  if (UpdateAutoSize()) Invalidate();
 }
 
 void TAdvCustomGlowButton::SetDisabledImages(TCustomImageList* Value) {
@@ -221,8 +217,7 @@ void TAdvCustomGlowButton::SetHotPicture(TGDIPPicture* Value) { FIHotPicture->As
 void TAdvCustomGlowButton::SetImageListType(TImageListType Value) {
   if (FImageListType == Value) return;
   FImageListType = Value;
-  UpdateAutoSize();
-  Invalidate();
+  if (UpdateAutoSize()) Invalidate();
 }
 
 void TAdvCustomGlowButton::SetMarginVert(int Value) {
@@ -267,8 +262,7 @@ void TAdvCustomGlowButton::SetRounded(bool Value) {
 
 void TAdvCustomGlowButton::SetShowCaption(bool Value) {
   FShowCaption = Value;
-  UpdateAutoSize();
-  Invalidate();
+  if (UpdateAutoSize()) Invalidate();
 }
 
 void TAdvCustomGlowButton::SetShowDisabled(bool Value) {
@@ -319,16 +313,10 @@ void TAdvCustomGlowButton::SetAppearance(TGlowButtonAppearance* Value) {
 void TAdvCustomGlowButton::SetWideCaption(const String& Value) {
   if (FWideCaption == Value) return;
   FWideCaption = Value;
-  if (FAutoSize) {
-    FDoAutoSize = true;
-    if (IsDesigning() || IsLoading() || !FParent || !HandleAllocated())
-      Invalidate();
-    else
-      Paint();
-    FDoAutoSize = false;
-  } else {
+  if (FAutoSize && !IsDesigning() && !IsLoading() && FParent && HandleAllocated())
+    PaintMeasured();
+  else
     Invalidate();
-  }
 }
 
 void TAdvCustomGlowButton::SetDrawSplitLineAlways(bool Value) {
@@ -399,15 +387,16 @@ void TAdvCustomGlowButton::SetDropDownMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
-void TAdvCustomGlowButton::UpdateAutoSize() {
-  if (!FAutoSize) {
-    Invalidate();
-    return;
-  }
-  FDoAutoSize = true;
+bool TAdvCustomGlowButton::UpdateAutoSize() {
   Invalidate();
-  if (FParent && !IsDesigning() && !IsLoading() && HandleAllocated()) Paint();
-  FDoAutoSize = false;
+  if (!FAutoSize || !FParent || IsDesigning() || IsLoading() || !HandleAllocated()) return true;
+  return PaintMeasured();
+}
+
+bool TAdvCustomGlowButton::PaintMeasured() {
+  TFreeWatch watch(this);
+  WithFlagSet(this, FDoAutoSize, [&] { Paint(); });
+  return !watch.Freed();
 }
 
 void TAdvCustomGlowButton::ChangeScale(int M, int D) {
@@ -420,7 +409,8 @@ void TAdvCustomGlowButton::ChangeScale(int M, int D) {
 
 namespace {
 // Glow buttons answer the group update of glow buttons on their own parent
-// only, and keep their AllowAllUp and their action's Checked.
+// only, and keep their AllowAllUp and the Checked of an action that does
+// not check itself.
 const ButtonGroup::TRules kGroupRules{.SameParentOnly = true};
 }  // namespace
 
@@ -668,7 +658,7 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
     FDragging = false;
     bool inside = ButtonGroup::Inside(GroupMember(), X, Y);
     if (FGroupIndex != 0) {
-      if (action && link && (link->IsCheckedLinked() || link->IsGroupIndexLinked())) {
+      if (ActionDrivesDown()) {
         inherited();
         return;
       }
@@ -712,28 +702,36 @@ void TAdvCustomGlowButton::RepeatTimerTick(TObject*) {
   InDispatchFrame(this, [&] {
     FRepeatTimer->SetInterval(static_cast<unsigned>(FRepeatPause));
     if (!FDown || !MouseCapture()) return;
-    try {
-      Click();
-    } catch (const EControlFreed&) {
-      throw;
-    } catch (...) {
-      if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
-      throw;
-    }
+    // A click that raises stops the repeat (the press stays until it is
+    // released); a button that the click freed is left alone.
+    bool clicked = false;
+    TRestoreWhileAlive stop(this, [&]() noexcept {
+      if (!clicked && FRepeatTimer) FRepeatTimer->SetEnabled(false);
+    });
+    Click();
+    clicked = true;
   });
 }
 
 // ---------------------------------------------------------------------------
 // Clicks and drop-downs
 
+bool TAdvCustomGlowButton::ActionDrivesDown() {
+  auto* link = dynamic_cast<TAdvGlowButtonActionLink*>(ActionLink());
+  return dynamic_cast<TCustomAction*>(Action()) && link && (link->IsCheckedLinked() || link->IsGroupIndexLinked());
+}
+
 void TAdvCustomGlowButton::Click() {
-  if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
-  if (FOnInternalClick) FOnInternalClick(this);
-  TFreeWatch watch(this);
-  TCustomControl::Click();
-  if (watch.Freed()) return;
-  // The group's down member and its self-checking action agree again.
-  ButtonGroup::AgreeWithAction(GroupMember(), Action());
+  // The button's own method: the hook, the action or OnClick may free the
+  // button or its form, which ends it there (also when the program or
+  // another control's handler clicks it).
+  InOwnFrame(this, [&] {
+    if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+    if (FOnInternalClick) FOnInternalClick(this);
+    TCustomControl::Click();
+    // The group's down member and its self-checking action agree again.
+    ButtonGroup::AgreeWithAction(GroupMember(), Action());
+  });
 }
 
 void TAdvCustomGlowButton::InvokeClick() {
@@ -755,21 +753,23 @@ void TAdvCustomGlowButton::InvokeClick() {
 
 void TAdvCustomGlowButton::DoDropDown() {
   if (!IsMenuButton() && !FDropDownMenu) return;
-  if (FDropDownMenu) {
-    if (FOnInternalDropDown) FOnInternalDropDown(this);
-    FDropDownMenu->SetPopupComponent(this);
-    FState = TAdvButtonState::absDown;
-    // OnDropDown, or anything while the menu is open, may free the button.
-    TFreeWatch watch(this);
-    if (OnDropDown) OnDropDown(this);
-    if (watch.Freed()) return;
+  // The button's own method (key tips and menu bars drop it too): the hook,
+  // OnDropDown, or anything while the menu is open may free the button or
+  // its form, which ends it there.
+  InOwnFrame(this, [&] {
+    if (FDropDownMenu) {
+      if (FOnInternalDropDown) FOnInternalDropDown(this);
+      if (!FDropDownMenu) return;
+      FDropDownMenu->SetPopupComponent(this);
+      FState = TAdvButtonState::absDown;
+      if (OnDropDown) OnDropDown(this);
+      Invalidate();
+      if (FDropDownMenu) PopupDropDownMenu();
+      FState = TAdvButtonState::absUp;
+      Repaint();
+    }
     Invalidate();
-    PopupDropDownMenu();
-    if (watch.Freed()) return;
-    FState = TAdvButtonState::absUp;
-    Repaint();
-  }
-  Invalidate();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -810,8 +810,9 @@ void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
       FState = TAdvButtonState::absUp;
     } else {
       // Through the Down rules: a down button of a group that may not be
-      // all up stays down.
-      SetDown(!FDownChecked);
+      // all up stays down. An action that drives Down set it already in
+      // the key's click, as it does for a release of the mouse.
+      if (!ActionDrivesDown()) SetDown(!FDownChecked);
       FState = FDownChecked ? TAdvButtonState::absExclusive : TAdvButtonState::absUp;
       UpdateExclusive();
     }
@@ -966,23 +967,29 @@ void TAdvCustomGlowButton::Dispatch(TMessage& Message) {
 // Key tips
 
 void TAdvCustomGlowButton::ShowShortCutHint() {
-  if (!FShortCutHint) {
-    FShortCutHint = new TShortCutHintWindow(this);
-    FShortCutHint->SetParentWindow(Handle());
-    // Made now, so that making the window (which starts its colours at
-    // clInfoBk) comes before the colours below.
-    FShortCutHint->HandleNeeded();
-    FShortCutHint->SetVisible(false);
-    FShortCutHint->SetColor(clWhite);
-    FShortCutHint->SetColorTo(FAppearance->Color());
-  }
-  FShortCutHint->SetText(FShortCutHintText);
-  TPoint o = ClientOrigin();
-  TShortCutHintPos pos = FShortCutHintPos;
-  if (FOnGetShortCutHintPos) FOnGetShortCutHintPos(this, FButtonSizeState, pos);
-  TPoint p = ShortCutHintPosition(pos, o.x, o.y, FWidth, FHeight, FShortCutHint->Width(), FShortCutHint->Height());
-  FShortCutHint->SetBounds(p.x, p.y, FShortCutHint->Width(), FShortCutHint->Height());
-  FShortCutHint->SetVisible(true);
+  // The button's own method (the toolbars show their key tips from their
+  // own code): a placement hook that frees the button ends it there.
+  InOwnFrame(this, [&] {
+    if (!FShortCutHint) {
+      FShortCutHint = new TShortCutHintWindow(this);
+      FShortCutHint->SetParentWindow(Handle());
+      // Made now, so that making the window (which starts its colours at
+      // clInfoBk) comes before the colours below.
+      FShortCutHint->HandleNeeded();
+      FShortCutHint->SetVisible(false);
+      FShortCutHint->SetColor(clWhite);
+      FShortCutHint->SetColorTo(FAppearance->Color());
+    }
+    FShortCutHint->SetText(FShortCutHintText);
+    TPoint o = ClientOrigin();
+    TShortCutHintPos pos = FShortCutHintPos;
+    if (FOnGetShortCutHintPos) FOnGetShortCutHintPos(this, FButtonSizeState, pos);
+    if (!FShortCutHint) return;
+    TPoint p =
+        ShortCutHintPosition(pos, o.x, o.y, FWidth, FHeight, FShortCutHint->Width(), FShortCutHint->Height());
+    FShortCutHint->SetBounds(p.x, p.y, FShortCutHint->Width(), FShortCutHint->Height());
+    FShortCutHint->SetVisible(true);
+  });
 }
 
 void TAdvCustomGlowButton::HideShortCutHint() {
@@ -1067,9 +1074,5 @@ void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
     if (auto* link = dynamic_cast<TAdvGlowButtonActionLink*>(ActionLink())) link->FImageIndex = a->ImageIndex();
     SetDown(a->Checked());
   }
-  if (FAutoSize && FParent && HandleAllocated()) {
-    FDoAutoSize = true;
-    Paint();
-    FDoAutoSize = false;
-  }
+  if (FAutoSize && FParent && HandleAllocated()) PaintMeasured();
 }

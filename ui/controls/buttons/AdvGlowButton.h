@@ -272,9 +272,19 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   virtual void PrepareGlyphBitmap(TBitmap* Bitmap) {}
   virtual void AdjustPicture(TGDIPPicture*& APicture) {}
 
-  void UpdateAutoSize();
+  // Invalidates, and an auto-sized button measures and paints itself at
+  // once. False when a handler run by the paint freed the button: the
+  // caller then returns touching nothing of it.
+  bool UpdateAutoSize();
+  // Paints at once with the size measured again (FDoAutoSize); false when a
+  // handler run by the paint freed the button.
+  bool PaintMeasured();
   void UpdateExclusive();
   void UpdateTracking();
+  // Whether the linked action sets Down itself as it runs (its Checked or
+  // its group follows the button's): a release, of the mouse or of a key,
+  // then leaves Down to the click.
+  bool ActionDrivesDown();
   // The parent's background painted into DC at this control's place.
   void PaintParentBackground(HDC DC);
   // The fallback image list (the data-aware button's glyphs).
@@ -304,6 +314,8 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TGlowFaceParams FaceParams(TCanvas* ACanvas, TFont* AFont, TBitmap* AGlyph, bool WithDownPicture);
   void AppearanceChanged();
   void SetFirstPaintAndPaint();
+  // The paint frame's work (Paint runs it as the button's own).
+  void PaintButton();
 
   bool FActive = false;
   bool FDown = false;

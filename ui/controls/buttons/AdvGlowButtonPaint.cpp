@@ -66,11 +66,6 @@ bool Is2003Style(TKelStyle S) {
 }
 
 // Clears the painting mark also when an exception passes.
-struct TPaintMark {
-  bool& Flag;
-  explicit TPaintMark(bool& F) : Flag(F) { Flag = true; }
-  ~TPaintMark() { Flag = false; }
-};
 }  // namespace
 
 void TAdvCustomGlowButton::PaintParentBackground(HDC DC) { GlowButton::PaintParentBackground(this, DC); }
@@ -141,7 +136,14 @@ TGlowFaceParams TAdvCustomGlowButton::FaceParams(TCanvas* ACanvas, TFont* AFont,
 
 void TAdvCustomGlowButton::Paint() {
   if (FPainting) return;
-  TPaintMark mark(FPainting);
+  // The paint runs handlers (the size hook, the resize of an auto-sized
+  // button, OnDrawButton) and is also asked for by setters the program
+  // calls: it runs as the button's own frame, and a button that a handler
+  // freed is left alone, its mark included.
+  InOwnFrame(this, [&] { WithFlagSet(this, FPainting, [&] { PaintButton(); }); });
+}
+
+void TAdvCustomGlowButton::PaintButton() {
   TCanvas* canvas = Canvas();
   HDC dc = canvas->Handle();
   TRect client = ClientRect();

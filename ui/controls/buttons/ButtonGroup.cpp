@@ -58,8 +58,11 @@ void ButtonPressed(const TMember& B, const TMessage& Message, const TMember& Sen
   if (Sender.Down && B.Down) {
     B.Down = false;
     B.State = TAdvButtonState::absUp;
-    if (Rules.UncheckAction)
-      if (auto* action = dynamic_cast<TCustomAction*>(B.Button->Action())) action->SetChecked(false);
+    // A self-checking action goes up with its button, whatever the rules:
+    // it would uncheck itself on the button's next click, which would then
+    // leave the button up.
+    if (auto* action = dynamic_cast<TCustomAction*>(B.Button->Action()))
+      if (Rules.UncheckAction || action->AutoCheck()) action->SetChecked(false);
     B.Button->Invalidate();
   }
   if (Rules.TakeAllowAllUp) B.AllowAllUp = Sender.AllowAllUp;

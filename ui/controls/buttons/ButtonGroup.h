@@ -35,7 +35,8 @@ struct TMember {
 struct TRules {
   // Only a sender on the member's own parent counts.
   bool SameParentOnly = false;
-  // A member that goes up clears its action's Checked.
+  // A member that goes up clears its action's Checked (a self-checking
+  // action's always: see ButtonPressed).
   bool UncheckAction = false;
   // A member takes the sender's AllowAllUp, down or not.
   bool TakeAllowAllUp = false;
@@ -62,7 +63,8 @@ TControl* Sender(const TMessage& Message);
 
 // B's answer to a CM_BUTTONPRESSED sent by Sender, a button of B's own kind:
 // another member of B's group that is down while B is down sends B up
-// (state absUp, invalidated); Rules add the rest.
+// (state absUp, invalidated), and its self-checking (AutoCheck) action is
+// unchecked with it; Rules add the rest.
 void ButtonPressed(const TMember& B, const TMessage& Message, const TMember& Sender, const TRules& Rules);
 
 // Whether a point of a press counts as inside the button: the client width

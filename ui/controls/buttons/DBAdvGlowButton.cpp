@@ -81,12 +81,21 @@ void TDBAdvGlowButton::SetDBButtonType(TDBGlowButtonType Value) {
 }
 
 void TDBAdvGlowButton::Click() {
-  TAdvCustomGlowButton::Click();
-  DoAction();
+  // The glow button's click (its hook, the action or OnClick) may free the
+  // button or its form: the data-set operation follows only on a button
+  // that lives.
+  InOwnFrame(this, [&] {
+    TAdvCustomGlowButton::Click();
+    DoAction();
+  });
 }
 
+// The steps of the click below are the button's own methods too, and the
+// program may call each: a handler that frees the button or its form ends
+// them there.
 void TDBAdvGlowButton::DoBeforeAction(bool& DoAction) {
-  if (!IsDesigning() && OnBeforeAction) OnBeforeAction(this, DoAction);
+  if (IsDesigning() || !OnBeforeAction) return;
+  InOwnFrame(this, [&] { OnBeforeAction(this, DoAction); });
 }
 
 void TDBAdvGlowButton::GetConfirm(String& Question, TMsgDlgButtons& Buttons, int& HelpCtx) {
@@ -95,7 +104,7 @@ void TDBAdvGlowButton::GetConfirm(String& Question, TMsgDlgButtons& Buttons, int
   Question = FConfirmActionString;
   Buttons = {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel};
   HelpCtx = 0;
-  if (OnGetConfirm) OnGetConfirm(this, Question, Buttons, HelpCtx);
+  if (OnGetConfirm) InOwnFrame(this, [&] { OnGetConfirm(this, Question, Buttons, HelpCtx); });
 }
 
 bool TDBAdvGlowButton::AskConfirmation() {
@@ -109,6 +118,10 @@ bool TDBAdvGlowButton::AskConfirmation() {
 }
 
 void TDBAdvGlowButton::DoAction() {
+  InOwnFrame(this, [&] { RunAction(); });
+}
+
+void TDBAdvGlowButton::RunAction() {
   if (!AskConfirmation()) return;
   bool doAction = FDBButtonType != T::dbCustom;
   try {
@@ -132,7 +145,8 @@ void TDBAdvGlowButton::DoAction() {
       }
     }
   } catch (const EControlFreed&) {
-    // A handler freed the button: nothing more of it runs.
+    // A handler freed the button: its frame ends, and OnAfterAction is not
+    // told of a freed button.
     throw;
   } catch (...) {
     bool show = true;
@@ -148,33 +162,34 @@ void TDBAdvGlowButton::DoAction() {
 
 void TDBAdvGlowButton::UpdateEnabled() {
   if (IsDesigning() || IsDestroying() || !FAutoDisable) return;
-  struct Mark {
-    bool& Flag;
-    explicit Mark(bool& F) : Flag(F) { Flag = true; }
-    ~Mark() { Flag = false; }
-  };
-  bool was = Enabled();
-  {
-    Mark mark(FInProcUpdateEnabled);
-    if (FDataLink->Active()) {
-      TDataSet* d = FDataLink->DataSet();
-      TDBBDisableControls reasons;
-      if (d->Bof()) reasons.Include(R::drBOF);
-      if (d->Eof()) reasons.Include(R::drEOF);
-      if (!d->CanModify()) reasons.Include(R::drReadonly);
-      if (d->Bof() && d->Eof()) reasons.Include(R::drEmpty);
-      reasons.Include(FDataLink->Editing() ? R::drEditing : R::drNotEditing);
-      TDBBDisableControls checked = FDisableControls;
-      checked.Exclude(R::drEvent);
-      bool enabled = (checked * reasons).Empty();
-      if (FDisableControls.Contains(R::drEvent) && OnGetEnabled) OnGetEnabled(this, enabled);
-      SetEnabled(enabled);
-    } else {
-      SetEnabled(false);
-    }
-    if (Enabled() != was && OnEnabledChanged) OnEnabledChanged(this);
+  // Run by data-set changes from anywhere: OnGetEnabled, the enabled change
+  // and OnEnabledChanged may free the button or its form, which ends it
+  // there (its running mark included).
+  InOwnFrame(this, [&] {
+    bool was = Enabled();
+    WithFlagSet(this, FInProcUpdateEnabled, [&] { ApplyEnabled(was); });
+    LoadGlyph();
+  });
+}
+
+void TDBAdvGlowButton::ApplyEnabled(bool Was) {
+  if (FDataLink->Active()) {
+    TDataSet* d = FDataLink->DataSet();
+    TDBBDisableControls reasons;
+    if (d->Bof()) reasons.Include(R::drBOF);
+    if (d->Eof()) reasons.Include(R::drEOF);
+    if (!d->CanModify()) reasons.Include(R::drReadonly);
+    if (d->Bof() && d->Eof()) reasons.Include(R::drEmpty);
+    reasons.Include(FDataLink->Editing() ? R::drEditing : R::drNotEditing);
+    TDBBDisableControls checked = FDisableControls;
+    checked.Exclude(R::drEvent);
+    bool enabled = (checked * reasons).Empty();
+    if (FDisableControls.Contains(R::drEvent) && OnGetEnabled) OnGetEnabled(this, enabled);
+    SetEnabled(enabled);
+  } else {
+    SetEnabled(false);
   }
-  LoadGlyph();
+  if (Enabled() != Was && OnEnabledChanged) OnEnabledChanged(this);
 }
 
 void TDBAdvGlowButton::LoadGlyph() {

@@ -35,7 +35,7 @@ class TDBGlowButtonDataLink : public TDataLink {
     if (OnEditingChanged) OnEditingChanged(this);
   }
   void DataSetChanged() override {
-    if (OnDataSetChanged) OnDataSetChanged(this);
+    if (OnDataSetChanged) OnDataSetChanged.AsLastAct(this);
   }
   void ActiveChanged() override {
     if (OnActiveChanged) OnActiveChanged(this);
@@ -87,6 +87,13 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   void Destroy() override;
 
  private:
+  // The enabled state from the data set's position and editing state (or
+  // off without an active link), then OnEnabledChanged when it changed from
+  // Was.
+  void ApplyEnabled(bool Was);
+  // DoAction's work, run as the button's own frame.
+  void RunAction();
+
   TOwned<TDBGlowButtonDataLink> FDataLink;
   bool FAutoDisable = true;
   TDBBDisableControls FDisableControls;

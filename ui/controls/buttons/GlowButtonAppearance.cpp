@@ -67,7 +67,7 @@ TGlowButtonAppearance::TGlowButtonAppearance() {
 }
 
 void TGlowButtonAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TGlowButtonAppearance::Assign(TPersistent* Source) {

@@ -182,6 +182,47 @@ void DrawMenuWindowFrame(TMenuItem* Item, TCanvas* Canvas) {
 // ---------------------------------------------------------------------------
 // The MDI window list
 
+namespace {
+// The window list after the marker: one radio item per MDI child, sorted by
+// caption, the active child's checked. It stops when the menu's change
+// handling freed the form (FormWatch).
+void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu, const TFreeWatch& FormWatch) {
+  TMenuItem* marker = menu->FindItem(0xABCD, TFindItemKind::fkShortCut);
+  if (!marker || marker->Caption() != L"-") {
+    marker = new TMenuItem(form);
+    marker->SetCaption(L"-");
+    marker->SetShortCut(0xABCD);
+    marker->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
+    marker->SetVisible(form->MDIChildCount() > 0);
+    windowMenu->Add(marker);
+    if (FormWatch.Freed()) return;
+  } else {
+    int at = windowMenu->IndexOf(marker);
+    if (at >= 0)
+      while (windowMenu->Count() > at + 1) windowMenu->Delete(windowMenu->Count() - 1);
+  }
+  std::vector<std::pair<String, TCustomForm*>> children;
+  for (int i = 0; i < form->MDIChildCount(); ++i) {
+    TCustomForm* child = form->MDIChildren(i);
+    if (!child->IsDestroying()) children.emplace_back(child->Caption(), child);
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
+  TCustomForm* active = form->ActiveMDIChild();
+  for (size_t j = 0; j < children.size(); ++j) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(IntToStr(static_cast<int64_t>(j + 1)) + L" " + children[j].first);
+    item->SetTag(reinterpret_cast<intptr_t>(children[j].second->Handle()));
+    item->OnClick = [menu](TObject* Sender) { menu->WindowListClick(Sender); };
+    item->SetRadioItem(true);
+    item->SetGroupIndex(205);
+    item->SetChecked(children[j].second == active);
+    windowMenu->Add(item);
+    if (FormWatch.Freed()) return;
+  }
+}
+}  // namespace
+
 LRESULT CALLBACK MdiClientWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   TDispatchBoundary boundary;  // called by the platform: no control's code ends here
   WNDPROC previous = PreviousProc(Window);
@@ -194,54 +235,18 @@ LRESULT CALLBACK MdiClientWindowProc(HWND Window, UINT Message, WPARAM WParam, L
   auto* menu = form ? dynamic_cast<TAdvMainMenu*>(form->Menu()) : nullptr;
   // A form that keeps no list of ours leaves the refresh to the platform.
   if (!form || form->FormStyle() != TFormStyle::fsMDIForm || !menu || !form->WindowMenu()) return passOn();
-  bool updating = false;
+  // The list's items run the menu's change handling, whose handlers may
+  // free the form and its menu: the update ends only on a menu that lives.
+  TFreeWatch formWatch(form);
+  TFreeWatch menuWatch(menu);
   try {
     TMenuItem* windowMenu = form->WindowMenu();
     menu->BeginUpdate();
-    updating = true;
-    TMenuItem* marker = menu->FindItem(0xABCD, TFindItemKind::fkShortCut);
-    if (!marker || marker->Caption() != L"-") {
-      marker = new TMenuItem(form);
-      marker->SetCaption(L"-");
-      marker->SetShortCut(0xABCD);
-      marker->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
-      marker->SetVisible(form->MDIChildCount() > 0);
-      windowMenu->Add(marker);
-    } else {
-      int at = windowMenu->IndexOf(marker);
-      if (at >= 0)
-        while (windowMenu->Count() > at + 1) windowMenu->Delete(windowMenu->Count() - 1);
-    }
-    std::vector<std::pair<String, TCustomForm*>> children;
-    for (int i = 0; i < form->MDIChildCount(); ++i) {
-      TCustomForm* child = form->MDIChildren(i);
-      if (!child->IsDestroying()) children.emplace_back(child->Caption(), child);
-    }
-    std::stable_sort(children.begin(), children.end(),
-                     [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
-    TCustomForm* active = form->ActiveMDIChild();
-    for (size_t j = 0; j < children.size(); ++j) {
-      auto* item = new TMenuItem(form);
-      item->SetCaption(IntToStr(static_cast<int64_t>(j + 1)) + L" " + children[j].first);
-      item->SetTag(reinterpret_cast<intptr_t>(children[j].second->Handle()));
-      item->OnClick = [menu](TObject* Sender) { menu->WindowListClick(Sender); };
-      item->SetRadioItem(true);
-      item->SetGroupIndex(205);
-      item->SetChecked(children[j].second == active);
-      windowMenu->Add(item);
-    }
-    updating = false;
-    menu->EndUpdate();
+    WithFinish(menu, [&] { RebuildWindowList(form, menu, windowMenu, formWatch); }, [&] { menu->EndUpdate(); });
+    if (menuWatch.Freed()) return 0;
     return reinterpret_cast<LRESULT>(menu->Handle());
   } catch (...) {
-    // The update ends even so: a menu left updating would paint nothing.
-    if (updating) {
-      try {
-        menu->EndUpdate();
-      } catch (...) {
-      }
-    }
-    if (Application) Application->HandleException(form);
+    if (Application) Application->HandleException(formWatch.Freed() ? nullptr : form);
     return 0;
   }
 }

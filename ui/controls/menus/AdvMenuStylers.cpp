@@ -468,7 +468,7 @@ void TButtonAppearance::Destroy() {
 }
 
 void TButtonAppearance::Changed() {
-  if (FOnChange) FOnChange(this);
+  if (FOnChange) FOnChange.AsLastAct(this);
 }
 
 void TButtonAppearance::Store(TColor& Field, TColor Value) {

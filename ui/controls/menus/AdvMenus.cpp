@@ -249,6 +249,9 @@ void TAdvPopupMenu::RunPopup(int X, int Y) {
   mis.itemWidth = 10;
   mis.itemHeight = 10;
   SendMessageW(PopupList.Window(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+  // The item's measure handler ran in the popup list's window: one that
+  // freed the menu or its owner ends the popup here, before OnPopup.
+  dispatch_frames::Resume();
   int w = static_cast<int>(mis.itemWidth);
   int c = MenuColumnWidth;
   int desktop = Screen ? Screen->DesktopWidth() : GetSystemMetrics(SM_CXVIRTUALSCREEN);

@@ -22,6 +22,14 @@ const TStatusBarRibbonLink& StatusBarRibbonLink() { return gRibbonLink; }
 
 TDummyHintControl::TDummyHintControl(TComponent* AOwner) : TControl(AOwner), FOfficeHint(new TAdvHintInfo) {
   SetVisible(false);
+  OfficeHintCarrierMade(this, this);
+}
+
+TDummyHintControl::~TDummyHintControl() { OfficeHintCarrierGone(this); }
+
+void TDummyHintControl::Destroy() {
+  OfficeHintCarrierGone(this);
+  TControl::Destroy();
 }
 
 // ---------------------------------------------------------------------------
@@ -148,17 +156,16 @@ void TAdvOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operat
 void TAdvOfficeStatusBar::SetPanels(TAdvOfficeStatusPanels* Value) {
   if (!Value || Value == FPanels) return;
   FPanels->BeginUpdate();
-  try {
-    FPanels->Clear();
-    for (int i = 0; i < Value->Count(); ++i) FPanels->Add()->AssignAll(Value->Items(i));
-  } catch (const EControlFreed&) {
-    // The control is gone: nothing of it is touched.
-    throw;
-  } catch (...) {
-    FPanels->EndUpdate();
-    throw;
-  }
-  FPanels->EndUpdate();
+  // The update ends on every way out while the bar lives; a bar that a
+  // handler freed meanwhile is left alone.
+  TAdvOfficeStatusPanels* panels = FPanels;
+  WithFinish(
+      this,
+      [&] {
+        panels->Clear();
+        for (int i = 0; i < Value->Count(); ++i) panels->Add()->AssignAll(Value->Items(i));
+      },
+      [&] { panels->EndUpdate(); });
 }
 
 void TAdvOfficeStatusBar::SetSimpleText(const String& Value) {
@@ -483,7 +490,8 @@ void TAdvOfficeStatusBar::UpdateStatusBar() {
 
 bool TAdvOfficeStatusBar::DoHint() {
   if (!OnHint) return false;
-  OnHint(this);
+  // Its last act: the caller learns only that the handler ran.
+  OnHint.AsLastAct(this);
   return true;
 }
 

@@ -50,6 +50,11 @@ class TDummyHintControl : public TControl, public IOfficeHintControl {
   TAdvHintInfo* OfficeHint() const override { return FOfficeHint; }
   void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
 
+ protected:
+  // The hint window no longer reads it once its freeing begins.
+  ~TDummyHintControl() override;
+  void Destroy() override;
+
  private:
   TOwned<TAdvHintInfo> FOfficeHint;
 };

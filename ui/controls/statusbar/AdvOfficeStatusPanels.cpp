@@ -334,5 +334,11 @@ void TAdvOfficeStatusPanels::Update(TCollectionItem* Item) {
     }
     bar->Update();
   }
-  if (OnChange) OnChange(this);
+  if (!OnChange) return;
+  // Setters of panels run from anywhere: the change is told as the bar's
+  // own (a handler that frees the bar ends it there).
+  if (bar && !bar->IsDestroying())
+    InOwnFrame(bar, [&] { OnChange(this); });
+  else
+    OnChange.AsLastAct(this);
 }

@@ -1,5 +1,8 @@
 #include "ui/controls/statusbar/OfficeHintWindow.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 constexpr int kMargin = 4;
 constexpr int kGap = 4;
@@ -15,7 +18,35 @@ TSize Measure(TFont* Font, const String& Text, int MaxWidth, UINT Flags) {
 }
 
 void Bold(TFont* Font) { Font->SetStyle(Font->Style() + TFontStyles{TFontStyle::fsBold}); }
+
+struct TCarrier {
+  const TControl* Control;
+  IOfficeHintControl* Carrier;
+};
+
+std::vector<TCarrier>& Carriers() {
+  static std::vector<TCarrier> carriers;
+  return carriers;
+}
 }  // namespace
+
+void OfficeHintCarrierMade(const TControl* Control, IOfficeHintControl* Carrier) {
+  OfficeHintCarrierGone(Control);
+  Carriers().push_back({Control, Carrier});
+}
+
+void OfficeHintCarrierGone(const TControl* Control) noexcept {
+  std::vector<TCarrier>& v = Carriers();
+  v.erase(std::remove_if(v.begin(), v.end(), [Control](const TCarrier& c) { return c.Control == Control; }),
+          v.end());
+}
+
+IOfficeHintControl* LiveOfficeHintCarrier(const TControl* Control) {
+  if (!Control) return nullptr;
+  for (const TCarrier& c : Carriers())
+    if (c.Control == Control) return c.Carrier;
+  return nullptr;
+}
 
 TOfficeHintWindow::TOfficeHintWindow(TComponent* AOwner) : THintWindow(AOwner), FShown(new TAdvHintInfo) {}
 
@@ -28,7 +59,9 @@ String TOfficeHintWindow::NotesText() const {
 }
 
 TRect TOfficeHintWindow::CalcHintRect(int MaxWidth, const String& AHint, void* AData) {
-  auto* carrier = dynamic_cast<IOfficeHintControl*>(HintControl());
+  // The control is looked up by its address alone: the handler of the hint
+  // request may have freed it (a status bar's form freed as its hint shows).
+  IOfficeHintControl* carrier = LiveOfficeHintCarrier(HintControl());
   TAdvHintInfo* hint = carrier ? carrier->OfficeHint() : nullptr;
   if (!hint || hint->IsEmpty()) {
     TAdvHintInfo none;

@@ -8,7 +8,11 @@
 #include "base/Hints.h"
 #include "ui/draw/HintInfo.h"
 
-// A control that hands an Office hint to the hint window.
+// A control that hands an Office hint to the hint window. The window reads
+// one only while it lives: a carrier tells when it is made
+// (OfficeHintCarrierMade) and when its freeing begins
+// (OfficeHintCarrierGone), for a hint request's handler may free the
+// control that the application then hands to the window.
 class IOfficeHintControl {
  public:
   virtual TAdvHintInfo* OfficeHint() const = 0;
@@ -17,12 +21,19 @@ class IOfficeHintControl {
   ~IOfficeHintControl() = default;
 };
 
+void OfficeHintCarrierMade(const TControl* Control, IOfficeHintControl* Carrier);
+void OfficeHintCarrierGone(const TControl* Control) noexcept;
+// The live carrier made at Control's address, or nullptr; Control itself is
+// not read.
+IOfficeHintControl* LiveOfficeHintCarrier(const TControl* Control);
+
 class TOfficeHintWindow : public THintWindow {
   VANTREL_CLASS(TOfficeHintWindow)
  public:
   explicit TOfficeHintWindow(TComponent* AOwner);
-  // Takes a copy of the hint control's Office hint (when it has a title or
-  // notes) and sizes the window to it; otherwise as a plain hint.
+  // Takes a copy of the hint control's Office hint (when the control is a
+  // live carrier and its hint has a title or notes) and sizes the window to
+  // it; otherwise as a plain hint.
   TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData) override;
   // The Office hint being shown; empty while a plain hint shows.
   TAdvHintInfo* Shown() const { return FShown; }
