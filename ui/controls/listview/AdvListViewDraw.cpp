@@ -36,6 +36,9 @@ void TAdvListView::CNMeasureItem(TMessage& Message) {
 void TAdvListView::CNDrawItem(TMessage& Message) {
   auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
   Message.Result = 1;
+  // A list being freed draws nothing: its canvas could not be given back
+  // safely after handlers that run on it.
+  if (IsDestroying()) return;
   FDrawCanvas->FreeHandle();
   TCanvasOnDC onDC(this, FDrawCanvas, dis->hDC);
   int index = static_cast<int>(dis->itemID);
