@@ -499,11 +499,14 @@ TEST_F(ListSelection, SelectionCallsLeaveAListFreedByOnSelectItemAlone) {
     lv->SetParent(Form);
     lv->SetBounds(0, 0, 300, 200);
     lv->SetViewStyle(TViewStyle::vsReport);
-    lv->SetMultiSelect(c.Way == TWay::SelectAll);
+    // Two selected rows in a list of several selections: the rest of the
+    // change has more rows to visit after the handler.
+    const bool multi = c.Way == TWay::SelectAll || c.Way == TWay::ClearSelection;
+    lv->SetMultiSelect(multi);
     lv->Columns()->Add()->SetWidth(100);
     for (int i = 0; i < 4; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
     lv->Items()->Item(1)->SetSelected(true);
-    if (c.Way == TWay::SelectAll) lv->Items()->Item(2)->SetSelected(true);
+    if (multi) lv->Items()->Item(2)->SetSelected(true);
     PumpFor(20);
     int calls = 0;
     lv->OnSelectItem = [lv, &calls](TObject*, TListItem*, bool) {
