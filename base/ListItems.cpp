@@ -278,8 +278,9 @@ void TListItem::SetSelected(bool Value) {
     // One selection at a time: the rows losing it report first. Their
     // handlers may take this row out.
     if (Value && !lv->MultiSelect()) {
+      const uint64_t changes = lv->FItems->Changes();
       lv->DeselectAllBut(Index());
-      if (lv->FItems->IndexOf(this) < 0) return;
+      if (lv->FItems->Changes() != changes && lv->FItems->IndexOf(this) < 0) return;
     }
     lv->SetItemStateBits(this, Value ? LVIS_SELECTED : 0, LVIS_SELECTED);
   });

@@ -10,6 +10,7 @@
 
 #include "base/ImgList.h"
 #include "base/ListView.h"
+#include "base/StdCtrls.h"
 #include "tests/controls/listview/ShownColumn.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -685,6 +686,59 @@ TEST_F(ListDrawing, AnOwnerDrawnRowsHandlerThatFreesTheListLeavesItsCanvasAlone)
             }),
             (TFreedAfter{1, 0, 0}));
   EXPECT_EQ(runs, 1);
+}
+
+// Editing a caption takes the focus first: the focus change's handlers
+// (OnExit of the control losing it, OnEnter of the list) and OnEditing may
+// free the list, and the edit then goes no further.
+TEST_F(ListSelection, EditCaptionLeavesAListFreedByTheFocusChangeAlone) {
+  enum class TWay { ListEnter, EditExit, Editing };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {{"the list's OnEnter", TWay::ListEnter},
+               {"the other control's OnExit", TWay::EditExit},
+               {"OnEditing", TWay::Editing}};
+  List->Hide();
+  Form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* lv = new TFreedKept<TListView>(Form);
+    lv->SetParent(Form);
+    lv->SetBounds(0, 0, 300, 200);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    lv->Columns()->Add()->SetWidth(100);
+    for (int i = 0; i < 3; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(0, 210, 100, 20);
+    PumpFor(20);
+    edit->SetFocus();
+    PumpFor(10);
+    int runs = 0;
+    auto freeOnce = [lv, &runs] {
+      if (runs++ == 0) lv->Free();
+    };
+    switch (c.Way) {
+      case TWay::ListEnter:
+        lv->OnEnter = [freeOnce](TObject*) { freeOnce(); };
+        break;
+      case TWay::EditExit:
+        edit->OnExit = [freeOnce](TObject*) { freeOnce(); };
+        break;
+      case TWay::Editing:
+        lv->OnEditing = [freeOnce](TObject*, TListItem*, bool&) { freeOnce(); };
+        break;
+    }
+    EXPECT_EQ(WatchFreed([&] {
+                lv->EditCaption(lv->Items()->Item(1));
+                PumpFor(20);
+              }),
+              (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(runs, 1);
+    edit->OnExit = nullptr;
+    edit->Free();
+  }
 }
 
 TEST_F(ListItems, StateImagesAndImageListsReachTheWindow) {
