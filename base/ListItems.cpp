@@ -168,10 +168,26 @@ void TListItem::Assign(TPersistent* Source) {
   }
   if (src == this) return;
   FCaption = src->FCaption;
-  FSubItems->BeginUpdate();
-  FSubItems->Assign(src->FSubItems);
-  for (int i = 0; i < src->FSubItems->Count(); ++i) FSubItems->SetImage(i, src->FSubItems->Image(i));
-  FSubItems->EndUpdate();
+  {
+    // The sub-items' update ends on every way out while this item lives: a
+    // handler run meanwhile may free the list, its items with it.
+    TCustomListView* lv = ListView();
+    TFreeWatch watch(lv);
+    FSubItems->BeginUpdate();
+    try {
+      FSubItems->Assign(src->FSubItems);
+      for (int i = 0; i < src->FSubItems->Count(); ++i) FSubItems->SetImage(i, src->FSubItems->Image(i));
+    } catch (...) {
+      if (!lv || !watch.Freed()) {
+        try {
+          FSubItems->EndUpdate();
+        } catch (...) {
+        }
+      }
+      throw;
+    }
+    FSubItems->EndUpdate();
+  }
   FData = src->FData;
   SetImageIndex(src->FImageIndex);
   SetIndent(src->FIndent);
@@ -239,7 +255,8 @@ bool TListItem::Checked() {
 void TListItem::SetChecked(bool Value) {
   FChecked = Value;
   TCustomListView* lv = ListView();
-  if (InWindow(this, lv)) lv->SetItemStateBits(this, INDEXTOSTATEIMAGEMASK(Value ? 2 : 1), LVIS_STATEIMAGEMASK);
+  if (InWindow(this, lv))
+    InOwnFrame(lv, [&] { lv->SetItemStateBits(this, INDEXTOSTATEIMAGEMASK(Value ? 2 : 1), LVIS_STATEIMAGEMASK); });
 }
 
 bool TListItem::Selected() {
@@ -255,9 +272,18 @@ void TListItem::SetSelected(bool Value) {
     FSelected = Value;
     return;
   }
-  // One selection at a time: the rows losing it report first.
-  if (Value && !lv->MultiSelect()) lv->DeselectAllBut(Index());
-  lv->SetItemStateBits(this, Value ? LVIS_SELECTED : 0, LVIS_SELECTED);
+  // The window tells the rows' selection changes (OnSelectItem) while it
+  // takes them: a handler that frees the list ends the change there.
+  InOwnFrame(lv, [&] {
+    // One selection at a time: the rows losing it report first. Their
+    // handlers may take this row out.
+    if (Value && !lv->MultiSelect()) {
+      const uint64_t changes = lv->FItems->Changes();
+      lv->DeselectAllBut(Index());
+      if (lv->FItems->Changes() != changes && lv->FItems->IndexOf(this) < 0) return;
+    }
+    lv->SetItemStateBits(this, Value ? LVIS_SELECTED : 0, LVIS_SELECTED);
+  });
 }
 
 bool TListItem::Focused() {
@@ -270,7 +296,10 @@ bool TListItem::Focused() {
 void TListItem::SetFocused(bool Value) {
   FFocused = Value;
   TCustomListView* lv = ListView();
-  if (InWindow(this, lv)) lv->SetItemStateBits(this, Value ? LVIS_FOCUSED : 0, LVIS_FOCUSED);
+  // The window's change of the row's state runs the list's handlers: a
+  // frame of the list, ended when one frees it.
+  if (InWindow(this, lv))
+    InOwnFrame(lv, [&] { lv->SetItemStateBits(this, Value ? LVIS_FOCUSED : 0, LVIS_FOCUSED); });
 }
 
 void TListItem::MakeVisible(bool PartialOK) {
@@ -318,21 +347,20 @@ void TListItems::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
+  // The update ends on every way out while the list lives (a handler may
+  // free it, these items with it).
   BeginUpdate();
-  try {
-    Clear();
-    for (TListItem* item : src->FItems) Add()->Assign(item);
-  } catch (const EControlFreed&) {
-    // A handler freed the list, these items with it.
-    throw;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  WithFinish(
+      FOwner,
+      [&] {
+        Clear();
+        for (TListItem* item : std::vector<TListItem*>(src->FItems.begin(), src->FItems.end())) Add()->Assign(item);
+      },
+      [this] { EndUpdate(); });
 }
 
 void TListItems::Renumber() {
+  ++FChanges;
   FFirstSlot = 0;
   for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->FSlot = static_cast<int64_t>(i);
 }
@@ -358,24 +386,35 @@ TListItem* TListItems::Insert(int Index) {
     for (int i = Index + 1; i < n; ++i) ++FItems[i]->FSlot;
   }
   item->FSlot = FFirstSlot + Index;
+  ++FChanges;
   if (FOwner->HandleAllocated()) FOwner->InsertItemWindow(item);
   return item;
 }
 
 void TListItems::Delete(int Index) {
   TListItem* item = Item(Index);
-  if (FOwner->HandleAllocated()) Send(FOwner->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(Index));
-  const int n = Count();
-  if (Index < n - 1 - Index) {
-    // Nearer the start: the items before it move one slot up.
-    ++FFirstSlot;
-    for (int i = 0; i < Index; ++i) ++FItems[i]->FSlot;
-  } else {
-    for (int i = Index + 1; i < n; ++i) --FItems[i]->FSlot;
-  }
-  FItems.erase(FItems.begin() + Index);
-  item->FOwner = nullptr;
-  item->Free();
+  TCustomListView* lv = FOwner;
+  // Taking a selected row out of the window tells the list that the row
+  // lost its selection (OnSelectItem): a handler that frees the list ends
+  // the deletion there, the items with it.
+  InOwnFrame(lv, [&] {
+    if (lv->HandleAllocated()) Send(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(Index));
+    // The handler may have moved the rows: the item goes from where it is.
+    const int at = Index < Count() && FItems[Index] == item ? Index : IndexOf(item);
+    if (at < 0) return;
+    const int n = Count();
+    if (at < n - 1 - at) {
+      // Nearer the start: the items before it move one slot up.
+      ++FFirstSlot;
+      for (int i = 0; i < at; ++i) ++FItems[i]->FSlot;
+    } else {
+      for (int i = at + 1; i < n; ++i) --FItems[i]->FSlot;
+    }
+    FItems.erase(FItems.begin() + at);
+    ++FChanges;
+    item->FOwner = nullptr;
+    item->Free();
+  });
 }
 
 void TListItems::Clear() {
@@ -385,6 +424,7 @@ void TListItems::Clear() {
   std::deque<TListItem*> items;
   items.swap(FItems);
   FFirstSlot = 0;
+  ++FChanges;
   for (TListItem* item : items) {
     item->FOwner = nullptr;
     item->Free();

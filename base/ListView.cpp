@@ -130,13 +130,12 @@ void TCustomListView::CreateWnd() {
 }
 
 void TCustomListView::RestoreWindowItems() {
-  FRestoring = true;
-  struct TReset {
-    bool& F;
-    ~TReset() { F = false; }
-  } reset{FRestoring};
-  Send(FHandle, LVM_SETITEMCOUNT, static_cast<WPARAM>(FItems->Count()));
-  for (TListItem* item : FItems->FItems) InsertItemWindow(item);
+  // The rows put back report no selection change; the flag goes back
+  // while the list lives.
+  WithFlagSet(this, FRestoring, [&] {
+    Send(FHandle, LVM_SETITEMCOUNT, static_cast<WPARAM>(FItems->Count()));
+    for (TListItem* item : FItems->FItems) InsertItemWindow(item);
+  });
 }
 
 void TCustomListView::SaveWindowState() {
@@ -408,9 +407,15 @@ void TCustomListView::SetItemIndex(int Value) {
     for (TListItem* item : FItems->FItems) item->FSelected = item->FFocused = item->Index() == Value;
     return;
   }
-  // The rows losing the selection report before the row gaining it.
-  DeselectAllBut(Value);
-  if (Value >= 0) SetItemStateBits(FItems->Item(Value), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  // The rows losing the selection report before the row gaining it, each
+  // through OnSelectItem while the window takes the change: a handler that
+  // frees the list ends the change there. One that takes rows out leaves
+  // the row at Value to be selected only while there is one.
+  InOwnFrame(this, [&] {
+    DeselectAllBut(Value);
+    if (Value >= 0 && Value < FItems->Count())
+      SetItemStateBits(FItems->Item(Value), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  });
 }
 
 void TCustomListView::DeselectAllBut(int Keep) {
@@ -472,7 +477,16 @@ void TCustomListView::ClearSelection() { SetItemIndex(-1); }
 
 void TCustomListView::SelectAll() {
   if (!FMultiSelect) return;
-  for (TListItem* item : std::vector<TListItem*>(FItems->FItems.begin(), FItems->FItems.end())) item->SetSelected(true);
+  // Each row's selection runs OnSelectItem: a handler that frees the list
+  // ends the loop, one that takes a row out leaves the rows still held.
+  InOwnFrame(this, [&] {
+    const uint64_t changes = FItems->FChanges;
+    std::vector<TListItem*> rows(FItems->FItems.begin(), FItems->FItems.end());
+    for (TListItem* item : rows) {
+      if (FItems->FChanges != changes && FItems->IndexOf(item) < 0) continue;
+      item->SetSelected(true);
+    }
+  });
 }
 
 void TCustomListView::Scroll(int DX, int DY) {
@@ -522,37 +536,89 @@ int CALLBACK RankCallback(LPARAM A, LPARAM B, LPARAM Ranks) {
 }
 }  // namespace
 
+namespace {
+// Ends a sort whose list a compare function freed (no resume point of ours
+// came after the free).
+struct TSortListFreed {};
+
+// A stable merge sort of Order by Less (taking two entries of Order), made
+// so that no answer of Less can lead it astray: each pass writes every
+// entry once into the other buffer, so the result is a permutation of
+// Order, and every read and write stays within the two buffers, whatever
+// Less answers (also answers that change for the same pair).
+template <class L>
+void MergeSortIndexes(std::vector<size_t>& Order, L&& Less) {
+  const size_t n = Order.size();
+  std::vector<size_t> merged(n);
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = Min(lo + width, n), hi = Min(lo + 2 * width, n);
+      size_t i = lo, j = mid, k = lo;
+      // An entry of the right run goes first only when it is less: equal
+      // rows keep their order.
+      while (i < mid && j < hi) merged[k++] = Less(Order[j], Order[i]) ? Order[j++] : Order[i++];
+      while (i < mid) merged[k++] = Order[i++];
+      while (j < hi) merged[k++] = Order[j++];
+    }
+    Order.swap(merged);
+  }
+}
+}  // namespace
+
 bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
   if (!Compare) return false;
-  bool sorted = false;
   // The comparison runs in our own code on a copy of the order, with or
   // without a window: the rows, their indexes and the window stay as they
   // are until every comparison is in, so a handler that raises ends the
   // sort with nothing moved, one that reads rows by index reads them in
-  // place, and one that frees the list ends the sort here.
-  InOwnFrame(this, [&] {
-    std::vector<TListItem*> order(FItems->FItems.begin(), FItems->FItems.end());
-    std::stable_sort(order.begin(), order.end(),
-                     [&](TListItem* a, TListItem* b) { return Compare(a, b, Data) < 0; });
+  // place, and one that frees the list ends the sort here. After each
+  // answer the sort makes sure that the list still holds the rows it
+  // sorts: a handler that put a row in or took one out (or sorted the list
+  // itself) ends the sort with every row where it was, each once.
+  const bool dying = IsDestroying();
+  return InOwnFrame(this, [&] {
+    const std::vector<TListItem*> rows(FItems->FItems.begin(), FItems->FItems.end());
+    const uint64_t changes = FItems->FChanges;
+    std::vector<size_t> order(rows.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    try {
+      MergeSortIndexes(order, [&](size_t a, size_t b) {
+        const int answer = Compare(rows[a], rows[b], Data);
+        // A plain function that freed the list (its memory stays while this
+        // frame names it): nothing of it is touched any more.
+        if (!dying && IsDestroying()) throw TSortListFreed();
+        if (FItems->FChanges != changes)
+          throw EListError(L"The rows of the list changed while it was sorted (a compare handler put a row in or "
+                           L"took one out): the sort ended, the rows stay in their order");
+        return answer < 0;
+      });
+    } catch (const TSortListFreed&) {
+      return;
+    }
     if (FHandle) {
       std::vector<int> ranks(order.size());
-      for (size_t k = 0; k < order.size(); ++k) ranks[static_cast<size_t>(order[k]->Index())] = static_cast<int>(k);
+      for (size_t k = 0; k < order.size(); ++k) ranks[order[k]] = static_cast<int>(k);
       Send(FHandle, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&ranks), reinterpret_cast<LPARAM>(&RankCallback));
       InvalidateRect(FHandle, nullptr, TRUE);
     }
-    FItems->FItems.assign(order.begin(), order.end());
+    for (size_t k = 0; k < order.size(); ++k) FItems->FItems[k] = rows[order[k]];
     FItems->Renumber();
-    sorted = true;
   });
-  return sorted;
 }
 
 void TCustomListView::Clear() { FItems->Clear(); }
 
 void TCustomListView::EditCaption(TListItem* Item) {
   if (!Item || !FHandle) return;
-  if (GetFocus() != FHandle) ::SetFocus(FHandle);
-  Send(FHandle, LVM_EDITLABELW, static_cast<WPARAM>(Item->Index()));
+  // The focus change (OnExit, OnEnter) and OnEditing may free the list: its
+  // code ends there.
+  InOwnFrame(this, [&] {
+    if (GetFocus() != FHandle) {
+      ::SetFocus(FHandle);
+      dispatch_frames::Resume();
+    }
+    if (FHandle && FItems->IndexOf(Item) >= 0) Send(FHandle, LVM_EDITLABELW, static_cast<WPARAM>(Item->Index()));
+  });
 }
 
 bool TCustomListView::IsEditing() { return FHandle && Send(FHandle, LVM_GETEDITCONTROL) != 0; }
@@ -598,7 +664,9 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
   if (stage == CDDS_PREPAINT) return IsCustomDrawn() ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
   if (stage != CDDS_ITEMPREPAINT || !IsCustomDrawn()) return CDRF_DODEFAULT;
   TListItem* item = ItemFromNotify(static_cast<int>(Draw->nmcd.dwItemSpec), Draw->nmcd.lItemlParam);
-  if (!item) return CDRF_DODEFAULT;
+  // A list being freed is drawn as the platform draws it, its canvas left
+  // alone.
+  if (!item || IsDestroying()) return CDRF_DODEFAULT;
   using C = TCustomDrawStateItem;
   TCustomDrawState state;
   UINT s = Draw->nmcd.uItemState;
@@ -718,17 +786,15 @@ void TCustomListView::CNNotify(TMessage& Message) {
 void TCustomListView::CNDrawItem(TMessage& Message) {
   auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
   Message.Result = 1;
+  // A list being freed draws nothing: its canvas could not be given back
+  // safely after handlers that run on it.
+  if (IsDestroying()) return;
   TListItem* item = ItemFromNotify(static_cast<int>(dis->itemID), static_cast<LPARAM>(dis->itemData));
-  FCanvas->Lock();
   FCanvas->FreeHandle();
-  FCanvas->SetHandle(dis->hDC);
-  struct TRelease {
-    TCanvas* c;
-    ~TRelease() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  } release{FCanvas};
+  // The canvas is on the row's DC for the time of the drawing and let go
+  // of on every way out, unless the handler freed the list (and the canvas
+  // with it).
+  TCanvasOnDC onDC(this, FCanvas, dis->hDC);
   FCanvas->Font()->Assign(FFont);
   FCanvas->Brush()->SetColor(FColor);
   if (item)

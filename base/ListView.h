@@ -189,6 +189,11 @@ class TListItems : public TPersistent {
   int IndexOf(const TListItem* Value) const;
   TCustomListView* Owner() const { return FOwner; }
 
+  // Counts every change of which rows the list holds or of their order
+  // (a row put in or taken out, a clear, a sort): a sort under way sees
+  // whether its compare handler changed the rows.
+  uint64_t Changes() const { return FChanges; }
+
   // Counted: the window stops redrawing until the last EndUpdate.
   void BeginUpdate();
   void EndUpdate();
@@ -208,6 +213,7 @@ class TListItems : public TPersistent {
   std::deque<TListItem*> FItems;
   int64_t FFirstSlot = 0;
   int FUpdateCount = 0;
+  uint64_t FChanges = 0;
 };
 
 using TLVAdvancedCustomDrawItemEvent = TEvent<void(TCustomListView* Sender, TListItem* Item,
@@ -289,9 +295,14 @@ class TCustomListView : public TWinControl {
   void SetColumnOrder(const std::vector<int>& Order);
 
   // Sorts the rows by Compare, which gets the items; the window takes the
-  // new order once every comparison is in. A raising Compare leaves every
-  // row where it was and passes its exception on. False when Compare freed
-  // the list.
+  // new order once every comparison is in. Only the sign of Compare's
+  // answers is read, and whatever they are (even answers that change for
+  // the same pair) Compare is only ever handed rows of the list and the
+  // order stays a permutation of the rows. A raising Compare leaves every
+  // row where it was and passes its exception on; one that puts rows in,
+  // takes them out or sorts them ends the sort with EListError, every row
+  // where it was and each once. False when Compare freed the list (then
+  // nothing of it is touched).
   bool CustomSort(const TLVCompare& Compare, LPARAM Data);
   // Removes every item.
   virtual void Clear();

@@ -9,8 +9,10 @@
 namespace listview_detail {
 
 // A send to the list's window: the window runs our handlers (a selection's
-// OnSelectItem, OnEditing), so the send is a resume point: the list's code
-// that made it goes no further when a handler freed the list.
+// OnSelectItem, OnEditing), so the send is a resume point. It ends only a
+// frame that names the list (the list's message handling, or a method of
+// its own run through InOwnFrame): a method that the program may call and
+// that goes on after a send that runs handlers runs as such a frame.
 inline LRESULT Send(HWND h, UINT Msg, WPARAM W = 0, LPARAM L = 0) {
   LRESULT result = SendMessageW(h, Msg, W, L);
   dispatch_frames::Resume();

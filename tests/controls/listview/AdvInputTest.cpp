@@ -8,6 +8,7 @@
 #include "base/ImgList.h"
 #include "base/Hints.h"
 #include "base/Shell.h"
+#include "base/StdCtrls.h"
 #include "tests/controls/listview/AdvListViewTest.h"
 #include "tests/support/FreedMemory.h"
 #include "ui/draw/PictureContainer.h"
@@ -1033,4 +1034,96 @@ TEST_F(AdvInput, ACanvasInUseIsLeftAloneWhenItsListIsFreed) {
     EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
     ReleaseFreedKept();
   }
+}
+
+// The program's calls of the list's methods that run handlers and go on:
+// a handler that frees the list there leaves the rest of the call alone,
+// nothing of the list touched afterwards.
+TEST_F(AdvInput, TheProgramsCallsLeaveAListFreedByTheirHandlersAlone) {
+  enum class TWay {
+    SelectItem, CutSelection, MoveItem, StartEditOnEnter, StartEditOnExit, SortCompare, CellHint, SaveToFile, SaveToCSV
+  };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {{"SelectItem, OnSelectItem", TWay::SelectItem},
+               {"CutSelectionToClipboard, OnSelectItem", TWay::CutSelection},
+               {"MoveItem, OnSelectItem of the moved row", TWay::MoveItem},
+               {"StartEdit, the list's OnEnter", TWay::StartEditOnEnter},
+               {"StartEdit, another control's OnExit", TWay::StartEditOnExit},
+               {"SortCompare, OnGetFormat", TWay::SortCompare},
+               {"BuildCellHint, OnInfoTip", TWay::CellHint},
+               {"SaveToFile, OnSaveValue", TWay::SaveToFile},
+               {"SaveToCSV, OnSaveValue", TWay::SaveToCSV}};
+  wchar_t dir[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  String file = String(dir) + L"freedsave.lst";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvListView* list = KeptRowsList(Form, List);
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(0, 290, 100, 20);
+    list->Items()->Item(1)->SetSelected(true);
+    PumpFor(20);
+    int runs = 0;
+    auto freeOnce = [list, &runs] {
+      if (runs++ == 0) list->Free();
+    };
+    TFreedAfter freed = WatchFreed([&] {
+      switch (c.Way) {
+        case TWay::SelectItem:
+          list->OnSelectItem = [freeOnce](TObject*, TListItem*, bool) { freeOnce(); };
+          list->SelectItem(2);
+          break;
+        case TWay::CutSelection:
+          list->OnSelectItem = [freeOnce](TObject*, TListItem*, bool) { freeOnce(); };
+          list->CutSelectionToClipboard();
+          break;
+        case TWay::MoveItem:
+          list->OnSelectItem = [freeOnce](TObject*, TListItem*, bool Selected) {
+            if (Selected) freeOnce();
+          };
+          list->MoveItem(1, 3);
+          break;
+        case TWay::StartEditOnEnter:
+        case TWay::StartEditOnExit:
+          edit->SetFocus();
+          PumpFor(10);
+          list->SetSubItemEdit(true);
+          if (c.Way == TWay::StartEditOnEnter)
+            list->OnEnter = [freeOnce](TObject*) { freeOnce(); };
+          else
+            edit->OnExit = [freeOnce](TObject*) { freeOnce(); };
+          list->StartEdit(1, 0);
+          break;
+        case TWay::SortCompare:
+          list->OnGetFormat = [freeOnce](TObject*, int, TSortStyle&, String&, String&) { freeOnce(); };
+          list->SortCompare(list->Items()->Item(0), list->Items()->Item(1));
+          break;
+        case TWay::CellHint: {
+          list->SetAutoHint(true);
+          list->OnInfoTip = [freeOnce](TObject*, TListItem*, String&) { freeOnce(); };
+          TRect r = list->GetItemRect(0, 0);
+          TPoint pos;
+          list->BuildCellHint(TPoint(r.left + 4, (r.top + r.bottom) / 2), pos);
+          break;
+        }
+        case TWay::SaveToFile:
+          list->OnSaveValue = [freeOnce](TObject*, int, int, String&) { freeOnce(); };
+          list->SaveToFile(file);
+          break;
+        case TWay::SaveToCSV:
+          list->OnSaveValue = [freeOnce](TObject*, int, int, String&) { freeOnce(); };
+          list->SaveToCSV(file);
+          break;
+      }
+      PumpFor(30);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+    ReleaseFreedKept();
+    edit->Free();
+  }
+  DeleteFileW(file.c_str());
 }

@@ -6,6 +6,8 @@
 #include "base/Printers.h"
 #include "tests/controls/listview/AdvListViewTest.h"
 #include "tests/controls/listview/PrintRecorder.h"
+#include "tests/support/FreedMemory.h"
+#include "ui/draw/PictureContainer.h"
 
 namespace {
 
@@ -261,6 +263,75 @@ TEST_F(AdvPrint, RichCellsPrintInTheRoomOfTheirText) {
   EXPECT_EQ(ranges[0].hdc, Pages->Pages[0]->Canvas()->Handle());
   // Its page is the cell: the column's width and gap, in twips.
   EXPECT_NEAR(ranges[0].rc.right - ranges[0].rc.left, (plain + 20) * 1440.0 / 254, 30);
+}
+
+// The print handlers run while the list lays its pages out: one that frees
+// the list ends the print or the preview there (the job given up), nothing
+// of the list touched afterwards.
+TEST_F(AdvPrint, AHandlerThatFreesTheListEndsThePrintThere) {
+  enum class THandler { FitToPage, ColumnWidth, Page, NewPage, CellProps };
+  struct Case {
+    const char* Name;
+    THandler Handler;
+  } cases[] = {{"OnFitToPage", THandler::FitToPage},
+               {"OnPrintSetColumnWidth", THandler::ColumnWidth},
+               {"OnPrintPage", THandler::Page},
+               {"OnPrintNewPage", THandler::NewPage},
+               {"OnDrawItemProp", THandler::CellProps}};
+  List->Hide();
+  for (const Case& c : cases) {
+    for (bool preview : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (preview ? ", preview" : ", print"));
+      auto* list = new TFreedKept<TAdvListView>(Form);
+      list->SetParent(Form);
+      list->SetViewStyle(TViewStyle::vsReport);
+      for (int k = 0; k < 2; ++k) list->Columns()->Add()->SetCaption(L"col" + std::to_wstring(k));
+      for (int r = 0; r < 30; ++r) {
+        TListItem* item = list->Items()->Add();
+        item->SetCaption(L"r" + std::to_wstring(r));
+        item->SubItems()->Add(L"v");
+      }
+      list->PrintSettings()->SetFitToPage(TFitToPage::fpCustom);
+      int runs = 0;
+      auto freeOnce = [list, &runs] {
+        if (runs++ == 0) list->Free();
+      };
+      switch (c.Handler) {
+        case THandler::FitToPage:
+          list->OnFitToPage = [freeOnce](TObject*, double&, bool&) { freeOnce(); };
+          break;
+        case THandler::ColumnWidth:
+          list->OnPrintSetColumnWidth = [freeOnce](TObject*, int, int&) { freeOnce(); };
+          break;
+        case THandler::Page:
+          list->OnPrintPage = [freeOnce](TObject*, TCanvas*, int, int, int) { freeOnce(); };
+          break;
+        case THandler::NewPage:
+          list->OnPrintNewPage = [freeOnce](TObject*, int, bool&) { freeOnce(); };
+          break;
+        case THandler::CellProps:
+          list->OnDrawItemProp = [freeOnce](TObject*, int, int, TOwnerDrawState, TBrush*, TFont*, const String&) {
+            freeOnce();
+          };
+          break;
+      }
+      auto* page = new TBitmap(265, 400);
+      EXPECT_EQ(WatchFreed([&] {
+                  if (preview)
+                    list->Preview(page->Canvas(), TRect(0, 0, 265, 400));
+                  else
+                    list->Print();
+                }),
+                (TFreedAfter{1, 0, 0}));
+      page->Free();
+      EXPECT_EQ(runs, 1);
+      if (!preview) {
+        EXPECT_TRUE(Pages->Aborted);
+        EXPECT_FALSE(Pages->Ended);
+      }
+      EXPECT_FALSE(Printer()->Printing());
+    }
+  }
 }
 
 TEST(AdvPrintDevice, WithoutAPrinterPrintingStopsAtTheStart) {

@@ -1,5 +1,7 @@
 // Sorting: the comparison by style, on tables of pairs, and the sort column,
 // direction and header clicks.
+#include <algorithm>
+
 #include "base/FormatSettings.h"
 #include "tests/controls/listview/AdvListViewTest.h"
 
@@ -280,6 +282,80 @@ TEST_F(AdvSortRows, ARawHandlerReadsTheRowsInPlaceAndSortsAlikeWithOrWithoutAWin
   std::vector<String> expected{L"r3", L"r6", L"r1", L"r5", L"r7", L"r0", L"r4", L"r2"};
   EXPECT_EQ(results[0], expected);
   EXPECT_EQ(results[1], expected);
+}
+
+// The list's own compare handlers (OnCustomCompare, OnRawCompare) are
+// trusted no more than any compare: answers that change for the same pair
+// still leave every row once; one that takes a row out or puts one in ends
+// the sort with an exception, every row once. Several sizes, with and
+// without a window.
+TEST_F(AdvSort, CompareHandlersThatMisbehaveLeaveEveryRowOnce) {
+  enum class TKind { Flips, Deletes, Adds };
+  struct Case {
+    const char* Name;
+    TKind Kind;
+    TSortStyle Style;
+  } cases[] = {{"custom answers that change", TKind::Flips, TSortStyle::ssCustom},
+               {"raw answers that change", TKind::Flips, TSortStyle::ssRaw},
+               {"custom deletes a row", TKind::Deletes, TSortStyle::ssCustom},
+               {"raw deletes a row", TKind::Deletes, TSortStyle::ssRaw},
+               {"custom adds a row", TKind::Adds, TSortStyle::ssCustom}};
+  for (const Case& c : cases) {
+    for (int n : {2, 7, 33, 200}) {
+      for (bool window : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(n) + " rows, " + (window ? "window" : "no window"));
+        auto* list = new TAdvListView(Form);
+        list->SetViewStyle(TViewStyle::vsReport);
+        list->Columns()->Add();
+        list->Columns()->Add();
+        if (window) {
+          list->SetParent(Form);
+          list->Handle();
+        }
+        for (int i = 0; i < n; ++i) {
+          TListItem* item = list->Items()->Add();
+          item->SetCaption(L"r" + IntToStr(i));
+          item->SubItems()->Add(IntToStr(i % 5));
+        }
+        list->OnGetFormat = [&c](TObject*, int, TSortStyle& S, String&, String&) { S = c.Style; };
+        int calls = 0;
+        uint32_t seed = 777u + static_cast<uint32_t>(n);
+        auto answer = [&](int& res) {
+          ++calls;
+          switch (c.Kind) {
+            case TKind::Flips:
+              seed = seed * 1103515245u + 12345u;
+              res = (seed >> 16) & 1 ? 1 : -1;
+              break;
+            case TKind::Deletes:
+              if (calls == 1) list->Items()->Delete(list->Items()->Count() - 1);
+              res = 1;
+              break;
+            case TKind::Adds:
+              if (calls == 1) list->Items()->Add()->SetCaption(L"added");
+              res = -1;
+              break;
+          }
+        };
+        list->OnCustomCompare = [&](TObject*, int, const String&, const String&, int& res) { answer(res); };
+        list->OnRawCompare = [&](TObject*, int, int, int, int& res) { answer(res); };
+        int expected = n + (c.Kind == TKind::Adds ? 1 : c.Kind == TKind::Deletes ? -1 : 0);
+        if (c.Kind == TKind::Flips)
+          list->SetSortColumn(1);
+        else
+          EXPECT_THROW(list->SetSortColumn(1), EListError);
+        std::vector<String> captions;
+        for (int i = 0; i < list->Items()->Count(); ++i) captions.push_back(list->Items()->Item(i)->Caption());
+        ASSERT_EQ(static_cast<int>(captions.size()), expected);
+        std::sort(captions.begin(), captions.end());
+        EXPECT_EQ(std::adjacent_find(captions.begin(), captions.end()), captions.end()) << "a row twice";
+        if (window) {
+          EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0), expected);
+        }
+        list->Free();
+      }
+    }
+  }
 }
 
 TEST_F(AdvSortRows, AHandlerThatFreesTheListEndsTheSortThere) {

@@ -10,6 +10,7 @@
 
 #include "base/ImgList.h"
 #include "base/ListView.h"
+#include "base/StdCtrls.h"
 #include "tests/controls/listview/ShownColumn.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -341,6 +342,205 @@ TEST_F(ListItems, CustomSortOrdersTheWindowAndTheItemsAlike) {
   EXPECT_EQ(List->Items()->Count(), 3);
 }
 
+// Whatever a compare handler does, the sort hands it only rows of the list
+// and leaves every row in the list once, the window showing the same rows:
+// answers that change for the same pair still give a permutation of the
+// rows; a handler that takes a row out or puts one in ends the sort with
+// an exception, the rows in their order. Lists of several sizes, with and
+// without a window.
+TEST_F(ListItems, TheSortStaysWithinItsRowsWhateverTheCompareHandlerDoes) {
+  enum class TKind { Flips, Deletes, Adds };
+  struct Case {
+    const char* Name;
+    TKind Kind;
+  } cases[] = {{"answers that change", TKind::Flips}, {"deletes a row", TKind::Deletes}, {"adds a row", TKind::Adds}};
+  for (const Case& c : cases) {
+    for (int n : {2, 7, 33, 200}) {
+      for (bool window : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(n) + " rows, " + (window ? "window" : "no window"));
+        auto* lv = new TListView(Form);
+        lv->SetViewStyle(TViewStyle::vsReport);
+        lv->Columns()->Add()->SetWidth(80);
+        if (window) {
+          lv->SetParent(Form);
+          lv->SetBounds(0, 0, 300, 200);
+          lv->Handle();
+        }
+        std::vector<TListItem*> live;
+        for (int i = 0; i < n; ++i) {
+          TListItem* item = lv->Items()->Add();
+          item->SetCaption(L"r" + IntToStr(i));
+          live.push_back(item);
+        }
+        ASSERT_EQ(lv->HandleAllocated(), window);
+        auto isLive = [&](TListItem* p) { return std::find(live.begin(), live.end(), p) != live.end(); };
+        int calls = 0, strangers = 0;
+        uint32_t seed = 12345u + static_cast<uint32_t>(n);
+        auto compare = [&](TListItem* a, TListItem* b, LPARAM) -> int {
+          // Only the pointers are looked at: one that is no row is counted.
+          if (!isLive(a) || !isLive(b)) {
+            ++strangers;
+            return 0;
+          }
+          ++calls;
+          switch (c.Kind) {
+            case TKind::Flips:
+              seed = seed * 1103515245u + 12345u;
+              return (seed >> 16) & 1 ? 1 : -1;
+            case TKind::Deletes:
+              if (calls == 1) {
+                TListItem* last = lv->Items()->Item(lv->Items()->Count() - 1);
+                live.erase(std::find(live.begin(), live.end(), last));
+                lv->Items()->Delete(lv->Items()->Count() - 1);
+              }
+              return 1;
+            case TKind::Adds:
+              if (calls == 1) {
+                TListItem* added = lv->Items()->Add();
+                added->SetCaption(L"added");
+                live.push_back(added);
+              }
+              return -1;
+          }
+          return 0;
+        };
+        if (c.Kind == TKind::Flips) {
+          EXPECT_TRUE(lv->CustomSort(compare, 0));
+        } else {
+          EXPECT_THROW(lv->CustomSort(compare, 0), EListError);
+          EXPECT_EQ(calls, 1);
+        }
+        EXPECT_EQ(strangers, 0);
+        // Each row once, and the window's rows are the items.
+        TListItems* items = lv->Items();
+        ASSERT_EQ(items->Count(), static_cast<int>(live.size()));
+        std::vector<TListItem*> held;
+        for (int i = 0; i < items->Count(); ++i) {
+          held.push_back(items->Item(i));
+          EXPECT_EQ(items->Item(i)->Index(), i);
+        }
+        std::vector<TListItem*> sortedHeld = held, sortedLive = live;
+        std::sort(sortedHeld.begin(), sortedHeld.end());
+        std::sort(sortedLive.begin(), sortedLive.end());
+        EXPECT_EQ(sortedHeld, sortedLive);
+        if (c.Kind != TKind::Flips) {
+          // The rows stay in their order.
+          for (int i = 0; i + 1 < items->Count() && i < n - 1; ++i)
+            EXPECT_EQ(items->Item(i)->Caption(), L"r" + IntToStr(i));
+        }
+        if (window) {
+          ASSERT_EQ(SendMessageW(lv->Handle(), LVM_GETITEMCOUNT, 0, 0), items->Count());
+          for (int i = 0; i < items->Count(); ++i) {
+            LVITEMW it{};
+            it.mask = LVIF_PARAM;
+            it.iItem = i;
+            SendMessageW(lv->Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+            EXPECT_EQ(reinterpret_cast<TListItem*>(it.lParam), items->Item(i)) << "window row " << i;
+          }
+        }
+        lv->Free();
+      }
+    }
+  }
+}
+
+// A plain compare function (no event of the list) that frees the list ends
+// the sort there: no comparison after it, and nothing of the list touched.
+TEST_F(ListItems, ACompareFunctionThatFreesTheListEndsTheSort) {
+  for (bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window" : "no window");
+    auto* lv = new TFreedKept<TListView>(Form);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    lv->Columns()->Add()->SetWidth(80);
+    if (window) {
+      lv->SetParent(Form);
+      lv->Handle();
+    }
+    for (int i = 0; i < 20; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    int afterFree = 0;
+    bool freed = false, sorted = true;
+    EXPECT_EQ(WatchFreed([&] {
+                sorted = lv->CustomSort(
+                    [&](TListItem*, TListItem*, LPARAM) {
+                      if (freed) {
+                        ++afterFree;
+                        return 0;
+                      }
+                      freed = true;
+                      lv->Free();
+                      return 1;
+                    },
+                    0);
+              }),
+              (TFreedAfter{1, 0, 0}));
+    EXPECT_FALSE(sorted);
+    EXPECT_EQ(afterFree, 0);
+  }
+}
+
+// The program's calls that change the selection run OnSelectItem while the
+// window takes the change: a handler that frees the list there leaves the
+// rest of the call alone, nothing of the list touched afterwards.
+TEST_F(ListSelection, SelectionCallsLeaveAListFreedByOnSelectItemAlone) {
+  enum class TWay { ItemIndex, SelectAll, SetSelected, DeleteSelected, ClearSelection, Selected };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {{"SetItemIndex", TWay::ItemIndex},
+               {"SelectAll", TWay::SelectAll},
+               {"TListItem::SetSelected", TWay::SetSelected},
+               {"Items()->Delete of the selected row", TWay::DeleteSelected},
+               {"ClearSelection", TWay::ClearSelection},
+               {"SetSelected(item)", TWay::Selected}};
+  List->Hide();
+  Form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* lv = new TFreedKept<TListView>(Form);
+    lv->SetParent(Form);
+    lv->SetBounds(0, 0, 300, 200);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    // Two selected rows in a list of several selections: the rest of the
+    // change has more rows to visit after the handler.
+    const bool multi = c.Way == TWay::SelectAll || c.Way == TWay::ClearSelection;
+    lv->SetMultiSelect(multi);
+    lv->Columns()->Add()->SetWidth(100);
+    for (int i = 0; i < 4; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    lv->Items()->Item(1)->SetSelected(true);
+    if (multi) lv->Items()->Item(2)->SetSelected(true);
+    PumpFor(20);
+    int calls = 0;
+    lv->OnSelectItem = [lv, &calls](TObject*, TListItem*, bool) {
+      if (calls++ == 0) lv->Free();
+    };
+    EXPECT_EQ(WatchFreed([&] {
+                switch (c.Way) {
+                  case TWay::ItemIndex:
+                    lv->SetItemIndex(3);
+                    break;
+                  case TWay::SelectAll:
+                    lv->SelectAll();
+                    break;
+                  case TWay::SetSelected:
+                    lv->Items()->Item(3)->SetSelected(true);
+                    break;
+                  case TWay::DeleteSelected:
+                    lv->Items()->Delete(1);
+                    break;
+                  case TWay::ClearSelection:
+                    lv->ClearSelection();
+                    break;
+                  case TWay::Selected:
+                    lv->SetSelected(lv->Items()->Item(2));
+                    break;
+                }
+                PumpFor(20);
+              }),
+              (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(calls, 1);
+  }
+}
+
 // Items come and go at the top, at the end and in the middle, are sorted,
 // emptied and filled again, without a window and with one: each item's
 // index is its place in the list, the window's row at that index shows it,
@@ -461,6 +661,84 @@ TEST_F(ListDrawing, OwnerDrawnRowsAreDrawnByTheHandler) {
   EXPECT_EQ(PixelAt(bmp, 50, (r1.top + r1.bottom) / 2), clRed);
   EXPECT_EQ(PixelAt(bmp, 50, (r2.top + r2.bottom) / 2), clBlue);
   bmp->Free();
+}
+
+// An owner-drawn row's handler that frees the list leaves the list's canvas
+// alone as the drawing unwinds (the canvas goes with the list).
+TEST_F(ListDrawing, AnOwnerDrawnRowsHandlerThatFreesTheListLeavesItsCanvasAlone) {
+  List->Hide();
+  Form->Show();
+  auto* lv = new TFreedKept<TListView>(Form);
+  lv->SetParent(Form);
+  lv->SetBounds(0, 0, 300, 200);
+  lv->SetViewStyle(TViewStyle::vsReport);
+  lv->Columns()->Add()->SetWidth(100);
+  for (int i = 0; i < 3; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+  lv->SetOwnerDraw(true);
+  PumpFor(20);
+  int runs = 0;
+  lv->OnDrawItem = [lv, &runs](TCustomListView*, TListItem*, const TRect&, TOwnerDrawState) {
+    if (runs++ == 0) lv->Free();
+  };
+  EXPECT_EQ(WatchFreed([&] {
+              lv->Invalidate();
+              PumpFor(50);
+            }),
+            (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(runs, 1);
+}
+
+// Editing a caption takes the focus first: the focus change's handlers
+// (OnExit of the control losing it, OnEnter of the list) and OnEditing may
+// free the list, and the edit then goes no further.
+TEST_F(ListSelection, EditCaptionLeavesAListFreedByTheFocusChangeAlone) {
+  enum class TWay { ListEnter, EditExit, Editing };
+  struct Case {
+    const char* Name;
+    TWay Way;
+  } cases[] = {{"the list's OnEnter", TWay::ListEnter},
+               {"the other control's OnExit", TWay::EditExit},
+               {"OnEditing", TWay::Editing}};
+  List->Hide();
+  Form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* lv = new TFreedKept<TListView>(Form);
+    lv->SetParent(Form);
+    lv->SetBounds(0, 0, 300, 200);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    lv->Columns()->Add()->SetWidth(100);
+    for (int i = 0; i < 3; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(0, 210, 100, 20);
+    PumpFor(20);
+    edit->SetFocus();
+    PumpFor(10);
+    int runs = 0;
+    auto freeOnce = [lv, &runs] {
+      if (runs++ == 0) lv->Free();
+    };
+    switch (c.Way) {
+      case TWay::ListEnter:
+        lv->OnEnter = [freeOnce](TObject*) { freeOnce(); };
+        break;
+      case TWay::EditExit:
+        edit->OnExit = [freeOnce](TObject*) { freeOnce(); };
+        break;
+      case TWay::Editing:
+        lv->OnEditing = [freeOnce](TObject*, TListItem*, bool&) { freeOnce(); };
+        break;
+    }
+    EXPECT_EQ(WatchFreed([&] {
+                lv->EditCaption(lv->Items()->Item(1));
+                PumpFor(20);
+              }),
+              (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(runs, 1);
+    edit->OnExit = nullptr;
+    edit->Free();
+  }
 }
 
 TEST_F(ListItems, StateImagesAndImageListsReachTheWindow) {

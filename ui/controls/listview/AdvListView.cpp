@@ -45,16 +45,26 @@ int TAdvListView::ComCtrlVersion() const {
 TProgressSettings::TProgressSettings() = default;
 
 void TProgressSettings::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TProgressSettings::Assign(TPersistent* Source) {
   if (auto* p = dynamic_cast<TProgressSettings*>(Source)) {
-    SetColorTo(p->FColorTo);
-    SetFontColorTo(p->FFontColorTo);
-    SetColorFrom(p->FColorFrom);
-    SetFontColorFrom(p->FFontColorFrom);
-    SetShowValue(p->FShowValue);
+    // Each setter tells OnChange as its last act: a handler that frees these
+    // settings (their list with them) ends the copy there.
+    const TColor colorTo = p->FColorTo, fontColorTo = p->FFontColorTo, colorFrom = p->FColorFrom,
+                 fontColorFrom = p->FFontColorFrom;
+    const bool showValue = p->FShowValue;
+    std::weak_ptr<const bool> alive = FAlive;
+    SetColorTo(colorTo);
+    if (alive.expired()) return;
+    SetFontColorTo(fontColorTo);
+    if (alive.expired()) return;
+    SetColorFrom(colorFrom);
+    if (alive.expired()) return;
+    SetFontColorFrom(fontColorFrom);
+    if (alive.expired()) return;
+    SetShowValue(showValue);
     return;
   }
   TPersistent::Assign(Source);
@@ -423,39 +433,32 @@ void TAdvListView::Clear() {
 }
 
 void TAdvListView::ClearInit(int r, int c) {
+  // Each update ends on every way out while the list lives.
   Items()->BeginUpdate();
-  try {
-    Items()->Clear();
-    // The columns in one bracket: each one alone would lay out every row and
-    // column again.
-    Columns()->BeginUpdate();
-    try {
-      while (Columns()->Count() < c) Columns()->Add();
-      for (int k = 0; k < c; ++k) Columns()->Items(k)->SetCaption(String());
-    } catch (const EControlFreed&) {
-      // The control is gone: nothing of it is touched.
-      throw;
-    } catch (...) {
-      Columns()->EndUpdate();
-      throw;
-    }
-    Columns()->EndUpdate();
-    for (int i = 0; i < r; ++i) {
-      TListItem* item = Items()->Add();
-      item->SetImageIndex(-1);
-      for (int k = 0; k < c; ++k) {
-        item->SubItems()->Add(String());
-        item->SetSubItemImages(k, -1);
-      }
-    }
-  } catch (const EControlFreed&) {
-    // The control is gone: nothing of it is touched.
-    throw;
-  } catch (...) {
-    Items()->EndUpdate();
-    throw;
-  }
-  Items()->EndUpdate();
+  WithFinish(
+      this,
+      [&] {
+        Items()->Clear();
+        // The columns in one bracket: each one alone would lay out every
+        // row and column again.
+        Columns()->BeginUpdate();
+        WithFinish(
+            this,
+            [&] {
+              while (Columns()->Count() < c) Columns()->Add();
+              for (int k = 0; k < c; ++k) Columns()->Items(k)->SetCaption(String());
+            },
+            [this] { Columns()->EndUpdate(); });
+        for (int i = 0; i < r; ++i) {
+          TListItem* item = Items()->Add();
+          item->SetImageIndex(-1);
+          for (int k = 0; k < c; ++k) {
+            item->SubItems()->Add(String());
+            item->SetSubItemImages(k, -1);
+          }
+        }
+      },
+      [this] { Items()->EndUpdate(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -536,10 +539,10 @@ void TAdvListView::SetColumnIndex(int Value) {
   FColumnIndex = Value;
   // Selected again, the row is drawn again with its new current cell.
   if (TListItem* item = Selected()) {
-    FBlockSelection = true;
-    item->SetSelected(false);
-    item->SetSelected(true);
-    FBlockSelection = false;
+    WithFlagSet(this, FBlockSelection, [&] {
+      item->SetSelected(false);
+      item->SetSelected(true);
+    });
   }
 }
 
@@ -754,17 +757,30 @@ void TAdvListView::CutToClipboard() {
 }
 
 void TAdvListView::CutSelectionToClipboard() {
-  TListItem* sel = Selected();
-  if ((FSubItemSelect || FSubItemEdit) && sel) {
+  // A selected row taken out of the window tells that it lost its
+  // selection (OnSelectItem): a handler that frees the list ends the cut
+  // there, and the update ends on every way out while the list lives.
+  InOwnFrame(this, [&] {
+    TListItem* sel = Selected();
+    if ((FSubItemSelect || FSubItemEdit) && sel) {
+      CopyText(true);
+      SetTextAtColRow(FColumnIndex < 1 ? 0 : FColumnIndex, sel->Index(), String());
+      return;
+    }
     CopyText(true);
-    SetTextAtColRow(FColumnIndex < 1 ? 0 : FColumnIndex, sel->Index(), String());
-    return;
-  }
-  CopyText(true);
-  Items()->BeginUpdate();
-  for (int i = Items()->Count() - 1; i >= 0; --i)
-    if (Items()->Item(i)->Selected()) Items()->Delete(i);
-  Items()->EndUpdate();
+    Items()->BeginUpdate();
+    WithFinish(
+        this,
+        [&] {
+          // A handler may take rows out too: the index stays within the
+          // rows there are.
+          for (int i = Items()->Count() - 1; i >= 0; --i) {
+            if (i >= Items()->Count()) continue;
+            if (Items()->Item(i)->Selected()) Items()->Delete(i);
+          }
+        },
+        [this] { Items()->EndUpdate(); });
+  });
 }
 
 void TAdvListView::PasteFromClipboard() {
@@ -825,21 +841,27 @@ void TAdvListView::PasteText() {
 // Item operations
 
 void TAdvListView::SelectItem(int aIdx) {
-  TListItem* item = Items()->Item(aIdx);
-  item->SetSelected(true);
-  item->SetFocused(true);
-  item->MakeVisible(false);
+  // The selection runs OnSelectItem: a handler that frees the list ends
+  // the rest, one that takes the row out leaves no row to focus.
+  InOwnFrame(this, [&] {
+    TListItem* item = Items()->Item(aIdx);
+    item->SetSelected(true);
+    if (Items()->IndexOf(item) < 0) return;
+    item->SetFocused(true);
+    item->MakeVisible(false);
+  });
 }
 
 void TAdvListView::SwapItems(int aIdx1, int aIdx2) {
   TListItem* a = Items()->Item(aIdx1);
   TListItem* b = Items()->Item(aIdx2);
   bool checkboxes = Checkboxes();
-  auto* tmp = new TListItem(nullptr);
+  // The copy is no row of the list: it goes on every way out.
+  TOwned<TListItem> tmp(new TListItem(nullptr));
   tmp->Assign(a);
   a->Assign(b);
   b->Assign(tmp);
-  tmp->Free();
+  tmp.Reset();
   SetCheckboxes(checkboxes);
 }
 
@@ -856,7 +878,9 @@ void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
   bool selected = from->Selected();
   bool checked = from->Checked();
   from->SetSelected(false);
-  auto* tmp = new TListItem(nullptr);
+  // The copy is no row of the list: it goes on every way out, also when a
+  // handler frees the list meanwhile.
+  TOwned<TListItem> tmp(new TListItem(nullptr));
   tmp->Assign(from);
   Items()->Delete(aIdx1);
   TListItem* to;
@@ -868,7 +892,7 @@ void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
   to->SetSelected(selected);
   to->SetChecked(checked);
   to->SetFocused(true);
-  tmp->Free();
+  tmp.Reset();
   SetCheckboxes(checkboxes);
   NudgeHeight();
 }
@@ -891,36 +915,42 @@ void TAdvListView::TestFill(int ColCount, int RowCount) {
 // Cell hints
 
 String TAdvListView::BuildCellHint(const TPoint& P, TPoint& Pos) {
-  if (!FAutoHint || !HandleAllocated()) return String();
-  String text = GetTextAtPoint(P.x, P.y);
-  int item = -1, col = 0;
-  GetIndexAtPoint(P.x, P.y, item, col);
-  if (OnInfoTip && item >= 0) OnInfoTip(this, Items()->Item(item), text);
-  if (text.empty() || item < 0) return String();
-  TRect cell = GetItemRect(item, col);
-  if (col == 0) cell.left = 0;
-  Pos = ClientToScreen(TPoint(cell.left, cell.top));
-  FLastHintPos = TPoint(col, item);
-  // The drawing canvas on a device context of the list, let go of on every
-  // way out (the handler may raise).
-  HWND window = Handle();
-  TCanvasOnDC onList(this, FDrawCanvas, GetDC(window), window);
-  FDrawCanvas->Font()->Assign(Font());
-  DoDrawItemProp(item, col - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
-  if (text.compare(0, 2, L"{\\") == 0) {
-    text = RichPlainText(item, col - 1);
-  } else if (text.find(L"</") != String::npos && !FHTMLHint) {
-    THtmlRenderParams p = CellHtml(FDrawCanvas, text, cell);
-    p.X = P.x;
-    p.Y = P.y;
-    p.CheckOnly = true;
-    THtmlRenderResult r;
-    if (RenderHtml(p, r))
-      text = !r.FocusAnchor.empty() ? r.FocusAnchor : r.AnchorVal;
-    else
-      text = HtmlToPlainText(text);
-  } else if (FHintLargeText) {
-    if (FDrawCanvas->TextWidth(Trim(text)) < ColumnWidthAt(col) - 6) text.clear();
-  }
-  return Trim(text);
+  // OnInfoTip and OnDrawItemProp run inside: a handler that frees the list
+  // ends the hint there, and no hint shows.
+  String hint;
+  InOwnFrame(this, [&] {
+    if (!FAutoHint || !HandleAllocated() || IsDestroying()) return;
+    String text = GetTextAtPoint(P.x, P.y);
+    int item = -1, col = 0;
+    GetIndexAtPoint(P.x, P.y, item, col);
+    if (OnInfoTip && item >= 0) OnInfoTip(this, Items()->Item(item), text);
+    if (text.empty() || item < 0) return;
+    TRect cell = GetItemRect(item, col);
+    if (col == 0) cell.left = 0;
+    Pos = ClientToScreen(TPoint(cell.left, cell.top));
+    FLastHintPos = TPoint(col, item);
+    // The drawing canvas on a device context of the list, let go of on every
+    // way out (the handler may raise).
+    HWND window = Handle();
+    TCanvasOnDC onList(this, FDrawCanvas, GetDC(window), window);
+    FDrawCanvas->Font()->Assign(Font());
+    DoDrawItemProp(item, col - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
+    if (text.compare(0, 2, L"{\\") == 0) {
+      text = RichPlainText(item, col - 1);
+    } else if (text.find(L"</") != String::npos && !FHTMLHint) {
+      THtmlRenderParams p = CellHtml(FDrawCanvas, text, cell);
+      p.X = P.x;
+      p.Y = P.y;
+      p.CheckOnly = true;
+      THtmlRenderResult r;
+      if (RenderHtml(p, r))
+        text = !r.FocusAnchor.empty() ? r.FocusAnchor : r.AnchorVal;
+      else
+        text = HtmlToPlainText(text);
+    } else if (FHintLargeText) {
+      if (FDrawCanvas->TextWidth(Trim(text)) < ColumnWidthAt(col) - 6) text.clear();
+    }
+    hint = Trim(text);
+  });
+  return hint;
 }

@@ -7,6 +7,7 @@
 // spreadsheet and word-processor programs by automation.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "base/ListView.h"
@@ -64,6 +65,8 @@ class TProgressSettings : public TPersistent {
   TColor FFontColorTo = clGray;
   bool FShowValue = true;
   String FValueFormat = L"%d%%";
+  // Gone with these settings: a copy running setters sees a handler free them.
+  std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
 };
 
 // The detail line drawn under each item.
@@ -615,6 +618,8 @@ class TAdvListView : public TCustomListView {
   void NudgeHeight();
   void ApplyWallpaper();
   void HeaderNotify(TMessage& Message);
+  // Writes the header items' formats for HeaderOwnerDraw (Value).
+  void WriteHeaderOwnerDraw(bool Value);
   void ListTimer();
   void HandleKeyDown(TMessage& Message);
   void HandleLButtonDown(TMessage& Message);
@@ -661,6 +666,8 @@ class TAdvListView : public TCustomListView {
   void PasteText();
   void MoveRow(int aIdx1, int aIdx2);
   void SortOnColumn(int a);
+  // SortCompare's work, run as the list's own.
+  int CompareRows(TListItem* Item1, TListItem* Item2);
   // OnSortStart, and unless it refuses: the sort, the columns' alignment
   // and OnSortDone.
   void SortWithEvents(int Column);

@@ -36,6 +36,9 @@ void TAdvListView::CNMeasureItem(TMessage& Message) {
 void TAdvListView::CNDrawItem(TMessage& Message) {
   auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
   Message.Result = 1;
+  // A list being freed draws nothing: its canvas could not be given back
+  // safely after handlers that run on it.
+  if (IsDestroying()) return;
   FDrawCanvas->FreeHandle();
   TCanvasOnDC onDC(this, FDrawCanvas, dis->hDC);
   int index = static_cast<int>(dis->itemID);
@@ -53,35 +56,40 @@ void TAdvListView::CNDrawItem(TMessage& Message) {
 }
 
 void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState State) {
-  if (Index < 0 || Index >= Items()->Count() || !FDrawCanvas->HandleAllocated()) return;
-  if (SmallImages()) SmallImages()->SetDrawingStyle(TDrawingStyle::dsTransparent);
-  std::vector<int> order = OrderArray();
-  TRect itemRect = Rect;
-  if (GridLines()) itemRect.Inflate(-1, -1);
-  TFont savedFont;
-  savedFont.Assign(FDrawCanvas->Font());
-  TBrush savedBrush;
-  savedBrush.Assign(FDrawCanvas->Brush());
-  int contentBottom = FDetailView->Visible() ? itemRect.top + FItemHeight - FDetailView->Height() : itemRect.bottom;
-  int count = Columns()->Count();
-  for (int k = 0; k < count && k < 256; ++k) {
-    DrawCell(Index, k, order, itemRect, contentBottom, State);
-    FDrawCanvas->Font()->Assign(&savedFont);
-    FDrawCanvas->Brush()->Assign(&savedBrush);
-  }
-  bool selected = State.Contains(TOwnerDrawStateItem::odSelected);
-  if (FDetailView->Visible()) DrawDetail(Index, itemRect, order, State);
-  FDrawCanvas->Font()->Assign(FOldfont);
-  if (State.Contains(TOwnerDrawStateItem::odFocused) && selected && Focused()) {
-    if (RowSelect()) {
-      FDrawCanvas->DrawFocusRect(itemRect);
-    } else {
-      int left = itemRect.left;
-      for (int k = 0; k < count && order[k] != FColumnIndex; ++k) left += ColumnWidthAt(order[k]);
-      FDrawCanvas->DrawFocusRect(TRect(left, itemRect.top, left + ColumnWidthAt(FColumnIndex), itemRect.bottom));
+  // The row's handlers (OnDrawItemProp, OnDrawDetailProp, OnDrawItem) run
+  // inside: one that frees the list ends the drawing there, also when the
+  // program asks for a row's drawing itself.
+  InOwnFrame(this, [&] {
+    if (Index < 0 || Index >= Items()->Count() || !FDrawCanvas->HandleAllocated()) return;
+    if (SmallImages()) SmallImages()->SetDrawingStyle(TDrawingStyle::dsTransparent);
+    std::vector<int> order = OrderArray();
+    TRect itemRect = Rect;
+    if (GridLines()) itemRect.Inflate(-1, -1);
+    TFont savedFont;
+    savedFont.Assign(FDrawCanvas->Font());
+    TBrush savedBrush;
+    savedBrush.Assign(FDrawCanvas->Brush());
+    int contentBottom = FDetailView->Visible() ? itemRect.top + FItemHeight - FDetailView->Height() : itemRect.bottom;
+    int count = Columns()->Count();
+    for (int k = 0; k < count && k < 256; ++k) {
+      DrawCell(Index, k, order, itemRect, contentBottom, State);
+      FDrawCanvas->Font()->Assign(&savedFont);
+      FDrawCanvas->Brush()->Assign(&savedBrush);
     }
-  }
-  if (OnDrawItem) OnDrawItem(this, FDrawCanvas, Index, itemRect, State);
+    bool selected = State.Contains(TOwnerDrawStateItem::odSelected);
+    if (FDetailView->Visible()) DrawDetail(Index, itemRect, order, State);
+    FDrawCanvas->Font()->Assign(FOldfont);
+    if (State.Contains(TOwnerDrawStateItem::odFocused) && selected && Focused()) {
+      if (RowSelect()) {
+        FDrawCanvas->DrawFocusRect(itemRect);
+      } else {
+        int left = itemRect.left;
+        for (int k = 0; k < count && order[k] != FColumnIndex; ++k) left += ColumnWidthAt(order[k]);
+        FDrawCanvas->DrawFocusRect(TRect(left, itemRect.top, left + ColumnWidthAt(FColumnIndex), itemRect.bottom));
+      }
+    }
+    if (OnDrawItem) OnDrawItem(this, FDrawCanvas, Index, itemRect, State);
+  });
 }
 
 void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect, int ContentBottom,

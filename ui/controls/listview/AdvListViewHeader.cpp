@@ -130,11 +130,12 @@ void TAdvListView::SetHeaderOwnerDraw(bool Value) {
     HeaderFontChanged();
     return;
   }
-  FHeaderUpdating = true;
-  struct TReset {
-    bool& F;
-    ~TReset() { F = false; }
-  } reset{FHeaderUpdating};
+  // The header's items are written with the flag set; it goes back while
+  // the list lives.
+  WithFlagSet(this, FHeaderUpdating, [&] { WriteHeaderOwnerDraw(Value); });
+}
+
+void TAdvListView::WriteHeaderOwnerDraw(bool Value) {
   FHeaderOwnerDraw = Value;
   HWND header = HeaderHandle();
   if (!header) return;
@@ -412,7 +413,7 @@ void TAdvListView::StretchRightColumn() {
 }
 
 void TAdvListView::AutoSizeColumn(int i) {
-  if (Items()->Count() == 0 || i < 0 || i >= Columns()->Count() || !HandleAllocated()) return;
+  if (Items()->Count() == 0 || i < 0 || i >= Columns()->Count() || !HandleAllocated() || IsDestroying()) return;
   // The cells' handlers run inside: one that frees the list ends it here.
   InOwnFrame(this, [&] {
     int widest = 0;

@@ -589,9 +589,16 @@ void TAdvListView::ListTimer() {
 void TAdvListView::StartEdit(int Item, int SubItem) {
   FItemIndex = Item;
   FColumnIndex = SubItem;
-  if (GetFocus() != Handle()) ::SetFocus(Handle());
-  // OnEditing or OnCanEditCell may free the list: its code ends there.
-  InOwnFrame(this, [&] { SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(Item), 0); });
+  // The focus change (OnExit of the control losing it, OnEnter of the
+  // list), OnEditing and OnCanEditCell may each free the list: its code
+  // ends there.
+  InOwnFrame(this, [&] {
+    if (GetFocus() != Handle()) {
+      ::SetFocus(Handle());
+      dispatch_frames::Resume();
+    }
+    SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(Item), 0);
+  });
 }
 
 void TAdvListView::SetEditText(const String& AValue) {

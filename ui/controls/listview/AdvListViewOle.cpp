@@ -134,84 +134,87 @@ void TAdvListView::LoadFromXLS(const String& Filename) {
       if (!v.IsEmpty() && !v.IsDispatch() && !v.IsError()) cells[i - 1][j - 1] = v.AsString();
     }
   Clear();
+  // The update ends on every way out while the list lives.
   Items()->BeginUpdate();
-  try {
-    for (int i = 1; i <= rows; ++i) {
-      bool header = FLoadHeader && i == 1;
-      TListItem* item = header ? nullptr : Items()->Add();
-      for (int j = 1; j <= cols; ++j) {
-        const String& s = cells[i - 1][j - 1];
-        if (Columns()->Count() < j) Columns()->Add();
-        if (header)
-          Columns()->Items(j - 1)->SetCaption(s);
-        else if (j == 1)
-          item->SetCaption(s);
-        else
-          item->SubItems()->Add(s);
-      }
-    }
-  } catch (const EControlFreed&) {
-    // The control is gone: nothing of it is touched.
-    throw;
-  } catch (...) {
-    Items()->EndUpdate();
-    throw;
-  }
-  Items()->EndUpdate();
+  WithFinish(
+      this,
+      [&] {
+        for (int i = 1; i <= rows; ++i) {
+          bool header = FLoadHeader && i == 1;
+          TListItem* item = header ? nullptr : Items()->Add();
+          for (int j = 1; j <= cols; ++j) {
+            const String& s = cells[i - 1][j - 1];
+            if (Columns()->Count() < j) Columns()->Add();
+            if (header)
+              Columns()->Items(j - 1)->SetCaption(s);
+            else if (j == 1)
+              item->SetCaption(s);
+            else
+              item->SubItems()->Add(s);
+          }
+        }
+      },
+      [this] { Items()->EndUpdate(); });
 }
 
 void TAdvListView::SaveToXLS(const String& Filename, bool SaveWithHTML) {
-  TServerSession session(true);
-  StartSpreadsheet(session);
-  session.Book = session.App.Object(L"WorkBooks").Object(L"Add");
-  TAutoObject sheet = session.Book.Object(L"WorkSheets").Object(L"Add");
-  int N = Items()->Count(), C = Columns()->Count();
-  int rows = N + (FSaveHeader ? 1 : 0);
-  if (rows > 0 && C > 0) {
-    TOleVariant block = TOleVariant::CreateArray(0, rows - 1, 0, C - 1);
-    if (FSaveHeader) {
-      for (int c = 0; c < C; ++c) {
-        String s = Export(Columns()->Items(c)->Caption(), SaveWithHTML);
-        DoSaveValue(-1, c, s);
-        block.PutElement(0, c, s);
+  // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
+  InOwnFrame(this, [&] {
+    TServerSession session(true);
+    StartSpreadsheet(session);
+    session.Book = session.App.Object(L"WorkBooks").Object(L"Add");
+    TAutoObject sheet = session.Book.Object(L"WorkSheets").Object(L"Add");
+    int N = Items()->Count(), C = Columns()->Count();
+    int rows = N + (FSaveHeader ? 1 : 0);
+    if (rows > 0 && C > 0) {
+      TOleVariant block = TOleVariant::CreateArray(0, rows - 1, 0, C - 1);
+      if (FSaveHeader) {
+        for (int c = 0; c < C; ++c) {
+          String s = Export(Columns()->Items(c)->Caption(), SaveWithHTML);
+          DoSaveValue(-1, c, s);
+          block.PutElement(0, c, s);
+        }
       }
+      for (int r = 0; r < N; ++r)
+        for (int c = 0; c < C; ++c) {
+          String s = Export(CellText(Items()->Item(r), c), SaveWithHTML);
+          DoSaveValue(r, c - 1, s);
+          block.PutElement(FSaveHeader ? r + 1 : r, c, s);
+        }
+      sheet.Object(L"Range", {L"A1:" + ColumnLetters(C) + IntToStr(rows)}).Set(L"Value", block);
     }
-    for (int r = 0; r < N; ++r)
-      for (int c = 0; c < C; ++c) {
-        String s = Export(CellText(Items()->Item(r), c), SaveWithHTML);
-        DoSaveValue(r, c - 1, s);
-        block.PutElement(FSaveHeader ? r + 1 : r, c, s);
-      }
-    sheet.Object(L"Range", {L"A1:" + ColumnLetters(C) + IntToStr(rows)}).Set(L"Value", block);
-  }
-  session.Book.Call(L"SaveAs", {Filename});
+    session.Book.Call(L"SaveAs", {Filename});
+  });
 }
 
 void TAdvListView::SaveToDOC(const String& Filename, bool SaveWithHTML) {
-  TServerSession session(false);
-  try {
-    session.App = TAutoObject::Create(L"word.application");
-  } catch (const EOleError&) {
-    throw Exception(L"Word OLE server not found");
-  }
-  TAutoObject doc = session.App.Object(L"Documents").Object(L"Add");
-  int N = Items()->Count(), C = Columns()->Count();
-  TAutoObject start = doc.Object(L"Range", {Named(L"start", 0), Named(L"end", 0)});
-  TAutoObject table = doc.Object(L"Tables").Object(
-      L"Add", {TOleVariant(start.Interface()), Named(L"numrows", N), Named(L"numcolumns", C)});
-  for (int r = 0; r < N; ++r) {
-    TListItem* item = Items()->Item(r);
-    for (int c = 0; c < C; ++c) {
-      TAutoObject cell = table.Object(L"Cell", {r + 1, c + 1});
-      if (c == 0 || c - 1 < item->SubItems()->Count()) {
-        String s = Export(CellText(item, c), SaveWithHTML);
-        DoSaveValue(r, c - 1, s);
-        cell.Object(L"Range").Call(L"InsertAfter", {s});
-      }
-      TAlignment a = ColumnAlignment(c);
-      if (a != TAlignment::taLeftJustify)
-        cell.Object(L"Range").Object(L"ParagraphFormat").Set(L"Alignment", a == TAlignment::taRightJustify ? 2 : 1);
+  // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
+  InOwnFrame(this, [&] {
+    TServerSession session(false);
+    try {
+      session.App = TAutoObject::Create(L"word.application");
+    } catch (const EOleError&) {
+      throw Exception(L"Word OLE server not found");
     }
-  }
-  doc.Call(L"SaveAs", {Filename});
+    TAutoObject doc = session.App.Object(L"Documents").Object(L"Add");
+    int N = Items()->Count(), C = Columns()->Count();
+    TAutoObject start = doc.Object(L"Range", {Named(L"start", 0), Named(L"end", 0)});
+    TAutoObject table = doc.Object(L"Tables").Object(
+        L"Add", {TOleVariant(start.Interface()), Named(L"numrows", N), Named(L"numcolumns", C)});
+    for (int r = 0; r < N; ++r) {
+      TListItem* item = Items()->Item(r);
+      for (int c = 0; c < C; ++c) {
+        TAutoObject cell = table.Object(L"Cell", {r + 1, c + 1});
+        if (c == 0 || c - 1 < item->SubItems()->Count()) {
+          String s = Export(CellText(item, c), SaveWithHTML);
+          DoSaveValue(r, c - 1, s);
+          cell.Object(L"Range").Call(L"InsertAfter", {s});
+        }
+        TAlignment a = ColumnAlignment(c);
+        if (a != TAlignment::taLeftJustify)
+          cell.Object(L"Range").Object(L"ParagraphFormat").Set(L"Alignment", a == TAlignment::taRightJustify ? 2 : 1);
+      }
+    }
+    doc.Call(L"SaveAs", {Filename});
+  });
 }

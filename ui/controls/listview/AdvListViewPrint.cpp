@@ -51,20 +51,32 @@ void TAdvListView::Print() {
   printer->SetOrientation(FPrintSettings->Orientation());
   printer->SetTitle(FPrintSettings->JobName());
   printer->BeginDoc();
+  // The layout runs the print handlers: a handler that frees the list ends
+  // it there, and the job is given up, as it is when one raises.
+  bool printed = false;
   try {
-    SetMapMode(printer->Canvas()->Handle(), MM_LOMETRIC);
-    PrintLayout(printer->Canvas(), false);
+    printed = InOwnFrame(this, [&] {
+      SetMapMode(printer->Canvas()->Handle(), MM_LOMETRIC);
+      PrintLayout(printer->Canvas(), false);
+    });
   } catch (...) {
     printer->Abort();
     throw;
+  }
+  if (!printed) {
+    printer->Abort();
+    return;
   }
   printer->EndDoc();
 }
 
 void TAdvListView::Preview(TCanvas* Canvas, const TRect& DisplayRect) {
-  SetMapMode(Canvas->Handle(), MM_LOMETRIC);
-  PrevRect = DisplayRect;
-  PrintLayout(Canvas, true);
+  // As the print: a handler that frees the list ends the preview there.
+  InOwnFrame(this, [&] {
+    SetMapMode(Canvas->Handle(), MM_LOMETRIC);
+    PrevRect = DisplayRect;
+    PrintLayout(Canvas, true);
+  });
 }
 
 void TAdvListView::PrintLayout(TCanvas* Canvas, bool IsPreview) {

@@ -105,21 +105,34 @@ int Automatic(const String& a, const String& b) {
 }  // namespace
 
 void TAdvListView::GetFormat(int, TSortStyle& AStyle, String& aPrefix, String& aSuffix) {
-  if (OnGetFormat) OnGetFormat(this, gCompareColumn, AStyle, aPrefix, aSuffix);
+  if (OnGetFormat) OnGetFormat.AsLastAct(this, gCompareColumn, AStyle, aPrefix, aSuffix);
 }
 
 void TAdvListView::CustCompare(int ACol, const String& str1, const String& str2, int& res) {
   res = 1;
-  if (OnCustomCompare) OnCustomCompare(this, ACol, str1, str2, res);
+  if (OnCustomCompare) OnCustomCompare.AsLastAct(this, ACol, str1, str2, res);
 }
 
 void TAdvListView::RawCompare(int Col, int Row1, int Row2, int& res) {
   res = 1;
-  if (OnRawCompare) OnRawCompare(this, Col, Row1, Row2, res);
+  if (OnRawCompare) OnRawCompare.AsLastAct(this, Col, Row1, Row2, res);
 }
 
 int TAdvListView::SortCompare(TListItem* Item1, TListItem* Item2) {
   if (!Item1 || !Item2) return 0;
+  // The comparison runs the format and compare handlers and goes on with
+  // the rows: a frame of the list's own (inside a sort, or when the
+  // program asks), ended when a handler frees the list; the answer is then
+  // 0.
+  int result = 0;
+  InOwnFrame(this, [&] { result = CompareRows(Item1, Item2); });
+  return result;
+}
+
+int TAdvListView::CompareRows(TListItem* Item1, TListItem* Item2) {
+  // A handler that puts rows in or takes them out may have freed these
+  // rows: the answer is then the handler's, and the sort ends on it.
+  const uint64_t changes = Items()->Changes();
   gCompareColumn = FSortColumn - 1;
   gDirection = FSortDirection == TSortDirection::sdAscending ? 1 : -1;
   // The sort column is a column index: the same column wherever it is shown.
@@ -187,7 +200,8 @@ int TAdvListView::SortCompare(TListItem* Item1, TListItem* Item2) {
       res = Sign(AnsiCompareText(t1, t2));
       break;
   }
-  if (res == 0 && gCompareColumn >= 0) res = Sign(CompareText(Item1->Caption(), Item2->Caption()));
+  if (res == 0 && gCompareColumn >= 0 && Items()->Changes() == changes)
+    res = Sign(CompareText(Item1->Caption(), Item2->Caption()));
   return gDirection * res;
 }
 
