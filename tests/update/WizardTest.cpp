@@ -16,6 +16,7 @@
 #include "base/ScrollBox.h"
 #include "base/Shell.h"
 #include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateTestSupport.h"
@@ -368,6 +369,71 @@ TEST_F(Wizard, AWizardFreedWhileItRunsTouchesNothingOfItAfterwards) {
     EXPECT_EQ(U->OnFileProgress ? 1 : 0, progressBefore);
     PumpFor(20);
   }
+}
+
+// OnFormCreated that frees the form it was given: nothing shows, the wizard
+// forgets the form and the update gets its handlers back, and the wizard
+// runs again as usual. One that frees the update instead: the window
+// shows, and Start closes it without touching the update.
+TEST_F(Wizard, OnFormCreatedThatFreesTheFormOrTheUpdate) {
+  Control(kNewer + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  int progress = 0;
+  U->OnFileProgress = [&](TObject*, const String&, int, int) { ++progress; };
+  int shown = 0;
+  auto cancelOnSight = [&] {
+    TCustomForm* f = ShowingForm<TWUWIZ>();
+    if (!f) return false;
+    ++shown;
+    f->SetModalResult(mrCancel);
+    return true;
+  };
+  {
+    TModalDriver d;
+    d.Then(cancelOnSight);
+    W->OnFormCreated = [](TWUWIZ* Form) { Form->Free(); };
+    TFaultWatch faults;
+    W->Execute(false);
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(W->Form(), nullptr);
+  ASSERT_TRUE(static_cast<bool>(U->OnFileProgress));
+  InOwnFrame(U, [&] { U->OnFileProgress(U, L"file", 1, 2); });
+  EXPECT_EQ(progress, 1);
+  {
+    TModalDriver d;
+    d.Then(cancelOnSight);
+    W->OnFormCreated = nullptr;
+    W->Execute(false);
+    EXPECT_TRUE(d.Done());
+  }
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(W->Form(), nullptr);
+  // The update freed from OnFormCreated.
+  TFreeWatch update(U);
+  bool closed = false;
+  {
+    TModalDriver d;
+    d.Then([&] {
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      if (!f) return false;
+      f->StartButton->Click();
+      closed = f->ModalResult() != mrNone;
+      if (!closed) f->SetModalResult(mrCancel);
+      return true;
+    });
+    W->OnFormCreated = [&](TWUWIZ*) {
+      U->Free();
+      U = nullptr;
+    };
+    TFaultWatch faults;
+    W->Execute(false);
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_TRUE(d.Done());
+  }
+  EXPECT_TRUE(update.Freed());
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(W->NetUpdate(), nullptr);
 }
 
 // The control file's texts are shown safely: control characters as codes,
