@@ -120,7 +120,8 @@ int TNetUpdate::GetFileUpdates() {
         OnGui([&] { OnBeforeFileDownload(this, i + 1, descr, url); });
       }
       String targetDir = f->TargetDir();
-      bool refused = (!targetDir.empty() && !CheckTargetPath(targetDir, f->TargetDirSource())) || !IsPlainFileName(name);
+      bool refused =
+          (!targetDir.empty() && !CheckTargetPath(targetDir, f->TargetDirSource())) || !IsPlainFileName(name);
       if (!refused && !targetDir.empty() && !DirectoryExists(targetDir)) ForceDirectories(targetDir);
       // Application components wait where the updater is told to look.
       String folder = FUseWinTempDir || IsAppComponent(name) ? WinTempDir() : targetDir;

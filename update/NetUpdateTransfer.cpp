@@ -688,7 +688,8 @@ void TNetUpdate::DoPostUpdateInfo() {
     }
     HINTERNET session = InternetOpenW(FAgent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     HINTERNET connection =
-        session ? InternetConnectW(session, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1) : nullptr;
+        session ? InternetConnectW(session, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1)
+                : nullptr;
     if (!connection) {
       DoStatus(PostNoConnection, L"", 16, 5);
       if (session) InternetCloseHandle(session);
