@@ -436,6 +436,70 @@ TEST_F(Wizard, OnFormCreatedThatFreesTheFormOrTheUpdate) {
   EXPECT_EQ(W->NetUpdate(), nullptr);
 }
 
+// The update's events that the wizard fires (the what's-new and licence
+// texts that arrived, the success of the download) with handlers that free
+// the update: the window closes by itself, and nothing of the update is
+// touched after.
+TEST_F(Wizard, HandlersThatFreeTheUpdateCloseTheWindow) {
+  Servers().PutFile(L"whatsnew.txt", std::string("New\r\n"));
+  Servers().PutFile(L"eula.txt", std::string("Kindly\r\n"));
+  Servers().PutFile(L"small.txt", std::string("small"));
+  const String newer = kNewer + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n";
+  enum TEventKind { WhatsNew, Licence, Success };
+  struct {
+    TEventKind Event;
+    const char* Name;
+    String Control;
+  } cases[] = {
+      {WhatsNew, "OnDownloadedWhatsNew", newer + L"[whatsnew]\r\nfile=" + Url(L"whatsnew.txt") + L"\r\n"},
+      {Licence, "OnDownloadedEULA", newer + L"[eula]\r\nfile=" + Url(L"eula.txt") + L"\r\n"},
+      // A hidden file: the download follows Get update at once.
+      {Success, "OnSuccess",
+       newer + L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"small.txt") + L"\r\ntargetdir={TMP}\\small\r\nhidden=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control(c.Control);
+    TNetUpdate* u = new TFreedKept<TNetUpdate>(nullptr);
+    u->SetUseWinTempDir(false);
+    u->SetTempDirectory(Work);
+    u->SetURL(Url(L"wizard.inf"));
+    W->SetNetUpdate(u);
+    int frees = 0;
+    auto freeUpdate = [&] {
+      ++frees;
+      u->Free();
+    };
+    if (c.Event == WhatsNew) u->OnDownloadedWhatsNew = [&](TObject*, TStrings*, int&) { freeUpdate(); };
+    if (c.Event == Licence) u->OnDownloadedEULA = [&](TObject*, TStrings*, int&) { freeUpdate(); };
+    if (c.Event == Success) u->OnSuccess = [&](TObject*) { freeUpdate(); };
+    TMessageBoxScript boxes;
+    bool closed = false;
+    TModalDriver d;
+    d.Then([] {
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      if (!f || !On(&TWUWIZ::WelcomePage)) return false;
+      f->StartButton->Click();
+      return true;
+    });
+    d.Then([&] {
+      if (!On(&TWUWIZ::VersionPage)) return false;
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      f->ControlButton->Click();
+      closed = f->ModalResult() != mrNone;
+      if (!closed) f->SetModalResult(mrCancel);
+      return true;
+    });
+    TFreedAfter after = WatchFreed([&] { W->Execute(false); });
+    EXPECT_TRUE(d.Done());
+    EXPECT_EQ(frees, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(W->NetUpdate(), nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
+  }
+}
+
 // The control file's texts are shown safely: control characters as codes,
 // and a long description cut with a mark.
 TEST_F(Wizard, ControlFileTextsAreShownSafely) {
