@@ -62,25 +62,51 @@ void TPostUpdateInfo::Assign(TPersistent* Source) {
 // ---------------------------------------------------------------------------
 // Threads
 
-// The full run on a worker thread.
+// Marks the time of a call that the GUI thread serves for a threaded run:
+// the component's Destroy does not wait for the run meanwhile, since the
+// worker waits for this very call.
+class TServing {
+ public:
+  explicit TServing(TThreadRunLink* Link) : FLink(Link) {
+    if (FLink) FLink->Serving = true;
+  }
+  ~TServing() {
+    if (FLink) FLink->Serving = false;
+  }
+  TServing(const TServing&) = delete;
+  TServing& operator=(const TServing&) = delete;
+
+ private:
+  TThreadRunLink* FLink;
+};
+
+// The full run on a worker thread. Once the component's freeing has begun
+// (the link says so) nothing of it is touched again.
 class TInetThread : public TThread {
   VANTREL_CLASS(TInetThread)
  public:
-  TInetThread(TNetUpdate* Owner, bool InitPath) : TThread(true), FOwner(Owner), FInitPath(InitPath) {
+  TInetThread(TNetUpdate* Owner, std::shared_ptr<TThreadRunLink> Link, bool InitPath)
+      : TThread(true), FOwner(Owner), FLink(std::move(Link)), FInitPath(InitPath) {
     SetFreeOnTerminate(true);
   }
 
  protected:
   void Execute() override {
     try {
-      FOwner->DoUpdate(FInitPath);
+      FOwner->RunUpdate(FInitPath);
+    } catch (const EUpdateAbandoned&) {
+      // The component went while the run waited for the GUI thread.
     } catch (...) {
       std::exception_ptr e = std::current_exception();
-      Synchronize([this, e] {
+      std::shared_ptr<TThreadRunLink> link = FLink;
+      TNetUpdate* owner = FOwner;
+      Synchronize([e, link, owner] {
+        if (link->Abandoned) return;
+        TServing serving(link.get());
         try {
           std::rethrow_exception(e);
         } catch (...) {
-          Application->HandleException(FOwner);
+          Application->HandleException(owner);
         }
       });
     }
@@ -88,6 +114,7 @@ class TInetThread : public TThread {
 
  private:
   TNetUpdate* FOwner;
+  std::shared_ptr<TThreadRunLink> FLink;
   bool FInitPath;
 };
 
@@ -158,13 +185,21 @@ void TNetUpdate::Destroy() {
     FCheckLink.reset();
   }
   if (FThreadHandle) {
-    // A threaded run ends at its next block; its calls to this thread are
-    // served meanwhile.
+    // A threaded run ends at its next block or call to this thread, which
+    // runs nothing now, and touches nothing of this component on its way
+    // out. While the GUI thread serves one of its calls (a handler of that
+    // call frees this component) the worker waits for that very call: it
+    // is not waited for then, and ends by itself once the call returned.
     FCancelled = true;
-    while (WaitForSingleObject(FThreadHandle, 10) != WAIT_OBJECT_0) CheckSynchronize();
+    FRunLink->Abandoned = true;
+    if (!FRunLink->Serving)
+      while (WaitForSingleObject(FThreadHandle, 10) != WAIT_OBJECT_0) CheckSynchronize();
     CloseHandle(FThreadHandle);
     FThreadHandle = nullptr;
   }
+  FRunLink.reset();
+  // The download's window of a run that a handler ended.
+  if (FProgressForm) FreeProgressForm(FProgressForm);
   if (FUtility) FUtility->RemoveFreeNotification(this);
   FUtility = nullptr;
   CloseHandlesSilently();
@@ -240,12 +275,31 @@ void TNetUpdate::AssignSettings(TNetUpdate* S) {
   FLogFileName = S->FLogFileName;
 }
 
-void TNetUpdate::OnGui(const std::function<void()>& Call) { TThread::Synchronize(nullptr, Call); }
+bool TNetUpdate::OnGuiThread() { return MainThreadID() == 0 || GetCurrentThreadId() == MainThreadID(); }
+
+void TNetUpdate::OnGui(const std::function<void()>& Call) {
+  if (OnGuiThread()) {
+    Call();
+    return;
+  }
+  // Read while the component lives; once the run is abandoned only this
+  // copy is.
+  std::shared_ptr<TThreadRunLink> link = FRunLink;
+  if (link && link->Abandoned) throw EUpdateAbandoned();
+  TThread::Synchronize(nullptr, [this, &Call, link] {
+    if (link && link->Abandoned) return;
+    TServing serving(link.get());
+    if (!InOwnFrame(this, Call) && link) link->Abandoned = true;
+  });
+  if (link && link->Abandoned) throw EUpdateAbandoned();
+}
 
 int TNetUpdate::AskUser(const String& Text, UINT Flags) {
-  int answer = 0;
-  OnGui([&] { answer = AppMessageBox(Text, Application ? Application->Title() : String(), Flags); });
-  return answer;
+  return RunStep(0, [&] {
+    int answer = 0;
+    OnGui([&] { answer = AppMessageBox(Text, Application ? Application->Title() : String(), Flags); });
+    return answer;
+  });
 }
 
 void TNetUpdate::ProcessMessagesIfGui() {
@@ -262,6 +316,10 @@ String TNetUpdate::WinTempDir() {
 // The runs
 
 void TNetUpdate::DoUpdate(bool InitPath) {
+  RunStep([&] { RunUpdate(InitPath); });
+}
+
+void TNetUpdate::RunUpdate(bool InitPath) {
   FCancelled = false;
   if (InitPath) SetCurrentDir(ExtractFilePath(GetModuleName(nullptr)));
   DoStatus(StartUpdate, FThreaded ? L"Threaded update" : L"Non threaded update", 0, 0);
@@ -275,83 +333,78 @@ void TNetUpdate::DoUpdate(bool InitPath) {
   DoStatus(StartProcess, Version(), 0, 0);
   if (StartConnection() != 0) return;
   // Whatever happens from here on, the connection closes.
-  try {
-    if (FUpdateType == TNetUpdateType::ftpUpdate) {
-      if (FHost.empty()) throw Exception(L"No host specified");
-      if (FTPConnect() == -1) Error();
-    }
-    bool go = FTransfer || FUpdateType == TNetUpdateType::fileUpdate;
-    if (go && GetControlFile() == 0) {
-      if (!FForceUpdate && DoVersionCheck() == VersionCheckResult::NothingNew) {
-        FAppUpdate = false;
-      } else if (HandleActions() == 0) {
-        int whatsNew = 0, eula = 0;
-        if (std::unique_ptr<TMemoryStream> text{GetWhatsNewStream()}) whatsNew = WhatsNewDialog(text.get());
-        if (std::unique_ptr<TMemoryStream> text{GetEULAStream()}) {
-          if (whatsNew != -1) eula = EULADialog(text.get());
-        }
-        if (whatsNew == -1 || eula == -1) {
-          FAppUpdate = false;
-        } else if (GetFileDetails() == 0) {
-          FAppUpdate = false;
-        } else {
-          int processed = ProcessFileDetails();
-          int updates = -1;
-          if (processed == 0) {
-            if (FShowDownloadProgress) OnGui([this] { FProgressForm = CreateProgressForm(this); });
-            try {
-              updates = GetFileUpdates();
-            } catch (...) {
-              OnGui([this] { FreeProgressForm(FProgressForm); });
-              throw;
-            }
-            OnGui([this] { FreeProgressForm(FProgressForm); });
-            UpdateActions();
-          } else {
-            FAppUpdate = false;
-          }
-          StopConnection();
-          if (processed == 0 && updates == 0 && !FCancelled && OnSuccess) OnGui([this] { OnSuccess(this); });
-          if (AppNeedsRestart() && !FThreaded) DoRestart();
-          return;
-        }
-      }
-    }
-  } catch (...) {
-    StopConnection();
-    throw;
+  int processed = -1, updates = -1;
+  bool toFiles = false;
+  WithRunFinish([&] { toFiles = RunConnected(processed, updates); }, [&] { StopConnection(); });
+  if (!toFiles) return;
+  if (processed == 0 && updates == 0 && !FCancelled && OnSuccess) OnGui([this] { OnSuccess(this); });
+  if (AppNeedsRestart() && !FThreaded) DoRestart();
+}
+
+bool TNetUpdate::RunConnected(int& Processed, int& Updates) {
+  if (FUpdateType == TNetUpdateType::ftpUpdate) {
+    if (FHost.empty()) throw Exception(L"No host specified");
+    if (FTPConnect() == -1) Error();
   }
-  StopConnection();
+  bool go = FTransfer || FUpdateType == TNetUpdateType::fileUpdate;
+  if (!go || GetControlFile() != 0) return false;
+  if (!FForceUpdate && DoVersionCheck() == VersionCheckResult::NothingNew) {
+    FAppUpdate = false;
+    return false;
+  }
+  if (HandleActions() != 0) return false;
+  int whatsNew = 0, eula = 0;
+  if (std::unique_ptr<TMemoryStream> text{GetWhatsNewStream()}) whatsNew = WhatsNewDialog(text.get());
+  if (std::unique_ptr<TMemoryStream> text{GetEULAStream()}) {
+    if (whatsNew != -1) eula = EULADialog(text.get());
+  }
+  if (whatsNew == -1 || eula == -1 || GetFileDetails() == 0) {
+    FAppUpdate = false;
+    return false;
+  }
+  Processed = ProcessFileDetails();
+  if (Processed != 0) {
+    FAppUpdate = false;
+    return true;
+  }
+  if (FShowDownloadProgress) OnGui([this] { FProgressForm = CreateProgressForm(this); });
+  // The window goes whatever happens, while this component lives (else
+  // its Destroy frees it).
+  WithRunFinish([&] { Updates = GetFileUpdates(); }, [&] { OnGui([this] { FreeProgressForm(FProgressForm); }); });
+  UpdateActions();
+  return true;
 }
 
 bool TNetUpdate::NewVersionAvailable(bool InitPath) {
+  return RunStep(false, [&] { return RunCheck(InitPath); });
+}
+
+bool TNetUpdate::RunCheck(bool InitPath) {
   if (InitPath) SetCurrentDir(ExtractFilePath(GetModuleName(nullptr)));
   FCancelled = false;
   if (StartConnection() != 0) return false;
   bool answer = false;
-  try {
-    if (FUpdateType == TNetUpdateType::ftpUpdate) {
-      if (FHost.empty()) throw Exception(L"No host specified");
-      if (FTPConnect() == -1) Error();
-    }
-    if ((FTransfer || FUpdateType == TNetUpdateType::fileUpdate) && GetControlFile() == 0) {
-      int r = DoVersionCheck();
-      if (r == VersionCheckResult::Unconditional)
-        answer = GetFileDetails() > 0 && ProcessFileDetails() == 0;
-      else
-        answer = r != VersionCheckResult::NothingNew;
-    }
-    if (answer && OnDownloadedWhatsNew) {
-      if (std::unique_ptr<TStringList> text{GetWhatsNew()}) {
-        int res = 1;
-        OnGui([&] { OnDownloadedWhatsNew(this, text.get(), res); });
-      }
-    }
-  } catch (...) {
-    StopConnection();
-    throw;
-  }
-  StopConnection();
+  WithRunFinish(
+      [&] {
+        if (FUpdateType == TNetUpdateType::ftpUpdate) {
+          if (FHost.empty()) throw Exception(L"No host specified");
+          if (FTPConnect() == -1) Error();
+        }
+        if ((FTransfer || FUpdateType == TNetUpdateType::fileUpdate) && GetControlFile() == 0) {
+          int r = DoVersionCheck();
+          if (r == VersionCheckResult::Unconditional)
+            answer = GetFileDetails() > 0 && ProcessFileDetails() == 0;
+          else
+            answer = r != VersionCheckResult::NothingNew;
+        }
+        if (answer && OnDownloadedWhatsNew) {
+          if (std::unique_ptr<TStringList> text{GetWhatsNew()}) {
+            int res = 1;
+            OnGui([&] { OnDownloadedWhatsNew(this, text.get(), res); });
+          }
+        }
+      },
+      [&] { StopConnection(); });
   return answer;
 }
 
@@ -368,59 +421,61 @@ void TNetUpdate::CheckNewVersionInThread(bool InitPath, std::function<void(bool 
   worker->FUpdateUpdate = TNetUpdateUpdate::wuuSilent;
   worker->FOwnerLink = link;
   // The worker's events run on the GUI thread (OnGui) and reach this
-  // component only while it lives.
+  // component only while it lives. Each handler of this component's is the
+  // last act of the worker's: nothing of this component follows it (the
+  // worker reads the link again for its next event).
   auto target = [link]() { return link->Target; };
   if (OnStatus)
     worker->OnStatus = [target](TObject*, const String& s, int c, int e) {
-      if (TNetUpdate* t = target(); t && t->OnStatus) t->OnStatus(t, s, c, e);
+      if (TNetUpdate* t = target(); t && t->OnStatus) t->OnStatus.AsLastAct(t, s, c, e);
     };
   if (OnFileProgress)
     worker->OnFileProgress = [target](TObject*, const String& f, int p, int s) {
-      if (TNetUpdate* t = target(); t && t->OnFileProgress) t->OnFileProgress(t, f, p, s);
+      if (TNetUpdate* t = target(); t && t->OnFileProgress) t->OnFileProgress.AsLastAct(t, f, p, s);
     };
   if (OnProgressCancel)
     worker->OnProgressCancel = [target](TObject*, bool& c) {
-      if (TNetUpdate* t = target(); t && t->OnProgressCancel) t->OnProgressCancel(t, c);
+      if (TNetUpdate* t = target(); t && t->OnProgressCancel) t->OnProgressCancel.AsLastAct(t, c);
     };
   if (OnFileDownloaded)
     worker->OnFileDownloaded = [target](TObject*, const String& f) {
-      if (TNetUpdate* t = target(); t && t->OnFileDownloaded) t->OnFileDownloaded(t, f);
+      if (TNetUpdate* t = target(); t && t->OnFileDownloaded) t->OnFileDownloaded.AsLastAct(t, f);
     };
   if (OnFileVersionCheck)
     worker->OnFileVersionCheck = [target](TObject*, const String& n, const String& l, bool& is) {
-      if (TNetUpdate* t = target(); t && t->OnFileVersionCheck) t->OnFileVersionCheck(t, n, l, is);
+      if (TNetUpdate* t = target(); t && t->OnFileVersionCheck) t->OnFileVersionCheck.AsLastAct(t, n, l, is);
     };
   if (OnCustomValidate)
     worker->OnCustomValidate = [target](TObject*, const String& m, const String& p, bool& a) {
-      if (TNetUpdate* t = target(); t && t->OnCustomValidate) t->OnCustomValidate(t, m, p, a);
+      if (TNetUpdate* t = target(); t && t->OnCustomValidate) t->OnCustomValidate.AsLastAct(t, m, p, a);
     };
   if (OnGetFileList)
     worker->OnGetFileList = [target](TObject*, TStringList* l) {
-      if (TNetUpdate* t = target(); t && t->OnGetFileList) t->OnGetFileList(t, l);
+      if (TNetUpdate* t = target(); t && t->OnGetFileList) t->OnGetFileList.AsLastAct(t, l);
     };
   if (OnBeforeFileDownload)
     worker->OnBeforeFileDownload = [target](TObject*, int i, const String& d, String& u) {
-      if (TNetUpdate* t = target(); t && t->OnBeforeFileDownload) t->OnBeforeFileDownload(t, i, d, u);
+      if (TNetUpdate* t = target(); t && t->OnBeforeFileDownload) t->OnBeforeFileDownload.AsLastAct(t, i, d, u);
     };
   if (OnBeforeUrlToFile)
     worker->OnBeforeUrlToFile = [target](void* h, const String& u, const String& g, bool& x, bool& hd, bool& s) {
-      if (TNetUpdate* t = target(); t && t->OnBeforeUrlToFile) t->OnBeforeUrlToFile(h, u, g, x, hd, s);
+      if (TNetUpdate* t = target(); t && t->OnBeforeUrlToFile) t->OnBeforeUrlToFile.AsLastAct(h, u, g, x, hd, s);
     };
   if (OnFileNameFromURL)
     worker->OnFileNameFromURL = [target](TObject*, const String& u, String& f) {
-      if (TNetUpdate* t = target(); t && t->OnFileNameFromURL) t->OnFileNameFromURL(t, u, f);
+      if (TNetUpdate* t = target(); t && t->OnFileNameFromURL) t->OnFileNameFromURL.AsLastAct(t, u, f);
     };
   if (OnConvertPrefix)
     worker->OnConvertPrefix = [target](TObject*, String& p) {
-      if (TNetUpdate* t = target(); t && t->OnConvertPrefix) t->OnConvertPrefix(t, p);
+      if (TNetUpdate* t = target(); t && t->OnConvertPrefix) t->OnConvertPrefix.AsLastAct(t, p);
     };
   if (OnSetAppParams)
     worker->OnSetAppParams = [target](TObject*, String& p) {
-      if (TNetUpdate* t = target(); t && t->OnSetAppParams) t->OnSetAppParams(t, p);
+      if (TNetUpdate* t = target(); t && t->OnSetAppParams) t->OnSetAppParams.AsLastAct(t, p);
     };
   if (OnDownloadedWhatsNew)
     worker->OnDownloadedWhatsNew = [target](TObject*, TStrings* text, int& res) {
-      if (TNetUpdate* t = target(); t && t->OnDownloadedWhatsNew) t->OnDownloadedWhatsNew(t, text, res);
+      if (TNetUpdate* t = target(); t && t->OnDownloadedWhatsNew) t->OnDownloadedWhatsNew.AsLastAct(t, text, res);
     };
   thread = new TUpdateCheckThread(InitPath, link, std::move(Done));
   } catch (...) {
@@ -433,44 +488,49 @@ void TNetUpdate::CheckNewVersionInThread(bool InitPath, std::function<void(bool 
 }
 
 TStringList* TNetUpdate::NewWhatsNew(bool ShowDialog) {
+  return RunStep(std::unique_ptr<TStringList>(), [&] { return RunWhatsNew(ShowDialog); }).release();
+}
+
+std::unique_ptr<TStringList> TNetUpdate::RunWhatsNew(bool ShowDialog) {
   if (StartConnection() != 0) return nullptr;
-  TStringList* result = nullptr;
-  try {
-    if (FUpdateType == TNetUpdateType::ftpUpdate && FTPConnect() == -1) Error();
-    std::unique_ptr<TMemoryStream> stream;
-    if ((FTransfer || FUpdateType == TNetUpdateType::fileUpdate) && GetControlFile() == 0 &&
-        DoVersionCheck() != VersionCheckResult::NothingNew)
-      stream.reset(GetWhatsNewStream());
-    if (stream && stream->Size() > 0) {
-      if (!IsRtfText(stream.get())) {
-        auto list = std::make_unique<TStringList>();
-        stream->SetPosition(0);
-        list->LoadFromStream(stream.get());
-        if (!ShowDialog && OnDownloadedWhatsNew) {
-          int res = 1;
-          OnGui([&] { OnDownloadedWhatsNew(this, list.get(), res); });
+  std::unique_ptr<TStringList> result;
+  WithRunFinish(
+      [&] {
+        if (FUpdateType == TNetUpdateType::ftpUpdate && FTPConnect() == -1) Error();
+        std::unique_ptr<TMemoryStream> stream;
+        if ((FTransfer || FUpdateType == TNetUpdateType::fileUpdate) && GetControlFile() == 0 &&
+            DoVersionCheck() != VersionCheckResult::NothingNew)
+          stream.reset(GetWhatsNewStream());
+        if (!stream || stream->Size() == 0) return;
+        if (!IsRtfText(stream.get())) {
+          auto list = std::make_unique<TStringList>();
+          stream->SetPosition(0);
+          list->LoadFromStream(stream.get());
+          if (!ShowDialog && OnDownloadedWhatsNew) {
+            int res = 1;
+            OnGui([&] { OnDownloadedWhatsNew(this, list.get(), res); });
+          }
+          stream->Clear();
+          list->SaveToStream(stream.get());
+          stream->SetPosition(0);
+          result = std::move(list);
         }
-        stream->Clear();
-        list->SaveToStream(stream.get());
-        stream->SetPosition(0);
-        result = list.release();
-      }
-      if (ShowDialog) WhatsNewDialog(stream.get());
-    }
-  } catch (...) {
-    delete result;
-    StopConnection();
-    throw;
-  }
-  StopConnection();
+        if (ShowDialog) WhatsNewDialog(stream.get());
+      },
+      [&] { StopConnection(); });
   return result;
 }
 
 void TNetUpdate::DoThreadUpdate(bool InitPath) {
   if (FThreadHandle) return;
+  auto link = std::make_shared<TThreadRunLink>();
+  auto* thread = new TInetThread(this, link, InitPath);
+  // On the GUI thread when the run ended; nothing of a freed component runs.
+  thread->OnTerminate = [this, link](TObject*) {
+    if (!link->Abandoned) ThreadDone();
+  };
   FThreaded = true;
-  auto* thread = new TInetThread(this, InitPath);
-  thread->OnTerminate = [this](TObject*) { ThreadDone(); };
+  FRunLink = link;
   DuplicateHandle(GetCurrentProcess(), thread->Handle(), GetCurrentProcess(), &FThreadHandle, SYNCHRONIZE, FALSE, 0);
   thread->Start();
 }
@@ -480,42 +540,55 @@ void TNetUpdate::ThreadDone() {
     CloseHandle(FThreadHandle);
     FThreadHandle = nullptr;
   }
+  FRunLink.reset();
   FThreaded = false;
   if (IsDestroying()) return;
-  if (OnThreadUpdateDone) OnThreadUpdateDone(this);
-  DoStatus(UpdateStatus::ThreadDone, L"", 0, 0);
-  if (AppNeedsRestart()) {
-    DoStatus(RestartAfterThread, L"", 0, 0);
-    DoRestart();
-  }
+  RunStep([&] {
+    if (OnThreadUpdateDone) OnThreadUpdateDone(this);
+    DoStatus(UpdateStatus::ThreadDone, L"", 0, 0);
+    if (AppNeedsRestart()) {
+      DoStatus(RestartAfterThread, L"", 0, 0);
+      DoRestart();
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
 // Callbacks with events of their own names
 
 void TNetUpdate::CustomProcess(const String& fn) {
-  if (OnFileDownloaded) OnGui([&] { OnFileDownloaded(this, fn); });
+  RunStep([&] {
+    if (OnFileDownloaded) OnGui([&] { OnFileDownloaded(this, fn); });
+  });
 }
 
 void TNetUpdate::DoSetAppParamBefore(String& AppParams) {
-  if (OnSetAppParamBefore) OnGui([&] { OnSetAppParamBefore(this, AppParams); });
+  RunStep([&] {
+    if (OnSetAppParamBefore) OnGui([&] { OnSetAppParamBefore(this, AppParams); });
+  });
 }
 
 void TNetUpdate::DoSetAppParamAfter(String& AppParams) {
-  if (OnSetAppParamAfter) OnGui([&] { OnSetAppParamAfter(this, AppParams); });
+  RunStep([&] {
+    if (OnSetAppParamAfter) OnGui([&] { OnSetAppParamAfter(this, AppParams); });
+  });
 }
 
 void TNetUpdate::DoFileProgress(const String& FileName, int Pos, int Size) {
-  OnGui([&] {
-    if (FProgressForm) UpdateProgressForm(FProgressForm, FileName, Pos, Size);
-    if (OnFileProgress) OnFileProgress(this, FileName, Pos, Size);
+  RunStep([&] {
+    OnGui([&] {
+      if (FProgressForm) UpdateProgressForm(FProgressForm, FileName, Pos, Size);
+      if (OnFileProgress) OnFileProgress(this, FileName, Pos, Size);
+    });
   });
 }
 
 void TNetUpdate::DoProgressCancel(bool& Cancel) {
-  if (OnProgressCancel) OnGui([&] { OnProgressCancel(this, Cancel); });
-  if (FOwnerLink && FOwnerLink->Cancel) Cancel = true;
-  if (Cancel) DoStatus(UpdateStatus::Cancelled, L"", 0, 0);
+  RunStep([&] {
+    if (OnProgressCancel) OnGui([&] { OnProgressCancel(this, Cancel); });
+    if (FOwnerLink && FOwnerLink->Cancel) Cancel = true;
+    if (Cancel) DoStatus(UpdateStatus::Cancelled, L"", 0, 0);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/Lists.h"
@@ -128,6 +130,24 @@ class TNetUpdateUtility : public TComponent {
 struct TUpdateCheckLink {
   TNetUpdate* Target = nullptr;
   std::atomic<bool> Cancel{false};
+};
+
+// What a threaded run (DoThreadUpdate) shares with its component: whether
+// the GUI thread serves one of the run's calls now, and whether the
+// component's freeing has begun. Once it has, the run's calls to the GUI
+// thread run nothing and the worker touches nothing of the component again.
+struct TThreadRunLink {
+  std::atomic<bool> Serving{false};
+  std::atomic<bool> Abandoned{false};
+};
+
+// Ends a threaded run's work on its worker once its component's freeing has
+// begun (the component's memory may be gone): raised by the run's calls to
+// the GUI thread, it passes every clean-up of the component's by. Not an
+// Exception, so that no step takes it for a failure of its own.
+class EUpdateAbandoned : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the update component was freed"; }
 };
 
 class TNetUpdate : public TComponent {
@@ -393,7 +413,60 @@ class TNetUpdate : public TComponent {
   void Destroy() override;
 
   // Runs Call on the GUI thread (at once when already there) and waits.
+  // From a threaded run's worker the call runs as a frame of this component
+  // (InOwnFrame); once a handler freed the component (or its freeing began
+  // elsewhere) the call and every later one run nothing, and
+  // EUpdateAbandoned is raised on the worker.
   void OnGui(const std::function<void()>& Call);
+  // Whether this is the GUI thread (or no GUI thread is known).
+  static bool OnGuiThread();
+  // Runs Step, the body of a method that runs handlers or a nested loop
+  // (every public step of the update), as a frame of this component on the
+  // GUI thread (InOwnFrame): when a handler frees the component, its owner
+  // or a parent, Step ends at the next resume point and Gone is answered,
+  // nothing of the component touched. On a threaded run's worker Step runs
+  // as it is (its handlers run in the frames of OnGui).
+  template <class R, class F>
+  R RunStep(R Gone, F&& Step) {
+    if (!OnGuiThread()) return Step();
+    std::optional<R> result;
+    if (!InOwnFrame(this, [&] { result.emplace(Step()); }) || !result) return Gone;
+    return std::move(*result);
+  }
+  template <class F>
+  void RunStep(F&& Step) {
+    if (!OnGuiThread()) {
+      Step();
+      return;
+    }
+    InOwnFrame(this, std::forward<F>(Step));
+  }
+  // Runs Action, then Finish (a connection closed, a window freed) on every
+  // way out while this component lives: on the GUI thread while no handler
+  // freed it (WithFinish), on a threaded run's worker while the run was not
+  // abandoned.
+  template <class A, class F>
+  void WithRunFinish(A&& Action, F&& Finish) {
+    if (OnGuiThread()) {
+      WithFinish(this, std::forward<A>(Action), std::forward<F>(Finish));
+      return;
+    }
+    // Read while the component lives; after an abandon only this copy is.
+    std::shared_ptr<TThreadRunLink> link = FRunLink;
+    auto lives = [&link] { return !link || !link->Abandoned; };
+    try {
+      Action();
+    } catch (...) {
+      if (lives()) {
+        try {
+          Finish();
+        } catch (...) {
+        }
+      }
+      throw;
+    }
+    if (lives()) Finish();
+  }
   // A modal message box on the GUI thread through the application's seam.
   int AskUser(const String& Text, UINT Flags);
   // The control file as read now ("" before one was fetched).
@@ -416,6 +489,18 @@ class TNetUpdate : public TComponent {
  private:
   friend class TInetThread;
   friend class TUpdateCheckThread;
+  // The bodies of the runs, on the thread that runs them (DoUpdate,
+  // NewVersionAvailable and NewWhatsNew run them as frames).
+  void RunUpdate(bool InitPath);
+  // The part of a run over an open connection; true when it went on to the
+  // files (Processed and Updates tell how that went).
+  bool RunConnected(int& Processed, int& Updates);
+  bool RunCheck(bool InitPath);
+  std::unique_ptr<TStringList> RunWhatsNew(bool ShowDialog);
+  // StartConnection after the leftovers went.
+  int OpenConnection();
+  // Error's report of a system error code.
+  void ReportError(DWORD code);
   void ThreadDone();
   // Closes the transfer and the session without reports (the component is
   // going).
@@ -516,8 +601,10 @@ class TNetUpdate : public TComponent {
   std::atomic<bool> FThreaded{false};
   TProgressForm* FProgressForm = nullptr;
   String FDateCheckFile;
-  // The threaded run, while it lasts: a duplicate of its handle.
+  // The threaded run, while it lasts: a duplicate of its handle, and what
+  // the run shares with this component.
   HANDLE FThreadHandle = nullptr;
+  std::shared_ptr<TThreadRunLink> FRunLink;
   // The check on a worker thread, while it lasts.
   std::shared_ptr<TUpdateCheckLink> FCheckLink;
   // Set on the worker copy of a threaded check.

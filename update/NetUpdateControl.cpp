@@ -49,65 +49,69 @@ String TNetUpdate::GetControlFileURL() {
 }
 
 int TNetUpdate::GetControlFile() {
-  FCancelled = false;
-  String url = GetControlFileURL();
-  if (url.empty() || !URLGetFile(FTransfer, url, WinTempDir(), false)) {
-    DoStatus(ControlFileNotFound, L"", 2, 0);
-    return 4;
-  }
-  DoStatus(ControlFileFound, L"", 3, 0);
-  FControlFileName = WinTempDir() + URLtoFile(url);
-  auto ini = ControlFile();
-  int result = 0;
-  if (FSignatureCheck && ini->ReadString(L"update", L"signature", L"") != FSignature) {
-    DoStatus(InvalidSignature, L"", 11, 4);
-    result = 5;
-  }
-  FAppUpdate = ini->ReadInteger(L"application", L"appupdate", 0) == 1;
-  FAppName = ExpandPrefixes(ini->ReadString(L"application", L"appname", L""));
-  FAppParams = ini->ReadString(L"application", L"appparam", L"");
-  if (FAppName.empty()) FAppUpdate = false;
-  if (OnSetAppParams) OnGui([this] { OnSetAppParams(this, FAppParams); });
-  if (FAppParams.empty()) FAppParams = L" ";
-  FAppComps = ExpandPrefixes(ini->ReadString(L"application", L"appcomps", L""));
-  FSilentRestart = ini->ReadInteger(L"application", L"silentrestart", 0) == 1;
-  return result;
+  return RunStep<int>(4, [&]() -> int {
+    FCancelled = false;
+    String url = GetControlFileURL();
+    if (url.empty() || !URLGetFile(FTransfer, url, WinTempDir(), false)) {
+      DoStatus(ControlFileNotFound, L"", 2, 0);
+      return 4;
+    }
+    DoStatus(ControlFileFound, L"", 3, 0);
+    FControlFileName = WinTempDir() + URLtoFile(url);
+    auto ini = ControlFile();
+    int result = 0;
+    if (FSignatureCheck && ini->ReadString(L"update", L"signature", L"") != FSignature) {
+      DoStatus(InvalidSignature, L"", 11, 4);
+      result = 5;
+    }
+    FAppUpdate = ini->ReadInteger(L"application", L"appupdate", 0) == 1;
+    FAppName = ExpandPrefixes(ini->ReadString(L"application", L"appname", L""));
+    FAppParams = ini->ReadString(L"application", L"appparam", L"");
+    if (FAppName.empty()) FAppUpdate = false;
+    if (OnSetAppParams) OnGui([this] { OnSetAppParams(this, FAppParams); });
+    if (FAppParams.empty()) FAppParams = L" ";
+    FAppComps = ExpandPrefixes(ini->ReadString(L"application", L"appcomps", L""));
+    FSilentRestart = ini->ReadInteger(L"application", L"silentrestart", 0) == 1;
+    return result;
+  });
 }
 
 int TNetUpdate::GetFileDetails() {
-  FFileList->Clear();
-  auto ini = ControlFile();
-  int count = std::min(ini->ReadInteger(L"files", L"count", 0), kMaxFileCount);
-  if (count < 1) return 0;
-  DoStatus(FileInstruction, L"", 3, 0);
-  FFileList->BeginUpdate();
-  for (int i = 1; i <= count; ++i) {
-    String s = L"file" + IntToStr(i);
-    TFileDescription* f = FFileList->Add();
-    f->SetURL(ExpandPrefixes(ini->ReadString(s, L"url", L"")));
-    String localSource;
-    f->SetLocalVersion(ExpandInstallPath(ini->ReadString(s, L"localversion", L""), localSource));
-    f->SetLocalVersionSource(localSource);
-    f->SetNewVersion(ini->ReadString(s, L"newversion", L""));
-    f->SetNewSize(ini->ReadInteger(s, L"newsize", 0));
-    f->SetNewCheckSum(ini->ReadInteger(s, L"newchecksum", -1));
-    f->SetNewCustomVer(ini->ReadString(s, L"customversion", L""));
-    f->SetNewDate(ini->ReadString(s, L"date", L""));
-    f->SetNewTime(ini->ReadString(s, L"time", L""));
-    f->SetDescription(ini->ReadString(s, L"descr", L""));
-    String targetSource;
-    String target = ExpandInstallPath(ini->ReadString(s, L"targetdir", L""), targetSource);
-    if (!target.empty() && target.back() != L'\\') target += L'\\';
-    f->SetTargetDir(target);
-    f->SetTargetDirSource(targetSource);
-    f->SetCompressed(ini->ReadInteger(s, L"compressed", 0) == 1);
-    f->SetFileSize(ini->ReadInteger(s, L"filesize", 0));
-    f->SetMandatory(ini->ReadInteger(s, L"mandatory", 0) == 1);
-    f->SetPreselect(ini->ReadInteger(s, L"preselect", 1) == 1);
-    f->SetHidden(ini->ReadInteger(s, L"hidden", 0) == 1);
-  }
-  FFileList->EndUpdate();
-  return count;
+  return RunStep<int>(0, [&]() -> int {
+    FFileList->Clear();
+    auto ini = ControlFile();
+    int count = std::min(ini->ReadInteger(L"files", L"count", 0), kMaxFileCount);
+    if (count < 1) return 0;
+    DoStatus(FileInstruction, L"", 3, 0);
+    FFileList->BeginUpdate();
+    for (int i = 1; i <= count; ++i) {
+      String s = L"file" + IntToStr(i);
+      TFileDescription* f = FFileList->Add();
+      f->SetURL(ExpandPrefixes(ini->ReadString(s, L"url", L"")));
+      String localSource;
+      f->SetLocalVersion(ExpandInstallPath(ini->ReadString(s, L"localversion", L""), localSource));
+      f->SetLocalVersionSource(localSource);
+      f->SetNewVersion(ini->ReadString(s, L"newversion", L""));
+      f->SetNewSize(ini->ReadInteger(s, L"newsize", 0));
+      f->SetNewCheckSum(ini->ReadInteger(s, L"newchecksum", -1));
+      f->SetNewCustomVer(ini->ReadString(s, L"customversion", L""));
+      f->SetNewDate(ini->ReadString(s, L"date", L""));
+      f->SetNewTime(ini->ReadString(s, L"time", L""));
+      f->SetDescription(ini->ReadString(s, L"descr", L""));
+      String targetSource;
+      String target = ExpandInstallPath(ini->ReadString(s, L"targetdir", L""), targetSource);
+      if (!target.empty() && target.back() != L'\\') target += L'\\';
+      f->SetTargetDir(target);
+      f->SetTargetDirSource(targetSource);
+      f->SetCompressed(ini->ReadInteger(s, L"compressed", 0) == 1);
+      f->SetFileSize(ini->ReadInteger(s, L"filesize", 0));
+      f->SetMandatory(ini->ReadInteger(s, L"mandatory", 0) == 1);
+      f->SetPreselect(ini->ReadInteger(s, L"preselect", 1) == 1);
+      f->SetHidden(ini->ReadInteger(s, L"hidden", 0) == 1);
+    }
+    FFileList->EndUpdate();
+    return count;
+  });
 }
 
 namespace {
@@ -148,33 +152,41 @@ TMemoryStream* LoadBytes(const String& File) {
 }  // namespace
 
 TStringList* TNetUpdate::GetWhatsNew() {
-  String url = ReadControlText(L"whatsnew" + FLanguageID, L"file", L"");
-  if (url.empty()) return nullptr;
-  if (OnBeforeFileDownload) OnGui([&] { OnBeforeFileDownload(this, 0, url, url); });
-  DoStatus(WhatsNewInstruction, L"", 12, 0);
-  return FetchText(this, url, LoadLines);
+  return RunStep<TStringList*>(nullptr, [&]() -> TStringList* {
+    String url = ReadControlText(L"whatsnew" + FLanguageID, L"file", L"");
+    if (url.empty()) return nullptr;
+    if (OnBeforeFileDownload) OnGui([&] { OnBeforeFileDownload(this, 0, url, url); });
+    DoStatus(WhatsNewInstruction, L"", 12, 0);
+    return FetchText(this, url, LoadLines);
+  });
 }
 
 TMemoryStream* TNetUpdate::GetWhatsNewStream() {
-  String url = ReadControlText(L"whatsnew" + FLanguageID, L"file", L"");
-  if (url.empty()) return nullptr;
-  if (OnBeforeFileDownload) OnGui([&] { OnBeforeFileDownload(this, 0, url, url); });
-  DoStatus(WhatsNewInstruction, L"", 12, 0);
-  return FetchText(this, url, LoadBytes);
+  return RunStep<TMemoryStream*>(nullptr, [&]() -> TMemoryStream* {
+    String url = ReadControlText(L"whatsnew" + FLanguageID, L"file", L"");
+    if (url.empty()) return nullptr;
+    if (OnBeforeFileDownload) OnGui([&] { OnBeforeFileDownload(this, 0, url, url); });
+    DoStatus(WhatsNewInstruction, L"", 12, 0);
+    return FetchText(this, url, LoadBytes);
+  });
 }
 
 TStringList* TNetUpdate::GetEULA() {
-  String url = ReadControlText(L"eula" + FLanguageID, L"file", L"");
-  if (url.empty()) return nullptr;
-  DoStatus(LicenseInstruction, L"", 13, 0);
-  return FetchText(this, url, LoadLines);
+  return RunStep<TStringList*>(nullptr, [&]() -> TStringList* {
+    String url = ReadControlText(L"eula" + FLanguageID, L"file", L"");
+    if (url.empty()) return nullptr;
+    DoStatus(LicenseInstruction, L"", 13, 0);
+    return FetchText(this, url, LoadLines);
+  });
 }
 
 TMemoryStream* TNetUpdate::GetEULAStream() {
-  String url = ReadControlText(L"eula" + FLanguageID, L"file", L"");
-  if (url.empty()) return nullptr;
-  DoStatus(LicenseInstruction, L"", 13, 0);
-  return FetchText(this, url, LoadBytes);
+  return RunStep<TMemoryStream*>(nullptr, [&]() -> TMemoryStream* {
+    String url = ReadControlText(L"eula" + FLanguageID, L"file", L"");
+    if (url.empty()) return nullptr;
+    DoStatus(LicenseInstruction, L"", 13, 0);
+    return FetchText(this, url, LoadBytes);
+  });
 }
 
 void TNetUpdate::RunProgram(const String& Program, const String& Params) {
@@ -187,76 +199,80 @@ void TNetUpdate::RunProgram(const String& Program, const String& Params) {
 }
 
 int TNetUpdate::HandleActions() {
-  auto ini = ControlFile();
-  int result = 0;
-  String msg = ExpandNewLines(ini->ReadString(L"action", L"msg", L""));
-  if (!msg.empty()) {
-    DoStatus(MessageInstruction, L"", 3, 0);
-    AskUser(msg, MB_OK | MB_ICONINFORMATION);
-  }
-  String html = ExpandPrefixes(ini->ReadString(L"action", L"htmldlg", L""));
-  if (!html.empty()) {
-    DoStatus(HtmlDialogInstruction, L"", 7, 0);
-    OnGui([&] { ShowHTMLDialogURL(nullptr, html); });
-  }
-  String before = ExpandPrefixes(ini->ReadString(L"action", L"runbefore", L""));
-  String beforeParams = ini->ReadString(L"action", L"runbeforeparam", L"");
-  DoSetAppParamBefore(beforeParams);
-  if (!before.empty()) RunProgram(before, beforeParams);
-  if (OnCustomProcess) {
-    String m = ini->ReadString(L"custom", L"processmsg", L""), p = ini->ReadString(L"custom", L"processparam", L"");
-    OnGui([&] { OnCustomProcess(this, m, p); });
-  }
-  String show = ExpandPrefixes(ini->ReadString(L"action", L"showURL", L""));
-  if (!show.empty()) {
-    DoStatus(ShowUrlInstruction, L"", 3, 0);
-    // A web page only, and as the file names it: the user's proxy
-    // credentials are never handed to a site the control file names.
-    if (StartsText(L"http://", show) || StartsText(L"https://", show)) {
-      OnGui([&] {
-        if (AppShellExecute(nullptr, L"open", L"iexplore.exe", L"-new " + show, L"", SW_SHOWDEFAULT) <= 32)
-          AppShellExecute(nullptr, L"open", show, L"", L"", SW_SHOWDEFAULT);
-      });
+  return RunStep<int>(-1, [&]() -> int {
+    auto ini = ControlFile();
+    int result = 0;
+    String msg = ExpandNewLines(ini->ReadString(L"action", L"msg", L""));
+    if (!msg.empty()) {
+      DoStatus(MessageInstruction, L"", 3, 0);
+      AskUser(msg, MB_OK | MB_ICONINFORMATION);
     }
-  }
-  String query = ExpandNewLines(ini->ReadString(L"action", L"query", L""));
-  if (!query.empty()) {
-    DoStatus(QueryInstruction, L"", 3, 0);
-    if (AskUser(query, MB_YESNO | MB_ICONINFORMATION) != IDYES) {
-      FAppUpdate = false;
-      result = -1;
+    String html = ExpandPrefixes(ini->ReadString(L"action", L"htmldlg", L""));
+    if (!html.empty()) {
+      DoStatus(HtmlDialogInstruction, L"", 7, 0);
+      OnGui([&] { ShowHTMLDialogURL(nullptr, html); });
     }
-  }
-  if (FCancelled) result = -1;
-  return result;
+    String before = ExpandPrefixes(ini->ReadString(L"action", L"runbefore", L""));
+    String beforeParams = ini->ReadString(L"action", L"runbeforeparam", L"");
+    DoSetAppParamBefore(beforeParams);
+    if (!before.empty()) RunProgram(before, beforeParams);
+    if (OnCustomProcess) {
+      String m = ini->ReadString(L"custom", L"processmsg", L""), p = ini->ReadString(L"custom", L"processparam", L"");
+      OnGui([&] { OnCustomProcess(this, m, p); });
+    }
+    String show = ExpandPrefixes(ini->ReadString(L"action", L"showURL", L""));
+    if (!show.empty()) {
+      DoStatus(ShowUrlInstruction, L"", 3, 0);
+      // A web page only, and as the file names it: the user's proxy
+      // credentials are never handed to a site the control file names.
+      if (StartsText(L"http://", show) || StartsText(L"https://", show)) {
+        OnGui([&] {
+          if (AppShellExecute(nullptr, L"open", L"iexplore.exe", L"-new " + show, L"", SW_SHOWDEFAULT) <= 32)
+            AppShellExecute(nullptr, L"open", show, L"", L"", SW_SHOWDEFAULT);
+        });
+      }
+    }
+    String query = ExpandNewLines(ini->ReadString(L"action", L"query", L""));
+    if (!query.empty()) {
+      DoStatus(QueryInstruction, L"", 3, 0);
+      if (AskUser(query, MB_YESNO | MB_ICONINFORMATION) != IDYES) {
+        FAppUpdate = false;
+        result = -1;
+      }
+    }
+    if (FCancelled) result = -1;
+    return result;
+  });
 }
 
 int TNetUpdate::UpdateActions() {
-  if (FCancelled) return -1;
-  if (FPostUpdateInfo->Enabled()) {
-    bool allowPost = true;
-    if (OnBeforePost) OnGui([&] { OnBeforePost(this, allowPost); });
-    if (allowPost) {
-      DoPostUpdateInfo();
-      bool allowResult = true;
-      if (OnProcessPostResult) OnGui([&] { OnProcessPostResult(this, allowResult); });
-      if (!allowResult) return -1;
+  return RunStep<int>(-1, [&]() -> int {
+    if (FCancelled) return -1;
+    if (FPostUpdateInfo->Enabled()) {
+      bool allowPost = true;
+      if (OnBeforePost) OnGui([&] { OnBeforePost(this, allowPost); });
+      if (allowPost) {
+        DoPostUpdateInfo();
+        bool allowResult = true;
+        if (OnProcessPostResult) OnGui([&] { OnProcessPostResult(this, allowResult); });
+        if (!allowResult) return -1;
+      }
     }
-  }
-  if (FSaveDate) UpdateDatePut(FNewVersionDate);
-  auto ini = ControlFile();
-  String redirect = ini->ReadString(L"action", L"updateURL", L"");
-  if (!redirect.empty()) {
-    DoStatus(RedirectInstruction, L"", 3, 0);
-    URLPut(redirect);
-  }
-  if (FUtility && FApplyPatch) ExtractPatcher();
-  String after = ExpandPrefixes(ini->ReadString(L"action", L"runafter", L""));
-  String afterParams = ini->ReadString(L"action", L"runafterparam", L"");
-  DoSetAppParamAfter(afterParams);
-  if (!after.empty()) RunProgram(after, afterParams);
-  DoStatus(FinishedControlFile, L"", 3, 0);
-  return 0;
+    if (FSaveDate) UpdateDatePut(FNewVersionDate);
+    auto ini = ControlFile();
+    String redirect = ini->ReadString(L"action", L"updateURL", L"");
+    if (!redirect.empty()) {
+      DoStatus(RedirectInstruction, L"", 3, 0);
+      URLPut(redirect);
+    }
+    if (FUtility && FApplyPatch) ExtractPatcher();
+    String after = ExpandPrefixes(ini->ReadString(L"action", L"runafter", L""));
+    String afterParams = ini->ReadString(L"action", L"runafterparam", L"");
+    DoSetAppParamAfter(afterParams);
+    if (!after.empty()) RunProgram(after, afterParams);
+    DoStatus(FinishedControlFile, L"", 3, 0);
+    return 0;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -292,9 +308,11 @@ String TNetUpdate::ExpandPrefixes(const String& Path) {
 }
 
 String TNetUpdate::ExpandInstallPath(const String& Path, String& Source) {
-  Source = Path;
-  if (OnConvertPrefix) OnGui([&] { OnConvertPrefix(this, Source); });
-  return ExpandPathPrefixes(Source, PrefixConverter());
+  return RunStep<String>(String(), [&]() -> String {
+    Source = Path;
+    if (OnConvertPrefix) OnGui([&] { OnConvertPrefix(this, Source); });
+    return ExpandPathPrefixes(Source, PrefixConverter());
+  });
 }
 
 std::function<String(const String&)> TNetUpdate::PrefixConverter() {

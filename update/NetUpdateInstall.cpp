@@ -94,78 +94,81 @@ bool TNetUpdate::CheckTargetPath(const String& Path, const String& Source) {
 String TNetUpdate::LZExpandFile(const String& name) { return ::LZExpandFile(name, FKeepIntermediateFiles); }
 
 int TNetUpdate::GetFileUpdates() {
-  TNetUpdateUpdate mode = FUpdateUpdate;
-  int result = 0;
-  // Only what this loop brings is handed over to the updater.
-  FRunComps.clear();
-  FCompDownloaded = false;
-  const int count = FFileList->Count();
-  for (int i = 0; i < count && i < FFileList->Count(); ++i) {
-    TFileDescription* f = FFileList->Items(i);
-    bool download = true;
-    if (mode == TNetUpdateUpdate::wuuPromptAll)
-      download = AskUser(StatusTemplate(PromptFile) + URLtoFile(f->URL()), MB_YESNO | MB_ICONQUESTION) == IDYES;
-    else if (mode == TNetUpdateUpdate::wuuPromptOnce)
-      download = AskUser(StatusTemplate(PromptFiles), MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (!download) {
-      if (mode == TNetUpdateUpdate::wuuPromptOnce) break;
-      continue;
+  return RunStep<int>(-1, [&]() -> int {
+    TNetUpdateUpdate mode = FUpdateUpdate;
+    int result = 0;
+    // Only what this loop brings is handed over to the updater.
+    FRunComps.clear();
+    FCompDownloaded = false;
+    const int count = FFileList->Count();
+    for (int i = 0; i < count && i < FFileList->Count(); ++i) {
+      TFileDescription* f = FFileList->Items(i);
+      bool download = true;
+      if (mode == TNetUpdateUpdate::wuuPromptAll)
+        download = AskUser(StatusTemplate(PromptFile) + URLtoFile(f->URL()), MB_YESNO | MB_ICONQUESTION) == IDYES;
+      else if (mode == TNetUpdateUpdate::wuuPromptOnce)
+        download = AskUser(StatusTemplate(PromptFiles), MB_YESNO | MB_ICONQUESTION) == IDYES;
+      if (!download) {
+        if (mode == TNetUpdateUpdate::wuuPromptOnce) break;
+        continue;
+      }
+      String url = f->URL();
+      String name = URLtoFile(url);
+      FFileList->SetActiveItem(i);
+      if (OnBeforeFileDownload) {
+        String descr = f->Description();
+        OnGui([&] { OnBeforeFileDownload(this, i + 1, descr, url); });
+      }
+      String targetDir = f->TargetDir();
+      bool refused =
+          (!targetDir.empty() && !CheckTargetPath(targetDir, f->TargetDirSource())) || !IsPlainFileName(name);
+      if (!refused && !targetDir.empty() && !DirectoryExists(targetDir)) ForceDirectories(targetDir);
+      // Application components wait where the updater is told to look.
+      String folder = FUseWinTempDir || IsAppComponent(name) ? WinTempDir() : targetDir;
+      // A file without a folder of its own lands in the current folder, which
+      // the path rule holds too.
+      if (!refused && folder.empty()) {
+        folder = IncludeTrailingPathDelimiter(GetCurrentDir());
+        refused = !CheckTargetPath(folder + name);
+      }
+      bool ok = false;
+      if (!refused) {
+        // The figures the transfer checks, for this file only.
+        struct TListed {
+          int& Size;
+          int& Checksum;
+          ~TListed() {
+            Size = 0;
+            Checksum = -1;
+          }
+        } listed{FListedSize, FListedChecksum};
+        bool checked = PlacedAsDownloaded(f, name);
+        listed.Size = checked ? f->NewSize() : 0;
+        listed.Checksum = checked ? f->NewCheckSum() : -1;
+        if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
+        ok = URLGetFile(FTransfer, url, folder, false);
+        if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
+      }
+      bool component = ok && IsAppComponent(name);
+      // A file that cannot be put in place fails like one that did not come.
+      if (ok && !component) ok = InstallFile(f, folder, name);
+      if (!ok) {
+        DoStatus(CannotDownload, url, 2, 9);
+        FAppUpdate = false;
+        result = -1;
+      } else if (component) {
+        // Left in the download folder for the updater.
+        FCompDownloaded = true;
+        FRunComps.push_back(name);
+        DoStatus(AppComponent, name, 0, 0);
+      }
+      if (mode == TNetUpdateUpdate::wuuPromptOnce) mode = TNetUpdateUpdate::wuuSilent;
     }
-    String url = f->URL();
-    String name = URLtoFile(url);
-    FFileList->SetActiveItem(i);
-    if (OnBeforeFileDownload) {
-      String descr = f->Description();
-      OnGui([&] { OnBeforeFileDownload(this, i + 1, descr, url); });
-    }
-    String targetDir = f->TargetDir();
-    bool refused = (!targetDir.empty() && !CheckTargetPath(targetDir, f->TargetDirSource())) || !IsPlainFileName(name);
-    if (!refused && !targetDir.empty() && !DirectoryExists(targetDir)) ForceDirectories(targetDir);
-    // Application components wait where the updater is told to look.
-    String folder = FUseWinTempDir || IsAppComponent(name) ? WinTempDir() : targetDir;
-    // A file without a folder of its own lands in the current folder, which
-    // the path rule holds too.
-    if (!refused && folder.empty()) {
-      folder = IncludeTrailingPathDelimiter(GetCurrentDir());
-      refused = !CheckTargetPath(folder + name);
-    }
-    bool ok = false;
-    if (!refused) {
-      // The figures the transfer checks, for this file only.
-      struct TListed {
-        int& Size;
-        int& Checksum;
-        ~TListed() {
-          Size = 0;
-          Checksum = -1;
-        }
-      } listed{FListedSize, FListedChecksum};
-      bool checked = PlacedAsDownloaded(f, name);
-      listed.Size = checked ? f->NewSize() : 0;
-      listed.Checksum = checked ? f->NewCheckSum() : -1;
-      if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
-      ok = URLGetFile(FTransfer, url, folder, false);
-      if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
-    }
-    bool component = ok && IsAppComponent(name);
-    // A file that cannot be put in place fails like one that did not come.
-    if (ok && !component) ok = InstallFile(f, folder, name);
-    if (!ok) {
-      DoStatus(CannotDownload, url, 2, 9);
-      FAppUpdate = false;
-      result = -1;
-    } else if (component) {
-      // Left in the download folder for the updater.
-      FCompDownloaded = true;
-      FRunComps.push_back(name);
-      DoStatus(AppComponent, name, 0, 0);
-    }
-    if (mode == TNetUpdateUpdate::wuuPromptOnce) mode = TNetUpdateUpdate::wuuSilent;
-  }
-  // No hand-over follows a failed loop: what it brought for the updater
-  // would only wait there.
-  if (result != 0) DropRunComponents();
-  return result;
+    // No hand-over follows a failed loop: what it brought for the updater
+    // would only wait there.
+    if (result != 0) DropRunComponents();
+    return result;
+  });
 }
 
 void TNetUpdate::DropRunComponents() {
@@ -266,44 +269,48 @@ void TNetUpdate::ExtractPatcher() { WriteResource(L"UTIL", PatcherPath()); }
 
 bool TNetUpdate::ExecAndWait(const String& command, bool ShowWindow, bool ShowAnimation, const String& Caption,
                              const String& Message) {
-  DoStatus(Exec, L"Exec: " + command, 18, 0);
-  TForm* form = nullptr;
-  if (ShowAnimation) {
-    OnGui([&] {
-      form = new TForm(nullptr);
-      form->SetBorderStyle(TFormBorderStyle::bsDialog);
-      form->SetBorderIcons({});
-      form->SetClientWidth(300);
-      form->SetClientHeight(170);
-      form->SetPosition(TPosition::poScreenCenter);
-      form->SetCaption(Caption);
-      auto* animate = new TAnimate(form);
-      animate->SetParent(form);
-      animate->SetBounds(10, 10, 280, 60);
-      animate->SetCommonAVI(TCommonAVI::aviCopyFile);
-      auto* label = new TLabel(form);
-      label->SetParent(form);
-      label->SetLeft(10);
-      label->SetTop(animate->Top() + animate->Height() + 8);
-      label->SetCaption(Message);
-      form->Show();
-      form->Repaint();
-      animate->SetActive(true);
-    });
-  }
-  DWORD exitCode = 0;
-  bool started = RunAndWait(command, ShowWindow, exitCode);
-  DWORD error = GetLastError();
-  if (form) OnGui([&] { form->Free(); });
-  if (!started) {
-    SetLastError(error);
-    return false;
-  }
-  if (exitCode != 0) {
-    SetLastError(8192 + exitCode);
-    return false;
-  }
-  return true;
+  return RunStep<bool>(false, [&]() -> bool {
+    DoStatus(Exec, L"Exec: " + command, 18, 0);
+    TForm* form = nullptr;
+    if (ShowAnimation) {
+      // Owned by this component: a handler that frees it takes the window
+      // along.
+      OnGui([&] {
+        form = new TForm(this);
+        form->SetBorderStyle(TFormBorderStyle::bsDialog);
+        form->SetBorderIcons({});
+        form->SetClientWidth(300);
+        form->SetClientHeight(170);
+        form->SetPosition(TPosition::poScreenCenter);
+        form->SetCaption(Caption);
+        auto* animate = new TAnimate(form);
+        animate->SetParent(form);
+        animate->SetBounds(10, 10, 280, 60);
+        animate->SetCommonAVI(TCommonAVI::aviCopyFile);
+        auto* label = new TLabel(form);
+        label->SetParent(form);
+        label->SetLeft(10);
+        label->SetTop(animate->Top() + animate->Height() + 8);
+        label->SetCaption(Message);
+        form->Show();
+        form->Repaint();
+        animate->SetActive(true);
+      });
+    }
+    DWORD exitCode = 0;
+    bool started = RunAndWait(command, ShowWindow, exitCode);
+    DWORD error = GetLastError();
+    if (form) OnGui([&] { form->Free(); });
+    if (!started) {
+      SetLastError(error);
+      return false;
+    }
+    if (exitCode != 0) {
+      SetLastError(8192 + exitCode);
+      return false;
+    }
+    return true;
+  });
 }
 
 String TNetUpdate::UpdaterCommandLine() {
@@ -334,45 +341,47 @@ std::vector<String> TNetUpdate::HandedOverComps() const {
 }
 
 void TNetUpdate::DoRestart() {
-  FHandOverFailed = false;
-  DoStatus(RestartInFolder, GetCurrentDir(), 0, 0);
-  bool cancel = false;
-  DoProgressCancel(cancel);
-  if (cancel) return;
-  bool allow = true;
-  if (OnAppRestart)
-    OnGui([&] { OnAppRestart(this, allow); });
-  else if (!FSilentRestart)
-    allow = AskUser(StatusTemplate(PromptShutdown), MB_YESNO | MB_ICONQUESTION) == IDYES;
-  if (!allow) return;
-  ExtractUpdater();
-  String documents = UserFolder(TUserFolder::ufDocuments);
-  try {
-    // Without it the updater logs to the default file.
-    TIniFile ini(documents + L"\\WUPDATE.INI");
-    ini.WriteString(L"CONFIG", L"LOGFILENAME", UpdateLogFileName());
-    ini.UpdateFile();
-  } catch (const Exception&) {
-  }
-  String command = UpdaterCommandLine();
-  DoStatus(SpawnUpdater, command, 0, 0);
-  String updater = WinTempDir() + L"wusetup.exe";
-  INT_PTR started = 0;
-  if (FileExists(updater))
-    OnGui([&] { started = AppShellExecute(nullptr, L"open", updater, command, L"", SW_SHOWNORMAL); });
-  if (started <= 32) {
-    // The application goes on: nobody would put its files in place. What
-    // was downloaded for the updater goes, and the user is told.
-    FHandOverFailed = true;
-    DoStatus(SpawnFailed, updater, 1, static_cast<int>(started));
-    DropRunComponents();
-    DeleteFileW((documents + L"\\WUPDATE.INI").c_str());
-    if (!OnStatus && FUpdateUpdate != TNetUpdateUpdate::wuuSilent)
-      AskUser(StatusTemplate(UpdateStatus::HandOverFailed), MB_OK | MB_ICONERROR);
-    return;
-  }
-  if (OnAppDoClose)
-    OnGui([this] { OnAppDoClose(this); });
-  else
-    OnGui([] { Application->Terminate(); });
+  RunStep([&] {
+    FHandOverFailed = false;
+    DoStatus(RestartInFolder, GetCurrentDir(), 0, 0);
+    bool cancel = false;
+    DoProgressCancel(cancel);
+    if (cancel) return;
+    bool allow = true;
+    if (OnAppRestart)
+      OnGui([&] { OnAppRestart(this, allow); });
+    else if (!FSilentRestart)
+      allow = AskUser(StatusTemplate(PromptShutdown), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (!allow) return;
+    ExtractUpdater();
+    String documents = UserFolder(TUserFolder::ufDocuments);
+    try {
+      // Without it the updater logs to the default file.
+      TIniFile ini(documents + L"\\WUPDATE.INI");
+      ini.WriteString(L"CONFIG", L"LOGFILENAME", UpdateLogFileName());
+      ini.UpdateFile();
+    } catch (const Exception&) {
+    }
+    String command = UpdaterCommandLine();
+    DoStatus(SpawnUpdater, command, 0, 0);
+    String updater = WinTempDir() + L"wusetup.exe";
+    INT_PTR started = 0;
+    if (FileExists(updater))
+      OnGui([&] { started = AppShellExecute(nullptr, L"open", updater, command, L"", SW_SHOWNORMAL); });
+    if (started <= 32) {
+      // The application goes on: nobody would put its files in place. What
+      // was downloaded for the updater goes, and the user is told.
+      FHandOverFailed = true;
+      DoStatus(SpawnFailed, updater, 1, static_cast<int>(started));
+      DropRunComponents();
+      DeleteFileW((documents + L"\\WUPDATE.INI").c_str());
+      if (!OnStatus && FUpdateUpdate != TNetUpdateUpdate::wuuSilent)
+        AskUser(StatusTemplate(UpdateStatus::HandOverFailed), MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (OnAppDoClose)
+      OnGui([this] { OnAppDoClose(this); });
+    else
+      OnGui([] { Application->Terminate(); });
+  });
 }

@@ -9,18 +9,24 @@
 #include "update/common/UpdatePaths.h"
 
 void TNetUpdate::DoStatus(int Id, const String& Text, int StatusCode, int ErrCode) {
-  String text = StatusText(Id, Text);
-  if (FLogging)
-    AppendLogLine(PlaceLogFile(UpdateLogFileName(), ExeFolder()),
-                  LogTimeStamp() + L" : [" + IntToStr(Id) + L"] " + text + L" (Status:" + IntToStr(StatusCode) +
-                      L") (Error:" + IntToStr(ErrCode) + L")");
-  if (OnStatus) OnGui([&] { OnStatus(this, text, StatusCode, ErrCode); });
+  RunStep([&] {
+    String text = StatusText(Id, Text);
+    if (FLogging)
+      AppendLogLine(PlaceLogFile(UpdateLogFileName(), ExeFolder()),
+                    LogTimeStamp() + L" : [" + IntToStr(Id) + L"] " + text + L" (Status:" + IntToStr(StatusCode) +
+                        L") (Error:" + IntToStr(ErrCode) + L")");
+    if (OnStatus) OnGui([&] { OnStatus(this, text, StatusCode, ErrCode); });
+  });
 }
 
 void TNetUpdate::AddToLog(const String& S) { AppendLogLine(PlaceLogFile(UpdateLogFileName(), ExeFolder()), S); }
 
 void TNetUpdate::Error() {
   DWORD code = GetLastError();
+  RunStep([&] { ReportError(code); });
+}
+
+void TNetUpdate::ReportError(DWORD code) {
   if (code == 0) return;
   String message;
   if (code == ERROR_INTERNET_EXTENDED_ERROR) {

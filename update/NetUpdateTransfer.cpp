@@ -212,6 +212,10 @@ int TNetUpdate::StartConnection() {
   });
   FSession = nullptr;
   FTransfer = nullptr;
+  return RunStep(1, [&] { return OpenConnection(); });
+}
+
+int TNetUpdate::OpenConnection() {
   if (FUpdateType == TNetUpdateType::fileUpdate) return 0;
   DoStatus(CheckingConnection, L"", 3, 0);
   if (FUpdateConnect == TNetUpdateConnect::wucNone) return 0;
@@ -263,15 +267,17 @@ int TNetUpdate::StartConnection() {
 }
 
 int TNetUpdate::FTPConnect() {
-  FFTPDirChanged = false;
-  DoStatus(ConnectHost, FHost, 3, 0);
-  bool login = !FUserID.empty() && !FPassword.empty();
-  HINTERNET h = FSession ? InternetConnectW(H(FSession), FHost.c_str(), static_cast<INTERNET_PORT>(FPort),
-                                            login ? FUserID.c_str() : nullptr, login ? FPassword.c_str() : nullptr,
-                                            INTERNET_SERVICE_FTP, FFTPPassive ? INTERNET_FLAG_PASSIVE : 0, 0)
-                         : nullptr;
-  FTransfer = h;
-  return h ? 0 : -1;
+  return RunStep(-1, [&] {
+    FFTPDirChanged = false;
+    DoStatus(ConnectHost, FHost, 3, 0);
+    bool login = !FUserID.empty() && !FPassword.empty();
+    HINTERNET h = FSession ? InternetConnectW(H(FSession), FHost.c_str(), static_cast<INTERNET_PORT>(FPort),
+                                              login ? FUserID.c_str() : nullptr, login ? FPassword.c_str() : nullptr,
+                                              INTERNET_SERVICE_FTP, FFTPPassive ? INTERNET_FLAG_PASSIVE : 0, 0)
+                           : nullptr;
+    FTransfer = h;
+    return h ? 0 : -1;
+  });
 }
 
 void TNetUpdate::CloseHandlesSilently() {
@@ -282,40 +288,48 @@ void TNetUpdate::CloseHandlesSilently() {
 }
 
 int TNetUpdate::StopConnection() {
-  if (FUpdateType != TNetUpdateType::fileUpdate) {
-    if (FUpdateType == TNetUpdateType::ftpUpdate && FTransfer && FTransfer != FSession) {
-      InternetCloseHandle(H(FTransfer));
-      DoStatus(ClosedFtp, L"", 3, 0);
-    }
-    FTransfer = nullptr;
-    if (FSession) {
-      InternetCloseHandle(H(FSession));
-      FSession = nullptr;
+  return RunStep(0, [&] {
+    if (FUpdateType != TNetUpdateType::fileUpdate) {
+      // Each handle is forgotten before its report: a handler that frees
+      // this component does not close it again.
+      if (FUpdateType == TNetUpdateType::ftpUpdate && FTransfer && FTransfer != FSession) {
+        HINTERNET ftp = H(FTransfer);
+        FTransfer = nullptr;
+        InternetCloseHandle(ftp);
+        DoStatus(ClosedFtp, L"", 3, 0);
+      }
+      FTransfer = nullptr;
+      if (FSession) {
+        InternetCloseHandle(H(FSession));
+        FSession = nullptr;
+        DoStatus(ClosedConnection, L"", 3, 0);
+      }
+      if (FDialled && (FUpdateConnect == TNetUpdateConnect::wucConnectPromptHangup ||
+                       FUpdateConnect == TNetUpdateConnect::wucConnectSilentHangup)) {
+        AutodialHangup();
+        DoStatus(DisconnectDialup, L"", 3, 0);
+      }
       DoStatus(ClosedConnection, L"", 3, 0);
     }
-    if (FDialled && (FUpdateConnect == TNetUpdateConnect::wucConnectPromptHangup ||
-                     FUpdateConnect == TNetUpdateConnect::wucConnectSilentHangup)) {
-      AutodialHangup();
-      DoStatus(DisconnectDialup, L"", 3, 0);
-    }
-    DoStatus(ClosedConnection, L"", 3, 0);
-  }
-  if (!FControlFileName.empty()) DeleteFileW(FControlFileName.c_str());
-  FInProgress = false;
-  return 0;
+    if (!FControlFileName.empty()) DeleteFileW(FControlFileName.c_str());
+    FInProgress = false;
+    return 0;
+  });
 }
 
 // ---------------------------------------------------------------------------
 // URL texts
 
 String TNetUpdate::URLtoFile(const String& url) {
-  String name = url;
-  for (wchar_t sep : {L'/', L'\\', L'?'}) {
-    size_t p = name.rfind(sep);
-    if (p != String::npos) name = name.substr(p + 1);
-  }
-  if (OnFileNameFromURL) OnGui([&] { OnFileNameFromURL(this, url, name); });
-  return name;
+  return RunStep(String(), [&] {
+    String name = url;
+    for (wchar_t sep : {L'/', L'\\', L'?'}) {
+      size_t p = name.rfind(sep);
+      if (p != String::npos) name = name.substr(p + 1);
+    }
+    if (OnFileNameFromURL) OnGui([&] { OnFileNameFromURL(this, url, name); });
+    return name;
+  });
 }
 
 String TNetUpdate::URLToDomain(const String& url) {
@@ -478,239 +492,244 @@ bool TNetUpdate::LocalCopy(const String& Source, const String& Target) {
 // One transfer
 
 bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, bool uncompress) {
-  String name = URLtoFile(url);
-  DoStatus(Download, FHideURLInLogFile ? name : url, 3, 0);
-  // The file lands in tgt under the URL's own name: a name that would reach
-  // elsewhere (a folder, a stream, a device) is refused.
-  if (!IsPlainFileName(name)) {
-    DoStatus(UnsafePath, name, 19, 11);
-    return false;
-  }
-  if (OnBeforeUrlToFile) {
-    String target = tgt + name;
-    bool handled = false, success = false, expand = uncompress;
-    OnGui([&] { OnBeforeUrlToFile(hfile, url, tgt, expand, handled, success); });
-    if (handled && FileExists(target)) {
-      // The handler put it in place itself: a file that is not the one
-      // listed, or that does not expand, is still no success.
-      if (success && !MatchesListedFigures(target, url)) success = false;
-      CustomProcess(target);
-      if (expand && !ExpandDownloaded(target, ExtractFilePath(target), true)) success = false;
-      return success;
+  return RunStep<bool>(false, [&]() -> bool {
+    String name = URLtoFile(url);
+    DoStatus(Download, FHideURLInLogFile ? name : url, 3, 0);
+    // The file lands in tgt under the URL's own name: a name that would reach
+    // elsewhere (a folder, a stream, a device) is refused.
+    if (!IsPlainFileName(name)) {
+      DoStatus(UnsafePath, name, 19, 11);
+      return false;
     }
-  }
-  if (FUpdateType == TNetUpdateType::fileUpdate) {
-    bool endsInName = !tgt.empty() && tgt.back() != L'\\' && tgt.back() != L'/' && tgt.back() != L':';
-    String target = endsInName ? tgt : tgt + name;
-    if (!LocalCopy(url, target)) return false;
-    CustomProcess(target);
-    return !uncompress || ExpandDownloaded(target, ExtractFilePath(target), true);
-  }
-  String request = MakeProxyUrl(url, FProxyUserID, FProxyPassword);
-  TRequest req;
-  int64_t total = 0;
-  bool http = FUpdateType == TNetUpdateType::httpUpdate;
-  if (http && hfile) {
-    bool relaxed = FCertCheck == TNetUpdateCertCheck::ccDisable;
-    DWORD flags = kRequestFlags;
-    if (FHTTPKeepAliveAuthentication) flags |= INTERNET_FLAG_KEEP_CONNECTION;
-    if (FExistingConnection) flags |= INTERNET_FLAG_EXISTING_CONNECT;
-    if (FCertCheck == TNetUpdateCertCheck::ccDisable) flags |= kIgnoreCertFlags;
-    if (FAuthenticate == TNetUpdateAuthentication::waAlways && (FUserID.empty() || FPassword.empty())) {
-      String user, password;
-      bool ok = false;
-      OnGui([&] { ok = ShowLoginDialog(L"Connect to " + URLToDomain(url), user, password); });
-      if (!ok) {
-        DoStatus(AuthenticationCancelled, L"", 0, 0);
-        return false;
+    if (OnBeforeUrlToFile) {
+      String target = tgt + name;
+      bool handled = false, success = false, expand = uncompress;
+      OnGui([&] { OnBeforeUrlToFile(hfile, url, tgt, expand, handled, success); });
+      if (handled && FileExists(target)) {
+        // The handler put it in place itself: a file that is not the one
+        // listed, or that does not expand, is still no success.
+        if (success && !MatchesListedFigures(target, url)) success = false;
+        CustomProcess(target);
+        if (expand && !ExpandDownloaded(target, ExtractFilePath(target), true)) success = false;
+        return success;
       }
-      FUserID = user;
-      FPassword = password;
     }
-    for (;;) {
-      String headers;
-      if (!FUserID.empty() || !FPassword.empty())
-        headers = L"Authorization: Basic " + EncodeBase64(FUserID + L":" + FPassword) + L"\r\n";
-      req.Close();
-      req.Handle = OpenRequest(this, H(hfile), request, headers, flags, relaxed, req.Connection);
-      HINTERNET h = req.Handle;
-      if (!h) break;
-      DWORD status = 0, length = sizeof status;
-      HttpQueryInfoW(h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr);
-      if (status == 401 && FAuthenticate == TNetUpdateAuthentication::waAuto) {
+    if (FUpdateType == TNetUpdateType::fileUpdate) {
+      bool endsInName = !tgt.empty() && tgt.back() != L'\\' && tgt.back() != L'/' && tgt.back() != L':';
+      String target = endsInName ? tgt : tgt + name;
+      if (!LocalCopy(url, target)) return false;
+      CustomProcess(target);
+      return !uncompress || ExpandDownloaded(target, ExtractFilePath(target), true);
+    }
+    String request = MakeProxyUrl(url, FProxyUserID, FProxyPassword);
+    TRequest req;
+    int64_t total = 0;
+    bool http = FUpdateType == TNetUpdateType::httpUpdate;
+    if (http && hfile) {
+      bool relaxed = FCertCheck == TNetUpdateCertCheck::ccDisable;
+      DWORD flags = kRequestFlags;
+      if (FHTTPKeepAliveAuthentication) flags |= INTERNET_FLAG_KEEP_CONNECTION;
+      if (FExistingConnection) flags |= INTERNET_FLAG_EXISTING_CONNECT;
+      if (FCertCheck == TNetUpdateCertCheck::ccDisable) flags |= kIgnoreCertFlags;
+      if (FAuthenticate == TNetUpdateAuthentication::waAlways && (FUserID.empty() || FPassword.empty())) {
         String user, password;
         bool ok = false;
         OnGui([&] { ok = ShowLoginDialog(L"Connect to " + URLToDomain(url), user, password); });
-        req.Close();
         if (!ok) {
           DoStatus(AuthenticationCancelled, L"", 0, 0);
           return false;
         }
         FUserID = user;
         FPassword = password;
-        continue;
       }
-      if (status < 300) break;
+      for (;;) {
+        String headers;
+        if (!FUserID.empty() || !FPassword.empty())
+          headers = L"Authorization: Basic " + EncodeBase64(FUserID + L":" + FPassword) + L"\r\n";
+        req.Close();
+        req.Handle = OpenRequest(this, H(hfile), request, headers, flags, relaxed, req.Connection);
+        HINTERNET h = req.Handle;
+        if (!h) break;
+        DWORD status = 0, length = sizeof status;
+        HttpQueryInfoW(h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr);
+        if (status == 401 && FAuthenticate == TNetUpdateAuthentication::waAuto) {
+          String user, password;
+          bool ok = false;
+          OnGui([&] { ok = ShowLoginDialog(L"Connect to " + URLToDomain(url), user, password); });
+          req.Close();
+          if (!ok) {
+            DoStatus(AuthenticationCancelled, L"", 0, 0);
+            return false;
+          }
+          FUserID = user;
+          FPassword = password;
+          continue;
+        }
+        if (status < 300) break;
+        req.Close();
+        DoStatus(HttpStatus, IntToStr(status), 6, static_cast<int>(status));
+        return false;
+      }
+      if (req.Handle) {
+        // A body in chunks (a server that ignored the HTTP/1.0 request), or a
+        // length that is no number the counter holds, cannot be checked: a
+        // broken transfer.
+        String length = HeaderText(req.Handle, HTTP_QUERY_CONTENT_LENGTH);
+        bool chunked = Pos(L"CHUNKED", UpperText(HeaderText(req.Handle, HTTP_QUERY_TRANSFER_ENCODING))) > 0;
+        if (chunked || (!length.empty() && !ContentLength(length, total))) {
+          req.Close();
+          DoStatus(LengthMismatch, url, 20, 10);
+          return false;
+        }
+      }
+    } else if (FUpdateType == TNetUpdateType::ftpUpdate && hfile) {
+      if (!FFTPDirectory.empty() && !FFTPDirChanged) {
+        String dir = ExpandPrefixes(FFTPDirectory);
+        DoStatus(ChangeFtpDir, dir, 3, 0);
+        if (!FtpSetCurrentDirectoryW(H(hfile), dir.c_str())) {
+          DoStatus(CannotChangeFtpDir, dir, 3, 8);
+          return false;
+        }
+        FFTPDirChanged = true;
+      }
+      WIN32_FIND_DATAW fd{};
+      HINTERNET find = FtpFindFirstFileW(H(hfile), name.c_str(), &fd, 0x84000000, 0);
+      if (!find) {
+        DoStatus(ControlFileNotFound, name, 11, static_cast<int>(GetLastError()));
+      } else {
+        total = static_cast<int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
+        InternetCloseHandle(find);
+      }
+      req.Handle = FtpOpenFileW(H(hfile), name.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY | 0x84000000, 0);
+      if (!req.Handle) DoStatus(CannotDownload, url, 13, static_cast<int>(GetLastError()));
+    }
+    if (!req.Handle) {
+      Error();
       req.Close();
-      DoStatus(HttpStatus, IntToStr(status), 6, static_cast<int>(status));
+      DoStatus(FileNotFound, url, 2, 1);
       return false;
     }
-    if (req.Handle) {
-      // A body in chunks (a server that ignored the HTTP/1.0 request), or a
-      // length that is no number the counter holds, cannot be checked: a
-      // broken transfer.
-      String length = HeaderText(req.Handle, HTTP_QUERY_CONTENT_LENGTH);
-      bool chunked = Pos(L"CHUNKED", UpperText(HeaderText(req.Handle, HTTP_QUERY_TRANSFER_ENCODING))) > 0;
-      if (chunked || (!length.empty() && !ContentLength(length, total))) {
-        req.Close();
-        DoStatus(LengthMismatch, url, 20, 10);
-        return false;
+    String target = tgt + name;
+    wchar_t temp[MAX_PATH + 1] = L"";
+    HANDLE out = INVALID_HANDLE_VALUE;
+    if (GetTempFileNameW(WinTempDir().c_str(), L"WUPD", 0, temp))
+      out = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+      Error();
+      req.Close();
+      if (temp[0]) DeleteFileW(temp);
+      return false;
+    }
+    std::vector<char> buf(kReadBlock);
+    bool failed = false, cancel = false, answer = false;
+    int64_t received = 0;
+    int size = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+    // A slow server's data is taken as it arrives, so that it never holds
+    // the caller for long between blocks; a fast one's a whole block at a
+    // time, without asking first (asking costs as much as reading).
+    bool probe = true;
+    for (;;) {
+      ProcessMessagesIfGui();
+      DWORD ask = kReadBlock;
+      if (probe) {
+        DWORD avail = 0;
+        if (!InternetQueryDataAvailable(req.Handle, &avail, 0, 0)) avail = kReadBlock;
+        if (avail == 0) break;
+        if (avail < kSlowServerBytes) ask = avail;
+        else probe = false;
       }
-    }
-  } else if (FUpdateType == TNetUpdateType::ftpUpdate && hfile) {
-    if (!FFTPDirectory.empty() && !FFTPDirChanged) {
-      String dir = ExpandPrefixes(FFTPDirectory);
-      DoStatus(ChangeFtpDir, dir, 3, 0);
-      if (!FtpSetCurrentDirectoryW(H(hfile), dir.c_str())) {
-        DoStatus(CannotChangeFtpDir, dir, 3, 8);
-        return false;
+      ULONGLONG readStart = GetTickCount64();
+      DWORD got = 0;
+      if (!InternetReadFile(req.Handle, buf.data(), ask, &got)) {
+        failed = true;
+        break;
       }
-      FFTPDirChanged = true;
+      if (!got) break;
+      if (GetTickCount64() - readStart > kSlowReadMs) probe = true;
+      DWORD put = 0;
+      if (!WriteFile(out, buf.data(), got, &put, nullptr) || put != got) {
+        failed = true;
+        break;
+      }
+      received += got;
+      DoFileProgress(target, static_cast<int>(std::min<int64_t>(received, INT32_MAX)), size);
+      cancel = FCancelled;
+      DoProgressCancel(cancel);
+      answer = true;
+      if (cancel) break;
     }
-    WIN32_FIND_DATAW fd{};
-    HINTERNET find = FtpFindFirstFileW(H(hfile), name.c_str(), &fd, 0x84000000, 0);
-    if (!find) {
-      DoStatus(ControlFileNotFound, name, 11, static_cast<int>(GetLastError()));
-    } else {
-      total = static_cast<int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
-      InternetCloseHandle(find);
-    }
-    req.Handle = FtpOpenFileW(H(hfile), name.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY | 0x84000000, 0);
-    if (!req.Handle) DoStatus(CannotDownload, url, 13, static_cast<int>(GetLastError()));
-  }
-  if (!req.Handle) {
-    Error();
     req.Close();
-    DoStatus(FileNotFound, url, 2, 1);
-    return false;
-  }
-  String target = tgt + name;
-  wchar_t temp[MAX_PATH + 1] = L"";
-  HANDLE out = INVALID_HANDLE_VALUE;
-  if (GetTempFileNameW(WinTempDir().c_str(), L"WUPD", 0, temp))
-    out = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) {
-    Error();
-    req.Close();
-    if (temp[0]) DeleteFileW(temp);
-    return false;
-  }
-  std::vector<char> buf(kReadBlock);
-  bool failed = false, cancel = false, answer = false;
-  int64_t received = 0;
-  int size = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
-  // A slow server's data is taken as it arrives, so that it never holds
-  // the caller for long between blocks; a fast one's a whole block at a
-  // time, without asking first (asking costs as much as reading).
-  bool probe = true;
-  for (;;) {
-    ProcessMessagesIfGui();
-    DWORD ask = kReadBlock;
-    if (probe) {
-      DWORD avail = 0;
-      if (!InternetQueryDataAvailable(req.Handle, &avail, 0, 0)) avail = kReadBlock;
-      if (avail == 0) break;
-      if (avail < kSlowServerBytes) ask = avail;
-      else probe = false;
-    }
-    ULONGLONG readStart = GetTickCount64();
-    DWORD got = 0;
-    if (!InternetReadFile(req.Handle, buf.data(), ask, &got)) {
+    CloseHandle(out);
+    FCancelled = cancel;
+    // The length that the answer announced, or for FTP the size that the
+    // listing showed: the system does not report an FTP data connection that
+    // broke off or ended early.
+    if (total != 0 && !failed && !cancel && received != total) {
       failed = true;
-      break;
+      DoStatus(LengthMismatch, url, 20, 10);
     }
-    if (!got) break;
-    if (GetTickCount64() - readStart > kSlowReadMs) probe = true;
-    DWORD put = 0;
-    if (!WriteFile(out, buf.data(), got, &put, nullptr) || put != got) {
-      failed = true;
-      break;
+    // Nothing received, a failed read, a short body, a file other than the
+    // one listed or a cancel: the target stays as it was.
+    if (!cancel && !failed && answer && !MatchesListedFigures(temp, url)) failed = true;
+    if (cancel || failed || !answer) {
+      if (!DeleteFileW(temp) && FileExists(temp)) AddToLog(L"Unable to delete file " + String(temp));
+      return false;
     }
-    received += got;
-    DoFileProgress(target, static_cast<int>(std::min<int64_t>(received, INT32_MAX)), size);
-    cancel = FCancelled;
-    DoProgressCancel(cancel);
-    answer = true;
-    if (cancel) break;
-  }
-  req.Close();
-  CloseHandle(out);
-  FCancelled = cancel;
-  // The length that the answer announced, or for FTP the size that the
-  // listing showed: the system does not report an FTP data connection that
-  // broke off or ended early.
-  if (total != 0 && !failed && !cancel && received != total) {
-    failed = true;
-    DoStatus(LengthMismatch, url, 20, 10);
-  }
-  // Nothing received, a failed read, a short body, a file other than the
-  // one listed or a cancel: the target stays as it was.
-  if (!cancel && !failed && answer && !MatchesListedFigures(temp, url)) failed = true;
-  if (cancel || failed || !answer) {
-    if (!DeleteFileW(temp) && FileExists(temp)) AddToLog(L"Unable to delete file " + String(temp));
-    return false;
-  }
-  if (!ReplaceTarget(temp, target, true)) return false;
-  CustomProcess(target);
-  return !uncompress || ExpandDownloaded(target, tgt, false);
+    if (!ReplaceTarget(temp, target, true)) return false;
+    CustomProcess(target);
+    return !uncompress || ExpandDownloaded(target, tgt, false);
+  });
 }
 
 // ---------------------------------------------------------------------------
 // The update report
 
 void TNetUpdate::DoPostUpdateInfo() {
-  if (FPostUpdateInfo->Server().empty() || FPostUpdateInfo->Action().empty()) return;
-  // "host" or "host:port"; port 80 unless named.
-  String host = FPostUpdateInfo->Server();
-  INTERNET_PORT port = INTERNET_DEFAULT_HTTP_PORT;
-  size_t colon = host.rfind(L':');
-  if (colon != String::npos) {
-    int p = StrToIntDef(host.substr(colon + 1), -1);
-    if (p > 0 && p < 65536) {
-      port = static_cast<INTERNET_PORT>(p);
-      host = host.substr(0, colon);
+  RunStep([&] {
+    if (FPostUpdateInfo->Server().empty() || FPostUpdateInfo->Action().empty()) return;
+    // "host" or "host:port"; port 80 unless named.
+    String host = FPostUpdateInfo->Server();
+    INTERNET_PORT port = INTERNET_DEFAULT_HTTP_PORT;
+    size_t colon = host.rfind(L':');
+    if (colon != String::npos) {
+      int p = StrToIntDef(host.substr(colon + 1), -1);
+      if (p > 0 && p < 65536) {
+        port = static_cast<INTERNET_PORT>(p);
+        host = host.substr(0, colon);
+      }
     }
-  }
-  HINTERNET session = InternetOpenW(FAgent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-  HINTERNET connection =
-      session ? InternetConnectW(session, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1) : nullptr;
-  if (!connection) {
-    DoStatus(PostNoConnection, L"", 16, 5);
-    if (session) InternetCloseHandle(session);
-    return;
-  }
-  HINTERNET request = HttpOpenRequestW(connection, L"POST", FPostUpdateInfo->Action().c_str(), nullptr, nullptr,
-                                       nullptr, 0x7000, 0);
-  if (!request) {
-    DoStatus(PostNoResource, L"", 17, 5);
+    HINTERNET session = InternetOpenW(FAgent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET connection =
+        session ? InternetConnectW(session, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1)
+                : nullptr;
+    if (!connection) {
+      DoStatus(PostNoConnection, L"", 16, 5);
+      if (session) InternetCloseHandle(session);
+      return;
+    }
+    HINTERNET request = HttpOpenRequestW(connection, L"POST", FPostUpdateInfo->Action().c_str(), nullptr, nullptr,
+                                         nullptr, 0x7000, 0);
+    if (!request) {
+      DoStatus(PostNoResource, L"", 17, 5);
+      InternetCloseHandle(connection);
+      InternetCloseHandle(session);
+      return;
+    }
+    FPostUpdateInfo->PostResult.clear();
+    static const char header[] = "Content-Type: application/x-www-form-urlencoded";
+    AnsiString data = FPostUpdateInfo->Data();
+    if (HttpSendRequestA(request, header, sizeof header - 1, data.empty() ? nullptr : data.data(),
+                         static_cast<DWORD>(data.size()))) {
+      char buf[4096];
+      for (;;) {
+        ProcessMessagesIfGui();
+        DWORD got = 0;
+        if (!InternetReadFile(request, buf, sizeof buf, &got) || !got) break;
+        FPostUpdateInfo->PostResult.append(buf, got);
+      }
+    }
+    InternetCloseHandle(request);
     InternetCloseHandle(connection);
     InternetCloseHandle(session);
-    return;
-  }
-  FPostUpdateInfo->PostResult.clear();
-  static const char header[] = "Content-Type: application/x-www-form-urlencoded";
-  AnsiString data = FPostUpdateInfo->Data();
-  if (HttpSendRequestA(request, header, sizeof header - 1, data.empty() ? nullptr : data.data(),
-                       static_cast<DWORD>(data.size()))) {
-    char buf[4096];
-    for (;;) {
-      ProcessMessagesIfGui();
-      DWORD got = 0;
-      if (!InternetReadFile(request, buf, sizeof buf, &got) || !got) break;
-      FPostUpdateInfo->PostResult.append(buf, got);
-    }
-  }
-  InternetCloseHandle(request);
-  InternetCloseHandle(connection);
-  InternetCloseHandle(session);
+  });
 }

@@ -218,11 +218,38 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TWUWIZ::SetNetUpdate(TNetUpdate* Value) {
+  if (FNetUpdate && FNetUpdate != Value) FNetUpdate->RemoveFreeNotification(this);
   FNetUpdate = Value;
   if (!Value) return;
+  Value->FreeNotification(this);
   Value->OnFileProgress = Bind(this, &TWUWIZ::NetUpdateFileProgress);
   Value->OnProgressCancel = Bind(this, &TWUWIZ::NetUpdateCancel);
   FCancelled = false;
+}
+
+void TWUWIZ::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FNetUpdate) FNetUpdate = nullptr;
+}
+
+void TWUWIZ::Destroy() {
+  // A window freed while the update works for it (its owner went): the
+  // update's progress reaches this window no more.
+  if (FNetUpdate) {
+    FNetUpdate->OnFileProgress = nullptr;
+    FNetUpdate->OnProgressCancel = nullptr;
+    FNetUpdate->RemoveFreeNotification(this);
+    FNetUpdate = nullptr;
+  }
+  TForm::Destroy();
+}
+
+bool TWUWIZ::UpdateLives() {
+  dispatch_frames::Resume();
+  if (FNetUpdate) return true;
+  FDone = true;
+  Close();
+  return false;
 }
 
 void TWUWIZ::ShowPage(TTabSheet* Page) {
@@ -255,17 +282,20 @@ void TWUWIZ::Dispatch(TMessage& Message) {
 }
 
 void TWUWIZ::FormCloseQuery(TObject*, bool& CanClose) {
+  // Closing stops the connection; a handler of its reports that freed the
+  // update or this window leaves the rest alone.
+  CanClose = true;
   if (!FDone && FNetUpdate) {
     FDone = true;
     FNetUpdate->StopConnection();
   }
-  CanClose = true;
 }
 
 void TWUWIZ::UpdateDone() {
   if (!FDone && FNetUpdate) {
     FDone = true;
     FNetUpdate->StopConnection();
+    if (!UpdateLives()) return;
   }
   Close();
 }
@@ -287,115 +317,141 @@ bool TWUWIZ::AutoRunPause() {
   DWORD start = GetTickCount();
   while (GetTickCount() - start < 350) {
     Application->ProcessMessages();
-    if (!Running()) return false;
+    if (!UpdateLives() || !Running()) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return Running();
 }
 
-bool TWUWIZ::Running() { return Showing() && ModalResult() == mrNone && !FDone; }
+bool TWUWIZ::Running() { return FNetUpdate && Showing() && ModalResult() == mrNone && !FDone; }
+
+// Each step runs as a frame of this window: a handler of the update's that
+// frees the window ends the step at the next resume point, and the step
+// ends when the update went (UpdateLives).
 
 void TWUWIZ::StartButtonClick(TObject*) {
-  Screen->SetCursor(crHourGlass);
-  StartButton->SetEnabled(false);
-  ControlButton->SetEnabled(false);
-  ViewinNotepad1->SetCaption(StrWhatsNewPopup);
-  ViewinNotepad2->SetCaption(StrLicensePopup);
-  FDone = false;
-  if (FNetUpdate->StartConnection() != 0) {
+  InOwnFrame(this, [&] {
+    if (!UpdateLives()) return;
+    Screen->SetCursor(crHourGlass);
+    StartButton->SetEnabled(false);
+    ControlButton->SetEnabled(false);
+    ViewinNotepad1->SetCaption(StrWhatsNewPopup);
+    ViewinNotepad2->SetCaption(StrLicensePopup);
+    FDone = false;
+    int started = FNetUpdate->StartConnection();
     Screen->SetCursor(crDefault);
-    UpdateDone();
-    StartButton->SetEnabled(true);
-    return;
-  }
-  Screen->SetCursor(crDefault);
-  if (FNetUpdate->UpdateType() == TNetUpdateType::ftpUpdate) FNetUpdate->FTPConnect();
-  FNetUpdate->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
-  if (FNetUpdate->GetControlFile() != 0) {
-    ShowPage(VersionPage);
-    VersionInfoLabel->SetCaption(StrCannotConnect + L"\r" + StrNoUpdate);
-    ControlButton->SetCaption(StrExit);
-  } else {
-    StartButton->SetEnabled(true);
-    ShowPage(VersionPage);
-    ControlButton->SetEnabled(true);
-    int r = FNetUpdate->DoVersionCheck();
-    String text;
-    if (r == VersionCheckResult::NewerByDate) {
-      text = StrNewFound + L" :\r";
-      if (FNetUpdate->CurVersionDate() != EncodeDate(1980, 1, 1))
-        text += StrCurVersion + L" : " + FormatDateTime(FormatSettings().ShortDateFormat, FNetUpdate->CurVersionDate());
-      TDateTime d = FNetUpdate->NewVersionDate();
-      text += L"\r" + StrNewVersion + L" : " + FormatDateTime(FormatSettings().ShortDateFormat, d);
-      if (d != std::floor(d)) text += L" " + FormatDateTime(FormatSettings().LongTimeFormat, d);
-      text += L"\r\r" + SafeDisplayText(FNetUpdate->UpdateDescription(), DisplayTextPanel);
-    } else if (r == VersionCheckResult::NothingNew) {
-      text = StrNoNewVersion;
-    } else if (r == VersionCheckResult::NewerByVersion) {
-      text = StrNewFound + L" :\r" + StrCurVersion + L" : " + FNetUpdate->CurVersionInfo() + L"\r" + StrNewVersion +
-             L" : " + SafeDisplayText(FNetUpdate->NewVersionInfo(), DisplaySingleLine) + L"\r\r" +
-             SafeDisplayText(FNetUpdate->UpdateDescription(), DisplayTextPanel);
-    } else {
-      text = StrUCNewVersion;
+    if (!UpdateLives()) return;
+    if (started != 0) {
+      UpdateDone();
+      StartButton->SetEnabled(true);
+      return;
     }
-    VersionInfoLabel->SetCaption(text);
-    ControlButton->SetCaption(r == VersionCheckResult::NothingNew ? StrExit : StrGetUpdate);
-  }
-  VersionInfoLabel->SetWidth(300);
-  FitButton(ControlButton);
-  ControlButton->SetEnabled(true);
-  Focus(ControlButton);
-  if (FAutoRun && AutoRunPause()) ControlButtonClick(ControlButton);
+    if (FNetUpdate->UpdateType() == TNetUpdateType::ftpUpdate) {
+      FNetUpdate->FTPConnect();
+      if (!UpdateLives()) return;
+    }
+    FNetUpdate->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+    int controlFile = FNetUpdate->GetControlFile();
+    if (!UpdateLives()) return;
+    if (controlFile != 0) {
+      ShowPage(VersionPage);
+      VersionInfoLabel->SetCaption(StrCannotConnect + L"\r" + StrNoUpdate);
+      ControlButton->SetCaption(StrExit);
+    } else {
+      StartButton->SetEnabled(true);
+      ShowPage(VersionPage);
+      ControlButton->SetEnabled(true);
+      int r = FNetUpdate->DoVersionCheck();
+      if (!UpdateLives()) return;
+      String text;
+      if (r == VersionCheckResult::NewerByDate) {
+        text = StrNewFound + L" :\r";
+        if (FNetUpdate->CurVersionDate() != EncodeDate(1980, 1, 1))
+          text +=
+              StrCurVersion + L" : " + FormatDateTime(FormatSettings().ShortDateFormat, FNetUpdate->CurVersionDate());
+        TDateTime d = FNetUpdate->NewVersionDate();
+        text += L"\r" + StrNewVersion + L" : " + FormatDateTime(FormatSettings().ShortDateFormat, d);
+        if (d != std::floor(d)) text += L" " + FormatDateTime(FormatSettings().LongTimeFormat, d);
+        text += L"\r\r" + SafeDisplayText(FNetUpdate->UpdateDescription(), DisplayTextPanel);
+      } else if (r == VersionCheckResult::NothingNew) {
+        text = StrNoNewVersion;
+      } else if (r == VersionCheckResult::NewerByVersion) {
+        text = StrNewFound + L" :\r" + StrCurVersion + L" : " + FNetUpdate->CurVersionInfo() + L"\r" +
+               StrNewVersion + L" : " + SafeDisplayText(FNetUpdate->NewVersionInfo(), DisplaySingleLine) +
+               L"\r\r" + SafeDisplayText(FNetUpdate->UpdateDescription(), DisplayTextPanel);
+      } else {
+        text = StrUCNewVersion;
+      }
+      VersionInfoLabel->SetCaption(text);
+      ControlButton->SetCaption(r == VersionCheckResult::NothingNew ? StrExit : StrGetUpdate);
+    }
+    VersionInfoLabel->SetWidth(300);
+    FitButton(ControlButton);
+    ControlButton->SetEnabled(true);
+    Focus(ControlButton);
+    if (FAutoRun && AutoRunPause()) ControlButtonClick(ControlButton);
+  });
 }
 
 void TWUWIZ::ControlButtonClick(TObject*) {
-  ControlButton->SetEnabled(false);
-  if (ControlButton->Caption() == StrExit) {
-    UpdateDone();
-    return;
-  }
-  if (FNetUpdate->HandleActions() != 0) {
-    UpdateDone();
-    return;
-  }
-  std::unique_ptr<TMemoryStream> whatsNew(FNetUpdate->GetWhatsNewStream());
-  if (whatsNew && whatsNew->Size() >= 1) {
-    int res = 1;
-    bool rtf = IsRtfText(whatsNew.get());
-    if (!rtf) {
-      TStringList lines;
-      lines.LoadFromStream(whatsNew.get());
-      if (FNetUpdate->OnDownloadedWhatsNew) FNetUpdate->OnDownloadedWhatsNew(FNetUpdate, &lines, res);
-      RewriteFromLines(whatsNew.get(), &lines);
-    }
-    if (res == 1) {
-      if (rtf) {
-        WhatsNewMemo->SetVisible(false);
-        WhatsNewRichEdit->SetVisible(true);
-        WhatsNewRichEdit->Lines()->LoadFromStream(whatsNew.get());
-      } else {
-        WhatsNewRichEdit->SetVisible(false);
-        WhatsNewMemo->SetVisible(true);
-        TStringList lines;
-        lines.LoadFromStream(whatsNew.get());
-        WhatsNewMemo->SetText(lines.Text());
-      }
-      ShowPage(WhatsNewPage);
-      NewButton->SetEnabled(true);
-      Focus(NewButton);
-      if (FAutoRun && AutoRunPause()) NewButtonClick(NewButton);
+  InOwnFrame(this, [&] {
+    if (!UpdateLives()) return;
+    ControlButton->SetEnabled(false);
+    if (ControlButton->Caption() == StrExit) {
+      UpdateDone();
       return;
     }
-  }
-  std::unique_ptr<TMemoryStream> eula(FNetUpdate->GetEULAStream());
-  if (eula && eula->Size() >= 1) {
-    ShowLicence(eula.get(), true);
-    return;
-  }
-  FNetUpdate->GetFileDetails();
-  FNetUpdate->ProcessFileDetails();
-  ListFiles(L"Application", false);
-  CheckFileCount();
+    int actions = FNetUpdate->HandleActions();
+    if (!UpdateLives()) return;
+    if (actions != 0) {
+      UpdateDone();
+      return;
+    }
+    std::unique_ptr<TMemoryStream> whatsNew(FNetUpdate->GetWhatsNewStream());
+    if (!UpdateLives()) return;
+    if (whatsNew && whatsNew->Size() >= 1) {
+      int res = 1;
+      bool rtf = IsRtfText(whatsNew.get());
+      if (!rtf) {
+        TStringList lines;
+        lines.LoadFromStream(whatsNew.get());
+        if (FNetUpdate->OnDownloadedWhatsNew &&
+            !FireUpdateEvent([&] { FNetUpdate->OnDownloadedWhatsNew(FNetUpdate, &lines, res); }))
+          return;
+        RewriteFromLines(whatsNew.get(), &lines);
+      }
+      if (res == 1) {
+        if (rtf) {
+          WhatsNewMemo->SetVisible(false);
+          WhatsNewRichEdit->SetVisible(true);
+          WhatsNewRichEdit->Lines()->LoadFromStream(whatsNew.get());
+        } else {
+          WhatsNewRichEdit->SetVisible(false);
+          WhatsNewMemo->SetVisible(true);
+          TStringList lines;
+          lines.LoadFromStream(whatsNew.get());
+          WhatsNewMemo->SetText(lines.Text());
+        }
+        ShowPage(WhatsNewPage);
+        NewButton->SetEnabled(true);
+        Focus(NewButton);
+        if (FAutoRun && AutoRunPause()) NewButtonClick(NewButton);
+        return;
+      }
+    }
+    std::unique_ptr<TMemoryStream> eula(FNetUpdate->GetEULAStream());
+    if (!UpdateLives()) return;
+    if (eula && eula->Size() >= 1) {
+      ShowLicence(eula.get(), true);
+      return;
+    }
+    FNetUpdate->GetFileDetails();
+    if (!UpdateLives()) return;
+    FNetUpdate->ProcessFileDetails();
+    if (!UpdateLives()) return;
+    ListFiles(L"Application", false);
+    CheckFileCount();
+  });
 }
 
 void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
@@ -408,7 +464,7 @@ void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
     lines.LoadFromStream(Text);
     if (FromEvent && FNetUpdate->OnDownloadedEULA) {
       int res = 4;
-      FNetUpdate->OnDownloadedEULA(FNetUpdate, &lines, res);
+      if (!FireUpdateEvent([&] { FNetUpdate->OnDownloadedEULA(FNetUpdate, &lines, res); })) return;
       RewriteFromLines(Text, &lines);
     }
     EULARichEdit->SetVisible(false);
@@ -425,15 +481,21 @@ void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
 }
 
 void TWUWIZ::NewButtonClick(TObject*) {
-  std::unique_ptr<TMemoryStream> eula(FNetUpdate->GetEULAStream());
-  if (eula && eula->Size() >= 1) {
-    ShowLicence(eula.get(), false);
-    return;
-  }
-  FNetUpdate->GetFileDetails();
-  FNetUpdate->ProcessFileDetails();
-  ListFiles(L"", false);
-  CheckFileCount();
+  InOwnFrame(this, [&] {
+    if (!UpdateLives()) return;
+    std::unique_ptr<TMemoryStream> eula(FNetUpdate->GetEULAStream());
+    if (!UpdateLives()) return;
+    if (eula && eula->Size() >= 1) {
+      ShowLicence(eula.get(), false);
+      return;
+    }
+    FNetUpdate->GetFileDetails();
+    if (!UpdateLives()) return;
+    FNetUpdate->ProcessFileDetails();
+    if (!UpdateLives()) return;
+    ListFiles(L"", false);
+    CheckFileCount();
+  });
 }
 
 void TWUWIZ::RAcceptClick(TObject*) {
@@ -446,14 +508,19 @@ void TWUWIZ::RAcceptClick(TObject*) {
 }
 
 void TWUWIZ::EULAButtonClick(TObject*) {
-  if (RAccept->Checked()) {
-    FNetUpdate->GetFileDetails();
-    FNetUpdate->ProcessFileDetails();
-    ListFiles(L"Application", true);
-    CheckFileCount();
-  } else if (RNoAccept->Checked()) {
-    UpdateDone();
-  }
+  InOwnFrame(this, [&] {
+    if (!UpdateLives()) return;
+    if (RAccept->Checked()) {
+      FNetUpdate->GetFileDetails();
+      if (!UpdateLives()) return;
+      FNetUpdate->ProcessFileDetails();
+      if (!UpdateLives()) return;
+      ListFiles(L"Application", true);
+      CheckFileCount();
+    } else if (RNoAccept->Checked()) {
+      UpdateDone();
+    }
+  });
 }
 
 void TWUWIZ::ListFiles(const String& Default, bool Preselect) {
@@ -480,6 +547,7 @@ void TWUWIZ::ShowFilesPage() {
 void TWUWIZ::CheckFileCount() {
   if (FNetUpdate->FileList()->Count() == 0) {
     AppMessageBox(StrNoNewFiles, Caption(), MB_OK | MB_ICONINFORMATION);
+    if (!UpdateLives()) return;
     UpdateDone();
     return;
   }
@@ -490,19 +558,22 @@ void TWUWIZ::CheckFileCount() {
 }
 
 void TWUWIZ::FilesButtonClick(TObject*) {
-  TFileList* files = FNetUpdate->FileList();
-  for (int i = 0; i < files->Count(); ++i) files->Items(i)->SetSelected(true);
-  for (int item = 0; item < CheckListBox1->Items()->Count(); ++item) {
-    int index = static_cast<int>(reinterpret_cast<intptr_t>(CheckListBox1->Items()->Objects(item)));
-    if (!CheckListBox1->Checked(item) && index < files->Count()) files->Items(index)->SetSelected(false);
-  }
-  for (int i = files->Count() - 1; i >= 0; --i)
-    if (!files->Items(i)->Selected()) files->Delete(i);
-  if (files->Count() == 0) {
-    CheckFileCount();
-    return;
-  }
-  StartDownloadPage();
+  InOwnFrame(this, [&] {
+    if (!UpdateLives()) return;
+    TFileList* files = FNetUpdate->FileList();
+    for (int i = 0; i < files->Count(); ++i) files->Items(i)->SetSelected(true);
+    for (int item = 0; item < CheckListBox1->Items()->Count(); ++item) {
+      int index = static_cast<int>(reinterpret_cast<intptr_t>(CheckListBox1->Items()->Objects(item)));
+      if (!CheckListBox1->Checked(item) && index < files->Count()) files->Items(index)->SetSelected(false);
+    }
+    for (int i = files->Count() - 1; i >= 0; --i)
+      if (!files->Items(i)->Selected()) files->Delete(i);
+    if (files->Count() == 0) {
+      CheckFileCount();
+      return;
+    }
+    StartDownloadPage();
+  });
 }
 
 void TWUWIZ::StartDownloadPage() {
@@ -514,20 +585,25 @@ void TWUWIZ::StartDownloadPage() {
   Focus(CancelButton);
   if (FAutoRun) CancelButton->SetEnabled(false);
   Screen->SetCursor(crHourGlass);
-  if (FNetUpdate->GetFileUpdates() == -1) {
+  int updates = FNetUpdate->GetFileUpdates();
+  if (!UpdateLives()) return;
+  if (updates == -1) {
     Screen->SetCursor(crDefault);
     FNetUpdate->Cancel();
     AppMessageBox(StrFailedDownload, Caption(), MB_OK | MB_ICONERROR);
+    if (!UpdateLives()) return;
   }
   FNetUpdate->UpdateActions();
   Screen->SetCursor(crDefault);
+  if (!UpdateLives()) return;
   if (FNetUpdate->Cancelled()) {
     UpdateDone();
     return;
   }
   FDone = true;
   FNetUpdate->StopConnection();
-  if (FNetUpdate->OnSuccess) FNetUpdate->OnSuccess(FNetUpdate);
+  if (!UpdateLives()) return;
+  if (FNetUpdate->OnSuccess && !FireUpdateEvent([&] { FNetUpdate->OnSuccess(FNetUpdate); })) return;
   bool restart = FNetUpdate->AppNeedsRestart();
   bool silent = FNetUpdate->AppSilentRestart();
   if (restart) {
@@ -557,12 +633,16 @@ void TWUWIZ::StartDownloadPage() {
 }
 
 void TWUWIZ::RestartButtonClick(TObject*) {
-  if (FNetUpdate->AppNeedsRestart()) {
-    FNetUpdate->DoRestart();
-    // The completed page promised a new version: say that it did not come.
-    if (FNetUpdate->HandOverFailed()) AppMessageBox(StrHandOverFailed, Caption(), MB_OK | MB_ICONERROR);
-  }
-  Close();
+  InOwnFrame(this, [&] {
+    if (FNetUpdate && FNetUpdate->AppNeedsRestart()) {
+      FNetUpdate->DoRestart();
+      if (!UpdateLives()) return;
+      // The completed page promised a new version: say that it did not
+      // come.
+      if (FNetUpdate->HandOverFailed()) AppMessageBox(StrHandOverFailed, Caption(), MB_OK | MB_ICONERROR);
+    }
+    Close();
+  });
 }
 
 void TWUWIZ::CancelButtonClick(TObject*) { FCancelled = true; }
@@ -689,6 +769,18 @@ void TNetUpdateWizard::Execute(bool InitPath) {
       if (!Watch.Freed()) F->Free();
     }
   };
+  // Put back after the form went (whose freeing takes its own away).
+  struct TUpdateHandlers {
+    TNetUpdate* Update;
+    TFreeWatch Watch;
+    TFileProgressEvent Progress;
+    TProgressCancelEvent Cancel;
+    ~TUpdateHandlers() {
+      if (Watch.Freed()) return;
+      Update->OnFileProgress = Progress;
+      Update->OnProgressCancel = Cancel;
+    }
+  } handlers{FNetUpdate, TFreeWatch(FNetUpdate), FNetUpdate->OnFileProgress, FNetUpdate->OnProgressCancel};
   TWUWIZ* form = new TWUWIZ(this);
   TFormDone formDone{form, TFreeWatch(form)};
   form->SetBorderStyle(FBorderStyle);
@@ -707,17 +799,6 @@ void TNetUpdateWizard::Execute(bool InitPath) {
   }
   form->SetAutoRun(FAutoRun);
   form->SetAutoStart(FAutoStart);
-  struct TUpdateHandlers {
-    TNetUpdate* Update;
-    TFreeWatch Watch;
-    TFileProgressEvent Progress;
-    TProgressCancelEvent Cancel;
-    ~TUpdateHandlers() {
-      if (Watch.Freed()) return;
-      Update->OnFileProgress = Progress;
-      Update->OnProgressCancel = Cancel;
-    }
-  } handlers{FNetUpdate, TFreeWatch(FNetUpdate), FNetUpdate->OnFileProgress, FNetUpdate->OnProgressCancel};
   form->SetNetUpdate(FNetUpdate);
   form->SetCaption(FCaption);
   form->SetPosition(FPosition);
@@ -725,20 +806,15 @@ void TNetUpdateWizard::Execute(bool InitPath) {
   // it here, and nothing of the wizard is touched after.
   InOwnFrame(this, [&] {
     FForm = form;
-    try {
-      if (OnFormCreated) {
-        OnFormCreated(form);
-        // A handler that freed the wizard ends it here.
-        dispatch_frames::Resume();
-      }
-      form->ShowModal();
-    } catch (const EControlFreed&) {
-      throw;
-    } catch (...) {
-      FForm = nullptr;
-      throw;
+    TRestoreWhileAlive formGone(this, [this] { FForm = nullptr; });
+    if (OnFormCreated) {
+      OnFormCreated(form);
+      // A handler that freed the wizard ends it here; one that freed only
+      // the form leaves nothing to show.
+      dispatch_frames::Resume();
+      if (formDone.Watch.Freed()) return;
     }
-    FForm = nullptr;
+    form->ShowModal();
   });
 }
 

@@ -107,6 +107,10 @@ class TWUWIZ : public TForm {
   static void FitButton(TButton* Button);
 
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  void Destroy() override;
 
  private:
   void FormCreate(TObject* Sender);
@@ -125,6 +129,18 @@ class TWUWIZ : public TForm {
   bool AutoRunPause();
   bool Running();
   void ShowPage(TTabSheet* Page);
+  // After a step of the update (or anything that ran handlers or a loop):
+  // a handler that freed this window ends the window's frame here; false
+  // when the update went meanwhile, and the window then closes, touching
+  // nothing of it.
+  bool UpdateLives();
+  // Calls an event of the update as a frame of it (the update's handlers
+  // may free the update or this window); false as for UpdateLives.
+  template <class F>
+  bool FireUpdateEvent(F&& Fire) {
+    InOwnFrame(FNetUpdate, std::forward<F>(Fire));
+    return UpdateLives();
+  }
 
   TNetUpdate* FNetUpdate = nullptr;
   bool FCancelled = false;

@@ -103,86 +103,90 @@ TButton* AddButton(TForm* Form, const String& Caption, int Right, int Top, TModa
 // What's new and licence
 
 int TNetUpdate::WhatsNewDialog(TMemoryStream* ms) {
-  bool rtf = IsRtfText(ms);
-  if (OnDownloadedWhatsNew && !rtf) {
-    int res = 1;
-    auto lines = LinesOf(ms);
-    OnGui([&] { OnDownloadedWhatsNew(this, lines.get(), res); });
-    return res == 1 ? 0 : -1;
-  }
-  auto ini = ControlFile();
-  String caption = ini->ReadString(L"whatsnew", L"caption", L"What's new");
-  String ok = ini->ReadString(L"whatsnew", L"okbtn", L"Ok");
-  String cancel = ini->ReadString(L"whatsnew", L"cancelbtn", L"Cancel");
-  TModalResult result = mrNone;
-  OnGui([&] {
-    TOwned<TForm> form(MakeTextDialog(caption));
-    TRect r = ContentRect(form);
-    if (!rtf && IsHtmlText(ms)) {
-      auto* box = new TScrollBox(form);
-      box->SetParent(form);
-      box->SetBorderStyle(TBorderStyleKind::bsNone);
-      box->SetCtl3D(false);
-      box->SetBoundsRect(r);
-      auto* label = new THTMLabel(form);
-      label->SetParent(box);
-      label->SetBounds(0, 0, r.Width() - GetSystemMetrics(SM_CXVSCROLL), 20);
-      label->SetAutoSizing(true);
-      label->SetHTMLText(LinesOf(ms).get());
-      box->UpdateScrollBars();
-    } else {
-      AddTextView(form, ms, rtf);
+  return RunStep<int>(-1, [&]() -> int {
+    bool rtf = IsRtfText(ms);
+    if (OnDownloadedWhatsNew && !rtf) {
+      int res = 1;
+      auto lines = LinesOf(ms);
+      OnGui([&] { OnDownloadedWhatsNew(this, lines.get(), res); });
+      return res == 1 ? 0 : -1;
     }
-    int top = r.bottom + 10;
-    AddButton(form, ok, r.right - 10 - 75, top, mrOk, 0);
-    AddButton(form, cancel, r.right, top, mrCancel, 1);
-    result = form->ShowModal();
+    auto ini = ControlFile();
+    String caption = ini->ReadString(L"whatsnew", L"caption", L"What's new");
+    String ok = ini->ReadString(L"whatsnew", L"okbtn", L"Ok");
+    String cancel = ini->ReadString(L"whatsnew", L"cancelbtn", L"Cancel");
+    TModalResult result = mrNone;
+    OnGui([&] {
+      TOwned<TForm> form(MakeTextDialog(caption));
+      TRect r = ContentRect(form);
+      if (!rtf && IsHtmlText(ms)) {
+        auto* box = new TScrollBox(form);
+        box->SetParent(form);
+        box->SetBorderStyle(TBorderStyleKind::bsNone);
+        box->SetCtl3D(false);
+        box->SetBoundsRect(r);
+        auto* label = new THTMLabel(form);
+        label->SetParent(box);
+        label->SetBounds(0, 0, r.Width() - GetSystemMetrics(SM_CXVSCROLL), 20);
+        label->SetAutoSizing(true);
+        label->SetHTMLText(LinesOf(ms).get());
+        box->UpdateScrollBars();
+      } else {
+        AddTextView(form, ms, rtf);
+      }
+      int top = r.bottom + 10;
+      AddButton(form, ok, r.right - 10 - 75, top, mrOk, 0);
+      AddButton(form, cancel, r.right, top, mrCancel, 1);
+      result = form->ShowModal();
+    });
+    if (result == mrCancel) {
+      DoStatus(UpdateStatus::WhatsNewNotAccepted, L"", 14, 0);
+      return -1;
+    }
+    return 0;
   });
-  if (result == mrCancel) {
-    DoStatus(UpdateStatus::WhatsNewNotAccepted, L"", 14, 0);
-    return -1;
-  }
-  return 0;
 }
 
 int TNetUpdate::EULADialog(TMemoryStream* stream) {
-  bool rtf = IsRtfText(stream);
-  int answer = 0;
-  if (OnDownloadedEULA) {
-    int res = 1;
-    auto lines = LinesOf(stream);
-    OnGui([&] { OnDownloadedEULA(this, lines.get(), res); });
-    if (res != 1) answer = -1;
-    if (rtf) return answer;
-  }
-  auto ini = ControlFile();
-  String caption = ini->ReadString(L"eula", L"caption", L"");
-  String ok = ini->ReadString(L"eula", L"okbtn", L"Ok");
-  String accept = ini->ReadString(L"eula", L"accept", L"I accept");
-  String refuse = ini->ReadString(L"eula", L"notaccept", L"I do not accept");
-  bool accepted = false;
-  OnGui([&] {
-    TOwned<TForm> form(MakeTextDialog(caption));
-    TRect r = ContentRect(form);
-    AddTextView(form, stream, rtf);
-    int top = r.bottom + 10;
-    AddButton(form, ok, r.right, top, mrOk, 0);
-    auto* yes = new TRadioButton(form);
-    yes->SetParent(form);
-    yes->SetCaption(accept);
-    yes->SetBounds(10, top, yes->Width(), yes->Height());
-    yes->SetTabOrder(1);
-    auto* no = new TRadioButton(form);
-    no->SetParent(form);
-    no->SetCaption(refuse);
-    no->SetBounds(yes->Width() + 20, top, no->Width(), no->Height());
-    no->SetTabOrder(2);
-    no->SetChecked(true);
-    // Closing the window otherwise than by OK refuses as well.
-    accepted = form->ShowModal() == mrOk && yes->Checked();
+  return RunStep<int>(-1, [&]() -> int {
+    bool rtf = IsRtfText(stream);
+    int answer = 0;
+    if (OnDownloadedEULA) {
+      int res = 1;
+      auto lines = LinesOf(stream);
+      OnGui([&] { OnDownloadedEULA(this, lines.get(), res); });
+      if (res != 1) answer = -1;
+      if (rtf) return answer;
+    }
+    auto ini = ControlFile();
+    String caption = ini->ReadString(L"eula", L"caption", L"");
+    String ok = ini->ReadString(L"eula", L"okbtn", L"Ok");
+    String accept = ini->ReadString(L"eula", L"accept", L"I accept");
+    String refuse = ini->ReadString(L"eula", L"notaccept", L"I do not accept");
+    bool accepted = false;
+    OnGui([&] {
+      TOwned<TForm> form(MakeTextDialog(caption));
+      TRect r = ContentRect(form);
+      AddTextView(form, stream, rtf);
+      int top = r.bottom + 10;
+      AddButton(form, ok, r.right, top, mrOk, 0);
+      auto* yes = new TRadioButton(form);
+      yes->SetParent(form);
+      yes->SetCaption(accept);
+      yes->SetBounds(10, top, yes->Width(), yes->Height());
+      yes->SetTabOrder(1);
+      auto* no = new TRadioButton(form);
+      no->SetParent(form);
+      no->SetCaption(refuse);
+      no->SetBounds(yes->Width() + 20, top, no->Width(), no->Height());
+      no->SetTabOrder(2);
+      no->SetChecked(true);
+      // Closing the window otherwise than by OK refuses as well.
+      accepted = form->ShowModal() == mrOk && yes->Checked();
+    });
+    if (!accepted) answer = -1;
+    return answer;
   });
-  if (!accepted) answer = -1;
-  return answer;
 }
 
 // ---------------------------------------------------------------------------
@@ -326,7 +330,9 @@ void ShowHTMLDialogURL(HWND Parent, const String& Url) {
 }
 
 void TNetUpdate::ShowHTMLDialog(const String& s) {
-  HWND parent = nullptr;
-  if (auto* owner = dynamic_cast<TWinControl*>(Owner())) parent = owner->Handle();
-  ShowHTMLDialogURL(parent, s);
+  RunStep([&] {
+    HWND parent = nullptr;
+    if (auto* owner = dynamic_cast<TWinControl*>(Owner())) parent = owner->Handle();
+    ShowHTMLDialogURL(parent, s);
+  });
 }

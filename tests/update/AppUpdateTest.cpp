@@ -24,6 +24,18 @@
 
 namespace {
 
+// A click on panel Index of Bar as its window gets it (the user's click,
+// without moving the pointer).
+void ClickPanel(TAdvOfficeStatusBar* Bar, int Index) {
+  TRect r = Bar->GetPanelRect(Index);
+  LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Bar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Bar->Perform(WM_LBUTTONUP, 0, at);
+}
+
+// A click on the tray balloon, as the shell reports it to the icon.
+void ClickBalloon(TTrayIcon* Tray) { SendMessageW(Tray->Handle(), WM_TRAYICON_CALLBACK, 1, NIN_BALLOONUSERCLICK); }
+
 const String kSettings = L"Software\\test_update_app";
 
 class AppUpdate : public ::testing::Test {
@@ -102,9 +114,9 @@ TEST_F(AppUpdate, NewerVersionIsAnnouncedOnceAndAClickStartsTheWizard) {
       return true;
     });
     if (round == 0)
-      frmNewSMS->StatusBar1->OnPanelClick(frmNewSMS->StatusBar1, 2);
+      ClickPanel(frmNewSMS->StatusBar1, 2);
     else
-      tray->OnBalloonClick(tray);
+      ClickBalloon(tray);
     EXPECT_TRUE(d.Done());
     EXPECT_EQ(caption, L"Vantrel update");
     EXPECT_EQ(welcome, L"Press start to start checking for available application updates ...");
@@ -235,8 +247,8 @@ TEST_F(AppUpdate, NothingNewShowsTheCurrentVersionAndClicksDoNothing) {
     }
     return false;
   });
-  frmNewSMS->StatusBar1->OnPanelClick(frmNewSMS->StatusBar1, 2);
-  Form1->TrayIcon1->OnBalloonClick(Form1->TrayIcon1);
+  ClickPanel(frmNewSMS->StatusBar1, 2);
+  ClickBalloon(Form1->TrayIcon1);
 }
 
 // A server whose certificate comes from an authority that the system does

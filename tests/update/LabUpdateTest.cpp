@@ -26,6 +26,15 @@
 
 namespace {
 
+// A click on panel Index of Bar as its window gets it (the user's click,
+// without moving the pointer).
+void ClickPanel(TAdvOfficeStatusBar* Bar, int Index) {
+  TRect r = Bar->GetPanelRect(Index);
+  LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Bar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Bar->Perform(WM_LBUTTONUP, 0, at);
+}
+
 // The lab server's authority, trusted in the prefix from the first use to
 // the end of this program. The server makes it in a folder named after the
 // lab (the command in tests.cmake), so that no earlier lab's file is taken.
@@ -107,7 +116,7 @@ TEST_F(LabUpdate, TheProgramsCheckFetchesItsControlFileOverTlsAndAnnouncesTheNew
     f->Close();
     return true;
   });
-  frmNewSMS->StatusBar1->OnPanelClick(frmNewSMS->StatusBar1, 2);
+  ClickPanel(frmNewSMS->StatusBar1, 2);
   EXPECT_TRUE(d.Done());
   EXPECT_EQ(whatsNew, L"Vantrel 1.0.0.2\r\n\r\nThe lab's newer build.\r\n");
 }

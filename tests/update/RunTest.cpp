@@ -3,7 +3,13 @@
 // and the check on a worker thread.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <thread>
 
 #include "base/Dialogs.h"
 #include "base/FileUtils.h"
@@ -12,10 +18,12 @@
 #include "base/Registry.h"
 #include "base/Shell.h"
 #include "tests/support/FileLinks.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Settings.h"
 #include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateTestSupport.h"
+#include "update/UpdateDialogs.h"
 #include "update/UpdateStatus.h"
 #include "update/VersionCheck.h"
 #include "update/common/FileReplace.h"
@@ -998,6 +1006,201 @@ TEST_F(Run, ThreadedUpdateEndsOnTheGuiThread) {
   EXPECT_TRUE(Status->Has(L"Start update : Threaded update ---------------------------", 0, 0));
   EXPECT_TRUE(Status->Has(L"Threaded update execution done", 0, 0));
   EXPECT_EQ(ReadFileBytes(Work + L"t\\t.txt"), "threaded");
+}
+
+// ---------------------------------------------------------------------------
+// Runs whose component a handler frees
+
+// Ends the test program with a failure when what it watches has not ended
+// in time: a wait that would never end fails instead of holding the run.
+class THangWatchdog {
+ public:
+  THangWatchdog(DWORD Ms, const char* What) : FEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    FThread = std::thread([this, Ms, What] {
+      if (WaitForSingleObject(FEnded, Ms) == WAIT_OBJECT_0) return;
+      const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+      std::fprintf(stdout, "\n%s:%d: Failure\n%s did not end within %lu ms\n[  FAILED  ] %s.%s\n", __FILE__,
+                   __LINE__, What, static_cast<unsigned long>(Ms), test ? test->test_suite_name() : "?",
+                   test ? test->name() : "?");
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 3);
+    });
+  }
+  ~THangWatchdog() {
+    SetEvent(FEnded);
+    FThread.join();
+    CloseHandle(FEnded);
+  }
+  THangWatchdog(const THangWatchdog&) = delete;
+  THangWatchdog& operator=(const THangWatchdog&) = delete;
+
+ private:
+  HANDLE FEnded;
+  std::thread FThread;
+};
+
+// The ids of this process's threads.
+std::vector<DWORD> ThreadIds() {
+  std::vector<DWORD> ids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return ids;
+  THREADENTRY32 e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = Thread32First(snap, &e); more; more = Thread32Next(snap, &e))
+    if (e.th32OwnerProcessID == GetCurrentProcessId()) ids.push_back(e.th32ThreadID);
+  CloseHandle(snap);
+  return ids;
+}
+
+// Handles of the threads that are not among Before.
+std::vector<HANDLE> NewThreads(const std::vector<DWORD>& Before) {
+  std::vector<HANDLE> threads;
+  for (DWORD id : ThreadIds())
+    if (std::find(Before.begin(), Before.end(), id) == Before.end())
+      if (HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id)) threads.push_back(h);
+  return threads;
+}
+
+bool AllEnded(const std::vector<HANDLE>& Threads) {
+  for (HANDLE h : Threads)
+    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
+  return true;
+}
+
+enum class TRunKind { Update, Check, WhatsNew };
+// Where the run is called from: the program's code, or the window
+// handling of the form that owns the component.
+enum class TCaller { Program, OwnersFrame };
+
+const char* Name(TRunKind Kind) {
+  return Kind == TRunKind::Update ? "DoUpdate" : Kind == TRunKind::Check ? "NewVersionAvailable" : "NewWhatsNew";
+}
+
+// A handler frees the form that owns the component in the middle of each
+// of its runs: during the download of DoUpdate (with its progress window),
+// when NewVersionAvailable finds the control file, and before NewWhatsNew
+// downloads its text. The run ends there: nothing of the freed component
+// is touched, no window of it is left, and a run called from the form's
+// own message handling ends that too.
+TEST_F(Run, ARunWhoseOwnerAHandlerFreesTouchesNothingOfItAfterwards) {
+  Servers().PutFile(L"whatsnew.txt", std::string("Faster\r\n"));
+  Servers().PutFile(L"big.bin", std::string(300000, 'b'));
+  Control(L"[update]\r\nnewversion=9.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") +
+          L"\r\n[whatsnew]\r\nfile=" + Url(L"whatsnew.txt") + L"\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+          Url(L"big.bin") + L"\r\ntargetdir={TMP}\\freed\r\n");
+  for (TRunKind kind : {TRunKind::Update, TRunKind::Check, TRunKind::WhatsNew}) {
+    for (TCaller caller : {TCaller::Program, TCaller::OwnersFrame}) {
+      SCOPED_TRACE(testing::Message() << Name(kind) << (caller == TCaller::Program ? "" : " in its owner's frame"));
+      TForm* owner = new TForm(nullptr);
+      TNetUpdate* u = new TFreedKept<TNetUpdate>(owner);
+      u->SetUseWinTempDir(false);
+      u->SetTempDirectory(Work);
+      u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+      u->SetURL(Url(L"control.inf"));
+      u->SetForceUpdate(true);
+      u->SetShowDownloadProgress(true);
+      int frees = 0, reportsAfter = 0;
+      bool freed = false;
+      auto freeOwner = [&] {
+        ++frees;
+        freed = true;
+        owner->Free();
+      };
+      u->OnStatus = [&](TObject*, const String& Text, int, int) {
+        if (freed) ++reportsAfter;
+        if (kind == TRunKind::Check && Text == L"Update control file found") freeOwner();
+      };
+      if (kind == TRunKind::Update)
+        u->OnFileProgress = [&](TObject*, const String&, int Pos, int) {
+          if (Pos > 0 && !freed) freeOwner();
+        };
+      if (kind == TRunKind::WhatsNew)
+        u->OnBeforeFileDownload = [&](TObject*, int Index, const String&, String&) {
+          if (Index == 0) freeOwner();
+        };
+      u->OnDownloadedWhatsNew = [](TObject*, TStrings*, int&) {};
+      bool available = true;
+      TStringList* text = nullptr;
+      bool ownerLives = true;
+      TFreedAfter after = WatchFreed([&] {
+        auto run = [&] {
+          if (kind == TRunKind::Update) u->DoUpdate(false);
+          if (kind == TRunKind::Check) available = u->NewVersionAvailable(false);
+          if (kind == TRunKind::WhatsNew) text = u->NewWhatsNew(false);
+        };
+        if (caller == TCaller::Program)
+          run();
+        else
+          ownerLives = InDispatchFrame(owner, run);
+      });
+      EXPECT_EQ(frees, 1);
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+      EXPECT_EQ(reportsAfter, 0);
+      EXPECT_EQ(ownerLives, caller == TCaller::Program);
+      // A run called from the owner's frame ends with that frame: it answers
+      // nobody.
+      if (kind == TRunKind::Check && caller == TCaller::Program) EXPECT_FALSE(available);
+      EXPECT_EQ(text, nullptr);
+      delete text;
+      EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
+      PumpFor(20);
+    }
+  }
+}
+
+// A threaded run whose handler (served on the GUI thread) frees the
+// component: the freeing does not wait for the worker, which waits for
+// that very call; the worker then ends touching nothing of the component,
+// and the run's end reports nothing. The handler frees it at the first
+// report, and while a file downloads under its progress window.
+TEST_F(Run, AThreadedRunWhoseHandlerFreesTheComponentEndsWithoutIt) {
+  Servers().PutFile(L"big.bin", std::string(300000, 't'));
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"big.bin") + L"\r\ntargetdir={TMP}\\threaded\r\n");
+  for (bool whileDownloading : {false, true}) {
+    SCOPED_TRACE(whileDownloading ? "while downloading" : "at the first report");
+    TNetUpdate* u = new TFreedKept<TNetUpdate>(nullptr);
+    u->SetUseWinTempDir(false);
+    u->SetTempDirectory(Work);
+    u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+    u->SetURL(Url(L"control.inf"));
+    u->SetForceUpdate(true);
+    u->SetShowDownloadProgress(whileDownloading);
+    std::atomic<int> frees{0}, gui{0}, reportsAfter{0}, done{0};
+    u->OnStatus = [&](TObject*, const String&, int, int) {
+      if (GetCurrentThreadId() == MainThreadID()) ++gui;
+      if (frees > 0) ++reportsAfter;
+      if (!whileDownloading && frees == 0) {
+        ++frees;
+        u->Free();
+      }
+    };
+    u->OnFileProgress = [&](TObject*, const String&, int Pos, int) {
+      if (whileDownloading && Pos > 0 && frees == 0) {
+        ++frees;
+        u->Free();
+      }
+    };
+    u->OnThreadUpdateDone = [&](TObject*) { ++done; };
+    TFreedAfter after = WatchFreed([&] {
+      THangWatchdog watchdog(30000, "A threaded update whose handler frees the component");
+      const std::vector<DWORD> threadsBefore = ThreadIds();
+      u->DoThreadUpdate(false);
+      // The worker waits for its first call to this thread.
+      std::vector<HANDLE> worker = NewThreads(threadsBefore);
+      EXPECT_EQ(worker.size(), 1u);
+      EXPECT_TRUE(PumpUntil([&] { return frees > 0; }, 20000));
+      // The worker ends, and its thread object goes.
+      EXPECT_TRUE(PumpUntil([&] { return AllEnded(worker); }, 20000));
+      PumpFor(50);
+      for (HANDLE h : worker) CloseHandle(h);
+    });
+    EXPECT_EQ(frees, 1);
+    EXPECT_GT(gui, 0);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(reportsAfter, 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
+  }
 }
 
 }  // namespace

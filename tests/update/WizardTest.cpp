@@ -16,6 +16,7 @@
 #include "base/ScrollBox.h"
 #include "base/Shell.h"
 #include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateTestSupport.h"
@@ -367,6 +368,135 @@ TEST_F(Wizard, AWizardFreedWhileItRunsTouchesNothingOfItAfterwards) {
     EXPECT_EQ(ShowingForm<TWUWIZ>(), nullptr);
     EXPECT_EQ(U->OnFileProgress ? 1 : 0, progressBefore);
     PumpFor(20);
+  }
+}
+
+// OnFormCreated that frees the form it was given: nothing shows, the wizard
+// forgets the form and the update gets its handlers back, and the wizard
+// runs again as usual. One that frees the update instead: the window
+// shows, and Start closes it without touching the update.
+TEST_F(Wizard, OnFormCreatedThatFreesTheFormOrTheUpdate) {
+  Control(kNewer + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n");
+  int progress = 0;
+  U->OnFileProgress = [&](TObject*, const String&, int, int) { ++progress; };
+  int shown = 0;
+  auto cancelOnSight = [&] {
+    TCustomForm* f = ShowingForm<TWUWIZ>();
+    if (!f) return false;
+    ++shown;
+    f->SetModalResult(mrCancel);
+    return true;
+  };
+  {
+    TModalDriver d;
+    d.Then(cancelOnSight);
+    W->OnFormCreated = [](TWUWIZ* Form) { Form->Free(); };
+    TFaultWatch faults;
+    W->Execute(false);
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(W->Form(), nullptr);
+  ASSERT_TRUE(static_cast<bool>(U->OnFileProgress));
+  InOwnFrame(U, [&] { U->OnFileProgress(U, L"file", 1, 2); });
+  EXPECT_EQ(progress, 1);
+  {
+    TModalDriver d;
+    d.Then(cancelOnSight);
+    W->OnFormCreated = nullptr;
+    W->Execute(false);
+    EXPECT_TRUE(d.Done());
+  }
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(W->Form(), nullptr);
+  // The update freed from OnFormCreated.
+  TFreeWatch update(U);
+  bool closed = false;
+  {
+    TModalDriver d;
+    d.Then([&] {
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      if (!f) return false;
+      f->StartButton->Click();
+      closed = f->ModalResult() != mrNone;
+      if (!closed) f->SetModalResult(mrCancel);
+      return true;
+    });
+    W->OnFormCreated = [&](TWUWIZ*) {
+      U->Free();
+      U = nullptr;
+    };
+    TFaultWatch faults;
+    W->Execute(false);
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_TRUE(d.Done());
+  }
+  EXPECT_TRUE(update.Freed());
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(W->NetUpdate(), nullptr);
+}
+
+// The update's events that the wizard fires (the what's-new and licence
+// texts that arrived, the success of the download) with handlers that free
+// the update: the window closes by itself, and nothing of the update is
+// touched after.
+TEST_F(Wizard, HandlersThatFreeTheUpdateCloseTheWindow) {
+  Servers().PutFile(L"whatsnew.txt", std::string("New\r\n"));
+  Servers().PutFile(L"eula.txt", std::string("Kindly\r\n"));
+  Servers().PutFile(L"small.txt", std::string("small"));
+  const String newer = kNewer + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n";
+  enum TEventKind { WhatsNew, Licence, Success };
+  struct {
+    TEventKind Event;
+    const char* Name;
+    String Control;
+  } cases[] = {
+      {WhatsNew, "OnDownloadedWhatsNew", newer + L"[whatsnew]\r\nfile=" + Url(L"whatsnew.txt") + L"\r\n"},
+      {Licence, "OnDownloadedEULA", newer + L"[eula]\r\nfile=" + Url(L"eula.txt") + L"\r\n"},
+      // A hidden file: the download follows Get update at once.
+      {Success, "OnSuccess",
+       newer + L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"small.txt") + L"\r\ntargetdir={TMP}\\small\r\nhidden=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control(c.Control);
+    TNetUpdate* u = new TFreedKept<TNetUpdate>(nullptr);
+    u->SetUseWinTempDir(false);
+    u->SetTempDirectory(Work);
+    u->SetURL(Url(L"wizard.inf"));
+    W->SetNetUpdate(u);
+    int frees = 0;
+    auto freeUpdate = [&] {
+      ++frees;
+      u->Free();
+    };
+    if (c.Event == WhatsNew) u->OnDownloadedWhatsNew = [&](TObject*, TStrings*, int&) { freeUpdate(); };
+    if (c.Event == Licence) u->OnDownloadedEULA = [&](TObject*, TStrings*, int&) { freeUpdate(); };
+    if (c.Event == Success) u->OnSuccess = [&](TObject*) { freeUpdate(); };
+    TMessageBoxScript boxes;
+    bool closed = false;
+    TModalDriver d;
+    d.Then([] {
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      if (!f || !On(&TWUWIZ::WelcomePage)) return false;
+      f->StartButton->Click();
+      return true;
+    });
+    d.Then([&] {
+      if (!On(&TWUWIZ::VersionPage)) return false;
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      f->ControlButton->Click();
+      closed = f->ModalResult() != mrNone;
+      if (!closed) f->SetModalResult(mrCancel);
+      return true;
+    });
+    TFreedAfter after = WatchFreed([&] { W->Execute(false); });
+    EXPECT_TRUE(d.Done());
+    EXPECT_EQ(frees, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(W->NetUpdate(), nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
   }
 }
 
