@@ -249,7 +249,7 @@ void TPersistence::Assign(TPersistent* Source) {
 }
 
 void TPersistence::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TPersistence::SetLocation(TPersistenceLocation Value) {
