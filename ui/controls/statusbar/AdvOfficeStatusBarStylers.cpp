@@ -10,7 +10,7 @@ namespace OfficeStatusBar {
 TVistaBackground::TVistaBackground() = default;
 
 void TVistaBackground::Changed() {
-  if (OnChange) OnChange.AsLastAct(this);
+  if (OnChange) OnChange(this);
 }
 
 void TVistaBackground::Store(TColor& Field, TColor Value) {
