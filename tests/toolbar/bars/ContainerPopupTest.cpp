@@ -68,10 +68,11 @@ TEST_F(Container, ItsToolBarBindsTheItemsAndGlowButtonsItHolds) {
   ASSERT_TRUE(second->FOnInternalKeyDown);
   ASSERT_TRUE(FocusForInput(Form, first));
   WORD key = VK_RIGHT;
-  first->FOnInternalKeyDown(first, key, {});
+  // As the buttons' own key handling calls them.
+  InDispatchFrame(first, [&] { first->FOnInternalKeyDown(first, key, {}); });
   EXPECT_TRUE(second->Focused());
   key = VK_LEFT;
-  second->FOnInternalKeyDown(second, key, {});
+  InDispatchFrame(second, [&] { second->FOnInternalKeyDown(second, key, {}); });
   EXPECT_TRUE(first->Focused());
 }
 

@@ -12,6 +12,7 @@
 #include "base/ExtCtrls.h"
 #include "base/ImgList.h"
 #include "base/MemIniFile.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Screens.h"
 #include "tests/toolbar/bars/CustomizerFixture.h"
@@ -418,6 +419,98 @@ TEST_F(Dialogs, TwoNewItemsOfOneKindAndCommandBothComeBack) {
   EXPECT_EQ(glow, 2);
   EXPECT_EQ(buttons, 2);
   EXPECT_GE(seps, 2);
+}
+
+// The rows stand for toolbar items that may be freed while the dialog
+// runs: by OnCanShow or OnBeforeDisplay (both run after the rows were
+// filled) or by anything that runs while it shows (a timer here), one item
+// at a time or the whole toolbar. The items and the toolbar are kept when
+// freed, so that a touch is counted: painting the rows, a click on a freed
+// item's row and OK touch none of them, and OK writes only the items that
+// live.
+TEST_F(Dialogs, ItemsOrTheirToolBarFreedWhileTheDialogRunsAreNeitherTouchedNorWritten) {
+  enum class When { CanShow, BeforeDisplay, Shown };
+  struct Case {
+    const char* Name;
+    When At;
+    bool WholeBar;
+  } cases[] = {
+      {"an item, by OnCanShow", When::CanShow, false},
+      {"an item, by OnBeforeDisplay", When::BeforeDisplay, false},
+      {"an item, while the dialog shows", When::Shown, false},
+      {"the toolbar, by OnCanShow", When::CanShow, true},
+      {"the toolbar, by OnBeforeDisplay", When::BeforeDisplay, true},
+      {"the toolbar, while the dialog shows", When::Shown, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* bar = new TFreedKept<TAdvToolBar>(Form);
+    bar->SetName(L"KeptBar");
+    bar->SetParent(Form);
+    bar->SetBounds(0, 60, 400, 26);
+    bar->SetImages(Images);
+    auto button = [&](const wchar_t* Name, int Image) {
+      auto* b = new TFreedKept<TAdvToolBarButton>(Form);
+      b->SetName(Name);
+      b->SetCaption(Name);
+      b->SetImageIndex(Image);
+      b->SetAdvToolBar(bar);
+      return b;
+    };
+    button(L"KeepBtn", 1);
+    TAdvToolBarButton* gone = button(L"GoneBtn", 2);
+    auto* sep = new TFreedKept<TAdvToolBarSeparator>(Form);
+    sep->SetName(L"GoneSep");
+    sep->SetAdvToolBar(bar);
+    auto* cz = new TAdvToolBarCustomizer(Form);
+    cz->SetName(L"KeptCustomizer");
+    cz->SetFileName(Ini);
+    cz->SetAdvToolBar(bar);
+    auto freeNow = [&] {
+      if (c.WholeBar) {
+        bar->Free();
+      } else {
+        gone->Free();
+        sep->Free();
+      }
+    };
+    cz->OnCanShow = [&](TObject*, int& X, int& Y, bool&) {
+      X = 40;
+      Y = 40;
+      if (c.At == When::CanShow) freeNow();
+    };
+    cz->OnBeforeDisplay = [&](TObject*) {
+      if (c.At == When::BeforeDisplay) freeNow();
+    };
+    TFreeWatch barWatch(bar);
+    TFreedAfter after = WatchFreed([&] {
+      bool ran = WhenDialogShows(
+          [&](TCustomizerForm* f) {
+            if (c.At == When::Shown) freeNow();
+            TListBox* list = f->LstBxToolBarItems;
+            EXPECT_EQ(list->Items()->Count(), 3);
+            // Every row painted now, then the freed button's row clicked.
+            RedrawWindow(list->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            TRect row = list->ItemRect(1);
+            EXPECT_TRUE(PlayInput(ClickInput(list->ClientToScreen(TPoint(row.left + 30, (row.top + row.bottom) / 2)))));
+            EXPECT_EQ(list->ItemIndex(), 1);
+            EXPECT_FALSE(f->BtnEdit->Enabled());
+            TButton* ok = f->BtnOk;
+            EXPECT_TRUE(PlayInput(ClickInput(ok->ClientToScreen(TPoint(ok->Width() / 2, ok->Height() / 2)))));
+          },
+          [&] { cz->ShowCustomizer(bar); });
+      EXPECT_TRUE(ran);
+      EXPECT_EQ(CustomizerForm(), nullptr);
+      if (!barWatch.Freed()) bar->Free();
+      cz->Free();
+    });
+    EXPECT_EQ(after, (TFreedAfter{4, 0, 0}));
+    std::vector<std::string> written = Section("KeptCustomizer");
+    auto has = [&](const std::string& Line) { return std::find(written.begin(), written.end(), Line) != written.end(); };
+    EXPECT_TRUE(has(c.WholeBar ? "ToolBarItemCount=0" : "ToolBarItemCount=1"));
+    EXPECT_EQ(has("Name0=KeepBtn"), !c.WholeBar);
+    for (const std::string& line : written) EXPECT_EQ(line.find("Gone"), std::string::npos) << line;
+  }
 }
 
 TEST_F(Dialogs, ResultsOfTheDialogReachTheToolBarOnlyThroughTheFile) {

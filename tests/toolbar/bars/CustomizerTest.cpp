@@ -128,7 +128,7 @@ TEST_F(Customizer, CommandCaptionsBecomeNamesAndBadOrRepeatedEntriesAreSkippedAl
   EXPECT_TRUE(made->FCustomizerCreated);
   EXPECT_EQ(made->FCommandID, 0);
   EXPECT_EQ(made->Caption(), L"Print_All");
-  made->OnClick(made);
+  InDispatchFrame(made, [&] { made->OnClick(made); });
   EXPECT_EQ(clicks, 1);
   // A designed item keeps having no command.
   EXPECT_EQ(Open->FCommandID, -1);
@@ -315,6 +315,57 @@ TEST_F(Customizer, TheToolBarOpensTheDialogOfItsCustomizerOnly) {
   C->SetAdvToolBar(nullptr);
   Bar->ShowCustomizer();
   EXPECT_EQ(shown.size(), 1u);
+}
+
+// A customizer that writes, into a place outside itself, the toolbar it
+// still names as its Destroy begins.
+class TNamingCustomizer : public TAdvToolBarCustomizer {
+ public:
+  TNamingCustomizer(TComponent* AOwner, TAdvCustomToolBar** Named) : TAdvToolBarCustomizer(AOwner), FNamed(Named) {}
+
+ protected:
+  void Destroy() override {
+    *FNamed = AdvToolBar();
+    TAdvToolBarCustomizer::Destroy();
+  }
+
+ private:
+  TAdvCustomToolBar** FNamed;
+};
+
+// A form that owns a toolbar and its customizer frees the toolbar first
+// (a form frees its controls before its other components), while the
+// customizer is already being freed too: the customizer lets the toolbar
+// go all the same, and its own end reaches nothing of it. The toolbar's
+// memory is kept, so that a touch of it is counted.
+TEST_F(Customizer, AFormFreedWithItsToolBarAndCustomizerFreesTheToolBarFirstAndNothingTouchesIt) {
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed with caFree" : "freed");
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 300, 100);
+    auto* bar = new TFreedKept<TAdvToolBar>(form);
+    bar->SetName(L"Kept");
+    bar->SetParent(form);
+    AddButton(bar, L"KeptBtn");
+    TAdvCustomToolBar* named = bar;
+    auto* c = new TNamingCustomizer(form, &named);
+    c->SetName(L"KeptCustomizer");
+    c->SetEnablePersistence(false);
+    c->SetAdvToolBar(bar);
+    form->Show();
+    TFreeWatch formWatch(form);
+    TFreedAfter after = WatchFreed([&] {
+      if (!closed) {
+        form->Free();
+        return;
+      }
+      form->OnClose = [](TObject*, TCloseAction& Action) { Action = TCloseAction::caFree; };
+      PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+      EXPECT_TRUE(PumpUntil([&] { return formWatch.Freed(); }));
+    });
+    EXPECT_EQ(named, nullptr);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
 }
 
 TEST_F(Customizer, TheToolBarKnowsItsCustomizerUntilEitherGoes) {

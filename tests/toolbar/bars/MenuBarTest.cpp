@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "base/StdCtrls.h"
+#include "base/SysUtils.h"
 #include "tests/controls/menus/MenuDriver.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
@@ -362,6 +363,74 @@ TEST_F(MenuBar, AltAndALetterOpensThatMenuAndEnterChoosesAndEndsMenuMode) {
   PumpUntil([&] { return undone == 1; });
   EXPECT_EQ(undone, 1);
   EXPECT_EQ(F.Edit->Count(), 2);
+}
+
+// Another program, a process of its own whose window takes the foreground,
+// started by Start and ended when the object goes.
+class TOtherProgram {
+ public:
+  TOtherProgram()
+      : FReady(CreateEventW(nullptr, TRUE, FALSE, L"VantrelMenuBarOtherReady")),
+        FQuit(CreateEventW(nullptr, TRUE, FALSE, L"VantrelMenuBarOtherQuit")) {}
+  ~TOtherProgram() {
+    SetEvent(FQuit);
+    if (FInfo.hProcess) {
+      if (WaitForSingleObject(FInfo.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(FInfo.hProcess, 1);
+      CloseHandle(FInfo.hProcess);
+      CloseHandle(FInfo.hThread);
+    }
+    CloseHandle(FReady);
+    CloseHandle(FQuit);
+  }
+  TOtherProgram(const TOtherProgram&) = delete;
+  TOtherProgram& operator=(const TOtherProgram&) = delete;
+  bool Start() {
+    STARTUPINFOW si{sizeof(si)};
+    String cmd = L"\"" + ExtractFilePath(GetModuleName(nullptr)) +
+                 L"ForegroundHelper.exe\" VantrelMenuBarOtherReady VantrelMenuBarOtherQuit";
+    FStarted = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &FInfo);
+    return FStarted;
+  }
+  bool Started() const { return FStarted; }
+  // Its window shows and was brought to the front.
+  bool Ready() const { return WaitForSingleObject(FReady, 0) == WAIT_OBJECT_0; }
+  DWORD Id() const { return FInfo.dwProcessId; }
+
+ private:
+  HANDLE FReady, FQuit;
+  PROCESS_INFORMATION FInfo{};
+  bool FStarted = false;
+};
+
+// Another program takes the foreground while the menu bar is in menu mode
+// (Alt alone: a button hot, no menu open, the mouse held by the bar). The
+// application hears that it lost the foreground and posts CM_DEACTIVATE to
+// itself; the menu bar's key hook ends menu mode on it and lets the mouse
+// go.
+TEST_F(MenuBar, AnotherProgramTakingTheForegroundEndsMenuModeAndLetsTheMouseGo) {
+  ASSERT_TRUE(FocusForInput(F.Form, Text));
+  HWND bar = F.Bar->Handle();
+  TOtherProgram other;
+  bool heldInMenuMode = false;
+  KeyScript s(F.Bar);
+  s.Then("start", [] { return true; }, [] { AltTap(); });
+  s.Then("menu mode, File hot, the mouse held by the bar",
+         [&] { return F.Bar->InMenuLoop() && IsHot(F.File) && GetCapture() == bar; },
+         [&] {
+           heldInMenuMode = true;
+           other.Start();
+         });
+  s.Then("the other program in front", [&] { return other.Ready(); }, nullptr);
+  s.Then("menu mode over", [&] { return !F.Bar->InMenuLoop(); }, nullptr);
+  EXPECT_TRUE(s.Run()) << "stuck at: " << s.Stuck();
+  EXPECT_TRUE(heldInMenuMode);
+  EXPECT_TRUE(other.Started());
+  DWORD front = 0;
+  GetWindowThreadProcessId(GetForegroundWindow(), &front);
+  EXPECT_EQ(front, other.Id());
+  EXPECT_NE(GetCapture(), bar);
+  EXPECT_EQ(Hot(), nullptr);
+  EXPECT_FALSE(F.Bar->MenuFocused());
 }
 
 }  // namespace

@@ -361,4 +361,52 @@ TEST_F(MenuButton, ABarFreedWhileItsButtonsMenuIsOpenIsNotTouchedWhenTheMenuClos
   ReleaseFreedKept();
 }
 
+
+// The program drops a menu button's menu itself (no message of the bar's
+// runs), and the bar is freed meanwhile: by the item's click before the
+// menu drops, or while the menu is open (a timer, as any handler run
+// meanwhile could). The drop returns to the program without touching the
+// bar, its button or its window; the bar's memory is kept so that a touch
+// is counted.
+TEST_F(MenuButton, ABarFreedDuringADropTheProgramStartedIsNotTouchedOnTheWayBack) {
+  for (bool byClick : {true, false}) {
+    SCOPED_TRACE(byClick ? "by the item's click" : "while the menu is open");
+    auto* mainMenu = new TMainMenu(Form);
+    auto* top = new TMenuItem(Form);
+    top->SetCaption(L"&File");
+    mainMenu->Items()->Add(top);
+    auto* entry = new TMenuItem(Form);
+    entry->SetCaption(L"New");
+    top->Add(entry);
+    auto* bar = new TFreedKept<TAdvToolBar>(Form);
+    bar->SetParent(Form);
+    bar->SetAutoSize(false);
+    bar->SetBounds(10, 80, 200, 60);
+    bar->SetMenu(mainMenu);
+    ASSERT_EQ(bar->ToolBarControlCount(), 1);
+    auto* m = static_cast<TAdvCustomToolBarButton*>(bar->ToolBarControls(0));
+    HWND barWindow = bar->Handle();
+    PumpFor(5);
+    TOwned<TTimer> timer(new TTimer(nullptr));
+    timer->SetEnabled(false);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&](TObject*) {
+      timer->SetEnabled(false);
+      bar->Free();
+      EndMenu();
+    });
+    if (byClick) top->OnClick = [&](TObject*) { bar->Free(); };
+    TMenuIdleHook hook([&](HWND) { timer->SetEnabled(true); });
+    TFreedAfter after = WatchFreed([&] { m->DoDropDown(); });
+    EXPECT_EQ(hook.Ran(), !byClick);
+    EXPECT_FALSE(hook.TimedOut());
+    PumpFor(30);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_FALSE(IsWindow(barWindow));
+    // The entries went back to their item, or with the popup when the
+    // menu was open.
+    mainMenu->Free();
+  }
+}
+
 }  // namespace

@@ -758,7 +758,8 @@ TEST_F(Selector, ThePopUpLosingTheActivationTakesTheDropDownWithIt) {
   ASSERT_TRUE(PumpUntil([&] { return Popup && Popup->Visible(); }));
   ASSERT_TRUE(Popup->DeActivateHide);
   Popup->Hide();
-  Popup->DeActivateHide(Popup);
+  // As the pop-up's own hide tick calls it.
+  InDispatchFrame(Popup, [&] { Popup->DeActivateHide(Popup); });
   EXPECT_FALSE(Window->Visible());
   EXPECT_FALSE(Panel->AddAndRemoveHot());
   EXPECT_FALSE(Panel->AddAndRemoveDown());
@@ -1005,6 +1006,31 @@ TEST_F(MenuSelector, AMenuHandlerThatFreesTheToolBarLeavesThePanelAlone) {
   EXPECT_TRUE(PumpUntil([&] { return freed; }));
   PumpFor(30);
   Bar = nullptr, Window = nullptr, Panel = nullptr;
+}
+
+// The options menu's OnPopup handler frees the panel alone, as the panel's
+// hover opens the menu: its drop-down window lives on and hides on
+// deactivation again once the menu returns, while nothing of the freed
+// panel runs any more.
+TEST_F(MenuSelector, AMenuHandlerThatFreesThePanelLetsItsDropDownHideAgain) {
+  Drop();
+  bool freed = false;
+  Menu->OnPopup = [&](TObject*) {
+    Panel->Free();
+    freed = true;
+  };
+  TMenuIdleHook hook([&](HWND) { EndMenu(); });
+  // From elsewhere onto the entry: a pointer already resting there would
+  // bring no move.
+  MoveMouse(Panel->ClientToScreen(TPoint(2, Panel->Height() - 2)));
+  PumpFor(10);
+  MoveMouse(OnScreen(Panel->OptionsItem().BRect()));
+  EXPECT_TRUE(PumpUntil([&] { return freed; }));
+  PumpFor(30);
+  Panel = nullptr;
+  EXPECT_TRUE(hook.Ran());
+  EXPECT_EQ(Window->OptionsPanel(), nullptr);
+  EXPECT_TRUE(Window->HideOnDeActivate());
 }
 
 TEST_F(MenuSelector, AMenuClosedElsewhereTakesTheDropDownWithIt) {

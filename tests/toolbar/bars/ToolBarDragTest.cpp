@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/toolbar/bars/FloatingWindow.h"
@@ -406,6 +407,97 @@ TEST_F(ToolBarDrag, ARealDragOutOfThePanelKeepsTheWindowAndEndsAtTheRelease) {
   RECT r;
   GetWindowRect(window, &r);
   EXPECT_EQ(TPoint(r.left, r.top), t->FloatingWindow()->ClientToScreen(TPoint(b + 1, b + 1)));
+}
+
+// OnDocked or OnUnDocked frees the toolbar as it docks or floats: asked by
+// the program (floating it, docking it, its close button's way back to its
+// panel) or by a real drag with the mouse (out of the panel, and back by
+// the caption strip). Nothing of the toolbar runs after the handler, the
+// drag's loop ends with it, and the mouse and the cursor are let go. The
+// toolbar's memory is kept, so that a touch of it is counted.
+TEST_F(ToolBarDrag, AToolBarFreedByItsDockedOrUnDockedHandlerIsLeftAlone) {
+  enum class How { Float, Dock, CloseBack, DragOut, DragIn };
+  struct Case {
+    const char* Name;
+    How Way;
+  } cases[] = {
+      {"floated by the program", How::Float},      {"docked by the program", How::Dock},
+      {"docked back by its close button", How::CloseBack}, {"dragged out of its panel", How::DragOut},
+      {"dragged back onto its panel", How::DragIn},
+  };
+  TPointerKeeper pointer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* t = new TFreedKept<TAdvToolBar>(Form);
+    t->SetName(L"Kept");
+    for (int i = 0; i < 3; ++i) AddButton(t, (L"KeptB" + IntToStr(i)).c_str(), 20);
+    t->SetParent(Top);
+    const bool floatsFirst = c.Way == How::Dock || c.Way == How::CloseBack || c.Way == How::DragIn;
+    if (floatsFirst) {
+      t->SetToolBarFloating(TPoint(300, 250));
+      ASSERT_EQ(t->GetToolBarState(), TToolBarState::tsFloating);
+      t->OnDocked = [&](TObject*, TAdvDockPanel*) { t->Free(); };
+    } else {
+      t->OnUnDocked = [&](TObject*) { t->Free(); };
+    }
+    PumpFor(20);
+    TFreeWatch watch(t);
+    // A real drag: the press at From, moves along Path, the release at its
+    // end, one step a tick.
+    auto drag = [&](TPoint From, std::vector<TPoint> Path) {
+      size_t tick = 0;
+      bool done = false;
+      TOwned<TTimer> timer(new TTimer(nullptr));
+      timer->SetInterval(1);
+      timer->SetOnTimer([&](TObject*) {
+        if (done) return;
+        if (tick < Path.size()) {
+          SetCursorPos(Path[tick].x, Path[tick].y);
+          mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+        } else {
+          SetCursorPos(Path.back().x, Path.back().y);
+          mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+          done = true;
+        }
+        ++tick;
+      });
+      SetCursorPos(From.x, From.y);
+      mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+      EXPECT_TRUE(PumpUntil([&] { return done && (watch.Freed() || !t->Dragging()); }, 10000));
+      if (!done) mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);  // never leave the button down
+    };
+    TFreedAfter after = WatchFreed([&] {
+      switch (c.Way) {
+        case How::Float:
+          t->SetToolBarFloating(TPoint(300, 250));
+          break;
+        case How::Dock:
+          t->Dock(Top);
+          break;
+        case How::CloseBack:
+          t->SetAutoDockOnClose(true);
+          t->CloseFloating();
+          break;
+        case How::DragOut: {
+          TPoint grip = OnScreen(t, 3, 8);
+          drag(grip, {TPoint(grip.x + 10, grip.y + 20), TPoint(grip.x + 40, grip.y + Top->Height() + 80)});
+          break;
+        }
+        case How::DragIn: {
+          TPoint caption = OnScreen(t, 10, 4);
+          TPoint overTop = OnScreen(Top, 200, Top->Height() / 2);
+          drag(caption, {TPoint(caption.x + 5, caption.y - 5), overTop});
+          break;
+        }
+      }
+      PumpFor(50);
+    });
+    EXPECT_TRUE(watch.Freed());
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(Top->AdvToolBarCount(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+  }
 }
 
 }  // namespace

@@ -391,7 +391,8 @@ TEST_F(ToolBarModel, AGroupsGlowButtonsAskItForTheirHeightAndKeyTipPlace) {
   // A large button fills the group below its caption.
   ASSERT_TRUE(large->FOnSetButtonSize);
   int w = 40, h = 10;
-  large->FOnSetButtonSize(large, w, h);
+  // As the button's own handling asks.
+  InDispatchFrame(large, [&] { large->FOnSetButtonSize(large, w, h); });
   EXPECT_EQ(h, 86 - 16 - 5);
   EXPECT_EQ(w, 40);
   g->UpdateButtonRows();
@@ -400,7 +401,7 @@ TEST_F(ToolBarModel, AGroupsGlowButtonsAskItForTheirHeightAndKeyTipPlace) {
   EXPECT_EQ(g->ButtonRow(2), 42);
   auto where = [&](TAdvGlowButton* B) {
     TShortCutHintPos p = TShortCutHintPos::shpAuto;
-    B->FOnGetShortCutHintPos(B, TButtonSizeState::bsLabel, p);
+    InDispatchFrame(B, [&] { B->FOnGetShortCutHintPos(B, TButtonSizeState::bsLabel, p); });
     return p;
   };
   EXPECT_EQ(where(large), TShortCutHintPos::shpBottom);
@@ -413,7 +414,7 @@ TEST_F(ToolBarModel, AGroupsGlowButtonsAskItForTheirHeightAndKeyTipPlace) {
   EXPECT_EQ(where(rows[0]), TShortCutHintPos::shpAboveTopLeft);
   EXPECT_EQ(where(rows[1]), TShortCutHintPos::shpBelowBottomLeft);
   TShortCutHintPos fixed = TShortCutHintPos::shpRight;  // chosen by the button: kept
-  rows[0]->FOnGetShortCutHintPos(rows[0], TButtonSizeState::bsLabel, fixed);
+  InDispatchFrame(rows[0], [&] { rows[0]->FOnGetShortCutHintPos(rows[0], TButtonSizeState::bsLabel, fixed); });
   EXPECT_EQ(fixed, TShortCutHintPos::shpRight);
 }
 

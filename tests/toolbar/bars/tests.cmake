@@ -19,6 +19,10 @@ vantrel_test(test_toolbar_popups SOURCES toolbar/bars/OptionSelectorTest.cpp too
 vantrel_test(test_toolbar_menubar SOURCES toolbar/bars/MenuButtonTest.cpp toolbar/bars/MenuBarTest.cpp toolbar/bars/MDIButtonsTest.cpp toolbar/bars/ToolBarKeysTest.cpp toolbar/bars/OptionWindowTest.cpp
   toolbar/bars/MenuBarForm.cpp toolbar/bars/BarsTestSupport.cpp
   controls/menus/MenuDriver.cpp LIBS bars UNITS testunits_stylers TIMEOUT 120)
+# Another program whose window takes the foreground while the menu bar is
+# in menu mode.
+add_executable(ForegroundHelper WIN32 toolbar/bars/ForegroundHelper.cpp)
+add_dependencies(test_toolbar_menubar ForegroundHelper)
 # A picture of a form whose menu bar is a toolbar, saved to
 # <build>/screens/menubar.png (MakeMenuBarForm builds the form).
 vantrel_test(test_toolbar_menubar_screens SOURCES toolbar/bars/MenuBarScreensTest.cpp toolbar/bars/MenuBarForm.cpp

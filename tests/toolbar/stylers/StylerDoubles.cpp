@@ -15,6 +15,7 @@ void Retarget(TCustomControl* Self, TCustomAdvToolBarStyler*& Field, TCustomAdvT
 void TFakeToolBar::ApplyStylerChange(int Kind) {
   Log(this, std::to_string(Kind));
   if (Throws) throw Exception(L"receiver failed");
+  if (OnApply) OnApply();
 }
 
 void TFakeDockPanel::ApplyStylerChange(int Kind) { Log(this, std::to_string(Kind)); }

@@ -2,6 +2,7 @@
 // records what a styler asks of it in one shared log.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class TFakeToolBar : public TCustomControl, public IToolBarStylerReceiver {
   IToolBarStylerReceiver* CompactStylerReceiver() override { return Compact; }
   IToolBarStylerReceiver* Compact = nullptr;
   bool Throws = false;
+  // Runs after the change is logged (a reaction that frees something).
+  std::function<void()> OnApply;
 };
 
 class TFakeDockPanel : public TCustomControl, public IToolBarStylerHost {

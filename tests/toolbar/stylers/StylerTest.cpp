@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/stylers/StylerDoubles.h"
 #include "ui/controls/menus/AdvMenuStylers.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
@@ -165,6 +166,22 @@ TEST_F(StylerFixture, UnnamedControlsAreSkippedCompactClonesHearFirstAndFailures
   Styler->AddControl(nullptr);
   EXPECT_EQ(Heard([&] { Styler->UpdateStyle(); }),
             (Strings{"Panel:2", "Clone:2", "Bar:2", "Pager:2", "Last:2"}));
+}
+
+// A receiver's reaction frees the styler (the program freeing what holds
+// both as the change reaches it): the broadcast ends there, the receivers
+// after it hear nothing, and the styler, whose memory is kept, is touched
+// no more.
+TEST_F(StylerFixture, AReceiverThatFreesTheStylerEndsTheBroadcast) {
+  auto* kept = new TFreedKept<TCustomAdvToolBarStyler>(Owner);
+  auto* first = Make<TFakeToolBar>(L"First");
+  auto* second = Make<TFakeToolBar>(L"Second");
+  kept->AddControl(first);
+  kept->AddControl(second);
+  first->OnApply = [&] { kept->Free(); };
+  TFreedAfter after;
+  EXPECT_EQ(Heard([&] { after = WatchFreed([&] { kept->SetRoundEdges(true); }); }), (Strings{"First:2"}));
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 TEST_F(StylerFixture, AControlRegisteredTwiceHearsTwiceAndLeavesNoEntryWhenFreed) {

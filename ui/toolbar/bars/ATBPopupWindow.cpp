@@ -405,6 +405,9 @@ void TATBPopupPanel::ShowSubMenu() {
   TATBPopupWindow* own = OwnWindow();
   if (!FItemPopup) {
     auto* popup = new TATBPopupWindow(this);
+    // One that went meanwhile (with the panel that owns it) is not freed
+    // again.
+    TFreeWatch made(popup);
     try {
       popup->SetBorderIcons({});
       popup->SetBorderStyle(TFormBorderStyle::bsNone);
@@ -412,7 +415,7 @@ void TATBPopupPanel::ShowSubMenu() {
       popup->SetVisible(false);
       popup->SetBounds(0, 0, 10, 10);
     } catch (...) {
-      popup->Free();
+      if (!made.Freed()) popup->Free();
       throw;
     }
     FItemPopup = popup;
@@ -459,7 +462,7 @@ void TATBPopupPanel::SubMenuDeActivateHide(TObject*) {
   TATBPopupWindow* own = OwnWindow();
   if (!own) return;
   own->Hide();
-  if (own->OnDeActivateHide) own->OnDeActivateHide(own);
+  if (own->OnDeActivateHide) own->OnDeActivateHide.AsLastAct(own);
 }
 
 void TATBPopupPanel::ResetState() {
@@ -523,7 +526,7 @@ void TATBPopupWindow::Activated(bool Shown) {
 
 void TATBPopupWindow::AutoHide() {
   Hide();
-  if (OnDeActivateHide) OnDeActivateHide(this);
+  if (OnDeActivateHide) OnDeActivateHide.AsLastAct(this);
 }
 
 void TATBPopupWindow::Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,

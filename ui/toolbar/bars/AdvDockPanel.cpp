@@ -78,7 +78,7 @@ void TAdvDockPanel::Loaded() {
       t->SetTop(scaled);
   }
   // The stored rows come first: a locked height takes their height.
-  if (FPersistence->Enabled() && !IsDesigning()) LoadToolBarsPosition();
+  if (FPersistence->Enabled() && !IsDesigning() && !InOwnFrame(this, [&] { LoadToolBarsPosition(); })) return;
   FPropertiesLoaded = true;
 }
 

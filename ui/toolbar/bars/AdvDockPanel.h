@@ -87,6 +87,8 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   void PersistenceChanged(TObject* Sender);
 
  private:
+  // LoadToolBarsPosition's work, inside the panel's own frame.
+  void LoadRows(TLayoutStore& Store);
   TCustomAdvToolBarStyler* FInternalToolBarStyler = nullptr;  // owned as a component
   TCustomAdvToolBarStyler* FToolBarStyler = nullptr;
   TCustomAdvToolBarStyler* FCurrentToolBarStyler = nullptr;

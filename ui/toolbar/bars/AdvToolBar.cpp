@@ -163,6 +163,13 @@ void TAdvCustomToolBar::Destroy() {
 
 void TAdvCustomToolBar::Loaded() {
   TCustomControl::Loaded();
+  // The stored layout may float the bar and the customizer apply the
+  // user's layout: their handlers (OnUnDocked, the customizer's) may free
+  // the bar, which is left alone then.
+  InOwnFrame(this, [&] { LoadedParts(); });
+}
+
+void TAdvCustomToolBar::LoadedParts() {
   FOldCursor = FCursor;
   BuildControlList();
   PositionControls(true);
@@ -518,7 +525,7 @@ int TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
     // It joins the list by the place it had (an item back from the chevron
     // drop-down: the panel's); the overflow is fitted only once it stands
     // last, not in between, where another item's group would seem its.
-    FlagGuard held(FUpdatingControls, true);
+    FlagGuard held(this, FUpdatingControls, true);
     AControl->SetParent(this);
   }
   int idx = FATBControls->IndexOf(AControl);
@@ -543,7 +550,7 @@ bool TAdvCustomToolBar::RemoveToolBarControl(TControl* AControl) {
   if (!AControl || !IsListed(AControl)) return false;
   {
     // Also from the chevron drop-down's panel, where it may lie.
-    FlagGuard updation(FInternalControlUpdation, true);
+    FlagGuard updation(this, FInternalControlUpdation, true);
     AControl->SetParent(nullptr);
   }
   // The priority and hidden lists are kept in step only with FAutoRUL; an
@@ -605,15 +612,20 @@ bool TAdvCustomToolBar::OnPageOrCompactWindow() const {
 
 void TAdvCustomToolBar::SetAdvDockPanel(TAdvDockPanel* Value) {
   if (!Value || Value == FCurrentDock) return;
-  SetParent(Value);
-  if (FFloatingWindow) FreeAndNil(FFloatingWindow);
+  // OnDocked may free the bar: nothing of it is touched then.
+  InOwnFrame(this, [&] {
+    SetParent(Value);
+    if (FFloatingWindow) FreeAndNil(FFloatingWindow);
+  });
 }
 
 void TAdvCustomToolBar::Dock(TAdvDockPanel* NewDockSite) {
   if (!NewDockSite) return;
   bool wasFloating = FToolBarState == TToolBarState::tsFloating;
-  SetParent(NewDockSite);
-  if (wasFloating && FFloatingWindow) FreeAndNil(FFloatingWindow);
+  InOwnFrame(this, [&] {
+    SetParent(NewDockSite);
+    if (wasFloating && FFloatingWindow) FreeAndNil(FFloatingWindow);
+  });
 }
 
 int TAdvCustomToolBar::GetShrinkableLength() {

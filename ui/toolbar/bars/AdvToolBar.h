@@ -47,12 +47,18 @@ enum class TCaptionPosition { cpTop, cpBottom };
 inline bool IsHorizontal(TDockAlign A) { return A == TDockAlign::daTop || A == TDockAlign::daBottom; }
 
 // Sets a flag of the toolbar for the life of the guard and puts its old
-// value back.
+// value back while the toolbar lives: a toolbar that a handler run
+// meanwhile freed is left alone.
 struct FlagGuard {
+  TFreeWatch Watch;
   bool& Flag;
   bool Saved;
-  FlagGuard(bool& F, bool Value) : Flag(F), Saved(F) { Flag = Value; }
-  ~FlagGuard() { Flag = Saved; }
+  FlagGuard(TComponent* Owner, bool& F, bool Value) : Watch(Owner), Flag(F), Saved(F) { Flag = Value; }
+  ~FlagGuard() {
+    if (!Watch.Freed()) Flag = Saved;
+  }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
 };
 
 using TOptionEvent = TEvent<void(TObject* Sender, TPoint ClientPoint, TPoint ScreenPoint)>;
@@ -70,6 +76,10 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A dock panel makes the toolbar docked, a floating window floating, any
+  // other parent fixed; OnDocked or OnUnDocked follows. Runs as the bar's
+  // own frame: a handler that frees the bar ends it, and a caller of the
+  // bar's own that goes on afterwards runs as one too.
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The class library's Update; then a docked toolbar lets its dock panel
@@ -476,7 +486,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // when an item has none.
   void UpdateMenu();
   // Drops the button's menu (the item's sub-items, or its DropDownMenu) and
-  // returns when it has closed; False for a button without either.
+  // returns when it has closed; False for a button without either. Runs as
+  // the bar's own frame: when a handler run meanwhile frees the bar, it
+  // returns True at once and its caller touches nothing of the bar.
   virtual bool DropButtonMenu(TAdvCustomToolBarButton* Button);
   virtual void EndMenuMode();
   // Closes the open menu and opens Button's instead.
@@ -672,6 +684,17 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TAdvCustomToolBarButton* NeighbourMenuButton(bool Forward);
   TAdvCustomToolBarButton* FindAccelButton(wchar_t Key);
   TSize MeasureMenuEntry(TMenuItem* Item);
+  // The grip drag's loop, and the work of DragMove and MakeFloating, inside
+  // the bar's own frame.
+  void RunGripDrag();
+  void DragTo(int X, int Y);
+  void FloatIn(int X, int Y, bool UsePoint);
+  // Loaded's work after the class library's, inside the bar's own frame.
+  void LoadedParts();
+  // SetParent's work, inside the bar's own frame.
+  void ChangeParent(TWinControl* AParent);
+  // DropButtonMenu's work, inside the bar's own frame.
+  bool DropMenuOf(TAdvCustomToolBarButton* Button);
   void RestoreButtonMenu();
   void MenuClosed();
   // Menu-mode keys; True when the key needs nothing more.

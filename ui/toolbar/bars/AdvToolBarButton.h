@@ -91,7 +91,7 @@ class TAdvToolBarButtonDrawPosition : public TPersistent {
   void Store(T& Field, T Value) {
     if (Field == Value) return;
     Field = Value;
-    if (OnChange) OnChange(this);
+    if (OnChange) OnChange.AsLastAct(this);
   }
   bool FEnabled = false;
   int FTextX = 0, FTextY = 0, FImageX = 0, FImageY = 0;

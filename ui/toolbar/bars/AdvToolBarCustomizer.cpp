@@ -62,7 +62,7 @@ TPersistent* TATBCommands::GetOwner() { return FOwner; }
 void TButtonProperties::Set(bool& Field, bool Value) {
   if (Field == Value) return;
   Field = Value;
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TButtonProperties::Assign(TPersistent* Source) {
@@ -125,7 +125,7 @@ void TDialogSettings::Assign(TPersistent* Source) {
 void TCustomizedOptions::Set(bool& Field, bool Value) {
   if (Field == Value) return;
   Field = Value;
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TCustomizedOptions::Assign(TPersistent* Source) {
@@ -161,7 +161,10 @@ void TAdvToolBarCustomizer::Destroy() {
 
 void TAdvToolBarCustomizer::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove || IsDestroying()) return;
+  // A removed component is let go also while the customizer is being freed
+  // itself: a form frees its controls before its other components, and the
+  // customizer's Destroy must then find no toolbar to unlink from.
+  if (Operation != TOperation::opRemove) return;
   if (AComponent == FAdvToolBar) {
     FAdvToolBar = nullptr;
     FDeleteItems->Clear();
@@ -263,13 +266,19 @@ void TAdvToolBarCustomizer::Created(TControl* Item) {
 }
 
 void TAdvToolBarCustomizer::ToolBarLoaded() {
-  try {
-    SaveDesignedLayout();
-  } catch (const Exception& e) {
-    // The form still comes up; only Reset lacks its layout.
-    if (OnError) OnError(this, e.Message());
-  }
-  LoadCustomizedLayout();
+  // OnError may free the customizer (or its toolbar): the user's layout is
+  // then not applied, and nothing of the customizer is touched.
+  InOwnFrame(this, [&] {
+    try {
+      SaveDesignedLayout();
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (const Exception& e) {
+      // The form still comes up; only Reset lacks its layout.
+      if (OnError) OnError(this, e.Message());
+    }
+    LoadCustomizedLayout();
+  });
 }
 
 void TAdvToolBarCustomizer::SaveDesignedLayout() {
@@ -486,8 +495,8 @@ void TAdvToolBarCustomizer::RestoreDesignedLayout() {
 String UniqueItemName(TAdvCustomToolBar* ToolBar, const String& Base, const std::vector<String>& Taken) {
   for (int n = 1;; ++n) {
     String name = Base + std::to_wstring(n);
-    bool used = (ToolBar->Owner() && ToolBar->Owner()->FindComponent(name)) || ToolBar->FindComponent(name);
-    for (int i = 0; !used && i < ToolBar->ToolBarControlCount(); ++i)
+    bool used = ToolBar && ((ToolBar->Owner() && ToolBar->Owner()->FindComponent(name)) || ToolBar->FindComponent(name));
+    for (int i = 0; ToolBar && !used && i < ToolBar->ToolBarControlCount(); ++i)
       used = SameText(ToolBar->ToolBarControls(i)->Name(), name);
     for (const String& t : Taken) used = used || SameText(t, name);
     if (!used) return name;

@@ -363,7 +363,8 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
 
 // The customizer's name for a new item: Base followed by the smallest
 // n >= 1 that no component of the toolbar's owner, no item of the toolbar
-// and no name in Taken has (compared without case).
+// and no name in Taken has (compared without case). Without a toolbar (it
+// was freed while the dialog ran) only Taken counts.
 String UniqueItemName(TAdvCustomToolBar* ToolBar, const String& Base, const std::vector<String>& Taken);
 
 // Runs the customizer dialog for a customizer; the dialog's code registers

@@ -17,12 +17,13 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     TCustomControl::SetParent(AParent);
     return;
   }
+  // The bar's own method: OnDocked and OnUnDocked may free the bar, which
+  // then ends here, and its callers with it.
+  InOwnFrame(this, [&] { WithFlagSet(this, FChangingParent, [&] { ChangeParent(AParent); }); });
+}
+
+void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
   if (!IsLoading()) HideOptionWindow();
-  FChangingParent = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{FChangingParent};
   FOldState = FToolBarState;
   // While a grip drag runs the window stays, and with it the drag's mouse
   // capture: the button-up that ends the drag reaches the window it knows.

@@ -56,7 +56,7 @@ void TAdvCustomToolBar::MoveAway(TControl* C) {
 void TAdvCustomToolBar::PositionControls(bool WithSizing) {
   if (IsLoading() || IsDestroying() || FUpdateCount > 0) return;
   if (FToolBarState == TToolBarState::tsFixed && !FAutoPositionControls) return;
-  FlagGuard positioning(FInternalControlPositioning, true);
+  FlagGuard positioning(this, FInternalControlPositioning, true);
   bool runTime = !IsDesigning();
   int n = FATBControls->Count();
   bool floating = FToolBarState == TToolBarState::tsFloating;
@@ -308,7 +308,7 @@ void TAdvCustomToolBar::AutoSizeToolBar() {
     if (FWidth < needed) {
       SetWidth(needed);
     } else if (FWidth > needed && FWidth > full) {
-      FlagGuard bound(FAllowBoundChange, !FDoCheckBoundChange);
+      FlagGuard bound(this, FAllowBoundChange, !FDoCheckBoundChange);
       SetWidth(needed);
     }
     if (FShowCaption) thick += FCaptionHeight;
@@ -356,8 +356,8 @@ bool TAdvCustomToolBar::GroupHasShownItem(int Index) const {
 
 void TAdvCustomToolBar::GiveBack(TControl* C) {
   if (C->Parent() != this && !IsDesigning() && !IsLoading()) {
-    FlagGuard updation(FInternalControlUpdation, true);
-    FlagGuard updating(FUpdatingControls, true);
+    FlagGuard updation(this, FInternalControlUpdation, true);
+    FlagGuard updating(this, FUpdatingControls, true);
     C->SetParent(this);
   }
   FLUHidedControls->Remove(C);
@@ -366,7 +366,7 @@ void TAdvCustomToolBar::GiveBack(TControl* C) {
 void TAdvCustomToolBar::UpdateOverflow() {
   if (FToolBarState != TToolBarState::tsDocked || !FCurrentDock || FUpdateCount > 0 || FUpdatingControls) return;
   if (IsLoading() || IsDestroying()) return;
-  FlagGuard running(FUpdatingControls, true);
+  FlagGuard running(this, FUpdatingControls, true);
   std::vector<TControl*> before;
   for (int i = 0; i < FLUHidedControls->Count(); ++i)
     before.push_back(static_cast<TControl*>(FLUHidedControls->GetItemsEx(i)));
@@ -489,8 +489,8 @@ void TAdvCustomToolBar::FitOverflow() {
 
 void TAdvCustomToolBar::ShowAllHiddenControls() {
   {
-    FlagGuard updation(FInternalControlUpdation, true);
-    FlagGuard updating(FUpdatingControls, true);
+    FlagGuard updation(this, FInternalControlUpdation, true);
+    FlagGuard updating(this, FUpdatingControls, true);
     if (!IsDesigning() && !IsLoading())
       for (int i = 0; i < FLUHidedControls->Count(); ++i) {
         auto* c = static_cast<TControl*>(FLUHidedControls->GetItemsEx(i));
@@ -604,7 +604,7 @@ void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
   }
   if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) {
     {
-      FlagGuard check(FDoCheckBoundChange, true);
+      FlagGuard check(this, FDoCheckBoundChange, true);
       PositionControls(true);
       UpdateOverflow();
     }
@@ -623,7 +623,7 @@ void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
 void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
   if (FPosition == Value) return;
   FPosition = Value;
-  FlagGuard bound(FAllowBoundChange, true);
+  FlagGuard bound(this, FAllowBoundChange, true);
   TSizeConstraints* k = FConstraints;
   if (!IsHorizontal(Value)) {
     k->SetMinWidth(0);
@@ -639,7 +639,7 @@ void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
     SetBounds(FLeft, FTop, FMaxLength, FSizeAtDock);
   }
   {
-    FlagGuard positioning(FInternalControlPositioning, true);
+    FlagGuard positioning(this, FInternalControlPositioning, true);
     for (int i = 0; i < FATBControls->Count(); ++i)
       if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) tc->SetPosition(Value);
   }

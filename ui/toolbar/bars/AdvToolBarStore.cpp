@@ -1,5 +1,6 @@
 // The layout store of dock panels and toolbars (LayoutStore.h).
 #include <algorithm>
+#include <list>
 #include <vector>
 
 #include "base/SysUtils.h"
@@ -67,13 +68,28 @@ void TAdvDockPanel::LoadToolBarsPosition() {
 }
 
 void TAdvDockPanel::LoadToolBarsPosition(TLayoutStore& Store) {
+  // The toolbars' handlers run on the way (OnUnDocked as one floats again,
+  // OnDocked as one comes from another panel) may free the panel: it is
+  // left alone then.
+  InOwnFrame(this, [&] { LoadRows(Store); });
+}
+
+void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
   // The toolbars in the rows load their own settings first; one that
   // floats again leaves the rows.
   std::vector<TAdvCustomToolBar*> inRows;
   for (int r = 0; r < FRows->Count(); ++r)
     for (int i = 0; i < FRows->Items(r)->ToolBarCount(); ++i) inRows.push_back(FRows->Items(r)->ToolBars(i));
-  for (TAdvCustomToolBar* t : inRows)
-    if (!t->PersistSettingLoaded() && t->Persistence()->Enabled()) t->LoadPosition();
+  {
+    // One that floats may be freed by its OnUnDocked, and may free others.
+    std::list<TFreeWatch> watches;
+    for (TAdvCustomToolBar* t : inRows) watches.emplace_back(t);
+    auto watch = watches.begin();
+    for (TAdvCustomToolBar* t : inRows) {
+      bool gone = (watch++)->Freed();
+      if (!gone && !t->PersistSettingLoaded() && t->Persistence()->Enabled()) t->LoadPosition();
+    }
+  }
   // The toolbars in the rows now.
   std::vector<std::pair<String, TAdvCustomToolBar*>> listed;
   for (int r = 0; r < FRows->Count(); ++r)
@@ -115,7 +131,10 @@ void TAdvDockPanel::LoadToolBarsPosition(TLayoutStore& Store) {
         for (int i = 0; i < p->AdvToolBarCount(); ++i)
           if (UpperCase(p->AdvToolBars(i)->Name()) == upper) t = p->AdvToolBars(i);
       if (t) {
+        // OnDocked may free it.
+        TFreeWatch watch(t);
         t->SetParent(this);
+        if (watch.Freed()) continue;
         RemoveToolBar(t);
       }
     }
@@ -203,7 +222,8 @@ void TAdvCustomToolBar::LoadPosition(TLayoutStore& Store) {
     int top = Store.ReadInteger(t + L".Top", Top());
     if (!SoundCoordinate(left)) left = Left();
     if (!SoundCoordinate(top)) top = Top();
-    SetToolBarFloating(TPoint(left, top));
+    // OnUnDocked may free the bar as it floats: nothing of it is read then.
+    if (!InOwnFrame(this, [&] { SetToolBarFloating(TPoint(left, top)); })) return;
     if (FFloatingRows < rows) SetFloatingRows(rows);
     bool visible = Store.ReadBool(t + L".Visible", Visible());
     if (visible != Visible()) SetVisible(visible);

@@ -538,20 +538,16 @@ void TControlSelectorPanel::ShowCustomizeOptions() {
 
   TOptionSelectorWindow* window = DropDownWindow();
   if (window) window->SetHideOnDeActivate(false);
+  // The drop-down hides on deactivation again on every way out while it
+  // lives, also when a handler run meanwhile freed the panel.
+  TRestoreWhileAlive hideAgain(window, [window] { window->SetHideOnDeActivate(true); });
   if (FOptionsMenu) {
     // The timer watches for the pointer reaching "Add or Remove Buttons"
-    // while the menu is open.
+    // while the menu is open; it stops on every way out while the panel
+    // lives.
     if (FShowAddAndRemoveBtn) FTimer->SetEnabled(true);
-    try {
-      FOptionsMenu->Popup(p.x, p.y);
-    } catch (const EControlFreed&) {
-      // An entry's handler freed the panel: nothing more of it runs.
-      throw;
-    } catch (...) {
-      FTimer->SetEnabled(false);
-      if (window) window->SetHideOnDeActivate(true);
-      throw;
-    }
+    TRestoreWhileAlive timerOff(this, [this] { FTimer->SetEnabled(false); });
+    FOptionsMenu->Popup(p.x, p.y);
     FOptionsBtnHot = FOptionsBtnDown = false;
     FTimer->SetEnabled(false);
     if (!(FShowAddAndRemoveBtn && PointerIn(FAddAndRemoveBtn))) HideDropDown();
@@ -559,7 +555,6 @@ void TControlSelectorPanel::ShowCustomizeOptions() {
     FCustomizeOptionWindow->SetBounds(p.x, p.y, FCustomizeOptionWindow->Width(), FCustomizeOptionWindow->Height());
     FCustomizeOptionWindow->Show();
   }
-  if (window) window->SetHideOnDeActivate(true);
   Invalidate();
 }
 

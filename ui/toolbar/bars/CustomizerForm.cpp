@@ -182,7 +182,7 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TAdvToolBarCustomizer* Cust
 }
 
 void TCustomizerForm::Destroy() {
-  for (int i = 0; i < LstBxToolBarItems->Items()->Count(); ++i) {
+  for (int i = 0; LstBxToolBarItems && i < LstBxToolBarItems->Items()->Count(); ++i) {
     if (TATBItemProp* p = Row(i)) p->Free();
     LstBxToolBarItems->Items()->SetObjects(i, nullptr);
   }
@@ -191,6 +191,23 @@ void TCustomizerForm::Destroy() {
 
 TATBItemProp* TCustomizerForm::Row(int Index) {
   return static_cast<TATBItemProp*>(LstBxToolBarItems->Items()->Objects(Index));
+}
+
+void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation != TOperation::opRemove) return;
+  // The item list goes with the form, before its other controls.
+  if (AComponent == LstBxToolBarItems) LstBxToolBarItems = nullptr;
+  if (!LstBxToolBarItems) return;
+  TStrings* rows = LstBxToolBarItems->Items();
+  for (int i = 0; i < rows->Count(); ++i)
+    if (TATBItemProp* p = Row(i); p && p->ATBItem == AComponent) p->ATBItem = nullptr;
+}
+
+bool TCustomizerForm::RowLives(int Index) {
+  TATBItemProp* p = Row(Index);
+  if (!p) return FToolBarCustomizer->FindToolBarControl(LstBxToolBarItems->Items()->Strings(Index)) != nullptr;
+  return p->ATBItem || p->IsATBButton || p->IsGlowButton || p->IsSeparator;
 }
 
 TCustomImageList* TCustomizerForm::ToolBarImages() const {
@@ -222,10 +239,12 @@ void TCustomizerForm::LoadComponents() {
       p->ForceImageIndex = b->ForceImageIndex();
       p->ShowCaption = b->ShowCaption();
       rows->AddObject(b->Text(), p);
+      b->FreeNotification(this);
     } else if (dynamic_cast<TAdvToolBarSeparator*>(c)) {
       auto* p = new TATBItemProp;
       p->ATBItem = c;
       rows->AddObject(L"Separator", p);
+      c->FreeNotification(this);
     } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) {
       auto* p = new TATBItemProp;
       p->ATBItem = g;
@@ -237,6 +256,7 @@ void TCustomizerForm::LoadComponents() {
       p->ImageIndex = g->ImageIndex();
       p->ShowCaption = g->ShowCaption();
       rows->AddObject(g->Text(), p);
+      g->FreeNotification(this);
     } else {
       rows->AddObject(c->Name(), nullptr);
     }
@@ -598,6 +618,8 @@ void TCustomizerForm::BtnEditClick(TObject*) {
     TPoint at = ClientToScreen(TPoint(75, 120));
     f->SetBounds(at.x, at.y, f->Width(), f->Height());
     if (f->ShowModal() != mrOk || !p) return;
+    // The row may have gone while the dialog ran.
+    if (s >= LstBxToolBarItems->Items()->Count() || Row(s) != p) return;
     if (!(IsToolBarButton(p->ATBItem) || dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem) || p->IsATBButton ||
           p->IsGlowButton))
       return;
@@ -634,14 +656,20 @@ void TCustomizerForm::SaveCustomizedLayout() {
 
 void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
   TAdvToolBarCustomizer* cz = FToolBarCustomizer;
+  // Nil when the toolbar was freed while the dialog ran: its items went
+  // with it, and only the rows inserted in the dialog are left to write.
   TAdvCustomToolBar* t = cz->AdvToolBar();
   TButtonProperties* bp = cz->ButtonProperties();
   TStrings* rows = LstBxToolBarItems->Items();
   // An item without a Name could not be found again on loading.
   cz->NameUnnamedItems();
+  // Only the rows whose items live are written, numbered without gaps.
+  std::vector<int> living;
+  for (int i = 0; i < rows->Count(); ++i)
+    if (RowLives(i)) living.push_back(i);
   // Names of the listed items may not be given to new ones.
   std::vector<String> taken;
-  for (int i = 0; i < rows->Count(); ++i)
+  for (int i : living)
     if (TATBItemProp* p = Row(i); p && p->ATBItem) taken.push_back(p->ATBItem->Name());
   auto fresh = [&](const String& Base) {
     String name = UniqueItemName(t, Base, taken);
@@ -651,7 +679,7 @@ void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
   if (EdtCaption->Visible()) Ini.WriteString(S, L"ATBCaption", EdtCaption->Text());
   if (CmBxGlphPos->Visible()) Ini.WriteInteger(S, L"GlyphPosition", CmBxGlphPos->ItemIndex());
   if (ChkLargeIcon->Visible()) Ini.WriteBool(S, L"LargeIcon", ChkLargeIcon->Checked());
-  Ini.WriteInteger(S, L"ToolBarItemCount", rows->Count());
+  Ini.WriteInteger(S, L"ToolBarItemCount", static_cast<int>(living.size()));
   auto button = [&](int I, TATBItemProp* P, const wchar_t* Class, bool Command) {
     Ini.WriteString(S, Key(I, L".ClassName"), Class);
     if (Command) Ini.WriteInteger(S, Key(I, L".CommandID"), P->CommandID);
@@ -664,10 +692,12 @@ void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
     if (bp->Caption()) Ini.WriteString(S, Key(I, L".Caption"), P->Caption);
     if (bp->Hint()) Ini.WriteString(S, Key(I, L".Hint"), P->Hint);
   };
-  for (int i = 0; i < rows->Count(); ++i) {
-    TATBItemProp* p = Row(i);
+  for (size_t k = 0; k < living.size(); ++k) {
+    const int row = living[k];
+    const int i = static_cast<int>(k);
+    TATBItemProp* p = Row(row);
     if (!p) {
-      Ini.WriteString(S, Key(i), rows->Strings(i));
+      Ini.WriteString(S, Key(i), rows->Strings(row));
       Ini.WriteString(S, Key(i, L".ClassName"), L"-1");
     } else if (TControl* item = p->ATBItem) {
       Ini.WriteString(S, Key(i), item->Name());
@@ -685,13 +715,13 @@ void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
     } else if (p->IsGlowButton) {
       // Named after the command, with a number that no other item has, so
       // two glow buttons of one command both come back.
-      const String base = rows->Strings(i);
+      const String base = rows->Strings(row);
       Ini.WriteString(S, Key(i), fresh(IsValidIdent(base) ? base : String(L"AdvGlowButton")));
       button(i, p, L"ADVCUSTOMGLOWBUTTON", true);
     } else if (p->IsSeparator) {
       bool free = IsValidIdent(p->Caption) &&
                   std::none_of(taken.begin(), taken.end(), [&](const String& n) { return SameText(n, p->Caption); }) &&
-                  !cz->FindToolBarControl(p->Caption) && !(t->Owner() && t->Owner()->FindComponent(p->Caption));
+                  !cz->FindToolBarControl(p->Caption) && !(t && t->Owner() && t->Owner()->FindComponent(p->Caption));
       String name = free ? p->Caption : fresh(L"AdvToolBarSeparator");
       if (free) taken.push_back(name);
       Ini.WriteString(S, Key(i), name);

@@ -44,6 +44,10 @@ class TCustomizerForm : public TForm {
   // Writes the rows into the user's section of the customizer's file.
   void SaveCustomizedLayout();
   TATBItemProp* Row(int Index);
+  // A row's item that is freed while the dialog runs (by OnCanShow,
+  // OnBeforeDisplay or anything else that runs meanwhile) is named by its
+  // row no more.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TGroupBox* GroupBox1 = nullptr;
   TLabel* LblToolbarItems = nullptr;
@@ -100,6 +104,10 @@ class TCustomizerForm : public TForm {
   void CmBxIconDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
   void InsertCommand(bool Glow);
   void InsertRow(const String& Text, TATBItemProp* Prop);
+  // A row of a toolbar item is kept only while its item lives: a row with
+  // a record whose item was freed, or one without a record whose item's
+  // Name no longer names an item of the toolbar, is written no more.
+  bool RowLives(int Index);
   void MoveRow(int From, int To);
   void WriteRows(TIniFile& Ini, const String& Section);
   TAdvGlowButton* SpeedButton(const wchar_t* Name, int Top, int Glyph, const String& Hint,

@@ -8,14 +8,19 @@
 namespace {
 
 // Every change the rows make is taken by the toolbar as it comes, without
-// asking the panel again.
+// asking the panel again; the switch goes back while the toolbar lives.
 struct BoundChange {
   TAdvCustomToolBar* T;
+  TFreeWatch Watch;
   bool Saved;
-  explicit BoundChange(TAdvCustomToolBar* ToolBar) : T(ToolBar), Saved(ToolBar->AllowBoundChange()) {
+  explicit BoundChange(TAdvCustomToolBar* ToolBar) : T(ToolBar), Watch(ToolBar), Saved(ToolBar->AllowBoundChange()) {
     T->SetAllowBoundChange(true);
   }
-  ~BoundChange() { T->SetAllowBoundChange(Saved); }
+  ~BoundChange() {
+    if (!Watch.Freed()) T->SetAllowBoundChange(Saved);
+  }
+  BoundChange(const BoundChange&) = delete;
+  BoundChange& operator=(const BoundChange&) = delete;
 };
 
 }  // namespace

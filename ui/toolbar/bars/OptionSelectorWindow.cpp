@@ -51,6 +51,8 @@ void TOptionSelectorPanel::Paint() {
 TOptionSelectorWindow* TOptionSelectorWindow::CreateDropDown(TComponent* Owner, TWinControl* Parent, int Width,
                                                              int Height, TNotifyEvent OnHide) {
   auto* window = new TOptionSelectorWindow(Owner);
+  // One that went meanwhile (with its owner) is not freed again.
+  TFreeWatch made(window);
   try {
     window->SetParent(Parent);
     window->SetBorderIcons({});
@@ -60,7 +62,7 @@ TOptionSelectorWindow* TOptionSelectorWindow::CreateDropDown(TComponent* Owner, 
     window->SetBounds(0, 0, Width, Height);
     window->OnHide = std::move(OnHide);
   } catch (...) {
-    window->Free();
+    if (!made.Freed()) window->Free();
     throw;
   }
   return window;

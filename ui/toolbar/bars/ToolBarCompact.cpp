@@ -42,12 +42,18 @@ int WidthIn(TAdvCustomGlowButton* B, TButtonSizeState State, bool Apply) {
   return size.cx;
 }
 
-// Sets two flags for the duration of a step and puts them back after.
+// Sets two flags of a toolbar for the duration of a step and puts them
+// back after, while the toolbar lives.
 struct TKeepFlags {
+  TFreeWatch Watch;
   bool &A, &B;
   bool OldA, OldB;
-  TKeepFlags(bool& a, bool& b) : A(a), B(b), OldA(a), OldB(b) { A = B = true; }
-  ~TKeepFlags() { A = OldA, B = OldB; }
+  TKeepFlags(TComponent* Owner, bool& a, bool& b) : Watch(Owner), A(a), B(b), OldA(a), OldB(b) { A = B = true; }
+  ~TKeepFlags() {
+    if (!Watch.Freed()) A = OldA, B = OldB;
+  }
+  TKeepFlags(const TKeepFlags&) = delete;
+  TKeepFlags& operator=(const TKeepFlags&) = delete;
 };
 
 }  // namespace
@@ -60,7 +66,7 @@ int TAdvCustomToolBar::ShrinkButtons(TButtonSizeState& Target, bool Apply) {
   int gain = 0;
   bool took = false;
   {
-    TKeepFlags keep(FInternalControlPositioning, FInternalControlUpdation);
+    TKeepFlags keep(this, FInternalControlPositioning, FInternalControlUpdation);
     TDbgList* seq = FSeqControlList;
     BuildSequenceList(seq, true);
     // Large to label: two or three neighbours become one column.
@@ -106,7 +112,7 @@ int TAdvCustomToolBar::GrowButtons(TButtonSizeState& Target, bool Apply) {
   int cost = 0;
   bool took = false;
   {
-    TKeepFlags keep(FInternalControlPositioning, FInternalControlUpdation);
+    TKeepFlags keep(this, FInternalControlPositioning, FInternalControlUpdation);
     TDbgList* seq = FSeqControlList;
     BuildSequenceList(seq, true);
     // Glyph to label: one column.
@@ -469,19 +475,20 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   if (p.x + window->Width() > work.right && p.x < work.right) p.x = work.right - window->Width();
   int w = window->Width(), h = window->Height();
   window->SetBounds(p.x, p.y, 1, 1);
-  {
+  // OnCompactShow may free the group (its page closing, say): the group's
+  // own frame ends then. It may also take the group out of its compact
+  // form: the window went with it and nothing drops.
+  InOwnFrame(this, [&] {
     // From the floating ribbon: the drop-down taking the activation must
     // not make the floating ribbon hide and take the group away.
     THeldWindowHide held(PageOf(this));
-    // OnCompactShow may free the group (its page closing, say), or take it
-    // out of its compact form: the window went with it and nothing drops.
     TFreeWatch windowWatch(window);
     DoCompactShow();
     if (windowWatch.Freed()) return;
     window->SetVisible(true);
     window->SetBounds(p.x, p.y, w, h);
     window->SetRoundRegion();
-  }
+  });
 }
 
 void TAdvCustomToolBar::HideCompactWindow() {

@@ -133,6 +133,16 @@ void TAdvCustomToolBar::StartGripDrag(int X, int Y) {
 void TAdvCustomToolBar::TrackGripDrag(TShiftState, int X, int Y) {
   StartGripDrag(X, Y);
   SetCapture(Handle());
+  // The drag's cursor goes back also when a handler run on the way (OnDocked,
+  // OnUnDocked, OnCanFloat) frees the bar; the bar's own state only while
+  // it lives.
+  TRestoreWhileAlive cursor(Screen, [] {
+    if (Screen->Cursor() == crSizeAll) Screen->SetCursor(crDefault);
+  });
+  WithFinish(this, [&] { RunGripDrag(); }, [&] { EndGripDrag(); });
+}
+
+void TAdvCustomToolBar::RunGripDrag() {
   MSG msg;
   while (FDragging && HandleAllocated() && GetCapture() == FHandle) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -156,7 +166,6 @@ void TAdvCustomToolBar::TrackGripDrag(TShiftState, int X, int Y) {
       DispatchMessageW(&msg);
     }
   }
-  EndGripDrag();
 }
 
 void TAdvCustomToolBar::EndGripDrag() {
@@ -167,6 +176,12 @@ void TAdvCustomToolBar::EndGripDrag() {
 }
 
 void TAdvCustomToolBar::DragMove(int X, int Y) {
+  // OnCanFloat, OnDocked and OnUnDocked may free the bar: it ends here then,
+  // also when the program drives the drag.
+  InOwnFrame(this, [&] { DragTo(X, Y); });
+}
+
+void TAdvCustomToolBar::DragTo(int X, int Y) {
   bool leaving = false;
   if (FToolBarState == TToolBarState::tsFloating && FFloatingWindow) {
     TPoint p = ClientToScreen(TPoint(X - FOldMouseX, Y - FOldMouseY));
@@ -239,6 +254,12 @@ void TAdvCustomToolBar::DragMove(int X, int Y) {
 
 void TAdvCustomToolBar::MakeFloating(int X, int Y, bool UsePoint) {
   if (OnPageOrCompactWindow() || FFloatingWindow || FToolBarState == TToolBarState::tsFloating) return;
+  // OnUnDocked may free the bar (its window goes with it): nothing of either
+  // is touched then.
+  InOwnFrame(this, [&] { FloatIn(X, Y, UsePoint); });
+}
+
+void TAdvCustomToolBar::FloatIn(int X, int Y, bool UsePoint) {
   auto* w = new TFloatingWindow(FOwner);
   w->SetBorderIcons({});
   w->SetBorderStyle(TFormBorderStyle::bsNone);
@@ -296,13 +317,16 @@ void TAdvCustomToolBar::FloatingTimer() {
 void TAdvCustomToolBar::CloseFloating() {
   if (FToolBarState != TToolBarState::tsFloating) return;
   if (FAutoDockOnClose && FLastDock) {
-    SetParent(FLastDock);
-    if (FFloatingWindow) FreeAndNil(FFloatingWindow);
+    // OnDocked may free the bar: nothing of it is touched then.
+    InOwnFrame(this, [&] {
+      SetParent(FLastDock);
+      if (FFloatingWindow) FreeAndNil(FFloatingWindow);
+    });
     return;
   }
   if (FFloatingWindow) FFloatingWindow->Hide();
   SetVisible(false);
-  if (OnClose) OnClose(this);
+  if (OnClose) OnClose.AsLastAct(this);
 }
 
 // ---------------------------------------------------------------------------

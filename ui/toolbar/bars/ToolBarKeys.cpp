@@ -78,7 +78,7 @@ bool RunShortCut(TControl* C, TBasicAction* Action, TShortCut Key) {
   auto* a = dynamic_cast<TCustomAction*>(Action);
   if (!a || a->ShortCut() == 0 || a->ShortCut() != Key) return false;
   if (a->OnExecute)
-    a->OnExecute(a);
+    a->OnExecute.AsLastAct(a);
   else
     C->Click();
   return true;

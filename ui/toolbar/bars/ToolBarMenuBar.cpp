@@ -229,6 +229,8 @@ TCustomForm* TAdvCustomToolBar::FindHostForm() {
 
 TAdvToolBarMenuButton* TAdvCustomToolBar::NewMenuButton(TMenuItem* Item) {
   auto* b = new TAdvToolBarMenuButton(this);
+  // One that went meanwhile (with the bar) is not freed again.
+  TFreeWatch made(b);
   try {
     b->SetAdvToolBar(this);
     b->SetShowCaption(true);
@@ -237,7 +239,7 @@ TAdvToolBarMenuButton* TAdvCustomToolBar::NewMenuButton(TMenuItem* Item) {
     b->SetAutoSize(true);
     b->AdjustSize();
   } catch (...) {
-    b->Free();
+    if (!made.Freed()) b->Free();
     throw;
   }
   return b;
@@ -418,6 +420,16 @@ TSize TAdvCustomToolBar::MeasureMenuEntry(TMenuItem* Item) {
 
 bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
   if (!Button) return false;
+  // The bar's own method: the item's click, the popup's handlers and
+  // whatever runs while the menu is open may free the button, the bar or
+  // both. A freed bar ends it at once, also when the program started the
+  // drop; its caller learns only that the drop is done.
+  bool dropped = true;
+  if (!InOwnFrame(this, [&] { dropped = DropMenuOf(Button); })) return true;
+  return dropped;
+}
+
+bool TAdvCustomToolBar::DropMenuOf(TAdvCustomToolBarButton* Button) {
   FCaptureChangeCancels = false;
   if (Button->DropDownMenu()) {
     FTempMenu = Button->DropDownMenu();
@@ -427,12 +439,10 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
   } else {
     TMenuItem* item = Button->MenuItem();
     if (!Button->FInternalClick || MenuItemDrops(Button)) {
-      // The item's click may free the button (or the whole bar, the
-      // program rebuilding it): nothing drops then, and the button is not
-      // touched again; its caller only learns that it is done.
-      TFreeWatch self(this), watch(Button);
+      // The item's click may free the button: nothing drops then, and the
+      // button is not touched again.
+      TFreeWatch watch(Button);
       item->Click();
-      if (self.Freed()) return true;
       if (watch.Freed()) {
         PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
         return true;
@@ -464,67 +474,66 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
       popup->Items()->Insert(0, sub);
     }
   }
+  // On every way out: the thread's filter hook goes, and a bar that lives
+  // hears that its menu closed (the entries go back to their item then).
   bool hooked = false;
-  TFreeWatch bar(this);
-  try {
-    int visible = 0;
-    TMenuItem* items = FTempMenu->Items();
-    for (int i = 0; i < items->Count(); ++i)
-      if (items->Items(i)->Visible()) ++visible;
-    Perform(WM_CANCELMODE, 0, 0);
-    FTempMenu->SetPopupComponent(this);
-    hooked = items->Count() > 0 && FMenu;
-    if (hooked) {
-      OpenMenuButtonIndex = Button->GetIndex();
-      OpenMenuToolBar = this;
-      InstallMenuFilterHook();
+  struct THookBack {
+    bool& Hooked;
+    ~THookBack() {
+      if (Hooked) RemoveMenuFilterHook();
     }
-    SetHotMenuButtonIndex(-1);
-    TMenuItem* widest = nullptr;
-    int widestText = -1;
-    for (int i = 0; i < items->Count(); ++i) {
-      TMenuItem* m = items->Items(i);
-      int w = Canvas()->TextWidth(m->Caption()) + Canvas()->TextWidth(ShortCutToText(m->ShortCut()));
-      if (w > widestText) {
-        widestText = w;
-        widest = m;
-      }
-    }
-    int w = widest ? MeasureMenuEntry(widest).cx : 0;
-    TPoint at = MenuDropPoint(Button, FTempMenu, w);
-    FMenuDropped = true;
-    if (TCustomAdvToolBarStyler* s = FCurrentToolBarStyler) FTempMenu->SetMenuStyler(s->CurrentAdvMenuStyler());
-    if ((hooked || (items->Count() > 0 && !FMenu)) && visible > 0) {
-      Button->FMenuDisplayed = true;
-      FLastDropPoint = at;
-      TFreeWatch watch(Button);
-      FTempMenu->Popup(at.x, at.y);
-      // A button freed while its menu was open is left alone from here on.
-      if (watch.Freed())
-        Button = nullptr;
-      else
-        FLastMenuButton = Button;
-    }
-    if (hooked) RemoveMenuFilterHook();
-    if (Button) {
-      FMenuButton = Button;
-      Button->ResetState();
-      if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
-    }
-  } catch (const EControlFreed&) {
-    // A button or the bar itself was freed while the menu was open: the
-    // thread's hook goes; the bar, when it lives on, closes its menu mode
-    // later. Nothing of a freed bar is touched.
-    if (hooked) RemoveMenuFilterHook();
-    if (!bar.Freed()) PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
-    throw;
-  } catch (...) {
-    if (hooked) RemoveMenuFilterHook();
-    PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
-    throw;
+  } hookBack{hooked};
+  TRestoreWhileAlive closed(this, [this] {
+    if (HandleAllocated()) PostMessageW(FHandle, WM_TOOLBARMENUCLOSED, 0, 0);
+  });
+  int visible = 0;
+  TMenuItem* items = FTempMenu->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Items(i)->Visible()) ++visible;
+  Perform(WM_CANCELMODE, 0, 0);
+  FTempMenu->SetPopupComponent(this);
+  if (items->Count() > 0 && FMenu) {
+    OpenMenuButtonIndex = Button->GetIndex();
+    OpenMenuToolBar = this;
+    InstallMenuFilterHook();
+    hooked = true;
   }
-  if (Button) MoveToFront(Button);
-  PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
+  SetHotMenuButtonIndex(-1);
+  TMenuItem* widest = nullptr;
+  int widestText = -1;
+  for (int i = 0; i < items->Count(); ++i) {
+    TMenuItem* m = items->Items(i);
+    int w = Canvas()->TextWidth(m->Caption()) + Canvas()->TextWidth(ShortCutToText(m->ShortCut()));
+    if (w > widestText) {
+      widestText = w;
+      widest = m;
+    }
+  }
+  int w = widest ? MeasureMenuEntry(widest).cx : 0;
+  TPoint at = MenuDropPoint(Button, FTempMenu, w);
+  FMenuDropped = true;
+  if (TCustomAdvToolBarStyler* s = FCurrentToolBarStyler) FTempMenu->SetMenuStyler(s->CurrentAdvMenuStyler());
+  if ((hooked || (items->Count() > 0 && !FMenu)) && visible > 0) {
+    Button->FMenuDisplayed = true;
+    FLastDropPoint = at;
+    TFreeWatch watch(Button);
+    FTempMenu->Popup(at.x, at.y);
+    // A button freed while its menu was open is left alone from here on.
+    if (watch.Freed())
+      Button = nullptr;
+    else
+      FLastMenuButton = Button;
+  }
+  if (hooked) {
+    hooked = false;
+    RemoveMenuFilterHook();
+  }
+  if (Button) {
+    FMenuButton = Button;
+    Button->ResetState();
+    if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
+    MoveToFront(Button);
+  }
   return true;
 }
 
@@ -610,21 +619,19 @@ bool TAdvCustomToolBar::RunMenuMode(TAdvCustomToolBarButton* Button) {
   FInMenuLoop = true;
   // The bar's own loop: a handler that frees the bar meanwhile ends it at
   // the round's end, and nothing of the bar is touched after.
+  // Menu mode ends on every way out while the bar lives.
   InOwnFrame(this, [&] {
-    try {
-      BeginMenuMode(Button);
-      if (FMenu)
-        while (FInMenuLoop && Application && !Application->Terminated()) {
-          Application->HandleMessage();
-          dispatch_frames::Resume();
-        }
-    } catch (const EControlFreed&) {
-      throw;
-    } catch (...) {
-      EndMenuMode();
-      throw;
-    }
-    EndMenuMode();
+    WithFinish(
+        this,
+        [&] {
+          BeginMenuMode(Button);
+          if (FMenu)
+            while (FInMenuLoop && Application && !Application->Terminated()) {
+              Application->HandleMessage();
+              dispatch_frames::Resume();
+            }
+        },
+        [&] { EndMenuMode(); });
   });
   return true;
 }

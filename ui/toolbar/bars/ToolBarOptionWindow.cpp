@@ -92,7 +92,7 @@ void TAdvCustomToolBar::FillOptionWindow(bool Refill) {
   };
   panel->ClearControlList();
   {
-    FlagGuard updation(FInternalControlUpdation, true);
+    FlagGuard updation(this, FInternalControlUpdation, true);
     int hidden = 0;
     for (int i = 0; i < FATBControls->Count(); ++i)
       if (listable(ToolBarControls(i))) ++hidden;
@@ -177,7 +177,7 @@ void TAdvCustomToolBar::OptionWindowControlRemoved(TControl* AControl) {
 
 void TAdvCustomToolBar::TakeBackFromOptionWindow() {
   if (!FOptionWindowPanel) return;
-  FlagGuard updation(FInternalControlUpdation, true);
+  FlagGuard updation(this, FInternalControlUpdation, true);
   for (int i = 0; i < FATBControls->Count(); ++i) {
     TControl* c = ToolBarControls(i);
     if (c->Parent() == FOptionWindowPanel && !c->IsDestroying()) c->SetParent(this);

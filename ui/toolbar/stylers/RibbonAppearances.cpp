@@ -22,7 +22,7 @@ TCustomTabAppearance::TCustomTabAppearance() : FFont(new TFont), FBackGround(new
 }
 
 void TCustomTabAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TCustomTabAppearance::SetSystemFont(bool Value) {
@@ -95,7 +95,7 @@ void TCustomTabAppearance::Assign(TPersistent* Source) {
 namespace AdvToolBar {
 
 void TVistaBackground::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TVistaBackground::Assign(TPersistent* Source) {
@@ -160,7 +160,7 @@ TGroupAppearance::TGroupAppearance()
 }
 
 void TGroupAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TGroupAppearance::SetSystemFont(bool Value) {

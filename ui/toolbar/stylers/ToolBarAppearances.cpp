@@ -11,7 +11,7 @@ namespace AdvToolBar {
 TButtonAppearance::TButtonAppearance() : FCaptionFont(new TFont) { SetDefaultFont(FCaptionFont, IsVistaOrLater()); }
 
 void TButtonAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TButtonAppearance::SetCaptionFont(TFont* Value) {
@@ -55,7 +55,7 @@ void TButtonAppearance::Assign(TPersistent* Source) {
 TGradientBackground::TGradientBackground() = default;
 
 void TGradientBackground::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TGradientBackground::Assign(TPersistent* Source) {
@@ -78,7 +78,7 @@ void TVistaGradientBackground::Assign(TPersistent* Source) {
 // TMirrorGradient
 
 void TMirrorGradient::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TMirrorGradient::Assign(TPersistent* Source) {
@@ -97,7 +97,7 @@ void TMirrorGradient::Assign(TPersistent* Source) {
 // TContainerAppearance
 
 void TContainerAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TContainerAppearance::Assign(TPersistent* Source) {
@@ -114,7 +114,7 @@ void TContainerAppearance::Assign(TPersistent* Source) {
 // TCaptionAppearance
 
 void TCaptionAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TCaptionAppearance::Assign(TPersistent* Source) {
@@ -142,7 +142,7 @@ TToolBarAppearance::TToolBarAppearance() : FColor(new TGradientBackground), FCol
 }
 
 void TToolBarAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TToolBarAppearance::Assign(TPersistent* Source) {
@@ -161,7 +161,7 @@ void TToolBarAppearance::Assign(TPersistent* Source) {
 // TQATAppearance
 
 void TQATAppearance::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TQATAppearance::Assign(TPersistent* Source) {
@@ -182,7 +182,7 @@ void TQATAppearance::Assign(TPersistent* Source) {
 // TAppColor
 
 void TAppColor::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TAppColor::Assign(TPersistent* Source) {

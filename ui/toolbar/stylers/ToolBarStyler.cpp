@@ -95,8 +95,11 @@ void TCustomAdvToolBarStyler::Notification(TComponent* AComponent, TOperation Op
 
 void TCustomAdvToolBarStyler::StylerChanged(int Kind) {
   if (IsDestroying() || IsLoading() || FUpdateCount > 0 || !FControlList) return;
+  // A receiver's reaction may free the styler (its owner going with a
+  // control that hears the change): the broadcast ends there.
+  TFreeWatch self(this);
   const int n = FControlList->Count();
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && !self.Freed(); ++i) {
     try {
       // A list that shrank meanwhile raises here; the next index follows.
       auto* control = static_cast<TCustomControl*>(FControlList->GetItemsEx(i));
