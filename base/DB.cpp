@@ -26,9 +26,12 @@ void TDataSet::SetState(TDataSetState Value) {
 }
 
 void TDataSet::DataEvent(TDataEvent Event) {
-  std::vector<TDataSource*> sources = FDataSources;
-  for (TDataSource* s : sources)
-    if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->NotifyLinks(Event);
+  // The links' hooks may free the data set (their form closing).
+  InOwnFrame(this, [&] {
+    std::vector<TDataSource*> sources = FDataSources;
+    for (TDataSource* s : sources)
+      if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->NotifyLinks(Event);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -61,9 +64,12 @@ void TDataSource::Destroy() {
 }
 
 void TDataSource::NotifyLinks(TDataEvent Event) {
-  std::vector<TDataLink*> links = FDataLinks;
-  for (TDataLink* l : links)
-    if (std::find(FDataLinks.begin(), FDataLinks.end(), l) != FDataLinks.end()) l->DataEvent(Event);
+  // The links' hooks may free the source, or a link (its control).
+  InOwnFrame(this, [&] {
+    std::vector<TDataLink*> links = FDataLinks;
+    for (TDataLink* l : links)
+      if (std::find(FDataLinks.begin(), FDataLinks.end(), l) != FDataLinks.end()) l->DataEvent(Event);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -91,18 +97,24 @@ void TDataLink::SetDataSource(TDataSource* Value) {
   UpdateState();
 }
 
-void TDataLink::UpdateState() {
+bool TDataLink::UpdateState() {
   bool active = FDataSource && FDataSource->State() != TDataSetState::dsInactive;
   TDataSetState s = FDataSource ? FDataSource->State() : TDataSetState::dsInactive;
   bool editing = active && (s == TDataSetState::dsEdit || s == TDataSetState::dsInsert);
+  TComponent* owner = OwningComponent(this);
+  TFreeWatch watch(owner);
+  auto gone = [&] { return owner && watch.Freed(); };
   if (active != FActive) {
     FActive = active;
     ActiveChanged();
+    if (gone()) return false;
   }
   if (editing != FEditing) {
     FEditing = editing;
     EditingChanged();
+    if (gone()) return false;
   }
+  return true;
 }
 
 void TDataLink::DataEvent(TDataEvent Event) {
@@ -111,7 +123,7 @@ void TDataLink::DataEvent(TDataEvent Event) {
       // Another active data set in place of the old one counts as a change
       // of data.
       bool was = FActive;
-      UpdateState();
+      if (!UpdateState()) return;
       if (was && FActive) DataSetChanged();
       break;
     }

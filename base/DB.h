@@ -86,7 +86,10 @@ class TDataSource : public TComponent {
 };
 
 // A control's link to a data source. Active and Editing follow the data
-// set; the three hooks run when they change or the data set changes.
+// set; the three hooks run when they change or the data set changes. A
+// link that its control owns answers GetOwner with it: a hook whose
+// handler frees the control (and the link with it) ends the link's work
+// there.
 class TDataLink : public TPersistent {
   VANTREL_CLASS(TDataLink)
  public:
@@ -108,8 +111,9 @@ class TDataLink : public TPersistent {
  private:
   friend class TDataSource;
   void DataEvent(TDataEvent Event);
-  // Takes Active and Editing from the data source now.
-  void UpdateState();
+  // Takes Active and Editing from the data source now; false when a hook
+  // freed the link's owner (and the link).
+  bool UpdateState();
   TDataSource* FDataSource = nullptr;
   bool FActive = false;
   bool FEditing = false;

@@ -295,15 +295,16 @@ class TOwnedCollection : public TCollection {
 
 // Runs f inside BeginUpdate/EndUpdate of list; the update closes on an
 // exception too. A list that a component owns (a control's lines or
-// items) goes with it: a handler that frees the owner leaves the list
-// alone, and the list of a live owner closes its update whatever ended f.
-// A list of no component closes it unless a freed control's frame unwinds
-// (its holder may have gone with that control).
+// items) goes with it: f runs as a frame of the owner, so that a handler
+// of one of its steps that frees the owner ends f there and leaves the
+// list alone, and the list of a live owner closes its update whatever
+// ended f. A list of no component closes it unless a freed control's
+// frame unwinds (its holder may have gone with that control).
 template <class L, class F>
 void InListUpdate(L* list, F&& f) {
   list->BeginUpdate();
   if (TComponent* owner = OwningComponent(list)) {
-    WithFinish(owner, f, [list] { list->EndUpdate(); });
+    WithFinish(owner, [&] { InOwnFrame(owner, f); }, [list] { list->EndUpdate(); });
     return;
   }
   try {

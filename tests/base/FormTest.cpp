@@ -936,9 +936,11 @@ TEST(Form, FocusingAControlWhoseFocusHandlersFreeTheFormTouchesNothingAfterwards
 // each change: a handler that frees the box (and the items with it) ends
 // the change there, and the program goes on.
 TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
-  enum class TChange { Add, Delete, Clear, Put };
+  // Put, SetText, Assign and Move are changes of several steps.
+  enum class TChange { Add, Delete, Clear, Put, SetText, Assign, Move };
   for (bool checkList : {false, true})
-    for (TChange change : {TChange::Add, TChange::Delete, TChange::Clear, TChange::Put}) {
+    for (TChange change : {TChange::Add, TChange::Delete, TChange::Clear, TChange::Put, TChange::SetText,
+                           TChange::Assign, TChange::Move}) {
       // A check list box changes a row's text in place, telling nothing.
       if (checkList && change == TChange::Put) continue;
       SCOPED_TRACE(std::string(checkList ? "check list box, " : "list box, ") +
@@ -972,6 +974,15 @@ TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
           case TChange::Delete: items->Delete(0); break;
           case TChange::Clear: items->Clear(); break;
           case TChange::Put: items->SetStrings(1, L"TWO"); break;
+          case TChange::SetText: items->SetText(L"a\r\nb\r\nc"); break;
+          case TChange::Assign: {
+            TStringList source;
+            source.Add(L"x");
+            source.Add(L"y");
+            items->Assign(&source);
+            break;
+          }
+          case TChange::Move: items->Move(0, 1); break;
         }
       });
       EXPECT_EQ(changing, 1);

@@ -434,4 +434,26 @@ TEST_F(DBGlow, AButtonFreedByItsEnabledHandlersAsTheDataSetMovesGoesNoFurther) {
   }
 }
 
+// A data set that becomes active and edited at once tells the button's
+// link of both changes: a handler of the first that frees the button (and
+// its link) ends the link's work there, and the data set goes on.
+TEST_F(DBGlow, ALinkWhoseButtonAHandlerFreesTellsNothingMore) {
+  Data->Close();
+  auto* b = new TFreedKept<TDBAdvGlowButton>(Form);
+  b->SetParent(Form);
+  b->SetBounds(20, 60, 60, 30);
+  b->SetDataSource(Source);
+  int told = 0;
+  b->OnEnabledChanged = [&](TObject*) {
+    if (++told == 1) b->Free();
+  };
+  b->OnGetEnabled = [&](TObject*, bool&) {
+    if (++told == 1) b->Free();
+  };
+  TFreedAfter after = WatchFreed([&] { Data->Edit(); });
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(Data->State(), TDataSetState::dsEdit);
+}
+
 }  // namespace

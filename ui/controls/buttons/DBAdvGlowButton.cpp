@@ -25,7 +25,7 @@ const wchar_t* GlyphName(T Type) {
 }  // namespace
 
 TDBAdvGlowButton::TDBAdvGlowButton(TComponent* AOwner) : TAdvCustomGlowButton(AOwner) {
-  FDataLink = new TDBGlowButtonDataLink;
+  FDataLink = new TDBGlowButtonDataLink(this);
   auto changed = [this](TObject*) { UpdateEnabled(); };
   FDataLink->OnEditingChanged = changed;
   FDataLink->OnDataSetChanged = changed;

@@ -26,20 +26,28 @@ using TGetEnabledEvent = TEvent<void(TObject* Sender, bool& Enabled)>;
 class TDBGlowButtonDataLink : public TDataLink {
   VANTREL_CLASS(TDBGlowButtonDataLink)
  public:
+  explicit TDBGlowButtonDataLink(TComponent* AButton) : FButton(AButton) {}
   TNotifyEvent OnEditingChanged;
   TNotifyEvent OnDataSetChanged;
   TNotifyEvent OnActiveChanged;
+  // The button: a handler that frees it frees the link, whose work ends.
+  TPersistent* GetOwner() override { return FButton; }
 
  protected:
+  // Each hook is its notification's last act; the link looks at its
+  // button's free watch before it goes on.
   void EditingChanged() override {
-    if (OnEditingChanged) OnEditingChanged(this);
+    if (OnEditingChanged) OnEditingChanged.AsLastAct(this);
   }
   void DataSetChanged() override {
     if (OnDataSetChanged) OnDataSetChanged.AsLastAct(this);
   }
   void ActiveChanged() override {
-    if (OnActiveChanged) OnActiveChanged(this);
+    if (OnActiveChanged) OnActiveChanged.AsLastAct(this);
   }
+
+ private:
+  TComponent* FButton;
 };
 
 class TDBAdvGlowButton : public TAdvCustomGlowButton {
