@@ -437,7 +437,11 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
   auto it = std::find(FItems.begin(), FItems.end(), Item);
-  if (it != FItems.end()) FItems.erase(it);
+  if (it != FItems.end()) {
+    Item->FLastCollection = this;
+    Item->FLastIndex = static_cast<int>(it - FItems.begin());
+    FItems.erase(it);
+  }
   Item->FCollection = nullptr;
 }
 
@@ -446,6 +450,8 @@ void TCollection::FreeItems() {
   // its freeing runs sees only live items.
   while (!FItems.empty()) {
     TCollectionItem* item = FItems.back();
+    item->FLastCollection = this;
+    item->FLastIndex = static_cast<int>(FItems.size()) - 1;
     FItems.pop_back();
     item->FCollection = nullptr;
     item->Free();

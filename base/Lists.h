@@ -221,11 +221,22 @@ class TCollectionItem : public TPersistent {
   // Free.
   void BeforeDestruction() override;
   void Destroy() override;
+  // The collection the item last left, and the index it had there: while
+  // the item is being freed, where it stood (a collection takes its items
+  // out before it frees them).
+  TCollection* LastCollection() const { return FLastCollection; }
+  int LastIndex() const { return FLastIndex; }
+  // The collection this item left as it began to be freed is gone (a
+  // handler of the item's teardown freed it): the end of the teardown
+  // does not update it.
+  void ForgetLeftCollection() { FLeftCollection = nullptr; }
 
  private:
   friend class TCollection;
   TCollection* FCollection = nullptr;
   TCollection* FLeftCollection = nullptr;  // left while being freed, to update
+  TCollection* FLastCollection = nullptr;
+  int FLastIndex = -1;
   int FID = 0;
 };
 

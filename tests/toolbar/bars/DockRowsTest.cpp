@@ -45,6 +45,25 @@ TEST_F(DockRows, ToolBarsSitInRowsAndThePanelFitsThem) {
   EXPECT_THROW(p->Rows()->MoveToolBarToRow(b, 1), Exception);
 }
 
+// A row that goes, deleted or cleared with the others, tells the rows'
+// OnDeleteItem the index it had.
+TEST_F(DockRows, ARowThatGoesTellsItsIndex) {
+  TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+  for (int i = 0; i < 4; ++i) p->Rows()->Add();
+  ASSERT_EQ(p->Rows()->Count(), 4);
+  std::vector<int> told;
+  p->Rows()->OnDeleteItem = [&](TObject* Sender, int Index) {
+    EXPECT_EQ(Sender, p->Rows());
+    told.push_back(Index);
+  };
+  p->Rows()->Delete(1);
+  EXPECT_EQ(told, (std::vector<int>{1}));
+  told.clear();
+  p->Rows()->Clear();
+  EXPECT_EQ(told, (std::vector<int>{2, 1, 0}));
+  p->Rows()->OnDeleteItem = nullptr;
+}
+
 TEST_F(DockRows, AnEmptyPanelIsMinimumSizeOrThirteenWhileDesigned) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   p->SetMinimumSize(0);  // ignored

@@ -31,13 +31,18 @@ struct BoundChange {
 TRowCollectionItem::TRowCollectionItem(TCollection* Collection)
     : TCollectionItem(Collection), FToolBarList(new TDbgList) {}
 
-void TRowCollectionItem::BeforeDestruction() {
-  FIndexWhenFreed = Index();
-  TCollectionItem::BeforeDestruction();
-}
-
 void TRowCollectionItem::Destroy() {
-  if (TRowCollection* rows = Rows(); rows && rows->OnDeleteItem) rows->OnDeleteItem(rows, FIndexWhenFreed);
+  // The collection has taken the row out already: it tells the index the
+  // row had there.
+  // A handler that frees the panel frees the collection: the rest of the
+  // row's teardown leaves both alone.
+  auto* rows = dynamic_cast<TRowCollection*>(LastCollection());
+  if (rows && rows->OnDeleteItem) {
+    TFreeWatch panel(OwningComponent(rows));
+    const bool watched = panel.Component() != nullptr;
+    rows->OnDeleteItem.AsLastAct(rows, LastIndex());
+    if (watched && panel.Freed()) ForgetLeftCollection();
+  }
   TCollectionItem::Destroy();
 }
 

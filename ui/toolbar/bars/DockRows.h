@@ -47,7 +47,6 @@ class TRowCollectionItem : public TCollectionItem {
   void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
 
  protected:
-  void BeforeDestruction() override;
   void Destroy() override;
 
  private:
@@ -77,7 +76,6 @@ class TRowCollectionItem : public TCollectionItem {
 
   TOwned<TDbgList> FToolBarList;
   TRect FRowRect;
-  int FIndexWhenFreed = -1;
 };
 
 class TRowCollection : public TCollection {
