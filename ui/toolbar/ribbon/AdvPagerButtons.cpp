@@ -278,18 +278,22 @@ void TAdvToolBarPager::CaptionCloseClick(TObject* Sender) {
 
 void TAdvToolBarPager::CaptionMaxClick(TObject* Sender) {
   if (OnMaxButtonClick) {
-    OnMaxButtonClick(Sender);
+    OnMaxButtonClick.AsLastAct(Sender);
     return;
   }
-  TCustomForm* form = ParentForm();
-  if (!form) return;
-  if (form->WindowState() != TWindowState::wsNormal) {
-    form->SetWindowState(TWindowState::wsNormal);
-  } else {
-    FCaptionClickXY = TPoint(-1, -1);
-    form->SetWindowState(TWindowState::wsMaximized);
-  }
-  UpdateCaptionButtons(true);
+  // The form's new state runs its handlers (a resize that closes it, say):
+  // the buttons are made again only while the pager lives.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    if (!form) return;
+    if (form->WindowState() != TWindowState::wsNormal) {
+      form->SetWindowState(TWindowState::wsNormal);
+    } else {
+      FCaptionClickXY = TPoint(-1, -1);
+      form->SetWindowState(TWindowState::wsMaximized);
+    }
+    UpdateCaptionButtons(true);
+  });
 }
 
 void TAdvToolBarPager::CaptionMinClick(TObject* Sender) {
@@ -382,22 +386,28 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
 }
 
 void TAdvToolBarPager::MDICloseClick(TObject*) {
-  TCustomForm* form = ParentForm();
-  FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
-  if (!FMDIChildForm || !FMDIButtonsVisible || FMDIChildForm->WindowState() != TWindowState::wsMaximized) return;
-  FMDIChildForm->Close();
-  CheckMDIChild();
-  UpdateMDIButtons(false);
+  // The child's close events may free the pager or its form.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
+    if (!FMDIChildForm || !FMDIButtonsVisible || FMDIChildForm->WindowState() != TWindowState::wsMaximized) return;
+    FMDIChildForm->Close();
+    CheckMDIChild();
+    UpdateMDIButtons(false);
+  });
 }
 
 void TAdvToolBarPager::MDIMaxClick(TObject*) {
-  TCustomForm* form = ParentForm();
-  FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
-  if (!FMDIChildForm || FMDIChildForm->WindowState() != TWindowState::wsMaximized ||
-      !HasIcon(FMDIChildForm, TBorderIcon::biMaximize))
-    return;
-  FMDIChildForm->SetWindowState(TWindowState::wsNormal);
-  UpdateMDIButtons(false);
+  // The child's restore runs its handlers, which may free the pager.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
+    if (!FMDIChildForm || FMDIChildForm->WindowState() != TWindowState::wsMaximized ||
+        !HasIcon(FMDIChildForm, TBorderIcon::biMaximize))
+      return;
+    FMDIChildForm->SetWindowState(TWindowState::wsNormal);
+    UpdateMDIButtons(false);
+  });
 }
 
 void TAdvToolBarPager::MDIMinClick(TObject*) {
@@ -492,10 +502,13 @@ void TAdvToolBarPager::SaveState() {
   SaveRibbonState(FPersistence, !FExpanded, below);
 }
 
-void TAdvToolBarPager::LoadState() {
-  if (!FPersistence->Enabled()) return;
-  bool minimized = !FExpanded, below = ShowQATBelow();
-  LoadRibbonState(FPersistence, minimized, below);
-  if (minimized) Collaps();
-  if (below) SetShowQATBelow(true);
+bool TAdvToolBarPager::LoadState() {
+  // OnCollaps may free the pager: the toolbar's place is left alone then.
+  return InOwnFrame(this, [&] {
+    if (!FPersistence->Enabled()) return;
+    bool minimized = !FExpanded, below = ShowQATBelow();
+    LoadRibbonState(FPersistence, minimized, below);
+    if (minimized) Collaps();
+    if (below) SetShowQATBelow(true);
+  });
 }

@@ -557,9 +557,10 @@ class TAdvToolBarPager : public TCustomControl,
   // without a tone set).
   void ApplyGlowAppearance(TAdvGlowButton* Button);
   // "Minimized" and "ShowQATBelow" in the layout store, while Persistence
-  // is enabled with a key and a section.
+  // is enabled with a key and a section. LoadState answers false when a
+  // handler it ran (OnCollaps) freed the pager.
   void SaveState();
-  void LoadState();
+  bool LoadState();
 
   // A styled popup menu (TAdvPopupMenu) takes the current styler's menu
   // styler, and takes it again whenever the styler changes.
