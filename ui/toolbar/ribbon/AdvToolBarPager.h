@@ -687,8 +687,11 @@ class TAdvToolBarPager : public TCustomControl,
   // Types Key into the tab key tips; False when what a matched tip ran
   // freed the pager.
   bool TypeShortCutKey(WORD Key);
-  bool SelectByAccelerator(wchar_t Char);
-  bool WheelOverTabs(const MSG& Msg);
+  // The ALT+letter of a tab's caption and the wheel over the tabs: the
+  // message is taken (made WM_NULL) before the page changes; true when the
+  // pager took it.
+  bool SelectByAccelerator(MSG& Msg);
+  bool WheelOverTabs(MSG& Msg);
   void FocusFirstGroup(TAdvPage* Page);
   void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
