@@ -4,6 +4,7 @@
 // it or its page; the floating ribbon's window freed once whatever goes
 // first. Freed objects keep their memory
 // (TFreedKept), so that any later touch of them is counted.
+#include <functional>
 #include <vector>
 
 #include "tests/support/FreedMemory.h"
@@ -706,4 +707,40 @@ TEST_F(RibbonWindowFreeing, AHideHandlerThatFreesWhatTheRibbonBelongsToEndsTheHi
       // The window and the pager, whatever went first.
       EXPECT_EQ(after, (TFreedAfter{2, 0, 0}));
     }
+}
+
+// ---------------------------------------------------------------------------
+// The floating ribbon's release
+
+// The floating ribbon that goes with a page change, or with its page taken
+// out of the pager, is released (freed when the loop runs next): it leaves
+// the screen at once all the same.
+TEST_F(FloatingFixture, AReleasedFloatingRibbonLeavesTheScreenAtOnce) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Go;
+  } cases[] = {
+      {"another page becomes active", [&] { Pager->SetActivePageIndex(0); }},
+      {"its page leaves the pager", [&] { Pager->RemoveAdvPage(Page); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Float(false);
+    TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->HandleAllocated());
+    HWND wnd = window->Handle();
+    ASSERT_TRUE(IsWindowVisible(wnd));
+    TFreeWatch watch(window);
+    c.Go();
+    EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+    // Released, not freed yet, and hidden already.
+    EXPECT_FALSE(watch.Freed());
+    EXPECT_FALSE(IsWindowVisible(wnd));
+    PumpFor(30);
+    EXPECT_TRUE(watch.Freed());
+    EXPECT_EQ(A->Parent(), Page);
+    Pager->Expand();
+    PumpFor(10);
+  }
 }

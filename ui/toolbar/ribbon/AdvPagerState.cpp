@@ -131,9 +131,12 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
   // pager, whose child it is, or the pager's form), which the release then
   // finds. Without a window nothing of it is running (its hide timer's tick
   // lets it go): it goes now, as it does while the pager goes.
-  if (IsDestroying() || !window->HandleAllocated())
+  if (IsDestroying() || !window->HandleAllocated()) {
     window->Free();
-  else
+  } else {
+    // Off the screen at once: the release frees it only when the loop runs.
+    window->Hide();
     window->Release();
+  }
   UpdateExpandCollapseButtonPicture();
 }

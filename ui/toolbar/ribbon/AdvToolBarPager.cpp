@@ -313,8 +313,8 @@ void TAdvToolBarPager::Invalidate() {
 }
 
 void TAdvToolBarPager::EndUpdate() {
-  if (FUpdateCount > 0) --FUpdateCount;
-  if (FUpdateCount == 0) Invalidate();
+  if (FUpdateCount < 1) return;
+  if (--FUpdateCount == 0) Invalidate();
 }
 
 // ---------------------------------------------------------------------------
