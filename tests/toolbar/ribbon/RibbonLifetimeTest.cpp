@@ -710,7 +710,68 @@ TEST_F(RibbonWindowFreeing, AHideHandlerThatFreesWhatTheRibbonBelongsToEndsTheHi
 }
 
 // ---------------------------------------------------------------------------
-// The floating ribbon's release
+// The compact window's hide tick and the floating ribbon's release
+
+// A compact group's dropped window hides itself on its timer's tick once
+// it has lost the activation; a handler that the hiding runs frees the
+// pager or the form (the window goes with them): the tick ends there and
+// touches nothing that went. Real input.
+TEST(CompactWindowTick, AHideTickWhoseHandlerFreesThePagerOrTheFormEndsThere) {
+  for (bool wholeForm : {false, true}) {
+    SCOPED_TRACE(wholeForm ? "the form freed" : "the pager freed");
+    ResetRibbonGlobals();
+    TForm* form = new TForm(nullptr);
+    TAdvToolBarPager* pager = BuildPagerOn(form, 40, 40, 760, 320, [](TComponent* Owner) -> TAdvToolBarPager* {
+      return new TFreedKept<TAdvToolBarPager>(Owner);
+    });
+    auto* page = new TAdvPage(form);
+    page->SetCaption(L"Context");
+    pager->AddAdvPage(page);
+    auto* group = new TAdvToolBar(form);
+    group->SetParent(page);
+    group->SetToolBarCaption(L"Group");
+    auto* button = new TAdvGlowButton(form);
+    button->SetBounds(0, 0, 60, 22);
+    button->SetCaption(L"Print");
+    button->SetParent(group);
+    group->SetCompact(true);
+    pager->SetActivePage(page);
+    PumpFor(20);
+    TAdvGlowButton* compact = group->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    ASSERT_TRUE(FocusForInput(form, pager));
+    ClickOnScreen(compact->ClientToScreen(Centre(compact->ClientRect())));
+    TCustomForm* drop = group->CompactWindow();
+    ASSERT_NE(drop, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return drop->Visible() && GetActiveWindow() == drop->Handle(); }));
+    int hides = 0;
+    drop->OnHide = [&](TObject*) {
+      if (hides++) return;
+      if (wholeForm) {
+        TForm* f = form;
+        form = nullptr;
+        f->Free();
+      } else {
+        pager->Free();
+      }
+    };
+    const TPoint away = form->ClientToScreen(TPoint(form->ClientWidth() - 20, form->ClientHeight() - 20));
+    TFreedAfter after = WatchFreed([&] {
+      ClickOnScreen(away);
+      PumpUntil([&] { return hides > 0; }, 3000);
+      PumpFor(30);
+    });
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    if (form) {
+      EXPECT_EQ(form->ControlCount(), 0);
+      form->Free();
+    }
+    PumpFor(5);
+    ReleaseFreedKept();
+    ResetRibbonGlobals();
+  }
+}
 
 // The floating ribbon that goes with a page change, or with its page taken
 // out of the pager, is released (freed when the loop runs next): it leaves

@@ -184,12 +184,10 @@ TColor TAdvToolBarPager::CaptionGlyphColor() {
 
 void TAdvToolBarPager::UpdateCaptionButtons(bool RefreshPictures) {
   if (IsDestroying() || FUpdatingCaptionButtons) return;
-  FUpdatingCaptionButtons = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FUpdatingCaptionButtons};
+  WithFlagSet(this, FUpdatingCaptionButtons, [&] { RebuildCaptionButtons(RefreshPictures); });
+}
 
+void TAdvToolBarPager::RebuildCaptionButtons(bool RefreshPictures) {
   if (!FCaption->Visible() || FCaptionButtons.Empty()) {
     if (FCaptionCloseBtn || FCaptionMinBtn || FCaptionMaxBtn) FCaption->SetRightIndent(FOldCapRightIndent);
     FreeButton(FCaptionCloseBtn);

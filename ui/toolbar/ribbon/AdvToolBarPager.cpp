@@ -984,7 +984,11 @@ void TAdvToolBarPager::ClickButtonUnderCursor() {
   if (String(name) != L"TADVGLOWBUTTON") return;
   TAdvGlowButton* button = page->FindCompactButton(wnd);
   if (!button || button == FLastDroppedCompactBtn) return;
+  // The focus handlers may free the button (with its page, the pager or
+  // the form): it is clicked only while it lives, as the last act.
+  TFreeWatch watch(button);
   button->SetFocus();
+  if (watch.Freed()) return;
   button->Invalidate();
   button->InvokeClick();
 }

@@ -699,6 +699,8 @@ class TAdvToolBarPager : public TCustomControl,
   void StyleOwnButton(TAdvGlowButton* Button);
   void RestyleOwnButtons(int Kind);
   void UpdateOwnButtons(bool RefreshPictures);
+  // UpdateCaptionButtons' work, with its guard set.
+  void RebuildCaptionButtons(bool RefreshPictures);
   // The colour the caption glyphs are drawn in now: the styler's
   // system-button colour, or the tabs' text colour in the tones.
   TColor CaptionGlyphColor();

@@ -70,7 +70,9 @@ void TMinimizedRibbonWindow::Dispatch(TMessage& Message) {
 }
 
 void TMinimizedRibbonWindow::WMActivate(TMessage& Message) {
-  if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
+  // A window being freed takes no activation: the page it shows may have
+  // gone before its window.
+  if (IsDestroying() || !HandleAllocated() || !IsWindowVisible(Handle())) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
     if (!FAdvPage) return;
     if (TAdvToolBar* first = FAdvPage->GetFirstToolBar(true); first && first->CanFocus()) first->SetFocus();
