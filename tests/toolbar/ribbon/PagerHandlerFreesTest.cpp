@@ -4,7 +4,8 @@
 // the pager, and the collapsed state restored while the pager loads. The
 // pager keeps its memory when it is freed (TFreedKept), so that a touch of
 // it afterwards is counted; the check of event calls must find every event
-// of the ribbon's code covered.
+// of the ribbon's code covered. And a styler that the pager's owner frees
+// before the pager, while both go.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/CaptionLayer.h"
+#include "ui/toolbar/ribbon/PagerHints.h"
+#include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 
 namespace {
 
@@ -304,4 +307,63 @@ TEST_F(HandlerFrees, TheStoredStateWhoseOnCollapsFreesThePagerEndsItsLoading) {
   form->Free();
   PumpFor(5);
   DeleteFileW(file.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// A styler freed before the pager while both go
+
+namespace {
+
+// A pager that notes, as its teardown begins, the styler it still holds.
+class TTeardownPager : public TAdvToolBarPager {
+ public:
+  using TAdvToolBarPager::TAdvToolBarPager;
+  TCustomAdvToolBarStyler** Assigned = nullptr;
+  TCustomAdvToolBarStyler** Current = nullptr;
+
+ protected:
+  void Destroy() override {
+    *Assigned = ToolBarStyler();
+    *Current = CurrentToolBarStyler();
+    TAdvToolBarPager::Destroy();
+  }
+};
+
+}  // namespace
+
+// An owner that frees its components one by one frees the styler (made
+// after the pager) first: the pager is being freed already when it hears
+// of it, forgets it all the same and takes its internal styler, so that
+// its own teardown never reaches the styler that went.
+TEST(PagerTeardown, AStylerFreedFirstByTheOwnerTheyShareIsNotReachedByThePagersEnd) {
+  ResetRibbonGlobals();
+  TForm* form = new TForm(nullptr);
+  form->SetBounds(40, 40, 640, 300);
+  form->Show();
+  TComponent* owner = new TComponent(nullptr);
+  TCustomAdvToolBarStyler* assigned = nullptr;
+  TCustomAdvToolBarStyler* current = nullptr;
+  auto* pager = new TTeardownPager(owner);
+  pager->Assigned = &assigned;
+  pager->Current = &current;
+  pager->SetName(L"Pager");
+  pager->SetParent(form);
+  pager->AddAdvPage(L"Home");
+  auto* styler = new TFreedKept<TAdvToolBarOfficeStyler>(owner);
+  styler->SetName(L"Styler");
+  pager->SetToolBarStyler(styler);
+  ASSERT_EQ(pager->CurrentToolBarStyler(), styler);
+  TCustomAdvToolBarStyler* internal = pager->InternalToolBarStyler();
+  PumpFor(10);
+  TFreedAfter after = WatchFreed([&] {
+    owner->Free();
+    PumpFor(10);
+  });
+  EXPECT_EQ(assigned, nullptr);
+  EXPECT_EQ(current, internal);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(form->ControlCount(), 0);
+  form->Free();
+  PumpFor(5);
+  ResetRibbonGlobals();
 }

@@ -273,7 +273,18 @@ void TAdvToolBarPager::SizeApplicationButton() {
 
 void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove || IsDestroying()) return;
+  if (Operation != TOperation::opRemove) return;
+  if (IsDestroying()) {
+    // Freed with the pager's owner before the pager (the owner frees its
+    // components one by one): the teardown must not reach it.
+    if (AComponent == FToolBarStyler) {
+      FToolBarStyler = nullptr;
+      FCurrentToolBarStyler = FInternalToolBarStyler;
+    }
+    if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+    return;
+  }
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
   if (AComponent == PopupMenu()) SetPopupMenu(nullptr);
   if (AComponent == FImages) SetImages(nullptr);
