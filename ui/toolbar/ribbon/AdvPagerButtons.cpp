@@ -268,7 +268,7 @@ void TAdvToolBarPager::CheckFormWindowState() {
 
 void TAdvToolBarPager::CaptionCloseClick(TObject* Sender) {
   if (OnCloseButtonClick) {
-    OnCloseButtonClick(Sender);
+    OnCloseButtonClick.AsLastAct(Sender);
     return;
   }
   if (TCustomForm* form = ParentForm()) form->Close();
@@ -296,7 +296,7 @@ void TAdvToolBarPager::CaptionMaxClick(TObject* Sender) {
 
 void TAdvToolBarPager::CaptionMinClick(TObject* Sender) {
   if (OnMinButtonClick) {
-    OnMinButtonClick(Sender);
+    OnMinButtonClick.AsLastAct(Sender);
     return;
   }
   TCustomForm* form = ParentForm();
@@ -429,7 +429,7 @@ void TAdvToolBarPager::UpdateHelpButton() {
   int a = RoundI(20.0L * DPIFactor);
   if (!FHelpBtn)
     FHelpBtn = MakeOwnButton(a, FHints->HelpBtnHint(), [this](TObject*) {
-      if (OnHelpClick) OnHelpClick(this);
+      if (OnHelpClick) OnHelpClick.AsLastAct(this);
     });
   if (FHelpButtonPicture->Empty()) {
     const wchar_t* name = DPIFactor >= 2 ? L"ATBHELPHD_BTN"

@@ -311,12 +311,19 @@ void TAdvToolBarPager::ShortCutTimerTick(TObject*) {
 }
 
 void TAdvToolBarPager::OpenTabShortCutHints() {
-  TCustomForm* form = ParentForm();
-  if (form && form->HandleAllocated() && GetActiveWindow() == form->Handle()) {
-    if (!Focused()) SetFocus();
-    ShowTabShortCutHints();
-  }
-  if (TAdvPage* page = ActivePage(); page && page->ToolBarShortCutShowing()) page->HideShortCutHints();
+  // The ALT watch's tick: taking the focus runs the focus handlers, which
+  // may free the pager or its form.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    if (form && form->HandleAllocated() && GetActiveWindow() == form->Handle()) {
+      if (!Focused()) {
+        SetFocus();
+        dispatch_frames::Resume();
+      }
+      ShowTabShortCutHints();
+    }
+    if (TAdvPage* page = ActivePage(); page && page->ToolBarShortCutShowing()) page->HideShortCutHints();
+  });
 }
 
 namespace {

@@ -174,6 +174,8 @@ void TAdvToolBarPager::MouseMove(TShiftState Shift, int X, int Y) {
   if (!form || form->WindowState() != TWindowState::wsMaximized) return;
   FCaptionClickXY = TPoint(-1, -1);
   form->SetWindowState(TWindowState::wsNormal);
+  // The form's handlers of the restore may have freed the pager or the form.
+  dispatch_frames::Resume();
   if (FGroupStyle == TGroupStyle::gsClassic) return;
   TPoint p = ClientToScreen(TPoint(X, Y));
   form->SetTop(p.y - 10);
