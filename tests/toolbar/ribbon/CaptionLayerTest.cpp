@@ -4,6 +4,7 @@
 // and its text painting; the pager's hint texts.
 #include <memory>
 
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
@@ -181,4 +182,64 @@ TEST(PagerHints, StartWithTheirTextsAndNotifyOnlyRealChanges) {
   EXPECT_EQ(hints->MDIMinimizeBtnHint(), L"Down");
   EXPECT_EQ(hints->MDIMaximizeBtnHint(), L"Up");
   EXPECT_EQ(hints->HelpBtnHint(), L"Help");
+}
+
+namespace {
+
+// The visible top-level windows of this thread.
+int ThreadWindows() {
+  int n = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Wnd, LPARAM Count) {
+        if (IsWindowVisible(Wnd)) ++*reinterpret_cast<int*>(Count);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+}  // namespace
+
+// A text handler that frees the layer, or the form with it, ends the
+// layer's paint there: the paint ends by the window's handle, nothing of
+// the layer is touched after, and no window is made again for it.
+TEST(CaptionLayerPaint, ATextHandlerThatFreesTheLayerOrItsFormEndsThePaint) {
+  for (bool wholeForm : {false, true}) {
+    SCOPED_TRACE(wholeForm ? "the form freed" : "the layer freed");
+    ResetRibbonGlobals();
+    TForm* form = new TForm(nullptr);
+    form->SetBounds(80, 200, 600, 300);
+    form->Show();
+    auto* layer = new TCaptionLayer(form);
+    layer->SetParent(form);
+    layer->SetBounds(0, 0, 400, 26);
+    layer->SetText(L"Document");
+    PumpFor(20);
+    const int windows = ThreadWindows();
+    int calls = 0;
+    layer->OnTextPaint = [&](TObject*, String&, TRect&, TAlignment&) {
+      if (calls++) return;
+      if (wholeForm) {
+        TForm* f = form;
+        form = nullptr;
+        f->Free();
+      } else {
+        layer->Free();
+      }
+    };
+    TFaultWatch faults;
+    layer->Invalidate();
+    PumpUntil([&] { return calls > 0; }, 3000);
+    PumpFor(20);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_EQ(ThreadWindows(), windows - (wholeForm ? 1 : 0));
+    if (form) {
+      EXPECT_EQ(form->ControlCount(), 0);
+      form->Free();
+    }
+    PumpFor(5);
+    ResetRibbonGlobals();
+  }
 }

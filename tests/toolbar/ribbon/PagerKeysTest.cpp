@@ -1084,3 +1084,103 @@ TEST_F(HookHandlersFixture, WhatTheKeyHookRunsRaisesToTheApplicationAndMayFreeTh
   EXPECT_EQ(TAdvToolBarPager::HookPager(), nullptr);
   EXPECT_TRUE(reported.empty()) << WideToAnsi(reported.empty() ? String() : reported[0]);
 }
+
+namespace {
+
+// A form with a pager (its memory kept when it is freed) of three pages,
+// "&Insert" among them, and, outside the pager, a glow button captioned
+// "&Insert" that counts its clicks; the wheel messages that reach the
+// button or the form (a window passes a wheel it does not use on to its
+// parent) are counted too.
+struct TAcceleratorForm {
+  TForm* Form = nullptr;
+  TAdvToolBarPager* Pager = nullptr;
+  TAdvGlowButton* Button = nullptr;
+  int Clicks = 0, Wheels = 0;
+  void Make() {
+    Form = new TForm(nullptr);
+    Pager = BuildPagerOn(Form, 40, 40, 760, 320, [](TComponent* Owner) -> TAdvToolBarPager* {
+      return new TFreedKept<TAdvToolBarPager>(Owner);
+    });
+    for (const wchar_t* c : {L"Home", L"&Insert", L"Layout"}) Pager->AddAdvPage(c);
+    Pager->SetActivePageIndex(0);
+    Button = new TAdvGlowButton(Form);
+    Button->SetBounds(20, Form->ClientHeight() - 40, 90, 24);
+    Button->SetCaption(L"&Insert");
+    Button->SetParent(Form);
+    Button->OnClick = [this](TObject*) { ++Clicks; };
+    auto saved = Button->WindowProc;
+    Button->WindowProc = [this, saved](TMessage& M) {
+      if (M.Msg == WM_MOUSEWHEEL) ++Wheels;
+      saved(M);
+    };
+    auto savedForm = Form->WindowProc;
+    Form->WindowProc = [this, savedForm](TMessage& M) {
+      if (M.Msg == WM_MOUSEWHEEL) ++Wheels;
+      savedForm(M);
+    };
+    PumpFor(10);
+  }
+};
+
+}  // namespace
+
+// ALT with a tab's accelerator and the wheel over the tabs are the pager's:
+// the message is taken before the page changes, so that a tab-change
+// handler that frees the pager or raises leaves it taken. ALT+I then
+// clicks no button captioned "&Insert" besides, and the wheel reaches
+// neither the focused control nor the form. Real input.
+TEST(PagerHookMessages, AreTakenBeforeThePageChangesWhateverItsHandlerDoes) {
+  enum class TWay { AltLetter, Wheel };
+  enum class TFate { Frees, Raises };
+  for (TWay way : {TWay::AltLetter, TWay::Wheel})
+    for (TFate fate : {TFate::Frees, TFate::Raises}) {
+      SCOPED_TRACE(std::string(way == TWay::AltLetter ? "ALT+I, " : "the wheel, ") +
+                   (fate == TFate::Frees ? "the handler frees the pager" : "the handler raises"));
+      ResetRibbonGlobals();
+      TAcceleratorForm f;
+      f.Make();
+      ASSERT_TRUE(FocusForInput(f.Form, f.Button));
+      std::vector<String> reported;
+      TExceptionEvent saved = Application->OnException;
+      Application->OnException = [&](TObject*, const Exception& E) { reported.push_back(E.Message()); };
+      int changes = 0;
+      f.Pager->OnTabChanged = [&, fate](TObject*) {
+        ++changes;
+        if (fate == TFate::Raises) throw Exception(L"refused");
+        f.Pager->Free();
+        f.Pager = nullptr;
+      };
+      TFreedAfter after = WatchFreed([&] {
+        if (way == TWay::AltLetter) {
+          KeyDown(VK_MENU);
+          PressKey('I');
+          KeyUp(VK_MENU);
+        } else {
+          TRect tab = f.Pager->GetTabRect(0);
+          TPoint p = f.Pager->ClientToScreen(TPoint(tab.left + 5, tab.top + 5));
+          SetCursorPos(p.x, p.y);
+          mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
+        }
+        PumpUntil([&] { return changes > 0; }, 3000);
+        PumpFor(150);
+      });
+      Application->OnException = saved;
+      EXPECT_EQ(changes, 1);
+      EXPECT_EQ(f.Clicks, 0);
+      EXPECT_EQ(f.Wheels, 0);
+      if (fate == TFate::Frees) {
+        EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+        EXPECT_TRUE(reported.empty());
+      } else {
+        EXPECT_EQ(after, (TFreedAfter{0, 0, 0}));
+        EXPECT_EQ(reported, std::vector<String>{L"refused"});
+        ASSERT_NE(f.Pager, nullptr);
+        EXPECT_EQ(f.Pager->ActivePageIndex(), 1);
+      }
+      f.Form->Free();
+      PumpFor(5);
+      ReleaseFreedKept();
+      ResetRibbonGlobals();
+    }
+}

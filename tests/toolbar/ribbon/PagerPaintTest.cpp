@@ -367,3 +367,33 @@ TEST_F(PagerFixture, AFullHoverGlowKeepsPollingWhileTheCursorIsOnTheTab) {
   page->GlowTimerTick(nullptr);
   EXPECT_EQ(page->TimeInc(), -20);
 }
+
+// The update bracket repaints when its last level closes, and only then:
+// an EndUpdate with no bracket open changes nothing and paints nothing.
+TEST_F(PagerFixture, EndUpdateRepaintsOnlyWhenTheLastOpenBracketCloses) {
+  HWND wnd = Pager->Handle();
+  auto painted = [&] {
+    RECT r{};
+    return GetUpdateRect(wnd, &r, FALSE) != FALSE;
+  };
+  auto settled = [&] {
+    PumpFor(10);
+    ValidateRect(wnd, nullptr);
+  };
+  settled();
+  Pager->EndUpdate();
+  EXPECT_EQ(Pager->UpdateCount(), 0);
+  EXPECT_FALSE(painted());
+  Pager->BeginUpdate();
+  Pager->BeginUpdate();
+  Pager->EndUpdate();
+  EXPECT_EQ(Pager->UpdateCount(), 1);
+  EXPECT_FALSE(painted());
+  Pager->EndUpdate();
+  EXPECT_EQ(Pager->UpdateCount(), 0);
+  EXPECT_TRUE(painted());
+  settled();
+  Pager->EndUpdate();
+  EXPECT_EQ(Pager->UpdateCount(), 0);
+  EXPECT_FALSE(painted());
+}

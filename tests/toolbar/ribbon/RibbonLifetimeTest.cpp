@@ -4,6 +4,7 @@
 // it or its page; the floating ribbon's window freed once whatever goes
 // first. Freed objects keep their memory
 // (TFreedKept), so that any later touch of them is counted.
+#include <functional>
 #include <vector>
 
 #include "tests/support/FreedMemory.h"
@@ -706,4 +707,101 @@ TEST_F(RibbonWindowFreeing, AHideHandlerThatFreesWhatTheRibbonBelongsToEndsTheHi
       // The window and the pager, whatever went first.
       EXPECT_EQ(after, (TFreedAfter{2, 0, 0}));
     }
+}
+
+// ---------------------------------------------------------------------------
+// The compact window's hide tick and the floating ribbon's release
+
+// A compact group's dropped window hides itself on its timer's tick once
+// it has lost the activation; a handler that the hiding runs frees the
+// pager or the form (the window goes with them): the tick ends there and
+// touches nothing that went. Real input.
+TEST(CompactWindowTick, AHideTickWhoseHandlerFreesThePagerOrTheFormEndsThere) {
+  for (bool wholeForm : {false, true}) {
+    SCOPED_TRACE(wholeForm ? "the form freed" : "the pager freed");
+    ResetRibbonGlobals();
+    TForm* form = new TForm(nullptr);
+    TAdvToolBarPager* pager = BuildPagerOn(form, 40, 40, 760, 320, [](TComponent* Owner) -> TAdvToolBarPager* {
+      return new TFreedKept<TAdvToolBarPager>(Owner);
+    });
+    auto* page = new TAdvPage(form);
+    page->SetCaption(L"Context");
+    pager->AddAdvPage(page);
+    auto* group = new TAdvToolBar(form);
+    group->SetParent(page);
+    group->SetToolBarCaption(L"Group");
+    auto* button = new TAdvGlowButton(form);
+    button->SetBounds(0, 0, 60, 22);
+    button->SetCaption(L"Print");
+    button->SetParent(group);
+    group->SetCompact(true);
+    pager->SetActivePage(page);
+    PumpFor(20);
+    TAdvGlowButton* compact = group->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    ASSERT_TRUE(FocusForInput(form, pager));
+    ClickOnScreen(compact->ClientToScreen(Centre(compact->ClientRect())));
+    TCustomForm* drop = group->CompactWindow();
+    ASSERT_NE(drop, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return drop->Visible() && GetActiveWindow() == drop->Handle(); }));
+    int hides = 0;
+    drop->OnHide = [&](TObject*) {
+      if (hides++) return;
+      if (wholeForm) {
+        TForm* f = form;
+        form = nullptr;
+        f->Free();
+      } else {
+        pager->Free();
+      }
+    };
+    const TPoint away = form->ClientToScreen(TPoint(form->ClientWidth() - 20, form->ClientHeight() - 20));
+    TFreedAfter after = WatchFreed([&] {
+      ClickOnScreen(away);
+      PumpUntil([&] { return hides > 0; }, 3000);
+      PumpFor(30);
+    });
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    if (form) {
+      EXPECT_EQ(form->ControlCount(), 0);
+      form->Free();
+    }
+    PumpFor(5);
+    ReleaseFreedKept();
+    ResetRibbonGlobals();
+  }
+}
+
+// The floating ribbon that goes with a page change, or with its page taken
+// out of the pager, is released (freed when the loop runs next): it leaves
+// the screen at once all the same.
+TEST_F(FloatingFixture, AReleasedFloatingRibbonLeavesTheScreenAtOnce) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Go;
+  } cases[] = {
+      {"another page becomes active", [&] { Pager->SetActivePageIndex(0); }},
+      {"its page leaves the pager", [&] { Pager->RemoveAdvPage(Page); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Float(false);
+    TMinimizedRibbonWindow* window = Pager->FloatingRibbonWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->HandleAllocated());
+    HWND wnd = window->Handle();
+    ASSERT_TRUE(IsWindowVisible(wnd));
+    TFreeWatch watch(window);
+    c.Go();
+    EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
+    // Released, not freed yet, and hidden already.
+    EXPECT_FALSE(watch.Freed());
+    EXPECT_FALSE(IsWindowVisible(wnd));
+    PumpFor(30);
+    EXPECT_TRUE(watch.Freed());
+    EXPECT_EQ(A->Parent(), Page);
+    Pager->Expand();
+    PumpFor(10);
+  }
 }

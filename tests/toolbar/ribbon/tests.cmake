@@ -64,3 +64,9 @@ vantrel_test(test_ribbon_glass_caption SOURCES toolbar/ribbon/PagerGlassCaptionT
 # grouped tabs and group buttons read from the pictures' pixels.
 vantrel_test(test_ribbon_styles SOURCES toolbar/ribbon/RibbonStylesTest.cpp toolbar/ribbon/PagerTestSupport.cpp
   draw/DrawTestSupport.cpp LIBS ribbon testscreens UNITS testunits_buttons TIMEOUT 600)
+# The pager's handlers that free the pager or its form (tab-group strips and
+# double clicks in the caption layer, the caption's maximize button, the
+# active page taken out, the stored state restored while loading), and a
+# styler freed before the pager by the owner they share.
+vantrel_test(test_ribbon_handlers SOURCES toolbar/ribbon/PagerHandlerFreesTest.cpp toolbar/ribbon/PagerTestSupport.cpp
+  LIBS ribbon UNITS testunits_buttons TIMEOUT 120)

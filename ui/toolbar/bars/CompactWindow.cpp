@@ -85,6 +85,9 @@ void TCompactWindow::Dispatch(TMessage& Message) {
 }
 
 void TCompactWindow::WMActivate(TMessage& Message) {
+  // A window going with its group (or the form) takes no activation: the
+  // toolbar it shows may have gone before its window.
+  if (IsDestroying()) return;
   bool shown = HandleAllocated() && IsWindowVisible(Handle());
   TAdvCustomToolBar* group = FAdvToolBar ? FAdvToolBar->SelfClone() : nullptr;
   if (!shown) {
@@ -103,12 +106,18 @@ void TCompactWindow::WMActivate(TMessage& Message) {
 }
 
 void TCompactWindow::HideTimerTick(TObject*) {
-  Hide();
-  FHideTimer->SetEnabled(false);
-  if (FAdvToolBar) {
-    FAdvToolBar->HideShortCutHints();
-    FAdvToolBar->NotifyCompactClosed();
-  }
+  // The tick is the window's own work: a handler that the hiding runs, or
+  // the click under the pointer that follows it, may free the window (with
+  // its group, the page, the pager or the form), which ends it there.
+  InOwnFrame(this, [&] {
+    Hide();
+    dispatch_frames::Resume();
+    FHideTimer->SetEnabled(false);
+    if (FAdvToolBar) {
+      FAdvToolBar->HideShortCutHints();
+      FAdvToolBar->NotifyCompactClosed();
+    }
+  });
 }
 
 void TCompactWindow::Notification(TComponent* AComponent, TOperation Operation) {

@@ -19,14 +19,6 @@ bool IsFloatingRibbonWindow(const TWinControl* Control) {
 }
 // Beyond any real page: the fitting loops stop after this many steps.
 constexpr int kMaxFitSteps = 10000;
-
-// Sets a flag for a scope and puts its old value back.
-struct TFlag {
-  bool& Flag;
-  bool Old;
-  explicit TFlag(bool& F) : Flag(F), Old(F) { Flag = true; }
-  ~TFlag() { Flag = Old; }
-};
 }  // namespace
 
 TAdvPage::TAdvPage(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -138,10 +130,7 @@ void TAdvPage::SetAdvToolBarPager(TAdvToolBarPager* Value) {
   if (FAdvToolBarPager) FAdvToolBarPager->RemoveAdvPage(this);
   FAdvToolBarPager = nullptr;
   if (Value) {
-    if (Parent() != Value) {
-      TFlag updating(FUpdatingParent);
-      SetParent(Value);
-    }
+    if (Parent() != Value) WithFlagSet(this, FUpdatingParent, [&] { SetParent(Value); });
     Value->AddAdvPage(this);
   }
 }
@@ -192,10 +181,7 @@ void TAdvPage::SetParent(TWinControl* AParent) {
     TAdvToolBarPager* p = pagerParent ? pagerParent : pageParent->FAdvToolBarPager;
     if (FAdvToolBarPager && p) {
       if (p != FAdvToolBarPager) {
-        {
-          TFlag updating(FUpdatingParent);
-          SetAdvToolBarPager(p);
-        }
+        WithFlagSet(this, FUpdatingParent, [&] { SetAdvToolBarPager(p); });
         if (FAdvToolBarPager != p) throw Exception(L"Invalid Parent");
       }
       if (pageParent) {
@@ -374,23 +360,24 @@ void TAdvPage::EndUpdate() {
 
 void TAdvPage::PositionToolBars() {
   if (!FAutoPosition || FUpdatingATBPosition || IsLoading() || FUpdateCount > 0) return;
-  TFlag guard(FUpdatingATBPosition);
-  int x = 3;
-  bool designing = IsDesigning();
-  for (int i = 0; i < AdvToolBarCount(); ++i) {
-    TAdvToolBar* tb = AdvToolBars(i);
-    if (!designing && (!tb->Visible() || tb->Width() <= 0)) continue;
-    tb->SetBounds(x, 3, tb->Width(), Height() - 6);
-    // In the floating ribbon a compact group's button and drop-down copy
-    // take the height the group has there.
-    if (IsFloatingRibbonWindow(Parent())) {
-      if (TAdvGlowButton* button = tb->CompactButton())
-        button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
-      if (TAdvCustomToolBar* copy = tb->SelfClone())
-        copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), tb->Height());
+  WithFlagSet(this, FUpdatingATBPosition, [&] {
+    int x = 3;
+    bool designing = IsDesigning();
+    for (int i = 0; i < AdvToolBarCount(); ++i) {
+      TAdvToolBar* tb = AdvToolBars(i);
+      if (!designing && (!tb->Visible() || tb->Width() <= 0)) continue;
+      tb->SetBounds(x, 3, tb->Width(), Height() - 6);
+      // In the floating ribbon a compact group's button and drop-down copy
+      // take the height the group has there.
+      if (IsFloatingRibbonWindow(Parent())) {
+        if (TAdvGlowButton* button = tb->CompactButton())
+          button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
+        if (TAdvCustomToolBar* copy = tb->SelfClone())
+          copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), tb->Height());
+      }
+      x += tb->Width() + 3;
     }
-    x += tb->Width() + 3;
-  }
+  });
 }
 
 void TAdvPage::CollectAllToolBarsByLeft(TDbgList* List) const {
@@ -748,43 +735,44 @@ void TAdvPage::ScrollToToolBar(int Index) {
   if (Index >= ordered.Count()) return;
   const int m = 3;
   int s = 5;
-  TFlag guard(FUpdatingATBPosition);
   auto group = [&](int i) { return static_cast<TAdvToolBar*>(ordered.Items(i)); };
   auto moveAll = [&](int Dx) {
     for (int i = 0; i < ordered.Count(); ++i) group(i)->SetLeft(group(i)->Left() + Dx);
   };
-  if (Index > FLeftATBIndex) {
-    while (Index > 0 && CountFittingToolBars(Index - 1, true) > CountFittingToolBars(Index, true)) --Index;
-    if (FLeftATBIndex < Index) {
-      TAdvToolBar* last = group(ordered.Count() - 1);
+  WithFlagSet(this, FUpdatingATBPosition, [&] {
+    if (Index > FLeftATBIndex) {
+      while (Index > 0 && CountFittingToolBars(Index - 1, true) > CountFittingToolBars(Index, true)) --Index;
+      if (FLeftATBIndex < Index) {
+        TAdvToolBar* last = group(ordered.Count() - 1);
+        for (bool done = false; !done;) {
+          int edge = last->Left() + last->Width();
+          if (edge + m - s <= Width() - m) {
+            s = edge - (Width() - m);
+            done = true;
+          }
+          if (group(Index)->Left() - s <= m) {
+            s = group(Index)->Left() - m;
+            done = true;
+          }
+          moveAll(-s);
+        }
+      }
+    } else if (Index < FLeftATBIndex) {
       for (bool done = false; !done;) {
-        int edge = last->Left() + last->Width();
-        if (edge + m - s <= Width() - m) {
-          s = edge - (Width() - m);
+        if (group(0)->Left() + s >= 0) {
+          s = m - group(0)->Left();
           done = true;
         }
-        if (group(Index)->Left() - s <= m) {
-          s = group(Index)->Left() - m;
+        if (group(Index)->Left() + s >= 0) {
+          s = m - group(Index)->Left();
           done = true;
         }
-        moveAll(-s);
+        moveAll(s);
       }
     }
-  } else if (Index < FLeftATBIndex) {
-    for (bool done = false; !done;) {
-      if (group(0)->Left() + s >= 0) {
-        s = m - group(0)->Left();
-        done = true;
-      }
-      if (group(Index)->Left() + s >= 0) {
-        s = m - group(Index)->Left();
-        done = true;
-      }
-      moveAll(s);
-    }
-  }
-  FLeftATBIndex = Index;
-  UpdateScrollButtons();
+    FLeftATBIndex = Index;
+    UpdateScrollButtons();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -908,10 +896,7 @@ TAdvPage* TAdvPage::CreateClone(TWinControl* Window) {
   int h = p->FExpandedHeight - (p->Caption()->Visible() ? p->Caption()->Height() : 0) - p->TabSettings()->Height() -
           GetPageInset() - 1;
   clone->SetBounds(0, 0, Width(), h);
-  {
-    TFlag cloning(clone->FCloning);
-    LendToolBarsToClone();
-  }
+  WithFlagSet(clone, clone->FCloning, [&] { LendToolBarsToClone(); });
   clone->FAutoPosition = true;
   clone->PositionToolBars();
   return clone;
@@ -920,15 +905,21 @@ TAdvPage* TAdvPage::CreateClone(TWinControl* Window) {
 void TAdvPage::LendToolBarsToClone() {
   if (!FSelfClone) return;
   FSelfClone->FAdvToolBars->AssignList(FAdvToolBars);
-  TFlag cloning(FCloning);
-  for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->SetParent(FSelfClone);
+  WithFlagSet(this, FCloning, [&] {
+    for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->SetParent(FSelfClone);
+  });
 }
 
 void TAdvPage::TakeBackToolBars() {
   if (!FSelfClone) return;
-  TFlag cloning(FCloning);
-  TFlag cloneCloning(FSelfClone->FCloning);
-  for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->SetParent(this);
+  // The groups come back to a page that still lists them (they stayed on
+  // its list while lent); the copy must not take them off its own list as
+  // they leave it. A page in its own teardown takes them back too, and
+  // keeps its list right for the groups that then go with it.
+  TAdvPage* clone = FSelfClone;
+  WithFlagSet(clone, clone->FCloning, [&] {
+    for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->SetParent(this);
+  });
 }
 
 TAdvPage* TAdvPage::DetachClone() {

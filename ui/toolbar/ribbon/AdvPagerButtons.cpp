@@ -184,12 +184,10 @@ TColor TAdvToolBarPager::CaptionGlyphColor() {
 
 void TAdvToolBarPager::UpdateCaptionButtons(bool RefreshPictures) {
   if (IsDestroying() || FUpdatingCaptionButtons) return;
-  FUpdatingCaptionButtons = true;
-  struct TDone {
-    bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FUpdatingCaptionButtons};
+  WithFlagSet(this, FUpdatingCaptionButtons, [&] { RebuildCaptionButtons(RefreshPictures); });
+}
 
+void TAdvToolBarPager::RebuildCaptionButtons(bool RefreshPictures) {
   if (!FCaption->Visible() || FCaptionButtons.Empty()) {
     if (FCaptionCloseBtn || FCaptionMinBtn || FCaptionMaxBtn) FCaption->SetRightIndent(FOldCapRightIndent);
     FreeButton(FCaptionCloseBtn);
@@ -270,7 +268,7 @@ void TAdvToolBarPager::CheckFormWindowState() {
 
 void TAdvToolBarPager::CaptionCloseClick(TObject* Sender) {
   if (OnCloseButtonClick) {
-    OnCloseButtonClick(Sender);
+    OnCloseButtonClick.AsLastAct(Sender);
     return;
   }
   if (TCustomForm* form = ParentForm()) form->Close();
@@ -278,23 +276,27 @@ void TAdvToolBarPager::CaptionCloseClick(TObject* Sender) {
 
 void TAdvToolBarPager::CaptionMaxClick(TObject* Sender) {
   if (OnMaxButtonClick) {
-    OnMaxButtonClick(Sender);
+    OnMaxButtonClick.AsLastAct(Sender);
     return;
   }
-  TCustomForm* form = ParentForm();
-  if (!form) return;
-  if (form->WindowState() != TWindowState::wsNormal) {
-    form->SetWindowState(TWindowState::wsNormal);
-  } else {
-    FCaptionClickXY = TPoint(-1, -1);
-    form->SetWindowState(TWindowState::wsMaximized);
-  }
-  UpdateCaptionButtons(true);
+  // The form's new state runs its handlers (a resize that closes it, say):
+  // the buttons are made again only while the pager lives.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    if (!form) return;
+    if (form->WindowState() != TWindowState::wsNormal) {
+      form->SetWindowState(TWindowState::wsNormal);
+    } else {
+      FCaptionClickXY = TPoint(-1, -1);
+      form->SetWindowState(TWindowState::wsMaximized);
+    }
+    UpdateCaptionButtons(true);
+  });
 }
 
 void TAdvToolBarPager::CaptionMinClick(TObject* Sender) {
   if (OnMinButtonClick) {
-    OnMinButtonClick(Sender);
+    OnMinButtonClick.AsLastAct(Sender);
     return;
   }
   TCustomForm* form = ParentForm();
@@ -382,22 +384,28 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
 }
 
 void TAdvToolBarPager::MDICloseClick(TObject*) {
-  TCustomForm* form = ParentForm();
-  FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
-  if (!FMDIChildForm || !FMDIButtonsVisible || FMDIChildForm->WindowState() != TWindowState::wsMaximized) return;
-  FMDIChildForm->Close();
-  CheckMDIChild();
-  UpdateMDIButtons(false);
+  // The child's close events may free the pager or its form.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
+    if (!FMDIChildForm || !FMDIButtonsVisible || FMDIChildForm->WindowState() != TWindowState::wsMaximized) return;
+    FMDIChildForm->Close();
+    CheckMDIChild();
+    UpdateMDIButtons(false);
+  });
 }
 
 void TAdvToolBarPager::MDIMaxClick(TObject*) {
-  TCustomForm* form = ParentForm();
-  FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
-  if (!FMDIChildForm || FMDIChildForm->WindowState() != TWindowState::wsMaximized ||
-      !HasIcon(FMDIChildForm, TBorderIcon::biMaximize))
-    return;
-  FMDIChildForm->SetWindowState(TWindowState::wsNormal);
-  UpdateMDIButtons(false);
+  // The child's restore runs its handlers, which may free the pager.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    FMDIChildForm = form ? form->ActiveMDIChild() : nullptr;
+    if (!FMDIChildForm || FMDIChildForm->WindowState() != TWindowState::wsMaximized ||
+        !HasIcon(FMDIChildForm, TBorderIcon::biMaximize))
+      return;
+    FMDIChildForm->SetWindowState(TWindowState::wsNormal);
+    UpdateMDIButtons(false);
+  });
 }
 
 void TAdvToolBarPager::MDIMinClick(TObject*) {
@@ -421,7 +429,7 @@ void TAdvToolBarPager::UpdateHelpButton() {
   int a = RoundI(20.0L * DPIFactor);
   if (!FHelpBtn)
     FHelpBtn = MakeOwnButton(a, FHints->HelpBtnHint(), [this](TObject*) {
-      if (OnHelpClick) OnHelpClick(this);
+      if (OnHelpClick) OnHelpClick.AsLastAct(this);
     });
   if (FHelpButtonPicture->Empty()) {
     const wchar_t* name = DPIFactor >= 2 ? L"ATBHELPHD_BTN"
@@ -492,10 +500,13 @@ void TAdvToolBarPager::SaveState() {
   SaveRibbonState(FPersistence, !FExpanded, below);
 }
 
-void TAdvToolBarPager::LoadState() {
-  if (!FPersistence->Enabled()) return;
-  bool minimized = !FExpanded, below = ShowQATBelow();
-  LoadRibbonState(FPersistence, minimized, below);
-  if (minimized) Collaps();
-  if (below) SetShowQATBelow(true);
+bool TAdvToolBarPager::LoadState() {
+  // OnCollaps may free the pager: the toolbar's place is left alone then.
+  return InOwnFrame(this, [&] {
+    if (!FPersistence->Enabled()) return;
+    bool minimized = !FExpanded, below = ShowQATBelow();
+    LoadRibbonState(FPersistence, minimized, below);
+    if (minimized) Collaps();
+    if (below) SetShowQATBelow(true);
+  });
 }

@@ -240,7 +240,7 @@ bool TAdvToolBarPager::HookPagerMessage(MSG& Msg) {
     }
     case WM_SYSCHAR:
       FOnlyALT = false;
-      return SelectByAccelerator(static_cast<wchar_t>(Msg.wParam));
+      return SelectByAccelerator(Msg);
     case WM_MOUSEWHEEL:
       return WheelOverTabs(Msg);
     default:
@@ -311,25 +311,40 @@ void TAdvToolBarPager::ShortCutTimerTick(TObject*) {
 }
 
 void TAdvToolBarPager::OpenTabShortCutHints() {
-  TCustomForm* form = ParentForm();
-  if (form && form->HandleAllocated() && GetActiveWindow() == form->Handle()) {
-    if (!Focused()) SetFocus();
-    ShowTabShortCutHints();
-  }
-  if (TAdvPage* page = ActivePage(); page && page->ToolBarShortCutShowing()) page->HideShortCutHints();
+  // The ALT watch's tick: taking the focus runs the focus handlers, which
+  // may free the pager or its form.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    if (form && form->HandleAllocated() && GetActiveWindow() == form->Handle()) {
+      if (!Focused()) {
+        SetFocus();
+        dispatch_frames::Resume();
+      }
+      ShowTabShortCutHints();
+    }
+    if (TAdvPage* page = ActivePage(); page && page->ToolBarShortCutShowing()) page->HideShortCutHints();
+  });
 }
 
-bool TAdvToolBarPager::SelectByAccelerator(wchar_t Char) {
+namespace {
+// The message is the pager's: nobody else sees it, also when the page
+// change that follows frees the pager or raises.
+void TakeMessage(MSG& Msg) { Msg.message = WM_NULL; }
+}  // namespace
+
+bool TAdvToolBarPager::SelectByAccelerator(MSG& Msg) {
+  auto ch = static_cast<wchar_t>(Msg.wParam);
   if (!Held(VK_MENU) || !CanFocus()) return false;
   for (int i = 0; i < AdvPageCount(); ++i) {
-    if (!GlowButton::IsAccel(Char, AdvPages(i)->Caption()) || !AdvPages(i)->TabVisible()) continue;
+    if (!GlowButton::IsAccel(ch, AdvPages(i)->Caption()) || !AdvPages(i)->TabVisible()) continue;
+    TakeMessage(Msg);
     SetActivePageIndex(i);
     return true;
   }
   return false;
 }
 
-bool TAdvToolBarPager::WheelOverTabs(const MSG& Msg) {
+bool TAdvToolBarPager::WheelOverTabs(MSG& Msg) {
   if (!FEnableWheel || !FExpanded || !HandleAllocated()) return false;
   POINT p{GET_X_LPARAM(Msg.lParam), GET_Y_LPARAM(Msg.lParam)};
   TPoint c = ScreenToClient(TPoint(p.x, p.y));
@@ -337,7 +352,9 @@ bool TAdvToolBarPager::WheelOverTabs(const MSG& Msg) {
   HWND focus = GetFocus();
   if (FNonActiveMouseWheelOnFocus && focus == Handle()) return false;
   if (focus && focus != Handle() && IsChild(Handle(), focus)) return false;
-  if (static_cast<int32_t>(static_cast<DWORD>(Msg.wParam)) < 1)
+  bool next = static_cast<int32_t>(static_cast<DWORD>(Msg.wParam)) < 1;
+  TakeMessage(Msg);
+  if (next)
     NextActivePage();
   else
     PrevActivePage();

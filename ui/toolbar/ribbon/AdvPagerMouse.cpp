@@ -174,6 +174,8 @@ void TAdvToolBarPager::MouseMove(TShiftState Shift, int X, int Y) {
   if (!form || form->WindowState() != TWindowState::wsMaximized) return;
   FCaptionClickXY = TPoint(-1, -1);
   form->SetWindowState(TWindowState::wsNormal);
+  // The form's handlers of the restore may have freed the pager or the form.
+  dispatch_frames::Resume();
   if (FGroupStyle == TGroupStyle::gsClassic) return;
   TPoint p = ClientToScreen(TPoint(X, Y));
   form->SetTop(p.y - 10);
@@ -275,41 +277,52 @@ void TAdvToolBarPager::PagerMouseLeave() {
 // The caption layer on glass (its points in the pager's coordinates)
 
 void TAdvToolBarPager::CaptionLayerMouseDown(TMouseButton Button, int X, int Y) {
-  TCustomForm* form = ParentForm();
-  if (Button == TMouseButton::mbRight) {
-    // A tab-group strip is no caption for the system menu.
-    if (CaptionMenuHit(X, Y, true) && form && form->HandleAllocated()) TrackSystemMenu(X, Y, form->Handle());
-    return;
-  }
-  if (!FIsAeroVista || !FCaptionLayer || Button != TMouseButton::mbLeft) return;
-  if (FCaption->Visible() && InRect(GetCaptionRect(), X, Y) && FCanMove && TabGroupAtPos(X, Y) < 0 && form &&
-      DraggedControl() != this)
-    MoveFormFromCaption(X, Y, form, false);
+  // The layer's handler: the pager's work runs as its own frame, so that a
+  // menu command or a move that frees the pager or its form ends it.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    if (Button == TMouseButton::mbRight) {
+      // A tab-group strip is no caption for the system menu.
+      if (CaptionMenuHit(X, Y, true) && form && form->HandleAllocated()) TrackSystemMenu(X, Y, form->Handle());
+      return;
+    }
+    if (!FIsAeroVista || !FCaptionLayer || Button != TMouseButton::mbLeft) return;
+    if (FCaption->Visible() && InRect(GetCaptionRect(), X, Y) && FCanMove && TabGroupAtPos(X, Y) < 0 && form &&
+        DraggedControl() != this)
+      MoveFormFromCaption(X, Y, form, false);
+  });
 }
 
 void TAdvToolBarPager::CaptionLayerMouseUp(TMouseButton, int X, int Y) {
-  if (!FIsAeroVista || !FCaptionLayer) return;
-  int group = TabGroupAtPos(X, Y);
-  if (group >= 0) SelectTabGroup(group);
+  // The page change and OnTabGroupClick may free the pager or its form.
+  InOwnFrame(this, [&] {
+    if (!FIsAeroVista || !FCaptionLayer) return;
+    int group = TabGroupAtPos(X, Y);
+    if (group >= 0) SelectTabGroup(group);
+  });
 }
 
 void TAdvToolBarPager::CaptionLayerDblClick(int X, int Y) {
-  if (IsDesigning() || !FCaptionLayer) return;
-  if (InRect(GetTabsArea(), X, Y)) {
-    int tab = TabAtPos(X, Y);
-    if (tab >= 0 && OnTabDblClick) OnTabDblClick(this, tab);
-  }
-  TCustomForm* form = ParentForm();
-  if (!FCaptionButtons.Contains(TCaptionButton::cbMaximize) || !form || !form->HandleAllocated() ||
-      !InRect(GetCaptionRect(), X, Y))
-    return;
-  // The system restores or maximizes the form, as a double click on its own
-  // caption would; a form that cannot be maximized stays as it is.
-  if (form->WindowState() != TWindowState::wsNormal) {
-    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-  } else if (form->BorderIcons().Contains(TBorderIcon::biMaximize)) {
-    FCaptionClickXY = TPoint(-1, -1);
-    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  }
-  UpdateCaptionButtons(true);
+  // OnTabDblClick, and the form's restore or maximize, may free the pager or
+  // its form: nothing of it is touched after.
+  InOwnFrame(this, [&] {
+    if (IsDesigning() || !FCaptionLayer) return;
+    if (InRect(GetTabsArea(), X, Y)) {
+      int tab = TabAtPos(X, Y);
+      if (tab >= 0 && OnTabDblClick) OnTabDblClick(this, tab);
+    }
+    TCustomForm* form = ParentForm();
+    if (!FCaptionButtons.Contains(TCaptionButton::cbMaximize) || !form || !form->HandleAllocated() ||
+        !InRect(GetCaptionRect(), X, Y))
+      return;
+    // The system restores or maximizes the form, as a double click on its
+    // own caption would; a form that cannot be maximized stays as it is.
+    if (form->WindowState() != TWindowState::wsNormal) {
+      SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (form->BorderIcons().Contains(TBorderIcon::biMaximize)) {
+      FCaptionClickXY = TPoint(-1, -1);
+      SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    }
+    UpdateCaptionButtons(true);
+  });
 }

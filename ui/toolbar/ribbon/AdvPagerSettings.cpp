@@ -21,7 +21,7 @@ bool Store(T& Field, const T& Value) {
 TAdvPageCaption::TAdvPageCaption() : FHeight(ScaledCaptionHeight) {}
 
 void TAdvPageCaption::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TAdvPageCaption::Assign(TPersistent* Source) {
@@ -64,7 +64,7 @@ void TAdvPageCaption::SetWideCaption(const String& Value) {
 // TATBTabSettings
 
 void TATBTabSettings::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TATBTabSettings::Assign(TPersistent* Source) {
@@ -104,7 +104,7 @@ bool TATBTabSettings::Glass() const { return GetGlobalTabGlass(); }
 void TATBTabSettings::SetGlass(bool Value) {
   if (Value == GetGlobalTabGlass()) return;
   SetGlobalTabGlass(Value);
-  if (OnGlassChange) OnGlassChange(this);
+  if (OnGlassChange) OnGlassChange.AsLastAct(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,5 +194,5 @@ TTabGroups::TTabGroups(TAdvToolBarPager* AOwner) : TCollection(ItemClass<TTabGro
 TPersistent* TTabGroups::GetOwner() { return FOwner; }
 
 void TTabGroups::Update(TCollectionItem*) {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }

@@ -77,28 +77,22 @@ void TAdvToolBarPager::ShowFloatingRibbon() {
 bool TAdvToolBarPager::AskFloatingRibbonHide(TObject* Sender) {
   if (FAskingRibbonHide) return false;
   bool canHide = true;
-  if (OnFloatingRibbonHide) {
-    // The handler may free the pager (its form closed from a dialog it
-    // shows): then nothing of it is touched and nothing is hidden.
-    TFreeWatch self(this);
-    FAskingRibbonHide = true;
-    try {
-      OnFloatingRibbonHide(Sender, canHide);
-    } catch (...) {
-      if (!self.Freed()) FAskingRibbonHide = false;
-      throw;
-    }
-    if (self.Freed()) return false;
-    FAskingRibbonHide = false;
-  }
+  // The handler may free the pager (its form closed from a dialog it
+  // shows): the frame it runs in ends then, and a live pager is asked again
+  // next time whatever the handler did.
+  if (OnFloatingRibbonHide)
+    WithFlagSet(this, FAskingRibbonHide, [&] { OnFloatingRibbonHide(Sender, canHide); });
   return canHide;
 }
 
 void TAdvToolBarPager::HideFloatingRibbon() {
-  if (!FMinimizedRibbonWindow || !AskFloatingRibbonHide(this)) return;
-  if (!FMinimizedRibbonWindow) return;
-  FMinimizedRibbonWindow->Hide();
-  DestroyFloatingRibbon();
+  // OnFloatingRibbonHide may free the pager: then nothing is hidden.
+  InOwnFrame(this, [&] {
+    if (!FMinimizedRibbonWindow || !AskFloatingRibbonHide(this)) return;
+    if (!FMinimizedRibbonWindow) return;
+    FMinimizedRibbonWindow->Hide();
+    DestroyFloatingRibbon();
+  });
 }
 
 TAdvPage* TAdvToolBarPager::FloatingRibbonSourceOf(TMinimizedRibbonWindow* Window) {
@@ -131,9 +125,12 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
   // pager, whose child it is, or the pager's form), which the release then
   // finds. Without a window nothing of it is running (its hide timer's tick
   // lets it go): it goes now, as it does while the pager goes.
-  if (IsDestroying() || !window->HandleAllocated())
+  if (IsDestroying() || !window->HandleAllocated()) {
     window->Free();
-  else
+  } else {
+    // Off the screen at once: the release frees it only when the loop runs.
+    window->Hide();
     window->Release();
+  }
   UpdateExpandCollapseButtonPicture();
 }

@@ -626,20 +626,23 @@ void TAdvCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
 }
 
 void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
-  // OnCustomizeClick, or a command of the menu, may free this bar (with its
-  // pager): it is left alone then.
-  TFreeWatch self(this);
-  if (OnCustomizeClick) OnCustomizeClick(this);
-  if (self.Freed() || !FDropDownPopupMenu || !FCustomizeButton || !FCustomizeButton->Parent()) return;
-  TAdvVistaButton* b = FCustomizeButton;
-  TPoint p = b->Parent()->ClientToScreen(TPoint(b->Left(), b->Top() + b->Height()));
-  b->SetDown(true);
-  FDropDownPopupMenu->Popup(p.x, p.y);
-  if (self.Freed() || !FCustomizeButton) return;
-  b->SetDown(false);
-  // The pointer has most likely left it while the menu was open.
-  if (b->MouseInside()) b->Perform(CM_MOUSELEAVE);
-  if (b->Enabled()) b->Invalidate();
+  // The customize button's handler: OnCustomizeClick, or a command of the
+  // menu, may free this bar (with its pager or its form), which ends the
+  // bar's work there.
+  InOwnFrame(this, [&] {
+    if (OnCustomizeClick) OnCustomizeClick(this);
+    if (!FDropDownPopupMenu || !FCustomizeButton || !FCustomizeButton->Parent()) return;
+    TAdvVistaButton* b = FCustomizeButton;
+    TPoint p = b->Parent()->ClientToScreen(TPoint(b->Left(), b->Top() + b->Height()));
+    b->SetDown(true);
+    TFreeWatch self(this);
+    FDropDownPopupMenu->Popup(p.x, p.y);
+    if (self.Freed() || !FCustomizeButton) return;
+    b->SetDown(false);
+    // The pointer has most likely left it while the menu was open.
+    if (b->MouseInside()) b->Perform(CM_MOUSELEAVE);
+    if (b->Enabled()) b->Invalidate();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::SetDropDownPopupMenu(TPopupMenu* Value) {
@@ -800,15 +803,18 @@ bool TAdvCustomQuickAccessToolBar::HandleShortCutHintKey(const String& Text, int
     const String& tip = b->ShortCutHint();
     if (tip.empty()) continue;
     if (KeyTipEquals(tip, Text)) {
-      // The click may free this bar (with its pager): it is not touched
-      // again.
-      TFreeWatch self(this);
-      if (b->Enabled() && b->Visible()) {
-        b->SetFocus();
-        b->Invalidate();
-        b->InvokeClick();
-      }
-      if (!self.Freed()) RestorePagerFocus();
+      // The click may free this bar (with its pager or its form): the bar's
+      // work ends there.
+      InOwnFrame(this, [&] {
+        if (b->Enabled() && b->Visible()) {
+          TFreeWatch button(b);
+          b->SetFocus();
+          if (button.Freed()) return;
+          b->Invalidate();
+          b->InvokeClick();
+        }
+        RestorePagerFocus();
+      });
       return true;
     }
     if (KeyTipStartsWith(tip, Text))

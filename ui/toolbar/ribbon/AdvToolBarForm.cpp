@@ -40,12 +40,6 @@ TWinControl* AwayFrom(TControl* Control, TWinControl* Form) {
   return owner == Form ? nullptr : owner;
 }
 
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& F) : Flag(F) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -97,10 +91,7 @@ void TAdvToolBarForm::CreateWnd() {
   // The frame decides the border style each time the window is made, before
   // its style is made from it.
   ApplyFrameBorderStyle();
-  {
-    TFlagScope making(FMakingWindow);
-    TForm::CreateWnd();
-  }
+  WithFlagSet(this, FMakingWindow, [&] { TForm::CreateWnd(); });
   // The MDI client gives its children a caption and a sizing frame whatever
   // they ask for: the child on glass takes them off again.
   if (FSubClassAsRibbon && FIsAeroVista && !FItones && FormStyle() == TFormStyle::fsMDIChild && HandleAllocated()) {
@@ -161,9 +152,12 @@ void TAdvToolBarForm::Loaded() {
   if (BorderStyle() == TFormBorderStyle::bsSizeToolWin || Position() == TPosition::poDefault ||
       Position() == TPosition::poDefaultSizeOnly)
     if (TAdvToolBarPager* pager = FirstPager()) pager->Resize();
-  if (FActivated && OnActivate) OnActivate(this);
+  // The activation held back while loading is told last: its handler may
+  // free the form.
+  const bool activated = FActivated;
   FActivated = false;
   if (FDoSetMetro) PostMessageW(Handle(), WM_TBSETMETRO, 1, 0);
+  if (activated && OnActivate) OnActivate.AsLastAct(this);
 }
 
 TAdvToolBarPager* TAdvToolBarForm::FirstPager() {
@@ -343,21 +337,21 @@ void TAdvToolBarForm::Activate() {
 void TAdvToolBarForm::SetColorTones(const TColorTones& ATones) {
   if (FItonesBeingSet) return;
   FOffice2013 = false;
-  {
-    TFlagScope guard(FItonesBeingSet);
+  bool deferred = false;
+  WithFlagSet(this, FItonesBeingSet, [&] {
     MetroTones = ATones;
     FBorderClr = ATones.Selected.BrushColor;
     FSizeGripColor = ATones.Selected.BrushColor;
     if (IsLoading() || FDoSetMetro) {
       // Applied by "TBSetMetro" once the form has loaded.
-      FDoSetMetro = true;
+      FDoSetMetro = deferred = true;
       return;
     }
     SetMetroMode();
     if (TAdvToolBarPager* pager = FirstPager()) pager->SetColorTones(ATones);
     Invalidate();
-  }
-  if (FActivated && HandleAllocated()) BringToFront();
+  });
+  if (!deferred && FActivated && HandleAllocated()) BringToFront();
 }
 
 void TAdvToolBarForm::SetMetroMode() {

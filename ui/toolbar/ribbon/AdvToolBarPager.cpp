@@ -162,7 +162,8 @@ void TAdvToolBarPager::Loaded() {
   FPropertiesLoaded = true;
   if (!IsDesigning()) {
     SyncCaptionHeight();
-    LoadState();
+    // A handler of the restored state may free the pager.
+    if (!LoadState()) return;
     InstallGetMessageHook();
     SubclassParentForm();
   }
@@ -272,7 +273,18 @@ void TAdvToolBarPager::SizeApplicationButton() {
 
 void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove || IsDestroying()) return;
+  if (Operation != TOperation::opRemove) return;
+  if (IsDestroying()) {
+    // Freed with the pager's owner before the pager (the owner frees its
+    // components one by one): the teardown must not reach it.
+    if (AComponent == FToolBarStyler) {
+      FToolBarStyler = nullptr;
+      FCurrentToolBarStyler = FInternalToolBarStyler;
+    }
+    if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+    return;
+  }
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
   if (AComponent == PopupMenu()) SetPopupMenu(nullptr);
   if (AComponent == FImages) SetImages(nullptr);
@@ -312,8 +324,8 @@ void TAdvToolBarPager::Invalidate() {
 }
 
 void TAdvToolBarPager::EndUpdate() {
-  if (FUpdateCount > 0) --FUpdateCount;
-  if (FUpdateCount == 0) Invalidate();
+  if (FUpdateCount < 1) return;
+  if (--FUpdateCount == 0) Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -431,35 +443,42 @@ int TAdvToolBarPager::AddAdvPage(const String& PageCaption) {
 }
 
 void TAdvToolBarPager::RemoveAdvPage(TAdvPage* AdvPage) {
-  int index = IndexOfPage(AdvPage);
-  if (index < 0) return;
-  // What the pager does for the page ends with its place in the list: its
-  // tab's key tip and glow, and the floating ribbon that shows it.
-  AdvPage->HideShortCutHint();
-  AdvPage->StopTabGlow();
-  if (FMinimizedRibbonWindow && FloatingRibbonSource() == AdvPage) DestroyFloatingRibbon();
-  // The page that stays active: the next selectable one when the removed
-  // page was active (none when there is no other), else the active one. The
-  // index then follows that page, so it is a valid page or -1.
-  TAdvPage* keep = nullptr;
-  if (index == FActivePageIndex) {
-    SelectNextPage(true);
-    if (FActivePageIndex != index) keep = ActivePage();
-  } else {
-    keep = ActivePage();
-  }
-  FAdvPages->Delete(index);
-  AdvPage->FAdvToolBarPager = nullptr;
-  int old = FActivePageIndex;
-  FActivePageIndex = IndexOfPage(keep);
-  if (FHotPageIndex >= AdvPageCount()) FHotPageIndex = -1;
-  if (FDownPageIndex >= AdvPageCount()) FDownPageIndex = -1;
-  if (!IsDestroying()) {
-    ResetTabLayout();
-    FitTabs();
-    InvalidateTabsArea();
-    if (old != FActivePageIndex && index != old) DoTabChanged();
-  }
+  // The change to the next page runs OnChanging, OnChange and OnTabChanged:
+  // one that frees the pager or its form ends the removal there.
+  InOwnFrame(this, [&] {
+    int index = IndexOfPage(AdvPage);
+    if (index < 0) return;
+    // What the pager does for the page ends with its place in the list: its
+    // tab's key tip and glow, and the floating ribbon that shows it.
+    AdvPage->HideShortCutHint();
+    AdvPage->StopTabGlow();
+    if (FMinimizedRibbonWindow && FloatingRibbonSource() == AdvPage) DestroyFloatingRibbon();
+    // The page that stays active: the next selectable one when the removed
+    // page was active (none when there is no other), else the active one.
+    // The index then follows that page, so it is a valid page or -1.
+    TAdvPage* keep = nullptr;
+    if (index == FActivePageIndex) {
+      SelectNextPage(true);
+      if (FActivePageIndex != index) keep = ActivePage();
+    } else {
+      keep = ActivePage();
+    }
+    // The page's place may have moved meanwhile (a handler of the change).
+    index = IndexOfPage(AdvPage);
+    if (index < 0) return;
+    FAdvPages->Delete(index);
+    AdvPage->FAdvToolBarPager = nullptr;
+    int old = FActivePageIndex;
+    FActivePageIndex = IndexOfPage(keep);
+    if (FHotPageIndex >= AdvPageCount()) FHotPageIndex = -1;
+    if (FDownPageIndex >= AdvPageCount()) FDownPageIndex = -1;
+    if (!IsDestroying()) {
+      ResetTabLayout();
+      FitTabs();
+      InvalidateTabsArea();
+      if (old != FActivePageIndex && index != old) DoTabChanged();
+    }
+  });
 }
 
 void TAdvToolBarPager::MoveAdvPage(int CurIndex, int NewIndex) {
@@ -472,21 +491,25 @@ void TAdvToolBarPager::MoveAdvPage(int CurIndex, int NewIndex) {
 }
 
 void TAdvToolBarPager::ChangeActivePage(int Index) {
-  if (Index < 0 || Index >= AdvPageCount() || Index == FActivePageIndex) return;
-  bool allow = true;
-  if (OnChanging) OnChanging(this, FActivePageIndex, Index, allow);
-  if (!allow) return;
-  // The floating ribbon holds the old page's groups: they go back first.
-  DestroyFloatingRibbon();
-  if (TAdvPage* old = ActivePage()) {
-    old->HideCompactWindowOfAdvToolBars();
-    old->SetVisible(false);
-  }
-  FActivePageIndex = Index;
-  TAdvPage* page = AdvPages(Index);
-  page->SetVisible(true);
-  page->BringToFront();
-  if (OnChange) OnChange(this);
+  // OnChanging and OnChange may free the pager or its form, also when the
+  // program changes the page.
+  InOwnFrame(this, [&] {
+    if (Index < 0 || Index >= AdvPageCount() || Index == FActivePageIndex) return;
+    bool allow = true;
+    if (OnChanging) OnChanging(this, FActivePageIndex, Index, allow);
+    if (!allow || Index >= AdvPageCount() || Index == FActivePageIndex) return;
+    // The floating ribbon holds the old page's groups: they go back first.
+    DestroyFloatingRibbon();
+    if (TAdvPage* old = ActivePage()) {
+      old->HideCompactWindowOfAdvToolBars();
+      old->SetVisible(false);
+    }
+    FActivePageIndex = Index;
+    TAdvPage* page = AdvPages(Index);
+    page->SetVisible(true);
+    page->BringToFront();
+    if (OnChange) OnChange(this);
+  });
 }
 
 void TAdvToolBarPager::SetActivePageIndex(int Value) {
@@ -972,7 +995,11 @@ void TAdvToolBarPager::ClickButtonUnderCursor() {
   if (String(name) != L"TADVGLOWBUTTON") return;
   TAdvGlowButton* button = page->FindCompactButton(wnd);
   if (!button || button == FLastDroppedCompactBtn) return;
+  // The focus handlers may free the button (with its page, the pager or
+  // the form): it is clicked only while it lives, as the last act.
+  TFreeWatch watch(button);
   button->SetFocus();
+  if (watch.Freed()) return;
   button->Invalidate();
   button->InvokeClick();
 }

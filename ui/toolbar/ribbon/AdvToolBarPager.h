@@ -557,9 +557,10 @@ class TAdvToolBarPager : public TCustomControl,
   // without a tone set).
   void ApplyGlowAppearance(TAdvGlowButton* Button);
   // "Minimized" and "ShowQATBelow" in the layout store, while Persistence
-  // is enabled with a key and a section.
+  // is enabled with a key and a section. LoadState answers false when a
+  // handler it ran (OnCollaps) freed the pager.
   void SaveState();
-  void LoadState();
+  bool LoadState();
 
   // A styled popup menu (TAdvPopupMenu) takes the current styler's menu
   // styler, and takes it again whenever the styler changes.
@@ -686,8 +687,11 @@ class TAdvToolBarPager : public TCustomControl,
   // Types Key into the tab key tips; False when what a matched tip ran
   // freed the pager.
   bool TypeShortCutKey(WORD Key);
-  bool SelectByAccelerator(wchar_t Char);
-  bool WheelOverTabs(const MSG& Msg);
+  // The ALT+letter of a tab's caption and the wheel over the tabs: the
+  // message is taken (made WM_NULL) before the page changes; true when the
+  // pager took it.
+  bool SelectByAccelerator(MSG& Msg);
+  bool WheelOverTabs(MSG& Msg);
   void FocusFirstGroup(TAdvPage* Page);
   void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
@@ -695,6 +699,8 @@ class TAdvToolBarPager : public TCustomControl,
   void StyleOwnButton(TAdvGlowButton* Button);
   void RestyleOwnButtons(int Kind);
   void UpdateOwnButtons(bool RefreshPictures);
+  // UpdateCaptionButtons' work, with its guard set.
+  void RebuildCaptionButtons(bool RefreshPictures);
   // The colour the caption glyphs are drawn in now: the styler's
   // system-button colour, or the tabs' text colour in the tones.
   TColor CaptionGlyphColor();

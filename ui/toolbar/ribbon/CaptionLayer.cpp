@@ -129,26 +129,27 @@ void TCaptionLayer::Dispatch(TMessage& Message) {
 }
 
 void TCaptionLayer::PaintText(TMessage&) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(Handle(), &ps);
-  struct Done {
-    TCaptionLayer* Layer;
-    PAINTSTRUCT* Paint;
-    bool Canvas = false;
-    ~Done() {
-      if (Canvas) {
-        Layer->FCanvas->SetHandle(nullptr);
-        Layer->FCanvas->Unlock();
-      }
-      EndPaint(Layer->Handle(), Paint);
-    }
-  } done{this, &ps};
+  // The paint ends by the window's handle, whatever becomes of the layer.
+  struct TPaint {
+    HWND Wnd;
+    PAINTSTRUCT Ps{};
+    HDC DC;
+    explicit TPaint(HWND W) : Wnd(W), DC(BeginPaint(W, &Ps)) {}
+    ~TPaint() { EndPaint(Wnd, &Ps); }
+    TPaint(const TPaint&) = delete;
+    TPaint& operator=(const TPaint&) = delete;
+  } paint(Handle());
   if (!OnTextPaint) return;
-  // The handler draws on the layer's canvas, which holds the paint's DC.
+  // The handler draws on the layer's canvas, which holds the paint's DC
+  // until it returns; a handler that frees the layer takes the canvas with
+  // it.
   FCanvas->Lock();
   FCanvas->FreeHandle();
-  FCanvas->SetHandle(dc);
-  done.Canvas = true;
+  FCanvas->SetHandle(paint.DC);
+  TRestoreWhileAlive release(this, [this] {
+    FCanvas->SetHandle(nullptr);
+    FCanvas->Unlock();
+  });
   FCanvas->Font()->Assign(Font());
   String text = Text();
   TRect r = ClientRect();

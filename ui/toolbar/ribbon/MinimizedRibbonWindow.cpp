@@ -42,17 +42,17 @@ bool TMinimizedRibbonWindow::CanAutoHide() {
 
 void TMinimizedRibbonWindow::HideTimerTick(TObject*) {
   // The pager asks its hide handler, never twice at once: a handler that
-  // shows a dialog keeps the timer ticking inside it. The handler may free
-  // this window (with the pager, or the page it shows): it then goes no
-  // further.
-  if (FAdvToolBarPager) {
-    TFreeWatch self(this);
-    bool hide = FAdvToolBarPager->AskFloatingRibbonHide(this);
-    if (self.Freed() || !hide) return;
-  }
-  Hide();
-  FHideTimer->SetEnabled(false);
-  if (FAdvToolBarPager) FAdvToolBarPager->DestroyFloatingRibbon();
+  // shows a dialog keeps the timer ticking inside it. The tick is the
+  // window's own work: a handler that frees the window (with the pager, the
+  // form, or the page it shows) ends it there.
+  InOwnFrame(this, [&] {
+    if (FAdvToolBarPager && !FAdvToolBarPager->AskFloatingRibbonHide(this)) return;
+    Hide();
+    // The activation moving on may run the form's handlers.
+    dispatch_frames::Resume();
+    FHideTimer->SetEnabled(false);
+    if (FAdvToolBarPager) FAdvToolBarPager->DestroyFloatingRibbon();
+  });
 }
 
 void TMinimizedRibbonWindow::Dispatch(TMessage& Message) {
@@ -70,7 +70,9 @@ void TMinimizedRibbonWindow::Dispatch(TMessage& Message) {
 }
 
 void TMinimizedRibbonWindow::WMActivate(TMessage& Message) {
-  if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
+  // A window being freed takes no activation: the page it shows may have
+  // gone before its window.
+  if (IsDestroying() || !HandleAllocated() || !IsWindowVisible(Handle())) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
     if (!FAdvPage) return;
     if (TAdvToolBar* first = FAdvPage->GetFirstToolBar(true); first && first->CanFocus()) first->SetFocus();

@@ -61,14 +61,14 @@ void TAdvPageScrollButton::RepeatTimerTick(TObject*) {
   InDispatchFrame(this, [&] {
     FRepeatTimer->SetInterval(static_cast<unsigned>(FRepeatPause));
     if (!FMouseDown || !MouseCapture()) return;
-    try {
-      Click();
-    } catch (const EControlFreed&) {
-      throw;
-    } catch (...) {
-      FRepeatTimer->SetEnabled(false);
-      throw;
-    }
+    // A click that raises stops the repeating while the button lives, also
+    // when what it raises ends another control's frame.
+    bool clicked = false;
+    TRestoreWhileAlive stop(this, [&] {
+      if (!clicked) FRepeatTimer->SetEnabled(false);
+    });
+    Click();
+    clicked = true;
   });
 }
 

@@ -17,7 +17,7 @@ void TPagerHints::Assign(TPersistent* Source) {
 }
 
 void TPagerHints::Changed() {
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TPagerHints::Store(String& Field, const String& Value) {

@@ -112,7 +112,7 @@ void TAdvCustomQuickAccessToolBar::AppButtonClick(TObject*) {
   }
   if (!form->CloseQuery()) return;
   TCloseAction action = TCloseAction::caFree;
-  if (form->OnClose) form->OnClose(form, action);
+  if (form->OnClose) form->OnClose.AsLastAct(form, action);
   // A handler that answers caNone keeps the application running.
   if (action == TCloseAction::caNone) return;
   Application->Terminate();
