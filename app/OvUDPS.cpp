@@ -347,7 +347,9 @@ void TOvUDPS::UDPThreadTerminated(TObject* Sender) {
   if (Sender != FUDPThread) return;
   FUDPThread = nullptr;
   FUDPActive = false;
-  DoUDPStatus();
+  // The worker's end is told from its handler: the status report runs as
+  // a frame of the service.
+  InOwnFrame(this, [this] { DoUDPStatus(); });
 }
 
 bool TOvUDPS::ServeWorkerCall(bool& Served, const std::function<void()>& Call) {

@@ -525,13 +525,15 @@ void TCollection::DoUpdate(TCollectionItem* Item) {
     FChangedInUpdate = true;
     return;
   }
-  struct TFlag {
-    bool& F;
-    ~TFlag() { F = false; }
-  } flag{FInUpdate};
+  // An update may run handlers that free the collection's owner, and the
+  // collection with it: then nothing of it is touched.
+  TComponent* owner = OwningComponent(this);
+  TRestoreWhileAlive flag(owner, [this] { FInUpdate = false; });
+  TFreeWatch watch(owner);
   FInUpdate = true;
   FChangedInUpdate = false;
   Update(Item);
+  if (owner && watch.Freed()) return;
   if (FChangedInUpdate) {
     // Once only: a repaint that changes something on every pass ends here.
     FChangedInUpdate = false;

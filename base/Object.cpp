@@ -305,7 +305,9 @@ void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* instance = FComponents.back();
     Remove(instance);
-    instance->Free();
+    // One whose own Free runs already (a handler of its teardown freed
+    // this owner) is only let go.
+    if (!instance->FFreeBegun) instance->Free();
   }
 }
 
@@ -336,6 +338,7 @@ TFreeWatch::~TFreeWatch() {
 }
 
 void TComponent::BeforeDestruction() {
+  FFreeBegun = true;
   if (!IsDestroying()) Destroying();
 }
 

@@ -197,6 +197,9 @@ class TComponent : public TPersistent {
   bool IsLoading() const { return FComponentState.Contains(TComponentStateItem::csLoading); }
   bool IsDestroying() const { return FComponentState.Contains(TComponentStateItem::csDestroying); }
   bool IsDesigning() const { return FComponentState.Contains(TComponentStateItem::csDesigning); }
+  // Free has been called on this component itself (not only on its owner):
+  // its teardown runs, and nobody frees it again.
+  bool FreeBegun() const { return FFreeBegun; }
   TComponentStyle ComponentStyle() const { return FComponentStyle; }
   void SetSubComponent(bool IsSubComponent);
   // Tests use this to reach the design-time branches; the product never sets it.
@@ -274,6 +277,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FLoading;  // components created inside this one's loading bracket
   TComponent* FPrevLoadingRoot = nullptr;
   bool FDestroyRan = false;
+  bool FFreeBegun = false;
   std::vector<TFreeWatch*> FWatches;
   friend class TFreeWatch;
   // Tells the watches that the freeing has begun.
@@ -427,33 +431,38 @@ bool InOwnFrame(TComponent* Component, F&& Body) {
 // while the component lives; a component whose freeing has begun (a
 // handler freed it, its owner or a parent) is left alone. For the
 // clean-ups of a method that runs handlers: the state of a live control
-// goes back also while EControlFreed unwinds for another one.
+// goes back also while EControlFreed unwinds for another one. With no
+// component the state always goes back.
 template <class F>
 class TRestoreWhileAlive {
  public:
-  TRestoreWhileAlive(TComponent* Component, F Restore) : FWatch(Component), FRestore(std::move(Restore)) {}
+  TRestoreWhileAlive(TComponent* Component, F Restore)
+      : FWatch(Component), FWatched(Component != nullptr), FRestore(std::move(Restore)) {}
   ~TRestoreWhileAlive() {
-    if (!FWatch.Freed()) FRestore();
+    if (!FWatched || !FWatch.Freed()) FRestore();
   }
   TRestoreWhileAlive(const TRestoreWhileAlive&) = delete;
   TRestoreWhileAlive& operator=(const TRestoreWhileAlive&) = delete;
 
  private:
   TFreeWatch FWatch;
+  bool FWatched;
   F FRestore;
 };
 
 // Runs Action, then Finish (an update's end, a state put back that may run
-// code of its own) on every way out while Component lives. On the way out
-// of an exception, what Finish raises is dropped: the exception that ends
-// Action goes on, EControlFreed on its way to its frame included.
+// code of its own) on every way out while Component lives (with no
+// Component: on every way out). On the way out of an exception, what
+// Finish raises is dropped: the exception that ends Action goes on,
+// EControlFreed on its way to its frame included.
 template <class A, class F>
 void WithFinish(TComponent* Component, A&& Action, F&& Finish) {
   TFreeWatch watch(Component);
+  auto lives = [&] { return !Component || !watch.Freed(); };
   try {
     Action();
   } catch (...) {
-    if (!watch.Freed()) {
+    if (lives()) {
       try {
         Finish();
       } catch (...) {
@@ -461,7 +470,7 @@ void WithFinish(TComponent* Component, A&& Action, F&& Finish) {
     }
     throw;
   }
-  if (!watch.Freed()) Finish();
+  if (lives()) Finish();
 }
 
 // Runs Action with Flag (a field of Component's) set, and puts its old

@@ -37,7 +37,9 @@ void TWinControl::Destroy() {
     FControls.pop_back();
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), c), FTabList.end());
     c->FParent = nullptr;
-    c->Free();
+    // A child whose freeing began already (a handler of its teardown frees
+    // this parent) is only let go: its own Free goes on.
+    if (!c->FreeBegun()) c->Free();
   }
   if (FHandle) DestroyWindowHandle();
   TControl::Destroy();

@@ -91,8 +91,21 @@ class TGrowingPanel : public TCustomControl {
   }
 };
 
+// A control that tells each change of its bounds to a handler, as its
+// method's last act.
+class TBoundsTelling : public TGraphicControl {
+  VANTREL_CLASS(TBoundsTelling)
+ public:
+  using TGraphicControl::TGraphicControl;
+  TNotifyEvent OnBounds;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (OnBounds) OnBounds.AsLastAct(this);
+  }
+};
+
 // A child whose own handling aligns its parent, and which a sibling's
-// OnResize frees during that align: the child's handling ends there, and
+// handler frees during that align: the child's handling ends there, and
 // the parent, which lives, aligns its children again afterwards.
 TEST(Align, AParentAlignsAgainAfterAChildFreedDuringItsAlign) {
   auto* form = new TForm(nullptr);
@@ -104,14 +117,14 @@ TEST(Align, AParentAlignsAgainAfterAChildFreedDuringItsAlign) {
   top->SetParent(panel);
   top->SetHeight(20);
   top->SetAlign(TAlign::alTop);
-  auto* client = new TCustomControl(form);
+  auto* client = new TBoundsTelling(form);
   client->SetParent(panel);
   client->SetAlign(TAlign::alClient);
   form->Show();
   ASSERT_EQ(client->BoundsRect(), TRect(0, 20, 200, 100));
 
   bool freed = false;
-  client->OnResize = [&](TObject*) {
+  client->OnBounds = [&](TObject*) {
     if (freed) return;
     freed = true;
     top->Free();

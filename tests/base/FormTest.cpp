@@ -11,6 +11,7 @@
 #include "base/StdCtrls.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
+#include "tests/support/HeapCheck.h"
 
 namespace {
 
@@ -891,16 +892,20 @@ TEST(Form, ACloseWhoseHandlerFreesTheFormTouchesNothingAfterwards) {
 }
 
 // A form shown without activation whose OnShow frees it: nothing of it is
-// touched afterwards.
+// touched afterwards, not even its flag put back (the heap check sees a
+// write of any value into the freed form).
 TEST(Form, AFormThatItsOnShowFreesIsLeftAloneByAShowWithoutActivation) {
-  auto* form = new TFreedKept<TForm>(nullptr);
+  auto* form = new TForm(nullptr);
   form->SetBounds(60, 60, 300, 200);
-  form->OnShow = [&](TObject*) { form->Free(); };
-  TFreedAfter after = WatchFreed([&] {
-    form->ShowNoActivate();
-    PumpFor(20);
-  });
-  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  bool freed = false;
+  form->OnShow = [&](TObject*) {
+    freed = true;
+    form->Free();
+  };
+  form->ShowNoActivate();
+  PumpFor(20);
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(CheckHeapNow(), 0);
 }
 
 // Focusing a control in code runs the focus change's handlers (OnExit of
@@ -909,7 +914,9 @@ TEST(Form, AFormThatItsOnShowFreesIsLeftAloneByAShowWithoutActivation) {
 TEST(Form, FocusingAControlWhoseFocusHandlersFreeTheFormTouchesNothingAfterwards) {
   for (bool onExit : {true, false}) {
     SCOPED_TRACE(onExit ? "OnExit" : "OnEnter");
-    auto* form = new TFreedKept<TForm>(nullptr);
+    // Really freed: what the focusing read of the form afterwards is the
+    // heap check's poison, which leads it astray.
+    auto* form = new TForm(nullptr);
     form->SetBounds(60, 60, 300, 200);
     auto* first = new TEdit(form);
     first->SetParent(form);
@@ -919,16 +926,21 @@ TEST(Form, FocusingAControlWhoseFocusHandlersFreeTheFormTouchesNothingAfterwards
     second->SetBounds(10, 50, 100, 24);
     form->Show();
     ASSERT_TRUE(FocusForInput(form, first));
-    TNotifyEvent freeIt = [&](TObject*) { form->Free(); };
+    bool freed = false;
+    TNotifyEvent freeIt = [&](TObject*) {
+      freed = true;
+      form->Free();
+    };
     if (onExit)
       first->OnExit = freeIt;
     else
       second->OnEnter = freeIt;
-    TFreedAfter after = WatchFreed([&] {
-      second->SetFocus();
-      PumpFor(20);
-    });
-    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    TFaultWatch faults;
+    second->SetFocus();
+    PumpFor(20);
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_EQ(CheckHeapNow(), 0);
   }
 }
 
@@ -989,4 +1001,33 @@ TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
       EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
       form->Free();
     }
+}
+
+// A form inside a panel whose teardown frees that panel (its OnDestroy):
+// the panel lets the form go instead of freeing it a second time, whether
+// the panel only holds it or owns it too.
+TEST(Form, AParentFreedByTheTeardownOfAChildLetsTheChildGo) {
+  for (bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned by the panel" : "held by the panel");
+    auto* host = new TForm(nullptr);
+    host->SetBounds(60, 60, 300, 200);
+    auto* panel = new TPanel(host);
+    panel->SetParent(host);
+    panel->SetBounds(10, 10, 200, 150);
+    auto* inner = new TFreedKept<TForm>(owned ? static_cast<TComponent*>(panel) : nullptr);
+    inner->SetParent(panel);
+    inner->SetBounds(5, 5, 100, 80);
+    host->Show();
+    inner->Show();
+    int destroyed = 0;
+    inner->OnDestroy = [&](TObject*) {
+      ++destroyed;
+      panel->Free();
+    };
+    TFreedAfter after = WatchFreed([&] { inner->Free(); });
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(host->ControlCount(), 0);
+    host->Free();
+  }
 }
