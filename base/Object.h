@@ -450,6 +450,25 @@ class TRestoreWhileAlive {
   F FRestore;
 };
 
+// Runs Action, then Finish on every way out while Lives() says what
+// Finish touches is there. On the way out of an exception, what Finish
+// raises is dropped.
+template <class L, class A, class F>
+void WithFinishWhile(L&& Lives, A&& Action, F&& Finish) {
+  try {
+    Action();
+  } catch (...) {
+    if (Lives()) {
+      try {
+        Finish();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  if (Lives()) Finish();
+}
+
 // Runs Action, then Finish (an update's end, a state put back that may run
 // code of its own) on every way out while Component lives (with no
 // Component: on every way out). On the way out of an exception, what
@@ -458,19 +477,7 @@ class TRestoreWhileAlive {
 template <class A, class F>
 void WithFinish(TComponent* Component, A&& Action, F&& Finish) {
   TFreeWatch watch(Component);
-  auto lives = [&] { return !Component || !watch.Freed(); };
-  try {
-    Action();
-  } catch (...) {
-    if (lives()) {
-      try {
-        Finish();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
-  if (lives()) Finish();
+  WithFinishWhile([&] { return !Component || !watch.Freed(); }, std::forward<A>(Action), std::forward<F>(Finish));
 }
 
 // Runs Action with Flag (a field of Component's) set, and puts its old

@@ -453,19 +453,8 @@ class TNetUpdate : public TComponent {
     }
     // Read while the component lives; after an abandon only this copy is.
     std::shared_ptr<TThreadRunLink> link = FRunLink;
-    auto lives = [&link] { return !link || !link->Abandoned; };
-    try {
-      Action();
-    } catch (...) {
-      if (lives()) {
-        try {
-          Finish();
-        } catch (...) {
-        }
-      }
-      throw;
-    }
-    if (lives()) Finish();
+    WithFinishWhile([&link] { return !link || !link->Abandoned; }, std::forward<A>(Action),
+                    std::forward<F>(Finish));
   }
   // A modal message box on the GUI thread through the application's seam.
   int AskUser(const String& Text, UINT Flags);
