@@ -12,14 +12,14 @@ void TNetUpdate::DoStatus(int Id, const String& Text, int StatusCode, int ErrCod
   RunStep([&] {
     String text = StatusText(Id, Text);
     if (FLogging)
-      AppendLogLine(PlaceLogFile(UpdateLogFileName(), ExeFolder()),
-                    LogTimeStamp() + L" : [" + IntToStr(Id) + L"] " + text + L" (Status:" + IntToStr(StatusCode) +
-                        L") (Error:" + IntToStr(ErrCode) + L")");
+      AppendUpdateLogLine(UpdateLogFileName(), ExeFolder(),
+                          LogTimeStamp() + L" : [" + IntToStr(Id) + L"] " + text + L" (Status:" +
+                              IntToStr(StatusCode) + L") (Error:" + IntToStr(ErrCode) + L")");
     if (OnStatus) OnGui([&] { OnStatus(this, text, StatusCode, ErrCode); });
   });
 }
 
-void TNetUpdate::AddToLog(const String& S) { AppendLogLine(PlaceLogFile(UpdateLogFileName(), ExeFolder()), S); }
+void TNetUpdate::AddToLog(const String& S) { AppendUpdateLogLine(UpdateLogFileName(), ExeFolder(), S); }
 
 void TNetUpdate::Error() {
   DWORD code = GetLastError();

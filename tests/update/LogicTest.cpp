@@ -19,6 +19,7 @@
 #include "update/common/LzExpand.h"
 #include "update/common/UpdateLog.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 namespace {
 
@@ -478,6 +479,71 @@ TEST(UpdateStatusTexts, UpdaterLogPlaces) {
   EXPECT_EQ(ReadFileBytes(app + L"logs\\x.log"), "one\r\ntwo\r\n");
 }
 
+// The component writes its log with the program's rights, which are
+// administrator rights on the first start after an update (the updater
+// starts the program with its own) and whenever it runs as administrator;
+// under wine always. A bare log name lies in the Documents folder, which
+// the user's registry can point anywhere: with administrator rights the
+// log goes there only where the folder truly lies in the user's profile,
+// and otherwise beside the program as the updater's does, with the raw
+// lines written even with logging off. No folder is made for it.
+TEST(UpdateStatusTexts, WithAdministratorRightsABareLogNameStaysInTheProfile) {
+  ASSERT_TRUE(HasAdministratorRights()) << "this test needs administrator rights, which wine gives every process";
+  const String work = TestWorkFolder(L"adminlog");
+  // Another program's folder below the common application data folder,
+  // which every user can write to.
+  const String shared = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_other_program_log\\";
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+  ForceDirectories(shared);
+  const String inside = ProfileTestFolder(L"docs_log");
+  const String link = ProfileTestFolder(L"docs_log_link");
+  RemoveTree(ExcludeTrailingPathDelimiter(link));
+  ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), shared)) << "no folder link can be made here";
+  const String beside = ExeFolder() + L"WUPDATE.LOG";
+  const struct {
+    const char* What;
+    String Documents;
+    bool Taken;
+  } cases[] = {
+      {"pointed outside the profile", work + L"docs\\", false},
+      {"pointed at a folder outside that does not exist", work + L"missing\\docs\\", false},
+      {"pointed at another program's folder of all users", shared, false},
+      {"a link in the profile that leads outside", link, false},
+      {"pointed elsewhere in the profile", inside, true},
+  };
+  ForceDirectories(work + L"docs");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPointedShellFolder documents(L"Personal");
+    ASSERT_TRUE(documents.PointAt(c.Documents));
+    ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufDocuments) + L"\\", c.Documents)) << "Documents does not follow";
+    DeleteFileW(beside.c_str());
+    TNetUpdate* u = new TNetUpdate(nullptr);
+    u->SetLogFileName(L"vantrel_admin.log");
+    u->SetLogging(true);
+    u->DoStatus(979, L"", 3, 0);
+    // A transfer's raw line comes with logging off too.
+    u->SetLogging(false);
+    u->AddToLog(L"Unable to delete file x");
+    u->Free();
+    const std::string lines = c.Taken ? ReadFileBytes(c.Documents + L"vantrel_admin.log") : ReadFileBytes(beside);
+    EXPECT_NE(lines.find("[979] Check versions (Status:3) (Error:0)\r\nUnable to delete file x\r\n"),
+              std::string::npos)
+        << lines;
+    if (c.Taken) {
+      EXPECT_FALSE(FileExists(beside));
+    } else {
+      // Nothing there, not even the folder.
+      if (DirectoryExists(c.Documents)) EXPECT_EQ(NamesIn(c.Documents), std::vector<String>{});
+      EXPECT_FALSE(DirectoryExists(work + L"missing"));
+    }
+  }
+  DeleteFileW(beside.c_str());
+  RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
+  RemoveTree(ExcludeTrailingPathDelimiter(inside));
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+}
+
 TEST(UpdateStatusTexts, ErrorReportsTheLastError) {
   TNetUpdate* u = new TNetUpdate(nullptr);
   TStatusRecorder status(u);
@@ -882,6 +948,79 @@ TEST(UpdateFileReplace, LeftoverIsLeftUnderANameNoTempFileTakes) {
   ForgetPendingDeletion(temp);
 }
 
+// The program writes the list with its own rights, which are administrator
+// rights on the first start after an update (the updater starts the
+// program with its own) and whenever it runs as administrator; under wine
+// always. The list lies in the local application data folder, which the
+// user's registry can point anywhere: with administrator rights it is
+// written (and its folder made) only where that folder truly lies in the
+// user's profile. Elsewhere nothing is written, made or deleted there, and
+// what cannot be deleted waits for the system's delete at the next start.
+TEST(UpdateFileReplace, WithAdministratorRightsTheListIsWrittenOnlyInTheProfile) {
+  ASSERT_TRUE(HasAdministratorRights()) << "this test needs administrator rights, which wine gives every process";
+  const String work = TestWorkFolder(L"adminlist");
+  const String files = work + L"files\\";
+  ForceDirectories(files);
+  // Another program's folder below the common application data folder,
+  // which every user can write to.
+  const String shared = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_other_program_list\\";
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+  ForceDirectories(shared);
+  const String inside = ProfileTestFolder(L"lad_list");
+  const String link = ProfileTestFolder(L"lad_list_link");
+  RemoveTree(ExcludeTrailingPathDelimiter(link));
+  ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), shared)) << "no folder link can be made here";
+  const struct {
+    const char* What;
+    String Folder;
+    bool Written;
+  } cases[] = {
+      {"pointed outside the profile", work + L"lad\\", false},
+      {"pointed at a folder outside that does not exist", work + L"missing\\lad\\", false},
+      {"pointed at another program's folder of all users", shared, false},
+      {"a link in the profile that leads outside", link, false},
+      {"pointed elsewhere in the profile", inside, true},
+  };
+  ForceDirectories(work + L"lad");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPointedShellFolder localAppData(L"Local AppData");
+    ASSERT_TRUE(localAppData.PointAt(c.Folder));
+    ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufLocalAppData) + L"\\", c.Folder)) << "the folder does not follow";
+    ASSERT_TRUE(SameText(LeftoverRecord(), c.Folder + L"WUPDLEFT.TXT"));
+    // A program still ran from an old file: it is left for later, and the
+    // system deletes it at its next start in any case.
+    String left = LeaveRunningProgram(files);
+    ASSERT_FALSE(left.empty());
+    EXPECT_TRUE(DeletionPendingAtStart(left));
+    if (c.Written) {
+      EXPECT_NE(LeftoverList().find(WideToAnsi(left, CP_UTF8)), std::string::npos) << LeftoverList();
+    } else {
+      // No list, no temp file of it, not even the folder.
+      if (DirectoryExists(c.Folder)) EXPECT_EQ(NamesIn(c.Folder), std::vector<String>{});
+      EXPECT_FALSE(DirectoryExists(work + L"missing"));
+      // A list there that another program wrote is read, but neither
+      // written anew nor deleted when its file goes.
+      if (DirectoryExists(c.Folder)) WriteFileBytes(LeftoverRecord(), LeftoverLine(left));
+    }
+    if (DirectoryExists(c.Folder)) {
+      const std::string before = LeftoverList();
+      RemoveLeftovers({files});
+      EXPECT_FALSE(FileExists(left));
+      if (c.Written)
+        EXPECT_FALSE(FileExists(LeftoverRecord()));
+      else
+        EXPECT_EQ(LeftoverList(), before);
+      DeleteFileW(LeftoverRecord().c_str());
+    }
+    DeleteFileW(left.c_str());
+    ForgetPendingDeletion(left);
+  }
+  RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
+  RemoveTree(ExcludeTrailingPathDelimiter(inside));
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+}
+
 // A list of leftovers of the test's own, and the folders of an update
 // beside an unrelated one.
 class Leftovers : public ::testing::Test {
@@ -892,8 +1031,11 @@ class Leftovers : public ::testing::Test {
     Comps = Work + L"comps\\";
     Other = Work + L"other\\";
     for (const String& f : {App + L"sub\\", Comps, Other}) ForceDirectories(f);
-    Record = Work + L"WUPDLEFT.TXT";
+    // The list lies in the user's profile, where a program with
+    // administrator rights writes it.
+    Record = ProfileTestFolder(L"leftlist") + L"WUPDLEFT.TXT";
   }
+  void TearDown() override { RemoveTree(ExcludeTrailingPathDelimiter(ExtractFilePath(Record))); }
   // A new file of Bytes under a leftover name in Folder.
   static String NewLeftover(const String& Folder, const std::string& Bytes = "left") {
     String name = NewLeftoverFile(Folder);

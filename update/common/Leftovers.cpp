@@ -7,6 +7,7 @@
 #include "update/common/FileReplace.h"
 #include "update/common/GuardedFiles.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 namespace {
 
@@ -134,8 +135,19 @@ String LineOf(const TLeftover& Entry) {
 }
 
 // Writes Entries as the list, beside it first and then renamed over it; an
-// empty list is no file.
+// empty list is no file. Only where this process may write the list: not
+// at all when it does not write it (WriteLeftoverList); with administrator
+// rights only in a folder that exists and truly lies in the user's profile
+// (TrustedUserFolders), for the local application data folder comes from
+// the user's registry, which any program of the user can point at a
+// folder of all users or of another program. There nothing is written,
+// made or deleted: the files stay with the system's delete at the next
+// start. With the user's rights the folder is made when missing.
 void WriteRecord(const String& Record, const std::vector<TLeftover>& Entries) {
+  if (!gWriteList) return;
+  String folder = ExtractFilePath(Record);
+  const bool admin = HasAdministratorRights();
+  if (admin && TrustedUserFolders({folder}).empty()) return;
   if (Entries.empty()) {
     DeleteFileW(Record.c_str());
     return;
@@ -143,8 +155,7 @@ void WriteRecord(const String& Record, const std::vector<TLeftover>& Entries) {
   String text;
   for (const TLeftover& e : Entries) text += LineOf(e);
   std::string bytes = WideToAnsi(text, CP_UTF8);
-  String folder = ExtractFilePath(Record);
-  if (!DirectoryExists(folder)) ForceDirectories(folder);
+  if (!admin && !DirectoryExists(folder)) ForceDirectories(folder);
   String temp = NewTempFile(folder);
   if (temp.empty()) return;
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -300,7 +311,7 @@ void RemoveListed(const String& Record, const std::function<std::vector<TGuarded
     else
       changed = true;
   }
-  if (changed && gWriteList) WriteRecord(Record, staying);
+  if (changed) WriteRecord(Record, staying);
 }
 }  // namespace
 

@@ -59,7 +59,14 @@ void RemoveLeftovers(const std::function<std::vector<TGuardedFolder>()>& Folders
 void WriteLeftoverList(bool Write);
 
 // Where the files left for later are written down: a list in the user's
-// local application data folder ("" when the system names none).
+// local application data folder ("" when the system names none). With
+// administrator rights (the program on its first start after an update,
+// or run as administrator) the list is written, and its folder made, only
+// where that folder exists and truly lies in the user's profile
+// (TrustedUserFolders): one that the user's registry points elsewhere gets
+// no list, no temp file of it and no delete, and the files stay with the
+// system's delete at the next start. With the user's rights the list goes
+// wherever the folder is, which is made when missing.
 String LeftoverRecord();
 
 // The list's line (UTF-8, with its line end) that writes down the file the

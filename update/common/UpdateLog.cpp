@@ -8,6 +8,7 @@
 #include "base/FormatSettings.h"
 #include "update/common/GuardedFiles.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 String PlaceLogFile(const String& Name, const String& AppFolder, const String& Documents) {
   String s = Name;
@@ -159,6 +160,20 @@ void TUpdaterLog::Place(const String& Name, const String& AppFolder, const TGuar
   // The folder opened must be the one fixed: not one that a link put in
   // its place meanwhile.
   if (!SameName(IncludeTrailingPathDelimiter(FinalPath(h)), FFolder.Final)) FFolderHandle.reset();
+}
+
+void AppendUpdateLogLine(const String& Name, const String& AppFolder, const String& Line) {
+  // A bare name: no separator, no drive, no "{APP}" (any case); an empty
+  // name too, which PlaceLogFile would place as the Documents folder itself.
+  bool bare = Name.find_first_of(L"\\/:") == String::npos && UpperCase(Name).find(L"{APP}") == String::npos;
+  if (!bare || !HasAdministratorRights()) {
+    AppendLogLine(PlaceLogFile(Name, AppFolder), Line);
+    return;
+  }
+  // Fixed anew for every line: the registry may point the folder elsewhere
+  // between two lines.
+  std::vector<TGuardedFolder> documents = TrustedUserFolders({UserFolder(TUserFolder::ufDocuments)});
+  TUpdaterLog(Name, AppFolder, documents.empty() ? TGuardedFolder{} : documents[0], Guarded(AppFolder)).Append(Line);
 }
 
 bool TUpdaterLog::Append(const String& Line) const {

@@ -17,6 +17,19 @@ String PlaceLogFile(const String& Name, const String& AppFolder);
 // Appends Line and CR LF in the ANSI code page, creating the file and its
 // folders when missing. A file that cannot be written loses the line.
 void AppendLogLine(const String& FileName, const String& Line);
+// Appends Line to the update component's log of Name (the process-wide
+// log name), with this process's rights. A name that is no bare name (a
+// path, "{APP}") is placed by PlaceLogFile and written by AppendLogLine.
+// A bare name lies in the user's Documents folder, which the user's
+// registry can point anywhere: with the user's rights it is placed and
+// written so too; with administrator rights (the program on its first
+// start after an update, or run as administrator) it is written as the
+// updater writes its log (TUpdaterLog), in a Documents folder that truly
+// lies in the user's profile (TrustedUserFolders), and without one beside
+// the program (AppFolder) as "WUPDATE.LOG": no folder is made for it and
+// nothing is written outside the profile or through a link. The updater
+// places the same name the same way, so both write one file.
+void AppendUpdateLogLine(const String& Name, const String& AppFolder, const String& Line);
 // The local date and time as "dd/mm/yyyy hh:nn:ss" with the user's
 // separators; with milliseconds ":zzz" follows.
 String LogTimeStamp(bool Milliseconds = false);
