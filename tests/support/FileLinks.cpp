@@ -149,12 +149,12 @@ bool MakeFolderLink(const String& Link, const String& Target) {
 bool RemoveFolderLink(const String& Link) {
   String link = ExcludeTrailingPathDelimiter(Link);
   if (!IsLink(link)) return false;
-  // Wine removes no link of the host itself: the host's rm does (the link,
-  // never what it leads to).
-  if (!RemoveDirectoryW(link.c_str()) && IsLink(link)) {
-    String host = HostPath(link);
-    if (!host.empty()) RunOnHost("rm -f " + HostWord(host));
-  }
+  // Wine removes no link of the host itself, but an empty folder that it
+  // leads to in its place: the host's rm removes the link (never what it
+  // leads to, and no folder). A link of the system's own goes by its name.
+  String host = HostPath(link);
+  if (!host.empty()) RunOnHost("rm -f " + HostWord(host));
+  if (IsLink(link)) RemoveDirectoryW(link.c_str());
   return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Dialogs.h"
 #include "base/FileUtils.h"
+#include "tests/support/FileLinks.h"
 #include "tests/update/UpdateServers.h"
 #include "update/common/FileReplace.h"
 #include "update/common/Leftovers.h"
@@ -264,6 +265,11 @@ String ProfileTestFolder(const String& Name) {
   DWORD n = GetEnvironmentVariableW(L"USERPROFILE", buf, MAX_PATH * 2);
   if (n == 0 || n >= MAX_PATH * 2) return String();
   String folder = IncludeTrailingPathDelimiter(String(buf, n)) + L"vantrel_" + Name;
+  // A link that a test left there (one that ended early) goes as a link,
+  // never through it into the folder it leads to; so does one whose folder
+  // went, which wine does not show.
+  RemoveFolderLink(folder);
+  RemoveBrokenLinks(String(buf, n));
   RemoveTree(folder);
   ForceDirectories(folder);
   return folder + L"\\";
