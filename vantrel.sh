@@ -2,7 +2,9 @@
 # Builds, tests, runs and measures Vantrel on Debian 12.
 #   ./vantrel.sh deps    install the missing packages (and only those)
 #   ./vantrel.sh build   deps, then configure and build (folder build/)
-#   ./vantrel.sh test    build, then every test through ctest, one at a time
+#   ./vantrel.sh test    build, then every test through ctest, one at a time,
+#                        the sweep last (it frees at every event call that
+#                        the tests reached: tools/sweep/sweep.py)
 #   ./vantrel.sh run     build, then Vantrel.exe under wine in the lab network,
 #                        with an update server on the phone side that offers
 #                        a newer version over HTTPS (a certificate authority
@@ -74,9 +76,13 @@ cmd_build() {
 
 cmd_test() {
   cmd_build
-  # Serially: the tests share one wine prefix and one wineserver.
+  # Serially: the tests share one wine prefix and one wineserver. Every
+  # test program records the places of event calls it reached, for the
+  # sweep that runs last (tools/sweep/sweep.py).
   local rc=0
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel 1 || rc=$?
+  rm -f "$BUILD_DIR/event-sites.txt"
+  VANTREL_EVENT_SITES="$BUILD_DIR/event-sites.txt" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel 1 || rc=$?
   return $rc
 }
 

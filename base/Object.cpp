@@ -108,6 +108,19 @@ bool DeferRelease(TObject* Object) {
 
 std::ptrdiff_t Depth() { return gStacks ? static_cast<std::ptrdiff_t>(gStacks->Frames.size()) : 0; }
 
+TFrameView Innermost() {
+  TFrameView view;
+  if (!gStacks || gStacks->Frames.empty()) return view;
+  const TFrame& f = gStacks->Frames.back();
+  view.Exists = true;
+  view.Control = f.Control;
+  view.Handlers = f.Handlers;
+  view.BornDying = f.BornDying;
+  view.Own = f.Own;
+  view.FreeRunning = gFreeDepth > f.FreeDepth;
+  return view;
+}
+
 TFreeing::TFreeing() noexcept { ++gFreeDepth; }
 TFreeing::~TFreeing() { --gFreeDepth; }
 
@@ -122,8 +135,8 @@ TFrame* FrameAt(std::ptrdiff_t Place) {
 }  // namespace
 
 TEventCall::TEventCall(const void* Event, const std::source_location& Site, bool LastAct) noexcept
-    : FFrame(dispatch_frames::Depth() - 1) {
-  event_calls::Check(Event, Site, LastAct);
+    : FFrame(dispatch_frames::Depth() - 1), FEvent(Event), FSite(&Site) {
+  if (event_calls::gHooks) event_calls::gHooks->Called(Event, Site, LastAct);
   if (TFrame* f = FrameAt(FFrame)) ++f->Handlers;
 }
 
@@ -132,6 +145,7 @@ TEventCall::~TEventCall() {
 }
 
 void TEventCall::Returned() {
+  if (event_calls::gHooks) event_calls::gHooks->Returned(FEvent, *FSite);
   if (FFrame < 0) return;
   if (TFrame* f = FrameAt(FFrame)) --f->Handlers;
   FFrame = -1;
@@ -147,10 +161,6 @@ TComponent* OwningComponent(TPersistent* Object) {
   }
   return nullptr;
 }
-
-TPersistent::TPersistent() { event_calls::ObjectMade(this); }
-
-TPersistent::~TPersistent() { event_calls::ObjectGone(this); }
 
 void TPersistent::Assign(TPersistent* Source) {
   if (Source)
@@ -408,220 +418,3 @@ void TComponent::EndLoading() {
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }
-
-// ---------------------------------------------------------------------------
-// The check of event calls (test programs)
-
-namespace {
-
-// The check's own tables live on the process heap, outside operator new:
-// they neither show in the test programs' allocation counts nor call back
-// into their heap check.
-template <class T>
-struct TProcessHeapAllocator {
-  using value_type = T;
-  TProcessHeapAllocator() = default;
-  template <class U>
-  TProcessHeapAllocator(const TProcessHeapAllocator<U>&) noexcept {}
-  T* allocate(std::size_t N) {
-    void* p = HeapAlloc(GetProcessHeap(), 0, N * sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* P, std::size_t) noexcept { HeapFree(GetProcessHeap(), 0, P); }
-  template <class U>
-  bool operator==(const TProcessHeapAllocator<U>&) const noexcept { return true; }
-};
-
-using TPlainString = std::basic_string<char, std::char_traits<char>, TProcessHeapAllocator<char>>;
-template <class K, class V>
-using TPlainMap = std::map<K, V, std::less<K>, TProcessHeapAllocator<std::pair<const K, V>>>;
-
-struct TSeenPlace {
-  TPlainString Function;
-  unsigned Shapes = 0;
-};
-
-struct TFaultPlace {
-  TPlainString Function, Component, Frame;
-};
-
-struct TCheckState {
-  std::size_t (*BlockSize)(const void*) = nullptr;
-  SRWLOCK Lock = SRWLOCK_INIT;
-  TPlainMap<std::uintptr_t, TPersistent*> Objects;
-  TPlainMap<TPlainString, TSeenPlace> Seen;
-  TPlainMap<TPlainString, TFaultPlace> Faults;
-};
-
-std::atomic<TCheckState*> gCheck{nullptr};
-
-class TCheckLock {
- public:
-  explicit TCheckLock(TCheckState* S) : FState(S) { AcquireSRWLockExclusive(&S->Lock); }
-  ~TCheckLock() { ReleaseSRWLockExclusive(&FState->Lock); }
-  TCheckLock(const TCheckLock&) = delete;
-  TCheckLock& operator=(const TCheckLock&) = delete;
-
- private:
-  TCheckState* FState;
-};
-
-// The live component whose memory holds Address, or that owns the
-// persistent object whose memory holds it; nullptr for none.
-TComponent* ComponentHolding(TCheckState* S, const void* Address) {
-  const auto at = reinterpret_cast<std::uintptr_t>(Address);
-  // The nearest object below Address whose block holds it: objects held by
-  // value inside another start no block and are passed over.
-  TPersistent* object = nullptr;
-  auto it = S->Objects.upper_bound(at);
-  for (int tries = 0; !object && tries < 64 && it != S->Objects.begin(); ++tries) {
-    --it;
-    const void* start = dynamic_cast<const void*>(it->second);
-    const std::size_t size = S->BlockSize(start);
-    const auto from = reinterpret_cast<std::uintptr_t>(start);
-    if (size && at >= from && at < from + size) object = it->second;
-    if (size && at >= from + size) break;  // a whole block lies between
-  }
-  return OwningComponent(object);
-}
-
-// Whether freeing Component frees Control with it (Control itself, or a
-// component it is owned or held by, at any depth).
-bool FreedWith(TComponent* Control, TComponent* Component) {
-  TComponent* pending[64];
-  int count = 0;
-  pending[count++] = Control;
-  for (int seen = 0; seen < 4096 && count > 0; ++seen) {
-    TComponent* c = pending[--count];
-    if (c == Component) return true;
-    if (count < 62) {
-      if (TComponent* o = c->Owner()) pending[count++] = o;
-      if (TComponent* p = c->GetParentComponent()) pending[count++] = p;
-    }
-  }
-  return false;
-}
-
-TPlainString Narrow(const String& Text) {
-  TPlainString out;
-  for (wchar_t ch : Text) out += ch < 128 ? static_cast<char>(ch) : '?';
-  return out;
-}
-
-TPlainString PlaceOf(const std::source_location& Site) {
-  const char* file = Site.file_name();
-  // From the project's top folder on, whatever folder it was built in:
-  // the first of them in the path.
-  const char* first = nullptr;
-  for (const char* top : {"/base/", "/net/", "/ui/", "/update/", "/app/", "/tests/", "/bench/", "/tools/"}) {
-    const char* p = std::strstr(file, top);
-    if (p && (!first || p < first)) first = p;
-  }
-  if (first) file = first + 1;
-  char line[16];
-  std::snprintf(line, sizeof line, ":%u", static_cast<unsigned>(Site.line()));
-  return TPlainString(file) + line;
-}
-
-}  // namespace
-
-namespace event_calls {
-
-void StartCheck(std::size_t (*BlockSize)(const void* Start)) {
-  if (gCheck.load()) return;
-  void* room = HeapAlloc(GetProcessHeap(), 0, sizeof(TCheckState));
-  if (!room) throw std::bad_alloc();
-  auto* state = new (room) TCheckState;
-  state->BlockSize = BlockSize;
-  gCheck.store(state);
-}
-
-bool Checking() { return gCheck.load() != nullptr; }
-
-void ObjectMade(TPersistent* Object) noexcept {
-  TCheckState* s = gCheck.load();
-  if (!s) return;
-  TCheckLock lock(s);
-  try {
-    s->Objects[reinterpret_cast<std::uintptr_t>(Object)] = Object;
-  } catch (...) {
-  }
-}
-
-void ObjectGone(TPersistent* Object) noexcept {
-  TCheckState* s = gCheck.load();
-  if (!s) return;
-  TCheckLock lock(s);
-  s->Objects.erase(reinterpret_cast<std::uintptr_t>(Object));
-}
-
-void Check(const void* Event, const std::source_location& Site, bool LastAct) noexcept {
-  TCheckState* s = gCheck.load();
-  if (!s) return;
-  try {
-    TCheckLock lock(s);
-    TComponent* owner = ComponentHolding(s, Event);
-    if (!owner) return;  // not a component's event
-    TShape shape = TShape::LastAct;
-    TPlainString frame;
-    if (!LastAct) {
-      // The events of a component being freed run in its teardown.
-      if (owner->IsDestroying()) return;
-      const TFrame* f = gStacks && !gStacks->Frames.empty() ? &gStacks->Frames.back() : nullptr;
-      if (!f)
-        frame = "no frame";
-      else if (!f->Control)
-        frame = "a boundary frame";
-      else {
-        frame = "a frame of " + Narrow(f->Control->ClassName());
-        if (f->Handlers > 0) frame += " with a handler running on it";
-        if (f->BornDying || f->Control->IsDestroying()) frame += " that is being freed";
-        if (gFreeDepth > f->FreeDepth) frame += " while a Free runs";
-      }
-      const bool covered = f && f->Control && f->Handlers == 0 && !f->BornDying && !f->Control->IsDestroying() &&
-                           gFreeDepth <= f->FreeDepth && FreedWith(f->Control, owner);
-      shape = covered ? (f->Own ? TShape::OwnFrame : TShape::InFrame) : TShape::Uncovered;
-    }
-    TPlainString place = PlaceOf(Site);
-    TSeenPlace& seen = s->Seen[place];
-    if (seen.Function.empty()) seen.Function = Site.function_name();
-    seen.Shapes |= 1u << static_cast<unsigned>(shape);
-    if (shape == TShape::Uncovered) {
-      TFaultPlace& fault = s->Faults[place];
-      fault.Function = Site.function_name();
-      fault.Component = Narrow(owner->ClassName());
-      fault.Frame = frame;
-    }
-  } catch (...) {
-  }
-}
-
-std::vector<TFault> TakeFaults() {
-  std::vector<TFault> out;
-  TCheckState* s = gCheck.load();
-  if (!s) return out;
-  TPlainMap<TPlainString, TFaultPlace> faults;
-  {
-    TCheckLock lock(s);
-    faults.swap(s->Faults);
-  }
-  for (auto& [place, f] : faults)
-    out.push_back(TFault{std::string(place.begin(), place.end()), std::string(f.Function.begin(), f.Function.end()),
-                         std::string(f.Component.begin(), f.Component.end()),
-                         std::string(f.Frame.begin(), f.Frame.end())});
-  return out;
-}
-
-std::vector<TSeen> SeenSites() {
-  std::vector<TSeen> out;
-  TCheckState* s = gCheck.load();
-  if (!s) return out;
-  TCheckLock lock(s);
-  for (auto& [place, seen] : s->Seen)
-    out.push_back(TSeen{std::string(place.begin(), place.end()),
-                        std::string(seen.Function.begin(), seen.Function.end()), seen.Shapes});
-  return out;
-}
-
-}  // namespace event_calls

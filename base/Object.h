@@ -20,10 +20,14 @@
 
 class TObject {
  public:
-  TObject() = default;
+  TObject() noexcept {
+    if (event_calls::gHooks) event_calls::gHooks->ObjectMade(this);
+  }
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
+  virtual ~TObject() {
+    if (event_calls::gHooks) event_calls::gHooks->ObjectGone(this);
+  }
 
   static const wchar_t* StaticClassName() { return L"TObject"; }
   virtual String ClassName() const { return StaticClassName(); }
@@ -132,8 +136,6 @@ inline bool Supports(TObject* o, I*& out) {
 class TPersistent : public TObject {
   VANTREL_CLASS(TPersistent)
  public:
-  TPersistent();
-  ~TPersistent() override;
   // Copies Source into this object: the default asks Source to AssignTo it,
   // which raises EConvertError when nobody knows how.
   virtual void Assign(TPersistent* Source);
@@ -366,6 +368,17 @@ bool Names(const TObject* Object);
 bool DeferRelease(TObject* Object);
 // The frames on this thread's stack (tests).
 std::ptrdiff_t Depth();
+// What the innermost frame of this thread is (the test programs' check of
+// event calls): Exists is false when none runs.
+struct TFrameView {
+  bool Exists = false;
+  TComponent* Control = nullptr;  // nullptr: a boundary
+  int Handlers = 0;               // event handlers running on it
+  bool BornDying = false;         // its control was being freed already
+  bool Own = false;               // a method of the control's own
+  bool FreeRunning = false;       // a Free begun after the frame runs
+};
+TFrameView Innermost();
 
 // Counts the Free calls running on this thread.
 class TFreeing {
@@ -508,43 +521,3 @@ class TDispatchBoundary {
   std::ptrdiff_t FPlace;
 };
 
-// The test programs' check of event calls. While it runs, every call of an
-// event that lies in a component (a member of it, or of a part it holds by
-// value), or in a persistent object that a component owns (its lists, its
-// items: GetOwner leads to it), is looked at: unless the call is marked as its method's last act
-// (TEvent::AsLastAct), the innermost dispatch frame must be one that the
-// resume after the call ends when the handler frees the component (a frame
-// of the component, or of one freed with it, on which no handler runs).
-// A call that breaks this is kept as a fault. The components are found by
-// their memory: BlockSize tells the size of the heap block that starts at
-// an address (0 when none does).
-namespace event_calls {
-
-struct TFault {
-  std::string Site;       // file:line of the call
-  std::string Function;   // the calling function
-  std::string Component;  // the class of the component whose event it is
-  std::string Frame;      // what the innermost frame was
-};
-
-// How a call was covered, per place (tests and the list of event calls).
-enum class TShape { InFrame, OwnFrame, LastAct, Uncovered };
-
-void StartCheck(std::size_t (*BlockSize)(const void* Start));
-bool Checking();
-// The faults found since the last call, each place once.
-std::vector<TFault> TakeFaults();
-// Every place seen so far with the shapes its calls took.
-struct TSeen {
-  std::string Site;
-  std::string Function;
-  unsigned Shapes;  // bit (1 << TShape)
-};
-std::vector<TSeen> SeenSites();
-
-// For TPersistent and TEventCall.
-void ObjectMade(TPersistent* Object) noexcept;
-void ObjectGone(TPersistent* Object) noexcept;
-void Check(const void* Event, const std::source_location& Site, bool LastAct) noexcept;
-
-}  // namespace event_calls

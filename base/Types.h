@@ -169,14 +169,34 @@ class TObject;
 #define VANTREL_EVENT_LAST_ACT_SITE
 #endif
 
+// What the test programs hook into the object model: their check of event
+// calls, and the sweep that frees at one event call (tests/support). The
+// program runs without them; each place tests one pointer.
+namespace event_calls {
+struct THooks {
+  // An object began (its TObject part is made) or ends (its memory goes).
+  void (*ObjectMade)(TObject* Object) noexcept;
+  void (*ObjectGone)(TObject* Object) noexcept;
+  // An event's handler is about to run.
+  void (*Called)(const void* Event, const std::source_location& Site, bool LastAct) noexcept;
+  // The handler returned, still counted as running: what its last
+  // statement might do, before the dispatch resumes.
+  void (*Returned)(const void* Event, const std::source_location& Site);
+};
+inline constinit const THooks* gHooks = nullptr;
+// Installs Hooks, or takes them off with nullptr (before the objects and
+// threads that they watch begin).
+inline void SetHooks(const THooks* Hooks) noexcept { gHooks = Hooks; }
+}  // namespace event_calls
+
 // Counts an event's handler as running on the innermost dispatch frame
 // (base/Object.h) while the handler runs: code of a control freed meanwhile
 // is not resumed under a running handler. When the handler returns, the
 // dispatch resumes, which ends the frame of a control that the handler
 // freed (EControlFreed). A handler that raises is simply counted down.
 // Event is the event's own address and Site the place of its call, for the
-// test programs' check of event calls (event_calls, base/Object.h); LastAct
-// marks a call that is its method's last act.
+// test programs' hooks (event_calls above); LastAct marks a call that is
+// its method's last act.
 class TEventCall {
  public:
   TEventCall(const void* Event, const std::source_location& Site, bool LastAct) noexcept;
@@ -188,6 +208,8 @@ class TEventCall {
 
  private:
   std::ptrdiff_t FFrame;
+  const void* FEvent;
+  const std::source_location* FSite;
 };
 
 template <class Signature>

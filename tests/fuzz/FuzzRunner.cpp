@@ -29,6 +29,8 @@
 #include "base/SysUtils.h"
 #include "base/Units.h"
 #include "tests/fuzz/Fuzz.h"
+#include "tests/support/EventCallCore.h"
+#include "tests/support/HeapCheck.h"
 #include "tests/support/TestUnits.h"
 
 namespace {
@@ -201,6 +203,19 @@ bool OpenRecord() {
   return true;
 }
 
+// What the heap check (its faults since Before) and the check of event
+// calls found while an input ran; empty for nothing.
+std::string ChecksFound(int Before) {
+  std::string why;
+  if (HeapFaults() != Before) why = "the heap check found a fault: " + LastHeapFault();
+  for (const event_check::TFault& f : event_check::TakeFaults()) {
+    if (!why.empty()) why += "; ";
+    why += "an event of " + f.Component + " was called at " + f.Site + " (" + f.Function + ") on " + f.Frame +
+           ", where a handler that frees it leaves the method going on with it";
+  }
+  return why;
+}
+
 // Runs one input; false when it failed (and is kept).
 bool RunInput(const std::string& Input) {
   gRecord->Size = static_cast<uint32_t>(Input.size());
@@ -208,6 +223,7 @@ bool RunInput(const std::string& Input) {
   for (int attempt = 0;; ++attempt) {
     gFailedNow = false;
     std::string why;
+    const int heapFaults = HeapFaults();
     gStartedAt = GetTickCount64();
     gRecord->Running = 1;
     try {
@@ -224,6 +240,7 @@ bool RunInput(const std::string& Input) {
     gRecord->Running = 0;
     gStartedAt = 0;
     if (gFailedNow) why = gFailedWhy;
+    if (why.empty()) why = ChecksFound(heapFaults);
     const wchar_t* kind = L"fail";
     if (why.empty() && took > gOptions.SlowMs) {
       // Once more before calling it slow: a busy machine can stall any run.
@@ -470,6 +487,12 @@ int Run() {
     }
   }
 
+  // Freed blocks written to are found when they leave the held-back
+  // queue, or here.
+  if (!failed && CheckHeapNow() > 0) {
+    Note("%s: FAILED at the end: the heap check found a fault: %s\n", LastHeapFault());
+    failed = true;
+  }
   for (auto& done : gAtEnd) {
     gFailedNow = false;
     try {
@@ -507,6 +530,9 @@ int main() {
   std::printf("test main: started\n");
   std::fflush(stdout);
   if (!ParseOptions()) return 2;
+  // The checks of the test programs: every block is checked by the heap
+  // check (its operator new), every event call by the check of event calls.
+  event_check::Start(&HeapBlockSize);
   // A unit that fails to start says why on the console; no message box
   // waits for a click that never comes.
   SetMessageBoxHook([](const String& Text, const String& Caption, UINT) {

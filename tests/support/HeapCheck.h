@@ -11,8 +11,14 @@
 #include <cstddef>
 #include <string>
 
-// Adds the per-test check to GoogleTest's listeners (after InitGoogleTest).
+// Adds the per-test check to GoogleTest's listeners (after InitGoogleTest):
+// a test in which a fault is found fails, and so does the program when one
+// is found outside its tests (a suite's set-up or tear-down, the units'
+// start and end: FaultsOutsideTests).
 void InstallHeapCheck();
+// The faults found since the last call outside any test; the first call
+// counts from the program's start.
+int HeapFaultsOutsideTests();
 
 // Faults found so far in this process, and the text of the last one.
 int HeapFaults();
@@ -25,6 +31,15 @@ std::size_t HeapBlockSize(const void* Start);
 // Tells the check that the running test makes N faults on purpose (the
 // check's own tests): they do not fail it.
 void ExpectHeapFaults(int N);
+int HeapFaultsExpected();
+
+// The sweep's way of keeping blocks (HeapCheckCore.cpp): true when every
+// block lies on pages of its own (VANTREL_SWEEP set). HeapArmGuard makes
+// every block freed from then on fault at its next touch, never reused;
+// HeapGone tells whether Address lies in such a block.
+bool HeapPaged();
+void HeapArmGuard();
+bool HeapGone(const void* Address);
 
 // Checks every block held back since it was freed (a write after the free),
 // and validates the process heaps. Returns the faults found by this call.

@@ -28,5 +28,6 @@ int main(int argc, char** argv) {
   if (!started) return 3;
   int result = RUN_ALL_TESTS();
   FinalizeUnits();
+  if (ReportFaultsAfterTests() > 0 && result == 0) result = 1;
   return result;
 }

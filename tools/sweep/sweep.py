@@ -1,0 +1,522 @@
+#!/usr/bin/env python3
+"""The sweep: frees at every event call that the tests reach, and fails when
+the library touches what was freed.
+
+    sweep.py --sites FILE [--build DIR] [--jobs N] [--only REGEX]
+             [--kinds component,parent,form] [--timeout S] [--log FILE]
+    sweep.py --self-test [--build DIR]
+
+FILE is what the test programs wrote with VANTREL_EVENT_SITES set: every
+place of an event call, with, for each kind of free (the object whose event
+it is, its parent, its form or top owner), the quickest test that reached
+the place with that kind applying (tests/support/EventCallCore.h).
+
+For every place and kind the test runs once, alone, with VANTREL_SWEEP set
+(tests/support/Sweep.h): right after the handler returns at the place's
+first call where the kind applies, the object of that kind is freed; every
+block lies on pages of its own, and from the free on a freed block faults
+when it is touched. The run ends at the first fault and its report gives
+the stack at the fault and at the free. The fault is the library's when
+the innermost frame of the fault that was already running at the free is
+the product's code (the call that ran the handler is still under way), or
+when it happens on another thread; it is the test's when that frame is the
+test's own code (the library had returned to it). A run fails the sweep
+when the library touches freed memory, when it hangs (runs past the time
+limit), or when the heap check reports a fault; a test whose assertions
+fail after the free is no fault of the library's.
+
+Runs go several at a time (--jobs, default: the machine's cores, at most
+4), each in a wine of its own (prefix copied from the tests' prefix, its own
+Xvfb and wineserver); runs of lab tests go one at a time through the lab.
+
+--self-test runs the sweep's own test program (test_sweep_self.exe) at its
+places and checks the verdicts: a method that goes on with its component
+after the handler, and a worker that touches it, are the library's; a test
+that touches the freed object after the library returned is the test's.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+KINDS = ["component", "parent", "form"]
+# The sweep's own test program counts its stand-in for the library as the
+# product's code.
+PRODUCT = ("base/", "net/", "ui/", "update/", "app/", "tests/sweep/SweptLibrary")
+TESTS = ("tests/", "googletest/")
+
+
+def winpath(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def unixpath(path):
+    if re.match(r"^[A-Za-z]:\\", path) and path[0] in "Zz":
+        return path[2:].replace("\\", "/")
+    return path
+
+
+# ---------------------------------------------------------------------------
+# The places and the tests that reach them
+
+
+class Place:
+    def __init__(self, site, shapes, function):
+        self.site = site
+        self.shapes = shapes
+        self.function = function
+        # (way, kind) -> (rank, program, test): the quickest test for each
+        # way the place was reached and each kind of free
+        self.best = {}
+
+
+def read_sites(path, programs):
+    """Places from the file; for each way and kind the quickest test, tests
+    of programs that run without the lab first."""
+    places = {}
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for row in f:
+            parts = row.rstrip("\n").split("\t")
+            if len(parts) < 3:
+                continue
+            site, shapes, function = parts[0], int(parts[1]), parts[2]
+            place = places.setdefault(site, Place(site, 0, function))
+            place.shapes |= shapes
+            if len(parts) < 5 + 2 * len(KINDS) or parts[4] == "-":
+                continue
+            program, way = unixpath(parts[3]), parts[4]
+            info = programs.get(os.path.realpath(program))
+            if info is None:
+                continue
+            for k, kind in enumerate(KINDS):
+                test, ms = parts[5 + 2 * k], int(parts[6 + 2 * k])
+                if test == "-":
+                    continue
+                rank = (1 if info["lab"] else 0, ms)
+                old = place.best.get((way, kind))
+                if old is None or rank < old[0]:
+                    place.best[(way, kind)] = (rank, program, test)
+    return places
+
+
+def ctest_programs(build):
+    """Each test program of ctest: whether it runs in the lab, and how."""
+    done = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
+                          check=True)
+    programs = {}
+    for test in json.loads(done.stdout).get("tests", []):
+        command = test.get("command") or []
+        if len(command) < 2:
+            continue
+        if command[0].endswith("tools/wine/test.sh"):
+            exe, rest, lab = command[1], command[2:], None
+        elif command[0].endswith("tools/lab/lab.sh") and "--" in command:
+            at = command.index("--")
+            exe, rest = command[at + 1], command[at + 2:]
+            lab = [a for a in command[2:at] if a != "--test"]
+        else:
+            continue
+        if not exe.endswith(".exe") or os.path.basename(exe).startswith("fuzz_"):
+            continue
+        key = os.path.realpath(exe)
+        if key in programs and programs[key]["lab"] is None:
+            continue
+        programs[key] = {"exe": exe, "args": [a for a in rest if not a.startswith("--gtest")], "lab": lab}
+    return programs
+
+
+# ---------------------------------------------------------------------------
+# Wines of their own
+
+
+class Slot:
+    """A wine of its own: prefix, Xvfb, wineserver."""
+
+    def __init__(self, build, index):
+        self.home = os.path.join(build, "sweep", f"wine{index}")
+        self.build = build
+        self.index = index
+
+    def env(self):
+        return dict(os.environ, VANTREL_BUILD_DIR=self.build, VANTREL_WINE_HOME=self.home)
+
+    def up(self):
+        source = os.path.join(self.build, "wine", "prefix")
+        prefix = os.path.join(self.home, "prefix")
+        if not os.path.isdir(prefix):
+            os.makedirs(self.home, exist_ok=True)
+            if os.path.isdir(source):
+                subprocess.run(["cp", "-a", source, prefix], check=True)
+        subprocess.run([os.path.join(ROOT, "tools/wine/env.sh"), "setup"], env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def down(self):
+        subprocess.run([os.path.join(ROOT, "tools/wine/env.sh"), "teardown"], env=self.env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# ---------------------------------------------------------------------------
+# One run
+
+
+class Run:
+    def __init__(self, site, kind, program, test, way=""):
+        self.site, self.kind, self.program, self.test, self.way = site, kind, program, test, way
+        self.verdict = None  # "library", "hang", "heap", "test", "clean", "not fired", "no start"
+        self.detail = ""
+        self.report = []
+        self.output = ""
+        self.seconds = 0.0
+
+
+def run_once(run, info, slot, build, timeout, lab_lock, out_dir):
+    name = re.sub(r"[^A-Za-z0-9_.-]", "_", f"{run.site}-{run.kind}-{run.test}-{abs(hash(run.way)) % 10**8}")
+    report = os.path.join(out_dir, name + ".report")
+    if os.path.exists(report):
+        os.remove(report)
+    env = slot.env()
+    env.update(VANTREL_SWEEP=run.site, VANTREL_SWEEP_KIND=run.kind, VANTREL_SWEEP_REPORT=winpath(report),
+               VANTREL_SWEEP_PATH=run.way)
+    env.pop("VANTREL_EVENT_SITES", None)
+    args = [info["exe"], "--gtest_filter=" + run.test, "--gtest_color=no"] + info["args"]
+    if info["lab"] is not None:
+        env.pop("VANTREL_WINE_HOME", None)
+        command = [os.path.join(ROOT, "tools/lab/lab.sh"), "run"] + info["lab"] + ["--"] + args
+    else:
+        command = [os.path.join(ROOT, "tools/wine/run.sh")] + args
+    start = time.monotonic()
+    lock = lab_lock if info["lab"] is not None else None
+    if lock:
+        lock.acquire()
+    try:
+        for attempt in range(2):
+            proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+            try:
+                output, _ = proc.communicate(timeout=timeout)
+                hung = False
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, 9)
+                output, _ = proc.communicate()
+                hung = True
+            run.output = output.decode("utf-8", "replace")
+            if hung or "test main: started" in run.output:
+                break
+            time.sleep(1)
+    finally:
+        if lock:
+            lock.release()
+    run.seconds = time.monotonic() - start
+    if os.path.exists(report):
+        with open(report, encoding="utf-8", errors="replace") as f:
+            run.report = f.read().splitlines()
+    if "test main: started" not in run.output and not hung:
+        run.verdict, run.detail = "no start", run.output[-2000:]
+    elif any(line.startswith("fault\t") for line in run.report):
+        run.verdict = "fault"  # decided with the frames
+    elif hung:
+        run.verdict, run.detail = "hang", f"ran past {timeout} s"
+    elif "the heap check found" in run.output:
+        run.verdict = "heap"
+        run.detail = "\n".join(l for l in run.output.splitlines() if "the heap check found" in l)[:2000]
+    elif not any(line.startswith("fired\t") for line in run.report):
+        run.verdict = "not fired"
+        run.detail = "; ".join(sorted({l.split("\t", 1)[1] for l in run.report if l.startswith("note\t")}))
+    else:
+        run.verdict = "clean"
+    return run
+
+
+# ---------------------------------------------------------------------------
+# Whose fault
+
+
+class Symbols:
+    """Names and source files of the code addresses of one program."""
+
+    def __init__(self, exe):
+        self.exe = exe
+        self.base = self.image_base(exe)
+        self.cache = {}
+        tools = ["x86_64-w64-mingw32-addr2line", "addr2line"]
+        self.addr2line = next((t for t in tools if shutil.which(t)), None)
+
+    @staticmethod
+    def image_base(exe):
+        for tool in ("x86_64-w64-mingw32-objdump", "objdump"):
+            if shutil.which(tool):
+                done = subprocess.run([tool, "-p", exe], capture_output=True, text=True)
+                m = re.search(r"^ImageBase\s+([0-9a-fA-F]+)", done.stdout, re.M)
+                if m:
+                    return int(m.group(1), 16)
+        return 0x140000000
+
+    def lookup(self, rvas):
+        wanted = [r for r in set(rvas) if r not in self.cache]
+        if wanted and self.addr2line:
+            done = subprocess.run([self.addr2line, "-f", "-C", "-e", self.exe] + [hex(self.base + r) for r in wanted],
+                                  capture_output=True, text=True)
+            lines = done.stdout.splitlines()
+            for i, r in enumerate(wanted):
+                function = lines[2 * i] if 2 * i < len(lines) else "??"
+                where = lines[2 * i + 1] if 2 * i + 1 < len(lines) else "??:0"
+                self.cache[r] = (function, where)
+        for r in wanted:
+            self.cache.setdefault(r, ("??", "??:0"))
+        return {r: self.cache[r] for r in rvas}
+
+
+def source_of(where):
+    """The source's path from the project's top folder on: the first of
+    the top folders in the path."""
+    path = where.rsplit(":", 1)[0].replace("\\", "/")
+    first = None
+    for top in ("base/", "net/", "ui/", "update/", "app/", "tests/", "bench/", "tools/"):
+        at = 0 if path.startswith(top) else path.find("/" + top)
+        if at < 0:
+            continue
+        at = at if at == 0 and path.startswith(top) else at + 1
+        if first is None or at < first:
+            first = at
+    if first is not None:
+        return path[first:]
+    if "googletest" in path:
+        return "googletest/" + os.path.basename(path)
+    return ""
+
+
+def side_of(source):
+    if source.startswith(PRODUCT):
+        return "product"
+    if source.startswith(TESTS):
+        return "test"
+    return "neutral"
+
+
+def parse_frames(lines, tag):
+    frames = []
+    for line in lines:
+        parts = line.split("\t")
+        if parts[0] == tag and len(parts) >= 5:
+            frames.append((parts[1], int(parts[2], 16), int(parts[3], 16), int(parts[4], 16)))
+    return frames
+
+
+def judge(run, symbols):
+    """Decides a run that ended at a fault: library or test."""
+    lines = run.report
+    fault_at = next(i for i, l in enumerate(lines) if l.startswith("fault\t"))
+    head = lines[fault_at].split("\t")
+    what, thread, address, when = head[1], head[2], head[3], head[4] if len(head) > 4 else "after"
+    trigger = parse_frames(lines[:fault_at], "trigger")
+    fault = parse_frames(lines[fault_at:], "frame")
+    rvas = [f[1] for f in trigger + fault if f[0] == "main"] + [f[2] for f in trigger + fault if f[0] == "main" and f[2]]
+    names = symbols.lookup(rvas)
+
+    def side(frame):
+        module, pc, function, _ = frame
+        if module != "main" or not function:
+            return "neutral"
+        return side_of(source_of(names[function][1]))
+
+    def show(frames, limit=14):
+        out = []
+        for module, pc, function, sp in frames[:limit]:
+            if module == "main":
+                name, where = names[pc]
+                out.append(f"      {name}  {source_of(where) or where}")
+            else:
+                out.append(f"      {module}+{pc:x}")
+        return "\n".join(out)
+
+    shared = {(m, fn, sp) for m, pc, fn, sp in trigger if fn}
+    decided = None
+    deciding = None
+    if when == "before":
+        # A block freed before the sweep's free (large blocks go at once):
+        # whoever's code touched it.
+        for frame in fault:
+            if side(frame) != "neutral":
+                decided, deciding = ("library" if side(frame) == "product" else "test"), frame
+                break
+    elif thread == "other":
+        decided = "library"
+    else:
+        for frame in fault:
+            module, pc, function, sp = frame
+            if (module, function, sp) in shared and side(frame) != "neutral":
+                decided, deciding = ("library" if side(frame) == "product" else "test"), frame
+                break
+    if decided is None:
+        decided = "test"
+    who = ""
+    if deciding is not None:
+        name, where = names[deciding[2]] if deciding[0] == "main" else ("?", "?")
+        who = f"decided by the frame of {name} ({source_of(where) or where})"
+    run.verdict = decided
+    run.detail = (f"{what} at {address} on the {'worker' if thread == 'other' else 'main'} thread, {when} the free; "
+                  f"{who}\n    at the fault:\n{show(fault)}\n    at the free:\n{show(trigger)}")
+
+
+# ---------------------------------------------------------------------------
+
+
+def sweep(runs, programs, build, jobs, timeout, log):
+    out_dir = os.path.join(build, "sweep", "reports")
+    os.makedirs(out_dir, exist_ok=True)
+    slots = [Slot(build, i) for i in range(jobs)]
+    free = list(slots)
+    free_lock = threading.Lock()
+    lab_lock = threading.Lock()
+    symbols = {}
+    done_count = [0]
+    started = time.monotonic()
+
+    def work(run):
+        with free_lock:
+            slot = free.pop()
+        try:
+            info = programs[os.path.realpath(run.program)]
+            run_once(run, info, slot, build, timeout, lab_lock, out_dir)
+            if run.verdict == "fault":
+                with free_lock:
+                    sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
+                judge(run, sym)
+        finally:
+            with free_lock:
+                free.append(slot)
+                done_count[0] += 1
+                n = done_count[0]
+            if log:
+                print(f"sweep: [{n}/{len(runs)}] {run.site} {run.kind}: {run.verdict} ({run.seconds:.1f} s, "
+                      f"{run.test})", file=log, flush=True)
+        return run
+
+    for slot in slots:
+        slot.up()
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            results = list(pool.map(work, runs))
+    finally:
+        for slot in slots:
+            slot.down()
+    print(f"sweep: {len(runs)} runs in {time.monotonic() - started:.0f} s with {jobs} at a time", flush=True)
+    return results
+
+
+def summarize(results):
+    failed = [r for r in results if r.verdict in ("library", "hang", "heap", "no start")]
+    by = {}
+    for r in results:
+        by.setdefault(r.kind, {}).setdefault(r.verdict, 0)
+        by[r.kind][r.verdict] += 1
+    for kind in KINDS:
+        if kind in by:
+            print(f"sweep: {kind}: " + ", ".join(f"{v} {n}" for v, n in sorted(by[kind].items())))
+    for r in sorted(failed, key=lambda r: (r.site, r.kind)):
+        print(f"\nsweep: FAULT at {r.site} ({r.kind}), test {r.test}: {r.verdict}\n    {r.detail}")
+    return failed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sites")
+    parser.add_argument("--build", default=os.environ.get("VANTREL_BUILD_DIR", os.path.join(ROOT, "build")))
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 2))
+    parser.add_argument("--only", help="only the places that match this regular expression")
+    parser.add_argument("--kinds", default=",".join(KINDS))
+    parser.add_argument("--timeout", type=float, default=0, help="seconds a run may take (default: from the test)")
+    parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--list", action="store_true", help="only list the runs")
+    parser.add_argument("--ways", type=int, default=3,
+                        help="at most this many ways a place was reached (by their first frame) for each kind; 0: all")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    programs = ctest_programs(build)
+    if args.self_test:
+        return self_test(build, programs)
+    if not args.sites or not os.path.exists(args.sites):
+        print(f"sweep: no record of the places ({args.sites}); the test programs write it with "
+              "VANTREL_EVENT_SITES set (./vantrel.sh test does)", file=sys.stderr)
+        return 2
+    places = read_sites(args.sites, programs)
+    kinds = [k for k in args.kinds.split(",") if k]
+    runs = []
+    for site in sorted(places):
+        if args.only and not re.search(args.only, site):
+            continue
+        if site.startswith("tests/"):
+            continue
+        # For each kind, the ways grouped by the first frame (the method's
+        # caller): the quickest test of each group, the quickest groups
+        # first, at most --ways of them.
+        for kind in kinds:
+            groups = {}
+            for (way, k), best in places[site].best.items():
+                if k != kind:
+                    continue
+                caller = way.split(".")[0]
+                if caller not in groups or best[0] < groups[caller][0]:
+                    groups[caller] = (best[0], best[1], best[2], way)
+            chosen = sorted(groups.values())[: args.ways] if args.ways > 0 else sorted(groups.values())
+            for rank, program, test, way in chosen:
+                runs.append(Run(site, kind, program, test, way))
+    reached = {r.site for r in runs}
+    product = [p for p in places if not p.startswith("tests/")]
+    print(f"sweep: {len(product)} places seen, {len(reached)} reached in a test with a kind of free that applies; "
+          f"{len(runs)} runs", flush=True)
+    if args.list:
+        for r in runs:
+            print(f"{r.site}\t{r.kind}\t{r.test}\t{r.program}\t{r.way}")
+        return 0
+    results = sweep(runs, programs, build, args.jobs, args.timeout or 120, sys.stdout)
+    return 1 if summarize(results) else 0
+
+
+def self_test(build, programs):
+    """The sweep's own cases, each with the verdict it must give."""
+    exe = os.path.join(build, "tests", "test_sweep_self.exe")
+    key = os.path.realpath(exe)
+    if key not in programs:
+        print("sweep: test_sweep_self is not a test program of this build", file=sys.stderr)
+        return 2
+    site_file = os.path.join(build, "sweep", "self-sites.txt")
+    os.makedirs(os.path.dirname(site_file), exist_ok=True)
+    # The places of the cases, from the program itself.
+    cases = [
+        # (test, place marker, kind, verdict)
+        ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "component", "library"),
+        ("SweepSelf.AMethodThatEndsAtItsHandler", "EndsThere", "component", "clean"),
+        ("SweepSelf.ATestThatTouchesTheFreedObjectAfterTheCall", "EndsThere", "component", "test"),
+        ("SweepSelf.AWorkerThatTouchesTheFreedObject", "Worker", "component", "library"),
+        ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "parent", "library"),
+        ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "form", "library"),
+    ]
+    source = os.path.join(ROOT, "tests", "sweep", "SweptLibrary.cpp")
+    marks = {}
+    with open(source, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            m = re.search(r"// sweep place: (\w+)", line)
+            if m:
+                marks[m.group(1)] = f"tests/sweep/SweptLibrary.cpp:{n}"
+    runs = [Run(marks[mark], kind, exe, test) for test, mark, kind, _ in cases]
+    results = sweep(runs, programs, build, min(3, len(runs)), 120, sys.stdout)
+    bad = 0
+    for (test, mark, kind, want), r in zip(cases, results):
+        ok = r.verdict == want
+        bad += not ok
+        print(f"sweep self-test: {test} ({kind}): {r.verdict}, {'as it must' if ok else 'but must be ' + want}")
+        if not ok:
+            print("    " + (r.detail or r.output[-3000:]))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
