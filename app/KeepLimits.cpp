@@ -37,40 +37,54 @@ std::vector<int> RowsToDrop(const TKeptRows& Rows, TKeepLimit Limit, int Keep) {
   return drop;
 }
 
+// The list's notices may free it (a handler of its owner's): the tally is
+// kept only while the list lives.
+
 int TTextTallyList::AddObject(const String& S, TObject* AObject) {
+  TLifeWatch life(LifeMarks());
   int i = TStringList::AddObject(S, AObject);
-  FTextBytes += ::TextBytes(S);
+  if (!life.Gone() && i >= 0) FTextBytes += ::TextBytes(S);
   return i;
 }
 
 void TTextTallyList::InsertObject(int Index, const String& S, TObject* AObject) {
+  TLifeWatch life(LifeMarks());
+  const int before = Count();
   TStringList::InsertObject(Index, S, AObject);
-  FTextBytes += ::TextBytes(S);
+  if (!life.Gone() && Count() > before) FTextBytes += ::TextBytes(S);
 }
 
 void TTextTallyList::Delete(int Index) {
   size_t gone = ::TextBytes(Get(Index));
+  TLifeWatch life(LifeMarks());
+  const int before = Count();
   TStringList::Delete(Index);
-  FTextBytes -= gone;
+  if (!life.Gone() && Count() < before) FTextBytes -= gone;
 }
 
 void TTextTallyList::Clear() {
+  TLifeWatch life(LifeMarks());
   TStringList::Clear();
-  FTextBytes = 0;
+  if (!life.Gone()) FTextBytes = 0;
 }
 
 void TTextTallyList::Put(int Index, const String& S) {
   size_t gone = ::TextBytes(Get(Index));
+  TLifeWatch life(LifeMarks());
   TStringList::Put(Index, S);
-  FTextBytes = FTextBytes - gone + ::TextBytes(S);
+  if (!life.Gone()) FTextBytes = FTextBytes - gone + ::TextBytes(S);
 }
 
 size_t TakeContacts(TTextTallyList* Names, TTextTallyList* Numbers, const std::vector<TPhoneContact>& New,
                     TKeepLimit Limit) {
   size_t take = ContactsToTake(Names->Count(), Names->TextBytes() + Numbers->TextBytes(), New, Limit);
+  // The lists' notices may free them: the taking ends there.
+  TLifeWatch names(Names->LifeMarks()), numbers(Numbers->LifeMarks());
   for (size_t i = 0; i < take; ++i) {
     Names->Add(New[i].Name);
+    if (names.Gone() || numbers.Gone()) break;
     Numbers->Add(New[i].Number);
+    if (names.Gone() || numbers.Gone()) break;
   }
   return New.size() - take;
 }

@@ -103,113 +103,124 @@ int TContainedAction::Index() const { return FActionList ? FActionList->IndexOfA
 // ---------------------------------------------------------------------------
 // TCustomAction
 
-namespace {
-// Pushes a value to every client link that follows the property.
-template <class IsLinked, class Set>
-void Push(const std::vector<TBasicActionLink*>& Clients, IsLinked isLinked, Set set) {
-  std::vector<TBasicActionLink*> copy = Clients;
-  for (TBasicActionLink* l : copy)
-    if (auto* al = dynamic_cast<TActionLink*>(l))
-      if ((al->*isLinked)()) set(al);
+// A property's change: pushed to every client link that follows the
+// property, then stored and told. The clients' setters run handlers that
+// may free the action (its form closing) or a client: the change runs as
+// a frame of the action, each link is told only while it is still a
+// client, and a freed action is neither stored into nor told.
+template <class IsLinked, class Set, class Store>
+void TCustomAction::ChangeProperty(IsLinked isLinked, Set set, Store store) {
+  InOwnFrame(this, [&] {
+    const bool dying = IsDestroying();
+    std::vector<TBasicActionLink*> copy = Clients();
+    for (TBasicActionLink* l : copy) {
+      if (!dying && IsDestroying()) return;
+      if (std::find(Clients().begin(), Clients().end(), l) == Clients().end()) continue;
+      if (auto* al = dynamic_cast<TActionLink*>(l))
+        if ((al->*isLinked)()) set(al);
+    }
+    if (!dying && IsDestroying()) return;
+    store();
+    Change();
+  });
 }
-}  // namespace
 
 void TCustomAction::SetCaption(const String& Value) {
   if (FCaption == Value) return;
-  Push(Clients(), &TActionLink::IsCaptionLinked, [&](TActionLink* l) { l->SetCaption(Value); });
-  FCaption = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsCaptionLinked, [&](TActionLink* l) { l->SetCaption(Value); },
+                 [&] { FCaption = Value; });
 }
 
 void TCustomAction::SetChecked(bool Value) {
   if (FChecked == Value) return;
-  Push(Clients(), &TActionLink::IsCheckedLinked, [&](TActionLink* l) { l->SetChecked(Value); });
-  FChecked = Value;
-  if (Value && FGroupIndex > 0 && ActionList()) {
-    for (int i = 0; i < ActionList()->ActionCount(); ++i) {
-      auto* other = dynamic_cast<TCustomAction*>(ActionList()->Actions(i));
+  ChangeProperty(&TActionLink::IsCheckedLinked, [&](TActionLink* l) { l->SetChecked(Value); }, [&] {
+    FChecked = Value;
+    if (!Value || FGroupIndex <= 0 || !ActionList()) return;
+    // The others of the group let go; their handlers may free this action
+    // or its list.
+    TCustomActionList* list = ActionList();
+    TFreeWatch listWatch(list);
+    const bool dying = IsDestroying();
+    for (int i = 0; !listWatch.Freed() && (dying || !IsDestroying()) && i < list->ActionCount(); ++i) {
+      auto* other = dynamic_cast<TCustomAction*>(list->Actions(i));
       if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetChecked(false);
     }
-  }
-  Change();
+  });
 }
 
 void TCustomAction::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
-  Push(Clients(), &TActionLink::IsEnabledLinked, [&](TActionLink* l) { l->SetEnabled(Value); });
-  FEnabled = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsEnabledLinked, [&](TActionLink* l) { l->SetEnabled(Value); },
+                 [&] { FEnabled = Value; });
 }
 
 void TCustomAction::SetGroupIndex(int Value) {
   if (FGroupIndex == Value) return;
-  Push(Clients(), &TActionLink::IsGroupIndexLinked, [&](TActionLink* l) { l->SetGroupIndex(Value); });
-  FGroupIndex = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsGroupIndexLinked, [&](TActionLink* l) { l->SetGroupIndex(Value); },
+                 [&] { FGroupIndex = Value; });
 }
 
 void TCustomAction::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
-  Push(Clients(), &TActionLink::IsImageIndexLinked, [&](TActionLink* l) { l->SetImageIndex(Value); });
-  FImageIndex = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsImageIndexLinked, [&](TActionLink* l) { l->SetImageIndex(Value); },
+                 [&] { FImageIndex = Value; });
 }
 
 void TCustomAction::SetAutoCheck(bool Value) {
   if (FAutoCheck == Value) return;
-  Push(Clients(), &TActionLink::IsAutoCheckLinked, [&](TActionLink* l) { l->SetAutoCheck(Value); });
-  FAutoCheck = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsAutoCheckLinked, [&](TActionLink* l) { l->SetAutoCheck(Value); },
+                 [&] { FAutoCheck = Value; });
 }
 
 void TCustomAction::SetHint(const String& Value) {
   if (FHint == Value) return;
-  Push(Clients(), &TActionLink::IsHintLinked, [&](TActionLink* l) { l->SetHint(Value); });
-  FHint = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsHintLinked, [&](TActionLink* l) { l->SetHint(Value); }, [&] { FHint = Value; });
 }
 
 void TCustomAction::SetShortCut(TShortCut Value) {
   if (FShortCut == Value) return;
-  Push(Clients(), &TActionLink::IsShortCutLinked, [&](TActionLink* l) { l->SetShortCut(Value); });
-  FShortCut = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsShortCutLinked, [&](TActionLink* l) { l->SetShortCut(Value); },
+                 [&] { FShortCut = Value; });
 }
 
 void TCustomAction::SetVisible(bool Value) {
   if (FVisible == Value) return;
-  Push(Clients(), &TActionLink::IsVisibleLinked, [&](TActionLink* l) { l->SetVisible(Value); });
-  FVisible = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsVisibleLinked, [&](TActionLink* l) { l->SetVisible(Value); },
+                 [&] { FVisible = Value; });
 }
 
 void TCustomAction::SetHelpContext(int Value) {
   if (FHelpContext == Value) return;
-  Push(Clients(), &TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpContext(Value); });
-  FHelpContext = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpContext(Value); },
+                 [&] { FHelpContext = Value; });
 }
 
 void TCustomAction::SetHelpKeyword(const String& Value) {
   if (FHelpKeyword == Value) return;
-  Push(Clients(), &TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpKeyword(Value); });
-  FHelpKeyword = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpKeyword(Value); },
+                 [&] { FHelpKeyword = Value; });
 }
 
 void TCustomAction::SetHelpType(THelpType Value) {
   if (FHelpType == Value) return;
-  Push(Clients(), &TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpType(Value); });
-  FHelpType = Value;
-  Change();
+  ChangeProperty(&TActionLink::IsHelpLinked, [&](TActionLink* l) { l->SetHelpType(Value); },
+                 [&] { FHelpType = Value; });
 }
 
 TCustomImageList* TCustomAction::Images() const { return ActionList() ? ActionList()->Images() : nullptr; }
 
 bool TCustomAction::Execute() {
   if (!FEnabled) return false;
-  if (FAutoCheck) SetChecked(!FChecked);
-  return TBasicAction::Execute();
+  // The check's change may free the action: it is not executed then. A
+  // handler that frees it as it executes has handled it.
+  bool handled = false;
+  InOwnFrame(this, [&] {
+    if (FAutoCheck) SetChecked(!FChecked);
+    if (IsDestroying()) return;
+    handled = static_cast<bool>(OnExecute);
+    TBasicAction::Execute();
+  });
+  return handled;
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,8 @@ class TCustomAction : public TContainedAction {
   bool Execute() override;
 
  private:
+  template <class IsLinked, class Set, class Store>
+  void ChangeProperty(IsLinked isLinked, Set set, Store store);
   String FCaption;
   bool FChecked = false;
   bool FEnabled = true;

@@ -490,6 +490,8 @@ class TWinControl : public TControl {
   void TrackMouse(TMessage& Message);
   void LeaveControls(TControl* Old, TControl* Target);
   void DoAlign(TAlign AAlign, TRect& Rect);
+  // SetBounds' change, run as the control's frame.
+  void ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight);
   friend class TControl;
 };
 

@@ -13,8 +13,11 @@ void EraseValue(std::vector<T*>& v, T* p) {
 // TDataSet
 
 void TDataSet::Destroy() {
+  // A source's letting go may run hooks that free another source: only
+  // those still listed are told.
   std::vector<TDataSource*> sources = FDataSources;
-  for (TDataSource* s : sources) s->SetDataSet(nullptr);
+  for (TDataSource* s : sources)
+    if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->SetDataSet(nullptr);
   TComponent::Destroy();
 }
 
@@ -58,8 +61,11 @@ void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TDataSource::Destroy() {
   SetDataSet(nullptr);
+  // A link's letting go may run hooks that free another link (its
+  // control): only those still listed are told.
   std::vector<TDataLink*> links = FDataLinks;
-  for (TDataLink* l : links) l->SetDataSource(nullptr);
+  for (TDataLink* l : links)
+    if (std::find(FDataLinks.begin(), FDataLinks.end(), l) != FDataLinks.end()) l->SetDataSource(nullptr);
   TComponent::Destroy();
 }
 

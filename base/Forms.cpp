@@ -75,9 +75,13 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TCustomForm::EndLoading() {
-  TWinControl::EndLoading();
-  FCreated = true;
-  DoCreate();
+  // A handler of the loading (a held-back activation, OnCreate) may free
+  // the form: nothing of it is touched after.
+  InOwnFrame(this, [&] {
+    TWinControl::EndLoading();
+    FCreated = true;
+    DoCreate();
+  });
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -1134,6 +1138,10 @@ void TApplication::HandleException(TObject* Sender) {
         OnException.AsLastAct(Sender, e);
       else
         ShowException(e);
+    } catch (const EControlFreed&) {
+      // The handler or the box's loop freed the control whose frame runs:
+      // that frame ends.
+      throw;
     } catch (...) {
       // A failing exception handler must not take the program down.
     }

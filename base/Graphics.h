@@ -254,12 +254,19 @@ class TGraphic : public TPersistent {
   // A new graphic of the same class holding a copy; nullptr for a class that
   // cannot copy itself.
   virtual TGraphic* Clone() const { return nullptr; }
+  // Tells a TLifeWatch that the graphic ended: the handlers of its notices
+  // may free it, or the control that holds it.
+  TLifeMarks& LifeMarks() { return FLife; }
 
  protected:
   friend class TCanvas;
   virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
+  // The change notice, the last act of every method that calls it.
   virtual void Changed();
   bool FTransparent = false;
+
+ private:
+  TLifeMarks FLife;
 };
 
 class TBitmap;

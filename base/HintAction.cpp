@@ -15,13 +15,17 @@ const String& ApplicationHint() { return gApplicationHint; }
 
 bool OfferActionToControls(TWinControl* Form, TBasicAction* Action) {
   if (!Form) return false;
+  // A control that takes the action runs its handlers (a status bar's
+  // OnHint), which may free it, its parent or the form: the offer ends as
+  // taken then, and nothing freed is touched.
+  TFreeWatch here(Form);
   for (int i = 0; i < Form->ControlCount(); ++i) {
     TControl* c = Form->Controls(i);
     if (!c->Visible()) continue;
     if (auto* target = dynamic_cast<IActionTarget*>(c))
-      if (target->ExecuteAction(Action)) return true;
+      if (target->ExecuteAction(Action) || here.Freed()) return true;
     if (auto* w = dynamic_cast<TWinControl*>(c))
-      if (OfferActionToControls(w, Action)) return true;
+      if (OfferActionToControls(w, Action) || here.Freed()) return true;
   }
   return false;
 }

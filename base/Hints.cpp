@@ -179,8 +179,12 @@ void TApplication::HintMessage(const MSG& Msg) {
     POINT p{GET_X_LPARAM(Msg.lParam), GET_Y_LPARAM(Msg.lParam)};
     ClientToScreen(Msg.hwnd, &p);
     TControl* c = FindDragTarget(TPoint(p), true);
-    // The status hint follows the pointer whether or not hints pop up.
+    // The status hint follows the pointer whether or not hints pop up. Its
+    // handlers (a status bar's OnHint) may free the control or its form:
+    // no hint waits for a freed control.
+    TFreeWatch control(c);
     SetApplicationHint(c, c ? GetLongHint(c->Hint()) : String());
+    if (c && control.Freed()) c = nullptr;
     if (!FShowHint) return;
     if (c == FHintControl) return;
     CancelHint();

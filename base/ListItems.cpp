@@ -149,8 +149,10 @@ void TSubItems::SetImage(int Index, int Value) {
 void TSubItems::Put(int Index, const String& S) { TStringList::Put(Index, S); }
 
 void TSubItems::Changed() {
+  // The notice's handler may free the sub-items (with their row or list).
+  TLifeWatch life(LifeMarks());
   TStringList::Changed();
-  if (UpdateCount() == 0 && FOwner) FOwner->SubItemsChanged();
+  if (!life.Gone() && UpdateCount() == 0 && FOwner) FOwner->SubItemsChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -541,28 +541,6 @@ namespace {
 // came after the free).
 struct TSortListFreed {};
 
-// A stable merge sort of Order by Less (taking two entries of Order), made
-// so that no answer of Less can lead it astray: each pass writes every
-// entry once into the other buffer, so the result is a permutation of
-// Order, and every read and write stays within the two buffers, whatever
-// Less answers (also answers that change for the same pair).
-template <class L>
-void MergeSortIndexes(std::vector<size_t>& Order, L&& Less) {
-  const size_t n = Order.size();
-  std::vector<size_t> merged(n);
-  for (size_t width = 1; width < n; width *= 2) {
-    for (size_t lo = 0; lo < n; lo += 2 * width) {
-      const size_t mid = Min(lo + width, n), hi = Min(lo + 2 * width, n);
-      size_t i = lo, j = mid, k = lo;
-      // An entry of the right run goes first only when it is less: equal
-      // rows keep their order.
-      while (i < mid && j < hi) merged[k++] = Less(Order[j], Order[i]) ? Order[j++] : Order[i++];
-      while (i < mid) merged[k++] = Order[i++];
-      while (j < hi) merged[k++] = Order[j++];
-    }
-    Order.swap(merged);
-  }
-}
 }  // namespace
 
 bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {

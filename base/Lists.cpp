@@ -86,14 +86,16 @@ int TStrings::Add(const String& S) {
 }
 
 int TStrings::AddObject(const String& S, TObject* AObject) {
+  TLifeWatch life(FLife);
   int i = Add(S);
-  PutObject(i, AObject);
+  if (!life.Gone()) PutObject(i, AObject);
   return i;
 }
 
 void TStrings::InsertObject(int Index, const String& S, TObject* AObject) {
+  TLifeWatch life(FLife);
   Insert(Index, S);
-  PutObject(Index, AObject);
+  if (!life.Gone()) PutObject(Index, AObject);
 }
 
 void TStrings::Put(int Index, const String& S) {
@@ -179,7 +181,12 @@ void TStrings::Assign(TPersistent* Source) {
 }
 
 void TStrings::BeginUpdate() {
-  if (FUpdateCount == 0) SetUpdateState(true);
+  if (FUpdateCount == 0) {
+    // The update's opening handler may free the list.
+    TLifeWatch life(FLife);
+    SetUpdateState(true);
+    if (life.Gone()) return;
+  }
   ++FUpdateCount;
 }
 
@@ -203,6 +210,12 @@ TStringList::~TStringList() {
 
 void TStringList::Changing() {
   if (UpdateCount() == 0 && OnChanging) OnChanging.AsLastAct(this);
+}
+
+bool TStringList::ChangingLives() {
+  TLifeWatch life(LifeMarks());
+  Changing();
+  return !life.Gone();
 }
 
 void TStringList::Changed() {
@@ -240,30 +253,48 @@ TObject* TStringList::GetObject(int Index) const {
   return FList[Index].Object;
 }
 
+// Each change: its notice before, which may free the list or change it
+// (the indexes are checked again then), the change only while the list
+// lives, its notice after as the last act.
+
 void TStringList::Put(int Index, const String& S) {
   CheckUnsorted();
   CheckIndex(Index);
-  Changing();
+  if (!ChangingLives()) return;
+  CheckIndex(Index);
   FList[Index].S = S;
   Changed();
 }
 
 void TStringList::PutObject(int Index, TObject* AObject) {
   CheckIndex(Index);
-  Changing();
+  if (!ChangingLives()) return;
+  CheckIndex(Index);
   FList[Index].Object = AObject;
   Changed();
 }
 
 void TStringList::InsertItem(int Index, const String& S, TObject* AObject) {
-  Changing();
+  if (!ChangingLives()) return;
+  if (Index > Count()) IndexError(Index);
   FList.insert(FList.begin() + Index, TStringItem{S, AObject});
   Changed();
 }
 
 int TStringList::AddObject(const String& S, TObject* AObject) {
-  int i = FSorted ? UpperBound(S) : Count();
-  InsertItem(i, S, AObject);
+  if (!FSorted) {
+    // At the end as it stands after the notice.
+    if (!ChangingLives()) return -1;
+    const int i = Count();
+    FList.push_back(TStringItem{S, AObject});
+    Changed();
+    return i;
+  }
+  // Sorted: the place is found once the notice's handler is done.
+  if (!ChangingLives()) return -1;
+  const int i = UpperBound(S);
+  FList.insert(FList.begin() + i, TStringItem{S, AObject});
+  Changed();
   return i;
 }
 
@@ -275,7 +306,8 @@ void TStringList::InsertObject(int Index, const String& S, TObject* AObject) {
 
 void TStringList::Delete(int Index) {
   CheckIndex(Index);
-  Changing();
+  if (!ChangingLives()) return;
+  CheckIndex(Index);
   TObject* o = FList[Index].Object;
   FList.erase(FList.begin() + Index);
   if (FOwnsObjects) FreeObject(o);
@@ -284,7 +316,7 @@ void TStringList::Delete(int Index) {
 
 void TStringList::Clear() {
   if (FList.empty()) return;
-  Changing();
+  if (!ChangingLives()) return;
   std::vector<TStringItem> items;
   items.swap(FList);
   if (FOwnsObjects)
@@ -296,7 +328,9 @@ void TStringList::Exchange(int Index1, int Index2) {
   CheckUnsorted();
   CheckIndex(Index1);
   CheckIndex(Index2);
-  Changing();
+  if (!ChangingLives()) return;
+  CheckIndex(Index1);
+  CheckIndex(Index2);
   std::swap(FList[Index1], FList[Index2]);
   Changed();
 }
@@ -306,7 +340,9 @@ void TStringList::Move(int CurIndex, int NewIndex) {
   CheckIndex(CurIndex);
   CheckIndex(NewIndex);
   if (CurIndex == NewIndex) return;
-  Changing();
+  if (!ChangingLives()) return;
+  CheckIndex(CurIndex);
+  CheckIndex(NewIndex);
   MoveElement(FList, CurIndex, NewIndex);
   Changed();
 }
@@ -345,14 +381,32 @@ int TStringList::IndexOf(const String& S) const {
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   if (FSorted || Count() < 2) return;
-  // Sort a permutation so that Compare sees the list unchanged meanwhile.
-  std::vector<int> order(FList.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Compare(this, a, b) < 0; });
-  Changing();
+  // A permutation is sorted, so that Compare sees the list unchanged
+  // meanwhile, by a sort that stays within its buffers whatever Compare
+  // answers. A Compare that frees the list ends the sort there; one that
+  // changes the list's rows ends it with EListError, every row in place.
+  TLifeWatch life(LifeMarks());
+  const size_t count = FList.size();
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), size_t(0));
+  struct TFreed {};
+  try {
+    MergeSortIndexes(order, [&](size_t a, size_t b) {
+      const int answer = Compare(this, static_cast<int>(a), static_cast<int>(b));
+      if (life.Gone()) throw TFreed();
+      if (FList.size() != count)
+        throw EListError(L"The strings changed while they were sorted (a compare function put one in or took one "
+                         L"out): the sort ended, the strings stay in their order");
+      return answer < 0;
+    });
+  } catch (const TFreed&) {
+    return;
+  }
+  if (!ChangingLives()) return;
+  if (FList.size() != count) return;
   std::vector<TStringItem> sorted;
-  sorted.reserve(FList.size());
-  for (int i : order) sorted.push_back(std::move(FList[i]));
+  sorted.reserve(count);
+  for (size_t i : order) sorted.push_back(std::move(FList[i]));
   FList.swap(sorted);
   Changed();
 }
@@ -363,7 +417,12 @@ void TStringList::Sort() {
 
 void TStringList::SetSorted(bool Value) {
   if (FSorted == Value) return;
-  if (Value) Sort();
+  if (Value) {
+    // The sort's notices may free the list.
+    TLifeWatch life(LifeMarks());
+    Sort();
+    if (life.Gone()) return;
+  }
   FSorted = Value;
 }
 
@@ -372,7 +431,9 @@ void TStringList::SetCaseSensitive(bool Value) {
   FCaseSensitive = Value;
   if (FSorted) {
     FSorted = false;
+    TLifeWatch life(LifeMarks());
     Sort();
+    if (life.Gone()) return;
     FSorted = true;
   }
 }
@@ -478,11 +539,23 @@ TCollectionItem* TCollection::Insert(int Index) {
   return item;
 }
 
-void TCollection::Delete(int Index) {
+bool TCollection::Delete(int Index) {
   TCollectionItem* item = Items(Index);
+  // The item's teardown may run handlers (a row's OnDeleteItem) that free
+  // the collection, or its owner: nothing of it is touched after, and the
+  // owner's frame ends at the resume that the teardown could not make.
+  TComponent* owner = OwningComponent(this);
+  const bool dying = owner && owner->IsDestroying();
+  TFreeWatch ownerWatch(owner);
+  TLifeWatch life(FLife);
   RemoveItem(item);
   item->Free();
+  if (life.Gone() || (owner && !dying && ownerWatch.Freed())) {
+    dispatch_frames::Resume();
+    return false;
+  }
   Changed();
+  return true;
 }
 
 void TCollection::Clear() {

@@ -103,6 +103,10 @@ class TStrings : public TPersistent {
   void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
+  // Tells a TLifeWatch that the list ended: a handler of its change
+  // notices may free it (its own, or the component that holds it).
+  TLifeMarks& LifeMarks() { return FLife; }
+
  protected:
   virtual String Get(int Index) const = 0;
   virtual int GetCount() const = 0;
@@ -116,7 +120,32 @@ class TStrings : public TPersistent {
 
  private:
   int FUpdateCount = 0;
+  TLifeMarks FLife;
 };
+
+// A stable merge sort of Order by Less (taking two entries of Order), made
+// so that no answer of Less can lead it astray: each pass writes every
+// entry once into the other buffer, so the result is a permutation of
+// Order, and every read and write stays within the two buffers, whatever
+// Less answers (also answers that change for the same pair). Less may
+// raise to end the sort; Order is then a permutation still.
+template <class L>
+void MergeSortIndexes(std::vector<size_t>& Order, L&& Less) {
+  const size_t n = Order.size();
+  std::vector<size_t> merged(n);
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = lo + width < n ? lo + width : n, hi = lo + 2 * width < n ? lo + 2 * width : n;
+      size_t i = lo, j = mid, k = lo;
+      // An entry of the right run goes first only when it is less: equal
+      // entries keep their order.
+      while (i < mid && j < hi) merged[k++] = Less(Order[j], Order[i]) ? Order[j++] : Order[i++];
+      while (i < mid) merged[k++] = Order[i++];
+      while (j < hi) merged[k++] = Order[j++];
+    }
+    Order.swap(merged);
+  }
+}
 
 class TStringList;
 // Answers <0, 0 or >0 for the strings at Index1 and Index2.
@@ -147,6 +176,9 @@ class TStringList : public TStrings {
   const String& StringRef(int Index) const;
   void Sort();
   // Stable; does nothing on a Sorted list, which keeps its own order.
+  // Compare sees the list as it was; one that puts a string in or takes
+  // one out ends the sort with EListError, the strings in their order,
+  // and one that frees the list ends it at once.
   virtual void CustomSort(const TStringListSortCompare& Compare);
 
   // Keeps the list in order, duplicates accepted; a new duplicate goes after
@@ -169,6 +201,9 @@ class TStringList : public TStrings {
   void PutObject(int Index, TObject* AObject) override;
   void SetUpdateState(bool Updating) override;
   int CompareStrings(const String& S1, const String& S2) const override;
+  // The change notices (outside an update). A handler may free the list:
+  // Changing is followed by the change only while the list lives, and
+  // Changed is the last act of every method that calls it.
   virtual void Changing();
   virtual void Changed();
 
@@ -179,6 +214,8 @@ class TStringList : public TStrings {
   };
   void CheckIndex(int Index) const;
   void CheckUnsorted() const;
+  // Changing, then whether the list lives for the change to go on.
+  bool ChangingLives();
   void InsertItem(int Index, const String& S, TObject* AObject);
   int UpperBound(const String& S) const;
   std::vector<TStringItem> FList;
@@ -257,7 +294,9 @@ class TCollection : public TPersistent {
   TCollectionItem* Add();
   // Raises EListError unless 0 <= Index <= Count.
   TCollectionItem* Insert(int Index);
-  void Delete(int Index);
+  // False when the item's teardown freed the collection or its owner:
+  // nothing of them is touched then.
+  bool Delete(int Index);
   void Clear();
   // Replaces the items by copies of Source's (each item Assigns its peer).
   void Assign(TPersistent* Source) override;
@@ -269,6 +308,10 @@ class TCollection : public TPersistent {
   virtual void BeginUpdate();
   virtual void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
+
+  // Tells a TLifeWatch that the collection ended: an item's teardown may
+  // run handlers that free it (with its owner).
+  TLifeMarks& LifeMarks() { return FLife; }
 
  protected:
   // Calls Update(nullptr) unless an update is open.
@@ -290,6 +333,7 @@ class TCollection : public TPersistent {
   int FNextID = 0;
   bool FInUpdate = false;
   bool FChangedInUpdate = false;
+  TLifeMarks FLife;
 };
 
 // A collection that answers GetOwner with the persistent given to it.
@@ -305,26 +349,52 @@ class TOwnedCollection : public TCollection {
 };
 
 // Runs f inside BeginUpdate/EndUpdate of list; the update closes on an
-// exception too. A list that a component owns (a control's lines or
-// items) goes with it: f runs as a frame of the owner, so that a handler
-// of one of its steps that frees the owner ends f there and leaves the
-// list alone, and the list of a live owner closes its update whatever
-// ended f. A list of no component closes it unless a freed control's
-// frame unwinds (its holder may have gone with that control).
+// exception too. The handlers of the update's start and end may free the
+// list: nothing of it is touched after. A list that a component owns (a
+// control's lines or items) goes with it: f runs as a frame of the owner,
+// so that a handler of one of its steps that frees the owner ends f there
+// and leaves the list alone, and the list of a live owner closes its
+// update whatever ended f. A list of no component closes it unless a freed
+// control's frame unwinds (its holder may have gone with that control).
 template <class L, class F>
 void InListUpdate(L* list, F&& f) {
-  list->BeginUpdate();
-  if (TComponent* owner = OwningComponent(list)) {
-    WithFinish(owner, [&] { InOwnFrame(owner, f); }, [list] { list->EndUpdate(); });
-    return;
-  }
-  try {
-    f();
-  } catch (const EControlFreed&) {
-    throw;
-  } catch (...) {
+  if constexpr (requires { list->LifeMarks(); }) {
+    TComponent* owner = OwningComponent(list);
+    const bool dying = owner && owner->IsDestroying();
+    TFreeWatch ownerWatch(owner);
+    TLifeWatch life(list->LifeMarks());
+    list->BeginUpdate();
+    if (life.Gone() || (owner && !dying && ownerWatch.Freed())) return;
+    auto end = [list, &life] {
+      if (!life.Gone()) list->EndUpdate();
+    };
+    if (owner) {
+      WithFinish(owner, [&] { InOwnFrame(owner, f); }, end);
+      return;
+    }
+    try {
+      f();
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (...) {
+      end();
+      throw;
+    }
+    end();
+  } else {
+    list->BeginUpdate();
+    if (TComponent* owner = OwningComponent(list)) {
+      WithFinish(owner, [&] { InOwnFrame(owner, f); }, [list] { list->EndUpdate(); });
+      return;
+    }
+    try {
+      f();
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (...) {
+      list->EndUpdate();
+      throw;
+    }
     list->EndUpdate();
-    throw;
   }
-  list->EndUpdate();
 }

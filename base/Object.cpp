@@ -410,11 +410,15 @@ void TComponent::EndLoading() {
   loaded.swap(FLoading);
   FComponentState.Exclude(TComponentStateItem::csReading);
   for (TComponent* c : loaded) c->FComponentState.Exclude(TComponentStateItem::csReading);
-  Loaded();
-  for (TComponent* c : loaded) {
-    // A component freed by an earlier Loaded is no longer owned by us.
-    if (std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end()) c->Loaded();
-  }
+  // A handler that a Loaded runs (a held-back activation) may free this
+  // component: the loading runs as its frame and ends there.
+  InOwnFrame(this, [&] {
+    Loaded();
+    for (TComponent* c : loaded) {
+      // A component freed by an earlier Loaded is no longer owned by us.
+      if (std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end()) c->Loaded();
+    }
+  });
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }

@@ -179,6 +179,49 @@ class TFreeWatch {
   TComponent* FComponent;
 };
 
+// Watches an object that is no component (a string list, a picture)
+// across a call of its handlers that may free it: the object holds a
+// TLifeMarks member, whose end tells every watch on the object. A watch
+// lives on the stack of the code that calls the handler; Gone() is true
+// once the object ended, and the code leaves it alone then.
+class TLifeWatch;
+class TLifeMarks {
+ public:
+  TLifeMarks() = default;
+  TLifeMarks(const TLifeMarks&) = delete;
+  TLifeMarks& operator=(const TLifeMarks&) = delete;
+  ~TLifeMarks();
+
+ private:
+  friend class TLifeWatch;
+  TLifeWatch* FFirst = nullptr;
+};
+
+class TLifeWatch {
+ public:
+  explicit TLifeWatch(TLifeMarks& Marks) noexcept : FMarks(&Marks), FNext(Marks.FFirst) { Marks.FFirst = this; }
+  ~TLifeWatch() {
+    if (!FMarks) return;
+    for (TLifeWatch** p = &FMarks->FFirst; *p; p = &(*p)->FNext)
+      if (*p == this) {
+        *p = FNext;
+        break;
+      }
+  }
+  TLifeWatch(const TLifeWatch&) = delete;
+  TLifeWatch& operator=(const TLifeWatch&) = delete;
+  bool Gone() const { return FMarks == nullptr; }
+
+ private:
+  friend class TLifeMarks;
+  TLifeMarks* FMarks;
+  TLifeWatch* FNext;
+};
+
+inline TLifeMarks::~TLifeMarks() {
+  for (TLifeWatch* w = FFirst; w; w = w->FNext) w->FMarks = nullptr;
+}
+
 class TComponent : public TPersistent {
   VANTREL_CLASS(TComponent)
  public:
@@ -429,13 +472,16 @@ bool InDispatchFrame(TComponent* Control, F&& Body) {
 // returns at once without touching Component.
 template <class F>
 bool InOwnFrame(TComponent* Component, F&& Body) {
+  // A component already being freed (its owner's teardown runs) is freed
+  // by its body only when its own Free begins meanwhile.
   const bool dying = Component->IsDestroying();
+  const bool freeBegun = Component->FreeBegun();
   bool ended = false;
   const bool alive = dispatch_frames::InFrame(Component, true, [&] {
     Body();
     ended = true;
   });
-  if (ended && alive && (dying || !Component->IsDestroying())) return true;
+  if (ended && alive && (dying ? Component->FreeBegun() == freeBegun : !Component->IsDestroying())) return true;
   dispatch_frames::Resume();
   return false;
 }

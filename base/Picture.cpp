@@ -26,14 +26,20 @@ void TPicture::SetGraphic(TGraphic* Value) {
   Take(copy);
 }
 
+// The change notice of a new graphic may free the picture: the graphic
+// made is answered without reading the picture again.
 TBitmap* TPicture::Bitmap() {
-  if (!dynamic_cast<TBitmap*>(FGraphic)) Take(new TBitmap);
-  return static_cast<TBitmap*>(FGraphic);
+  if (auto* b = dynamic_cast<TBitmap*>(FGraphic)) return b;
+  auto* b = new TBitmap;
+  Take(b);
+  return b;
 }
 
 TIcon* TPicture::Icon() {
-  if (!dynamic_cast<TIcon*>(FGraphic)) Take(new TIcon);
-  return static_cast<TIcon*>(FGraphic);
+  if (auto* i = dynamic_cast<TIcon*>(FGraphic)) return i;
+  auto* i = new TIcon;
+  Take(i);
+  return i;
 }
 
 void TPicture::Assign(TPersistent* Source) {

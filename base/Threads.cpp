@@ -428,6 +428,8 @@ void TThread::DoTerminate() {
   Synchronize([this] {
     try {
       OnTerminate.AsLastAct(this);
+    } catch (const EControlFreed&) {
+      throw;
     } catch (...) {
       if (ReportLostException) ReportLostException(this);
     }

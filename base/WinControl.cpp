@@ -316,6 +316,13 @@ void TWinControl::UpdateBounds() {
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   Constrain(AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  // The window's size messages and the resize run handlers that may free
+  // this control (OnResize, the children's): the change runs as its frame
+  // and ends there.
+  InOwnFrame(this, [&] { ApplyBounds(ALeft, ATop, AWidth, AHeight); });
+}
+
+void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (FHandle) {
     LONG style = static_cast<LONG>(GetWindowLongPtrW(FHandle, GWL_STYLE));
     if (IsIconic(FHandle) && !(style & WS_CHILD)) {
@@ -570,6 +577,9 @@ void TWinControl::DoAlign(TAlign AAlign, TRect& Rect) {
   };
   std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) { return key(a) < key(b); });
   for (TControl* c : list) {
+    // An earlier child's resize handler may have freed this one, or taken
+    // it elsewhere: only the children still here are placed.
+    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
     int w = c->Width(), h = c->Height();
     switch (AAlign) {
       case TAlign::alTop:
@@ -603,9 +613,13 @@ void TWinControl::AlignControl(TControl* AControl) {
   if (FAlignLevel > 0 || IsDestroying()) return;
   ++FAlignLevel;
   TRestoreWhileAlive level(this, [this] { --FAlignLevel; });
-  TRect r = ClientRect();
-  AdjustClientRect(r);
-  AlignControls(AControl, r);
+  // The children's resize handlers may free this control: the align runs
+  // as its frame and ends there.
+  InOwnFrame(this, [&] {
+    TRect r = ClientRect();
+    AdjustClientRect(r);
+    AlignControls(AControl, r);
+  });
 }
 
 bool TWinControl::CanFocus() {

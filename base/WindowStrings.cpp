@@ -8,23 +8,31 @@ const TWindowStrings::TItem& TWindowStrings::At(int Index) const {
 }
 
 int TWindowStrings::AddObject(const String& S, TObject* AObject) {
-  InsertObject(Count(), S, AObject);
-  return Count() - 1;
+  // Where the row went: a handler of the change may free the strings, or
+  // add or take rows.
+  int at = -1;
+  InOwnFrame(FOwner, [&] { at = InsertAt(Count(), S, AObject); });
+  return at;
 }
 
 // A change runs OnChanging and OnChange, whose handlers may free the
 // owner and these strings with it: it runs as a frame of the owner.
 void TWindowStrings::InsertObject(int Index, const String& S, TObject* AObject) {
+  InOwnFrame(FOwner, [&] { InsertAt(Index, S, AObject); });
+}
+
+int TWindowStrings::InsertAt(int Index, const String& S, TObject* AObject) {
   if (Index < 0 || Index > Count()) IndexError(Index);
-  InOwnFrame(FOwner, [&] {
-    if (OnChanging) OnChanging(this);
-    FItems.insert(FItems.begin() + Index, TItem{S, AObject});
-    if (FOwner->HandleAllocated())
-      SendMessageW(FOwner->Handle(), FMessages.Insert, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
-    else if (FItemIndex >= Index)
-      ++FItemIndex;
-    if (OnChange) OnChange(this);
-  });
+  if (OnChanging) OnChanging(this);
+  // The handler may have taken rows away.
+  if (Index > Count()) IndexError(Index);
+  FItems.insert(FItems.begin() + Index, TItem{S, AObject});
+  if (FOwner->HandleAllocated())
+    SendMessageW(FOwner->Handle(), FMessages.Insert, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+  else if (FItemIndex >= Index)
+    ++FItemIndex;
+  if (OnChange) OnChange(this);
+  return Index;
 }
 
 void TWindowStrings::Delete(int Index) {

@@ -44,6 +44,9 @@ class TWindowStrings : public TStrings {
     TObject* Object;
   };
   const TItem& At(int Index) const;
+  // Inserts the row with its notices, inside a frame of the owner; the
+  // row's index.
+  int InsertAt(int Index, const String& S, TObject* AObject);
   int& FItemIndex;
   TMessages FMessages;
   std::vector<TItem> FItems;

@@ -424,6 +424,25 @@ TEST_F(Frames, AModalFormFreedWhileItsLoopRunsAnswersCancel) {
   }
 }
 
+// A method of a control's own that reports an error to the application and
+// goes on: an OnException handler that frees the control ends the method's
+// frame there (the resume after the handler is passed on, never swallowed).
+class TReporting : public TCustomControl {
+  VANTREL_CLASS(TReporting)
+ public:
+  using TCustomControl::TCustomControl;
+  void RaiseAndGoOn() {
+    InOwnFrame(this, [&] {
+      try {
+        throw Exception(L"reported");
+      } catch (const Exception&) {
+        Application->HandleException(this);
+      }
+      CountAfter(this);
+    });
+  }
+};
+
 }  // namespace
 
 // An action run by its client's click whose handler frees the client (a
@@ -480,3 +499,143 @@ TEST_F(Frames, AnActionWhoseHandlerFreesItsClientOrItsLinkTouchesNeitherAfterwar
       if (menu) menu->Free();
     }
 }
+
+namespace {
+
+TEST_F(Frames, AnExceptionHandlerThatFreesTheControlEndsItsFrame) {
+  auto* c = new TFreedKept<TReporting>(Form);
+  TExceptionEvent saved = Application->OnException;
+  Application->OnException = [&](TObject*, const Exception&) { FreeCounted(c); };
+  c->RaiseAndGoOn();
+  Application->OnException = saved;
+  EXPECT_EQ(gRanAfterFree, 0);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+}
+
+// A frame of a component's own while its owner's teardown runs: a body that
+// frees the component (its own Free begins) answers that it was freed, also
+// while an outer frame keeps its memory.
+class TTeardownHook : public TComponent {
+ public:
+  using TComponent::TComponent;
+  std::function<void()> AtDestroy;
+
+ protected:
+  void Destroy() override {
+    if (AtDestroy) AtDestroy();
+    TComponent::Destroy();
+  }
+};
+
+TEST_F(Frames, AnOwnFrameOfAComponentBeingFreedWithItsOwnerAnswersFreedWhenItsBodyFreesIt) {
+  auto* owner = new TTeardownHook(nullptr);
+  auto* child = new TComponent(owner);
+  int answered = -1;
+  owner->AtDestroy = [&] {
+    InDispatchFrame(child, [&] { answered = InOwnFrame(child, [&] { child->Free(); }) ? 1 : 0; });
+  };
+  owner->Free();
+  EXPECT_EQ(answered, 0);
+}
+
+// Aligned children placed in turn: one whose resize handler frees a later
+// sibling of the same alignment leaves the freed one alone, places the
+// others, and the parent aligns again afterwards.
+TEST_F(Frames, AnAlignWhoseResizeHandlerFreesALaterSiblingPlacesTheRestAndAlignsAgain) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 200, 200);
+  auto make = [&](TControl* c, int top) {
+    c->SetParent(panel);
+    c->SetBounds(0, top, 50, 30);
+    c->SetAlign(TAlign::alTop);
+  };
+  auto* first = new TPanel(Form);
+  make(first, 0);
+  TControl* second = new TFreedKept<TPanel>(Form);
+  make(second, 30);
+  auto* third = new TPanel(Form);
+  make(third, 60);
+  first->OnResize = [&](TObject*) {
+    if (!second) return;
+    TControl* s = second;
+    second = nullptr;
+    s->Free();
+  };
+  panel->SetWidth(150);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  EXPECT_EQ(third->Top(), first->Top() + first->Height());
+  EXPECT_EQ(third->Width(), first->Width());
+  const int wide = first->Width();
+  panel->SetWidth(120);
+  EXPECT_EQ(first->Width(), wide - 30);
+  EXPECT_EQ(third->Width(), first->Width());
+}
+
+}  // namespace
+
+namespace {
+
+// An action's change reaches its clients, whose handlers may free the
+// action: the change goes no further with it, whichever property it was,
+// the unchecking of its group's others and its own execution included.
+TEST_F(Frames, AnActionThatAClientsHandlerFreesAsItChangesIsNotTouchedAgain) {
+  // An edit showing the action's caption, whose OnChange frees the action.
+  {
+    auto* action = new TFreedKept<TAction>(Form);
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetAction(action);
+    TAction* live = action;
+    edit->OnChange = [&](TObject*) {
+      if (TAction* a = live) {
+        live = nullptr;
+        a->Free();
+      }
+    };
+    TFreedAfter after = WatchFreed([&] { action->SetCaption(L"Send"); });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(edit->Text(), L"Send");
+  }
+  // Two actions of a group: checking one unchecks the other, whose menu
+  // item's change frees the first; and an AutoCheck action whose check
+  // change frees it is not executed.
+  for (bool execute : {false, true}) {
+    SCOPED_TRACE(execute ? "execute" : "check");
+    auto* list = new TActionList(Form);
+    auto* first = new TFreedKept<TAction>(Form);
+    auto* second = new TAction(Form);
+    for (TAction* a : {static_cast<TAction*>(first), second}) {
+      a->SetActionList(list);
+      a->SetGroupIndex(1);
+    }
+    second->SetChecked(true);
+    auto* menu = new TPopupMenu(Form);
+    auto* item = new TMenuItem(menu);
+    menu->Items()->Add(item);
+    item->SetAction(execute ? static_cast<TAction*>(first) : second);
+    first->SetAutoCheck(execute);
+    int executed = 0;
+    first->OnExecute = [&](TObject*) { ++executed; };
+    TAction* live = first;
+    menu->OnChange = [&](TObject*, TMenuItem*, bool) {
+      if (TAction* a = live) {
+        live = nullptr;
+        a->Free();
+      }
+    };
+    TFreedAfter after = WatchFreed([&] {
+      if (execute)
+        first->Execute();
+      else
+        first->SetChecked(true);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(executed, 0);
+    menu->Free();
+  }
+}
+
+}  // namespace

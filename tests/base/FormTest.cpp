@@ -1003,6 +1003,41 @@ TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
     }
 }
 
+// A row put in where OnChanging took rows away: the place is looked at
+// again once the handler is done, and a place past the end is an index
+// error, never a write past the rows. AddObject answers where the row went.
+TEST(Form, ItemsWhoseOnChangingTakesRowsAwayPutARowInOnlyWhereItFits) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 300, 200);
+  auto* box = new TListBox(form);
+  box->SetParent(form);
+  box->SetBounds(10, 10, 150, 100);
+  form->Show();
+  TStrings* items = box->Items();
+  items->SetText(L"a\r\nb\r\nc");
+  items->OnChanging = [&](TObject*) {
+    TNotifyEvent keep = items->OnChanging;
+    items->OnChanging = nullptr;
+    items->Delete(2);
+    items->Delete(1);
+    items->OnChanging = keep;
+  };
+  EXPECT_THROW(items->Insert(3, L"x"), EListError);
+  ASSERT_EQ(items->Count(), 1);
+  EXPECT_EQ(items->Strings(0), L"a");
+  items->OnChanging = nullptr;
+  items->OnChange = [&](TObject*) {
+    TNotifyEvent keep = items->OnChange;
+    items->OnChange = nullptr;
+    items->Add(L"after");
+    items->OnChange = keep;
+  };
+  EXPECT_EQ(items->AddObject(L"b", nullptr), 1);
+  EXPECT_EQ(items->Strings(1), L"b");
+  EXPECT_EQ(items->Strings(2), L"after");
+  form->Free();
+}
+
 // A form inside a panel whose teardown frees that panel (its OnDestroy):
 // the panel lets the form go instead of freeing it a second time, whether
 // the panel only holds it or owns it too.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "base/Lists.h"
+#include "tests/support/FreedMemory.h"
 
 namespace {
 
@@ -467,3 +471,160 @@ TEST(StringList, CommaTextSplitsAtCommasAndRunsOfBlanksOutsideQuotes) {
     for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Strings(i), c.Items[static_cast<size_t>(i)]) << WideToAnsi(c.Text);
   }
 }
+
+// ---------------------------------------------------------------------------
+// Change notices whose handlers free the list, or change it
+
+namespace {
+
+using V2 = std::vector<String>;
+
+std::vector<String> AllLines(const TStrings& s) {
+  std::vector<String> r;
+  for (int i = 0; i < s.Count(); ++i) r.push_back(s.Strings(i));
+  return r;
+}
+
+// A change whose notice's handler frees the list: the change stops there,
+// and nothing of the list is touched after.
+struct TFreedListCase {
+  const char* Name;
+  bool Before;  // the notice before the change (OnChanging), else OnChange
+  std::function<void(TStringList*)> Change;
+};
+
+class StringListFreedByItsNotice : public testing::TestWithParam<TFreedListCase> {};
+
+TEST_P(StringListFreedByItsNotice, TouchesNothingOfTheListAfter) {
+  auto* list = new TFreedKept<TStringList>();
+  TStringList* l = list;
+  l->SetText(L"b\na\nc");
+  if (GetParam().Before)
+    l->OnChanging = [l](TObject*) { l->Free(); };
+  else
+    l->OnChange = [l](TObject*) { l->Free(); };
+  GetParam().Change(l);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StringListFreedByItsNotice,
+    testing::Values(TFreedListCase{"Add", true, [](TStringList* l) { l->Add(L"d"); }},
+                    TFreedListCase{"AddObject", true, [](TStringList* l) { l->AddObject(L"d", nullptr); }},
+                    TFreedListCase{"Insert", true, [](TStringList* l) { l->Insert(0, L"d"); }},
+                    TFreedListCase{"Delete", true, [](TStringList* l) { l->Delete(1); }},
+                    TFreedListCase{"SetStrings", true, [](TStringList* l) { l->SetStrings(1, L"x"); }},
+                    TFreedListCase{"SetObjects", true, [](TStringList* l) { l->SetObjects(1, nullptr); }},
+                    TFreedListCase{"Clear", true, [](TStringList* l) { l->Clear(); }},
+                    TFreedListCase{"Exchange", true, [](TStringList* l) { l->Exchange(0, 2); }},
+                    TFreedListCase{"Move", true, [](TStringList* l) { l->Move(0, 2); }},
+                    TFreedListCase{"Sort", true, [](TStringList* l) { l->Sort(); }},
+                    TFreedListCase{"SetText", true, [](TStringList* l) { l->SetText(L"x\ny"); }},
+                    TFreedListCase{"SetCommaText", true, [](TStringList* l) { l->SetCommaText(L"x,y"); }},
+                    TFreedListCase{"Assign", true,
+                                   [](TStringList* l) {
+                                     TStringList other;
+                                     other.Add(L"x");
+                                     l->Assign(&other);
+                                   }},
+                    TFreedListCase{"SortedAdd", true,
+                                   [](TStringList* l) {
+                                     TNotifyEvent freeing = l->OnChanging;
+                                     l->OnChanging = nullptr;
+                                     l->SetSorted(true);
+                                     l->OnChanging = freeing;
+                                     l->Add(L"bb");
+                                   }},
+                    TFreedListCase{"SetSorted", false, [](TStringList* l) { l->SetSorted(true); }},
+                    TFreedListCase{"SetCaseSensitive", false,
+                                   [](TStringList* l) {
+                                     TNotifyEvent freeing = l->OnChange;
+                                     l->OnChange = nullptr;
+                                     l->SetSorted(true);
+                                     l->Delete(0);
+                                     l->Add(L"A");
+                                     l->OnChange = freeing;
+                                     l->SetCaseSensitive(true);
+                                   }}),
+    [](const testing::TestParamInfo<TFreedListCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(StringList, AChangingHandlerThatTakesRowsAwayLeavesTheChangeWithinTheList) {
+  // The index is looked at again once the handler is done: a row that went
+  // is an index error, never a write past the list.
+  const struct {
+    const char* Name;
+    std::function<void(TStringList&)> Change;
+  } cases[] = {
+      {"SetStrings", [](TStringList& l) { l.SetStrings(2, L"x"); }},
+      {"SetObjects", [](TStringList& l) { l.SetObjects(2, nullptr); }},
+      {"Delete", [](TStringList& l) { l.Delete(2); }},
+      {"Insert", [](TStringList& l) { l.Insert(3, L"x"); }},
+      {"Exchange", [](TStringList& l) { l.Exchange(0, 2); }},
+      {"Move", [](TStringList& l) { l.Move(2, 0); }},
+  };
+  for (const auto& c : cases) {
+    TStringList l;
+    l.SetText(L"a\nb\nc");
+    l.OnChanging = [&l](TObject*) {
+      TNotifyEvent keep = l.OnChanging;
+      l.OnChanging = nullptr;
+      l.Delete(2);
+      l.Delete(1);
+      l.OnChanging = keep;
+    };
+    EXPECT_THROW(c.Change(l), EListError) << c.Name;
+    EXPECT_EQ(AllLines(l), V2{L"a"}) << c.Name;
+  }
+}
+
+TEST(StringList, ASortWhoseCompareChangesOrFreesTheListEndsAndKeepsEveryString) {
+  // A compare that puts a string in or takes one out: EListError, every
+  // string where it was, each once.
+  for (bool add : {true, false}) {
+    TStringList l;
+    l.SetText(L"d\nb\na\nc\ne");
+    int calls = 0;
+    EXPECT_THROW(l.CustomSort([&](TStringList* list, int a, int b) {
+      if (++calls == 3) {
+        if (add)
+          list->Add(L"z");
+        else
+          list->Delete(0);
+      }
+      return list->Strings(a).compare(list->Strings(b));
+    }),
+                 EListError);
+    EXPECT_EQ(AllLines(l), add ? (V2{L"d", L"b", L"a", L"c", L"e", L"z"}) : (V2{L"b", L"a", L"c", L"e"}));
+  }
+  // A compare whose answers change for the same pair still gives every
+  // string once.
+  {
+    TStringList l;
+    for (int i = 0; i < 40; ++i) l.Add(IntToStr(i));
+    unsigned seed = 7;
+    l.CustomSort([&](TStringList*, int, int) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % 3) - 1;
+    });
+    std::vector<String> got = AllLines(l), want;
+    for (int i = 0; i < 40; ++i) want.push_back(IntToStr(i));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
+  // A compare that frees the list: the sort ends there.
+  auto* list = new TFreedKept<TStringList>();
+  list->SetText(L"c\na\nb");
+  TStringList* l = list;
+  l->CustomSort([l](TStringList*, int, int) {
+    l->Free();
+    return 1;
+  });
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+}
+
+}  // namespace

@@ -68,14 +68,24 @@ void TGDIPPicture::LoadFromFile(const String& FileName) {
     FDatastream->LoadFromStream(&f);
     FIsEmpty = false;
     FFileName = FileName;
-    ClearFired();
-    GetImageSizes();
   } catch (...) {
     FIsEmpty = true;
     return;
   }
-  // Told after the load's own failure handling: what the change runs (its
-  // owner's handlers) may raise or free the owner, and that passes on.
+  // The notices are told after the load's own failure handling: what they
+  // run (their owner's handlers) may raise or free the picture and its
+  // owner, and that passes on.
+  TLifeWatch life(LifeMarks());
+  ClearFired();
+  if (life.Gone()) return;
+  try {
+    GetImageSizes();
+  } catch (const EControlFreed&) {
+    throw;
+  } catch (...) {
+    FIsEmpty = true;
+    return;
+  }
   Changed();
 }
 
@@ -125,8 +135,10 @@ void TGDIPPicture::Assign(TPersistent* Source) {
   FIsEmpty = true;
   if (!Source) {
     FDatastream->Clear();
+    // The change's handlers may free the picture.
+    TLifeWatch life(LifeMarks());
     Changed();
-    ClearFired();
+    if (!life.Gone()) ClearFired();
     return;
   }
   if (auto* p = dynamic_cast<TGDIPPicture*>(Source)) {

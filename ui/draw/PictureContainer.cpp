@@ -285,7 +285,12 @@ void THTMLPicture::LoadFromURL(const String& url) {
 void THTMLPicture::Assign(TPersistent* Source) {
   FIsEmpty = true;
   FFrameCount = FNextCount = FTimerCount = -1;
-  SetFrame(1);
+  {
+    // The frame's notice may free the picture (or its holder).
+    TLifeWatch life(LifeMarks());
+    SetFrame(1);
+    if (life.Gone()) return;
+  }
   if (!Source) {
     FDatastream->Clear();
     FWidth = FHeight = 0;

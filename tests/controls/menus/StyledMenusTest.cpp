@@ -401,10 +401,9 @@ TEST_F(StyledMenuTest, AMenuFreedByItsFirstItemsMeasureAsItOpensIsLeftAlone) {
     if (!itsForm) form->Free();
     PumpFor(20);
   }
-  // The measure event is the item's own, called by base/'s popup list,
-  // which mends that place; any other place still fails here.
-  for (const std::string& place : TakeEventCallFaults())
-    if (place.rfind("base/Menus.cpp:", 0) != 0) ADD_FAILURE() << "an event called uncovered at " << place;
+  // Every event call of the opening runs covered, the item's measure
+  // (its method's last act) included.
+  EXPECT_EQ(TakeEventCallFaults(), std::vector<std::string>{});
 }
 
 TEST_F(StyledMenuTest, PopupCorrectsXForTheWiderItemsAndFramesItsWindow) {

@@ -826,6 +826,19 @@ TEST_F(CustomizeSelector, HoveringOptionsShowsTheCustomizeEntryBesideIt) {
   EXPECT_FALSE(Panel->MenuTimer()->Enabled());
 }
 
+// A panel that lies on a form of its own, in no drop-down: the customize
+// entry opens beside it all the same, and no drop-down is told to hide on
+// deactivation again.
+TEST_F(CustomizeSelector, APanelInNoDropDownOpensTheCustomizeEntryToo) {
+  Panel->SetParent(Form);
+  Panel->ArrangeControls();
+  Form->Show();
+  Panel->ShowCustomizeOptions();
+  TOptionSelectorWindow* w = Panel->CustomizeOptionWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Visible());
+}
+
 TEST_F(CustomizeSelector, NearTheMonitorsRightEdgeTheCustomizeEntryOpensToTheLeft) {
   Panel->ArrangeControls();
   Window->SetWindowSize();

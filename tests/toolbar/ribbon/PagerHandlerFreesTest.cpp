@@ -98,7 +98,8 @@ struct HandlerFrees : ::testing::Test {
     group->SetTabIndexEnd(2);
     group->SetCaption(L"Tools");
     PumpFor(10);
-    TakeEventCallFaults();
+    // The set-up runs covered, as every step of the tests does.
+    EXPECT_EQ(TakeEventCallFaults(), std::vector<std::string>{});
   }
   // Frees what the case says, once.
   void Free(TFrees What) {

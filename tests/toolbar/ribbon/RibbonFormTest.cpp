@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/support/OfficeThemeKeys.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
@@ -17,6 +18,7 @@
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
 #include "ui/runtime/ThemeBinding.h"
+#include "ui/runtime/ToolBarRuntime.h"
 
 namespace {
 
@@ -214,6 +216,44 @@ TEST_F(RibbonForm, TonesGivenWhileLoadingWaitForTheFormToLoad) {
   EXPECT_FALSE(Form->TonesDeferred());
   EXPECT_EQ(Form->BorderClr(), 0x40A040);
   EXPECT_TRUE(Pager->Itones());
+}
+
+// An activation while the form loads is told once it has loaded: OnActivate
+// first, then the deferred tones are posted. A handler that frees the form
+// there ends the loading: nothing of the form is touched after, and
+// OnCreate does not fire.
+TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldBeforeTheTonesAndMayFreeTheForm) {
+  auto* form = new TFreedKept<TAdvToolBarForm>(nullptr);
+  Form = form;
+  Form->BeginLoading();
+  Form->SetBounds(60, 60, 520, 340);
+  Form->SetSubclassAsRibbon(true);
+  Pager = new TAdvToolBarPager(Form);
+  Pager->SetName(L"Pager");
+  Pager->SetParent(Form);
+  Form->SetColorTones(Tones(0x40A040));
+  Form->Show();
+  PumpFor(10);
+  int activations = 0, creations = 0;
+  bool tonesQueued = true;
+  Form->OnCreate = [&](TObject*) { ++creations; };
+  Form->OnActivate = [&](TObject*) {
+    ++activations;
+    MSG m;
+    tonesQueued = PeekMessageW(&m, Form->Handle(), WM_TBSETMETRO, WM_TBSETMETRO, PM_NOREMOVE);
+    TAdvToolBarForm* f = Form;
+    Form = nullptr;
+    Pager = nullptr;
+    f->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    form->EndLoading();
+    PumpFor(10);
+  });
+  EXPECT_EQ(activations, 1);
+  EXPECT_FALSE(tonesQueued);
+  EXPECT_EQ(creations, 0);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 TEST_F(RibbonForm, TheToneModesDropShadowIsKeptDirectlyBehindTheForm) {

@@ -59,9 +59,14 @@ void TDBAdvGlowButton::SetDataSource(TDataSource* Value) {
   TDataSource* old = FDataLink->DataSource();
   if (old == Value) return;
   if (old && !old->IsDestroying()) old->RemoveFreeNotification(this);
-  FDataLink->SetDataSource(Value);
+  // Linked both ways before the link's change: its hooks (the state's
+  // change, OnEnabledChanged) may free the button, which then lets the
+  // source go as it ends. The change runs as the button's frame.
   if (Value) Value->FreeNotification(this);
-  if (!IsLoading()) UpdateEnabled();
+  InOwnFrame(this, [&] {
+    FDataLink->SetDataSource(Value);
+    if (!IsLoading()) UpdateEnabled();
+  });
 }
 
 void TDBAdvGlowButton::SetDBButtonType(TDBGlowButtonType Value) {
@@ -143,12 +148,16 @@ void TDBAdvGlowButton::RunAction() {
         case T::dbRefresh: d->Refresh(); break;
         case T::dbCustom: break;
       }
+      // The data set's tellings may have freed the button (a link's hook):
+      // its frame ends here, before OnAfterAction.
+      dispatch_frames::Resume();
     }
   } catch (const EControlFreed&) {
     // A handler freed the button: its frame ends, and OnAfterAction is not
     // told of a freed button.
     throw;
   } catch (...) {
+    dispatch_frames::Resume();
     bool show = true;
     if (OnAfterAction) OnAfterAction(this, show);
     if (show) throw;

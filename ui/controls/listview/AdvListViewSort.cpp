@@ -141,6 +141,9 @@ int TAdvListView::CompareRows(TListItem* Item1, TListItem* Item2) {
   TSortStyle style = TSortStyle::ssAlphabetic;
   String prefix, suffix;
   GetFormat(gCompareColumn, style, prefix, suffix);
+  // A format handler that put a row in or took one out may have freed
+  // these rows: the sort ends on the change, and nothing of them is read.
+  if (Items()->Changes() != changes) return 0;
   for (String* t : {&t1, &t2}) {
     if (!suffix.empty()) {
       size_t p = t->find(suffix);

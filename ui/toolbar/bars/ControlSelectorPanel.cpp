@@ -540,7 +540,9 @@ void TControlSelectorPanel::ShowCustomizeOptions() {
   if (window) window->SetHideOnDeActivate(false);
   // The drop-down hides on deactivation again on every way out while it
   // lives, also when a handler run meanwhile freed the panel.
-  TRestoreWhileAlive hideAgain(window, [window] { window->SetHideOnDeActivate(true); });
+  TRestoreWhileAlive hideAgain(window, [window] {
+    if (window) window->SetHideOnDeActivate(true);
+  });
   if (FOptionsMenu) {
     // The timer watches for the pointer reaching "Add or Remove Buttons"
     // while the menu is open; it stops on every way out while the panel

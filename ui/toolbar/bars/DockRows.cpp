@@ -487,8 +487,8 @@ void TRowCollection::UpdateDockSize() {
 
 void TRowCollection::DeleteRowIfEmpty(TRowCollectionItem* Row) {
   if (!Row || Row->ToolBarCount() > 0 || HeightLocked()) return;
-  Delete(Row->Index());
-  UpdateRowRects();
+  // The row's OnDeleteItem may free the panel and these rows.
+  if (Delete(Row->Index())) UpdateRowRects();
 }
 
 void TRowCollection::MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex) {

@@ -137,7 +137,7 @@ void TAdvCustomToolBar::TrackGripDrag(TShiftState, int X, int Y) {
   // OnUnDocked, OnCanFloat) frees the bar; the bar's own state only while
   // it lives.
   TRestoreWhileAlive cursor(Screen, [] {
-    if (Screen->Cursor() == crSizeAll) Screen->SetCursor(crDefault);
+    if (Screen && Screen->Cursor() == crSizeAll) Screen->SetCursor(crDefault);
   });
   WithFinish(this, [&] { RunGripDrag(); }, [&] { EndGripDrag(); });
 }

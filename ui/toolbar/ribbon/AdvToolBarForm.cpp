@@ -152,12 +152,12 @@ void TAdvToolBarForm::Loaded() {
   if (BorderStyle() == TFormBorderStyle::bsSizeToolWin || Position() == TPosition::poDefault ||
       Position() == TPosition::poDefaultSizeOnly)
     if (TAdvToolBarPager* pager = FirstPager()) pager->Resize();
-  // The activation held back while loading is told last: its handler may
-  // free the form.
-  const bool activated = FActivated;
+  // The activation held back while loading is told now. Its handler may
+  // free the form: the loading runs as the form's own frame (EndLoading),
+  // which then ends here.
+  if (FActivated && OnActivate) OnActivate(this);
   FActivated = false;
   if (FDoSetMetro) PostMessageW(Handle(), WM_TBSETMETRO, 1, 0);
-  if (activated && OnActivate) OnActivate.AsLastAct(this);
 }
 
 TAdvToolBarPager* TAdvToolBarForm::FirstPager() {

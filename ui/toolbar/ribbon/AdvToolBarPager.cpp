@@ -209,40 +209,47 @@ void TAdvToolBarPager::ChangeScale(int M, int D) {
   // A collapsed ribbon is rescaled expanded, so that the height it comes
   // back to is scaled with the rest, and collapsed again after.
   bool collapsed = !FExpanded;
-  if (collapsed) Expand();
-  RescaleExpanded(M, D);
-  if (collapsed) Collaps();
+  // The steps run handlers that may free the pager: they run as its frame.
+  InOwnFrame(this, [&] {
+    if (collapsed) Expand();
+    RescaleExpanded(M, D);
+    if (collapsed) Collaps();
+  });
 }
 
 void TAdvToolBarPager::RescaleExpanded(int M, int D) {
-  if (!IsLoading())
-    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->PrepareGroupsForScale();
-  TCustomControl::ChangeScale(M, D);
-  if (IsLoading() || M == D) return;
-  // The factor comes from the display the form is on, so that every pager
-  // that rescales arrives at the same value instead of compounding it; each
-  // pager undoes the factor its own tab height was scaled with.
-  FTabSettings->SetHeight(RoundI(FTabSettings->Height() / static_cast<long double>(FTabScaleFactor)));
-  TCustomForm* form = ParentForm();
-  DPIPixelsPerInch = MonitorPixelsPerInch(form && form->HandleAllocated() ? form->Handle() : nullptr);
-  DPIFactor = GetDPIFactor(DPIPixelsPerInch);
-  FTabScaleFactor = DPIFactor;
-  ScaledGroupCaptionHeight = RoundI(16.0L * DPIFactor);
-  ScaledCaptionHeight = RoundI(26.0L * DPIFactor);
-  FDefTabHeight = RoundI(FTabSettings->Height() * static_cast<long double>(DPIFactor));
-  if (FDefTabHeight % 2) ++FDefTabHeight;
-  FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
-  FCaption->SetHeight(ScaledCaptionHeight);
-  ExtendFormGlass();
-  for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ScaleGroups();
-  for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
-  UpdateHelpButton();
-  UpdateExpandCollapseButtonPicture();
-  FTabSettings->SetHeight(FDefTabHeight);
-  SizeApplicationButton();
-  SetAeroRegion();
-  for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ExpandCompactGroups();
-  Invalidate();
+  // Runs resize handlers (the pages', the form's) that may free the pager:
+  // the rescale runs as its frame.
+  InOwnFrame(this, [&] {
+    if (!IsLoading())
+      for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->PrepareGroupsForScale();
+    TCustomControl::ChangeScale(M, D);
+    if (IsLoading() || M == D) return;
+    // The factor comes from the display the form is on, so that every pager
+    // that rescales arrives at the same value instead of compounding it; each
+    // pager undoes the factor its own tab height was scaled with.
+    FTabSettings->SetHeight(RoundI(FTabSettings->Height() / static_cast<long double>(FTabScaleFactor)));
+    TCustomForm* form = ParentForm();
+    DPIPixelsPerInch = MonitorPixelsPerInch(form && form->HandleAllocated() ? form->Handle() : nullptr);
+    DPIFactor = GetDPIFactor(DPIPixelsPerInch);
+    FTabScaleFactor = DPIFactor;
+    ScaledGroupCaptionHeight = RoundI(16.0L * DPIFactor);
+    ScaledCaptionHeight = RoundI(26.0L * DPIFactor);
+    FDefTabHeight = RoundI(FTabSettings->Height() * static_cast<long double>(DPIFactor));
+    if (FDefTabHeight % 2) ++FDefTabHeight;
+    FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
+    FCaption->SetHeight(ScaledCaptionHeight);
+    ExtendFormGlass();
+    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ScaleGroups();
+    for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
+    UpdateHelpButton();
+    UpdateExpandCollapseButtonPicture();
+    FTabSettings->SetHeight(FDefTabHeight);
+    SizeApplicationButton();
+    SetAeroRegion();
+    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ExpandCompactGroups();
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::ExtendFormGlass() {
@@ -819,54 +826,70 @@ void TAdvToolBarPager::SyncCaptionHeight() {
 }
 
 void TAdvToolBarPager::CaptionChanged(TObject*) {
-  if (!IsDesigning() && FCaption->Height() != ScaledCaptionHeight) {
-    SyncCaptionHeight();
-    return;  // the height's own notice does the rest
-  }
-  PlaceAllPages();
-  UpdateCaptionButtons(true);
-  if (FIsAeroVista && !IsDesigning() && !IsLoading()) {
-    PlaceCaptionLayer();
-    if (FCaptionLayer) FCaptionLayer->Invalidate();
-  }
-  // The quick access toolbar lays itself out again at the same place.
-  if (FQuickAccessToolBar && !IsLoading()) {
-    FQuickAccessToolBar->SetLeft(FQuickAccessToolBar->Left() + 1);
-    FQuickAccessToolBar->SetLeft(FQuickAccessToolBar->Left() - 1);
-  }
-  Invalidate();
+  // The layout runs resize handlers that may free the pager: it runs as
+  // the pager's frame.
+  InOwnFrame(this, [&] {
+    if (!IsDesigning() && FCaption->Height() != ScaledCaptionHeight) {
+      SyncCaptionHeight();
+      return;  // the height's own notice does the rest
+    }
+    PlaceAllPages();
+    UpdateCaptionButtons(true);
+    if (FIsAeroVista && !IsDesigning() && !IsLoading()) {
+      PlaceCaptionLayer();
+      if (FCaptionLayer) FCaptionLayer->Invalidate();
+    }
+    // The quick access toolbar lays itself out again at the same place.
+    if (FQuickAccessToolBar && !IsLoading()) {
+      FQuickAccessToolBar->SetLeft(FQuickAccessToolBar->Left() + 1);
+      FQuickAccessToolBar->SetLeft(FQuickAccessToolBar->Left() - 1);
+    }
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::TabSettingsChanged(TObject*) {
-  FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
-  if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
-  PlaceAllPages();
-  ResetTabLayout();
-  if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) {
-    qat->UpdateSize();
-    qat->Invalidate();
-  }
-  Invalidate();
-  if (TAdvPage* page = ActivePage()) page->Invalidate();
+  // The layout runs resize handlers that may free the pager: it runs as
+  // the pager's frame.
+  InOwnFrame(this, [&] {
+    FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
+    if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
+    PlaceAllPages();
+    ResetTabLayout();
+    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) {
+      qat->UpdateSize();
+      qat->Invalidate();
+    }
+    Invalidate();
+    if (TAdvPage* page = ActivePage()) page->Invalidate();
+  });
 }
 
 void TAdvToolBarPager::TabGlassChanged(TObject*) {
-  if (IsDesigning() || IsLoading()) return;
-  if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
-  Invalidate();
-  if (Parent() && Parent()->HandleAllocated()) {
-    Resize();
-    SendMessageW(Parent()->Handle(), WM_ACTIVATE, 0, 0);
-    SendMessageW(Parent()->Handle(), WM_ACTIVATE, 1, 1);
-  }
+  // The resize and the activation run handlers that may free the pager
+  // or its form: this runs as the pager's frame.
+  InOwnFrame(this, [&] {
+    if (IsDesigning() || IsLoading()) return;
+    if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
+    Invalidate();
+    if (Parent() && Parent()->HandleAllocated()) {
+      Resize();
+      SendMessageW(Parent()->Handle(), WM_ACTIVATE, 0, 0);
+      SendMessageW(Parent()->Handle(), WM_ACTIVATE, 1, 1);
+    }
+  });
 }
 
 void TAdvToolBarPager::InvalidateAndNudgeForm(TObject*) {
-  Invalidate();
-  if (FIsAeroVista && ParentIsRibbonForm()) {
-    Parent()->SetWidth(Parent()->Width() - 1);
-    Parent()->SetWidth(Parent()->Width() + 1);
-  }
+  // The form's resize handlers may free it and the pager: this runs as
+  // the pager's frame.
+  InOwnFrame(this, [&] {
+    Invalidate();
+    if (FIsAeroVista && ParentIsRibbonForm()) {
+      Parent()->SetWidth(Parent()->Width() - 1);
+      Parent()->SetWidth(Parent()->Width() + 1);
+    }
+  });
 }
 
 void TAdvToolBarPager::OptionPictureChanged(TObject*) {
@@ -937,11 +960,15 @@ void TAdvToolBarPager::ApplyStylerChange(int Kind) {
 }
 
 void TAdvToolBarPager::ApplyPagerGlass(const TPagerGlass& Glass) {
-  if (Glass.SetFlags) {
-    FTabSettings->SetGlass(Glass.Glass);
-    SetWin7ScenicRibbon(Glass.Win7ScenicRibbon);
-  }
-  FTabBackGroundShaded = FTabSettings->Glass() && FIsAeroVista;
+  // The settings' notices run resize handlers that may free the pager:
+  // this runs as its frame.
+  InOwnFrame(this, [&] {
+    if (Glass.SetFlags) {
+      FTabSettings->SetGlass(Glass.Glass);
+      SetWin7ScenicRibbon(Glass.Win7ScenicRibbon);
+    }
+    FTabBackGroundShaded = FTabSettings->Glass() && FIsAeroVista;
+  });
 }
 
 void TAdvToolBarPager::ClearOfficeTones() {
