@@ -133,21 +133,23 @@ int TNetUpdate::GetFileUpdates() {
       }
       bool ok = false;
       if (!refused) {
-        // The figures the transfer checks, for this file only.
-        struct TListed {
-          int& Size;
-          int& Checksum;
-          ~TListed() {
-            Size = 0;
-            Checksum = -1;
-          }
-        } listed{FListedSize, FListedChecksum};
+        // The figures the transfer checks, for this file only: forgotten
+        // on every way out while this component lives. A handler that
+        // frees it (or a threaded run that its freeing abandons) leaves
+        // its fields alone.
         bool checked = PlacedAsDownloaded(f, name);
-        listed.Size = checked ? f->NewSize() : 0;
-        listed.Checksum = checked ? f->NewCheckSum() : -1;
-        if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
-        ok = URLGetFile(FTransfer, url, folder, false);
-        if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
+        FListedSize = checked ? f->NewSize() : 0;
+        FListedChecksum = checked ? f->NewCheckSum() : -1;
+        WithRunFinish(
+            [&] {
+              if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
+              ok = URLGetFile(FTransfer, url, folder, false);
+              if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
+            },
+            [this] {
+              FListedSize = 0;
+              FListedChecksum = -1;
+            });
       }
       bool component = ok && IsAppComponent(name);
       // A file that cannot be put in place fails like one that did not come.

@@ -1203,4 +1203,130 @@ TEST_F(Run, AThreadedRunWhoseHandlerFreesTheComponentEndsWithoutIt) {
   }
 }
 
+// How a handler frees a run's component: itself, or the form that owns it
+// released and the release taken at once by a message pump of the
+// handler's (a window closed while OnFileProgress pumps messages).
+enum class TFreeBy { Component, ReleasedOwner };
+
+// What a run that a handler freed at one of its steps left behind.
+struct TStepRun {
+  // The event calls the run made (all of them when nothing was freed).
+  std::vector<std::string> Steps;
+  bool Freed = false;
+  int CallsAfter = 0;
+  TFreedAfter After;
+  bool WorkerEnded = true;
+};
+
+// A run of U's settings with its progress window on, on the GUI thread
+// (DoUpdate) or on a worker (DoThreadUpdate), whose handler frees the
+// component at its event call number At (1 the first; 0: none, and the
+// component goes with its owner at the end). Every event of the run
+// counts: its reports, the file name and prefix events, the progress and
+// cancel queries of each transfer and the end of a threaded run.
+TStepRun RunFreedAtStep(const String& Work, const String& Url, bool Threaded, TFreeBy By, int At) {
+  TStepRun run;
+  TForm* owner = new TForm(nullptr);
+  TNetUpdate* u = new TFreedKept<TNetUpdate>(owner);
+  u->SetUseWinTempDir(false);
+  u->SetTempDirectory(Work);
+  u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+  u->SetURL(Url);
+  u->SetForceUpdate(true);
+  u->SetShowDownloadProgress(true);
+  bool done = false;
+  auto step = [&](std::string What) {
+    if (run.Freed) {
+      ++run.CallsAfter;
+      return;
+    }
+    run.Steps.push_back(std::move(What));
+    if (static_cast<int>(run.Steps.size()) != At) return;
+    run.Freed = true;
+    if (By == TFreeBy::Component) {
+      u->Free();
+    } else {
+      owner->Release();
+      Application->ProcessMessages();
+    }
+  };
+  u->OnStatus = [&](TObject*, const String& Text, int, int) { step("OnStatus " + WideToAnsi(Text)); };
+  u->OnFileProgress = [&](TObject*, const String& File, int Pos, int) {
+    step("OnFileProgress " + WideToAnsi(ExtractFileName(File)) + " " + std::to_string(Pos));
+  };
+  u->OnProgressCancel = [&](TObject*, bool&) { step("OnProgressCancel"); };
+  u->OnBeforeFileDownload = [&](TObject*, int Index, const String&, String&) {
+    step("OnBeforeFileDownload " + std::to_string(Index));
+  };
+  u->OnFileDownloaded = [&](TObject*, const String& File) {
+    step("OnFileDownloaded " + WideToAnsi(ExtractFileName(File)));
+  };
+  u->OnConvertPrefix = [&](TObject*, String& Path) { step("OnConvertPrefix " + WideToAnsi(Path)); };
+  u->OnThreadUpdateDone = [&](TObject*) {
+    done = true;
+    step("OnThreadUpdateDone");
+  };
+  run.After = WatchFreed([&] {
+    if (!Threaded) {
+      u->DoUpdate(false);
+    } else {
+      THangWatchdog watchdog(30000, "A threaded update freed at one of its steps");
+      const std::vector<DWORD> threadsBefore = ThreadIds();
+      u->DoThreadUpdate(false);
+      std::vector<HANDLE> worker = NewThreads(threadsBefore);
+      EXPECT_EQ(worker.size(), 1u);
+      EXPECT_TRUE(PumpUntil([&] { return done || run.Freed; }, 20000));
+      run.WorkerEnded = PumpUntil([&] { return AllEnded(worker); }, 20000);
+      for (HANDLE h : worker) CloseHandle(h);
+    }
+    PumpFor(20);
+    // A run that nothing freed: the component goes with its owner.
+    if (!run.Freed) owner->Free();
+  });
+  if (run.Freed && By == TFreeBy::Component) owner->Free();
+  return run;
+}
+
+// A handler frees the component (or its owner form) at each step of a run
+// in turn, with the progress window on, in a run on the GUI thread and in a
+// threaded one: also while a file that the control file lists downloads,
+// and after. The run ends there: nothing of the freed component is
+// touched afterwards, no handler of it runs again, no progress window
+// stays and a threaded run's worker ends.
+TEST_F(Run, ARunFreedAtAnyOfItsStepsTouchesNothingOfItAfterwards) {
+  Servers().PutFile(L"step1.bin", std::string(100000, '1'));
+  Servers().PutFile(L"step2.bin", std::string(100000, '2'));
+  Control(L"[files]\r\ncount=2\r\n[file1]\r\nurl=" + Url(L"step1.bin") +
+          L"\r\nnewsize=100000\r\ntargetdir={TMP}\\steps\r\n[file2]\r\nurl=" + Url(L"step2.bin") +
+          L"\r\nnewsize=100000\r\ntargetdir={TMP}\\steps\r\n");
+  for (bool threaded : {false, true}) {
+    for (TFreeBy by : {TFreeBy::Component, TFreeBy::ReleasedOwner}) {
+      SCOPED_TRACE(testing::Message() << (threaded ? "threaded" : "on the GUI thread")
+                                      << (by == TFreeBy::Component ? ", the component freed" : ", its owner released"));
+      // The steps of a whole run.
+      RemoveTree(Work + L"steps");
+      const TStepRun whole = RunFreedAtStep(Work, Url(L"control.inf"), threaded, by, 0);
+      ASSERT_FALSE(whole.Freed);
+      EXPECT_EQ(whole.After, (TFreedAfter{1, 0, 0}));
+      EXPECT_EQ(ReadFileBytes(Work + L"steps\\step2.bin"), std::string(100000, '2'));
+      // The listed files' transfers are among them.
+      const auto listed = std::count_if(whole.Steps.begin(), whole.Steps.end(), [](const std::string& s) {
+        return s.rfind("OnFileProgress step", 0) == 0;
+      });
+      EXPECT_GE(listed, 2);
+      for (int at = 1; at <= static_cast<int>(whole.Steps.size()); ++at) {
+        SCOPED_TRACE(testing::Message() << "freed at step " << at << ": " << whole.Steps[at - 1]);
+        RemoveTree(Work + L"steps");
+        const TStepRun run = RunFreedAtStep(Work, Url(L"control.inf"), threaded, by, at);
+        ASSERT_TRUE(run.Freed);
+        EXPECT_EQ(run.After, (TFreedAfter{1, 0, 0}));
+        EXPECT_EQ(run.CallsAfter, 0);
+        EXPECT_TRUE(run.WorkerEnded);
+        EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 }  // namespace
