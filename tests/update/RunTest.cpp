@@ -1323,10 +1323,64 @@ TEST_F(Run, ARunFreedAtAnyOfItsStepsTouchesNothingOfItAfterwards) {
         EXPECT_EQ(run.CallsAfter, 0);
         EXPECT_TRUE(run.WorkerEnded);
         EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
+        // No part of a download stays.
+        EXPECT_EQ(TempFilesIn(Work), 0);
         if (HasFailure()) return;
       }
     }
   }
+}
+
+// A threaded run whose component the program frees while a listed file
+// downloads, outside any call of the run: the freeing waits for the
+// worker, which ends at its next call to the GUI thread touching nothing
+// of the component. The file's transfer ends there with its temp file
+// closed and gone, and its target is not made.
+TEST_F(Run, AThreadedRunThatTheProgramAbandonsLeavesNoPartOfItsDownload) {
+  Servers().PutFile(L"slow.bin", std::string(100000, 's'));
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Servers().Http(L"/trickle/slow.bin") +
+          L"\r\ntargetdir={TMP}\\abandoned\r\n");
+  TNetUpdate* u = new TFreedKept<TNetUpdate>(nullptr);
+  u->SetUseWinTempDir(false);
+  u->SetTempDirectory(Work);
+  u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+  u->SetURL(Url(L"control.inf"));
+  u->SetForceUpdate(true);
+  u->SetShowDownloadProgress(true);
+  bool downloading = false, freed = false;
+  int callsAfter = 0;
+  u->OnFileProgress = [&](TObject*, const String& File, int Pos, int) {
+    if (freed) ++callsAfter;
+    if (ExtractFileName(File) == L"slow.bin" && Pos > 0) downloading = true;
+  };
+  u->OnStatus = [&](TObject*, const String&, int, int) {
+    if (freed) ++callsAfter;
+  };
+  String temp;
+  TFreedAfter after = WatchFreed([&] {
+    THangWatchdog watchdog(30000, "A threaded update that the program abandons");
+    u->DoThreadUpdate(false);
+    EXPECT_TRUE(PumpUntil([&] { return downloading; }, 20000));
+    // The part that has come lies in the download folder.
+    std::vector<String> names = TempFileNamesIn(Work);
+    EXPECT_EQ(names.size(), 1u);
+    if (!names.empty()) temp = Work + names[0];
+    freed = true;
+    u->Free();
+    PumpFor(50);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(callsAfter, 0);
+  ASSERT_FALSE(temp.empty());
+  EXPECT_FALSE(FileExists(temp));
+  EXPECT_EQ(TempFilesIn(Work), 0);
+  // No handle of the worker's holds it.
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE) << "the temp file is still open: " << GetLastError();
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  EXPECT_FALSE(FileExists(Work + L"abandoned\\slow.bin"));
+  EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
 }
 
 }  // namespace
