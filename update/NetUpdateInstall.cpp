@@ -19,6 +19,7 @@
 #include "update/common/LzExpand.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 using namespace UpdateStatus;
 
@@ -49,6 +50,29 @@ bool WriteResource(const wchar_t* Name, const String& File) {
   if (written && RenameOver(temp, File)) return true;
   DeleteFileW(temp.c_str());
   return false;
+}
+
+// The updater's hand-over file "WUPDATE.INI" in the Documents folder,
+// which the user's registry can point anywhere and a link can lead
+// elsewhere. With administrator rights (the program's first start after an
+// update, or a run as administrator) it lies only in a Documents folder
+// that truly lies in the user's profile (TrustedUserFolders), the one the
+// updater reads it from; "" for none: nothing is made, rewritten or
+// deleted elsewhere, and the updater, finding none, logs to its default
+// file. With the user's rights it lies in the Documents folder as it is.
+String HandOverFile() {
+  const String documents = UserFolder(TUserFolder::ufDocuments);
+  if (!HasAdministratorRights()) return documents + L"\\WUPDATE.INI";
+  std::vector<TGuardedFolder> trusted = TrustedUserFolders({documents});
+  return trusted.empty() ? String() : trusted[0].Text + L"WUPDATE.INI";
+}
+
+// Whether the hand-over file File, made where HandOverFile said, may be
+// deleted there now: with administrator rights only while its folder
+// still truly lies in the user's profile (a link may have taken the
+// folder's place meanwhile).
+bool MayDeleteHandOver(const String& File) {
+  return !File.empty() && (!HasAdministratorRights() || !TrustedUserFolders({ExtractFilePath(File)}).empty());
 }
 
 }  // namespace
@@ -356,13 +380,15 @@ void TNetUpdate::DoRestart() {
       allow = AskUser(StatusTemplate(PromptShutdown), MB_YESNO | MB_ICONQUESTION) == IDYES;
     if (!allow) return;
     ExtractUpdater();
-    String documents = UserFolder(TUserFolder::ufDocuments);
-    try {
-      // Without it the updater logs to the default file.
-      TIniFile ini(documents + L"\\WUPDATE.INI");
-      ini.WriteString(L"CONFIG", L"LOGFILENAME", UpdateLogFileName());
-      ini.UpdateFile();
-    } catch (const Exception&) {
+    // Without it the updater logs to its default file.
+    const String handOver = HandOverFile();
+    if (!handOver.empty()) {
+      try {
+        TIniFile ini(handOver);
+        ini.WriteString(L"CONFIG", L"LOGFILENAME", UpdateLogFileName());
+        ini.UpdateFile();
+      } catch (const Exception&) {
+      }
     }
     String command = UpdaterCommandLine();
     DoStatus(SpawnUpdater, command, 0, 0);
@@ -376,7 +402,7 @@ void TNetUpdate::DoRestart() {
       FHandOverFailed = true;
       DoStatus(SpawnFailed, updater, 1, static_cast<int>(started));
       DropRunComponents();
-      DeleteFileW((documents + L"\\WUPDATE.INI").c_str());
+      if (MayDeleteHandOver(handOver)) DeleteFileW(handOver.c_str());
       if (!OnStatus && FUpdateUpdate != TNetUpdateUpdate::wuuSilent)
         AskUser(StatusTemplate(UpdateStatus::HandOverFailed), MB_OK | MB_ICONERROR);
       return;

@@ -930,6 +930,111 @@ TEST_F(Run, UpdaterThatDoesNotStartIsToldToTheUser) {
   EXPECT_FALSE(FileExists(Work + L"app.exe_NEW"));
 }
 
+// The hand-over file lies in the Documents folder, which the user's
+// registry can point anywhere, and the program hands over with its own
+// rights, which are administrator rights on the first start after an
+// update and whenever it runs as administrator; under wine always. Then
+// the file is made, rewritten or deleted only where Documents truly lies
+// in the user's profile, the one folder the updater reads it from. A
+// Documents folder pointed elsewhere, or led there by a link, keeps what
+// lies in it (here another program's file of that name), and the restart
+// goes on without a hand-over file, as the updater expects it.
+TEST_F(Run, WithAdministratorRightsTheHandOverFileIsMadeOnlyInTheProfile) {
+  ASSERT_TRUE(HasAdministratorRights()) << "this test needs administrator rights, which wine gives every process";
+  Servers().PutFile(L"app.exe_NEW", std::string("new program"));
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=app.exe_NEW\r\nsilentrestart=1\r\n"
+          L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"app.exe_NEW") + L"\r\n");
+  U->SetForceUpdate(true);
+  U->SetLogFileName(L"vantrel_handover.log");
+  int closes = 0;
+  U->OnAppDoClose = [&](TObject*) { ++closes; };
+  // Another program's folder below the common application data folder,
+  // which every user can write to.
+  const String shared = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_other_program_handover\\";
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+  ForceDirectories(shared);
+  const String inside = ProfileTestFolder(L"docs_handover");
+  const String link = ProfileTestFolder(L"docs_handover_link");
+  RemoveTree(ExcludeTrailingPathDelimiter(link));
+  ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), shared)) << "no folder link can be made here";
+  ForceDirectories(Work + L"docs");
+  const std::string others = "[CONFIG]\r\nLOGFILENAME=another program's.log\r\n";
+  const struct {
+    const char* What;
+    String Documents;
+    bool Taken;
+  } cases[] = {
+      {"pointed outside the profile", Work + L"docs\\", false},
+      {"pointed at another program's folder of all users", shared, false},
+      {"a link in the profile that leads outside", link, false},
+      {"pointed elsewhere in the profile", inside, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPointedShellFolder documents(L"Personal");
+    ASSERT_TRUE(documents.PointAt(c.Documents));
+    ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufDocuments) + L"\\", c.Documents)) << "Documents does not follow";
+    const String handOver = c.Documents + L"WUPDATE.INI";
+    for (bool starts : {true, false}) {
+      SCOPED_TRACE(starts ? "the updater starts" : "the updater does not start");
+      WriteFileBytes(handOver, others);
+      Shell.clear();
+      closes = 0;
+      ShellAnswer = starts ? 42 : 2;
+      U->DoUpdate(false);
+      // The restart goes on as ever.
+      ASSERT_EQ(Shell.size(), 1u) << WideToAnsi(Status->Dump());
+      EXPECT_EQ(Shell[0].File, Work + L"wusetup.exe");
+      EXPECT_EQ(closes, starts ? 1 : 0);
+      EXPECT_EQ(U->HandOverFailed(), !starts);
+      if (!c.Taken) {
+        EXPECT_EQ(ReadFileBytes(handOver), others);
+      } else if (starts) {
+        TIniFile ini(handOver);
+        EXPECT_EQ(ini.ReadString(L"CONFIG", L"LOGFILENAME", L""), L"vantrel_handover.log");
+      } else {
+        EXPECT_FALSE(FileExists(handOver));
+      }
+      DeleteFileW(handOver.c_str());
+    }
+  }
+  // A link takes the place of the Documents folder in the profile after the
+  // hand-over file was made there, and the updater does not start: the
+  // file is not deleted through the link.
+  {
+    SCOPED_TRACE("a link takes the folder's place before a failed hand-over");
+    const String swapped = ExcludeTrailingPathDelimiter(ProfileTestFolder(L"docs_handover_swapped"));
+    const String moved = ExcludeTrailingPathDelimiter(ProfileTestFolder(L"docs_handover_swapped_away"));
+    RemoveTree(moved);
+    TPointedShellFolder documents(L"Personal");
+    ASSERT_TRUE(documents.PointAt(swapped + L"\\"));
+    WriteFileBytes(shared + L"WUPDATE.INI", others);
+    const TNetUpdateStatusEvent record = U->OnStatus;
+    bool swappedNow = false;
+    U->OnStatus = [&, record](TObject* Sender, const String& Text, int Code, int Error) {
+      record(Sender, Text, Code, Error);
+      if (swappedNow || !StartsText(L"Spawn ", Text)) return;
+      swappedNow = true;
+      // Made in the profile, where the folder lay then.
+      EXPECT_TRUE(FileExists(swapped + L"\\WUPDATE.INI"));
+      EXPECT_TRUE(MoveFileW(swapped.c_str(), moved.c_str()));
+      EXPECT_TRUE(MakeFolderLink(swapped, shared));
+    };
+    Shell.clear();
+    ShellAnswer = 2;
+    U->DoUpdate(false);
+    U->OnStatus = record;
+    EXPECT_TRUE(swappedNow);
+    EXPECT_TRUE(U->HandOverFailed());
+    EXPECT_EQ(ReadFileBytes(shared + L"WUPDATE.INI"), others);
+    RemoveFolderLink(swapped);
+    RemoveTree(moved);
+  }
+  RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
+  RemoveTree(ExcludeTrailingPathDelimiter(inside));
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+}
+
 TEST_F(Run, UpdateActionsAfterTheFiles) {
   U->LastURLEntry()->SetKey(ProgramSettingsKey());
   U->LastURLEntry()->SetSection(L"Update");
