@@ -497,6 +497,12 @@ class TNetUpdate : public TComponent {
   // Copies the settings (not the events or results) of Source.
   void AssignSettings(TNetUpdate* Source);
   bool LocalCopy(const String& Source, const String& Target);
+  // A request of a transfer over the session: its handles.
+  struct TInetRequest;
+  // The part of URLGetFile over the session (HTTP, HTTPS, FTP): url into
+  // tgt under name, the request's handles kept in Request.
+  bool FetchUrl(TInetRequest& Request, void* hfile, const String& url, const String& tgt, const String& name,
+                bool uncompress);
   bool ReplaceTarget(const String& TempName, const String& Target, bool LogFailures);
   // Expands a downloaded file (LZ) or unpacks it (a cabinet, into Folder);
   // false, reported, when that fails.

@@ -19,6 +19,7 @@
 #include "update/common/LzExpand.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdatePaths.h"
+#include "update/common/UserProfile.h"
 
 using namespace UpdateStatus;
 
@@ -49,6 +50,29 @@ bool WriteResource(const wchar_t* Name, const String& File) {
   if (written && RenameOver(temp, File)) return true;
   DeleteFileW(temp.c_str());
   return false;
+}
+
+// The updater's hand-over file "WUPDATE.INI" in the Documents folder,
+// which the user's registry can point anywhere and a link can lead
+// elsewhere. With administrator rights (the program's first start after an
+// update, or a run as administrator) it lies only in a Documents folder
+// that truly lies in the user's profile (TrustedUserFolders), the one the
+// updater reads it from; "" for none: nothing is made, rewritten or
+// deleted elsewhere, and the updater, finding none, logs to its default
+// file. With the user's rights it lies in the Documents folder as it is.
+String HandOverFile() {
+  const String documents = UserFolder(TUserFolder::ufDocuments);
+  if (!HasAdministratorRights()) return documents + L"\\WUPDATE.INI";
+  std::vector<TGuardedFolder> trusted = TrustedUserFolders({documents});
+  return trusted.empty() ? String() : trusted[0].Text + L"WUPDATE.INI";
+}
+
+// Whether the hand-over file File, made where HandOverFile said, may be
+// deleted there now: with administrator rights only while its folder
+// still truly lies in the user's profile (a link may have taken the
+// folder's place meanwhile).
+bool MayDeleteHandOver(const String& File) {
+  return !File.empty() && (!HasAdministratorRights() || !TrustedUserFolders({ExtractFilePath(File)}).empty());
 }
 
 }  // namespace
@@ -133,21 +157,23 @@ int TNetUpdate::GetFileUpdates() {
       }
       bool ok = false;
       if (!refused) {
-        // The figures the transfer checks, for this file only.
-        struct TListed {
-          int& Size;
-          int& Checksum;
-          ~TListed() {
-            Size = 0;
-            Checksum = -1;
-          }
-        } listed{FListedSize, FListedChecksum};
+        // The figures the transfer checks, for this file only: forgotten
+        // on every way out while this component lives. A handler that
+        // frees it (or a threaded run that its freeing abandons) leaves
+        // its fields alone.
         bool checked = PlacedAsDownloaded(f, name);
-        listed.Size = checked ? f->NewSize() : 0;
-        listed.Checksum = checked ? f->NewCheckSum() : -1;
-        if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
-        ok = URLGetFile(FTransfer, url, folder, false);
-        if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
+        FListedSize = checked ? f->NewSize() : 0;
+        FListedChecksum = checked ? f->NewCheckSum() : -1;
+        WithRunFinish(
+            [&] {
+              if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
+              ok = URLGetFile(FTransfer, url, folder, false);
+              if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
+            },
+            [this] {
+              FListedSize = 0;
+              FListedChecksum = -1;
+            });
       }
       bool component = ok && IsAppComponent(name);
       // A file that cannot be put in place fails like one that did not come.
@@ -354,13 +380,15 @@ void TNetUpdate::DoRestart() {
       allow = AskUser(StatusTemplate(PromptShutdown), MB_YESNO | MB_ICONQUESTION) == IDYES;
     if (!allow) return;
     ExtractUpdater();
-    String documents = UserFolder(TUserFolder::ufDocuments);
-    try {
-      // Without it the updater logs to the default file.
-      TIniFile ini(documents + L"\\WUPDATE.INI");
-      ini.WriteString(L"CONFIG", L"LOGFILENAME", UpdateLogFileName());
-      ini.UpdateFile();
-    } catch (const Exception&) {
+    // Without it the updater logs to its default file.
+    const String handOver = HandOverFile();
+    if (!handOver.empty()) {
+      try {
+        TIniFile ini(handOver);
+        ini.WriteString(L"CONFIG", L"LOGFILENAME", UpdateLogFileName());
+        ini.UpdateFile();
+      } catch (const Exception&) {
+      }
     }
     String command = UpdaterCommandLine();
     DoStatus(SpawnUpdater, command, 0, 0);
@@ -374,7 +402,7 @@ void TNetUpdate::DoRestart() {
       FHandOverFailed = true;
       DoStatus(SpawnFailed, updater, 1, static_cast<int>(started));
       DropRunComponents();
-      DeleteFileW((documents + L"\\WUPDATE.INI").c_str());
+      if (MayDeleteHandOver(handOver)) DeleteFileW(handOver.c_str());
       if (!OnStatus && FUpdateUpdate != TNetUpdateUpdate::wuuSilent)
         AskUser(StatusTemplate(UpdateStatus::HandOverFailed), MB_OK | MB_ICONERROR);
       return;

@@ -156,8 +156,11 @@ String HeaderText(HINTERNET Request, DWORD Query) {
   return String(buf.data(), length / sizeof(wchar_t));
 }
 
-// A request handle and, for a request made by hand, its connection.
-struct TRequest {
+}  // namespace
+
+// A request handle and, for a request made by hand, its connection: both
+// lie under the component's session.
+struct TNetUpdate::TInetRequest {
   HINTERNET Handle = nullptr;
   HINTERNET Connection = nullptr;
   void Close() {
@@ -165,6 +168,69 @@ struct TRequest {
     if (Connection) CloseKeepingError(Connection);
     Handle = Connection = nullptr;
   }
+};
+
+namespace {
+
+// A file handle of a transfer, owned: closed on every way out (a failure,
+// a handler that raises or frees the component, a threaded run that the
+// component's freeing abandons), or sooner by Close.
+class TOwnedHandle {
+ public:
+  explicit TOwnedHandle(HANDLE Handle = INVALID_HANDLE_VALUE) : FHandle(Handle) {}
+  ~TOwnedHandle() { Close(); }
+  TOwnedHandle(const TOwnedHandle&) = delete;
+  TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+  HANDLE Get() const { return FHandle; }
+  bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
+  void Close() { Reset(INVALID_HANDLE_VALUE); }
+  void Reset(HANDLE Handle) {
+    if (Valid()) CloseHandle(FHandle);
+    FHandle = Handle;
+  }
+
+ private:
+  HANDLE FHandle;
+};
+
+// The temp file a transfer writes in the download folder (a new "WUP"
+// name), open for writing and owned until it is handed on: on every way
+// out its handle closes, and a file that was not handed on is deleted, so
+// that no part of a download stays behind.
+class TTransferFile {
+ public:
+  explicit TTransferFile(const String& Folder) {
+    wchar_t name[MAX_PATH + 1] = L"";
+    if (!GetTempFileNameW(Folder.c_str(), L"WUPD", 0, name)) return;
+    FName = name;
+    FFile.Reset(CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
+  ~TTransferFile() { Discard(); }
+  TTransferFile(const TTransferFile&) = delete;
+  TTransferFile& operator=(const TTransferFile&) = delete;
+  // Whether the file was made and is open for writing.
+  bool Open() const { return FFile.Valid(); }
+  HANDLE Handle() const { return FFile.Get(); }
+  const String& Name() const { return FName; }
+  void Close() { FFile.Close(); }
+  // Closes and deletes the file now; false when it stays.
+  bool Discard() {
+    Close();
+    if (FName.empty()) return true;
+    bool gone = DeleteFileW(FName.c_str()) || !FileExists(FName);
+    FName.clear();
+    return gone;
+  }
+  // The file is closed and handed on (to the replacement, which renames it
+  // over its target or deletes it): it is no longer deleted here.
+  void HandOn() {
+    Close();
+    FName.clear();
+  }
+
+ private:
+  String FName;
+  TOwnedHandle FFile;
 };
 
 }  // namespace
@@ -433,37 +499,34 @@ bool TNetUpdate::LocalCopy(const String& Source, const String& Target) {
     DoStatus(EqualFiles, Source, 10, 3);
     return false;
   }
-  HANDLE src = CreateFileW(Source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (src == INVALID_HANDLE_VALUE) {
+  TOwnedHandle src(CreateFileW(Source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!src.Valid()) {
     DoStatus(SourceNotFound, Source, 2, 1);
     return false;
   }
   LARGE_INTEGER length{};
-  if (!GetFileSizeEx(src, &length)) {
-    CloseHandle(src);
+  if (!GetFileSizeEx(src.Get(), &length)) {
+    src.Close();
     DoStatus(ZeroLengthSource, Source, 10, 2);
     return false;
   }
-  wchar_t temp[MAX_PATH + 1] = L"";
-  if (!GetTempFileNameW(WinTempDir().c_str(), L"WUPD", 0, temp)) {
-    CloseHandle(src);
-    return false;
-  }
-  HANDLE dst = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool failed = dst == INVALID_HANDLE_VALUE;
+  // Closed and deleted on every way out unless it replaced its target.
+  TTransferFile temp(WinTempDir());
+  if (temp.Name().empty()) return false;
+  bool failed = !temp.Open();
   bool cancel = false;
   std::vector<char> buf(kCopyBlock);
   int64_t done = 0;
   int size = static_cast<int>(std::min<int64_t>(length.QuadPart, INT32_MAX));
   while (!failed && !cancel) {
     DWORD got = 0, put = 0;
-    if (!ReadFile(src, buf.data(), kCopyBlock, &got, nullptr)) {
+    if (!ReadFile(src.Get(), buf.data(), kCopyBlock, &got, nullptr)) {
       failed = true;
       break;
     }
     if (!got) break;
-    if (!WriteFile(dst, buf.data(), got, &put, nullptr) || put != got) {
+    if (!WriteFile(temp.Handle(), buf.data(), got, &put, nullptr) || put != got) {
       failed = true;
       break;
     }
@@ -472,8 +535,8 @@ bool TNetUpdate::LocalCopy(const String& Source, const String& Target) {
     DoProgressCancel(cancel);
     ProcessMessagesIfGui();
   }
-  CloseHandle(src);
-  if (dst != INVALID_HANDLE_VALUE) CloseHandle(dst);
+  src.Close();
+  temp.Close();
   FCancelled = cancel;
   // A source that another program cut or lengthened during the copy is no
   // longer the file the copy began with.
@@ -481,11 +544,13 @@ bool TNetUpdate::LocalCopy(const String& Source, const String& Target) {
     failed = true;
     DoStatus(LengthMismatch, Source, 20, 10);
   }
-  if (cancel || failed || !MatchesListedFigures(temp, Source)) {
-    DeleteFileW(temp);
+  if (cancel || failed || !MatchesListedFigures(temp.Name(), Source)) {
+    temp.Discard();
     return false;
   }
-  return ReplaceTarget(temp, Target, true);
+  bool replaced = ReplaceTarget(temp.Name(), Target, true);
+  temp.HandOn();
+  return replaced;
 }
 
 // ---------------------------------------------------------------------------
@@ -521,164 +586,174 @@ bool TNetUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
       CustomProcess(target);
       return !uncompress || ExpandDownloaded(target, ExtractFilePath(target), true);
     }
-    String request = MakeProxyUrl(url, FProxyUserID, FProxyPassword);
-    TRequest req;
-    int64_t total = 0;
-    bool http = FUpdateType == TNetUpdateType::httpUpdate;
-    if (http && hfile) {
-      bool relaxed = FCertCheck == TNetUpdateCertCheck::ccDisable;
-      DWORD flags = kRequestFlags;
-      if (FHTTPKeepAliveAuthentication) flags |= INTERNET_FLAG_KEEP_CONNECTION;
-      if (FExistingConnection) flags |= INTERNET_FLAG_EXISTING_CONNECT;
-      if (FCertCheck == TNetUpdateCertCheck::ccDisable) flags |= kIgnoreCertFlags;
-      if (FAuthenticate == TNetUpdateAuthentication::waAlways && (FUserID.empty() || FPassword.empty())) {
+    // The request's handles lie under this component's session: they close
+    // on every way out while the component lives. A component being freed
+    // closes its session, and every handle under it, itself.
+    TInetRequest req;
+    bool result = false;
+    WithRunFinish([&] { result = FetchUrl(req, hfile, url, tgt, name, uncompress); }, [&] { req.Close(); });
+    return result;
+  });
+}
+
+bool TNetUpdate::FetchUrl(TInetRequest& req, void* hfile, const String& url, const String& tgt, const String& name,
+                          bool uncompress) {
+  String request = MakeProxyUrl(url, FProxyUserID, FProxyPassword);
+  int64_t total = 0;
+  bool http = FUpdateType == TNetUpdateType::httpUpdate;
+  if (http && hfile) {
+    bool relaxed = FCertCheck == TNetUpdateCertCheck::ccDisable;
+    DWORD flags = kRequestFlags;
+    if (FHTTPKeepAliveAuthentication) flags |= INTERNET_FLAG_KEEP_CONNECTION;
+    if (FExistingConnection) flags |= INTERNET_FLAG_EXISTING_CONNECT;
+    if (FCertCheck == TNetUpdateCertCheck::ccDisable) flags |= kIgnoreCertFlags;
+    if (FAuthenticate == TNetUpdateAuthentication::waAlways && (FUserID.empty() || FPassword.empty())) {
+      String user, password;
+      bool ok = false;
+      OnGui([&] { ok = ShowLoginDialog(L"Connect to " + URLToDomain(url), user, password); });
+      if (!ok) {
+        DoStatus(AuthenticationCancelled, L"", 0, 0);
+        return false;
+      }
+      FUserID = user;
+      FPassword = password;
+    }
+    for (;;) {
+      String headers;
+      if (!FUserID.empty() || !FPassword.empty())
+        headers = L"Authorization: Basic " + EncodeBase64(FUserID + L":" + FPassword) + L"\r\n";
+      req.Close();
+      req.Handle = OpenRequest(this, H(hfile), request, headers, flags, relaxed, req.Connection);
+      HINTERNET h = req.Handle;
+      if (!h) break;
+      DWORD status = 0, length = sizeof status;
+      HttpQueryInfoW(h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr);
+      if (status == 401 && FAuthenticate == TNetUpdateAuthentication::waAuto) {
         String user, password;
         bool ok = false;
         OnGui([&] { ok = ShowLoginDialog(L"Connect to " + URLToDomain(url), user, password); });
+        req.Close();
         if (!ok) {
           DoStatus(AuthenticationCancelled, L"", 0, 0);
           return false;
         }
         FUserID = user;
         FPassword = password;
+        continue;
       }
-      for (;;) {
-        String headers;
-        if (!FUserID.empty() || !FPassword.empty())
-          headers = L"Authorization: Basic " + EncodeBase64(FUserID + L":" + FPassword) + L"\r\n";
+      if (status < 300) break;
+      req.Close();
+      DoStatus(HttpStatus, IntToStr(status), 6, static_cast<int>(status));
+      return false;
+    }
+    if (req.Handle) {
+      // A body in chunks (a server that ignored the HTTP/1.0 request), or a
+      // length that is no number the counter holds, cannot be checked: a
+      // broken transfer.
+      String length = HeaderText(req.Handle, HTTP_QUERY_CONTENT_LENGTH);
+      bool chunked = Pos(L"CHUNKED", UpperText(HeaderText(req.Handle, HTTP_QUERY_TRANSFER_ENCODING))) > 0;
+      if (chunked || (!length.empty() && !ContentLength(length, total))) {
         req.Close();
-        req.Handle = OpenRequest(this, H(hfile), request, headers, flags, relaxed, req.Connection);
-        HINTERNET h = req.Handle;
-        if (!h) break;
-        DWORD status = 0, length = sizeof status;
-        HttpQueryInfoW(h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr);
-        if (status == 401 && FAuthenticate == TNetUpdateAuthentication::waAuto) {
-          String user, password;
-          bool ok = false;
-          OnGui([&] { ok = ShowLoginDialog(L"Connect to " + URLToDomain(url), user, password); });
-          req.Close();
-          if (!ok) {
-            DoStatus(AuthenticationCancelled, L"", 0, 0);
-            return false;
-          }
-          FUserID = user;
-          FPassword = password;
-          continue;
-        }
-        if (status < 300) break;
-        req.Close();
-        DoStatus(HttpStatus, IntToStr(status), 6, static_cast<int>(status));
+        DoStatus(LengthMismatch, url, 20, 10);
         return false;
       }
-      if (req.Handle) {
-        // A body in chunks (a server that ignored the HTTP/1.0 request), or a
-        // length that is no number the counter holds, cannot be checked: a
-        // broken transfer.
-        String length = HeaderText(req.Handle, HTTP_QUERY_CONTENT_LENGTH);
-        bool chunked = Pos(L"CHUNKED", UpperText(HeaderText(req.Handle, HTTP_QUERY_TRANSFER_ENCODING))) > 0;
-        if (chunked || (!length.empty() && !ContentLength(length, total))) {
-          req.Close();
-          DoStatus(LengthMismatch, url, 20, 10);
-          return false;
-        }
-      }
-    } else if (FUpdateType == TNetUpdateType::ftpUpdate && hfile) {
-      if (!FFTPDirectory.empty() && !FFTPDirChanged) {
-        String dir = ExpandPrefixes(FFTPDirectory);
-        DoStatus(ChangeFtpDir, dir, 3, 0);
-        if (!FtpSetCurrentDirectoryW(H(hfile), dir.c_str())) {
-          DoStatus(CannotChangeFtpDir, dir, 3, 8);
-          return false;
-        }
-        FFTPDirChanged = true;
-      }
-      WIN32_FIND_DATAW fd{};
-      HINTERNET find = FtpFindFirstFileW(H(hfile), name.c_str(), &fd, 0x84000000, 0);
-      if (!find) {
-        DoStatus(ControlFileNotFound, name, 11, static_cast<int>(GetLastError()));
-      } else {
-        total = static_cast<int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
-        InternetCloseHandle(find);
-      }
-      req.Handle = FtpOpenFileW(H(hfile), name.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY | 0x84000000, 0);
-      if (!req.Handle) DoStatus(CannotDownload, url, 13, static_cast<int>(GetLastError()));
     }
-    if (!req.Handle) {
-      Error();
-      req.Close();
-      DoStatus(FileNotFound, url, 2, 1);
-      return false;
-    }
-    String target = tgt + name;
-    wchar_t temp[MAX_PATH + 1] = L"";
-    HANDLE out = INVALID_HANDLE_VALUE;
-    if (GetTempFileNameW(WinTempDir().c_str(), L"WUPD", 0, temp))
-      out = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) {
-      Error();
-      req.Close();
-      if (temp[0]) DeleteFileW(temp);
-      return false;
-    }
-    std::vector<char> buf(kReadBlock);
-    bool failed = false, cancel = false, answer = false;
-    int64_t received = 0;
-    int size = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
-    // A slow server's data is taken as it arrives, so that it never holds
-    // the caller for long between blocks; a fast one's a whole block at a
-    // time, without asking first (asking costs as much as reading).
-    bool probe = true;
-    for (;;) {
-      ProcessMessagesIfGui();
-      DWORD ask = kReadBlock;
-      if (probe) {
-        DWORD avail = 0;
-        if (!InternetQueryDataAvailable(req.Handle, &avail, 0, 0)) avail = kReadBlock;
-        if (avail == 0) break;
-        if (avail < kSlowServerBytes) ask = avail;
-        else probe = false;
+  } else if (FUpdateType == TNetUpdateType::ftpUpdate && hfile) {
+    if (!FFTPDirectory.empty() && !FFTPDirChanged) {
+      String dir = ExpandPrefixes(FFTPDirectory);
+      DoStatus(ChangeFtpDir, dir, 3, 0);
+      if (!FtpSetCurrentDirectoryW(H(hfile), dir.c_str())) {
+        DoStatus(CannotChangeFtpDir, dir, 3, 8);
+        return false;
       }
-      ULONGLONG readStart = GetTickCount64();
-      DWORD got = 0;
-      if (!InternetReadFile(req.Handle, buf.data(), ask, &got)) {
-        failed = true;
-        break;
-      }
-      if (!got) break;
-      if (GetTickCount64() - readStart > kSlowReadMs) probe = true;
-      DWORD put = 0;
-      if (!WriteFile(out, buf.data(), got, &put, nullptr) || put != got) {
-        failed = true;
-        break;
-      }
-      received += got;
-      DoFileProgress(target, static_cast<int>(std::min<int64_t>(received, INT32_MAX)), size);
-      cancel = FCancelled;
-      DoProgressCancel(cancel);
-      answer = true;
-      if (cancel) break;
+      FFTPDirChanged = true;
     }
+    WIN32_FIND_DATAW fd{};
+    HINTERNET find = FtpFindFirstFileW(H(hfile), name.c_str(), &fd, 0x84000000, 0);
+    if (!find) {
+      DoStatus(ControlFileNotFound, name, 11, static_cast<int>(GetLastError()));
+    } else {
+      total = static_cast<int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
+      InternetCloseHandle(find);
+    }
+    req.Handle = FtpOpenFileW(H(hfile), name.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY | 0x84000000, 0);
+    if (!req.Handle) DoStatus(CannotDownload, url, 13, static_cast<int>(GetLastError()));
+  }
+  if (!req.Handle) {
+    Error();
     req.Close();
-    CloseHandle(out);
-    FCancelled = cancel;
-    // The length that the answer announced, or for FTP the size that the
-    // listing showed: the system does not report an FTP data connection that
-    // broke off or ended early.
-    if (total != 0 && !failed && !cancel && received != total) {
+    DoStatus(FileNotFound, url, 2, 1);
+    return false;
+  }
+  String target = tgt + name;
+  // Closed and deleted on every way out unless it replaced its target.
+  TTransferFile temp(WinTempDir());
+  if (!temp.Open()) {
+    Error();
+    req.Close();
+    return false;
+  }
+  std::vector<char> buf(kReadBlock);
+  bool failed = false, cancel = false, answer = false;
+  int64_t received = 0;
+  int size = static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+  // A slow server's data is taken as it arrives, so that it never holds
+  // the caller for long between blocks; a fast one's a whole block at a
+  // time, without asking first (asking costs as much as reading).
+  bool probe = true;
+  for (;;) {
+    ProcessMessagesIfGui();
+    DWORD ask = kReadBlock;
+    if (probe) {
+      DWORD avail = 0;
+      if (!InternetQueryDataAvailable(req.Handle, &avail, 0, 0)) avail = kReadBlock;
+      if (avail == 0) break;
+      if (avail < kSlowServerBytes) ask = avail;
+      else probe = false;
+    }
+    ULONGLONG readStart = GetTickCount64();
+    DWORD got = 0;
+    if (!InternetReadFile(req.Handle, buf.data(), ask, &got)) {
       failed = true;
-      DoStatus(LengthMismatch, url, 20, 10);
+      break;
     }
-    // Nothing received, a failed read, a short body, a file other than the
-    // one listed or a cancel: the target stays as it was.
-    if (!cancel && !failed && answer && !MatchesListedFigures(temp, url)) failed = true;
-    if (cancel || failed || !answer) {
-      if (!DeleteFileW(temp) && FileExists(temp)) AddToLog(L"Unable to delete file " + String(temp));
-      return false;
+    if (!got) break;
+    if (GetTickCount64() - readStart > kSlowReadMs) probe = true;
+    DWORD put = 0;
+    if (!WriteFile(temp.Handle(), buf.data(), got, &put, nullptr) || put != got) {
+      failed = true;
+      break;
     }
-    if (!ReplaceTarget(temp, target, true)) return false;
-    CustomProcess(target);
-    return !uncompress || ExpandDownloaded(target, tgt, false);
-  });
+    received += got;
+    DoFileProgress(target, static_cast<int>(std::min<int64_t>(received, INT32_MAX)), size);
+    cancel = FCancelled;
+    DoProgressCancel(cancel);
+    answer = true;
+    if (cancel) break;
+  }
+  req.Close();
+  temp.Close();
+  FCancelled = cancel;
+  // The length that the answer announced, or for FTP the size that the
+  // listing showed: the system does not report an FTP data connection that
+  // broke off or ended early.
+  if (total != 0 && !failed && !cancel && received != total) {
+    failed = true;
+    DoStatus(LengthMismatch, url, 20, 10);
+  }
+  // Nothing received, a failed read, a short body, a file other than the
+  // one listed or a cancel: the target stays as it was.
+  if (!cancel && !failed && answer && !MatchesListedFigures(temp.Name(), url)) failed = true;
+  if (cancel || failed || !answer) {
+    String left = temp.Name();
+    if (!temp.Discard()) AddToLog(L"Unable to delete file " + left);
+    return false;
+  }
+  bool replaced = ReplaceTarget(temp.Name(), target, true);
+  temp.HandOn();
+  if (!replaced) return false;
+  CustomProcess(target);
+  return !uncompress || ExpandDownloaded(target, tgt, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -930,6 +930,111 @@ TEST_F(Run, UpdaterThatDoesNotStartIsToldToTheUser) {
   EXPECT_FALSE(FileExists(Work + L"app.exe_NEW"));
 }
 
+// The hand-over file lies in the Documents folder, which the user's
+// registry can point anywhere, and the program hands over with its own
+// rights, which are administrator rights on the first start after an
+// update and whenever it runs as administrator; under wine always. Then
+// the file is made, rewritten or deleted only where Documents truly lies
+// in the user's profile, the one folder the updater reads it from. A
+// Documents folder pointed elsewhere, or led there by a link, keeps what
+// lies in it (here another program's file of that name), and the restart
+// goes on without a hand-over file, as the updater expects it.
+TEST_F(Run, WithAdministratorRightsTheHandOverFileIsMadeOnlyInTheProfile) {
+  ASSERT_TRUE(HasAdministratorRights()) << "this test needs administrator rights, which wine gives every process";
+  Servers().PutFile(L"app.exe_NEW", std::string("new program"));
+  Control(L"[application]\r\nappupdate=1\r\nappname=app.exe\r\nappcomps=app.exe_NEW\r\nsilentrestart=1\r\n"
+          L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"app.exe_NEW") + L"\r\n");
+  U->SetForceUpdate(true);
+  U->SetLogFileName(L"vantrel_handover.log");
+  int closes = 0;
+  U->OnAppDoClose = [&](TObject*) { ++closes; };
+  // Another program's folder below the common application data folder,
+  // which every user can write to.
+  const String shared = UserFolder(TUserFolder::ufCommonAppData) + L"\\vantrel_other_program_handover\\";
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+  ForceDirectories(shared);
+  const String inside = ProfileTestFolder(L"docs_handover");
+  const String link = ProfileTestFolder(L"docs_handover_link");
+  RemoveTree(ExcludeTrailingPathDelimiter(link));
+  ASSERT_TRUE(MakeFolderLink(ExcludeTrailingPathDelimiter(link), shared)) << "no folder link can be made here";
+  ForceDirectories(Work + L"docs");
+  const std::string others = "[CONFIG]\r\nLOGFILENAME=another program's.log\r\n";
+  const struct {
+    const char* What;
+    String Documents;
+    bool Taken;
+  } cases[] = {
+      {"pointed outside the profile", Work + L"docs\\", false},
+      {"pointed at another program's folder of all users", shared, false},
+      {"a link in the profile that leads outside", link, false},
+      {"pointed elsewhere in the profile", inside, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPointedShellFolder documents(L"Personal");
+    ASSERT_TRUE(documents.PointAt(c.Documents));
+    ASSERT_TRUE(SameText(UserFolder(TUserFolder::ufDocuments) + L"\\", c.Documents)) << "Documents does not follow";
+    const String handOver = c.Documents + L"WUPDATE.INI";
+    for (bool starts : {true, false}) {
+      SCOPED_TRACE(starts ? "the updater starts" : "the updater does not start");
+      WriteFileBytes(handOver, others);
+      Shell.clear();
+      closes = 0;
+      ShellAnswer = starts ? 42 : 2;
+      U->DoUpdate(false);
+      // The restart goes on as ever.
+      ASSERT_EQ(Shell.size(), 1u) << WideToAnsi(Status->Dump());
+      EXPECT_EQ(Shell[0].File, Work + L"wusetup.exe");
+      EXPECT_EQ(closes, starts ? 1 : 0);
+      EXPECT_EQ(U->HandOverFailed(), !starts);
+      if (!c.Taken) {
+        EXPECT_EQ(ReadFileBytes(handOver), others);
+      } else if (starts) {
+        TIniFile ini(handOver);
+        EXPECT_EQ(ini.ReadString(L"CONFIG", L"LOGFILENAME", L""), L"vantrel_handover.log");
+      } else {
+        EXPECT_FALSE(FileExists(handOver));
+      }
+      DeleteFileW(handOver.c_str());
+    }
+  }
+  // A link takes the place of the Documents folder in the profile after the
+  // hand-over file was made there, and the updater does not start: the
+  // file is not deleted through the link.
+  {
+    SCOPED_TRACE("a link takes the folder's place before a failed hand-over");
+    const String swapped = ExcludeTrailingPathDelimiter(ProfileTestFolder(L"docs_handover_swapped"));
+    const String moved = ExcludeTrailingPathDelimiter(ProfileTestFolder(L"docs_handover_swapped_away"));
+    RemoveTree(moved);
+    TPointedShellFolder documents(L"Personal");
+    ASSERT_TRUE(documents.PointAt(swapped + L"\\"));
+    WriteFileBytes(shared + L"WUPDATE.INI", others);
+    const TNetUpdateStatusEvent record = U->OnStatus;
+    bool swappedNow = false;
+    U->OnStatus = [&, record](TObject* Sender, const String& Text, int Code, int Error) {
+      record(Sender, Text, Code, Error);
+      if (swappedNow || !StartsText(L"Spawn ", Text)) return;
+      swappedNow = true;
+      // Made in the profile, where the folder lay then.
+      EXPECT_TRUE(FileExists(swapped + L"\\WUPDATE.INI"));
+      EXPECT_TRUE(MoveFileW(swapped.c_str(), moved.c_str()));
+      EXPECT_TRUE(MakeFolderLink(swapped, shared));
+    };
+    Shell.clear();
+    ShellAnswer = 2;
+    U->DoUpdate(false);
+    U->OnStatus = record;
+    EXPECT_TRUE(swappedNow);
+    EXPECT_TRUE(U->HandOverFailed());
+    EXPECT_EQ(ReadFileBytes(shared + L"WUPDATE.INI"), others);
+    RemoveFolderLink(swapped);
+    RemoveTree(moved);
+  }
+  RemoveFolderLink(ExcludeTrailingPathDelimiter(link));
+  RemoveTree(ExcludeTrailingPathDelimiter(inside));
+  RemoveTree(ExcludeTrailingPathDelimiter(shared));
+}
+
 TEST_F(Run, UpdateActionsAfterTheFiles) {
   U->LastURLEntry()->SetKey(ProgramSettingsKey());
   U->LastURLEntry()->SetSection(L"Update");
@@ -1201,6 +1306,186 @@ TEST_F(Run, AThreadedRunWhoseHandlerFreesTheComponentEndsWithoutIt) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
   }
+}
+
+// How a handler frees a run's component: itself, or the form that owns it
+// released and the release taken at once by a message pump of the
+// handler's (a window closed while OnFileProgress pumps messages).
+enum class TFreeBy { Component, ReleasedOwner };
+
+// What a run that a handler freed at one of its steps left behind.
+struct TStepRun {
+  // The event calls the run made (all of them when nothing was freed).
+  std::vector<std::string> Steps;
+  bool Freed = false;
+  int CallsAfter = 0;
+  TFreedAfter After;
+  bool WorkerEnded = true;
+};
+
+// A run of U's settings with its progress window on, on the GUI thread
+// (DoUpdate) or on a worker (DoThreadUpdate), whose handler frees the
+// component at its event call number At (1 the first; 0: none, and the
+// component goes with its owner at the end). Every event of the run
+// counts: its reports, the file name and prefix events, the progress and
+// cancel queries of each transfer and the end of a threaded run.
+TStepRun RunFreedAtStep(const String& Work, const String& Url, bool Threaded, TFreeBy By, int At) {
+  TStepRun run;
+  TForm* owner = new TForm(nullptr);
+  TNetUpdate* u = new TFreedKept<TNetUpdate>(owner);
+  u->SetUseWinTempDir(false);
+  u->SetTempDirectory(Work);
+  u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+  u->SetURL(Url);
+  u->SetForceUpdate(true);
+  u->SetShowDownloadProgress(true);
+  bool done = false;
+  auto step = [&](std::string What) {
+    if (run.Freed) {
+      ++run.CallsAfter;
+      return;
+    }
+    run.Steps.push_back(std::move(What));
+    if (static_cast<int>(run.Steps.size()) != At) return;
+    run.Freed = true;
+    if (By == TFreeBy::Component) {
+      u->Free();
+    } else {
+      owner->Release();
+      Application->ProcessMessages();
+    }
+  };
+  u->OnStatus = [&](TObject*, const String& Text, int, int) { step("OnStatus " + WideToAnsi(Text)); };
+  u->OnFileProgress = [&](TObject*, const String& File, int Pos, int) {
+    step("OnFileProgress " + WideToAnsi(ExtractFileName(File)) + " " + std::to_string(Pos));
+  };
+  u->OnProgressCancel = [&](TObject*, bool&) { step("OnProgressCancel"); };
+  u->OnBeforeFileDownload = [&](TObject*, int Index, const String&, String&) {
+    step("OnBeforeFileDownload " + std::to_string(Index));
+  };
+  u->OnFileDownloaded = [&](TObject*, const String& File) {
+    step("OnFileDownloaded " + WideToAnsi(ExtractFileName(File)));
+  };
+  u->OnConvertPrefix = [&](TObject*, String& Path) { step("OnConvertPrefix " + WideToAnsi(Path)); };
+  u->OnThreadUpdateDone = [&](TObject*) {
+    done = true;
+    step("OnThreadUpdateDone");
+  };
+  run.After = WatchFreed([&] {
+    if (!Threaded) {
+      u->DoUpdate(false);
+    } else {
+      THangWatchdog watchdog(30000, "A threaded update freed at one of its steps");
+      const std::vector<DWORD> threadsBefore = ThreadIds();
+      u->DoThreadUpdate(false);
+      std::vector<HANDLE> worker = NewThreads(threadsBefore);
+      EXPECT_EQ(worker.size(), 1u);
+      EXPECT_TRUE(PumpUntil([&] { return done || run.Freed; }, 20000));
+      run.WorkerEnded = PumpUntil([&] { return AllEnded(worker); }, 20000);
+      for (HANDLE h : worker) CloseHandle(h);
+    }
+    PumpFor(20);
+    // A run that nothing freed: the component goes with its owner.
+    if (!run.Freed) owner->Free();
+  });
+  if (run.Freed && By == TFreeBy::Component) owner->Free();
+  return run;
+}
+
+// A handler frees the component (or its owner form) at each step of a run
+// in turn, with the progress window on, in a run on the GUI thread and in a
+// threaded one: also while a file that the control file lists downloads,
+// and after. The run ends there: nothing of the freed component is
+// touched afterwards, no handler of it runs again, no progress window
+// stays and a threaded run's worker ends.
+TEST_F(Run, ARunFreedAtAnyOfItsStepsTouchesNothingOfItAfterwards) {
+  Servers().PutFile(L"step1.bin", std::string(100000, '1'));
+  Servers().PutFile(L"step2.bin", std::string(100000, '2'));
+  Control(L"[files]\r\ncount=2\r\n[file1]\r\nurl=" + Url(L"step1.bin") +
+          L"\r\nnewsize=100000\r\ntargetdir={TMP}\\steps\r\n[file2]\r\nurl=" + Url(L"step2.bin") +
+          L"\r\nnewsize=100000\r\ntargetdir={TMP}\\steps\r\n");
+  for (bool threaded : {false, true}) {
+    for (TFreeBy by : {TFreeBy::Component, TFreeBy::ReleasedOwner}) {
+      SCOPED_TRACE(testing::Message() << (threaded ? "threaded" : "on the GUI thread")
+                                      << (by == TFreeBy::Component ? ", the component freed" : ", its owner released"));
+      // The steps of a whole run.
+      RemoveTree(Work + L"steps");
+      const TStepRun whole = RunFreedAtStep(Work, Url(L"control.inf"), threaded, by, 0);
+      ASSERT_FALSE(whole.Freed);
+      EXPECT_EQ(whole.After, (TFreedAfter{1, 0, 0}));
+      EXPECT_EQ(ReadFileBytes(Work + L"steps\\step2.bin"), std::string(100000, '2'));
+      // The listed files' transfers are among them.
+      const auto listed = std::count_if(whole.Steps.begin(), whole.Steps.end(), [](const std::string& s) {
+        return s.rfind("OnFileProgress step", 0) == 0;
+      });
+      EXPECT_GE(listed, 2);
+      for (int at = 1; at <= static_cast<int>(whole.Steps.size()); ++at) {
+        SCOPED_TRACE(testing::Message() << "freed at step " << at << ": " << whole.Steps[at - 1]);
+        RemoveTree(Work + L"steps");
+        const TStepRun run = RunFreedAtStep(Work, Url(L"control.inf"), threaded, by, at);
+        ASSERT_TRUE(run.Freed);
+        EXPECT_EQ(run.After, (TFreedAfter{1, 0, 0}));
+        EXPECT_EQ(run.CallsAfter, 0);
+        EXPECT_TRUE(run.WorkerEnded);
+        EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
+        // No part of a download stays.
+        EXPECT_EQ(TempFilesIn(Work), 0);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// A threaded run whose component the program frees while a listed file
+// downloads, outside any call of the run: the freeing waits for the
+// worker, which ends at its next call to the GUI thread touching nothing
+// of the component. The file's transfer ends there with its temp file
+// closed and gone, and its target is not made.
+TEST_F(Run, AThreadedRunThatTheProgramAbandonsLeavesNoPartOfItsDownload) {
+  Servers().PutFile(L"slow.bin", std::string(100000, 's'));
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Servers().Http(L"/trickle/slow.bin") +
+          L"\r\ntargetdir={TMP}\\abandoned\r\n");
+  TNetUpdate* u = new TFreedKept<TNetUpdate>(nullptr);
+  u->SetUseWinTempDir(false);
+  u->SetTempDirectory(Work);
+  u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+  u->SetURL(Url(L"control.inf"));
+  u->SetForceUpdate(true);
+  u->SetShowDownloadProgress(true);
+  bool downloading = false, freed = false;
+  int callsAfter = 0;
+  u->OnFileProgress = [&](TObject*, const String& File, int Pos, int) {
+    if (freed) ++callsAfter;
+    if (ExtractFileName(File) == L"slow.bin" && Pos > 0) downloading = true;
+  };
+  u->OnStatus = [&](TObject*, const String&, int, int) {
+    if (freed) ++callsAfter;
+  };
+  String temp;
+  TFreedAfter after = WatchFreed([&] {
+    THangWatchdog watchdog(30000, "A threaded update that the program abandons");
+    u->DoThreadUpdate(false);
+    EXPECT_TRUE(PumpUntil([&] { return downloading; }, 20000));
+    // The part that has come lies in the download folder.
+    std::vector<String> names = TempFileNamesIn(Work);
+    EXPECT_EQ(names.size(), 1u);
+    if (!names.empty()) temp = Work + names[0];
+    freed = true;
+    u->Free();
+    PumpFor(50);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(callsAfter, 0);
+  ASSERT_FALSE(temp.empty());
+  EXPECT_FALSE(FileExists(temp));
+  EXPECT_EQ(TempFilesIn(Work), 0);
+  // No handle of the worker's holds it.
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE) << "the temp file is still open: " << GetLastError();
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  EXPECT_FALSE(FileExists(Work + L"abandoned\\slow.bin"));
+  EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
 }
 
 }  // namespace

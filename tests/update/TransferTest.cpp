@@ -416,6 +416,86 @@ TEST_F(Transfer, LocalSourceCutDuringTheCopyLeavesTheTarget) {
   EXPECT_EQ(FileSize(Target + L"changing.bin"), 100000);
 }
 
+// A transfer that a handler ends while its temp file is open and partly
+// written: the handler raises, or frees the component. Over HTTP, FTP and
+// as a local copy. The temp file's handle closes on the way out (no open
+// handle keeps the name from being had exclusively right after), the part
+// of the download is gone, and the target stays as it was.
+TEST_F(Transfer, ATransferEndedByAHandlerClosesAndRemovesItsTempFile) {
+  const std::string big(200000, 'p');
+  Servers().PutFile(L"partial.bin", big);
+  const String source = Work + L"source\partial.bin";
+  ForceDirectories(Work + L"source");
+  WriteFileBytes(source, big);
+  enum class Way { Http, Ftp, Copy };
+  enum class End { Raises, FreesTheComponent };
+  int n = 0;
+  for (Way way : {Way::Http, Way::Ftp, Way::Copy}) {
+    for (End end : {End::Raises, End::FreesTheComponent}) {
+      SCOPED_TRACE(testing::Message() << (way == Way::Http ? "HTTP" : way == Way::Ftp ? "FTP" : "a local copy")
+                                      << (end == End::Raises ? ", the handler raises" : ", the handler frees it"));
+      if (!U) {
+        U = new TNetUpdate(nullptr);
+        U->SetUseWinTempDir(false);
+        U->SetTempDirectory(Work);
+        Status = std::make_unique<TStatusRecorder>(U);
+      }
+      TNetUpdate* u = U;
+      // A download folder of the case's own.
+      const String folder = Work + L"case" + IntToStr(++n) + L"\\";
+      ForceDirectories(folder);
+      u->SetTempDirectory(folder);
+      String url = Servers().Http(L"/files/partial.bin");
+      if (way == Way::Ftp) {
+        u->SetUpdateType(TNetUpdateType::ftpUpdate);
+        u->SetHost(L"127.0.0.1");
+        u->SetPort(Servers().FtpPort());
+        u->SetFTPPassive(true);
+        ASSERT_EQ(u->StartConnection(), 0);
+        ASSERT_EQ(u->FTPConnect(), 0);
+        url = L"ftp://127.0.0.1/partial.bin";
+      } else if (way == Way::Copy) {
+        u->SetUpdateType(TNetUpdateType::fileUpdate);
+        url = source;
+      } else {
+        u->SetUpdateType(TNetUpdateType::httpUpdate);
+        ASSERT_EQ(u->StartConnection(), 0);
+      }
+      WriteFileBytes(Target + L"partial.bin", "previous");
+      String temp;
+      bool ended = false;
+      u->OnFileProgress = [&](TObject*, const String&, int Pos, int) {
+        if (ended || Pos <= 0) return;
+        ended = true;
+        // The part written so far lies in the download folder.
+        std::vector<String> names = TempFileNamesIn(folder);
+        EXPECT_EQ(names.size(), 1u);
+        if (!names.empty()) temp = folder + names[0];
+        if (end == End::Raises) throw Exception(L"stopped by the handler");
+        U->Free();
+        U = nullptr;
+      };
+      if (end == End::Raises)
+        EXPECT_THROW(u->URLGetFile(u->HintConnect(), url, Target, false), Exception);
+      else
+        EXPECT_FALSE(u->URLGetFile(u->HintConnect(), url, Target, false));
+      EXPECT_TRUE(ended);
+      ASSERT_FALSE(temp.empty());
+      EXPECT_FALSE(FileExists(temp));
+      EXPECT_EQ(TempFilesIn(folder), 0);
+      HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      EXPECT_NE(h, INVALID_HANDLE_VALUE) << "the temp file is still open: " << GetLastError();
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      EXPECT_EQ(ReadFileBytes(Target + L"partial.bin"), "previous");
+      if (U) {
+        U->OnFileProgress = nullptr;
+        U->StopConnection();
+      }
+    }
+  }
+}
+
 TEST_F(Transfer, ReadOnlyTargetIsReplaced) {
   WriteFileBytes(Target + L"payload.bin", "old");
   SetFileAttributesW((Target + L"payload.bin").c_str(), FILE_ATTRIBUTE_READONLY);
