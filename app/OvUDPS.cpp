@@ -183,9 +183,26 @@ String GetMacNetBios() {
 }
 
 // ---------------------------------------------------------------------------
+// TPortRelease
+
+// Without an event (the system had none to give) nobody waits for it.
+TPortRelease::TPortRelease() : FEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+TPortRelease::~TPortRelease() {
+  if (FEvent) CloseHandle(FEvent);
+}
+
+void TPortRelease::Release() {
+  if (FEvent) SetEvent(FEvent);
+}
+
+bool TPortRelease::Released() const { return !FEvent || WaitForSingleObject(FEvent, 0) == WAIT_OBJECT_0; }
+
+// ---------------------------------------------------------------------------
 // TOvUDPS
 
 int TOvUDPS::StopWaitPasses = 30001;
+int TOvUDPS::PortWaitMs = 30000;
 
 TOvUDPS::TOvUDPS(TComponent* AOwner) : TComponent(AOwner) {
   FpcIPs = new TStringList();
@@ -307,6 +324,11 @@ void TOvUDPS::SetUDPActive(bool Value) {
     t->FUDPThrBroadcast = FUDPBroadcast;
     t->FUDPLocalHostIP = FUDPLocalIP;
     t->FUDPLocalPort = FUDPRxPort;
+    // A worker cut loose a moment ago (its handler switched the service off
+    // and on again, or it outlived the stop's wait) may still hold the
+    // port: the new one binds once it has let go.
+    t->FPortHolds = LooseHoldsOn(FUDPRxPort);
+    t->FPortWaitMs = PortWaitMs;
     FUDPThread = t;
     t->Start();
   } else if (FUDPThread) {
@@ -323,9 +345,7 @@ void TOvUDPS::StopWorker() {
     // A handler of the worker's own call stops the service: the worker
     // waits for that call and cannot end before it returns. It ends alone
     // once it does, touching nothing of ours.
-    worker->Detach();
-    FUDPThread = nullptr;
-    FUDPActive = false;
+    CutLoose(worker);
     DoUDPStatus();
     return;
   }
@@ -337,10 +357,25 @@ void TOvUDPS::StopWorker() {
   if (FUDPThread == worker) {
     // It did not end in time: it goes on alone, touching nothing of ours,
     // and frees itself when it ends.
-    worker->Detach();
-    FUDPThread = nullptr;
-    FUDPActive = false;
+    CutLoose(worker);
   }
+}
+
+void TOvUDPS::CutLoose(TUDPThread* Worker) {
+  Worker->Detach();
+  FLooseHolds.push_back({Worker->FUDPLocalPort, Worker->FPortRelease});
+  FUDPThread = nullptr;
+  FUDPActive = false;
+}
+
+std::vector<std::shared_ptr<TPortRelease>> TOvUDPS::LooseHoldsOn(const String& Port) {
+  std::erase_if(FLooseHolds, [](const TLooseHold& h) { return h.Release->Released(); });
+  std::vector<std::shared_ptr<TPortRelease>> holds;
+  // Port 0 takes a free port of the system's choice: it meets nobody.
+  if (Port == L"0") return holds;
+  for (const TLooseHold& h : FLooseHolds)
+    if (h.Port == Port) holds.push_back(h.Release);
+  return holds;
 }
 
 void TOvUDPS::UDPThreadTerminated(TObject* Sender) {
@@ -418,14 +453,23 @@ TUDPThread::TUDPThread(bool CreateSuspended, TOvUDPS* Parent) : TThread(CreateSu
   FUDPSrvSock->SetTimeout(20000);
   FUDPSendList = new TStringList(true);
   F_STOP = false;
+  FStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
 TUDPThread::~TUDPThread() {
   FreeAndNil(FUDPSrvSock);
+  // Also for a worker whose Execute never ran.
+  FPortRelease->Release();
+  if (FStopEvent) CloseHandle(FStopEvent);
   {
     TLock lock;
     delete FUDPSendList;
   }
+}
+
+void TUDPThread::Stop() {
+  F_STOP = true;
+  if (FStopEvent) SetEvent(FStopEvent);
 }
 
 void TUDPThread::UdpSrvSendTo(const String& ip, const String& port, const AnsiString& data) {
@@ -467,7 +511,32 @@ bool TUDPThread::ReadSettings(TPassSettings& S) {
   return true;
 }
 
+bool TUDPThread::AwaitPort() {
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG bound = FPortWaitMs > 0 ? static_cast<ULONGLONG>(FPortWaitMs) : 0;
+  for (const auto& hold : FPortHolds) {
+    if (hold->Released()) continue;
+    const ULONGLONG spent = GetTickCount64() - start;
+    const DWORD left = spent < bound ? static_cast<DWORD>(bound - spent) : 0;
+    HANDLE events[2] = {FStopEvent, hold->Event()};
+    // Released or not once the bound has run out, the bind tells.
+    if (WaitForMultipleObjects(2, events, FALSE, left) == WAIT_OBJECT_0) return false;
+  }
+  return !F_STOP;
+}
+
 void TUDPThread::Execute() {
+  // On every way out the socket is closed and a worker started after this
+  // one on its port is told.
+  struct TLetGo {
+    TUDPThread* Worker;
+    ~TLetGo() {
+      Worker->FUDPSrvSock->CloseSocket();
+      Worker->FPortRelease->Release();
+    }
+  } letGo{this};
+  // Stopped while it waited, it never binds: its end is reported as usual.
+  if (!AwaitPort()) return;
   FUDPSrvSock->Bind(FUDPLocalHostIP, FUDPLocalPort);
   FUDPSrvSock->SetMulticastTTL(64);
   int error = FUDPSrvSock->LastError();
@@ -496,7 +565,6 @@ void TUDPThread::Execute() {
     SendQueued(s);
     if (Terminated()) break;
   }
-  FUDPSrvSock->CloseSocket();
 }
 
 void TUDPThread::ReceiveOne(const TPassSettings& S, AnsiString* Received) {
