@@ -28,6 +28,21 @@ String HardwareAddressText(const BYTE* Bytes, UINT Length, const wchar_t* Separa
 
 bool IsLineMode(const String& Setting) { return SameText(Setting, L"CRLF") || SameText(Setting, L"CR"); }
 
+// Runs Call, a worker's call served on the GUI thread, and reports what its
+// handlers raise to the application there, as a thread's end does: the
+// worker goes on, or ends, as if they had not raised. The end of a freed
+// control's frame goes on to that frame.
+template <class F>
+void ReportingFailures(TThread* Worker, F&& Call) {
+  try {
+    Call();
+  } catch (const EControlFreed&) {
+    throw;
+  } catch (...) {
+    if (ReportLostException) ReportLostException(Worker);
+  }
+}
+
 // Receives by the receive line end: lines (CR or CR LF, whatever ends them)
 // or pieces up to a terminator, joined while more arrives within 10 ms; or,
 // with no line end, exactly one datagram.
@@ -493,9 +508,11 @@ void TUDPThread::Detach() {
 
 void TUDPThread::DoTerminate() {
   // The handler is looked up on the GUI thread, where a service cuts its
-  // worker loose.
+  // worker loose. What it raises (the status report of the end included)
+  // goes to the application; the worker ends all the same.
   Synchronize([this] {
-    if (FOvUDPS && OnTerminate) FOvUDPS->ServeWorkerCall(FServed, [this] { OnTerminate.AsLastAct(this); });
+    if (!FOvUDPS || !OnTerminate) return;
+    ReportingFailures(this, [this] { FOvUDPS->ServeWorkerCall(FServed, [this] { OnTerminate.AsLastAct(this); }); });
   });
 }
 
@@ -541,14 +558,18 @@ void TUDPThread::Execute() {
   FUDPSrvSock->SetMulticastTTL(64);
   int error = FUDPSrvSock->LastError();
   String desc = FUDPSrvSock->LastErrorDesc();
+  // What the status handler raises goes to the application: a worker that
+  // bound serves on, one whose bind failed ends.
   Synchronize([&] {
     if (!FOvUDPS) return;
     TOvUDPS* service = FOvUDPS;
-    service->ServeWorkerCall(FServed, [&] {
-      service->FUDPError = error;
-      service->FUDPErrorDesc = desc;
-      service->FUDPActive = error == 0;
-      service->DoUDPStatus();
+    ReportingFailures(this, [&] {
+      service->ServeWorkerCall(FServed, [&] {
+        service->FUDPError = error;
+        service->FUDPErrorDesc = desc;
+        service->FUDPActive = error == 0;
+        service->DoUDPStatus();
+      });
     });
   });
   if (error != 0) return;

@@ -2,7 +2,8 @@
 // one event per datagram with its hex dump and sender, replies, the send
 // queue, the line-end modes, a handler that fails, the end of a service
 // whose worker is still running, and a start while a worker cut loose still
-// holds the port. Also the adapter listing through its seam.
+// holds the port, and status handlers that raise. Also the adapter listing
+// through its seam.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -633,6 +634,69 @@ TEST_F(ServiceFixture, AStartAfterAStopThatCutItsWorkerLooseComesUpOnceThePortIs
   std::string got;
   ASSERT_TRUE(peer.Receive(got));
   EXPECT_EQ(got, "ok:ping#");
+}
+
+// What a status handler raises at the worker's end reaches the
+// application's handler; the worker ends all the same and lets go of its
+// port.
+TEST_F(ServiceFixture, AStatusHandlerThatRaisesAtTheWorkersEndIsReported) {
+  std::vector<String> reported;
+  Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
+  svc->OnUDPStatus = [&](TObject*, bool active, int, const String&) {
+    statuses.push_back(active);
+    if (!active) throw Exception(L"cannot take the end");
+  };
+  Start();
+  svc->SetUDPActive(false);
+  EXPECT_EQ(reported, (std::vector<String>{L"cannot take the end"}));
+  EXPECT_EQ(statuses, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(svc->UDPActive());
+  EXPECT_EQ(svc->UDPThread(), nullptr);
+  // The port binds again at once.
+  statuses.clear();
+  svc->OnUDPStatus = [&](TObject*, bool active, int, const String&) { statuses.push_back(active); };
+  Start();
+  EXPECT_EQ(reported.size(), 1u);
+}
+
+// What a status handler raises on the bind's report reaches the
+// application's handler: a worker that bound goes on and answers, one whose
+// bind failed ends, its end reported too.
+TEST_F(ServiceFixture, AStatusHandlerThatRaisesOnTheBindIsReported) {
+  std::vector<String> reported;
+  Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
+  answer = [](const String& p) { return L"ok:" + p; };
+  svc->OnUDPStatus = [&](TObject*, bool active, int, const String&) {
+    statuses.push_back(active);
+    throw Exception(active ? L"up" : L"down");
+  };
+  svc->SetUDPActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); }));
+  EXPECT_EQ(reported, (std::vector<String>{L"up"}));
+  EXPECT_TRUE(svc->UDPActive());
+  EXPECT_NE(svc->UDPThread(), nullptr);
+  Peer peer;
+  peer.Send("ping");
+  std::string got;
+  ASSERT_TRUE(peer.Receive(got));
+  EXPECT_EQ(got, "ok:ping");
+  EXPECT_EQ(statuses, (std::vector<bool>{true}));
+
+  // A second service on the same port: its bind fails.
+  reported.clear();
+  std::vector<bool> second;
+  TOvUDPS* other = MakeService();
+  other->OnUDPStatus = [&](TObject*, bool active, int, const String&) {
+    second.push_back(active);
+    throw Exception(active ? L"up" : L"down");
+  };
+  other->SetUDPActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return second.size() >= 2 && reported.size() >= 2; }));
+  EXPECT_EQ(second, (std::vector<bool>{false, false}));
+  EXPECT_EQ(reported, (std::vector<String>{L"down", L"down"}));
+  EXPECT_NE(other->UDPError(), 0);
+  EXPECT_FALSE(other->UDPActive());
+  EXPECT_EQ(other->UDPThread(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
