@@ -28,6 +28,21 @@ String HardwareAddressText(const BYTE* Bytes, UINT Length, const wchar_t* Separa
 
 bool IsLineMode(const String& Setting) { return SameText(Setting, L"CRLF") || SameText(Setting, L"CR"); }
 
+// Runs Call, a worker's call served on the GUI thread, and reports what its
+// handlers raise to the application there, as a thread's end does: the
+// worker goes on, or ends, as if they had not raised. The end of a freed
+// control's frame goes on to that frame.
+template <class F>
+void ReportingFailures(TThread* Worker, F&& Call) {
+  try {
+    Call();
+  } catch (const EControlFreed&) {
+    throw;
+  } catch (...) {
+    if (ReportLostException) ReportLostException(Worker);
+  }
+}
+
 // Receives by the receive line end: lines (CR or CR LF, whatever ends them)
 // or pieces up to a terminator, joined while more arrives within 10 ms; or,
 // with no line end, exactly one datagram.
@@ -183,9 +198,26 @@ String GetMacNetBios() {
 }
 
 // ---------------------------------------------------------------------------
+// TPortRelease
+
+// Without an event (the system had none to give) nobody waits for it.
+TPortRelease::TPortRelease() : FEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+TPortRelease::~TPortRelease() {
+  if (FEvent) CloseHandle(FEvent);
+}
+
+void TPortRelease::Release() {
+  if (FEvent) SetEvent(FEvent);
+}
+
+bool TPortRelease::Released() const { return !FEvent || WaitForSingleObject(FEvent, 0) == WAIT_OBJECT_0; }
+
+// ---------------------------------------------------------------------------
 // TOvUDPS
 
 int TOvUDPS::StopWaitPasses = 30001;
+int TOvUDPS::PortWaitMs = 30000;
 
 TOvUDPS::TOvUDPS(TComponent* AOwner) : TComponent(AOwner) {
   FpcIPs = new TStringList();
@@ -307,6 +339,11 @@ void TOvUDPS::SetUDPActive(bool Value) {
     t->FUDPThrBroadcast = FUDPBroadcast;
     t->FUDPLocalHostIP = FUDPLocalIP;
     t->FUDPLocalPort = FUDPRxPort;
+    // A worker cut loose a moment ago (its handler switched the service off
+    // and on again, or it outlived the stop's wait) may still hold the
+    // port: the new one binds once it has let go.
+    t->FPortHolds = LooseHoldsOn(FUDPRxPort);
+    t->FPortWaitMs = PortWaitMs;
     FUDPThread = t;
     t->Start();
   } else if (FUDPThread) {
@@ -323,9 +360,7 @@ void TOvUDPS::StopWorker() {
     // A handler of the worker's own call stops the service: the worker
     // waits for that call and cannot end before it returns. It ends alone
     // once it does, touching nothing of ours.
-    worker->Detach();
-    FUDPThread = nullptr;
-    FUDPActive = false;
+    CutLoose(worker);
     DoUDPStatus();
     return;
   }
@@ -337,10 +372,25 @@ void TOvUDPS::StopWorker() {
   if (FUDPThread == worker) {
     // It did not end in time: it goes on alone, touching nothing of ours,
     // and frees itself when it ends.
-    worker->Detach();
-    FUDPThread = nullptr;
-    FUDPActive = false;
+    CutLoose(worker);
   }
+}
+
+void TOvUDPS::CutLoose(TUDPThread* Worker) {
+  Worker->Detach();
+  FLooseHolds.push_back({Worker->FUDPLocalPort, Worker->FPortRelease});
+  FUDPThread = nullptr;
+  FUDPActive = false;
+}
+
+std::vector<std::shared_ptr<TPortRelease>> TOvUDPS::LooseHoldsOn(const String& Port) {
+  std::erase_if(FLooseHolds, [](const TLooseHold& h) { return h.Release->Released(); });
+  std::vector<std::shared_ptr<TPortRelease>> holds;
+  // Port 0 takes a free port of the system's choice: it meets nobody.
+  if (Port == L"0") return holds;
+  for (const TLooseHold& h : FLooseHolds)
+    if (h.Port == Port) holds.push_back(h.Release);
+  return holds;
 }
 
 void TOvUDPS::UDPThreadTerminated(TObject* Sender) {
@@ -418,14 +468,23 @@ TUDPThread::TUDPThread(bool CreateSuspended, TOvUDPS* Parent) : TThread(CreateSu
   FUDPSrvSock->SetTimeout(20000);
   FUDPSendList = new TStringList(true);
   F_STOP = false;
+  FStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
 TUDPThread::~TUDPThread() {
   FreeAndNil(FUDPSrvSock);
+  // Also for a worker whose Execute never ran.
+  FPortRelease->Release();
+  if (FStopEvent) CloseHandle(FStopEvent);
   {
     TLock lock;
     delete FUDPSendList;
   }
+}
+
+void TUDPThread::Stop() {
+  F_STOP = true;
+  if (FStopEvent) SetEvent(FStopEvent);
 }
 
 void TUDPThread::UdpSrvSendTo(const String& ip, const String& port, const AnsiString& data) {
@@ -449,9 +508,11 @@ void TUDPThread::Detach() {
 
 void TUDPThread::DoTerminate() {
   // The handler is looked up on the GUI thread, where a service cuts its
-  // worker loose.
+  // worker loose. What it raises (the status report of the end included)
+  // goes to the application; the worker ends all the same.
   Synchronize([this] {
-    if (FOvUDPS && OnTerminate) FOvUDPS->ServeWorkerCall(FServed, [this] { OnTerminate.AsLastAct(this); });
+    if (!FOvUDPS || !OnTerminate) return;
+    ReportingFailures(this, [this] { FOvUDPS->ServeWorkerCall(FServed, [this] { OnTerminate.AsLastAct(this); }); });
   });
 }
 
@@ -467,19 +528,48 @@ bool TUDPThread::ReadSettings(TPassSettings& S) {
   return true;
 }
 
+bool TUDPThread::AwaitPort() {
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG bound = FPortWaitMs > 0 ? static_cast<ULONGLONG>(FPortWaitMs) : 0;
+  for (const auto& hold : FPortHolds) {
+    if (hold->Released()) continue;
+    const ULONGLONG spent = GetTickCount64() - start;
+    const DWORD left = spent < bound ? static_cast<DWORD>(bound - spent) : 0;
+    HANDLE events[2] = {FStopEvent, hold->Event()};
+    // Released or not once the bound has run out, the bind tells.
+    if (WaitForMultipleObjects(2, events, FALSE, left) == WAIT_OBJECT_0) return false;
+  }
+  return !F_STOP;
+}
+
 void TUDPThread::Execute() {
+  // On every way out the socket is closed and a worker started after this
+  // one on its port is told.
+  struct TLetGo {
+    TUDPThread* Worker;
+    ~TLetGo() {
+      Worker->FUDPSrvSock->CloseSocket();
+      Worker->FPortRelease->Release();
+    }
+  } letGo{this};
+  // Stopped while it waited, it never binds: its end is reported as usual.
+  if (!AwaitPort()) return;
   FUDPSrvSock->Bind(FUDPLocalHostIP, FUDPLocalPort);
   FUDPSrvSock->SetMulticastTTL(64);
   int error = FUDPSrvSock->LastError();
   String desc = FUDPSrvSock->LastErrorDesc();
+  // What the status handler raises goes to the application: a worker that
+  // bound serves on, one whose bind failed ends.
   Synchronize([&] {
     if (!FOvUDPS) return;
     TOvUDPS* service = FOvUDPS;
-    service->ServeWorkerCall(FServed, [&] {
-      service->FUDPError = error;
-      service->FUDPErrorDesc = desc;
-      service->FUDPActive = error == 0;
-      service->DoUDPStatus();
+    ReportingFailures(this, [&] {
+      service->ServeWorkerCall(FServed, [&] {
+        service->FUDPError = error;
+        service->FUDPErrorDesc = desc;
+        service->FUDPActive = error == 0;
+        service->DoUDPStatus();
+      });
     });
   });
   if (error != 0) return;
@@ -496,7 +586,6 @@ void TUDPThread::Execute() {
     SendQueued(s);
     if (Terminated()) break;
   }
-  FUDPSrvSock->CloseSocket();
 }
 
 void TUDPThread::ReceiveOne(const TPassSettings& S, AnsiString* Received) {

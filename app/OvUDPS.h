@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/Forms.h"
@@ -19,6 +20,24 @@
 class TUDPBlockSocket;
 class TUDPThread;
 class TUDPClientThread;
+
+// Told once a worker has closed its socket and so let go of its port. A
+// worker and the service that cut it loose share it: a worker started after
+// it on the same port waits for it before it binds.
+class TPortRelease {
+ public:
+  TPortRelease();
+  ~TPortRelease();
+  TPortRelease(const TPortRelease&) = delete;
+  TPortRelease& operator=(const TPortRelease&) = delete;
+  void Release();
+  bool Released() const;
+  // A manual-reset event, set by Release.
+  HANDLE Event() const { return FEvent; }
+
+ private:
+  HANDLE FEvent;
+};
 
 using TOnGetPacketUDP = TEvent<void(TObject* Sender, const String& PacketUDP, const String& PacketUDPHex,
                                            const String& PeerIP, const String& PeerPort, String& Response)>;
@@ -108,6 +127,9 @@ class TOvUDPS : public TComponent {
   // How many passes of 1 ms (messages handled in between) a stop waits for
   // the worker to end.
   static int StopWaitPasses;
+  // How long (ms) a new worker waits for the workers cut loose before it on
+  // its port to let go of the port, before it binds all the same.
+  static int PortWaitMs;
 
   TOnGetPacketUDP OnGetPacketUDP;
   TOnUDPStatus OnUDPStatus;
@@ -136,6 +158,13 @@ class TOvUDPS : public TComponent {
   // A worker whose call is being served (a handler of that call stops the
   // service) waits for this very call: it is cut loose at once.
   void StopWorker();
+  // Cuts the worker loose and keeps its hold on its port, for a worker
+  // started on the same port after it (a handler that switches the service
+  // off and on again) to wait for.
+  void CutLoose(TUDPThread* Worker);
+  // The holds on Port of the workers cut loose that have not let go of it;
+  // forgets those that have.
+  std::vector<std::shared_ptr<TPortRelease>> LooseHoldsOn(const String& Port);
   // Serves a worker's call (on the GUI thread, inside the worker's
   // Synchronize) as a frame of this service: a handler that frees the
   // service ends the call there. Served marks the worker's call as served
@@ -162,6 +191,12 @@ class TOvUDPS : public TComponent {
   String FPacketUDP, FPacketUDPHex, FPeerIP, FPeerPort, FUdpResponse;
   String FCLPacketUDP, FCLPeerIP, FCLPeerPort, FCLUdpResponse;
   TUDPThread* FUDPThread = nullptr;
+  // The workers cut loose, by the port each was started on.
+  struct TLooseHold {
+    String Port;
+    std::shared_ptr<TPortRelease> Release;
+  };
+  std::vector<TLooseHold> FLooseHolds;
   std::vector<TUDPClientThread*> FClientThreads;
   TCloseEvent FSavedOnFormClose;
   bool FHooked = false;
@@ -185,8 +220,9 @@ class TUDPThread : public TThread {
 
   // Queues a datagram (GUI thread).
   void UdpSrvSendTo(const String& ip, const String& port, const AnsiString& data);
-  // Tells the loop to end at the top of its next pass.
-  void Stop() { F_STOP = true; }
+  // Tells the loop to end at the top of its next pass, and a worker still
+  // waiting for its port not to bind.
+  void Stop();
   // Cuts the worker loose from its service (GUI thread): from now on it only
   // ends.
   void Detach();
@@ -213,6 +249,9 @@ class TUDPThread : public TThread {
     bool LineMode = false;  // CR or CR LF: lines, whatever ends them
   };
   bool ReadSettings(TPassSettings& S);
+  // Waits, up to the bound, until the workers cut loose before this one on
+  // its port have let go of it; false when told to stop meanwhile.
+  bool AwaitPort();
   // Handles one datagram: Received (taken over) when the loop received it
   // already, else received here after a wait found the socket readable.
   void ReceiveOne(const TPassSettings& S, AnsiString* Received);
@@ -223,8 +262,15 @@ class TUDPThread : public TThread {
   AnsiString FUDPData;
   String FUDPPeerIP;
   std::atomic<bool> F_STOP{false};
+  HANDLE FStopEvent = nullptr;  // manual-reset, set by Stop
   TStringList* FUDPSendList;
   bool FServed = false;  // the GUI thread serves a call of this worker's now
+  // Released once this worker's socket is closed.
+  std::shared_ptr<TPortRelease> FPortRelease = std::make_shared<TPortRelease>();
+  // The holds on the port of the workers cut loose before this one, and how
+  // long (ms) to wait for them; set before the start.
+  std::vector<std::shared_ptr<TPortRelease>> FPortHolds;
+  int FPortWaitMs = 0;
   friend class TOvUDPS;
 };
 

@@ -1,7 +1,9 @@
 // The UDP service and its worker on loopback: start and stop, bind failure,
 // one event per datagram with its hex dump and sender, replies, the send
-// queue, the line-end modes, a handler that fails, and the end of a service
-// whose worker is still running. Also the adapter listing through its seam.
+// queue, the line-end modes, a handler that fails, the end of a service
+// whose worker is still running, and a start while a worker cut loose still
+// holds the port, and status handlers that raise. Also the adapter listing
+// through its seam.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -524,6 +526,177 @@ TEST_F(ServiceFixture, APacketHandlerThatStopsItsOwnServiceEndsItAtOnce) {
     svc->Free();
     svc = nullptr;
   }
+}
+
+// A packet handler that switches its service off and on again: the old
+// worker, waiting for this very handler, still holds the port when the new
+// one starts, and goes on holding it while the handler runs a nested loop
+// (as a message box would), here until the service reports or a bound runs
+// out. The new worker binds once the old one has let go of the port, and
+// the service answers on its port again.
+TEST_F(ServiceFixture, APacketHandlerThatSwitchesItsServiceOffAndOnBringsItUpOnItsPortAgain) {
+  int restarts = 0;
+  answer = [&](const String& p) -> String {
+    if (p != L"restart") return L"ok:" + p;
+    ++restarts;
+    svc->SetUDPActive(false);
+    svc->SetUDPActive(true);
+    PumpUntil([&] { return statuses.size() >= 3; }, 500);
+    return L"late";
+  };
+  Start();
+  Peer peer;
+  peer.Send("restart");
+  ASSERT_TRUE(PumpUntil([&] { return statuses.size() >= 3; }, 10000));
+  EXPECT_EQ(statuses, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(svc->UDPActive());
+  EXPECT_EQ(svc->UDPError(), 0) << WideToAnsi(svc->UDPErrorDesc());
+  EXPECT_NE(svc->UDPThread(), nullptr);
+  // The answer of the handler that restarted went nowhere; the new worker
+  // answers the next datagram.
+  peer.Send("ping");
+  std::string got;
+  ASSERT_TRUE(peer.Receive(got));
+  EXPECT_EQ(got, "ok:ping");
+  EXPECT_FALSE(peer.Receive(got, 100));
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(packets.size(), 2u);
+}
+
+// A status handler that starts the service again when told that it is off,
+// after a packet handler or a status handler of the worker's bind switched
+// it off: the worker that is cut loose still holds the port when the new
+// one starts, and while the handler runs a nested loop after the start.
+TEST_F(ServiceFixture, AStatusHandlerThatRestartsTheServiceWhenItGoesOffBringsItUpOnItsPort) {
+  enum class TStop { FromPacketHandler, FromStatusHandler };
+  for (TStop stop : {TStop::FromPacketHandler, TStop::FromStatusHandler}) {
+    SCOPED_TRACE(static_cast<int>(stop));
+    svc->Free();
+    svc = MakeService();
+    statuses.clear();
+    packets.clear();
+    int restarts = 0;
+    answer = [&](const String& p) -> String {
+      if (p == L"stop") svc->SetUDPActive(false);
+      return L"ok:" + p;
+    };
+    svc->OnUDPStatus = [&](TObject*, bool active, int, const String&) {
+      statuses.push_back(active);
+      if (active && stop == TStop::FromStatusHandler && statuses.size() == 1) svc->SetUDPActive(false);
+      if (!active && restarts == 0) {
+        ++restarts;
+        svc->SetUDPActive(true);
+        PumpUntil([&] { return statuses.size() >= 3; }, 500);
+      }
+    };
+    svc->SetUDPActive(true);
+    Peer peer;
+    if (stop == TStop::FromPacketHandler) {
+      ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); }));
+      peer.Send("stop");
+    }
+    ASSERT_TRUE(PumpUntil([&] { return statuses.size() >= 3; }, 10000));
+    EXPECT_EQ(statuses, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(svc->UDPActive());
+    EXPECT_EQ(svc->UDPError(), 0) << WideToAnsi(svc->UDPErrorDesc());
+    peer.Send("ping");
+    std::string got;
+    ASSERT_TRUE(peer.Receive(got));
+    EXPECT_EQ(got, "ok:ping");
+    EXPECT_FALSE(peer.Receive(got, 100));
+  }
+}
+
+// A stop that cut loose a worker held in a long receive, and a start right
+// after: the new worker binds once the old one has closed its socket.
+TEST_F(ServiceFixture, AStartAfterAStopThatCutItsWorkerLooseComesUpOnceThePortIsFree) {
+  answer = [](const String& p) { return L"ok:" + p; };
+  // A terminator that never comes keeps the worker in one long receive.
+  svc->SetUDPLineEndRx(L"#");
+  svc->SetUDPRxTimeout(1500);
+  Start();
+  Peer peer;
+  peer.Send("no terminator");
+  PumpFor(100);
+  TOvUDPS::StopWaitPasses = 5;
+  svc->SetUDPActive(false);
+  TOvUDPS::StopWaitPasses = 30001;
+  // Cut loose: a worker that ended in time would have reported its end.
+  ASSERT_EQ(statuses, (std::vector<bool>{true}));
+  ASSERT_EQ(svc->UDPThread(), nullptr);
+  svc->SetUDPActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return statuses.size() >= 2; }, 10000));
+  EXPECT_EQ(statuses, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(svc->UDPActive());
+  EXPECT_EQ(svc->UDPError(), 0) << WideToAnsi(svc->UDPErrorDesc());
+  peer.Send("ping#");
+  std::string got;
+  ASSERT_TRUE(peer.Receive(got));
+  EXPECT_EQ(got, "ok:ping#");
+}
+
+// What a status handler raises at the worker's end reaches the
+// application's handler; the worker ends all the same and lets go of its
+// port.
+TEST_F(ServiceFixture, AStatusHandlerThatRaisesAtTheWorkersEndIsReported) {
+  std::vector<String> reported;
+  Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
+  svc->OnUDPStatus = [&](TObject*, bool active, int, const String&) {
+    statuses.push_back(active);
+    if (!active) throw Exception(L"cannot take the end");
+  };
+  Start();
+  svc->SetUDPActive(false);
+  EXPECT_EQ(reported, (std::vector<String>{L"cannot take the end"}));
+  EXPECT_EQ(statuses, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(svc->UDPActive());
+  EXPECT_EQ(svc->UDPThread(), nullptr);
+  // The port binds again at once.
+  statuses.clear();
+  svc->OnUDPStatus = [&](TObject*, bool active, int, const String&) { statuses.push_back(active); };
+  Start();
+  EXPECT_EQ(reported.size(), 1u);
+}
+
+// What a status handler raises on the bind's report reaches the
+// application's handler: a worker that bound goes on and answers, one whose
+// bind failed ends, its end reported too.
+TEST_F(ServiceFixture, AStatusHandlerThatRaisesOnTheBindIsReported) {
+  std::vector<String> reported;
+  Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
+  answer = [](const String& p) { return L"ok:" + p; };
+  svc->OnUDPStatus = [&](TObject*, bool active, int, const String&) {
+    statuses.push_back(active);
+    throw Exception(active ? L"up" : L"down");
+  };
+  svc->SetUDPActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); }));
+  EXPECT_EQ(reported, (std::vector<String>{L"up"}));
+  EXPECT_TRUE(svc->UDPActive());
+  EXPECT_NE(svc->UDPThread(), nullptr);
+  Peer peer;
+  peer.Send("ping");
+  std::string got;
+  ASSERT_TRUE(peer.Receive(got));
+  EXPECT_EQ(got, "ok:ping");
+  EXPECT_EQ(statuses, (std::vector<bool>{true}));
+
+  // A second service on the same port: its bind fails.
+  reported.clear();
+  std::vector<bool> second;
+  TOvUDPS* other = MakeService();
+  other->OnUDPStatus = [&](TObject*, bool active, int, const String&) {
+    second.push_back(active);
+    throw Exception(active ? L"up" : L"down");
+  };
+  other->SetUDPActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return second.size() >= 2 && reported.size() >= 2; }));
+  EXPECT_EQ(second, (std::vector<bool>{false, false}));
+  EXPECT_EQ(reported, (std::vector<String>{L"down", L"down"}));
+  EXPECT_NE(other->UDPError(), 0);
+  EXPECT_FALSE(other->UDPActive());
+  EXPECT_EQ(other->UDPThread(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
