@@ -148,12 +148,15 @@ class Slot:
         return dict(os.environ, VANTREL_BUILD_DIR=self.build, VANTREL_WINE_HOME=self.home)
 
     def up(self):
+        # A fresh copy of the tests' prefix: what an earlier sweep's runs
+        # left in theirs goes.
         source = os.path.join(self.build, "wine", "prefix")
         prefix = os.path.join(self.home, "prefix")
-        if not os.path.isdir(prefix):
-            os.makedirs(self.home, exist_ok=True)
-            if os.path.isdir(source):
-                subprocess.run(["cp", "-a", source, prefix], check=True)
+        self.down()
+        shutil.rmtree(self.home, ignore_errors=True)
+        os.makedirs(self.home, exist_ok=True)
+        if os.path.isdir(source):
+            subprocess.run(["cp", "-a", source, prefix], check=True)
         subprocess.run([os.path.join(ROOT, "tools/wine/env.sh"), "setup"], env=self.env(), check=True,
                        stdout=subprocess.DEVNULL)
 
@@ -169,7 +172,8 @@ class Slot:
 class Run:
     def __init__(self, site, kind, program, test, way=""):
         self.site, self.kind, self.program, self.test, self.way = site, kind, program, test, way
-        self.verdict = None  # "library", "hang", "heap", "test", "clean", "not fired", "no start"
+        self.verdict = None  # "library", "hang", "heap", "test", "clean", "not fired", "no start", "not run"
+        self.tier = 0
         self.detail = ""
         self.report = []
         self.output = ""
@@ -368,47 +372,61 @@ def judge(run, symbols):
 # ---------------------------------------------------------------------------
 
 
-def sweep(runs, programs, build, jobs, timeout, log):
+def sweep(runs, programs, build, jobs, timeout, log, budget=0):
+    """Runs the runs in their order, jobs at a time; with a budget (seconds),
+    no run starts once it is spent, and those left are answered "not run"."""
     out_dir = os.path.join(build, "sweep", "reports")
     os.makedirs(out_dir, exist_ok=True)
     slots = [Slot(build, i) for i in range(jobs)]
-    free = list(slots)
-    free_lock = threading.Lock()
+    lock = threading.Lock()
     lab_lock = threading.Lock()
     symbols = {}
+    pending = list(runs)
     done_count = [0]
     started = time.monotonic()
 
-    def work(run):
-        with free_lock:
-            slot = free.pop()
-        try:
+    def worker(slot):
+        while True:
+            with lock:
+                if not pending:
+                    return
+                if budget and time.monotonic() - started > budget:
+                    for run in pending:
+                        run.verdict = "not run"
+                    pending.clear()
+                    return
+                run = pending.pop(0)
             info = programs[os.path.realpath(run.program)]
-            run_once(run, info, slot, build, timeout, lab_lock, out_dir)
-            if run.verdict == "fault":
-                with free_lock:
-                    sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
-                judge(run, sym)
-        finally:
-            with free_lock:
-                free.append(slot)
+            try:
+                run_once(run, info, slot, build, timeout, lab_lock, out_dir)
+                if run.verdict == "fault":
+                    with lock:
+                        sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
+                    judge(run, sym)
+            except Exception as e:  # a run that the driver could not make
+                run.verdict, run.detail = "no start", f"the driver failed: {e}"
+            with lock:
                 done_count[0] += 1
                 n = done_count[0]
             if log:
                 print(f"sweep: [{n}/{len(runs)}] {run.site} {run.kind}: {run.verdict} ({run.seconds:.1f} s, "
                       f"{run.test})", file=log, flush=True)
-        return run
 
     for slot in slots:
         slot.up()
     try:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-            results = list(pool.map(work, runs))
+        threads = [threading.Thread(target=worker, args=(slot,)) for slot in slots]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
     finally:
         for slot in slots:
             slot.down()
-    print(f"sweep: {len(runs)} runs in {time.monotonic() - started:.0f} s with {jobs} at a time", flush=True)
-    return results
+    ran = sum(1 for r in runs if r.verdict != "not run")
+    print(f"sweep: {ran} of {len(runs)} runs in {time.monotonic() - started:.0f} s with {jobs} at a time"
+          + (f" (budget {budget:.0f} s)" if budget else ""), flush=True)
+    return runs
 
 
 def summarize(results):
@@ -433,6 +451,8 @@ def main():
     parser.add_argument("--only", help="only the places that match this regular expression")
     parser.add_argument("--kinds", default=",".join(KINDS))
     parser.add_argument("--timeout", type=float, default=0, help="seconds a run may take (default: from the test)")
+    parser.add_argument("--budget", type=float, default=0,
+                        help="seconds after which no run starts (the runs left are reported); 0: none")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
     parser.add_argument("--ways", type=int, default=3,
@@ -466,8 +486,13 @@ def main():
                 if caller not in groups or best[0] < groups[caller][0]:
                     groups[caller] = (best[0], best[1], best[2], way)
             chosen = sorted(groups.values())[: args.ways] if args.ways > 0 else sorted(groups.values())
-            for rank, program, test, way in chosen:
-                runs.append(Run(site, kind, program, test, way))
+            for tier, (rank, program, test, way) in enumerate(chosen):
+                run = Run(site, kind, program, test, way)
+                run.tier = tier
+                runs.append(run)
+    # The first way of every place and kind first, then the second ways,
+    # and so on: a budget that ends the sweep early leaves the rarer ways.
+    runs.sort(key=lambda r: r.tier)
     reached = {r.site for r in runs}
     product = [p for p in places if not p.startswith("tests/")]
     print(f"sweep: {len(product)} places seen, {len(reached)} reached in a test with a kind of free that applies; "
@@ -476,7 +501,7 @@ def main():
         for r in runs:
             print(f"{r.site}\t{r.kind}\t{r.test}\t{r.program}\t{r.way}")
         return 0
-    results = sweep(runs, programs, build, args.jobs, args.timeout or 120, sys.stdout)
+    results = sweep(runs, programs, build, args.jobs, args.timeout or 120, sys.stdout, args.budget)
     return 1 if summarize(results) else 0
 
 

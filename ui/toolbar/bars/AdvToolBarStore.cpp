@@ -109,7 +109,8 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
   while (FRows->Count() > 0) {
     TRowCollectionItem* row = FRows->Items(FRows->Count() - 1);
     while (row->ToolBarCount() > 0) row->RemoveToolBar(row->ToolBars(0), false);
-    FRows->Delete(FRows->Count() - 1);
+    // A row's OnDeleteItem may free the panel: its loading ends there.
+    if (!FRows->Delete(FRows->Count() - 1)) return;
   }
   for (int r = 0; r < rows; ++r) FRows->Add();
 
