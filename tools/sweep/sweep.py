@@ -174,6 +174,7 @@ class Run:
         self.site, self.kind, self.program, self.test, self.way = site, kind, program, test, way
         self.verdict = None  # "library", "hang", "heap", "test", "clean", "not fired", "no start", "not run"
         self.tier = 0
+        self.timeout = 0
         self.detail = ""
         self.report = []
         self.output = ""
@@ -243,14 +244,20 @@ def run_once(run, info, slot, build, timeout, lab_lock, out_dir):
 
 
 class Symbols:
-    """Names and source files of the code addresses of one program."""
+    """Names and source files of the code addresses of one program, from
+    one addr2line that reads the program's debug lines once."""
 
     def __init__(self, exe):
         self.exe = exe
         self.base = self.image_base(exe)
         self.cache = {}
+        self.lock = threading.Lock()
         tools = ["x86_64-w64-mingw32-addr2line", "addr2line"]
-        self.addr2line = next((t for t in tools if shutil.which(t)), None)
+        tool = next((t for t in tools if shutil.which(t)), None)
+        self.proc = None
+        if tool:
+            self.proc = subprocess.Popen([tool, "-f", "-C", "-e", exe], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True, bufsize=1)
 
     @staticmethod
     def image_base(exe):
@@ -263,18 +270,24 @@ class Symbols:
         return 0x140000000
 
     def lookup(self, rvas):
-        wanted = [r for r in set(rvas) if r not in self.cache]
-        if wanted and self.addr2line:
-            done = subprocess.run([self.addr2line, "-f", "-C", "-e", self.exe] + [hex(self.base + r) for r in wanted],
-                                  capture_output=True, text=True)
-            lines = done.stdout.splitlines()
-            for i, r in enumerate(wanted):
-                function = lines[2 * i] if 2 * i < len(lines) else "??"
-                where = lines[2 * i + 1] if 2 * i + 1 < len(lines) else "??:0"
-                self.cache[r] = (function, where)
-        for r in wanted:
-            self.cache.setdefault(r, ("??", "??:0"))
-        return {r: self.cache[r] for r in rvas}
+        with self.lock:
+            for r in set(rvas):
+                if r in self.cache:
+                    continue
+                if self.proc:
+                    self.proc.stdin.write(hex(self.base + r) + "\n")
+                    self.proc.stdin.flush()
+                    function = self.proc.stdout.readline().rstrip("\n")
+                    where = self.proc.stdout.readline().rstrip("\n")
+                    self.cache[r] = (function or "??", where or "??:0")
+                else:
+                    self.cache[r] = ("??", "??:0")
+            return {r: self.cache[r] for r in rvas}
+
+    def close(self):
+        if self.proc:
+            self.proc.stdin.close()
+            self.proc.wait()
 
 
 def source_of(where):
@@ -398,7 +411,7 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
                 run = pending.pop(0)
             info = programs[os.path.realpath(run.program)]
             try:
-                run_once(run, info, slot, build, timeout, lab_lock, out_dir)
+                run_once(run, info, slot, build, run.timeout or timeout, lab_lock, out_dir)
                 if run.verdict == "fault":
                     with lock:
                         sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
@@ -423,6 +436,8 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
     finally:
         for slot in slots:
             slot.down()
+        for sym in symbols.values():
+            sym.close()
     ran = sum(1 for r in runs if r.verdict != "not run")
     print(f"sweep: {ran} of {len(runs)} runs in {time.monotonic() - started:.0f} s with {jobs} at a time"
           + (f" (budget {budget:.0f} s)" if budget else ""), flush=True)
@@ -450,7 +465,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 2))
     parser.add_argument("--only", help="only the places that match this regular expression")
     parser.add_argument("--kinds", default=",".join(KINDS))
-    parser.add_argument("--timeout", type=float, default=0, help="seconds a run may take (default: from the test)")
+    parser.add_argument("--timeout", type=float, default=0,
+                        help="seconds a run may take (default: 30 and four times its test's own time)")
+    parser.add_argument("--start", type=int, default=1, help="begin at this run of the list (a sweep taken up again)")
     parser.add_argument("--budget", type=float, default=0,
                         help="seconds after which no run starts (the runs left are reported); 0: none")
     parser.add_argument("--self-test", action="store_true")
@@ -489,10 +506,14 @@ def main():
             for tier, (rank, program, test, way) in enumerate(chosen):
                 run = Run(site, kind, program, test, way)
                 run.tier = tier
+                # A run that goes on well past its test's own time hangs.
+                run.timeout = args.timeout or 30 + 4 * rank[1] / 1000
                 runs.append(run)
     # The first way of every place and kind first, then the second ways,
     # and so on: a budget that ends the sweep early leaves the rarer ways.
     runs.sort(key=lambda r: r.tier)
+    if args.start > 1:
+        runs = runs[args.start - 1:]
     reached = {r.site for r in runs}
     product = [p for p in places if not p.startswith("tests/")]
     print(f"sweep: {len(product)} places seen, {len(reached)} reached in a test with a kind of free that applies; "
