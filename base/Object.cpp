@@ -12,6 +12,7 @@
 void (*ReportLostException)(TObject* Sender) = nullptr;
 
 void TObject::Free() {
+  if (FreeLater()) return;
   dispatch_frames::TFreeing freeing;
   BeforeDestruction();
   try {

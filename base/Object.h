@@ -54,6 +54,10 @@ class TObject {
 
  protected:
   virtual void BeforeDestruction() {}
+  // True for an object that cannot end at the moment Free is called (a
+  // thread freed from inside its own synchronized call): it has arranged
+  // to end later by itself, and Free does nothing more.
+  virtual bool FreeLater() { return false; }
   // Cleanup that needs the whole object (unhooking, notifying, freeing owned
   // objects). Overrides call their base last.
   virtual void Destroy() {}

@@ -15,8 +15,12 @@ DWORD gMainThreadID = 0;
 // again before it can go on.
 enum : LONG { kSyncWatching = 0, kSyncBlocked = 1, kSyncDone = 2 };
 
+// The thread whose synchronized call the GUI thread is running now.
+TThread* gServingThread = nullptr;
+
 struct SyncRequest {
   std::function<void()> Method;
+  TThread* Thread = nullptr;  // whose call it is (nullptr: none named)
   std::exception_ptr Error;
   HANDLE Done = nullptr;
   std::atomic<LONG> State{kSyncWatching};
@@ -232,7 +236,17 @@ bool CheckSynchronize() {
       continue;
     }
     try {
-      req->Method();
+      // The thread whose call runs: a Free of it from inside the call must
+      // not wait for it (TThread::FreeLater).
+      TThread* outer = gServingThread;
+      gServingThread = req->Thread;
+      try {
+        req->Method();
+      } catch (...) {
+        gServingThread = outer;
+        throw;
+      }
+      gServingThread = outer;
     } catch (...) {
       req->Error = std::current_exception();
     }
@@ -347,6 +361,18 @@ void TThread::Discard() {
   WaitForSingleObject(FHandle, INFINITE);
 }
 
+bool TThread::FreeLater() {
+  // Freed from inside one of its own synchronized calls (its OnTerminate,
+  // say): the thread waits for that call to end, so the Free cannot wait
+  // for the thread. It is asked to stop, tells no more, and frees itself
+  // once it has ended, as a thread that frees itself does.
+  if (GetCurrentThreadId() != gMainThreadID || gServingThread != this) return false;
+  OnTerminate = nullptr;
+  Terminate();
+  FFreeOnTerminate = true;
+  return true;
+}
+
 void TThread::BeforeDestruction() {
   if (GetCurrentThreadId() == FThreadID) return;  // freeing itself
   // Freed by its owner: the thread must not free itself as well, nor may a
@@ -402,13 +428,14 @@ DWORD TThread::WaitFor() {
   return code;
 }
 
-void TThread::Synchronize(TThread*, const std::function<void()>& Method) {
+void TThread::Synchronize(TThread* Thread, const std::function<void()>& Method) {
   if (GetCurrentThreadId() == gMainThreadID || gMainThreadID == 0) {
     Method();
     return;
   }
   SyncRequest req;
   req.Method = Method;
+  req.Thread = Thread;
   req.Done = DoneEvent();
   TSignal signal;
   {

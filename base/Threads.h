@@ -140,6 +140,7 @@ class TThread : public TObject {
   ~TThread() override;
   // Terminates and waits for a running thread before the Destroy chain.
   void BeforeDestruction() final;
+  bool FreeLater() final;
   virtual void Execute() = 0;
   virtual void DoTerminate();
   void Synchronize(const std::function<void()>& Method) { Synchronize(this, Method); }

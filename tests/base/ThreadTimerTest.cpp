@@ -72,6 +72,36 @@ TEST(Thread, OnTerminateRunsOnTheGuiThreadBeforeTheSelfFree) {
   EXPECT_TRUE(aliveInHandler);
 }
 
+// A thread freed from inside one of its own synchronized calls (its
+// OnTerminate, or a call during its work) cannot be waited for there: the
+// Free returns at once, the thread stops, tells nothing more and frees
+// itself once it has ended. Whether it would free itself or not.
+TEST(Thread, AFreeFromInsideItsOwnSynchronizedCallEndsItWithoutAWait) {
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c == 0 ? "OnTerminate" : c == 1 ? "OnTerminate of a thread that frees itself" : "a call of its work");
+    bool destroyed = false;
+    int terminations = 0;
+    auto* t = new TWorker;
+    t->Destroyed = &destroyed;
+    t->SetFreeOnTerminate(c == 1);
+    if (c == 2) {
+      t->Body = [&](TWorker* w) {
+        w->Sync([w] { w->Free(); });
+        while (!w->Terminated()) Sleep(1);
+      };
+      t->OnTerminate = [&](TObject*) { ++terminations; };
+    } else {
+      t->OnTerminate = [&, t](TObject*) {
+        ++terminations;
+        t->Free();
+      };
+    }
+    t->Start();
+    ASSERT_TRUE(PumpUntil([&] { return destroyed; }));
+    EXPECT_EQ(terminations, c == 2 ? 0 : 1);
+  }
+}
+
 // What OnTerminate raises reaches the application on the GUI thread, with
 // the thread as its sender; the thread ends and frees itself all the same.
 TEST(Thread, AnExceptionOfOnTerminateReachesTheApplication) {

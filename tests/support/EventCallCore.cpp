@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <utility>
@@ -266,6 +267,8 @@ TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std
 // ---------------------------------------------------------------------------
 // The hooks
 
+void NoteHandler(const void* Event) noexcept;
+
 void ObjectMade(TObject* Object) noexcept {
   TCheckState* s = gCheck;
   TCheckLock lock(s);
@@ -283,6 +286,7 @@ void ObjectGone(TObject* Object) noexcept {
 
 void Called(const void* Event, const std::source_location& Site, bool LastAct) noexcept {
   TCheckState* s = gCheck;
+  NoteHandler(Event);
   try {
     TCheckLock lock(s);
     TComponent* owner = ComponentOf(ObjectHolding(s, Event));
@@ -324,6 +328,17 @@ void Called(const void* Event, const std::source_location& Site, bool LastAct) n
   }
 }
 
+// The main program's code: from its start to its end in memory.
+std::pair<std::uintptr_t, std::uintptr_t> MainImage() noexcept {
+  static const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+  static const std::uintptr_t end = [] {
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    return base + nt->OptionalHeader.SizeOfImage;
+  }();
+  return {base, end};
+}
+
 // The way a call was reached: the code addresses of the frames that ran
 // it, from the method that called the event outward (those of the main
 // program as offsets into it, others as 0). Taken at the same depth for
@@ -332,13 +347,7 @@ __attribute__((noinline)) TPlainString CallPath() {
   void* frames[kPathFrames];
   // This function, the hook and the event call's end are no one's way.
   const USHORT n = RtlCaptureStackBackTrace(3, kPathFrames, frames, nullptr);
-  static const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
-  static std::uintptr_t end = 0;
-  if (!end) {
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    end = base + nt->OptionalHeader.SizeOfImage;
-  }
+  const auto [base, end] = MainImage();
   TPlainString key;
   char part[24];
   for (USHORT i = 0; i < n; ++i) {
@@ -350,12 +359,64 @@ __attribute__((noinline)) TPlainString CallPath() {
   return key;
 }
 
+// The code that runs an event's handler: the invoker of the callable that
+// the event holds (a shared pointer to a std::function, whose last word
+// is its invoker), as an offset into the main program, or 0. It tells whose
+// the handler is: a program's, or one of the library's own links (a
+// control's handler of its font's change), made in the library's code.
+std::uintptr_t HandlerCodeOf(const void* Event) noexcept {
+  struct TFunctionShape {
+    void* Data[2];
+    void* Manager;
+    void* Invoker;
+  };
+  static_assert(sizeof(TFunctionShape) == sizeof(std::function<void()>));
+  const void* function = nullptr;
+  std::memcpy(&function, Event, sizeof function);
+  if (!function) return 0;
+  const TFunctionShape* shape = static_cast<const TFunctionShape*>(function);
+  const auto at = reinterpret_cast<std::uintptr_t>(shape->Invoker);
+  const auto [base, end] = MainImage();
+  return at >= base && at < end ? at - base : 0;
+}
+
+// The handlers whose calls run on this thread, by their event: taken when
+// a handler is about to run (the event may be freed with its component by
+// the time the handler returns), read when it returned. A few at a time:
+// calls nest only so deep before a handler returns.
+struct THandlerSeen {
+  const void* Event;
+  std::uintptr_t Code;
+};
+thread_local THandlerSeen tHandlers[32];
+thread_local unsigned tHandlerNext = 0;
+
+void NoteHandler(const void* Event) noexcept {
+  tHandlers[tHandlerNext++ % 32] = THandlerSeen{Event, HandlerCodeOf(Event)};
+}
+
+std::uintptr_t HandlerSeen(const void* Event) noexcept {
+  for (unsigned i = 1; i <= 32; ++i) {
+    const THandlerSeen& seen = tHandlers[(tHandlerNext - i) % 32];
+    if (seen.Event == Event) return seen.Code;
+  }
+  return 0;
+}
+
+// The way a call was reached and whose handler ran: CallPath and the
+// handler's code.
+TPlainString WayOf(const void* Event, TPlainString Path) {
+  char part[24];
+  std::snprintf(part, sizeof part, ">%llx", static_cast<unsigned long long>(HandlerSeen(Event)));
+  return Path + part;
+}
+
 // After the handler: the kinds of free that would apply here, for the
 // record of the running test; in a sweep, the free itself.
 void Returned(const void* Event, const std::source_location& Site) {
   if (sweep::Active()) {
     if (sweep::Wants(Site.line())) {
-      TPlainString path = CallPath();
+      TPlainString path = WayOf(Event, CallPath());
       sweep::AtReturn(Event, Site.file_name(), Site.line(), std::string(path.begin(), path.end()));
     }
     return;
@@ -370,7 +431,7 @@ void Returned(const void* Event, const std::source_location& Site) {
       TCheckLock lock(s);
       if (s->Test.empty() || ++s->TestCalls[site] > kPathCallsPerTest) return;
     }
-    TPlainString path = CallPath();
+    TPlainString path = WayOf(Event, CallPath());
     TCheckLock lock(s);
     if (s->Test.empty()) return;
     TTestPlace& place = s->TestPlaces[TPathKey(site, path)];

@@ -11,8 +11,10 @@
 //   is kept as a fault.
 // - Every place is recorded with the shapes its calls took, the events of
 //   objects that are no component too; and for the sweep (Sweep.h), per
-//   place and each way it was reached (the frames that called it), the
-//   quickest test that reached it so with each kind of free that applied.
+//   place and each way it was reached (the frames that called it and the
+//   code that ran its handler, which tells a program's handler from the
+//   library's own link), the quickest test that reached it so with each
+//   kind of free that applied.
 #pragma once
 
 #include <cstddef>
@@ -55,8 +57,9 @@ void BeginTest(const std::string& Name);
 void EndTest(long long Milliseconds);
 
 // Appends every place seen to File, a line for each way it was reached
-// (the code addresses of the frames that called it, "-" where no test
-// reached it):
+// (the code addresses of the frames that called it, as offsets into the
+// program joined by ".", then ">" and the offset of the code that ran the
+// handler, 0 where unknown; "-" where no test reached it):
 //   <place> TAB <shapes> TAB <function> TAB <program> TAB <way> TAB then
 //   for each kind of free <test> TAB <milliseconds> ("-" TAB "0" where no
 //   test reached the place that way with that kind applying).

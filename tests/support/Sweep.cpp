@@ -171,6 +171,27 @@ LONG WINAPI Unhandled(EXCEPTION_POINTERS* E) {
 
 void Terminated() { ReportHere("std::terminate (an exception nobody caught)", nullptr); }
 
+// A window of the program's thread that any of its message loops serves:
+// the watch after the free asks it whether the thread still answers.
+HWND gPulse = nullptr;
+constexpr DWORD kSettleMs = 8000;
+constexpr DWORD kAnswerMs = 5000;
+
+// After the free: a fault comes soon, while the code that ran the handler
+// goes on. Once the program has had its time, a thread that answers no
+// message is stuck (the library hangs); one that answers is waiting for
+// something of the test's, and the run ends there.
+DWORD WINAPI WatchAfterFree(LPVOID) {
+  Sleep(kSettleMs);
+  DWORD_PTR answer = 0;
+  const bool answered =
+      gPulse && SendMessageTimeoutW(gPulse, WM_NULL, 0, 0, SMTO_BLOCK, kAnswerMs, &answer) != 0;
+  if (InterlockedExchange(&gReporting, 1)) return 0;
+  Write(answered ? "settled\n" : "hang\tthe program's thread answers no message after the free\n");
+  TerminateProcess(GetCurrentProcess(), answered ? 0 : 98);
+  return 0;
+}
+
 void InstallHandlers() {
   static bool installed = false;
   if (installed) return;
@@ -187,6 +208,7 @@ bool Active() { return Config().Active; }
 void Arm() {
   if (!Active()) return;
   InstallHandlers();
+  if (!gPulse) gPulse = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   InterlockedExchange(&gArmed, 1);
 }
 
@@ -216,6 +238,7 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
                 config.Place);
   Write(line);
   WriteFrames("trigger", gTrigger + skip, gTriggerCount - skip);
+  CloseHandle(CreateThread(nullptr, 0, &WatchAfterFree, nullptr, 0, nullptr));
   target->Free();
 }
 

@@ -18,7 +18,10 @@
 // happened and the stack at the fault and at the free: each frame's
 // module, the place of its code, its function and its stack frame. The
 // driver tells the library's fault from the test's by the innermost frame
-// that was already running at the free.
+// that was already running at the free. Eight seconds after the free the
+// program ends too: as stuck when its thread answers no message within
+// five more, else as settled (the test waits for something the free took
+// away; the code that ran the handler has long gone on).
 #pragma once
 
 #include <string>

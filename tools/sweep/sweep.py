@@ -106,6 +106,66 @@ def read_sites(path, programs):
     return places
 
 
+class LinkMap:
+    """Which object each piece of a program's code came from, from the
+    linker's map beside the program (<program>.map): a handler's code made
+    in one of the library's archives is the library's own link (a control's
+    handler of its font's change); one made in a test's or the program's
+    code is a program's handler."""
+
+    LIBRARY = re.compile(r"(^|/)(base|net|ui|update)/(\S+/)?lib\w+\.a\(")
+
+    def __init__(self, exe):
+        self.starts, self.ends, self.library = [], [], []
+        self.base = Symbols.image_base(exe) if os.path.exists(exe) else 0x140000000
+        try:
+            f = open(exe + ".map", encoding="utf-8", errors="replace")
+        except OSError:
+            return
+        pieces = []
+        pending = None
+        with f:
+            for line in f:
+                if pending is not None:
+                    m = re.match(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", line)
+                    if m:
+                        pieces.append((int(m.group(1), 16), int(m.group(2), 16), m.group(3)))
+                    pending = None
+                    continue
+                m = re.match(r"^ (\.text\S*)(\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*))?$", line)
+                if not m:
+                    continue
+                if m.group(2):
+                    pieces.append((int(m.group(3), 16), int(m.group(4), 16), m.group(5)))
+                else:
+                    pending = m.group(1)
+        pieces.sort()
+        for start, size, source in pieces:
+            if size:
+                self.starts.append(start)
+                self.ends.append(start + size)
+                self.library.append(bool(self.LIBRARY.search(source.replace("\\", "/"))))
+
+    def is_library(self, rva):
+        """Whether the code at rva was made in the library's archives."""
+        import bisect
+        if not rva:
+            return False
+        at = self.base + rva
+        i = bisect.bisect_right(self.starts, at) - 1
+        return i >= 0 and at < self.ends[i] and self.library[i]
+
+
+def handler_of(way):
+    """The handler's code in a way (after '>'), or 0."""
+    if ">" not in way:
+        return 0
+    try:
+        return int(way.rsplit(">", 1)[1], 16)
+    except ValueError:
+        return 0
+
+
 def ctest_programs(build):
     """Each test program of ctest: whether it runs in the lab, and how."""
     done = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], capture_output=True, text=True,
@@ -197,9 +257,6 @@ def run_once(run, info, slot, build, timeout, lab_lock, out_dir):
     else:
         command = [os.path.join(ROOT, "tools/wine/run.sh")] + args
     start = time.monotonic()
-    lock = lab_lock if info["lab"] is not None else None
-    if lock:
-        lock.acquire()
     try:
         for attempt in range(2):
             proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -216,8 +273,7 @@ def run_once(run, info, slot, build, timeout, lab_lock, out_dir):
                 break
             time.sleep(1)
     finally:
-        if lock:
-            lock.release()
+        pass
     run.seconds = time.monotonic() - start
     if os.path.exists(report):
         with open(report, encoding="utf-8", errors="replace") as f:
@@ -226,6 +282,9 @@ def run_once(run, info, slot, build, timeout, lab_lock, out_dir):
         run.verdict, run.detail = "no start", run.output[-2000:]
     elif any(line.startswith("fault\t") for line in run.report):
         run.verdict = "fault"  # decided with the frames
+    elif any(line.startswith("hang\t") for line in run.report):
+        run.verdict = "hang"
+        run.detail = next(l.split("\t", 1)[1] for l in run.report if l.startswith("hang\t"))
     elif hung:
         run.verdict, run.detail = "hang", f"ran past {timeout} s"
     elif "the heap check found" in run.output:
@@ -386,19 +445,22 @@ def judge(run, symbols):
 
 
 def sweep(runs, programs, build, jobs, timeout, log, budget=0):
-    """Runs the runs in their order, jobs at a time; with a budget (seconds),
-    no run starts once it is spent, and those left are answered "not run"."""
+    """Runs the runs in their order, jobs at a time, and those of lab tests
+    one at a time beside them (each brings up a lab of its own); with a
+    budget (seconds), no run starts once it is spent, and those left are
+    answered "not run"."""
     out_dir = os.path.join(build, "sweep", "reports")
     os.makedirs(out_dir, exist_ok=True)
     slots = [Slot(build, i) for i in range(jobs)]
     lock = threading.Lock()
-    lab_lock = threading.Lock()
     symbols = {}
-    pending = list(runs)
+    is_lab = lambda r: programs[os.path.realpath(r.program)]["lab"] is not None
+    queues = {False: [r for r in runs if not is_lab(r)], True: [r for r in runs if is_lab(r)]}
     done_count = [0]
     started = time.monotonic()
 
-    def worker(slot):
+    def worker(slot, lab):
+        pending = queues[lab]
         while True:
             with lock:
                 if not pending:
@@ -411,7 +473,7 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
                 run = pending.pop(0)
             info = programs[os.path.realpath(run.program)]
             try:
-                run_once(run, info, slot, build, run.timeout or timeout, lab_lock, out_dir)
+                run_once(run, info, slot, build, run.timeout or timeout, None, out_dir)
                 if run.verdict == "fault":
                     with lock:
                         sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
@@ -428,7 +490,9 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
     for slot in slots:
         slot.up()
     try:
-        threads = [threading.Thread(target=worker, args=(slot,)) for slot in slots]
+        threads = [threading.Thread(target=worker, args=(slot, False)) for slot in slots]
+        if queues[True]:
+            threads.append(threading.Thread(target=worker, args=(slots[0], True)))
         for t in threads:
             t.start()
         for t in threads:
@@ -470,6 +534,7 @@ def main():
     parser.add_argument("--start", type=int, default=1, help="begin at this run of the list (a sweep taken up again)")
     parser.add_argument("--budget", type=float, default=0,
                         help="seconds after which no run starts (the runs left are reported); 0: none")
+    parser.add_argument("--links", help="write here the places reached only with the library's own links")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
     parser.add_argument("--ways", type=int, default=3,
@@ -486,6 +551,7 @@ def main():
     places = read_sites(args.sites, programs)
     kinds = [k for k in args.kinds.split(",") if k]
     runs = []
+    maps, links, programs_handler = {}, set(), set()
     for site in sorted(places):
         if args.only and not re.search(args.only, site):
             continue
@@ -499,6 +565,13 @@ def main():
             for (way, k), best in places[site].best.items():
                 if k != kind:
                     continue
+                # A call whose handler is one of the library's own links:
+                # no program's handler runs there (what the link runs, a
+                # program's handler inside it, is a place of its own).
+                if maps.setdefault(best[1], LinkMap(best[1])).is_library(handler_of(way)):
+                    links.add(site)
+                    continue
+                programs_handler.add(site)
                 caller = way.split(".")[0]
                 if caller not in groups or best[0] < groups[caller][0]:
                     groups[caller] = (best[0], best[1], best[2], way)
@@ -516,8 +589,14 @@ def main():
         runs = runs[args.start - 1:]
     reached = {r.site for r in runs}
     product = [p for p in places if not p.startswith("tests/")]
-    print(f"sweep: {len(product)} places seen, {len(reached)} reached in a test with a kind of free that applies; "
-          f"{len(runs)} runs", flush=True)
+    only_links = sorted(links - programs_handler)
+    print(f"sweep: {len(product)} places seen, {len(reached)} reached in a test by a program's handler with a kind "
+          f"of free that applies; {len(only_links)} reached only with the library's own links; {len(runs)} runs",
+          flush=True)
+    if args.links:
+        with open(args.links, "w", encoding="utf-8") as f:
+            for site in only_links:
+                f.write(f"{site}\t{places[site].function}\n")
     if args.list:
         for r in runs:
             print(f"{r.site}\t{r.kind}\t{r.test}\t{r.program}\t{r.way}")
