@@ -13,7 +13,8 @@ it stands in. One line a place:
 
 With --seen, FILE is what the test programs wrote with VANTREL_EVENT_SITES
 set (base/Object.h, event_calls): each place is followed by how its calls
-were covered in the tests (frame, own-frame, last-act, uncovered), or
+were covered in the tests (frame, own-frame, last-act, uncovered, or
+"object" for the events of objects that are no component), or
 "not run". A last line counts the places of each kind.
 """
 import argparse
@@ -28,7 +29,7 @@ import tempfile
 FOLDERS = ["base", "net", "ui", "update", "app"]
 DEFINES = ["UNICODE", "_UNICODE", "NOMINMAX", "STRICT", "_WIN32_WINNT=0x0601", "WINVER=0x0601",
            "_WIN32_IE=0x0800", "VANTREL_EVENT_CENSUS"]
-SHAPES = ["frame", "own-frame", "last-act", "uncovered"]
+SHAPES = ["frame", "own-frame", "last-act", "uncovered", "object"]
 
 WARNING = re.compile(r"^(?P<file>[^:\s]+):(?P<line>\d+):\d+: warning: .* is deprecated: "
                      r"vantrel-event-(?P<kind>call|last-act)")

@@ -568,7 +568,9 @@ def main():
                 # A call whose handler is one of the library's own links:
                 # no program's handler runs there (what the link runs, a
                 # program's handler inside it, is a place of its own).
-                if maps.setdefault(best[1], LinkMap(best[1])).is_library(handler_of(way)):
+                if best[1] not in maps:
+                    maps[best[1]] = LinkMap(best[1])
+                if maps[best[1]].is_library(handler_of(way)):
                     links.add(site)
                     continue
                 programs_handler.add(site)
