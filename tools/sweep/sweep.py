@@ -398,9 +398,12 @@ def judge(run, symbols):
 
     def side(frame):
         module, pc, function, _ = frame
-        if module != "main" or not function:
+        if module != "main":
             return "neutral"
-        return side_of(source_of(names[function][1]))
+        # By the function's start, else (a lambda whose first line names
+        # no source) by the place it runs at.
+        source = source_of(names[function][1]) if function else ""
+        return side_of(source or source_of(names[pc][1]))
 
     def show(frames, limit=14):
         out = []
@@ -412,7 +415,6 @@ def judge(run, symbols):
                 out.append(f"      {module}+{pc:x}")
         return "\n".join(out)
 
-    shared = {(m, fn, sp) for m, pc, fn, sp in trigger if fn}
     decided = None
     deciding = None
     if when == "before":
@@ -425,11 +427,37 @@ def judge(run, symbols):
     elif thread == "other":
         decided = "library"
     else:
-        for frame in fault:
-            module, pc, function, sp = frame
-            if (module, function, sp) in shared and side(frame) != "neutral":
-                decided, deciding = ("library" if side(frame) == "product" else "test"), frame
+        # A frame of the fault was already running at the free when the
+        # same function ran there at the same stack place, and its caller
+        # did too, suspended at the same return address (a second call
+        # from the same frame, as a test's next Perform or its pump's next
+        # ProcessMessages, is a new one: its caller went on meanwhile).
+        # The innermost such frame decides, unless code of the test's own,
+        # run anew since (a timer's step, a handler of another object),
+        # made the touch: that is the test's.
+        # (A frame of a system library, whose function is not known, by
+        # its return address.)
+        key = lambda f: (f[0], f[2], f[3]) if f[2] else (f[0], "at", f[1], f[3])
+        at = {}
+        for j, frame in enumerate(trigger):
+            at.setdefault(key(frame), j)
+        running = [False] * len(fault)
+        for i in range(len(fault) - 1, -1, -1):
+            j = at.get(key(fault[i]))
+            if j is None:
+                continue
+            if i + 1 >= len(fault) or j + 1 >= len(trigger):
+                running[i] = True
+            else:
+                caller, then = fault[i + 1], trigger[j + 1]
+                running[i] = running[i + 1] and caller[1] == then[1] and caller[3] == then[3]
+        anew_test = False
+        for i, frame in enumerate(fault):
+            if running[i] and side(frame) != "neutral":
+                decided, deciding = ("library" if side(frame) == "product" and not anew_test else "test"), frame
                 break
+            if side(frame) == "test":
+                anew_test = True
     if decided is None:
         decided = "test"
     who = ""
@@ -538,7 +566,7 @@ def main():
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
     parser.add_argument("--ways", type=int, default=3,
-                        help="at most this many ways a place was reached (by their first frame) for each kind; 0: all")
+                        help="at most this many ways a place was reached (told apart by the method and its caller) for each kind; 0: all")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = ctest_programs(build)
@@ -557,9 +585,10 @@ def main():
             continue
         if site.startswith("tests/"):
             continue
-        # For each kind, the ways grouped by the first frame (the method's
-        # caller): the quickest test of each group, the quickest groups
-        # first, at most --ways of them.
+        # For each kind, the ways grouped by their first two frames (the
+        # method that holds the call and its caller's place): the quickest
+        # test of each group, the quickest groups first, at most --ways of
+        # them.
         for kind in kinds:
             groups = {}
             for (way, k), best in places[site].best.items():
@@ -574,15 +603,16 @@ def main():
                     links.add(site)
                     continue
                 programs_handler.add(site)
-                caller = way.split(".")[0]
+                caller = ".".join(way.split(">")[0].split(".")[:2])
                 if caller not in groups or best[0] < groups[caller][0]:
                     groups[caller] = (best[0], best[1], best[2], way)
             chosen = sorted(groups.values())[: args.ways] if args.ways > 0 else sorted(groups.values())
             for tier, (rank, program, test, way) in enumerate(chosen):
                 run = Run(site, kind, program, test, way)
                 run.tier = tier
-                # A run that goes on well past its test's own time hangs.
-                run.timeout = args.timeout or 30 + 4 * rank[1] / 1000
+                # A run that goes on well past its test's own time hangs (a
+                # lab's own start takes its time on a loaded machine).
+                run.timeout = args.timeout or (150 if rank[0] else 30) + 4 * rank[1] / 1000
                 runs.append(run)
     # The first way of every place and kind first, then the second ways,
     # and so on: a budget that ends the sweep early leaves the rarer ways.

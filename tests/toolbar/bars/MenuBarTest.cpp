@@ -351,6 +351,78 @@ TEST_F(MenuBar, AButtonFreedByItsItemsClickDropsNothingAndIsNotTouchedAgain) {
   ReleaseFreedKept();
 }
 
+// A top-level entry's OnClick runs before its menu drops (a program may fill
+// the menu there), once a click.
+TEST_F(MenuBar, ATopLevelEntrysClickRunsOnceBeforeItsMenuDrops) {
+  auto* tools = new TMenuItem(F.Form);
+  tools->SetCaption(L"&Tools");
+  auto* options = new TMenuItem(F.Form);
+  options->SetCaption(L"Options");
+  tools->Add(options);
+  auto* b = new TAdvToolBarMenuButton(F.Form);
+  b->SetAdvToolBar(F.Bar);
+  b->SetShowCaption(true);
+  b->SetMenuItem(tools);
+  b->SetAutoSize(true);
+  PumpFor(20);
+  int clicks = 0, shownAfterClicks = -1;
+  tools->OnClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, tools);
+    ++clicks;
+  };
+  TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+  {
+    TMenuIdleHook dropped([&](HWND) {
+      if (shownAfterClicks < 0) shownAfterClicks = clicks;
+      EndMenu();
+    });
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return shownAfterClicks >= 0; }, 3000));
+    PumpFor(100);
+  }
+  EXPECT_EQ(shownAfterClicks, 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(tools->Count(), 1);  // the entries went back to their item
+}
+
+// A program that builds a menu anew as it opens frees the entry whose click
+// runs: nothing drops, and neither the entry nor its button is touched
+// again (the entry's memory is kept to see that).
+TEST_F(MenuBar, AnEntryFreedByItsOwnClickDropsNothingAndIsNotTouchedAgain) {
+  auto* tools = new TFreedKept<TMenuItem>(F.Form);
+  tools->SetCaption(L"&Tools");
+  auto* options = new TMenuItem(F.Form);
+  options->SetCaption(L"Options");
+  tools->Add(options);
+  auto* b = new TAdvToolBarMenuButton(F.Form);
+  b->SetAdvToolBar(F.Bar);
+  b->SetShowCaption(true);
+  b->SetMenuItem(tools);
+  b->SetAutoSize(true);
+  PumpFor(20);
+  tools->OnClick = [&](TObject*) { tools->Free(); };
+  TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+  int shown = 0;
+  {
+    TMenuIdleHook dropped([&](HWND) {
+      ++shown;
+      EndMenu();
+    });
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return FreedKeptCount() == 1; }, 3000));
+    PumpFor(100);
+  }
+  EXPECT_EQ(shown, 0);
+  EXPECT_FALSE(F.Bar->MenuDropped());
+  EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+}
+
 TEST_F(MenuBar, AltAndALetterOpensThatMenuAndEnterChoosesAndEndsMenuMode) {
   int undone = 0;
   F.Item(L"Undo")->OnClick = [&](TObject*) { ++undone; };

@@ -549,6 +549,41 @@ TEST_F(QAT, ADoubleClickOnTheMainFormEndsTheApplicationUnlessTheFormRefuses) {
   main->Free();
 }
 
+// An OnCloseQuery that frees the main form on the double click: the click
+// ends there, with neither OnClose nor the application's end, and nothing of
+// the form or its bars is touched again (their memory is kept to see that).
+TEST_F(QAT, AnOnCloseQueryThatFreesTheMainFormEndsTheDoubleClickThere) {
+  SetGlobalWin7ScenicRibbon(true);
+  TFreedKept<TForm>* main = nullptr;
+  Application->CreateForm(main);
+  auto* pager = new TFreedKept<TAdvToolBarPager>(main);
+  pager->SetParent(main);
+  auto* bar = new TFreedKept<TAdvQuickAccessToolBar>(main);
+  bar->SetParent(pager);
+  main->Show();
+  bar->Update();
+  bool closed = false;
+  main->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+  {
+    MenuWatch watch(main);
+    bar->AppButtonClick(bar->App());
+  }
+  gNow += 100;
+  main->OnCloseQuery = [&](TObject*, bool& can) {
+    can = true;
+    main->Free();
+  };
+  bar->AppButtonClick(bar->App());
+  Application->ProcessMessages();
+  EXPECT_EQ(FreedKeptCount(), 3);
+  EXPECT_FALSE(closed);
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  Application->ResetTerminated();
+  Application->ResetMainForm();
+  ReleaseFreedKept();
+}
+
 TEST_F(QAT, WithoutTheScenicOrFlatLookTheApplicationButtonIsHidden) {
   Bar->Update();
   ASSERT_TRUE(Bar->App());

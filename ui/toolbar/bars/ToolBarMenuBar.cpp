@@ -439,11 +439,13 @@ bool TAdvCustomToolBar::DropMenuOf(TAdvCustomToolBarButton* Button) {
   } else {
     TMenuItem* item = Button->MenuItem();
     if (!Button->FInternalClick || MenuItemDrops(Button)) {
-      // The item's click may free the button: nothing drops then, and the
-      // button is not touched again.
+      // The item's click may free the button, or the item (a program that
+      // builds its menu anew as it opens, or frees it): nothing drops then,
+      // and neither is touched again.
       TFreeWatch watch(Button);
+      TFreeWatch itemWatch(item);
       item->Click();
-      if (watch.Freed()) {
+      if (watch.Freed() || itemWatch.Freed()) {
         PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
         return true;
       }

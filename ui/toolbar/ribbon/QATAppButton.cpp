@@ -110,7 +110,10 @@ void TAdvCustomQuickAccessToolBar::AppButtonClick(TObject*) {
     form->Close();
     return;
   }
-  if (!form->CloseQuery()) return;
+  // OnCloseQuery may free the form (and this toolbar with it): nothing of
+  // either is touched then.
+  TFreeWatch formWatch(form);
+  if (!form->CloseQuery() || formWatch.Freed()) return;
   TCloseAction action = TCloseAction::caFree;
   if (form->OnClose) form->OnClose.AsLastAct(form, action);
   // A handler that answers caNone keeps the application running.
