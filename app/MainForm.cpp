@@ -513,7 +513,12 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
       break;
     case K::pcNewSms:
       frmSmsInBox->AddSMS(cmd.Field(0), cmd.Field(1));
-      frmSmsInBox->ShowNoActivate();
+      {
+        // Its OnShow may free the box: it is left alone then.
+        TFreeWatch shown(frmSmsInBox);
+        frmSmsInBox->ShowNoActivate();
+        if (shown.Freed()) break;
+      }
       FlashAttention(frmSmsInBox->Handle());
       SetWindowTopmost(frmSmsInBox->Handle(), true, false);
       SetWindowTopmost(frmSmsInBox->Handle(), false, false);
@@ -526,7 +531,10 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
       }
       if (frmSMSOutBox) {
         frmSMSOutBox->AddSMS(cmd.Field(0), cmd.Field(3), cmd.Field(1), cmd.Field(2));
+        // Its OnShow may free the box: it is left alone then.
+        TFreeWatch shown(frmSMSOutBox);
         frmSMSOutBox->ShowNoActivate();
+        if (shown.Freed()) break;
         SetWindowTopmost(frmSMSOutBox->Handle(), true, false);
         SetWindowTopmost(frmSMSOutBox->Handle(), false, false);
       }

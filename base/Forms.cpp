@@ -1025,6 +1025,11 @@ HWND TApplication::MainFormHandle() {
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == TOperation::opRemove && AComponent == FMainForm) FMainForm = nullptr;
+  // A form freed while CreateForm builds it: the whole object still lives
+  // here, so its start is where CreateForm placed it.
+  if (Operation == TOperation::opRemove && FMaking && AComponent->IsDestroying())
+    for (TFormInMaking* m = FMaking; m; m = m->Outer)
+      if (dynamic_cast<const void*>(AComponent) == m->Memory) m->Freed = true;
   if (Operation == TOperation::opRemove && FHintWindow && AComponent == static_cast<TComponent*>(FHintWindow))
     FHintWindow = nullptr;
 }

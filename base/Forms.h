@@ -264,18 +264,35 @@ class TApplication : public TComponent {
   // Makes the application's utility window (created on demand otherwise).
   void Initialize() { Handle(); }
   // Creates a form owned by the application; Reference names it while it is
-  // being built. The first form created becomes the main form.
+  // being built. The first form created becomes the main form. A form that
+  // a handler of its building freed (its OnCreate) is touched no more:
+  // Reference is nullptr then.
   template <class T>
   void CreateForm(T*& Reference) {
     Handle();
     void* mem = ::operator new(sizeof(T));
     Reference = static_cast<T*>(mem);
+    TFormInMaking making{mem, false, FMaking};
+    FMaking = &making;
+    TFreeWatch self(this);
     try {
       new (mem) T(this);
     } catch (...) {
+      if (!self.Freed()) FMaking = making.Outer;
       Reference = nullptr;
-      ::operator delete(mem);
+      // A form freed before it failed gave its memory back already.
+      if (!making.Freed) ::operator delete(mem);
       throw;
+    }
+    if (self.Freed()) {
+      // The application went meanwhile; the form went with it.
+      Reference = nullptr;
+      return;
+    }
+    FMaking = making.Outer;
+    if (making.Freed) {
+      Reference = nullptr;
+      return;
     }
     if (!FMainForm) {
       if (auto* f = dynamic_cast<TCustomForm*>(static_cast<TObject*>(Reference))) {
@@ -351,6 +368,14 @@ class TApplication : public TComponent {
   void Destroy() override;
 
  private:
+  // A form that CreateForm builds: Freed is set when its freeing begins
+  // before its constructor returned.
+  struct TFormInMaking {
+    const void* Memory;
+    bool Freed;
+    TFormInMaking* Outer;
+  };
+  TFormInMaking* FMaking = nullptr;
   bool ProcessMessage(MSG& Msg);
   // Handles a message that was taken from the queue.
   void HandlePeeked(MSG& Msg);

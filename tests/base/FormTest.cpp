@@ -406,6 +406,38 @@ TEST(Form, MainFormCloseEndsTheMessageLoop) {
   if (saved) Application->ResetMainForm();
 }
 
+// A form whose OnCreate frees it (it finds it cannot run) is gone when
+// CreateForm returns: the reference names nothing and the main form is the
+// one there was, also when the freed form would have been the first.
+class TGivingUpForm : public TForm {
+ public:
+  explicit TGivingUpForm(TComponent* AOwner) : TForm(AOwner) {
+    BeginLoading();
+    OnCreate = [this](TObject*) { Free(); };
+    EndLoading();
+  }
+};
+
+TEST(Form, AFormFreedByItsOwnOnCreateLeavesCreateFormNoReference) {
+  auto* saved = Application->MainForm();
+  Application->ResetMainForm();
+  TTestForm* first = nullptr;
+  Application->CreateForm(first);
+  ASSERT_NE(first, nullptr);
+  const int owned = Application->ComponentCount();
+  TGivingUpForm* gone = nullptr;
+  Application->CreateForm(gone);
+  EXPECT_EQ(gone, nullptr);
+  EXPECT_EQ(Application->MainForm(), first);
+  EXPECT_EQ(Application->ComponentCount(), owned);
+  first->Free();
+  ASSERT_EQ(Application->MainForm(), nullptr);
+  Application->CreateForm(gone);
+  EXPECT_EQ(gone, nullptr);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  if (saved) Application->ResetMainForm();
+}
+
 // An MDI form's client window takes the room its aligned controls leave,
 // below them, and follows when the form is resized.
 // A control freed with the focused control somewhere inside it (a page

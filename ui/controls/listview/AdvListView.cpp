@@ -293,9 +293,13 @@ THtmlRenderParams TAdvListView::CellHtml(TCanvas* Canvas, const String& Html, co
 
 bool TAdvListView::ReallyLoading() const { return IsLoading(); }
 
-void TAdvListView::NudgeHeight() {
-  SetHeight(Height() + 1);
-  SetHeight(Height() - 1);
+bool TAdvListView::NudgeHeight() {
+  // Each resize runs handlers (OnResize, the parent's aligning) that may
+  // free the list view: the nudge runs as its own frame.
+  return InOwnFrame(this, [this] {
+    SetHeight(Height() + 1);
+    SetHeight(Height() - 1);
+  });
 }
 
 // ---------------------------------------------------------------------------

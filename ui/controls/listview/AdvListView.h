@@ -615,7 +615,8 @@ class TAdvListView : public TCustomListView {
   // colour and pictures.
   THtmlRenderParams CellHtml(TCanvas* Canvas, const String& Html, const TRect& R);
   bool ReallyLoading() const;
-  void NudgeHeight();
+  // False when a handler of the resizes freed the list view.
+  bool NudgeHeight();
   void ApplyWallpaper();
   void HeaderNotify(TMessage& Message);
   // Writes the header items' formats for HeaderOwnerDraw (Value).

@@ -70,7 +70,7 @@ void TAdvListView::DestroyWnd() {
 void TAdvListView::Loaded() {
   TCustomListView::Loaded();
   FOldCursor = Cursor();
-  NudgeHeight();
+  if (!NudgeHeight()) return;
   ApplyWallpaper();
   SetHeaderHeight(FHeaderHeight);
   // Every header item's format written once.
