@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/ActnList.h"
 #include "base/Forms.h"
@@ -18,6 +19,13 @@ std::unordered_map<WORD, TMenuItem*>& Commands() {
   static std::unordered_map<WORD, TMenuItem*> commands;
   return commands;
 }
+// The items that hold a command: the live ones. An entry's data may name
+// an item freed meanwhile (a handler freed the menu while its loop runs),
+// so an item is looked up here by its address alone, never read first.
+std::unordered_set<const TMenuItem*>& LiveItems() {
+  static std::unordered_set<const TMenuItem*> items;
+  return items;
+}
 WORD gNextCommand = kFirstCommand;
 
 WORD AllocateCommand(TMenuItem* Item) {
@@ -27,20 +35,22 @@ WORD AllocateCommand(TMenuItem* Item) {
     gNextCommand = gNextCommand >= kLastCommand ? kFirstCommand : static_cast<WORD>(gNextCommand + 1);
     if (map.find(id) == map.end()) {
       map[id] = Item;
+      LiveItems().insert(Item);
       return id;
     }
   }
   throw EOutOfResources(L"No free menu command");
 }
 
-void ReleaseCommand(WORD Id) { Commands().erase(Id); }
-
-bool IsLiveItem(TMenuItem* Item) {
-  if (!Item) return false;
+void ReleaseCommand(WORD Id) {
   auto& map = Commands();
-  auto it = map.find(Item->Command());
-  return it != map.end() && it->second == Item;
+  auto it = map.find(Id);
+  if (it == map.end()) return;
+  LiveItems().erase(it->second);
+  map.erase(it);
 }
+
+bool IsLiveItem(const TMenuItem* Item) { return Item && LiveItems().count(Item) != 0; }
 
 String StripHotkey(const String& s) {
   String r;

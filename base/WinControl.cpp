@@ -517,18 +517,32 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 }
 
 void TWinControl::PaintTo(HDC DC, int X, int Y) {
-  HandleNeeded();
-  int saved = SaveDC(DC);
-  OffsetViewportOrgEx(DC, X, Y, nullptr);
-  TRect client = ClientRect();
-  IntersectClipRect(DC, 0, 0, client.Width(), client.Height());
-  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
-  Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-  for (TWinControl* c : FTabList) {
-    if (!c->Visible() || IsPopupChild(c)) continue;
-    c->PaintTo(DC, c->Left(), c->Top());
-  }
-  RestoreDC(DC, saved);
+  // The control's own frame: a paint handler (its own, a child's, a row's
+  // drawing) may free the control, its parent or its form, and the
+  // painting ends there. The DC is put back on every way out; it is the
+  // caller's, never the control's.
+  struct TDCBack {
+    HDC DC;
+    int Saved;
+    ~TDCBack() { RestoreDC(DC, Saved); }
+  };
+  InOwnFrame(this, [&] {
+    HandleNeeded();
+    TDCBack back{DC, SaveDC(DC)};
+    OffsetViewportOrgEx(DC, X, Y, nullptr);
+    TRect client = ClientRect();
+    IntersectClipRect(DC, 0, 0, client.Width(), client.Height());
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+    Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+    // A copy: a child's paint handler may free a sibling, which leaves the
+    // list and is passed over then.
+    const std::vector<TWinControl*> children = FTabList;
+    for (TWinControl* c : children) {
+      if (std::find(FTabList.begin(), FTabList.end(), c) == FTabList.end()) continue;
+      if (!c->Visible() || IsPopupChild(c)) continue;
+      c->PaintTo(DC, c->Left(), c->Top());
+    }
+  });
 }
 
 void TWinControl::PaintWindow(HDC DC) {

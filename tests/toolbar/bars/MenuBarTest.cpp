@@ -209,6 +209,30 @@ TEST_F(MenuBar, AMenuNearTheScreensEdgesOpensAboveAndInsideTheMonitor) {
   EXPECT_EQ(p.x, sw - 100 - 52);
 }
 
+// Entries that the program measures itself count with the heights it gives:
+// near the screen's bottom the menu opens that far above the button.
+TEST_F(MenuBar, EntriesTheProgramMeasuresSetHowFarAboveTheMenuOpens) {
+  TAdvCustomToolBarButton* file = F.ButtonOf(F.File);
+  auto* probe = new TAdvPopupMenu(F.Form);
+  int measured = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto* m = new TMenuItem(F.Form);
+    m->SetCaption(L"Entry");
+    m->OnMeasureItem = [&measured](TObject*, TCanvas*, int&, int& Height) {
+      ++measured;
+      Height = 40;
+    };
+    probe->Items()->Add(m);
+  }
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  F.Form->SetBounds(sw - 150, sh - 60, 140, 60);
+  PumpFor(20);
+  TPoint below = file->ClientToScreen(TPoint(0, file->ClientHeight()));
+  TPoint p = F.Bar->MenuDropPoint(file, probe, 100);
+  EXPECT_EQ(measured, 3);
+  EXPECT_EQ(p.y, below.y - file->Height() - 3 * 40 - 4);
+}
+
 TEST_F(MenuBar, AltHighlightsTheFirstButtonArrowsMoveAndEscapeStepsBack) {
   ASSERT_TRUE(FocusForInput(F.Form, Text));
   KeyScript s(F.Bar);

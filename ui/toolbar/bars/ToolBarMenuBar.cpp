@@ -396,8 +396,15 @@ TPoint TAdvCustomToolBar::MenuDropPoint(TAdvCustomToolBarButton* Button, TAdvPop
   int h = 0;
   TMenuItem* items = Menu->Items();
   if (FPosition == TDockAlign::daTop) {
-    for (int i = 0; i < items->Count(); ++i)
-      if (items->Items(i)->Visible()) h += MeasureMenuEntry(items->Items(i)).cy;
+    // An entry's measure handler may free the menu or the button: the
+    // entries after it are not measured then, and a freed button is not
+    // asked for its height.
+    TFreeWatch menuWatch(Menu), buttonWatch(Button);
+    for (int i = 0; i < items->Count(); ++i) {
+      if (!items->Items(i)->Visible()) continue;
+      h += MeasureMenuEntry(items->Items(i)).cy;
+      if (menuWatch.Freed() || buttonWatch.Freed()) return p;
+    }
   } else {
     h = GetSystemMetrics(SM_CYMENU) * items->Count();
   }
@@ -415,6 +422,9 @@ TSize TAdvCustomToolBar::MeasureMenuEntry(TMenuItem* Item) {
   mis.itemWidth = 10;
   mis.itemHeight = 10;
   SendMessageW(PopupList.Window(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+  // The item's measure handler ran in the popup list's window: one that
+  // freed the bar, its owner or a parent ends the bar's frame here.
+  dispatch_frames::Resume();
   return TSize(static_cast<int>(mis.itemWidth), static_cast<int>(mis.itemHeight));
 }
 
