@@ -26,19 +26,32 @@ bool CanGrowGlowButton(TAdvCustomGlowButton* B, TButtonSizeState S) {
   return B && B->AutoSize() && B->ButtonSizeState() == S && B->ButtonSizeState() < B->MaxButtonSizeState();
 }
 
-// The button's width in State: set (Apply) or only worked out.
+// The button's width in State: set (Apply) or only worked out. The new
+// state repaints the button, whose size handler may free it, its toolbar
+// or its form: a freed button takes no room, and when the toolbar went too
+// its step ends at its own frame.
 int WidthIn(TAdvCustomGlowButton* B, TButtonSizeState State, bool Apply) {
+  TFreeWatch watch(B);
+  auto freed = [&] {
+    if (!watch.Freed()) return false;
+    dispatch_frames::Resume();
+    return true;
+  };
   TSize size{};
   if (Apply) {
     B->SetButtonSizeState(State);
+    if (freed()) return 0;
     if (B->HandleAllocated()) return B->Width();
     // A button without a window (in a hidden drop-down) sizes itself only
     // when it first paints: it takes its measured width now.
     B->CalcButtonSize(State, size);
+    if (freed()) return 0;
     B->SetWidth(size.cx);
+    if (freed()) return 0;
     return B->Width();
   }
   B->CalcButtonSize(State, size);
+  if (freed()) return 0;
   return size.cx;
 }
 
@@ -65,44 +78,50 @@ int TAdvCustomToolBar::ShrinkButtons(TButtonSizeState& Target, bool Apply) {
   if (!FAutoPositionControls || !FAutoSize || !OnPageOrCompactWindow() || FCompact) return 0;
   int gain = 0;
   bool took = false;
-  {
-    TKeepFlags keep(this, FInternalControlPositioning, FInternalControlUpdation);
-    TDbgList* seq = FSeqControlList;
-    BuildSequenceList(seq, true);
-    // Large to label: two or three neighbours become one column.
-    for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-      if (!CanShrinkGlowButton(GlowAt(seq, i), TButtonSizeState::bsLarge) ||
-          !CanShrinkGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLarge))
-        continue;
-      int total = 0, largest = 0;
-      for (int j = i; j >= 0 && j >= i - 2; --j) {
-        TAdvCustomGlowButton* b = GlowAt(seq, j);
-        if (!CanShrinkGlowButton(b, TButtonSizeState::bsLarge)) break;
-        total += b->Width();
-        largest = Max<int>(largest, WidthIn(b, TButtonSizeState::bsLabel, Apply));
+  // The toolbar's own step (the page runs it, the program may too): a
+  // button's size handler that frees the toolbar or its form ends it
+  // there.
+  if (!InOwnFrame(this, [&] {
+    {
+      TKeepFlags keep(this, FInternalControlPositioning, FInternalControlUpdation);
+      TDbgList* seq = FSeqControlList;
+      BuildSequenceList(seq, true);
+      // Large to label: two or three neighbours become one column.
+      for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
+        if (!CanShrinkGlowButton(GlowAt(seq, i), TButtonSizeState::bsLarge) ||
+            !CanShrinkGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLarge))
+          continue;
+        int total = 0, largest = 0;
+        for (int j = i; j >= 0 && j >= i - 2; --j) {
+          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          if (!CanShrinkGlowButton(b, TButtonSizeState::bsLarge)) break;
+          total += b->Width();
+          largest = Max<int>(largest, WidthIn(b, TButtonSizeState::bsLabel, Apply));
+        }
+        Target = TButtonSizeState::bsLabel;
+        gain = total - largest;
+        took = true;
       }
-      Target = TButtonSizeState::bsLabel;
-      gain = total - largest;
-      took = true;
-    }
-    // Label to glyph: one column of up to three.
-    for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-      if (!CanShrinkGlowButton(GlowAt(seq, i), TButtonSizeState::bsLabel) ||
-          !CanShrinkGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLabel))
-        continue;
-      int left = GlowAt(seq, i)->Left(), oldWidth = 0, newWidth = 0;
-      for (int j = i; j >= 0 && j >= i - 2; --j) {
-        TAdvCustomGlowButton* b = GlowAt(seq, j);
-        if (!CanShrinkGlowButton(b, TButtonSizeState::bsLabel) || b->Left() != left) break;
-        oldWidth = Max<int>(oldWidth, b->Width());
-        newWidth = Max<int>(newWidth, WidthIn(b, TButtonSizeState::bsGlyph, Apply));
+      // Label to glyph: one column of up to three.
+      for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
+        if (!CanShrinkGlowButton(GlowAt(seq, i), TButtonSizeState::bsLabel) ||
+            !CanShrinkGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLabel))
+          continue;
+        int left = GlowAt(seq, i)->Left(), oldWidth = 0, newWidth = 0;
+        for (int j = i; j >= 0 && j >= i - 2; --j) {
+          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          if (!CanShrinkGlowButton(b, TButtonSizeState::bsLabel) || b->Left() != left) break;
+          oldWidth = Max<int>(oldWidth, b->Width());
+          newWidth = Max<int>(newWidth, WidthIn(b, TButtonSizeState::bsGlyph, Apply));
+        }
+        Target = TButtonSizeState::bsGlyph;
+        gain = oldWidth - newWidth;
+        took = true;
       }
-      Target = TButtonSizeState::bsGlyph;
-      gain = oldWidth - newWidth;
-      took = true;
     }
-  }
-  if (Apply && took) PositionControls(true);
+    if (Apply && took) PositionControls(true);
+  }))
+    return 0;
   // The signed gain: a step that widens the group gains nothing.
   return gain;
 }
@@ -111,44 +130,50 @@ int TAdvCustomToolBar::GrowButtons(TButtonSizeState& Target, bool Apply) {
   if (!FAutoPositionControls || !FAutoSize || !OnPageOrCompactWindow() || FCompact) return 0;
   int cost = 0;
   bool took = false;
-  {
-    TKeepFlags keep(this, FInternalControlPositioning, FInternalControlUpdation);
-    TDbgList* seq = FSeqControlList;
-    BuildSequenceList(seq, true);
-    // Glyph to label: one column.
-    for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-      if (!CanGrowGlowButton(GlowAt(seq, i), TButtonSizeState::bsGlyph) ||
-          !CanGrowGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsGlyph))
-        continue;
-      int left = GlowAt(seq, i)->Left(), oldWidth = 0, newWidth = 0;
-      for (int j = i; j >= 0 && j >= i - 2; --j) {
-        TAdvCustomGlowButton* b = GlowAt(seq, j);
-        if (!CanGrowGlowButton(b, TButtonSizeState::bsGlyph) || b->Left() != left) break;
-        oldWidth = Max<int>(oldWidth, b->Width());
-        newWidth = Max<int>(newWidth, WidthIn(b, TButtonSizeState::bsLabel, Apply));
+  // The toolbar's own step (the page runs it, the program may too): a
+  // button's size handler that frees the toolbar or its form ends it
+  // there.
+  if (!InOwnFrame(this, [&] {
+    {
+      TKeepFlags keep(this, FInternalControlPositioning, FInternalControlUpdation);
+      TDbgList* seq = FSeqControlList;
+      BuildSequenceList(seq, true);
+      // Glyph to label: one column.
+      for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
+        if (!CanGrowGlowButton(GlowAt(seq, i), TButtonSizeState::bsGlyph) ||
+            !CanGrowGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsGlyph))
+          continue;
+        int left = GlowAt(seq, i)->Left(), oldWidth = 0, newWidth = 0;
+        for (int j = i; j >= 0 && j >= i - 2; --j) {
+          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          if (!CanGrowGlowButton(b, TButtonSizeState::bsGlyph) || b->Left() != left) break;
+          oldWidth = Max<int>(oldWidth, b->Width());
+          newWidth = Max<int>(newWidth, WidthIn(b, TButtonSizeState::bsLabel, Apply));
+        }
+        Target = TButtonSizeState::bsLabel;
+        cost = newWidth - oldWidth;
+        took = true;
       }
-      Target = TButtonSizeState::bsLabel;
-      cost = newWidth - oldWidth;
-      took = true;
-    }
-    // Label to large: the column's buttons side by side.
-    for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-      if (!CanGrowGlowButton(GlowAt(seq, i), TButtonSizeState::bsLabel) ||
-          !CanGrowGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLabel))
-        continue;
-      int oldWidth = 0, sum = 0;
-      for (int j = i; j >= 0 && j >= i - 2; --j) {
-        TAdvCustomGlowButton* b = GlowAt(seq, j);
-        if (!CanGrowGlowButton(b, TButtonSizeState::bsLabel)) break;
-        oldWidth = Max<int>(oldWidth, b->Width());
-        sum += WidthIn(b, TButtonSizeState::bsLarge, Apply);
+      // Label to large: the column's buttons side by side.
+      for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
+        if (!CanGrowGlowButton(GlowAt(seq, i), TButtonSizeState::bsLabel) ||
+            !CanGrowGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLabel))
+          continue;
+        int oldWidth = 0, sum = 0;
+        for (int j = i; j >= 0 && j >= i - 2; --j) {
+          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          if (!CanGrowGlowButton(b, TButtonSizeState::bsLabel)) break;
+          oldWidth = Max<int>(oldWidth, b->Width());
+          sum += WidthIn(b, TButtonSizeState::bsLarge, Apply);
+        }
+        Target = TButtonSizeState::bsLarge;
+        cost = sum - oldWidth;
+        took = true;
       }
-      Target = TButtonSizeState::bsLarge;
-      cost = sum - oldWidth;
-      took = true;
     }
-  }
-  if (Apply && took) PositionControls(true);
+    if (Apply && took) PositionControls(true);
+  }))
+    return 0;
   return cost;
 }
 
