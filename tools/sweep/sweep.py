@@ -412,7 +412,21 @@ def judge(run, symbols):
                 out.append(f"      {module}+{pc:x}")
         return "\n".join(out)
 
-    shared = {(m, fn, sp) for m, pc, fn, sp in trigger if fn}
+    # A frame of the fault was already running at the free when the same
+    # function stood at the same place of the stack then, called through
+    # the same return addresses all the way out: a later call of the same
+    # method at the same depth (a test that calls it again on the freed
+    # object) returns elsewhere in one of its callers.
+    def outer(frames, i):
+        return [(m, pc) for m, pc, fn, sp in frames[i + 1:] if m != "?"]
+
+    shared = {(m, fn, sp): outer(trigger, i) for i, (m, pc, fn, sp) in enumerate(trigger) if fn}
+
+    def was_running(frames, i):
+        m, pc, fn, sp = frames[i]
+        callers = shared.get((m, fn, sp))
+        return callers is not None and all(a == b for a, b in zip(callers, outer(frames, i)))
+
     decided = None
     deciding = None
     if when == "before":
@@ -425,9 +439,8 @@ def judge(run, symbols):
     elif thread == "other":
         decided = "library"
     else:
-        for frame in fault:
-            module, pc, function, sp = frame
-            if (module, function, sp) in shared and side(frame) != "neutral":
+        for i, frame in enumerate(fault):
+            if was_running(fault, i) and side(frame) != "neutral":
                 decided, deciding = ("library" if side(frame) == "product" else "test"), frame
                 break
     if decided is None:
