@@ -334,10 +334,12 @@ namespace {
 // Brings a window back from hidden or minimized and shows it.
 void ShowRestored(TCustomForm* Form) {
   if (!Form) return;
+  // Restoring runs the window's handlers, which may free it.
+  TFreeWatch watch(Form);
   if (!Form->Visible() || Form->WindowState() == TWindowState::wsMinimized ||
       (Form->HandleAllocated() && IsIconic(Form->Handle())))
     Form->SetWindowState(TWindowState::wsNormal);
-  Form->Show();
+  if (!watch.Freed()) Form->Show();
 }
 }  // namespace
 
@@ -392,8 +394,14 @@ void TForm1::Dispatch(TMessage& Message) {
 // The link
 
 void TForm1::SendToPhone(const String& IP, const String& Command) {
-  if (IP.empty()) return;
+  if (IP.empty() || !OvUDPS1) return;
   OvUDPS1->UDPServerSendTo(IP, PhonePort, WideToAnsi(Command));
+}
+
+void TForm1::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  // A handler of the service's may free it: the timers then send nothing.
+  if (Operation == TOperation::opRemove && AComponent == OvUDPS1) OvUDPS1 = nullptr;
 }
 
 void TForm1::AddToLog(const String& Line) {
@@ -463,7 +471,7 @@ void TForm1::Timer1Timer(TObject*) {
 // Discovery: once, half a second after the service came up.
 void TForm1::Timer2Timer(TObject*) {
   Timer2->SetEnabled(false);
-  OvUDPS1->UDPServerSendTo(PhoneBroadcastIP, PhonePort, WideToAnsi(CmdGetPhoneIP));
+  if (OvUDPS1) OvUDPS1->UDPServerSendTo(PhoneBroadcastIP, PhonePort, WideToAnsi(CmdGetPhoneIP));
 }
 
 // Heartbeat; until a phone book has arrived it asks for one too.
@@ -617,14 +625,19 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
 void TForm1::TrayIcon1Click(TObject*) {
   if (!frmNewSMS) return;
   HWND h = frmNewSMS->Handle();
+  // Closing and showing run the window's handlers, which may free it: what
+  // follows leaves a freed window alone.
+  TFreeWatch watch(frmNewSMS);
   if (frmNewSMS->Visible() && !IsIconic(h)) {
     frmNewSMS->Close();
-    frmNewSMS->OvFormSR1->SavePos();
+    if (!watch.Freed()) frmNewSMS->OvFormSR1->SavePos();
     return;
   }
   frmNewSMS->OvFormSR1->RestorePos();
   frmNewSMS->Show();
+  if (watch.Freed()) return;
   frmNewSMS->SetWindowState(TWindowState::wsNormal);
+  if (watch.Freed()) return;
   SetWindowTopmost(h, true, true);
   bool onTop = OvFormSR1->ReadRegINI(L"allways_on_top", false);
   if (!onTop) SetWindowTopmost(h, false, true);

@@ -116,6 +116,8 @@ class TForm1 : public TForm {
   void SendToPhone(const String& IP, const String& Command);
 
   void Dispatch(TMessage& Message) override;
+  // Forgets the UDP service once it is freed.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void FormCreate(TObject* Sender);

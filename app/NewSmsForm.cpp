@@ -666,7 +666,7 @@ void TfrmNewSMS::Image2Click(TObject*) {
   Edit1->SetText(L"");
   if (Form1) Restart(Form1->Timer1);
   SetStatusText(1, L"querying contacts...");
-  if (Form1) Form1->OvUDPS1->UDPServerSendTo(PhoneBroadcastIP, PhonePort, WideToAnsi(CmdGetPhoneIP));
+  if (Form1 && Form1->OvUDPS1) Form1->OvUDPS1->UDPServerSendTo(PhoneBroadcastIP, PhonePort, WideToAnsi(CmdGetPhoneIP));
 }
 
 // ---------------------------------------------------------------------------

@@ -316,6 +316,43 @@ struct CountingFollower {
 // message reaches it there (a window taken anew also looks at the theme
 // once). Unfollowing takes the handle off, also when its window is gone; a
 // hidden form's new window is followed once it shows.
+TEST_F(OfficeFixture, ANotifierFreedByAWindowTheWatchTellsEndsWithoutWaitingForTheWatch) {
+  Marker(L"14.0");
+  TThemeNotifier* n = GetThemeNotifier(nullptr);
+  TRegMonitorThread* t = n->RegMonitorThread();
+  ASSERT_NE(t, nullptr);
+  // A registered window frees the notifier while the watch's send to it
+  // runs: the watch waits for that window, so the free must not wait for
+  // the watch. The window outlives the free.
+  static TThemeNotifier* toFree;
+  static bool freed;
+  toFree = n;
+  freed = false;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_OFFICETHEMECHANGE && toFree) {
+      TThemeNotifier* notifier = toFree;
+      toFree = nullptr;
+      notifier->Free();
+      freed = true;
+    }
+    return DefWindowProcW(h, m, w, l);
+  };
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VantrelThemeFreer";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowW(L"VantrelThemeFreer", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  n->RegisterWindow(window);
+  ASSERT_TRUE(PumpUntil([&] { return t->Armed(); }));
+  Value(L"14.0", L"Theme", 2);
+  EXPECT_TRUE(PumpUntil([&] { return freed; }));
+  // The watch ends once its send returned, and frees itself.
+  PumpFor(50);
+  DestroyWindow(window);
+  UnregisterClassW(L"VantrelThemeFreer", GetModuleHandleW(nullptr));
+}
+
 TEST_F(OfficeFixture, AFollowerWindowIsCountedThroughItsParentsNewWindow) {
   Marker(L"14.0");
   auto* form = new TForm(nullptr);

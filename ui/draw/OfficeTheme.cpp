@@ -290,15 +290,21 @@ void TRegMonitorThread::Execute() {
     arm();
     auto root = reinterpret_cast<WPARAM>(FRootKey);
     auto text = reinterpret_cast<LPARAM>(FKey.c_str());
-    if (FWnd) SendMessageW(FWnd, WM_OFFICETHEMECHANGE, root, text);
+    if (FWnd) Tell(FWnd, root, text);
     // The pass works on the list as it was when it began; the list may
     // change meanwhile (a receiver may unregister) without overlapping it.
     FListLock.Enter();
     THandleList pass;
     for (int i = 0; i < FWinList->Count(); ++i) pass.Add(FWinList->Items(i));
     FListLock.Leave();
-    for (int i = 0; i < pass.Count() && !Terminated(); ++i) SendMessageW(pass.Items(i), WM_OFFICETHEMECHANGE, root, text);
+    for (int i = 0; i < pass.Count() && !Terminated(); ++i) Tell(pass.Items(i), root, text);
   }
+}
+
+void TRegMonitorThread::Tell(HWND Wnd, WPARAM Root, LPARAM Key) {
+  FSending = true;
+  SendMessageW(Wnd, WM_OFFICETHEMECHANGE, Root, Key);
+  FSending = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -363,7 +369,15 @@ void TThemeNotifier::Destroy() {
   if (TRegMonitorThread* t = FRegMonitorThread) {
     FRegMonitorThread = nullptr;
     t->Stop();
-    t->Free();  // waits for the watch to end, serving its sent messages
+    // While the watch waits in a send to one of the program's windows, this
+    // free may run inside that very message (a handler of the change frees
+    // the notifier, its owner or the form it lives on): the watch cannot
+    // end before the handler returns, so the free cannot wait for it. It
+    // ends once its send returns and frees itself then. The mark of its own
+    // end comes first: a watch whose send is over by the time Sending() is
+    // read finds it when it ends, or is freed here, waited for.
+    t->SetFreeOnTerminate(true);
+    if (!t->Sending()) t->Free();  // waits for the watch to end, serving its sent messages
   }
   if (gNotifier == this) gNotifier = nullptr;
   TComponent::Destroy();

@@ -91,16 +91,22 @@ class TRegMonitorThread : public TThread {
   // Whether the watch is waiting for the next change (a change made from now
   // on will be heard).
   bool Armed() const { return FArmed; }
+  // Whether the watch is inside a send of its change to a window (it waits
+  // for that window's handling to return).
+  bool Sending() const { return FSending; }
 
  protected:
   ~TRegMonitorThread() override;
   void Execute() override;
 
  private:
+  // Sends the change to Wnd, marked as sending meanwhile.
+  void Tell(HWND Wnd, WPARAM Root, LPARAM Key);
   TRegistry* FReg;
   HANDLE FEvent;
   DWORD FEventError = 0;
   std::atomic<bool> FArmed{false};
+  std::atomic<bool> FSending{false};
   String FKey;
   HKEY FRootKey = HKEY_CURRENT_USER;
   bool FWatchSub = true;

@@ -265,14 +265,20 @@ void TAdvToolBarForm::SetAutoScale(bool Value) {
   int own = PixelsPerInch();
   if (own <= 0 || screen == own) return;
   // The form's contents and client area at the screen's resolution; the
-  // form keeps its place.
-  int clientWidth = ClientWidth(), clientHeight = ClientHeight();
-  std::vector<TControl*> children;
-  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
-  for (TControl* c : children) c->ChangeScale(screen, own);
-  SetClientWidth(MulDiv(clientWidth, screen, own));
-  SetClientHeight(MulDiv(clientHeight, screen, own));
-  SetPixelsPerInch(screen);
+  // form keeps its place. A child's rescale runs handlers (a pager's caption
+  // and resize handlers) that may free the form or another child: the
+  // rescale runs as the form's own frame, and a child that is no longer
+  // one is passed over.
+  InOwnFrame(this, [&] {
+    int clientWidth = ClientWidth(), clientHeight = ClientHeight();
+    std::vector<TControl*> children;
+    for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+    for (TControl* c : children)
+      if (ControlIndex(c) >= 0) c->ChangeScale(screen, own);
+    SetClientWidth(MulDiv(clientWidth, screen, own));
+    SetClientHeight(MulDiv(clientHeight, screen, own));
+    SetPixelsPerInch(screen);
+  });
 }
 
 // ---------------------------------------------------------------------------
