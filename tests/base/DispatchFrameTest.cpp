@@ -578,6 +578,25 @@ TEST_F(Frames, AnAlignWhoseResizeHandlerFreesALaterSiblingPlacesTheRestAndAligns
 
 namespace {
 
+// An action tells its own OnChange after its clients, once the new value is
+// stored: the handler reads it from the action and a client shows it.
+TEST_F(Frames, AnActionTellsOnChangeOnceItsClientsShowTheNewValue) {
+  auto* action = new TAction(Form);
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetAction(action);
+  std::vector<std::pair<TObject*, String>> told;
+  action->OnChange = [&](TObject* Sender) {
+    told.emplace_back(Sender, action->Caption());
+    EXPECT_EQ(edit->Text(), L"Send");
+  };
+  action->SetCaption(action->Caption());  // no change, nothing told
+  action->SetCaption(L"Send");
+  EXPECT_EQ(told, (std::vector<std::pair<TObject*, String>>{{action, L"Send"}}));
+  edit->Free();
+  action->Free();
+}
+
 // An action's change reaches its clients, whose handlers may free the
 // action: the change goes no further with it, whichever property it was,
 // the unchecking of its group's others and its own execution included.

@@ -1,3 +1,5 @@
+#include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include "base/ExtCtrls.h"
 #include "base/ListBox.h"
 #include "base/Menus.h"
+#include "base/PageControl.h"
 #include "base/SharedResources.h"
 #include "base/StdCtrls.h"
 #include "tests/support/FreedMemory.h"
@@ -1033,6 +1036,93 @@ TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
       EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
       form->Free();
     }
+}
+
+// The items of a list box and of a check list box tell OnChange once each
+// change is made: the handler sees the items as they are after it.
+TEST(Form, ItemsTellOnChangeOnceEachChangeIsMade) {
+  enum class TChange { Insert, Delete, Clear };
+  struct Case {
+    TChange Change;
+    int CountAfter;
+  } cases[] = {{TChange::Insert, 3}, {TChange::Delete, 1}, {TChange::Clear, 0}};
+  for (bool checkList : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(checkList ? "check list box, " : "list box, ") +
+                   std::to_string(static_cast<int>(c.Change)));
+      auto* form = new TForm(nullptr);
+      form->SetBounds(60, 60, 300, 200);
+      TWinControl* box = checkList ? static_cast<TWinControl*>(new TCheckListBox(form)) : new TListBox(form);
+      TStrings* items = checkList ? static_cast<TCheckListBox*>(box)->Items() : static_cast<TListBox*>(box)->Items();
+      box->SetParent(form);
+      box->SetBounds(10, 10, 150, 100);
+      form->Show();
+      items->Add(L"one");
+      items->Add(L"two");
+      std::vector<std::pair<TObject*, int>> told;
+      items->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, items->Count()); };
+      switch (c.Change) {
+        case TChange::Insert: items->Insert(0, L"zero"); break;
+        case TChange::Delete: items->Delete(0); break;
+        case TChange::Clear: items->Clear(); break;
+      }
+      EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{items, c.CountAfter}}));
+      form->Free();
+    }
+}
+
+// A click on an item's box, or Space on the selected item, toggles it and
+// then tells OnClickCheck, whose handler sees the new state.
+TEST(Form, ACheckListBoxTellsOnClickCheckAfterTheUserToggles) {
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Space" : "click");
+    auto* form = new TForm(nullptr);
+    form->SetBounds(60, 60, 300, 200);
+    auto* box = new TCheckListBox(form);
+    box->SetParent(form);
+    box->SetBounds(10, 10, 150, 100);
+    form->Show();
+    box->Items()->Add(L"one");
+    box->Items()->Add(L"two");
+    std::vector<std::pair<TObject*, bool>> told;
+    box->OnClickCheck = [&](TObject* Sender) { told.emplace_back(Sender, box->Checked(1)); };
+    if (byKey) {
+      box->SetItemIndex(1);
+      box->Perform(WM_CHAR, L' ', 0);
+    } else {
+      TRect check = box->CheckRect(1);
+      box->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(check.left + 2, check.top + 2));
+      ReleaseCapture();  // the button goes up
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<TObject*, bool>>{{box, true}}));
+    EXPECT_FALSE(box->Checked(0));
+    form->Free();
+  }
+}
+
+// A tab chosen in the window shows its page, then tells OnChange, whose
+// handler sees the new page active.
+TEST(Form, APageControlTellsOnChangeOnceTheChosenTabsPageIsActive) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 300, 200);
+  auto* pages = new TPageControl(form);
+  pages->SetParent(form);
+  pages->SetBounds(10, 10, 250, 150);
+  for (const wchar_t* caption : {L"First", L"Second"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+  }
+  form->Show();
+  pages->SetActivePageIndex(0);
+  std::vector<std::pair<TObject*, int>> told;
+  pages->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, pages->ActivePageIndex()); };
+  SendMessageW(pages->Handle(), TCM_SETCURSEL, 1, 0);
+  NMHDR hdr{pages->Handle(), static_cast<UINT_PTR>(GetDlgCtrlID(pages->Handle())), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageW(form->Handle(), WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+  EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{pages, 1}}));
+  EXPECT_TRUE(pages->Pages(1)->Visible());
+  form->Free();
 }
 
 // A row put in where OnChanging took rows away: the place is looked at

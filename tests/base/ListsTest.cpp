@@ -258,6 +258,21 @@ TEST(StringList, ChangeEventsFireOncePerChangeOrOncePerUpdate) {
   EXPECT_EQ(l.UpdateCount(), 0);
 }
 
+// A list the program made on the heap tells OnChange once at the end of an
+// update, with the rows as they are then.
+TEST(StringList, AnUpdateTellsOnChangeOnceAtItsEndWithTheRowsItMade) {
+  auto* l = new TStringList();
+  std::vector<std::pair<TObject*, int>> told;
+  l->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, l->Count()); };
+  l->BeginUpdate();
+  l->Add(L"a");
+  l->Add(L"b");
+  EXPECT_TRUE(told.empty());
+  l->EndUpdate();
+  EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{l, 2}}));
+  l->Free();
+}
+
 TEST(StringList, SortedListsInsertInOrderAndAcceptDuplicates) {
   TCounted first(1), second(2);
   TStringList l;
@@ -538,6 +553,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      l->Add(L"bb");
                                    }},
                     TFreedListCase{"SetSorted", false, [](TStringList* l) { l->SetSorted(true); }},
+                    TFreedListCase{"EndUpdate", false,
+                                   [](TStringList* l) {
+                                     l->BeginUpdate();
+                                     l->Add(L"d");
+                                     l->EndUpdate();
+                                   }},
                     TFreedListCase{"SetCaseSensitive", false,
                                    [](TStringList* l) {
                                      TNotifyEvent freeing = l->OnChange;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <windowsx.h>
 
 #include <vector>
@@ -320,6 +322,34 @@ TEST(Canvas, FontSizeAndHeightFollowEachOther) {
   EXPECT_EQ(changes, 1);
   LOGFONTW lf = f.MakeLogFont();
   EXPECT_EQ(lf.lfWeight, FW_BOLD);
+}
+
+// A font, pen or brush that a program made for itself tells its OnChange
+// once a value really changes, the new value in place.
+TEST(Canvas, AProgramsOwnFontPenAndBrushTellOnChangeOnceTheValueIsIn) {
+  struct Case {
+    const char* Name;
+    std::function<TGraphicsObject*()> Make;
+    std::function<void(TGraphicsObject*, TColor)> SetColor;
+    std::function<TColor(TGraphicsObject*)> Color;
+  } cases[] = {
+      {"font", [] { return new TFont(); }, [](TGraphicsObject* o, TColor c) { static_cast<TFont*>(o)->SetColor(c); },
+       [](TGraphicsObject* o) { return static_cast<TFont*>(o)->Color(); }},
+      {"pen", [] { return new TPen(); }, [](TGraphicsObject* o, TColor c) { static_cast<TPen*>(o)->SetColor(c); },
+       [](TGraphicsObject* o) { return static_cast<TPen*>(o)->Color(); }},
+      {"brush", [] { return new TBrush(); }, [](TGraphicsObject* o, TColor c) { static_cast<TBrush*>(o)->SetColor(c); },
+       [](TGraphicsObject* o) { return static_cast<TBrush*>(o)->Color(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGraphicsObject* o = c.Make();
+    std::vector<std::pair<TObject*, TColor>> told;
+    o->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, c.Color(o)); };
+    c.SetColor(o, c.Color(o));  // the same value: nothing
+    c.SetColor(o, clRed);
+    EXPECT_EQ(told, (std::vector<std::pair<TObject*, TColor>>{{o, clRed}}));
+    o->Free();
+  }
 }
 
 }  // namespace

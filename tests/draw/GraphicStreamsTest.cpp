@@ -3,6 +3,7 @@
 #include <string>
 
 #include <cstring>
+#include <vector>
 
 #include "base/FileStreams.h"
 #include "base/Picture.h"
@@ -175,4 +176,17 @@ TEST(Picture, HoldsCopiesAndTellsOfChanges) {
   pic.Assign(nullptr);
   EXPECT_EQ(pic.Graphic(), nullptr);
   EXPECT_EQ(changes, 3);
+}
+
+// A picture a program made on the heap tells OnChange with itself as the
+// sender, its new graphic in place.
+TEST(Picture, AProgramsOwnPictureTellsOnChangeWithTheGraphicInPlace) {
+  auto* pic = new TPicture;
+  std::vector<std::pair<TObject*, int>> told;
+  pic->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, pic->Width()); };
+  TBitmap b(4, 2);
+  pic->Assign(&b);
+  pic->Bitmap()->SetSize(6, 6);
+  EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{pic, 4}, {pic, 6}}));
+  pic->Free();
 }

@@ -89,6 +89,22 @@ TEST_F(ImageListFixture, ChangeLinksHearEachChangeUntilTheyLeave) {
   linkA->Free();
 }
 
+// The list's own OnChange hears the same changes as its links, after
+// them, with the list as it is after the change.
+TEST_F(ImageListFixture, OnChangeHearsEachChangeAfterItIsMade) {
+  std::vector<std::pair<TObject*, int>> told;
+  List->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, List->Count()); };
+  TBitmap* pic = Solid(8, 8, clRed);
+  List->Add(pic, nullptr);
+  List->BeginUpdate();
+  List->Add(pic, nullptr);
+  List->Add(pic, nullptr);
+  List->EndUpdate();
+  List->Clear();
+  pic->Free();
+  EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{List, 1}, {List, 3}, {List, 0}}));
+}
+
 TEST_F(ImageListFixture, WideBitmapsSplitAndCopiesComeBack) {
   TBitmap* strip = Solid(16, 8, clRed);
   strip->Canvas()->Brush()->SetColor(clBlue);

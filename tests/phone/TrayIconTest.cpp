@@ -24,21 +24,27 @@ struct TrayFixture : testing::Test {
 
 TEST_F(TrayFixture, CallbackEventsReachTheirHandlers) {
   tray->SetVisible(true);
-  int clicks = 0, balloonClicks = 0;
+  int clicks = 0, balloonClicks = 0, dblClicks = 0;
   tray->OnClick = [&](TObject* s) {
     EXPECT_EQ(s, tray);
     ++clicks;
   };
   tray->OnBalloonClick = [&](TObject*) { ++balloonClicks; };
+  tray->OnDblClick = [&](TObject* s) {
+    EXPECT_EQ(s, tray);
+    ++dblClicks;
+  };
   struct {
     LPARAM Event;
-    int Clicks, BalloonClicks;
-  } cases[] = {{WM_LBUTTONUP, 1, 0},  {WM_LBUTTONDOWN, 1, 0}, {WM_MOUSEMOVE, 1, 0},
-               {NIN_BALLOONUSERCLICK, 1, 1}, {WM_LBUTTONUP, 2, 1}, {WM_RBUTTONUP, 2, 1}};
+    int Clicks, BalloonClicks, DblClicks;
+  } cases[] = {{WM_LBUTTONUP, 1, 0, 0},  {WM_LBUTTONDOWN, 1, 0, 0}, {WM_MOUSEMOVE, 1, 0, 0},
+               {NIN_BALLOONUSERCLICK, 1, 1, 0}, {WM_LBUTTONUP, 2, 1, 0}, {WM_RBUTTONUP, 2, 1, 0},
+               {WM_LBUTTONDBLCLK, 2, 1, 1}};
   for (const auto& c : cases) {
     Callback(c.Event);
     EXPECT_EQ(clicks, c.Clicks) << c.Event;
     EXPECT_EQ(balloonClicks, c.BalloonClicks) << c.Event;
+    EXPECT_EQ(dblClicks, c.DblClicks) << c.Event;
   }
 }
 

@@ -814,6 +814,39 @@ TEST_F(AdvInput, CellHints) {
   EXPECT_EQ(info.HintStr, L"the control's own hint");
 }
 
+// The window's request for a row's tip reaches OnInfoTip with that row;
+// the tip it answers goes back into the window's buffer, cut to its size.
+TEST_F(AdvInput, ATipRequestAsksOnInfoTipForTheRow) {
+  AddColumns({100});
+  AddRow(L"Ann");
+  AddRow(L"Bob");
+  Form->Show();
+  std::vector<std::pair<TObject*, TListItem*>> asked;
+  List->OnInfoTip = [&](TObject* Sender, TListItem* Item, String& Tip) {
+    asked.emplace_back(Sender, Item);
+    Tip = L"tip of " + Item->Caption();
+  };
+  struct Case {
+    int Size;
+    const wchar_t* Tip;
+  } cases[] = {{64, L"tip of Bob"}, {5, L"tip "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Size);
+    asked.clear();
+    wchar_t buffer[64] = L"unchanged";
+    NMLVGETINFOTIPW nm{};
+    nm.hdr.hwndFrom = List->Handle();
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(List->Handle()));
+    nm.hdr.code = LVN_GETINFOTIPW;
+    nm.iItem = 1;
+    nm.pszText = buffer;
+    nm.cchTextMax = c.Size;
+    SendMessageW(Form->Handle(), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_EQ(asked, (std::vector<std::pair<TObject*, TListItem*>>{{List, List->Items()->Item(1)}}));
+    EXPECT_EQ(String(buffer), c.Tip);
+  }
+}
+
 struct AdvEdit : AdvFixture {
   HWND Editor() { return reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0)); }
   void SetUp() override {

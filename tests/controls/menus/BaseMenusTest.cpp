@@ -249,6 +249,39 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndPaintedByTheirHandlers) {
   EXPECT_EQ(mis.itemHeight, 31u);
 }
 
+// An owner-drawn item with only OnDrawItem is painted by that handler,
+// which is told the item and whether it is selected.
+TEST_F(MenuTest, AnItemWithOnlyOnDrawItemIsPaintedByIt) {
+  auto* menu = new TPopupMenu(Owner);
+  menu->SetOwnerDraw(true);
+  TMenuItem* item = NewItem(Owner, L"Painted");
+  menu->Items()->Add(item);
+  std::vector<std::pair<TObject*, bool>> drawn;
+  item->OnDrawItem = [&](TObject* Sender, TCanvas* c, const TRect& r, bool Selected) {
+    drawn.emplace_back(Sender, Selected);
+    c->Brush()->SetColor(0xFF0000);
+    c->FillRect(r);
+  };
+  TColor probe = clNone;
+  {
+    TMenuIdleHook hook([&](HWND w) {
+      RECT r;
+      GetMenuItemRect(nullptr, menu->Handle(), 0, &r);
+      TBitmap* shot = CaptureWindow(w);
+      RECT wr;
+      GetWindowRect(w, &wr);
+      probe = PixelAt(shot, (r.left + r.right) / 2 - wr.left, (r.top + r.bottom) / 2 - wr.top);
+      shot->Free();
+      EndMenu();
+    });
+    menu->Popup(50, 50);
+    ASSERT_TRUE(hook.Ran());
+  }
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), (std::pair<TObject*, bool>{item, false}));
+  EXPECT_EQ(probe, 0xFF0000);
+}
+
 TEST_F(MenuTest, MenuSelectReachesTheListeners) {
   auto* menu = new TPopupMenu(Owner);
   TMenuItem* a = NewItem(Owner, L"a");

@@ -192,6 +192,25 @@ TEST_F(PanelsFixture, RepaintingSettersPaintAtOnceOutsideAnUpdate) {
   EXPECT_EQ(changes, 1);
 }
 
+// Panels held by no bar still tell OnChange of a panel that comes or goes,
+// with the panels as they are after it.
+TEST_F(PanelsFixture, PanelsOfNoBarTellOnChangeOfAPanelThatComesOrGoes) {
+  for (bool add : {true, false}) {
+    SCOPED_TRACE(add ? "a panel comes" : "a panel goes");
+    auto* panels = new TAdvOfficeStatusPanels(nullptr);
+    panels->Add();
+    panels->Add();
+    std::vector<std::pair<TObject*, int>> told;
+    panels->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, panels->Count()); };
+    if (add)
+      panels->Add();
+    else
+      panels->Items(0)->Free();
+    EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{panels, add ? 3 : 1}}));
+    panels->Free();
+  }
+}
+
 TEST_F(PanelsFixture, StepItStopsAtMax) {
   TAdvOfficeStatusPanel* p = AddPanel(100, PS::psProgress);
   p->Progress()->SetMax(2);

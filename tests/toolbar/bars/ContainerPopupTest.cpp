@@ -208,6 +208,30 @@ TEST_F(Popup, ClickingACheckRowHidesAndShowsItsItem) {
   EXPECT_EQ(Panel()->HotItem(), -1);
 }
 
+// The window hides on its hide tick after losing the activation, and so
+// does it when its open sub-menu hides so: each time OnDeActivateHide is
+// told once the window is hidden.
+TEST_F(Popup, HidingOnDeactivationTellsOnDeActivateHideOnceTheWindowIsHidden) {
+  TAdvToolBarButton* b = AddButton(Bar, L"Cut");
+  Window->Fill(Bar, Styler, L"Bar", {{L"Cut", true, b}});
+  for (bool fromSubMenu : {false, true}) {
+    SCOPED_TRACE(fromSubMenu ? "the sub-menu's tick" : "the window's tick");
+    Window->Show();
+    std::vector<std::pair<TObject*, bool>> told;
+    Window->OnDeActivateHide = [&](TObject* Sender) { told.emplace_back(Sender, Window->Visible()); };
+    if (fromSubMenu) {
+      Panel()->SetHotItem(0);
+      Panel()->ShowSubMenu();
+      ASSERT_NE(Panel()->ItemPopup(), nullptr);
+      Panel()->ItemPopup()->HideTimer()->Tick();
+    } else {
+      Window->HideTimer()->Tick();
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<TObject*, bool>>{{Window, false}}));
+    Window->OnDeActivateHide = nullptr;
+  }
+}
+
 TEST_F(Popup, ACheckMarkShowsOnlyOnAnEnabledCheckedRow) {
   TATBMenuItem* root = Window->RootItem();
   Panel()->SetAdvMenuStyler(Styler);

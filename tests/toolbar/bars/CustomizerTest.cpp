@@ -84,6 +84,33 @@ TEST_F(Customizer, TheUsersLayoutOrdersKeepsAndTakesOffItems) {
   EXPECT_EQ(Bar->ToolBarCaption(), L"Mine");
 }
 
+// The customizer's button properties and options tell their OnChange when
+// a switch really changes, the new value in place.
+TEST_F(Customizer, ItsPropertiesAndOptionsTellOnChangeOfEachSwitchThatChanges) {
+  struct Case {
+    const char* Name;
+    TPersistent* Object;
+    TNotifyEvent* OnChange;
+    std::function<void(bool)> Set;
+    std::function<bool()> Get;
+  } cases[] = {
+      {"button properties' Visible", C->ButtonProperties(), &C->ButtonProperties()->OnChange,
+       [this](bool v) { C->ButtonProperties()->SetVisible(v); }, [this] { return C->ButtonProperties()->Visible(); }},
+      {"options' ReOrder", C->Options(), &C->Options()->OnChange, [this](bool v) { C->Options()->SetReOrder(v); },
+       [this] { return C->Options()->ReOrder(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool now = c.Get();
+    std::vector<std::pair<TObject*, bool>> told;
+    *c.OnChange = [&](TObject* Sender) { told.emplace_back(Sender, c.Get()); };
+    c.Set(now);  // the same value: nothing
+    c.Set(!now);
+    EXPECT_EQ(told, (std::vector<std::pair<TObject*, bool>>{{c.Object, !now}}));
+    *c.OnChange = nullptr;
+  }
+}
+
 TEST_F(Customizer, ButtonValuesFollowTheSwitchesAndTheirOwnRules) {
   C->ButtonProperties()->SetVisible(true);
   struct Case {

@@ -2,6 +2,8 @@
 // parts, hot tracking, auto-sizing and the disabled glyph; the mouse by
 // direct messages and by input injected on the screen; a button or toolbar
 // freed by the button's own events.
+#include <vector>
+
 #include "base/ActnList.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
@@ -165,6 +167,25 @@ TEST_F(ToolBarButton, OneButtonOfAToolBarIsHotAndTheTimerTakesItBack) {
   loose->SetParent(Form);
   loose->SetHot(true);
   EXPECT_FALSE(loose->Hot());
+}
+
+// The pointer coming onto a button and going off it tells OnMouseEnter and
+// OnMouseLeave, once the button shows it: hot while the pointer is on it.
+TEST_F(ToolBarButton, EnterAndLeaveAreToldOnceTheButtonShowsThem) {
+  for (bool enter : {true, false}) {
+    SCOPED_TRACE(enter ? "enter" : "leave");
+    TAdvToolBarButton* a = AddButton(T, enter ? L"A" : L"B", 20);
+    std::vector<std::pair<TObject*, bool>> told;
+    if (enter) {
+      a->OnMouseEnter = [&](TObject* Sender) { told.emplace_back(Sender, a->MouseInControl() && a->Hot()); };
+      a->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(a));
+    } else {
+      a->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(a));
+      a->OnMouseLeave = [&](TObject* Sender) { told.emplace_back(Sender, !a->MouseInControl() && !a->Hot()); };
+      a->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(a));
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<TObject*, bool>>{{a, true}}));
+  }
 }
 
 TEST_F(ToolBarButton, AUsedButtonGoesFirstInItsToolBarsPriority) {

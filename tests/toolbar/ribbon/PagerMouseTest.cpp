@@ -7,6 +7,7 @@
 #include <windowsx.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/Dialogs.h"
@@ -492,6 +493,22 @@ TEST_F(MouseFixture, AClickOnACollapsedRibbonFloatsThePageAndARefusingHideHandle
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(Pager->FloatingRibbonWindow(), nullptr);
   Pager->OnFloatingRibbonHide = nullptr;
+}
+
+// A release on another enabled tab of the collapsed ribbon, pressed
+// elsewhere, tells OnTabClick of that tab first, then makes its page the
+// active one and floats it.
+TEST_F(MouseFixture, AReleaseOnAnotherTabOfACollapsedRibbonTellsOnTabClickThenFloatsItsPage) {
+  Pager->AdvPages(2)->CreateAdvToolBar()->SetToolBarCaption(L"Clipboard");
+  PumpFor(10);
+  Pager->Collaps();
+  std::vector<std::tuple<TObject*, int, int>> told;
+  Pager->OnTabClick = [&](TObject* Sender, int Page) { told.emplace_back(Sender, Page, Pager->ActivePageIndex()); };
+  Press(Pager, TabCentre(2), WM_LBUTTONUP, 0);
+  EXPECT_EQ(told, (std::vector<std::tuple<TObject*, int, int>>{{Pager, 2, 0}}));
+  EXPECT_EQ(Pager->ActivePageIndex(), 2);
+  EXPECT_TRUE(Pager->FloatingRibbonShowing());
+  Pager->Expand();
 }
 
 TEST_F(MouseFixture, TheFloatingRibbonIsAPopUpOfThePagersOwnForm) {

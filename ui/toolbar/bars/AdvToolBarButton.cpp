@@ -562,12 +562,13 @@ void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, in
 
 void TAdvCustomToolBarButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    // The button tells OnMouseEnter and OnMouseLeave itself, once it shows
+    // the pointer's coming or going (the inherited handling would tell
+    // them a first time before that).
     case CM_MOUSEENTER:
-      TAdvCustomToolBarControl::Dispatch(Message);
       MouseEnter();
       return;
     case CM_MOUSELEAVE:
-      TAdvCustomToolBarControl::Dispatch(Message);
       MouseLeave();
       return;
     case CM_BUTTONPRESSED:
