@@ -7,6 +7,8 @@
 // menu mode itself and reports the step that never came.
 #include <windows.h>
 
+#include <functional>
+
 #include "base/StdCtrls.h"
 #include "base/SysUtils.h"
 #include "tests/controls/menus/MenuDriver.h"
@@ -37,6 +39,38 @@ struct MenuBarFixture : ::testing::Test {
   bool IsHot(TMenuItem* Top) { return Hot() && Hot() == F.ButtonOf(Top); }
   // The open menu shows Top's entries with the entry called Selected
   // highlighted.
+  // A "&Tools" entry with one sub-entry ("Options"), dropped by a menu
+  // button of its own at the bar's end (either may be kept when freed).
+  template <class TEntry = TMenuItem, class TButton = TAdvToolBarMenuButton>
+  std::pair<TEntry*, TButton*> AddTools() {
+    auto* tools = new TEntry(F.Form);
+    tools->SetCaption(L"&Tools");
+    auto* options = new TMenuItem(F.Form);
+    options->SetCaption(L"Options");
+    tools->Add(options);
+    auto* b = new TButton(F.Form);
+    b->SetAdvToolBar(F.Bar);
+    b->SetShowCaption(true);
+    b->SetMenuItem(tools);
+    b->SetAutoSize(true);
+    PumpFor(20);
+    return {tools, b};
+  }
+  // Clicks Button on the screen and pumps until Done holds (false after
+  // three seconds); each menu that drops meanwhile calls Shown and ends.
+  bool ClickUntil(TControl* Button, const std::function<bool()>& Done, const std::function<void()>& Shown) {
+    TPoint at = Button->ClientToScreen(TPoint(Button->Width() / 2, Button->Height() / 2));
+    TMenuIdleHook dropped([&](HWND) {
+      Shown();
+      EndMenu();
+    });
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    const bool done = PumpUntil(Done, 3000);
+    PumpFor(100);
+    return done;
+  }
   bool Open(const String& Entry, const String& Selected) {
     TAdvPopupMenu* m = F.Bar->ActiveMenu();
     if (!F.Bar->MenuDropped() || !m || OpenMenuWindows().empty()) return false;
@@ -341,32 +375,11 @@ TEST_F(MenuBar, AClickOnTheOpenMenusOwnButtonClosesItAndDoesNotDropItAgain) {
 // frees the button (the program rebuilds its menu bar there): nothing
 // drops, nothing touches the freed button, and the item keeps its entries.
 TEST_F(MenuBar, AButtonFreedByItsItemsClickDropsNothingAndIsNotTouchedAgain) {
-  auto* tools = new TMenuItem(F.Form);
-  tools->SetCaption(L"&Tools");
-  auto* options = new TMenuItem(F.Form);
-  options->SetCaption(L"Options");
-  tools->Add(options);
-  auto* b = new TFreedKept<TAdvToolBarMenuButton>(F.Form);
-  b->SetAdvToolBar(F.Bar);
-  b->SetShowCaption(true);
-  b->SetMenuItem(tools);
-  b->SetAutoSize(true);
-  PumpFor(20);
+  auto [tools, b] = AddTools<TMenuItem, TFreedKept<TAdvToolBarMenuButton>>();
   ASSERT_EQ(F.Bar->IndexOfToolBarControl(b), F.Bar->ToolBarControlCount() - 1);
-  tools->OnClick = [&](TObject*) { b->Free(); };
-  TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+  tools->OnClick = [b = b](TObject*) { b->Free(); };
   int shown = 0;
-  {
-    TMenuIdleHook dropped([&](HWND) {
-      ++shown;
-      EndMenu();
-    });
-    SetCursorPos(at.x, at.y);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return FreedKeptCount() == 1; }, 3000));
-    PumpFor(100);
-  }
+  ASSERT_TRUE(ClickUntil(b, [] { return FreedKeptCount() == 1; }, [&] { ++shown; }));
   EXPECT_EQ(shown, 0);
   EXPECT_FALSE(F.Bar->MenuDropped());
   EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
@@ -378,34 +391,15 @@ TEST_F(MenuBar, AButtonFreedByItsItemsClickDropsNothingAndIsNotTouchedAgain) {
 // A top-level entry's OnClick runs before its menu drops (a program may fill
 // the menu there), once a click.
 TEST_F(MenuBar, ATopLevelEntrysClickRunsOnceBeforeItsMenuDrops) {
-  auto* tools = new TMenuItem(F.Form);
-  tools->SetCaption(L"&Tools");
-  auto* options = new TMenuItem(F.Form);
-  options->SetCaption(L"Options");
-  tools->Add(options);
-  auto* b = new TAdvToolBarMenuButton(F.Form);
-  b->SetAdvToolBar(F.Bar);
-  b->SetShowCaption(true);
-  b->SetMenuItem(tools);
-  b->SetAutoSize(true);
-  PumpFor(20);
+  auto [tools, b] = AddTools();
   int clicks = 0, shownAfterClicks = -1;
-  tools->OnClick = [&](TObject* Sender) {
+  tools->OnClick = [&, tools = tools](TObject* Sender) {
     EXPECT_EQ(Sender, tools);
     ++clicks;
   };
-  TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
-  {
-    TMenuIdleHook dropped([&](HWND) {
-      if (shownAfterClicks < 0) shownAfterClicks = clicks;
-      EndMenu();
-    });
-    SetCursorPos(at.x, at.y);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return shownAfterClicks >= 0; }, 3000));
-    PumpFor(100);
-  }
+  ASSERT_TRUE(ClickUntil(b, [&] { return shownAfterClicks >= 0; }, [&] {
+    if (shownAfterClicks < 0) shownAfterClicks = clicks;
+  }));
   EXPECT_EQ(shownAfterClicks, 1);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(tools->Count(), 1);  // the entries went back to their item
@@ -415,31 +409,10 @@ TEST_F(MenuBar, ATopLevelEntrysClickRunsOnceBeforeItsMenuDrops) {
 // runs: nothing drops, and neither the entry nor its button is touched
 // again (the entry's memory is kept to see that).
 TEST_F(MenuBar, AnEntryFreedByItsOwnClickDropsNothingAndIsNotTouchedAgain) {
-  auto* tools = new TFreedKept<TMenuItem>(F.Form);
-  tools->SetCaption(L"&Tools");
-  auto* options = new TMenuItem(F.Form);
-  options->SetCaption(L"Options");
-  tools->Add(options);
-  auto* b = new TAdvToolBarMenuButton(F.Form);
-  b->SetAdvToolBar(F.Bar);
-  b->SetShowCaption(true);
-  b->SetMenuItem(tools);
-  b->SetAutoSize(true);
-  PumpFor(20);
-  tools->OnClick = [&](TObject*) { tools->Free(); };
-  TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+  auto [tools, b] = AddTools<TFreedKept<TMenuItem>>();
+  tools->OnClick = [tools = tools](TObject*) { tools->Free(); };
   int shown = 0;
-  {
-    TMenuIdleHook dropped([&](HWND) {
-      ++shown;
-      EndMenu();
-    });
-    SetCursorPos(at.x, at.y);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return FreedKeptCount() == 1; }, 3000));
-    PumpFor(100);
-  }
+  ASSERT_TRUE(ClickUntil(b, [] { return FreedKeptCount() == 1; }, [&] { ++shown; }));
   EXPECT_EQ(shown, 0);
   EXPECT_FALSE(F.Bar->MenuDropped());
   EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
