@@ -487,18 +487,30 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
     done_count = [0]
     started = time.monotonic()
 
+    # Two runs of one program never go at once: a program's tests share
+    # their work folders under the build (the update's test servers' files).
+    busy = set()
+    freed = threading.Condition(lock)
+
     def worker(slot, lab):
         pending = queues[lab]
         while True:
             with lock:
-                if not pending:
-                    return
-                if budget and time.monotonic() - started > budget:
-                    for run in pending:
-                        run.verdict = "not run"
-                    pending.clear()
-                    return
-                run = pending.pop(0)
+                while True:
+                    if not pending:
+                        return
+                    if budget and time.monotonic() - started > budget:
+                        for run in pending:
+                            run.verdict = "not run"
+                        pending.clear()
+                        freed.notify_all()
+                        return
+                    at = next((i for i, r in enumerate(pending) if os.path.realpath(r.program) not in busy), None)
+                    if at is not None:
+                        break
+                    freed.wait(1.0)
+                run = pending.pop(at)
+                busy.add(os.path.realpath(run.program))
             info = programs[os.path.realpath(run.program)]
             try:
                 run_once(run, info, slot, build, run.timeout or timeout, None, out_dir)
@@ -509,6 +521,8 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
             except Exception as e:  # a run that the driver could not make
                 run.verdict, run.detail = "no start", f"the driver failed: {e}"
             with lock:
+                busy.discard(os.path.realpath(run.program))
+                freed.notify_all()
                 done_count[0] += 1
                 n = done_count[0]
             if log:
