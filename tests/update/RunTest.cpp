@@ -122,6 +122,7 @@ TEST_F(Run, CheckHandsTheWhatsNewTextToItsEvent) {
     Address = Url(L"news_other.txt");
   };
   EXPECT_TRUE(U->NewVersionAvailable(false));
+  EXPECT_EQ(U->NewVersionInfo(), L"9.0.0.0");
   EXPECT_EQ(asked, std::vector<String>{Url(L"news_listed.txt")});
   EXPECT_EQ(texts, (std::vector<String>{L"Listed", L"Elsewhere"}));
   Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") +
@@ -1183,6 +1184,8 @@ TEST_F(Run, WithAdministratorRightsTheHandOverFileIsMadeOnlyInTheProfile) {
 }
 
 TEST_F(Run, UpdateActionsAfterTheFiles) {
+  // No redirection left by an earlier run that ended before its clean-up.
+  DeleteProgramSettings();
   U->LastURLEntry()->SetKey(ProgramSettingsKey());
   U->LastURLEntry()->SetSection(L"Update");
   U->LastURLEntry()->SetSave(true);
