@@ -98,6 +98,93 @@ TEST_F(Run, VersionBasedCheck) {
   EXPECT_EQ(Requests("never.bin"), 0u);
 }
 
+// A check that finds something new hands the what's-new text to
+// OnDownloadedWhatsNew; OnBeforeFileDownload may first point the text's
+// download elsewhere. A check that finds nothing new fetches no text.
+TEST_F(Run, CheckHandsTheWhatsNewTextToItsEvent) {
+  Servers().PutFile(L"news_listed.txt", std::string("Listed\r\n"));
+  Servers().PutFile(L"news_other.txt", std::string("Elsewhere\r\n"));
+  const String newer = L"[update]\r\nnewversion=9.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") +
+                       L"\r\n[whatsnew]\r\nfile=" + Url(L"news_listed.txt") + L"\r\n";
+  Control(newer);
+  std::vector<String> texts;
+  U->OnDownloadedWhatsNew = [&](TObject* Sender, TStrings* Text, int&) {
+    EXPECT_EQ(Sender, U);
+    texts.push_back(Text->Count() == 1 ? Text->Strings(0) : L"?");
+  };
+  EXPECT_TRUE(U->NewVersionAvailable(false));
+  EXPECT_EQ(texts, std::vector<String>{L"Listed"});
+  std::vector<String> asked;
+  U->OnBeforeFileDownload = [&](TObject* Sender, int Index, const String&, String& Address) {
+    EXPECT_EQ(Sender, U);
+    EXPECT_EQ(Index, 0);
+    asked.push_back(Address);
+    Address = Url(L"news_other.txt");
+  };
+  EXPECT_TRUE(U->NewVersionAvailable(false));
+  EXPECT_EQ(U->NewVersionInfo(), L"9.0.0.0");
+  EXPECT_EQ(asked, std::vector<String>{Url(L"news_listed.txt")});
+  EXPECT_EQ(texts, (std::vector<String>{L"Listed", L"Elsewhere"}));
+  Control(L"[update]\r\nnewversion=1.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") +
+          L"\r\n[whatsnew]\r\nfile=" + Url(L"news_listed.txt") + L"\r\n");
+  EXPECT_FALSE(U->NewVersionAvailable(false));
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(texts.size(), 2u);
+}
+
+// NewWhatsNew without its dialog hands the text to OnDownloadedWhatsNew
+// and answers it as the handler left it.
+TEST_F(Run, WhatsNewAnswersTheTextAsItsEventLeftIt) {
+  Servers().PutFile(L"news_plain.txt", std::string("Faster\r\n"));
+  Control(L"[update]\r\nnewversion=9.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") +
+          L"\r\n[whatsnew]\r\nfile=" + Url(L"news_plain.txt") + L"\r\n");
+  int calls = 0;
+  U->OnDownloadedWhatsNew = [&](TObject* Sender, TStrings* Text, int&) {
+    ++calls;
+    EXPECT_EQ(Sender, U);
+    EXPECT_EQ(Text->Count(), 1);
+    EXPECT_EQ(Text->Strings(0), L"Faster");
+    Text->Add(L"Added by the program");
+  };
+  std::unique_ptr<TStringList> text(U->NewWhatsNew(false));
+  EXPECT_EQ(calls, 1);
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->Count(), 2);
+  EXPECT_EQ(text->Strings(0), L"Faster");
+  EXPECT_EQ(text->Strings(1), L"Added by the program");
+}
+
+// OnCustomValidate hears the control file's custom words and what the
+// check found, and its answer decides the check.
+TEST_F(Run, CustomValidateDecidesTheCheck) {
+  struct {
+    const char* Name;
+    String NewVersion;
+    bool Found, Allow;
+  } cases[] = {
+      {"newer, refused", L"9.0", true, false},
+      {"newer, allowed", L"9.0", true, true},
+      {"not newer, allowed", L"1.0", false, true},
+      {"not newer, refused", L"1.0", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control(L"[update]\r\nnewversion=" + c.NewVersion + L"\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") +
+            L"\r\n[custom]\r\nvalidatemsg=Ask me\r\nvalidateparam=42\r\n");
+    int calls = 0;
+    U->OnCustomValidate = [&](TObject* Sender, const String& Msg, const String& Param, bool& Allow) {
+      ++calls;
+      EXPECT_EQ(Sender, U);
+      EXPECT_EQ(Msg, L"Ask me");
+      EXPECT_EQ(Param, L"42");
+      EXPECT_EQ(Allow, c.Found);
+      Allow = c.Allow;
+    };
+    EXPECT_EQ(U->NewVersionAvailable(false), c.Allow);
+    EXPECT_EQ(calls, 1);
+  }
+}
+
 TEST_F(Run, UnconditionalNeedsFiles) {
   Control(L"[update]\r\nunconditional=yes\r\n");
   EXPECT_FALSE(U->NewVersionAvailable(false));
@@ -175,6 +262,41 @@ TEST_F(Run, ApplicationSectionAndFileList) {
   U->StopConnection();
 }
 
+// OnSetAppParams gets the control file's application parameters and may
+// change them; parameters it empties become a single space.
+TEST_F(Run, AppParamsEventSetsTheParameters) {
+  Control(L"[application]\r\nappupdate=1\r\nappname={TMP}\\app.exe\r\nappparam=-a\r\n");
+  for (const String& answer : {String(L"-a -b"), String()}) {
+    std::vector<String> heard;
+    U->OnSetAppParams = [&](TObject* Sender, String& Params) {
+      EXPECT_EQ(Sender, U);
+      heard.push_back(Params);
+      Params = answer;
+    };
+    ASSERT_EQ(U->StartConnection(), 0);
+    ASSERT_EQ(U->GetControlFile(), 0);
+    U->StopConnection();
+    EXPECT_EQ(heard, std::vector<String>{L"-a"});
+    EXPECT_EQ(U->AppParams(), answer.empty() ? String(L" ") : answer);
+  }
+}
+
+// OnCustomProcess gets the control file's custom process words among the
+// actions before the files.
+TEST_F(Run, CustomProcessEventGetsTheControlFilesWords) {
+  Control(L"[custom]\r\nprocessmsg=Do it\r\nprocessparam=7\r\n");
+  std::vector<String> heard;
+  U->OnCustomProcess = [&](TObject* Sender, const String& Msg, const String& Param) {
+    EXPECT_EQ(Sender, U);
+    heard.push_back(Msg + L"|" + Param);
+  };
+  ASSERT_EQ(U->StartConnection(), 0);
+  ASSERT_EQ(U->GetControlFile(), 0);
+  EXPECT_EQ(U->HandleActions(), 0);
+  U->StopConnection();
+  EXPECT_EQ(heard, std::vector<String>{L"Do it|7"});
+}
+
 TEST_F(Run, ActionsBeforeTheFiles) {
   U->SetProxyUserID(L"proxyuser");
   U->SetProxyPassword(L"proxysecret");
@@ -231,6 +353,32 @@ TEST_F(Run, FileListEventKeepsMandatoryFiles) {
   ASSERT_EQ(U->FileList()->Count(), 2);
   EXPECT_EQ(U->FileList()->Items(0)->Description(), L"one");
   EXPECT_EQ(U->FileList()->Items(1)->Description(), L"two");
+}
+
+// A listed file with a custom version that is newer by its version asks
+// OnFileVersionCheck, whose answer keeps or drops it.
+TEST_F(Run, FileVersionEventDecidesFilesWithACustomVersion) {
+  const String local = Fixture(L"versioned_1_2_0_0.exe");
+  Control(L"[files]\r\ncount=3\r\n[file1]\r\nurl=" + Url(L"1") + L"\r\nnewversion=9.0\r\nlocalversion=" + local +
+          L"\r\ncustomversion=keep\r\ndescr=one\r\n[file2]\r\nurl=" + Url(L"2") + L"\r\nnewversion=9.0\r\nlocalversion=" +
+          local + L"\r\ncustomversion=drop\r\ndescr=two\r\n[file3]\r\nurl=" + Url(L"3") +
+          L"\r\nnewversion=9.0\r\nlocalversion=" + local + L"\r\ndescr=three\r\n");
+  std::vector<String> heard;
+  U->OnFileVersionCheck = [&](TObject* Sender, const String& Custom, const String& LocalVersion, bool& IsNew) {
+    EXPECT_EQ(Sender, U);
+    EXPECT_TRUE(IsNew);
+    heard.push_back(Custom + L"|" + LocalVersion);
+    IsNew = Custom == L"keep";
+  };
+  ASSERT_EQ(U->StartConnection(), 0);
+  ASSERT_EQ(U->GetControlFile(), 0);
+  ASSERT_EQ(U->GetFileDetails(), 3);
+  EXPECT_EQ(U->ProcessFileDetails(), 0);
+  U->StopConnection();
+  EXPECT_EQ(heard, (std::vector<String>{L"keep|1.2.0.0", L"drop|1.2.0.0"}));
+  ASSERT_EQ(U->FileList()->Count(), 2);
+  EXPECT_EQ(U->FileList()->Items(0)->Description(), L"one");
+  EXPECT_EQ(U->FileList()->Items(1)->Description(), L"three");
 }
 
 TEST_F(Run, FilesAreInstalledByKind) {
@@ -1036,6 +1184,8 @@ TEST_F(Run, WithAdministratorRightsTheHandOverFileIsMadeOnlyInTheProfile) {
 }
 
 TEST_F(Run, UpdateActionsAfterTheFiles) {
+  // No redirection left by an earlier run that ended before its clean-up.
+  DeleteProgramSettings();
   U->LastURLEntry()->SetKey(ProgramSettingsKey());
   U->LastURLEntry()->SetSection(L"Update");
   U->LastURLEntry()->SetSave(true);
@@ -1043,7 +1193,15 @@ TEST_F(Run, UpdateActionsAfterTheFiles) {
   U->PostUpdateInfo()->SetServer(L"127.0.0.1:" + IntToStr(Servers().HttpPort()));
   U->PostUpdateInfo()->SetAction(L"/post");
   U->PostUpdateInfo()->SetData("done=1");
-  Control(L"[action]\r\nupdateURL=" + Servers().Http(L"/files/next.inf") + L"\r\nrunafter=after.exe\r\n");
+  Control(L"[action]\r\nupdateURL=" + Servers().Http(L"/files/next.inf") +
+          L"\r\nrunafter=after.exe\r\nrunafterparam=-x\r\n");
+  // The program adds to the parameters of the program run after the files.
+  std::vector<String> heard;
+  U->OnSetAppParamAfter = [&](TObject* Sender, String& Params) {
+    EXPECT_EQ(Sender, U);
+    heard.push_back(Params);
+    Params += L" -z";
+  };
   ASSERT_EQ(U->StartConnection(), 0);
   ASSERT_EQ(U->GetControlFile(), 0);
   EXPECT_EQ(U->UpdateActions(), 0);
@@ -1052,8 +1210,29 @@ TEST_F(Run, UpdateActionsAfterTheFiles) {
   EXPECT_EQ(U->GetControlFileURL(), Servers().Http(L"/files/next.inf"));
   ASSERT_EQ(Shell.size(), 1u);
   EXPECT_EQ(Shell[0].File, L"after.exe");
+  EXPECT_EQ(heard, std::vector<String>{L"-x"});
+  EXPECT_EQ(Shell[0].Parameters, L"-x -z");
   U->OnProcessPostResult = [](TObject*, bool& Allow) { Allow = false; };
   EXPECT_EQ(U->UpdateActions(), -1);
+  // OnBeforePost refuses the post: none is made, and the actions go on.
+  U->OnProcessPostResult = nullptr;
+  U->PostUpdateInfo()->PostResult.clear();
+  const size_t posts = Requests("POST /post");
+  EXPECT_GE(posts, 1u);
+  int asked = 0;
+  U->OnBeforePost = [&](TObject* Sender, bool& Allow) {
+    ++asked;
+    EXPECT_EQ(Sender, U);
+    EXPECT_TRUE(Allow);
+    Allow = false;
+  };
+  Shell.clear();
+  EXPECT_EQ(U->UpdateActions(), 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(U->PostUpdateInfo()->PostResult, "");
+  EXPECT_EQ(Requests("POST /post"), posts);
+  ASSERT_EQ(Shell.size(), 1u);
+  EXPECT_EQ(Shell[0].File, L"after.exe");
   U->StopConnection();
   DeleteProgramSettings();
 }
@@ -1074,6 +1253,127 @@ TEST_F(Run, CheckOnAWorkerThread) {
   EXPECT_FALSE(U->CheckRunning());
   // Its reports came on the GUI thread too.
   EXPECT_TRUE(Status->Has(L"New version found : 9.0.0.0", 5, 0));
+}
+
+// A check on a worker thread brings each event of its run to the component
+// that asked, on the GUI thread, and the handlers' answers decide the check
+// as they do in a check on the GUI thread: the control file's transfer (its
+// local name, the program's own fetch, its progress, the cancel query, its
+// arrival), the application parameters and path prefixes, the custom
+// validation and the what's-new text when something new was found, and the
+// custom versions and the file list of an unconditional update.
+TEST_F(Run, ACheckOnAWorkerThreadBringsEachEventToTheComponent) {
+  Servers().PutFile(L"news_threaded.txt", std::string("Threaded news\r\n"));
+  const String local = Fixture(L"versioned_1_2_0_0.exe");
+  const String newer = L"[update]\r\nnewversion=9.0\r\nlocalversion=" + local +
+                       L"\r\n[application]\r\nappparam=-a\r\n[custom]\r\nvalidatemsg=Ask\r\nvalidateparam=1\r\n"
+                       L"[whatsnew]\r\nfile=" + Url(L"news_threaded.txt") + L"\r\n";
+  const String files = L"[update]\r\nunconditional=1\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" + Url(L"1") +
+                       L"\r\nnewversion=9.0\r\nlocalversion=" + local + L"\r\ncustomversion=keep\r\ndescr=one\r\n"
+                       L"[file2]\r\nurl=" + Url(L"2") + L"\r\nnewversion=9.0\r\nlocalversion=" + local +
+                       L"\r\ncustomversion=drop\r\ndescr=two\r\n";
+  struct {
+    const char* Name;
+    String Control;
+    bool Validate;  // a handler for OnCustomValidate, which answers Allow
+    bool Allow;
+    bool EmptyList;  // OnGetFileList empties every entry
+    bool Available;
+  } cases[] = {
+      {"validation allows", newer, true, true, false, true},
+      {"validation refuses", newer, true, false, false, false},
+      {"a custom version kept", files, false, false, false, true},
+      {"the file list emptied", files, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control(c.Control);
+    std::map<std::string, std::vector<String>> heard;
+    auto hear = [&](const char* Event, TObject* Sender, const String& What) {
+      EXPECT_EQ(GetCurrentThreadId(), MainThreadID()) << Event;
+      if (Sender) EXPECT_EQ(Sender, U) << Event;
+      heard[Event].push_back(What);
+    };
+    auto heardOf = [&](const char* Event, const String& What) {
+      const std::vector<String>& v = heard[Event];
+      return std::find(v.begin(), v.end(), What) != v.end();
+    };
+    U->OnFileNameFromURL = [&](TObject* Sender, const String& Address, String& Name) {
+      hear("OnFileNameFromURL", Sender, Address);
+      if (Name == L"control.inf") Name = L"renamed_control.inf";
+    };
+    U->OnBeforeUrlToFile = [&](void*, const String& Address, const String& Target, bool&, bool& Handled, bool&) {
+      hear("OnBeforeUrlToFile", nullptr, Address + L"|" + Target);
+      EXPECT_FALSE(Handled);
+    };
+    U->OnFileProgress = [&](TObject* Sender, const String& File, int, int) {
+      hear("OnFileProgress", Sender, ExtractFileName(File));
+    };
+    U->OnProgressCancel = [&](TObject* Sender, bool& Cancel) {
+      hear("OnProgressCancel", Sender, L"");
+      EXPECT_FALSE(Cancel);
+    };
+    U->OnFileDownloaded = [&](TObject* Sender, const String& File) {
+      hear("OnFileDownloaded", Sender, ExtractFileName(File));
+    };
+    U->OnSetAppParams = [&](TObject* Sender, String& Params) { hear("OnSetAppParams", Sender, Params); };
+    U->OnConvertPrefix = [&](TObject* Sender, String& Path) { hear("OnConvertPrefix", Sender, Path); };
+    U->OnCustomValidate = nullptr;
+    if (c.Validate)
+      U->OnCustomValidate = [&](TObject* Sender, const String& Msg, const String& Param, bool& Allow) {
+        hear("OnCustomValidate", Sender, Msg + L"|" + Param + (Allow ? L"|found" : L"|nothing"));
+        Allow = c.Allow;
+      };
+    U->OnFileVersionCheck = [&](TObject* Sender, const String& Custom, const String&, bool& IsNew) {
+      hear("OnFileVersionCheck", Sender, Custom);
+      IsNew = Custom == L"keep";
+    };
+    U->OnGetFileList = [&](TObject* Sender, TStringList* List) {
+      hear("OnGetFileList", Sender, List->CommaText());
+      if (c.EmptyList)
+        for (int i = 0; i < List->Count(); ++i) List->SetStrings(i, L"");
+    };
+    U->OnBeforeFileDownload = [&](TObject* Sender, int Index, const String&, String& Address) {
+      hear("OnBeforeFileDownload", Sender, IntToStr(Index) + L"|" + Address);
+    };
+    U->OnDownloadedWhatsNew = [&](TObject* Sender, TStrings* Text, int&) {
+      hear("OnDownloadedWhatsNew", Sender, Text->CommaText());
+    };
+    int done = 0;
+    bool available = !c.Available;
+    U->CheckNewVersionInThread(false, [&](bool Available) {
+      ++done;
+      available = Available;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done > 0; }, 20000));
+    EXPECT_EQ(available, c.Available);
+    // The control file came under the name that OnFileNameFromURL gave it.
+    EXPECT_TRUE(heardOf("OnFileNameFromURL", Url(L"control.inf")));
+    EXPECT_TRUE(heardOf("OnBeforeUrlToFile", Url(L"control.inf") + L"|" + IncludeTrailingPathDelimiter(Work)));
+    EXPECT_TRUE(heardOf("OnFileProgress", L"renamed_control.inf"));
+    EXPECT_FALSE(heard["OnProgressCancel"].empty());
+    ASSERT_FALSE(heard["OnFileDownloaded"].empty());
+    EXPECT_EQ(heard["OnFileDownloaded"][0], L"renamed_control.inf");
+    EXPECT_EQ(heard["OnSetAppParams"], std::vector<String>{c.Control == newer ? L"-a" : L""});
+    EXPECT_TRUE(heardOf("OnConvertPrefix", local));
+    if (c.Control == newer) {
+      EXPECT_EQ(heard["OnCustomValidate"], std::vector<String>{L"Ask|1|found"});
+      EXPECT_TRUE(heard["OnFileVersionCheck"].empty());
+      // The what's-new text only when the check answers that something
+      // new is there.
+      if (c.Available) {
+        EXPECT_EQ(heard["OnBeforeFileDownload"], std::vector<String>{L"0|" + Url(L"news_threaded.txt")});
+        EXPECT_EQ(heard["OnDownloadedWhatsNew"], std::vector<String>{L"\"Threaded news\""});
+        EXPECT_EQ(heard["OnFileDownloaded"], (std::vector<String>{L"renamed_control.inf", L"news_threaded.txt"}));
+      } else {
+        EXPECT_TRUE(heard["OnBeforeFileDownload"].empty());
+        EXPECT_TRUE(heard["OnDownloadedWhatsNew"].empty());
+      }
+    } else {
+      EXPECT_EQ(heard["OnFileVersionCheck"], (std::vector<String>{L"keep", L"drop"}));
+      EXPECT_EQ(heard["OnGetFileList"], std::vector<String>{L"one"});
+    }
+  }
 }
 
 TEST_F(Run, SilentServerHoldsNoWindowAndIsAbandoned) {
