@@ -239,6 +239,7 @@ class Run:
         self.report = []
         self.output = ""
         self.seconds = 0.0
+        self.deciding = ""
 
 
 def run_once(run, info, slot, build, timeout, lab_lock, out_dir):
@@ -464,6 +465,7 @@ def judge(run, symbols):
     if deciding is not None:
         name, where = names[deciding[2]] if deciding[0] == "main" else ("?", "?")
         who = f"decided by the frame of {name} ({source_of(where) or where})"
+        run.deciding = name
     run.verdict = decided
     run.detail = (f"{what} at {address} on the {'worker' if thread == 'other' else 'main'} thread, {when} the free; "
                   f"{who}\n    at the fault:\n{show(fault)}\n    at the free:\n{show(trigger)}")
@@ -550,7 +552,33 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
     return runs
 
 
-def summarize(results):
+def read_known(path):
+    """The faults known and left, each with why: place, kind, a regular
+    expression that the deciding frame's function must match."""
+    known = []
+    if not path:
+        return known
+    with open(path, encoding="utf-8") as f:
+        for row in f:
+            if not row.strip() or row.startswith("#"):
+                continue
+            parts = row.rstrip("\n").split("\t")
+            if len(parts) >= 4:
+                known.append((parts[0], parts[1], re.compile(parts[2]), parts[3]))
+    return known
+
+
+def summarize(results, known=()):
+    # A known fault (the same place, kind and deciding function) is told,
+    # not failed; any other fault at that place still fails.
+    for r in results:
+        if r.verdict == "library":
+            for site, kind, deciding, why in known:
+                if r.site == site and r.kind == kind and deciding.search(r.deciding):
+                    r.verdict, r.detail = "known", f"{why}\n    {r.detail}"
+                    break
+    for r in sorted((r for r in results if r.verdict == "known"), key=lambda r: (r.site, r.kind)):
+        print(f"\nsweep: known at {r.site} ({r.kind}), test {r.test}: {r.detail.splitlines()[0]}")
     failed = [r for r in results if r.verdict in ("library", "hang", "heap", "no start")]
     by = {}
     for r in results:
@@ -576,6 +604,7 @@ def main():
     parser.add_argument("--start", type=int, default=1, help="begin at this run of the list (a sweep taken up again)")
     parser.add_argument("--budget", type=float, default=0,
                         help="seconds after which no run starts (the runs left are reported); 0: none")
+    parser.add_argument("--known", help="the faults known and left (tools/sweep/known.txt)")
     parser.add_argument("--links", help="write here the places reached only with the library's own links")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
@@ -648,7 +677,7 @@ def main():
             print(f"{r.site}\t{r.kind}\t{r.test}\t{r.program}\t{r.way}")
         return 0
     results = sweep(runs, programs, build, args.jobs, args.timeout or 120, sys.stdout, args.budget)
-    return 1 if summarize(results) else 0
+    return 1 if summarize(results, read_known(args.known)) else 0
 
 
 def self_test(build, programs):
