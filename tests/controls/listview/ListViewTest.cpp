@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/controls/listview/InfoTipCheck.h"
 #include "base/ImgList.h"
 #include "base/ListView.h"
 #include "base/StdCtrls.h"
@@ -632,30 +633,7 @@ TEST_F(ListItems, ATipRequestAsksOnInfoTipForTheRow) {
   AddRow(L"Ann", {});
   AddRow(L"Bob", {});
   Form->Show();
-  std::vector<std::pair<TObject*, TListItem*>> asked;
-  List->OnInfoTip = [&](TObject* Sender, TListItem* Item, String& Tip) {
-    asked.emplace_back(Sender, Item);
-    Tip = L"tip of " + Item->Caption();
-  };
-  struct Case {
-    int Size;
-    const wchar_t* Tip;
-  } cases[] = {{64, L"tip of Bob"}, {5, L"tip "}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Size);
-    asked.clear();
-    wchar_t buffer[64] = L"unchanged";
-    NMLVGETINFOTIPW nm{};
-    nm.hdr.hwndFrom = List->Handle();
-    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(List->Handle()));
-    nm.hdr.code = LVN_GETINFOTIPW;
-    nm.iItem = 1;
-    nm.pszText = buffer;
-    nm.cchTextMax = c.Size;
-    SendMessageW(Form->Handle(), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
-    EXPECT_EQ(asked, (std::vector<std::pair<TObject*, TListItem*>>{{List, List->Items()->Item(1)}}));
-    EXPECT_EQ(String(buffer), c.Tip);
-  }
+  ExpectTipRequestsAskOnInfoTip(Form, List);
 }
 
 TEST_F(ListDrawing, TheCustomDrawHandlerColoursEachRow) {
