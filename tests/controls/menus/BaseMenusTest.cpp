@@ -197,6 +197,25 @@ TEST_F(MenuTest, PopupRunsTheChosenItemRightAfterItReturns) {
   EXPECT_TRUE(second->Checked());
 }
 
+// Pops Menu up at (50, 50) and, once it shows, reads the pixel in the
+// middle of its first item and that item's rectangle, then ends it; false
+// when the menu never showed.
+static bool PopupAndProbeFirstItem(TPopupMenu* Menu, TColor& Probe, TRect& ItemRect) {
+  TMenuIdleHook hook([&](HWND w) {
+    RECT r;
+    GetMenuItemRect(nullptr, Menu->Handle(), 0, &r);
+    ItemRect = TRect(r);
+    TBitmap* shot = CaptureWindow(w);
+    RECT wr;
+    GetWindowRect(w, &wr);
+    Probe = PixelAt(shot, (r.left + r.right) / 2 - wr.left, (r.top + r.bottom) / 2 - wr.top);
+    shot->Free();
+    EndMenu();
+  });
+  Menu->Popup(50, 50);
+  return hook.Ran();
+}
+
 TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndPaintedByTheirHandlers) {
   auto* menu = new TPopupMenu(Owner);
   menu->SetOwnerDraw(true);
@@ -218,23 +237,9 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndPaintedByTheirHandlers) {
     c->Brush()->SetColor(0x00FF00);
     c->FillRect(r);
   };
-  TColor probe = clNone;
   TRect itemRect;
-  {
-    TMenuIdleHook hook([&](HWND w) {
-      RECT r;
-      GetMenuItemRect(nullptr, menu->Handle(), 0, &r);
-      itemRect = TRect(r);
-      TBitmap* shot = CaptureWindow(w);
-      RECT wr;
-      GetWindowRect(w, &wr);
-      probe = PixelAt(shot, (r.left + r.right) / 2 - wr.left, (r.top + r.bottom) / 2 - wr.top);
-      shot->Free();
-      EndMenu();
-    });
-    menu->Popup(50, 50);
-    ASSERT_TRUE(hook.Ran());
-  }
+  TColor probe = clNone;
+  ASSERT_TRUE(PopupAndProbeFirstItem(menu, probe, itemRect));
   EXPECT_GE(draws, 1);
   EXPECT_EQ(itemRect.Height(), 31);
   EXPECT_GE(itemRect.Width(), 150);
@@ -262,21 +267,9 @@ TEST_F(MenuTest, AnItemWithOnlyOnDrawItemIsPaintedByIt) {
     c->Brush()->SetColor(0xFF0000);
     c->FillRect(r);
   };
+  TRect itemRect;
   TColor probe = clNone;
-  {
-    TMenuIdleHook hook([&](HWND w) {
-      RECT r;
-      GetMenuItemRect(nullptr, menu->Handle(), 0, &r);
-      TBitmap* shot = CaptureWindow(w);
-      RECT wr;
-      GetWindowRect(w, &wr);
-      probe = PixelAt(shot, (r.left + r.right) / 2 - wr.left, (r.top + r.bottom) / 2 - wr.top);
-      shot->Free();
-      EndMenu();
-    });
-    menu->Popup(50, 50);
-    ASSERT_TRUE(hook.Ran());
-  }
+  ASSERT_TRUE(PopupAndProbeFirstItem(menu, probe, itemRect));
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn.front(), (std::pair<TObject*, bool>{item, false}));
   EXPECT_EQ(probe, 0xFF0000);
