@@ -49,17 +49,27 @@ void TfrmSmsInBox::DrawPictures() {
 }
 
 void TfrmSmsInBox::FormCreate(TObject*) {
+  if (!OvFormSR1) return;
   // The bottom panel is never lower than 100.
   Panel1->SetHeight(Max(OvFormSR1->ReadRegINI(L"inbox_split", 120), 100));
-  SetCheckedSilently(CheckBox1, OvFormSR1->ReadRegINI(L"accept_inc_mess", true));
+  // The new height runs the panel's handlers: the store may be gone.
+  if (OvFormSR1) SetCheckedSilently(CheckBox1, OvFormSR1->ReadRegINI(L"accept_inc_mess", true));
 }
 
 void TfrmSmsInBox::FormClose(TObject*, TCloseAction&) {
+  if (!OvFormSR1) return;
   OvFormSR1->SaveRegINI(L"inbox_split", Panel1->Height());
   OvFormSR1->SavePos();
 }
 
-void TfrmSmsInBox::CheckBox1Click(TObject*) { OvFormSR1->SaveRegINI(L"accept_inc_mess", CheckBox1->Checked()); }
+void TfrmSmsInBox::CheckBox1Click(TObject*) {
+  if (OvFormSR1) OvFormSR1->SaveRegINI(L"accept_inc_mess", CheckBox1->Checked());
+}
+
+void TfrmSmsInBox::Destroy() {
+  if (frmSmsInBox == this) frmSmsInBox = nullptr;
+  TSmsBoxForm::Destroy();
+}
 
 void TfrmSmsInBox::AddSMS(const String& number, const String& body) {
   String name = ContactNames && ContactNumbers ? ContactNameOf(*ContactNames, *ContactNumbers, number) : String();
@@ -83,12 +93,19 @@ void TfrmSmsInBox::ReplyToSelected() {
   TListItem* item = ListView1->Items()->Count() > 0 ? ListView1->Selected() : nullptr;
   if (!item || !frmNewSMS) return;
   item->SetImageIndex(ReadImage);
-  frmNewSMS->Edit1->SetText(item->SubItems()->Strings(ibNumber));
-  frmNewSMS->OvFormSR1->RestorePos();
-  frmNewSMS->Show();
-  frmNewSMS->SetWindowState(TWindowState::wsNormal);
-  SetForegroundWindow(frmNewSMS->Handle());
-  frmNewSMS->SetMemoFocus();
+  TfrmNewSMS* window = frmNewSMS;
+  // The number, the show and the restore run the window's handlers, which
+  // may free it: a freed window is left alone.
+  TFreeWatch watch(window);
+  window->Edit1->SetText(item->SubItems()->Strings(ibNumber));
+  if (watch.Freed()) return;
+  if (window->OvFormSR1) window->OvFormSR1->RestorePos();
+  window->Show();
+  if (watch.Freed()) return;
+  window->SetWindowState(TWindowState::wsNormal);
+  if (watch.Freed()) return;
+  SetForegroundWindow(window->Handle());
+  window->SetMemoFocus();
 }
 
 void TfrmSmsInBox::ListView1DblClick(TObject*) { ReplyToSelected(); }

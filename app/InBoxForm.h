@@ -37,6 +37,9 @@ class TfrmSmsInBox : public TSmsBoxForm {
 
  protected:
   void DrawPictures() override;
+  // The program reaches the box through frmSmsInBox: a freed box is
+  // reached no more.
+  void Destroy() override;
   bool RowRead(TListItem* Row) override { return Row->ImageIndex() == ReadImage; }
   String DroppedRow(bool Read) override { return Read ? L"the oldest read message" : L"the oldest unread message"; }
 

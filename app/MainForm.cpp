@@ -152,7 +152,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
 void TForm1::FormCreate(TObject*) {
   if (!ContactNames) ContactNames = new TTextTallyList();
   if (!ContactNumbers) ContactNumbers = new TTextTallyList();
-  PhoneIP = OvFormSR1->ReadRegINI(L"last_remote_ip", L"");
+  if (OvFormSR1) PhoneIP = OvFormSR1->ReadRegINI(L"last_remote_ip", L"");
   OvUDPS1->SetUDPLocalIP(OvUDPS1->pcIP());
   OvUDPS1->SetUDPLineEndRx(L"");
   OvUDPS1->SetUDPLineEndTx(L"");
@@ -263,6 +263,11 @@ void TForm1::FormDestroy(TObject*) {
   FreeAndNil(ContactNumbers);
 }
 
+void TForm1::Destroy() {
+  if (Form1 == this) Form1 = nullptr;
+  TForm::Destroy();
+}
+
 void TForm1::FormShow(TObject*) {
   // The show at start is answered by hiding the window again, unseen. It
   // is hidden here, before the system shows it at all; the message below
@@ -303,7 +308,7 @@ void TForm1::MenuImagesNeeded() {
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
   if (ExitRequested) return;
-  OvFormSR1->SavePos();
+  if (OvFormSR1) OvFormSR1->SavePos();
   Hide();
   CanClose = false;
 }
@@ -315,14 +320,14 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
   if (frmSMSOutBox) frmSMSOutBox->Close();
   // Before any phone has answered there is no address to keep; the one
   // stored from an earlier run stays.
-  if (!RemoteIP.empty()) OvFormSR1->SaveRegINI(L"last_remote_ip", RemoteIP);
+  if (!RemoteIP.empty() && OvFormSR1) OvFormSR1->SaveRegINI(L"last_remote_ip", RemoteIP);
 }
 
 void TForm1::ExitProgram() {
   ExitRequested = true;
-  if (frmSMSOutBox) frmSMSOutBox->OvFormSR1->SavePos();
-  if (frmSmsInBox) frmSmsInBox->OvFormSR1->SavePos();
-  if (frmNewSMS) frmNewSMS->OvFormSR1->SavePos();
+  if (frmSMSOutBox && frmSMSOutBox->OvFormSR1) frmSMSOutBox->OvFormSR1->SavePos();
+  if (frmSmsInBox && frmSmsInBox->OvFormSR1) frmSmsInBox->OvFormSR1->SavePos();
+  if (frmNewSMS && frmNewSMS->OvFormSR1) frmNewSMS->OvFormSR1->SavePos();
   Close();
 }
 
@@ -349,13 +354,13 @@ void TForm1::InBoxClick(TObject*) { ShowRestored(frmSmsInBox); }
 
 void TForm1::ShowMainWindow(TObject*) {
   SetWindowState(TWindowState::wsNormal);
-  OvFormSR1->RestorePos();
+  if (OvFormSR1) OvFormSR1->RestorePos();
   FirstShowDone = true;
   Show();
 }
 
 void TForm1::HideMainWindow(TObject*) {
-  OvFormSR1->SavePos();
+  if (OvFormSR1) OvFormSR1->SavePos();
   Hide();
 }
 
@@ -402,6 +407,7 @@ void TForm1::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
   // A handler of the service's may free it: the timers then send nothing.
   if (Operation == TOperation::opRemove && AComponent == OvUDPS1) OvUDPS1 = nullptr;
+  if (Operation == TOperation::opRemove && AComponent == OvFormSR1) OvFormSR1 = nullptr;
 }
 
 void TForm1::AddToLog(const String& Line) {
@@ -454,7 +460,7 @@ void TForm1::OvUDPS1UDPStatus(TObject*, bool Active, int, const String&) {
   if (Active) {
     Panel1->SetColor(ServiceActiveColor);
     Rearm(Timer2);
-    AddToLog(L"Local IP: " + OvUDPS1->pcIP());
+    if (OvUDPS1) AddToLog(L"Local IP: " + OvUDPS1->pcIP());
   } else {
     Panel1->SetColor(ServiceInactiveColor);
     Close();
@@ -488,12 +494,12 @@ void TForm1::Timer3Timer(TObject*) {
 void TForm1::Timer4Timer(TObject*) {
   Connected = false;
   ++MissCount;
-  if (MissCount >= 4 && frmNewSMS) {
-    frmNewSMS->SetSendColor(LinkLostColor);
-    frmNewSMS->SetCallColor(LinkLostColor);
-    frmNewSMS->SetHangUpColor(LinkLostColor);
-    frmNewSMS->SetLinkButtonsEnabled(Connected);
-  }
+  if (MissCount < 4) return;
+  // Each call may run a handler that frees the window.
+  if (frmNewSMS) frmNewSMS->SetSendColor(LinkLostColor);
+  if (frmNewSMS) frmNewSMS->SetCallColor(LinkLostColor);
+  if (frmNewSMS) frmNewSMS->SetHangUpColor(LinkLostColor);
+  if (frmNewSMS) frmNewSMS->SetLinkButtonsEnabled(Connected);
 }
 
 void TForm1::TypePasscode(const String& Code) {
@@ -519,39 +525,41 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
     case K::pcDelivered:
       if (frmSMSOutBox) frmSMSOutBox->SetSMSReport(cmd.Field(0), cmd.Field(1));
       break;
-    case K::pcNewSms:
+    case K::pcNewSms: {
+      // The boxes and the new-SMS window are reached through their global
+      // pointers, read again after every call: a handler that a call runs
+      // may free the window, and its pointer is cleared then.
       frmSmsInBox->AddSMS(cmd.Field(0), cmd.Field(1));
-      {
-        // Its OnShow may free the box: it is left alone then.
-        TFreeWatch shown(frmSmsInBox);
-        frmSmsInBox->ShowNoActivate();
-        if (shown.Freed()) break;
-      }
-      FlashAttention(frmSmsInBox->Handle());
-      SetWindowTopmost(frmSmsInBox->Handle(), true, false);
-      SetWindowTopmost(frmSmsInBox->Handle(), false, false);
+      TfrmSmsInBox* box = frmSmsInBox;
+      if (!box) break;
+      // Its OnShow may free the box: it is left alone then.
+      TFreeWatch shown(box);
+      box->ShowNoActivate();
+      if (shown.Freed()) break;
+      FlashAttention(box->Handle());
+      SetWindowTopmost(box->Handle(), true, false);
+      SetWindowTopmost(box->Handle(), false, false);
       break;
-    case K::pcSendOk:
-      if (frmNewSMS) {
-        frmNewSMS->SetStatusText(1, L"SMS send OK");
-        frmNewSMS->ClearSmsText();
-        frmNewSMS->SetSendColor(SentColor);
-      }
-      if (frmSMSOutBox) {
-        frmSMSOutBox->AddSMS(cmd.Field(0), cmd.Field(3), cmd.Field(1), cmd.Field(2));
-        // Its OnShow may free the box: it is left alone then.
-        TFreeWatch shown(frmSMSOutBox);
-        frmSMSOutBox->ShowNoActivate();
-        if (shown.Freed()) break;
-        SetWindowTopmost(frmSMSOutBox->Handle(), true, false);
-        SetWindowTopmost(frmSMSOutBox->Handle(), false, false);
-      }
+    }
+    case K::pcSendOk: {
+      if (frmNewSMS) frmNewSMS->SetStatusText(1, L"SMS send OK");
+      if (frmNewSMS) frmNewSMS->ClearSmsText();
+      if (frmNewSMS) frmNewSMS->SetSendColor(SentColor);
+      if (frmSMSOutBox) frmSMSOutBox->AddSMS(cmd.Field(0), cmd.Field(3), cmd.Field(1), cmd.Field(2));
+      TfrmSMSOutBox* box = frmSMSOutBox;
+      if (!box) break;
+      TFreeWatch shown(box);
+      box->ShowNoActivate();
+      if (shown.Freed()) break;
+      SetWindowTopmost(box->Handle(), true, false);
+      SetWindowTopmost(box->Handle(), false, false);
       break;
+    }
     case K::pcPhoneIP:
       if (RemoteIP != PhoneIP || PhoneIP.empty()) {
         RemoteIP = PeerIP;
         PhoneIP = PeerIP;
-        OvFormSR1->SaveRegINI(L"last_remote_ip", RemoteIP);
+        if (OvFormSR1) OvFormSR1->SaveRegINI(L"last_remote_ip", RemoteIP);
         lbPhoneIP->SetCaption(L"Phone IP: " + PhoneIP);
         Rearm(Timer1);
       }
@@ -565,16 +573,16 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
       Rearm(Timer4);
       if (frmNewSMS && frmNewSMS->SendColor() != LinkSendColor) {
         frmNewSMS->SetSendColor(LinkSendColor);
-        frmNewSMS->SetCallColor(LinkCallColor);
-        frmNewSMS->SetHangUpColor(LinkHangUpColor);
-        frmNewSMS->SetLinkButtonsEnabled(Connected);
+        if (frmNewSMS) frmNewSMS->SetCallColor(LinkCallColor);
+        if (frmNewSMS) frmNewSMS->SetHangUpColor(LinkHangUpColor);
+        if (frmNewSMS) frmNewSMS->SetLinkButtonsEnabled(Connected);
       }
       Response = ReplyHeart;
       RemoteIP = PeerIP;
       PhoneIP = PeerIP;
       break;
     case K::pcGetIP:
-      Response = String(ReplyGetIP) + OvUDPS1->pcIP() + L"," + OvUDPS1->pcName();
+      if (OvUDPS1) Response = String(ReplyGetIP) + OvUDPS1->pcIP() + L"," + OvUDPS1->pcName();
       break;
     case K::pcPass: {
       String code = Trim(cmd.Field(0));
@@ -604,8 +612,8 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
     }
     case K::pcContactEnd: {
       PhonebookReceived = true;
+      if (frmNewSMS) frmNewSMS->SetStatusText(1, L"Phonebook received");
       if (frmNewSMS) {
-        frmNewSMS->SetStatusText(1, L"Phonebook received");
         std::vector<String> numbers;
         for (int i = 0; i < ContactNumbers->Count(); ++i) numbers.push_back(ContactNumbers->Strings(i));
         frmNewSMS->LoadContacts(ContactNames, PickContact(numbers, frmNewSMS->NumberText()));
@@ -627,21 +635,22 @@ void TForm1::TrayIcon1Click(TObject*) {
   HWND h = frmNewSMS->Handle();
   // Closing and showing run the window's handlers, which may free it: what
   // follows leaves a freed window alone.
-  TFreeWatch watch(frmNewSMS);
-  if (frmNewSMS->Visible() && !IsIconic(h)) {
-    frmNewSMS->Close();
-    if (!watch.Freed()) frmNewSMS->OvFormSR1->SavePos();
+  TfrmNewSMS* window = frmNewSMS;
+  TFreeWatch watch(window);
+  if (window->Visible() && !IsIconic(h)) {
+    window->Close();
+    if (!watch.Freed() && window->OvFormSR1) window->OvFormSR1->SavePos();
     return;
   }
-  frmNewSMS->OvFormSR1->RestorePos();
-  frmNewSMS->Show();
+  if (window->OvFormSR1) window->OvFormSR1->RestorePos();
+  window->Show();
   if (watch.Freed()) return;
-  frmNewSMS->SetWindowState(TWindowState::wsNormal);
+  window->SetWindowState(TWindowState::wsNormal);
   if (watch.Freed()) return;
   SetWindowTopmost(h, true, true);
-  bool onTop = OvFormSR1->ReadRegINI(L"allways_on_top", false);
+  bool onTop = OvFormSR1 && OvFormSR1->ReadRegINI(L"allways_on_top", false);
   if (!onTop) SetWindowTopmost(h, false, true);
-  SetCheckedSilently(frmNewSMS->CheckBox3, onTop);
+  SetCheckedSilently(window->CheckBox3, onTop);
   SetForegroundWindow(h);
 }
 

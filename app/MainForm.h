@@ -116,8 +116,13 @@ class TForm1 : public TForm {
   void SendToPhone(const String& IP, const String& Command);
 
   void Dispatch(TMessage& Message) override;
-  // Forgets the UDP service once it is freed.
+  // Forgets the UDP service and the settings store once they are freed.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  // The program reaches the main window through Form1: a freed window is
+  // reached no more.
+  void Destroy() override;
 
  private:
   void FormCreate(TObject* Sender);

@@ -331,8 +331,8 @@ void TfrmNewSMS::FormCreate(TObject*) {
   String version = GetExeVersionText();
   SetCaption(L"Vantrel - NEW SMS   ver: " + version);
   if (Form1) Form1->SetCaption(L"Vantrel   ver: " + version);
-  SetCheckedSilently(CheckBox2, OvFormSR1->ReadRegINI(L"add_clipboard_text", false));
-  for (int nr = 1; nr <= 2; ++nr)
+  if (OvFormSR1) SetCheckedSilently(CheckBox2, OvFormSR1->ReadRegINI(L"add_clipboard_text", false));
+  for (int nr = 1; nr <= 2 && OvFormSR1; ++nr)
     SetPatternTitle(nr, OvFormSR1->ReadRegINI(PatternTitleKey(nr), DefaultPatternTitle(nr)));
   // No link until the first heartbeat answer.
   SetSendColor(LinkLostColor);
@@ -348,7 +348,23 @@ void TfrmNewSMS::PatternMenuPopup(TObject*) {
 
 void TfrmNewSMS::FormShow(TObject*) { SetActiveControl(ComboBox1->Enabled() ? static_cast<TWinControl*>(Edit2) : Edit1); }
 
-void TfrmNewSMS::FormClose(TObject*, TCloseAction&) { OvFormSR1->SavePos(); }
+void TfrmNewSMS::FormClose(TObject*, TCloseAction&) {
+  if (OvFormSR1) OvFormSR1->SavePos();
+}
+
+void TfrmNewSMS::Notification(TComponent* AComponent, TOperation Operation) {
+  TTaskbarForm::Notification(AComponent, Operation);
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent == OvFormSR1) OvFormSR1 = nullptr;
+  // The main window reaches the text from outside (a sent message clears
+  // it): a text field that a handler freed is left alone.
+  if (AComponent == Memo1) Memo1 = nullptr;
+}
+
+void TfrmNewSMS::Destroy() {
+  if (frmNewSMS == this) frmNewSMS = nullptr;
+  TTaskbarForm::Destroy();
+}
 
 void TfrmNewSMS::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_AFTER_CREATE) {
@@ -412,7 +428,7 @@ void TfrmNewSMS::UpdateCheckDone(bool Available) {
 
 void TfrmNewSMS::BringToFrontOnce() {
   SetWindowTopmost(Handle(), true, true);
-  if (!OvFormSR1->ReadRegINI(L"allways_on_top", false)) SetWindowTopmost(Handle(), false, true);
+  if (!OvFormSR1 || !OvFormSR1->ReadRegINI(L"allways_on_top", false)) SetWindowTopmost(Handle(), false, true);
 }
 
 void TfrmNewSMS::StatusBar1PanelClick(TObject*, int PanelIndex) {
@@ -430,15 +446,19 @@ void TfrmNewSMS::NetUpdate1AppRestart(TObject*, bool& Allow) { Allow = true; }
 // ---------------------------------------------------------------------------
 // Text, count and status
 
-String TfrmNewSMS::GetSmsText() { return SmsTextForSending(Memo1->Text(), CheckBox1->Checked()); }
+String TfrmNewSMS::GetSmsText() { return Memo1 ? SmsTextForSending(Memo1->Text(), CheckBox1->Checked()) : String(); }
 
 void TfrmNewSMS::ShowSmsInfo(const String& sms_parts_cnt) {
   SetStatusText(0, SafeDisplayText(SmsInfoText(GetSmsText().size(), sms_parts_cnt), DisplaySingleLine));
 }
 
 void TfrmNewSMS::ClearSmsText() {
+  if (!Memo1) return;
+  // The clear runs the text's change handler, which may free it (or its
+  // window).
+  TFreeWatch watch(Memo1);
   Memo1->Clear();
-  Memo1->Font()->SetColor(clBlack);
+  if (!watch.Freed()) Memo1->Font()->SetColor(clBlack);
 }
 
 void TfrmNewSMS::SetMemoFocus() {
@@ -542,7 +562,7 @@ void TfrmNewSMS::btnCallToMouseUp(TObject* Sender, TMouseButton, TShiftState, in
 }
 
 void TfrmNewSMS::CheckBox3Click(TObject*) {
-  OvFormSR1->SaveRegINI(L"allways_on_top", CheckBox3->Checked());
+  if (OvFormSR1) OvFormSR1->SaveRegINI(L"allways_on_top", CheckBox3->Checked());
   SetWindowTopmost(Handle(), CheckBox3->Checked(), true);
 }
 
@@ -676,10 +696,12 @@ String TfrmNewSMS::PatternTitle(int Nr) const { return (Nr == 1 ? btnPattern1 : 
 
 void TfrmNewSMS::SetPatternTitle(int Nr, const String& Title) { (Nr == 1 ? btnPattern1 : btnPattern2)->SetCaption(Title); }
 
-void TfrmNewSMS::CheckBox2Click(TObject*) { OvFormSR1->SaveRegINI(L"add_clipboard_text", CheckBox2->Checked()); }
+void TfrmNewSMS::CheckBox2Click(TObject*) {
+  if (OvFormSR1) OvFormSR1->SaveRegINI(L"add_clipboard_text", CheckBox2->Checked());
+}
 
 void TfrmNewSMS::PatternClick(int Nr) {
-  String pattern = OvFormSR1->ReadRegINI(PatternTextKey(Nr), L"");
+  String pattern = OvFormSR1 ? OvFormSR1->ReadRegINI(PatternTextKey(Nr), L"") : String();
   String text = PatternInsertion(pattern, CheckBox2->Checked(),
                                  !pattern.empty() && CheckBox2->Checked() ? Clipboard()->AsText() : String());
   if (text.empty()) return;
@@ -693,12 +715,20 @@ void TfrmNewSMS::btnPattern1Click(TObject*) { PatternClick(1); }
 void TfrmNewSMS::btnPattern2Click(TObject*) { PatternClick(2); }
 
 void TfrmNewSMS::EditPattern(int Nr) {
-  if (!frmSetPattern) return;
-  frmSetPattern->Edit1->SetText(OvFormSR1->ReadRegINI(PatternTitleKey(Nr), DefaultPatternTitle(Nr)));
-  frmSetPattern->Memo1->SetText(OvFormSR1->ReadRegINI(PatternTextKey(Nr), L""));
-  frmSetPattern->pat_nr = Nr;
-  frmSetPattern->SetCaption(L"Set Pattern " + IntToStr(Nr));
-  frmSetPattern->ShowModal();
+  if (!frmSetPattern || !OvFormSR1) return;
+  TfrmSetPattern* editor = frmSetPattern;
+  const String title = OvFormSR1->ReadRegINI(PatternTitleKey(Nr), DefaultPatternTitle(Nr));
+  const String text = OvFormSR1->ReadRegINI(PatternTextKey(Nr), L"");
+  // The texts run the editor's handlers, which may free it.
+  TFreeWatch watch(editor);
+  editor->Edit1->SetText(title);
+  if (watch.Freed()) return;
+  editor->Memo1->SetText(text);
+  if (watch.Freed()) return;
+  editor->pat_nr = Nr;
+  editor->SetCaption(L"Set Pattern " + IntToStr(Nr));
+  if (watch.Freed()) return;
+  editor->ShowModal();
 }
 
 void TfrmNewSMS::SetPattern1Click(TObject*) { EditPattern(1); }

@@ -172,6 +172,11 @@ class TfrmNewSMS : public TTaskbarForm {
 
  protected:
   void DoShow() override;
+  // The program reaches the window through frmNewSMS: a freed window is
+  // reached no more.
+  void Destroy() override;
+  // Forgets the settings store once it is freed.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void FormCreate(TObject* Sender);

@@ -75,11 +75,19 @@ void TfrmSMSOutBox::DrawPictures() {
   DrawOutBoxPicture(Image1->Picture());
 }
 
-void TfrmSMSOutBox::FormClose(TObject*, TCloseAction&) { OvFormSR1->SavePos(); }
+void TfrmSMSOutBox::FormClose(TObject*, TCloseAction&) {
+  if (OvFormSR1) OvFormSR1->SavePos();
+}
+
+void TfrmSMSOutBox::Destroy() {
+  if (frmSMSOutBox == this) frmSMSOutBox = nullptr;
+  TSmsBoxForm::Destroy();
+}
 
 TListItem* TfrmSMSOutBox::FindRow(const String& number, const String& id) {
   // Compared where the rows keep their texts: a datagram copies no row's
   // number or id, however full the box.
+  if (!ListView1) return nullptr;
   TListItems* items = ListView1->Items();
   for (int i = 0; i < items->Count(); ++i) {
     TListItem* row = items->Item(i);
@@ -91,7 +99,7 @@ TListItem* TfrmSMSOutBox::FindRow(const String& number, const String& id) {
 void TfrmSMSOutBox::AddSMS(const String& number, const String& body, const String& id, const String& sms_parts_cnt) {
   String name = ContactNames && ContactNumbers ? ContactNameOf(*ContactNames, *ContactNumbers, number) : String();
   static_assert(obSubItemCount == 10, "the ten sub-items of a row, in order");
-  InOneUpdate([&] {
+  const bool intact = InOneUpdate([&] {
     TListItem* row = AddRow({sms_parts_cnt, number, name, body, L"", L"0", id, L"", L"0", L"0"});
     row->SetImageIndex(InitialDeliveryImage(PartCountOf(sms_parts_cnt)));
     row->SetStateIndex(0);
@@ -99,6 +107,7 @@ void TfrmSMSOutBox::AddSMS(const String& number, const String& body, const Strin
     Memo1->SetText(SafeDisplayText(body, DisplayTextPanel));
     ListView1->SetItemIndex(0);
   });
+  if (!intact) return;
   lbStatus->SetCaption(L"---");
   lbReport->SetCaption(L"---");
 }

@@ -44,6 +44,9 @@ class TfrmSMSOutBox : public TSmsBoxForm {
  protected:
   void DrawPictures() override;
   void SelectedRowDropped() override;
+  // The program reaches the box through frmSMSOutBox: a freed box is
+  // reached no more.
+  void Destroy() override;
 
  private:
   void FormClose(TObject* Sender, TCloseAction& Action);

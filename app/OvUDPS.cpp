@@ -331,6 +331,10 @@ void TOvUDPS::OwnerFormClose(TObject* Sender, TCloseAction& Action) {
 
 void TOvUDPS::SetUDPActive(bool Value) {
   if (IsDesigning() || FUDPActive == Value) return;
+  // A service whose freeing has begun (a handler freed it, and the code
+  // that ran the handler switches it on again) starts no worker: nothing
+  // would stop it.
+  if (Value && IsDestroying()) return;
   FUDPActive = Value;
   if (Value) {
     if (FUDPThread) return;

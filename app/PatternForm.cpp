@@ -58,12 +58,17 @@ void TfrmSetPattern::AdvGlowButton1Click(TObject*) {
   pat_title = PatternTitleFromEditor(Edit1->Text(), pat_nr);
   String text = PatternTextFromEditor(Memo1->Text());
   int nr = pat_nr == 1 ? 1 : 2;
-  if (frmNewSMS) {
+  if (frmNewSMS && frmNewSMS->OvFormSR1) {
     frmNewSMS->OvFormSR1->SaveRegINI(PatternTitleKey(nr), pat_title);
     frmNewSMS->OvFormSR1->SaveRegINI(PatternTextKey(nr), text);
-    frmNewSMS->SetPatternTitle(nr, pat_title);
   }
+  if (frmNewSMS) frmNewSMS->SetPatternTitle(nr, pat_title);
   Close();
 }
 
 void TfrmSetPattern::btnClearClick(TObject*) { Close(); }
+
+void TfrmSetPattern::Destroy() {
+  if (frmSetPattern == this) frmSetPattern = nullptr;
+  TForm::Destroy();
+}

@@ -28,6 +28,11 @@ class TfrmSetPattern : public TForm {
   void AdvGlowButton1Click(TObject* Sender);
   // Cancel: closes; nothing is stored.
   void btnClearClick(TObject* Sender);
+
+ protected:
+  // The program reaches the editor through frmSetPattern: a freed editor is
+  // reached no more.
+  void Destroy() override;
 };
 
 extern TfrmSetPattern* frmSetPattern;

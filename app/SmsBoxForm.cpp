@@ -130,6 +130,15 @@ TMenuItem* TSmsBoxForm::AddMenuItem(const wchar_t* Name, const wchar_t* Caption,
   return item;
 }
 
+void TSmsBoxForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TTaskbarForm::Notification(AComponent, Operation);
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent == OvFormSR1) OvFormSR1 = nullptr;
+  // The main window adds and updates rows from outside: a list that a
+  // handler freed takes no more.
+  if (AComponent == ListView1) ListView1 = nullptr;
+}
+
 void TSmsBoxForm::DoShow() {
   if (!FPicturesDrawn) {
     FPicturesDrawn = true;
@@ -173,12 +182,16 @@ void TSmsBoxForm::SetRowText(TListItem* Row, int Index, const String& Value) {
   FTextBytes = FTextBytes - gone + TextBytes(Value);
 }
 
-void TSmsBoxForm::InOneUpdate(const std::function<void()>& Change) {
+bool TSmsBoxForm::InOneUpdate(const std::function<void()>& Change) {
+  if (!ListView1) return false;
   TListItems* items = ListView1->Items();
   items->BeginUpdate();
-  // A handler that frees the list leaves its items alone; a live list's
-  // update ends on every way out.
-  WithFinish(ListView1, Change, [items] { items->EndUpdate(); });
+  // A handler that frees the list (a row's selection, or a row dropped)
+  // ends the change there and leaves its items alone; a live list's update
+  // ends on every way out.
+  bool intact = false;
+  WithFinish(ListView1, [&] { intact = InOwnFrame(ListView1, Change); }, [items] { items->EndUpdate(); });
+  return intact;
 }
 
 void TSmsBoxForm::KeepWithinLimit(TListItem* Row, const String& Box) {
@@ -222,7 +235,7 @@ void TSmsBoxForm::ListView1Resize(TObject*) {
   // The filling column takes the room the others leave, less a vertical
   // scroll bar's width, so that no horizontal one comes when rows fill the
   // list.
-  if (FFillColumn < 0) return;
+  if (FFillColumn < 0 || !ListView1) return;
   int inner = ListView1->Width() - 2 * GetSystemMetrics(SM_CXEDGE);
   int rest = inner - FFixedWidth - GetSystemMetrics(SM_CXVSCROLL);
   ListView1->Columns()->Items(FFillColumn)->SetWidth(Max(rest, kNarrowestFill));

@@ -79,8 +79,10 @@ class TSmsBoxForm : public TTaskbarForm {
   // Runs Change, the changes a message makes to the list (a row added,
   // the oldest dropped, the selection moved), inside one update of the
   // list: the platform list lays out its scroll bar and draws once for the
-  // message instead of once for every row that comes or goes.
-  void InOneUpdate(const std::function<void()>& Change);
+  // message instead of once for every row that comes or goes. The change
+  // runs in the list's own frame: false when a handler freed the list (or
+  // what holds it), and the caller then leaves the box alone.
+  bool InOneUpdate(const std::function<void()>& Change);
   // Keeps the list within the box limit (KeepLimits.h) once Row has been
   // added or has grown: drops the oldest read rows first, then the oldest
   // of the others, never Row, each with a line in the main window's log
@@ -97,6 +99,8 @@ class TSmsBoxForm : public TTaskbarForm {
   // window is first shown, so that a start with the box hidden draws none.
   virtual void DrawPictures() {}
   void DoShow() override;
+  // Forgets the settings store once it is freed.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void ListView1Resize(TObject* Sender);

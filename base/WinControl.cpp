@@ -751,8 +751,10 @@ void TWinControl::UpdateShowing() {
         throw;
       }
     }
+    // A child that a handler freed or moved meanwhile is left alone: it is
+    // looked up among the children before it is read.
     for (TWinControl* c : children)
-      if ((!show || IsPopupChild(c)) && HoldsChild(c)) c->UpdateShowing();
+      if (HoldsChild(c) && (!show || IsPopupChild(c))) c->UpdateShowing();
   });
 }
 
@@ -761,7 +763,7 @@ void TWinControl::ShowChildren() {
   WithFlagSet(this, FShowingChildren, [&] {
     // A child that an earlier one's handler freed or moved is left alone.
     for (TWinControl* c : children)
-      if (!IsPopupChild(c) && HoldsChild(c)) c->UpdateShowing();
+      if (HoldsChild(c) && !IsPopupChild(c)) c->UpdateShowing();
   });
 }
 

@@ -15,6 +15,7 @@
 #include "app/Program.h"
 #include "ui/controls/buttons/AdvGlassButton.h"
 #include "ui/controls/menus/AdvMenus.h"
+#include "ui/controls/statusbar/AdvOfficeStatusBar.h"
 #include "app/OutBoxStatus.h"
 #include "base/Dialogs.h"
 #include "base/ExtCtrls.h"
@@ -338,6 +339,44 @@ TEST_F(ProgramForms, SetCheckedSilentlyLeavesTheClickHandlerOut) {
   box->SetChecked(true);
   EXPECT_EQ(clicks, 1);
   box->OnClick = saved;
+}
+
+// What a handler frees is reached no more: the window's global pointer, the
+// text field and list the main window reaches from outside, and the
+// settings store are forgotten, and the next datagram leaves them alone.
+TEST_F(ProgramForms, WhatAHandlerFreesTheProgramReachesNoMore) {
+  CreateProgramForms();
+  auto deliver = [](const String& Packet) {
+    String response;
+    Form1->OvUDPS1GetPacketUDP(Form1->OvUDPS1, Packet, L"", L"10.0.0.2", L"43000", response);
+  };
+  auto freeSender = [](TObject* Sender) { static_cast<TComponent*>(Sender)->Free(); };
+  // The sent message's clear frees the text field.
+  frmNewSMS->Memo1->SetText(L"hello");
+  frmNewSMS->Memo1->OnChange = freeSender;
+  deliver(L"AT+SMS_SEND_OK=121~1~1~text");
+  EXPECT_EQ(frmNewSMS->Memo1, nullptr);
+  // The out-box's list goes with the selection of the row it takes.
+  frmSMSOutBox->ListView1->OnSelectItem = [](TObject* Sender, TListItem*, bool) {
+    static_cast<TComponent*>(Sender)->Free();
+  };
+  deliver(L"AT+SMS_SEND_OK=122~2~1~text");
+  EXPECT_EQ(frmSMSOutBox->ListView1, nullptr);
+  deliver(L"AT+SMS_SEND_STATUS=122,2,1,0");
+  // The out-box frees itself when it shows again.
+  frmSMSOutBox->Hide();
+  frmSMSOutBox->OnShow = freeSender;
+  deliver(L"AT+SMS_SEND_OK=123~3~1~text");
+  EXPECT_EQ(frmSMSOutBox, nullptr);
+  for (int i = 0; i < Screen->FormCount(); ++i) EXPECT_NE(Screen->Forms(i)->ClassName(), L"TfrmSMSOutBox");
+  deliver(L"AT+SMS_SEND_OK=124~4~1~text");
+  EXPECT_EQ(frmNewSMS->StatusBar1->Panels()->Items(1)->Text(), L"SMS send OK");
+  // The main window's settings store.
+  Form1->OvFormSR1->Free();
+  EXPECT_EQ(Form1->OvFormSR1, nullptr);
+  Form1->HideMainWindow(nullptr);
+  deliver(L"AT+PHONE_IP=1");
+  EXPECT_EQ(PhoneIP, L"10.0.0.2");
 }
 
 }  // namespace

@@ -20,14 +20,16 @@ void TShortCutHintWindow::SetColorTo(TColor Value) {
 }
 
 void TShortCutHintWindow::Resize() {
-  THintWindow::Resize();
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont->Handle());
-  SIZE o{};
-  GetTextExtentPoint32W(dc, L"O", 1, &o);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  if (FWidth < o.cx + 8) SetWidth(o.cx + 8);
+  InOwnFrame(this, [this] {
+    THintWindow::Resize();
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FFont->Handle());
+    SIZE o{};
+    GetTextExtentPoint32W(dc, L"O", 1, &o);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (FWidth < o.cx + 8) SetWidth(o.cx + 8);
+  });
 }
 
 void TShortCutHintWindow::Paint() {

@@ -158,8 +158,10 @@ String TAdvReflectionLabel::GetMarkup() { return FMarkup->Markup(); }
 String TAdvReflectionLabel::Text() { return HtmlToPlainText(GetMarkup()); }
 
 void TAdvReflectionLabel::Resize() {
-  TCustomLabel::Resize();
-  if (!IsLoading()) UpdateChange();
+  InOwnFrame(this, [this] {
+    TCustomLabel::Resize();
+    if (!IsLoading()) UpdateChange();
+  });
 }
 
 void TAdvReflectionLabel::FontChanged() {

@@ -396,8 +396,10 @@ void TAdvOfficeStatusBar::PanelsChanged(TObject*) {
 }
 
 void TAdvOfficeStatusBar::Resize() {
-  if (!IsLoading()) TCustomControl::Resize();
-  Repaint();
+  InOwnFrame(this, [this] {
+    if (!IsLoading()) TCustomControl::Resize();
+    Repaint();
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -656,6 +656,9 @@ void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
 }
 
 void TAdvCustomToolBar::Resize() {
-  TCustomControl::Resize();
-  if (IsDesigning() && PageOf(this) && FAutoPositionControls) PositionControls(false);
+  // The resize handler may free the bar: the rest runs in its own frame.
+  InOwnFrame(this, [this] {
+    TCustomControl::Resize();
+    if (IsDesigning() && PageOf(this) && FAutoPositionControls) PositionControls(false);
+  });
 }

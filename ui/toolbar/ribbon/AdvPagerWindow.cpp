@@ -99,10 +99,14 @@ void TAdvToolBarPager::AddDefaultPages() {
 }
 
 void TAdvToolBarPager::Resize() {
-  TCustomControl::Resize();
-  if (!FIsAeroVista) return;
-  if (HandleAllocated()) SetAeroRegion();
-  PlaceCaptionLayer();
+  // The resize handler may free the pager (also when the form's loading or
+  // a setter asks for the resize): the rest runs in its own frame.
+  InOwnFrame(this, [this] {
+    TCustomControl::Resize();
+    if (!FIsAeroVista) return;
+    if (HandleAllocated()) SetAeroRegion();
+    PlaceCaptionLayer();
+  });
 }
 
 bool TAdvToolBarPager::TransparentAt(int X, int Y) const {

@@ -379,15 +379,19 @@ void TAdvToolBarForm::RevertMetroMode() {
   if (!FItones) return;
   FItones = false;
   FIsAeroVista = FOldAeroVista;
-  GlassFrame()->SetEnabled(FOldGlassFrameEnble);
-  SetBorderStyle(FOldBorderStyle);
-  UpdateAeroVista();
-  UpdateDropShadow();
-  Resize();
-  if (HandleAllocated()) {
-    PostMessageW(Handle(), WM_ACTIVATE, 0, 0);
-    PostMessageW(Handle(), WM_ACTIVATE, 1, 1);
-  }
+  // The new border and the resize run the form's handlers, which may free
+  // it: the rest runs in its own frame.
+  InOwnFrame(this, [this] {
+    GlassFrame()->SetEnabled(FOldGlassFrameEnble);
+    SetBorderStyle(FOldBorderStyle);
+    UpdateAeroVista();
+    UpdateDropShadow();
+    Resize();
+    if (HandleAllocated()) {
+      PostMessageW(Handle(), WM_ACTIVATE, 0, 0);
+      PostMessageW(Handle(), WM_ACTIVATE, 1, 1);
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------

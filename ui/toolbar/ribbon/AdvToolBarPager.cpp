@@ -718,17 +718,21 @@ bool TAdvToolBarPager::Win7ScenicRibbon() const { return GetGlobalWin7ScenicRibb
 
 void TAdvToolBarPager::SetWin7ScenicRibbon(bool Value) {
   SetGlobalWin7ScenicRibbon(Value);
-  TellScenicControls();
-  ApplyStylerChange(StylerChange::PagerCaption);
-  if (FTabSettings->Glass() && FIsAeroVista && Value && !IsDesigning() && !IsLoading() && Parent() &&
-      Parent()->HandleAllocated()) {
-    Resize();
-    PostMessageW(Parent()->Handle(), WM_ACTIVATE, 0, 0);
-    PostMessageW(Parent()->Handle(), WM_ACTIVATE, 1, 1);
-  }
-  // A re-layout at the same size.
-  SetWidth(Width() + 1);
-  SetWidth(Width() - 1);
+  // The resizes run handlers that may free the pager or its form: the rest
+  // runs in the pager's own frame.
+  InOwnFrame(this, [&] {
+    TellScenicControls();
+    ApplyStylerChange(StylerChange::PagerCaption);
+    if (FTabSettings->Glass() && FIsAeroVista && Value && !IsDesigning() && !IsLoading() && Parent() &&
+        Parent()->HandleAllocated()) {
+      Resize();
+      PostMessageW(Parent()->Handle(), WM_ACTIVATE, 0, 0);
+      PostMessageW(Parent()->Handle(), WM_ACTIVATE, 1, 1);
+    }
+    // A re-layout at the same size.
+    SetWidth(Width() + 1);
+    SetWidth(Width() - 1);
+  });
 }
 
 void TAdvToolBarPager::SetAutoCompactToolBars(bool Value) {
@@ -744,24 +748,28 @@ void TAdvToolBarPager::SetAutoCompactToolBars(bool Value) {
 void TAdvToolBarPager::SetAeroVista(bool Value) {
   if ((IsDesigning() && Value) || Value == FIsAeroVista) return;
   FIsAeroVista = Value;
-  TControlStyle style = ControlStyle();
-  if (Value) {
-    style.Include(TControlStyleItem::csParentBackground);
-    SetControlStyle(style);
-    CreateCaptionLayer();
-    Resize();
-  } else {
-    style.Exclude(TControlStyleItem::csParentBackground);
-    SetControlStyle(style);
-    if (FCaptionLayer) FCaptionLayer->SetVisible(false);
-    RemoveWindowRegion();
-  }
-  if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) qat->SetAeroVista(Value);
-  if (TControl* button = FindApplicationButton()) {
-    if (auto* w = dynamic_cast<TWinControl*>(button); w && w->HandleAllocated())
-      PostMessageW(w->Handle(), WM_TBSETAEROVISTA, Value ? 1 : 0, 0);
-    button->Invalidate();
-  }
+  // The resize runs the pager's handler, which may free it: the rest runs
+  // in its own frame.
+  InOwnFrame(this, [&] {
+    TControlStyle style = ControlStyle();
+    if (Value) {
+      style.Include(TControlStyleItem::csParentBackground);
+      SetControlStyle(style);
+      CreateCaptionLayer();
+      Resize();
+    } else {
+      style.Exclude(TControlStyleItem::csParentBackground);
+      SetControlStyle(style);
+      if (FCaptionLayer) FCaptionLayer->SetVisible(false);
+      RemoveWindowRegion();
+    }
+    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) qat->SetAeroVista(Value);
+    if (TControl* button = FindApplicationButton()) {
+      if (auto* w = dynamic_cast<TWinControl*>(button); w && w->HandleAllocated())
+        PostMessageW(w->Handle(), WM_TBSETAEROVISTA, Value ? 1 : 0, 0);
+      button->Invalidate();
+    }
+  });
 }
 
 void TAdvToolBarPager::SetGlowSpeed(int Speed) { GlowButton::SetGlowInterval(Speed); }
