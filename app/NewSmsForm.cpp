@@ -356,9 +356,13 @@ void TfrmNewSMS::Notification(TComponent* AComponent, TOperation Operation) {
   TTaskbarForm::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
   if (AComponent == OvFormSR1) OvFormSR1 = nullptr;
-  // The main window reaches the text from outside (a sent message clears
-  // it): a text field that a handler freed is left alone.
+  // The main window reaches the text and the link buttons from outside (a
+  // sent message clears the text, the link colours the buttons): one that
+  // a handler freed is left alone.
   if (AComponent == Memo1) Memo1 = nullptr;
+  if (AComponent == btnSend) btnSend = nullptr;
+  if (AComponent == btnCallTo) btnCallTo = nullptr;
+  if (AComponent == btnHangUp) btnHangUp = nullptr;
 }
 
 void TfrmNewSMS::Destroy() {
@@ -462,22 +466,31 @@ void TfrmNewSMS::ClearSmsText() {
 }
 
 void TfrmNewSMS::SetMemoFocus() {
+  if (!Memo1) return;
   SetActiveControl(Memo1);
   Memo1->SetColor(FocusedTextColor);
 }
 
-TColor TfrmNewSMS::SendColor() const { return btnSend->BackColor(); }
-void TfrmNewSMS::SetSendColor(TColor Value) { btnSend->SetBackColor(Value); }
-TColor TfrmNewSMS::CallColor() const { return btnCallTo->BackColor(); }
-void TfrmNewSMS::SetCallColor(TColor Value) { btnCallTo->SetBackColor(Value); }
-TColor TfrmNewSMS::HangUpColor() const { return btnHangUp->BackColor(); }
-void TfrmNewSMS::SetHangUpColor(TColor Value) { btnHangUp->SetBackColor(Value); }
-bool TfrmNewSMS::LinkButtonsEnabled() const { return btnSend->Enabled(); }
+// The link buttons that a handler freed are left alone (Notification).
+TColor TfrmNewSMS::SendColor() const { return btnSend ? btnSend->BackColor() : clNone; }
+void TfrmNewSMS::SetSendColor(TColor Value) {
+  if (btnSend) btnSend->SetBackColor(Value);
+}
+TColor TfrmNewSMS::CallColor() const { return btnCallTo ? btnCallTo->BackColor() : clNone; }
+void TfrmNewSMS::SetCallColor(TColor Value) {
+  if (btnCallTo) btnCallTo->SetBackColor(Value);
+}
+TColor TfrmNewSMS::HangUpColor() const { return btnHangUp ? btnHangUp->BackColor() : clNone; }
+void TfrmNewSMS::SetHangUpColor(TColor Value) {
+  if (btnHangUp) btnHangUp->SetBackColor(Value);
+}
+bool TfrmNewSMS::LinkButtonsEnabled() const { return btnSend && btnSend->Enabled(); }
 
 void TfrmNewSMS::SetLinkButtonsEnabled(bool Value) {
-  btnSend->SetEnabled(Value);
-  btnCallTo->SetEnabled(Value);
-  btnHangUp->SetEnabled(Value);
+  // Each change may run a handler that frees the next button.
+  if (btnSend) btnSend->SetEnabled(Value);
+  if (btnCallTo) btnCallTo->SetEnabled(Value);
+  if (btnHangUp) btnHangUp->SetEnabled(Value);
 }
 
 void TfrmNewSMS::SetStatusText(int Panel, const String& Text) {

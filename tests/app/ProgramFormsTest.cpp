@@ -356,6 +356,13 @@ TEST_F(ProgramForms, WhatAHandlerFreesTheProgramReachesNoMore) {
   frmNewSMS->Memo1->OnChange = freeSender;
   deliver(L"AT+SMS_SEND_OK=121~1~1~text");
   EXPECT_EQ(frmNewSMS->Memo1, nullptr);
+  // The send button frees itself when clicked; the heartbeat colours the
+  // buttons that are left.
+  frmNewSMS->btnSend->OnClick = freeSender;
+  frmNewSMS->btnSend->Click();
+  EXPECT_EQ(frmNewSMS->btnSend, nullptr);
+  deliver(L"+HEART:");
+  EXPECT_EQ(frmNewSMS->CallColor(), LinkCallColor);
   // The out-box's list goes with the selection of the row it takes.
   frmSMSOutBox->ListView1->OnSelectItem = [](TObject* Sender, TListItem*, bool) {
     static_cast<TComponent*>(Sender)->Free();

@@ -232,6 +232,26 @@ TEST_F(MenuButton, OnlyADropDownMenuThatPopsUpByItselfDropsAndNothingDropsAtDesi
   }
 }
 
+// A drop-down menu that an entry's measure handler frees (a program that
+// builds its menu anew) drops nothing, and the bar touches it no more.
+TEST_F(MenuButton, ADropDownMenuFreedByAnEntrysMeasureDropsNothing) {
+  auto* menu = new TAdvPopupMenu(Form);
+  auto* one = new TMenuItem(menu);
+  one->SetCaption(L"One");
+  one->OnMeasureItem = [menu](TObject*, TCanvas*, int&, int&) { menu->Free(); };
+  menu->Items()->Add(one);
+  TAdvToolBarMenuButton* b = AddMenuButton(L"Drop");
+  b->SetDropDownMenu(menu);
+  TMenuIdleHook hook([](HWND) { EndMenu(); });
+  b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PumpFor(20);
+  EXPECT_FALSE(hook.Ran());
+  EXPECT_EQ(b->DropDownMenu(), nullptr);
+  EXPECT_FALSE(T->MenuDropped());
+  EXPECT_EQ(b->State(), TAdvButtonState::absUp);
+}
+
 // Buttons of a toolbar freed (by a timer) while their own menu is open: a
 // button with a drop-down menu, a menu button dropping its item's entries
 // and a glow menu button on the toolbar. Once the menu closes nothing

@@ -521,8 +521,23 @@ bool TAdvCustomToolBar::DropMenuOf(TAdvCustomToolBarButton* Button) {
       widest = m;
     }
   }
+  // An entry's measure handler may free the menu (a program that builds it
+  // anew) or the button: nothing drops then, and neither is touched again.
+  TFreeWatch menuWatch(FTempMenu), buttonWatch(Button);
+  auto measuresFreed = [&] {
+    if (!menuWatch.Freed() && !buttonWatch.Freed()) return false;
+    if (menuWatch.Freed()) {
+      FTempMenu = nullptr;
+      FOwnsTempMenu = false;
+    }
+    // A button that lives does not stay pressed.
+    if (!buttonWatch.Freed()) Button->ResetState();
+    return true;
+  };
   int w = widest ? MeasureMenuEntry(widest).cx : 0;
+  if (measuresFreed()) return true;
   TPoint at = MenuDropPoint(Button, FTempMenu, w);
+  if (measuresFreed()) return true;
   FMenuDropped = true;
   if (TCustomAdvToolBarStyler* s = FCurrentToolBarStyler) FTempMenu->SetMenuStyler(s->CurrentAdvMenuStyler());
   if ((hooked || (items->Count() > 0 && !FMenu)) && visible > 0) {
