@@ -9,6 +9,10 @@
 //   control after the call returned touches it itself (the test's fault).
 // - PokeThenWorker hands the control to a worker after its call: the
 //   worker's touch is the library's fault.
+// - Run runs code of the test's own, which pokes twice: the second poke,
+//   the test's own call, touches what the first freed while Run still
+//   waits for the test's code (the test's fault, however the test's frame
+//   ends).
 #include <gtest/gtest.h>
 
 #include "base/Controls.h"
@@ -53,6 +57,17 @@ TEST(SweepSelf, ATestThatTouchesTheFreedObjectAfterTheCall) {
   f.Control->PokeLast();
   // The control is read whatever its handler did.
   EXPECT_EQ(1, f.Control->Count);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, ATestsOwnCodeRunByTheLibraryThatTouchesTheFreedObject) {
+  TFixture f;
+  TSwept* c = f.Control;
+  c->Run([c] {
+    c->PokeLast();
+    c->PokeLast();
+  });
+  EXPECT_EQ(2, f.Control->Count);
   f.Form->Free();
 }
 

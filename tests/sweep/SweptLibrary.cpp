@@ -12,6 +12,15 @@ void TSwept::PokeLast() {
   if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: EndsThere
 }
 
+namespace {
+int gRuns = 0;
+}
+
+void TSwept::Run(const std::function<void()>& Step) {
+  Step();
+  ++gRuns;
+}
+
 void TSwept::PokeThenWorker() {
   if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: Worker
   int seen = 0;

@@ -3,6 +3,8 @@
 // event in the ways the sweep must tell apart.
 #pragma once
 
+#include <functional>
+
 #include "base/Controls.h"
 
 class TSwept : public TGraphicControl {
@@ -17,4 +19,7 @@ class TSwept : public TGraphicControl {
   void PokeLast();
   // After the call a worker reads the control.
   void PokeThenWorker();
+  // Runs Step, code of the program's own (as a timer runs its handler),
+  // and touches nothing of the control afterwards.
+  void Run(const std::function<void()>& Step);
 };

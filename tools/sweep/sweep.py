@@ -442,7 +442,17 @@ def judge(run, symbols):
         at = {}
         for j, frame in enumerate(trigger):
             at.setdefault(key(frame), j)
+        # An event's call (TEvent::Call) runs its handler and then its
+        # resume check, straight, with no loop: found at the fault back at
+        # its handler's call although it was in its resume check at the free
+        # (where the free happens), it is a call made anew at the same place
+        # (the next tick of a timer, the next message of a loop), and the
+        # touch is its handler's, run anew: the test's side, like code of
+        # the test's own run anew.
+        def event_call(frame):
+            return frame[0] == "main" and frame[2] and re.match(r"TEvent<.*>::Call\(", names[frame[2]][0])
         running = [False] * len(fault)
+        renewed = [False] * len(fault)
         for i in range(len(fault) - 1, -1, -1):
             j = at.get(key(fault[i]))
             if j is None:
@@ -452,12 +462,28 @@ def judge(run, symbols):
             else:
                 caller, then = fault[i + 1], trigger[j + 1]
                 running[i] = running[i + 1] and caller[1] == then[1] and caller[3] == then[3]
+            if running[i] and event_call(fault[i]) and fault[i][1] < trigger[j][1]:
+                running[i] = False
+                renewed[i] = True
+        # The frame that decides may have been waiting, at the free, for a
+        # call of the test's own (a timer's handler of the test's, whose
+        # inner handler freed): still at that call at the fault, it is
+        # still waiting, and the touch happened inside the test's call
+        # (its frame may be gone from the fault's stack, replaced by the
+        # callee it ends with).
+        def waits_for_test(i):
+            j = at[key(fault[i])]
+            if fault[i][1] != trigger[j][1] or (i > 0 and running[i - 1]):
+                return False
+            inner = next((side(t) for t in reversed(trigger[:j]) if side(t) != "neutral"), "neutral")
+            return inner == "test"
         anew_test = False
         for i, frame in enumerate(fault):
             if running[i] and side(frame) != "neutral":
-                decided, deciding = ("library" if side(frame) == "product" and not anew_test else "test"), frame
+                library = side(frame) == "product" and not anew_test and not waits_for_test(i)
+                decided, deciding = ("library" if library else "test"), frame
                 break
-            if side(frame) == "test":
+            if side(frame) == "test" or renewed[i]:
                 anew_test = True
     if decided is None:
         decided = "test"
@@ -696,6 +722,7 @@ def self_test(build, programs):
         ("SweepSelf.AMethodThatEndsAtItsHandler", "EndsThere", "component", "clean"),
         ("SweepSelf.ATestThatTouchesTheFreedObjectAfterTheCall", "EndsThere", "component", "test"),
         ("SweepSelf.AWorkerThatTouchesTheFreedObject", "Worker", "component", "library"),
+        ("SweepSelf.ATestsOwnCodeRunByTheLibraryThatTouchesTheFreedObject", "EndsThere", "component", "test"),
         ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "parent", "library"),
         ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "form", "library"),
     ]
