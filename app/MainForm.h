@@ -113,7 +113,7 @@ class TForm1 : public TForm {
 
   // Sends a command to the phone (port 43000); nothing while the address
   // is unknown.
-  void SendToPhone(const String& IP, const String& Command);
+  VANTREL_LAST_ACT void SendToPhone(const String& IP, const String& Command);
 
   void Dispatch(TMessage& Message) override;
   // Forgets the UDP service and the settings store once they are freed.
@@ -130,8 +130,8 @@ class TForm1 : public TForm {
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender);
-  void Timer1Timer(TObject* Sender);
-  void Timer2Timer(TObject* Sender);
+  VANTREL_LAST_ACT void Timer1Timer(TObject* Sender);
+  VANTREL_LAST_ACT void Timer2Timer(TObject* Sender);
   void Timer3Timer(TObject* Sender);
   void Timer4Timer(TObject* Sender);
   // Restarts a timer's count.
@@ -142,7 +142,7 @@ class TForm1 : public TForm {
   void FillImageList();
   void PopupMenu1Popup(TObject* Sender) { MenuImagesNeeded(); }
   // The product picture, loaded when the window is first seen.
-  void LoadPicture();
+  VANTREL_LAST_ACT void LoadPicture();
   // The answer to the show at start: hidden again, the controls' windows
   // made a little later.
   void HideFirstShow();

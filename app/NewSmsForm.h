@@ -106,7 +106,7 @@ class TfrmNewSMS : public TTaskbarForm {
   // replaced while "Only EN alphabet " is ticked.
   String GetSmsText();
   // Clears the SMS text and paints it black again.
-  void ClearSmsText();
+  VANTREL_LAST_ACT void ClearSmsText();
   // Makes the SMS text the active control and colours it.
   void SetMemoFocus();
   void activ_form() {}
@@ -156,7 +156,7 @@ class TfrmNewSMS : public TTaskbarForm {
   void SetPatternTitle(int Nr, const String& Title);
 
   // Handlers, public so that tests drive the window as the user does.
-  void btnSendClick(TObject* Sender);
+  VANTREL_LAST_ACT void btnSendClick(TObject* Sender);
   void btnCallToClick(TObject* Sender);
   void btnHangUpClick(TObject* Sender);
   void btnClearClick(TObject* Sender);
@@ -164,7 +164,7 @@ class TfrmNewSMS : public TTaskbarForm {
   void btnPattern2Click(TObject* Sender);
   void SetPattern1Click(TObject* Sender);
   void SetPattern2Click(TObject* Sender);
-  void Image2Click(TObject* Sender);
+  VANTREL_LAST_ACT void Image2Click(TObject* Sender);
   void lbWebClick(TObject* Sender);
   void StatusBar1PanelClick(TObject* Sender, int PanelIndex);
 
@@ -206,12 +206,12 @@ class TfrmNewSMS : public TTaskbarForm {
   void btnCallToMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void btnCallToMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Memo1Change(TObject* Sender);
-  void Timer4Timer(TObject* Sender);
+  VANTREL_LAST_ACT void Timer4Timer(TObject* Sender);
   void CheckBox1Click(TObject* Sender);
   void CheckBox2Click(TObject* Sender);
   void CheckBox3Click(TObject* Sender);
-  void lbWebMouseEnter(TObject* Sender);
-  void lbWebMouseLeave(TObject* Sender);
+  VANTREL_LAST_ACT void lbWebMouseEnter(TObject* Sender);
+  VANTREL_LAST_ACT void lbWebMouseLeave(TObject* Sender);
   // Contact search and number completion.
   void Edit1KeyPress(TObject* Sender, wchar_t& Key);
   void Edit1Click(TObject* Sender);
@@ -231,7 +231,7 @@ class TfrmNewSMS : public TTaskbarForm {
   // The number of the selected contact, "" when none (or the lists moved
   // apart meanwhile).
   String SelectedContactNumber();
-  void SendCommand(const String& Command);
+  VANTREL_LAST_ACT void SendCommand(const String& Command);
 
 };
 

@@ -31,14 +31,14 @@ class TfrmSMSOutBox : public TSmsBoxForm {
   void AddSMS(const String& number, const String& body, const String& id, const String& sms_parts_cnt);
   // One part's send status ("0": it failed, with the error) for the newest
   // message with that number and id.
-  void SetSMSStatus(const String& number, const String& id, const String& stat, const String& error);
+  VANTREL_LAST_ACT void SetSMSStatus(const String& number, const String& id, const String& stat, const String& error);
   // One part's delivery report for the newest message with that number and
   // id.
   void SetSMSReport(const String& number, const String& id);
 
   // The labels for a row, while it is the selected one; nothing for
   // another row.
-  void ShowSendStatus(TListItem* Row);
+  VANTREL_LAST_ACT void ShowSendStatus(TListItem* Row);
   void ShowDeliveryReport(TListItem* Row);
 
  protected:

@@ -117,47 +117,55 @@ TAdapterTable ReadAdapterTable() {
 }
 
 // Returns whether the query succeeded, so that callers can tell addresses
-// from the line that reports a failure.
-bool ListAdapters(const TAdapterTable& Table, TStrings* List, bool WithoutGateway, bool Addresses,
-                  bool HardwareAddresses) {
-  List->Clear();
-  ULONG rc = Table.Rc;
-  ULONG size = Table.Size;
-  const std::string& buffer = Table.Buffer;
-  if (rc == ERROR_NOT_SUPPORTED) {
-    List->Add(L"GetAdaptersInfo is not supported by the operating system running on the local computer.");
-    return false;
-  }
-  if (rc == ERROR_NO_DATA || (rc == NO_ERROR && size == 0)) {
-    List->Add(L"No network adapter on the local computer.");
-    return false;
-  }
-  if (rc != NO_ERROR) {
-    List->Add(L"GetAdaptersInfo failed with error #" + IntToStr(static_cast<int64_t>(rc)));
-    return false;
-  }
-  for (auto* a = reinterpret_cast<const IP_ADAPTER_INFO*>(buffer.data()); a; a = a->Next) {
-    String gateway = AnsiToWide(a->GatewayList.IpAddress.String);
-    String ip = AnsiToWide(a->IpAddressList.IpAddress.String);
-    if (gateway == L"0.0.0.0" && !WithoutGateway) continue;
-    if (ip == L"0.0.0.0") continue;
-    String mac = HardwareAddressText(a->Address, std::min<UINT>(a->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH), L"-");
-    if (HardwareAddresses) {
-      List->Add(mac);
-    } else if (Addresses) {
-      List->Add(ip);
-    } else {
-      List->Add(L"Desc: " + AnsiToWide(a->Description));
-      List->Add(L"Name: " + AnsiToWide(a->AdapterName));
-      List->Add(L"MAC: " + mac);
-      List->Add(L"IP: " + ip);
-      List->Add(L"Mask: " + AnsiToWide(a->IpAddressList.IpMask.String));
-      List->Add(L"Gateway: " + gateway);
-      List->Add(L"DHCP enabled: " + IntToStr(static_cast<int64_t>(a->DhcpEnabled)));
-      List->Add(L"DHCP: " + AnsiToWide(a->DhcpServer.IpAddress.String));
+// from the line that reports a failure. The list is filled in one update:
+// its notice comes once, at the end, as the last act.
+VANTREL_LAST_ACT bool ListAdapters(const TAdapterTable& Table, TStrings* List, bool WithoutGateway, bool Addresses,
+                                   bool HardwareAddresses) {
+  bool listed = true;
+  InListUpdate(List, [&] {
+    List->Clear();
+    ULONG rc = Table.Rc;
+    ULONG size = Table.Size;
+    const std::string& buffer = Table.Buffer;
+    if (rc == ERROR_NOT_SUPPORTED) {
+      List->Add(L"GetAdaptersInfo is not supported by the operating system running on the local computer.");
+      listed = false;
+      return;
     }
-  }
-  return true;
+    if (rc == ERROR_NO_DATA || (rc == NO_ERROR && size == 0)) {
+      List->Add(L"No network adapter on the local computer.");
+      listed = false;
+      return;
+    }
+    if (rc != NO_ERROR) {
+      List->Add(L"GetAdaptersInfo failed with error #" + IntToStr(static_cast<int64_t>(rc)));
+      listed = false;
+      return;
+    }
+    for (auto* a = reinterpret_cast<const IP_ADAPTER_INFO*>(buffer.data()); a; a = a->Next) {
+      String gateway = AnsiToWide(a->GatewayList.IpAddress.String);
+      String ip = AnsiToWide(a->IpAddressList.IpAddress.String);
+      if (gateway == L"0.0.0.0" && !WithoutGateway) continue;
+      if (ip == L"0.0.0.0") continue;
+      String mac =
+          HardwareAddressText(a->Address, std::min<UINT>(a->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH), L"-");
+      if (HardwareAddresses) {
+        List->Add(mac);
+      } else if (Addresses) {
+        List->Add(ip);
+      } else {
+        List->Add(L"Desc: " + AnsiToWide(a->Description));
+        List->Add(L"Name: " + AnsiToWide(a->AdapterName));
+        List->Add(L"MAC: " + mac);
+        List->Add(L"IP: " + ip);
+        List->Add(L"Mask: " + AnsiToWide(a->IpAddressList.IpMask.String));
+        List->Add(L"Gateway: " + gateway);
+        List->Add(L"DHCP enabled: " + IntToStr(static_cast<int64_t>(a->DhcpEnabled)));
+        List->Add(L"DHCP: " + AnsiToWide(a->DhcpServer.IpAddress.String));
+      }
+    }
+  });
+  return listed;
 }
 
 bool ListAdapters(TStrings* List, bool WithoutGateway, bool Addresses, bool HardwareAddresses) {

@@ -115,7 +115,7 @@ class TOvUDPS : public TComponent {
   TUDPThread* UDPThread() const { return FUDPThread; }
 
   // Queues one datagram for the worker; dropped when no worker runs.
-  void UDPServerSendTo(const String& ip, const String& port, const AnsiString& data);
+  VANTREL_LAST_ACT void UDPServerSendTo(const String& ip, const String& port, const AnsiString& data);
   // Sends from a one-shot thread of its own and reports answers through
   // OnGetPacketUDP.
   void UDPClientSendTo(const String& sIP, const String& sPort, const String& AData);
@@ -219,7 +219,7 @@ class TUDPThread : public TThread {
   TUDPThread(bool CreateSuspended, TOvUDPS* Parent);
 
   // Queues a datagram (GUI thread).
-  void UdpSrvSendTo(const String& ip, const String& port, const AnsiString& data);
+  VANTREL_LAST_ACT void UdpSrvSendTo(const String& ip, const String& port, const AnsiString& data);
   // Tells the loop to end at the top of its next pass, and a worker still
   // waiting for its port not to bind.
   void Stop();
@@ -255,7 +255,7 @@ class TUDPThread : public TThread {
   // Handles one datagram: Received (taken over) when the loop received it
   // already, else received here after a wait found the socket readable.
   void ReceiveOne(const TPassSettings& S, AnsiString* Received);
-  void SendQueued(const TPassSettings& S);
+  VANTREL_LAST_ACT void SendQueued(const TPassSettings& S);
 
   TUDPBlockSocket* FUDPSrvSock;
   TOvUDPS* FOvUDPS;  // nullptr once cut loose; changed under the queue lock

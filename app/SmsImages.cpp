@@ -72,7 +72,7 @@ void Envelope(TPainter& P, const TRect& R, TColor Paper, TColor Line, bool Open)
   P.Line({{R.left, top}, {mx, top + (R.bottom - top) * 3 / 5}, {R.right - 1, top}}, Line);
 }
 
-void Assign(TPicture* Picture, TBitmap* B) { Picture->Assign(B); }
+VANTREL_LAST_ACT void Assign(TPicture* Picture, TBitmap* B) { Picture->Assign(B); }
 
 void AddImage(TCustomImageList* Images, TBitmap* B) { Images->AddMasked(B, SmsImageMaskColor); }
 
@@ -172,7 +172,7 @@ bool SaveBitmapAsPng(TBitmap* Bitmap, TStream* Stream, TColor MaskColor) {
 }
 
 namespace {
-void AsGlassPicture(TBitmap* B, TGDIPPicture* Picture) {
+VANTREL_LAST_ACT void AsGlassPicture(TBitmap* B, TGDIPPicture* Picture) {
   TMemoryStream png;
   if (!SaveBitmapAsPng(B, &png, SmsImageMaskColor)) return;
   png.SetPosition(0);

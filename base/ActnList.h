@@ -31,7 +31,7 @@ class TBasicActionLink : public TObject {
  protected:
   friend class TBasicAction;
   void Destroy() override;
-  virtual void Change();
+  VANTREL_LAST_ACT virtual void Change();
   TBasicAction* FAction = nullptr;
 };
 
@@ -40,7 +40,7 @@ class TBasicAction : public TComponent {
  public:
   explicit TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
   // Fires OnExecute; true when it was assigned.
-  virtual bool Execute();
+  VANTREL_LAST_ACT virtual bool Execute();
   // The client whose click executes the action right now.
   TComponent* ActionComponent() const { return FActionComponent; }
   void SetActionComponent(TComponent* Value) { FActionComponent = Value; }

@@ -48,7 +48,7 @@ class TCheckListBox : public TWinControl {
   explicit TCheckListBox(TComponent* AOwner);
 
   TStrings* Items() { return FItems; }
-  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  VANTREL_LAST_ACT void SetItems(TStrings* Value) { FItems->Assign(Value); }
   // Setting fires nothing; a click or Space on an enabled item toggles it
   // and fires OnClickCheck.
   bool Checked(int Index) const { return FItems->At(Index).Checked; }
@@ -72,11 +72,11 @@ class TCheckListBox : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void SaveWindowState() override;
-  virtual void ClickCheck();
+  VANTREL_LAST_ACT virtual void ClickCheck();
 
  private:
   friend class TCheckListBoxStrings;
-  void ToggleByUser(int Index);
+  VANTREL_LAST_ACT void ToggleByUser(int Index);
   void DrawItem(const DRAWITEMSTRUCT& Item);
   void InvalidateItem(int Index);
 

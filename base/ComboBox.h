@@ -20,7 +20,7 @@ class TComboBoxStrings : public TWindowStrings {
   VANTREL_CLASS(TComboBoxStrings)
  public:
   TComboBoxStrings(TCustomComboBox* AOwner, int& ItemIndex);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
  protected:
   // A long fill (Assign, or adds inside BeginUpdate) redraws the box once,
@@ -34,7 +34,7 @@ class TCustomComboBox : public TWinControl {
   explicit TCustomComboBox(TComponent* AOwner);
 
   TStrings* Items() { return FItems; }
-  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  VANTREL_LAST_ACT void SetItems(TStrings* Value) { FItems->Assign(Value); }
   // The selected item, -1 for none. Setting it fires nothing.
   int ItemIndex();
   void SetItemIndex(int Value);

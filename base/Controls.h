@@ -101,15 +101,15 @@ class TSizeConstraints : public TPersistent {
   int MinHeight() const { return FMinHeight; }
   int MaxWidth() const { return FMaxWidth; }
   int MaxHeight() const { return FMaxHeight; }
-  void SetMinWidth(int Value) { FMinWidth = Value; Changed(); }
-  void SetMinHeight(int Value) { FMinHeight = Value; Changed(); }
-  void SetMaxWidth(int Value) { FMaxWidth = Value; Changed(); }
-  void SetMaxHeight(int Value) { FMaxHeight = Value; Changed(); }
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void SetMinWidth(int Value) { FMinWidth = Value; Changed(); }
+  VANTREL_LAST_ACT void SetMinHeight(int Value) { FMinHeight = Value; Changed(); }
+  VANTREL_LAST_ACT void SetMaxWidth(int Value) { FMaxWidth = Value; Changed(); }
+  VANTREL_LAST_ACT void SetMaxHeight(int Value) { FMaxHeight = Value; Changed(); }
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TNotifyEvent OnChange;
 
  private:
-  void Changed() {
+  VANTREL_LAST_ACT void Changed() {
     if (OnChange) OnChange.AsLastAct(this);
   }
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
@@ -161,7 +161,7 @@ class TControl : public TComponent {
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool Value);
   TFont* Font() { return FFont; }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
   // Caption and Text are the same text.
@@ -205,7 +205,7 @@ class TControl : public TComponent {
   bool UseRightToLeftAlignment() const;
   bool UseRightToLeftReading() const;
   // Rescales position, size and (without ParentFont) the font by M / D.
-  virtual void ChangeScale(int M, int D);
+  VANTREL_LAST_ACT virtual void ChangeScale(int M, int D);
   // The room a control keeps left of itself for a label of its own, in a
   // class that has such a label; none in the others. A ribbon group starts
   // the column of such a control that much further right.
@@ -277,8 +277,8 @@ class TControl : public TComponent {
   void DetachHandlers();
   void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  virtual void MouseMove(TShiftState Shift, int X, int Y);
-  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_LAST_ACT virtual void MouseMove(TShiftState Shift, int X, int Y);
+  VANTREL_LAST_ACT virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // Whether the second press of a double click is a double click here
   // (csDoubleClicks): DblClick, ssDouble and no click on its release.
   // Elsewhere it is a press like the first, and its release clicks.

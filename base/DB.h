@@ -104,13 +104,13 @@ class TDataLink : public TPersistent {
  protected:
   ~TDataLink() override;
   void Destroy() override;
-  virtual void ActiveChanged() {}
-  virtual void DataSetChanged() {}
-  virtual void EditingChanged() {}
+  VANTREL_LAST_ACT virtual void ActiveChanged() {}
+  VANTREL_LAST_ACT virtual void DataSetChanged() {}
+  VANTREL_LAST_ACT virtual void EditingChanged() {}
 
  private:
   friend class TDataSource;
-  void DataEvent(TDataEvent Event);
+  VANTREL_LAST_ACT void DataEvent(TDataEvent Event);
   // Takes Active and Editing from the data source now; false when a hook
   // freed the link's owner (and the link).
   bool UpdateState();

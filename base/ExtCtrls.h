@@ -21,15 +21,15 @@ class TTimer : public TComponent {
   // True while a window timer is set.
   bool Running() const { return FId != 0; }
   // Fires one tick now, as the window timer would.
-  void Tick() { Timer(); }
+  VANTREL_LAST_ACT void Tick() { Timer(); }
 
  protected:
   void Destroy() override;
-  virtual void Timer();
+  VANTREL_LAST_ACT virtual void Timer();
 
  private:
   void UpdateTimer();
-  static LRESULT CALLBACK TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  VANTREL_LAST_ACT static LRESULT CALLBACK TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   UINT_PTR FId = 0;
   bool FEnabled = true;

@@ -21,14 +21,24 @@ HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
 // Runs a form event; an exception in it is reported, not passed on. The
 // end of a form that the handler freed goes on to the frame it ends.
-void GuardedEvent(TObject* Sender, const TNotifyEvent& Event, bool LastAct = false,
+void GuardedEvent(TObject* Sender, const TNotifyEvent& Event,
                   const std::source_location& Site = std::source_location::current()) {
   if (!Event) return;
   try {
-    if (LastAct)
-      Event.AsLastAct(Sender, Site);
-    else
-      Event(Sender, Site);
+    Event(Sender, Site);
+  } catch (const EControlFreed&) {
+    throw;
+  } catch (...) {
+    if (Application) Application->HandleException(Sender);
+  }
+}
+
+// The same as its caller's last act.
+VANTREL_LAST_ACT void GuardedLastAct(TObject* Sender, const TNotifyEvent& Event,
+                                     const std::source_location& Site = std::source_location::current()) {
+  if (!Event) return;
+  try {
+    Event.AsLastAct(Sender, Site);
   } catch (const EControlFreed&) {
     throw;
   } catch (...) {
@@ -140,7 +150,7 @@ TCustomForm::~TCustomForm() {
 
 // The form's construction ends with it: nothing of the form is touched
 // after OnCreate.
-void TCustomForm::DoCreate() { GuardedEvent(this, OnCreate, true); }
+void TCustomForm::DoCreate() { GuardedLastAct(this, OnCreate); }
 void TCustomForm::DoDestroy() { GuardedEvent(this, OnDestroy); }
 void TCustomForm::DoShow() { GuardedEvent(this, OnShow); }
 void TCustomForm::DoHide() { GuardedEvent(this, OnHide); }
@@ -828,7 +838,7 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 TScreen::~TScreen() = default;
 
 namespace {
-int CALLBACK AddFontFamily(const LOGFONTW* Font, const TEXTMETRICW*, DWORD, LPARAM Data) {
+VANTREL_LAST_ACT int CALLBACK AddFontFamily(const LOGFONTW* Font, const TEXTMETRICW*, DWORD, LPARAM Data) {
   auto* list = reinterpret_cast<TStringList*>(Data);
   String name = Font->lfFaceName;
   if (!name.empty() && name[0] != L'@' && list->IndexOf(name) < 0) list->Add(name);

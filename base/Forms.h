@@ -81,7 +81,7 @@ class TCustomForm : public TWinControl {
   // How far the frame reaches into the client area on glass; each change
   // calls GlassFrameChanged.
   TGlassFrame* GlassFrame() const { return FGlassFrame; }
-  void SetGlassFrame(TGlassFrame* Value) { FGlassFrame->Assign(Value); }
+  VANTREL_LAST_ACT void SetGlassFrame(TGlassFrame* Value) { FGlassFrame->Assign(Value); }
 
   // The menu bar; its commands, owner drawing and sub-menu openings reach it
   // through this form's window.
@@ -108,7 +108,7 @@ class TCustomForm : public TWinControl {
   void Close();
   // Frees the form once the messages already posted to it are handled.
   void Release();
-  virtual bool CloseQuery();
+  VANTREL_LAST_ACT virtual bool CloseQuery();
 
   // Focus bookkeeping used by the controls.
   bool SetFocusedControl(TWinControl* Control);
@@ -143,11 +143,11 @@ class TCustomForm : public TWinControl {
   void DestroyWindowHandle() override;
   void ShowingChanged() override;
   void ShowChildren() override;
-  virtual void DoCreate();
+  VANTREL_LAST_ACT virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
   virtual void DoHide();
-  virtual void DoClose(TCloseAction& Action);
+  VANTREL_LAST_ACT virtual void DoClose(TCloseAction& Action);
   virtual void Activate();
   virtual void Deactivate();
   // The glass frame changed. A plain form draws no glass, so nothing

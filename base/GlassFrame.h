@@ -10,22 +10,22 @@ class TGlassFrame : public TPersistent {
   VANTREL_CLASS(TGlassFrame)
  public:
   // Copies the six values from another glass frame and notifies once.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { Store(FEnabled, Value); }
+  VANTREL_LAST_ACT void SetEnabled(bool Value) { Store(FEnabled, Value); }
   int Left() const { return FLeft; }
-  void SetLeft(int Value) { Store(FLeft, Value); }
+  VANTREL_LAST_ACT void SetLeft(int Value) { Store(FLeft, Value); }
   int Top() const { return FTop; }
-  void SetTop(int Value) { Store(FTop, Value); }
+  VANTREL_LAST_ACT void SetTop(int Value) { Store(FTop, Value); }
   int Right() const { return FRight; }
-  void SetRight(int Value) { Store(FRight, Value); }
+  VANTREL_LAST_ACT void SetRight(int Value) { Store(FRight, Value); }
   int Bottom() const { return FBottom; }
-  void SetBottom(int Value) { Store(FBottom, Value); }
+  VANTREL_LAST_ACT void SetBottom(int Value) { Store(FBottom, Value); }
   bool SheetOfGlass() const { return FSheetOfGlass; }
-  void SetSheetOfGlass(bool Value) { Store(FSheetOfGlass, Value); }
+  VANTREL_LAST_ACT void SetSheetOfGlass(bool Value) { Store(FSheetOfGlass, Value); }
   // No margins and no sheet of glass; Enabled stays as it is.
-  void Reset();
+  VANTREL_LAST_ACT void Reset();
   // Enabled, and glass reaches into the client area somewhere.
   bool FrameExtended() const;
 
@@ -33,12 +33,12 @@ class TGlassFrame : public TPersistent {
 
  private:
   template <class T>
-  void Store(T& Field, T Value) {
+  VANTREL_LAST_ACT void Store(T& Field, T Value) {
     if (Field == Value) return;
     Field = Value;
     Changed();
   }
-  void Changed() {
+  VANTREL_LAST_ACT void Changed() {
     if (OnChange) OnChange.AsLastAct(this);
   }
 

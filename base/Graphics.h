@@ -33,7 +33,7 @@ class TGraphicsObject : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
-  virtual void Changed();
+  VANTREL_LAST_ACT virtual void Changed();
 };
 
 class TFont : public TGraphicsObject {
@@ -41,38 +41,38 @@ class TFont : public TGraphicsObject {
  public:
   TFont();
   ~TFont() override;
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   const String& Name() const { return FName; }
-  void SetName(const String& Value);
+  VANTREL_LAST_ACT void SetName(const String& Value);
   // Size in points; Height in pixels (negative: character height).
   int Size() const;
-  void SetSize(int Value);
+  VANTREL_LAST_ACT void SetSize(int Value);
   int Height() const { return FHeight; }
-  void SetHeight(int Value);
+  VANTREL_LAST_ACT void SetHeight(int Value);
   TFontStyles Style() const { return FStyle; }
-  void SetStyle(TFontStyles Value);
+  VANTREL_LAST_ACT void SetStyle(TFontStyles Value);
   TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
+  VANTREL_LAST_ACT void SetColor(TColor Value);
   BYTE Charset() const { return FCharset; }
-  void SetCharset(BYTE Value);
+  VANTREL_LAST_ACT void SetCharset(BYTE Value);
   TFontPitch Pitch() const { return FPitch; }
-  void SetPitch(TFontPitch Value);
+  VANTREL_LAST_ACT void SetPitch(TFontPitch Value);
   // Tenths of a degree; escapement and orientation alike.
   int Orientation() const { return FOrientation; }
-  void SetOrientation(int Value);
+  VANTREL_LAST_ACT void SetOrientation(int Value);
   TFontQuality Quality() const { return FQuality; }
-  void SetQuality(TFontQuality Value);
+  VANTREL_LAST_ACT void SetQuality(TFontQuality Value);
   int PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
 
   HFONT Handle();
   // Takes the attributes of an existing font; the handle stays the caller's.
-  void SetHandle(HFONT Value);
+  VANTREL_LAST_ACT void SetHandle(HFONT Value);
   LOGFONTW MakeLogFont() const;
 
  private:
-  void Modified();
+  VANTREL_LAST_ACT void Modified();
   String FName;
   int FHeight;
   TFontStyles FStyle;
@@ -90,19 +90,19 @@ class TPen : public TGraphicsObject {
   VANTREL_CLASS(TPen)
  public:
   ~TPen() override;
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
+  VANTREL_LAST_ACT void SetColor(TColor Value);
   int Width() const { return FWidth; }
-  void SetWidth(int Value);
+  VANTREL_LAST_ACT void SetWidth(int Value);
   TPenStyle Style() const { return FStyle; }
-  void SetStyle(TPenStyle Value);
+  VANTREL_LAST_ACT void SetStyle(TPenStyle Value);
   TPenMode Mode() const { return FMode; }
-  void SetMode(TPenMode Value);
+  VANTREL_LAST_ACT void SetMode(TPenMode Value);
   HPEN Handle();
 
  private:
-  void Modified();
+  VANTREL_LAST_ACT void Modified();
   TColor FColor = clBlack;
   int FWidth = 1;
   TPenStyle FStyle = TPenStyle::psSolid;
@@ -116,21 +116,21 @@ class TBrush : public TGraphicsObject {
   VANTREL_CLASS(TBrush)
  public:
   ~TBrush() override;
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TColor Color() const { return FColor; }
   // Setting a colour on a clear brush makes it solid.
-  void SetColor(TColor Value);
+  VANTREL_LAST_ACT void SetColor(TColor Value);
   // bsClear keeps the colour.
   TBrushStyle Style() const { return FStyle; }
-  void SetStyle(TBrushStyle Value);
+  VANTREL_LAST_ACT void SetStyle(TBrushStyle Value);
   // A picture that the brush tiles instead of its colour; the brush refers
   // to it (nullptr: back to the colour).
   TBitmap* Bitmap() const { return FBitmap; }
-  void SetBitmap(TBitmap* Value);
+  VANTREL_LAST_ACT void SetBitmap(TBitmap* Value);
   HBRUSH Handle();
 
  private:
-  void Modified();
+  VANTREL_LAST_ACT void Modified();
   TColor FColor = clWhite;
   TBrushStyle FStyle = TBrushStyle::bsSolid;
   TBitmap* FBitmap = nullptr;
@@ -156,9 +156,9 @@ class TCanvas : public TPersistent {
   TFont* Font() { return FFont; }
   TPen* Pen() { return FPen; }
   TBrush* Brush() { return FBrush; }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
-  void SetPen(TPen* Value) { FPen->Assign(Value); }
-  void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetPen(TPen* Value) { FPen->Assign(Value); }
+  VANTREL_LAST_ACT void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
 
   void FillRect(const TRect& Rect);
   void FrameRect(const TRect& Rect);
@@ -238,18 +238,18 @@ class TGraphic : public TPersistent {
  public:
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  virtual void SetWidth(int Value) = 0;
-  virtual void SetHeight(int Value) = 0;
+  VANTREL_LAST_ACT virtual void SetWidth(int Value) = 0;
+  VANTREL_LAST_ACT virtual void SetHeight(int Value) = 0;
   virtual bool Empty() const = 0;
   bool Transparent() const { return FTransparent; }
-  virtual void SetTransparent(bool Value);
+  VANTREL_LAST_ACT virtual void SetTransparent(bool Value);
   TNotifyEvent OnChange;
 
   // The picture in its file format. The defaults raise EInvalidGraphic.
-  virtual void LoadFromStream(TStream* Stream);
+  VANTREL_LAST_ACT virtual void LoadFromStream(TStream* Stream);
   virtual void SaveToStream(TStream* Stream);
   // Through a file stream (EFOpenError / EFCreateError naming the file).
-  virtual void LoadFromFile(const String& FileName);
+  VANTREL_LAST_ACT virtual void LoadFromFile(const String& FileName);
   virtual void SaveToFile(const String& FileName);
   // A new graphic of the same class holding a copy; nullptr for a class that
   // cannot copy itself.
@@ -262,7 +262,7 @@ class TGraphic : public TPersistent {
   friend class TCanvas;
   virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
   // The change notice, the last act of every method that calls it.
-  virtual void Changed();
+  VANTREL_LAST_ACT virtual void Changed();
   bool FTransparent = false;
 
  private:
@@ -295,38 +295,38 @@ class TBitmap : public TGraphic {
   TBitmap();
   TBitmap(int AWidth, int AHeight, TPixelFormat Format = TPixelFormat::pf32bit);
   ~TBitmap() override;
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }
-  void SetWidth(int Value) override { SetSize(Value, FHeight); }
-  void SetHeight(int Value) override { SetSize(FWidth, Value); }
+  VANTREL_LAST_ACT void SetWidth(int Value) override { SetSize(Value, FHeight); }
+  VANTREL_LAST_ACT void SetHeight(int Value) override { SetSize(FWidth, Value); }
   // Keeps the part of the old picture that still fits.
-  void SetSize(int AWidth, int AHeight);
+  VANTREL_LAST_ACT void SetSize(int AWidth, int AHeight);
   bool Empty() const override { return FWidth == 0 || FHeight == 0; }
   TPixelFormat PixelFormat() const { return FPixelFormat; }
-  void SetPixelFormat(TPixelFormat Value);
+  VANTREL_LAST_ACT void SetPixelFormat(TPixelFormat Value);
   bool Monochrome() const { return FPixelFormat == TPixelFormat::pf1bit; }
 
   TCanvas* Canvas();
   HBITMAP Handle();
   // Takes over a bitmap handle (any kind); the picture becomes a copy of it
   // and the handle is deleted.
-  void SetHandle(HBITMAP Value);
+  VANTREL_LAST_ACT void SetHandle(HBITMAP Value);
   // Row Y of the pixels (top row 0); nullptr when empty.
   void* ScanLine(int Y);
   int RowBytes() const;
 
   TColor TransparentColor();
-  void SetTransparentColor(TColor Value);
+  VANTREL_LAST_ACT void SetTransparentColor(TColor Value);
   TTransparentMode TransparentMode() const { return FTransparentMode; }
-  void SetTransparentMode(TTransparentMode Value);
+  VANTREL_LAST_ACT void SetTransparentMode(TTransparentMode Value);
 
-  void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
-  void LoadFromResourceID(HINSTANCE Instance, int ResID);
+  VANTREL_LAST_ACT void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
+  VANTREL_LAST_ACT void LoadFromResourceID(HINSTANCE Instance, int ResID);
   // A BMP file: uncompressed 1, 4, 8, 16, 24 or 32 bits (or bit fields).
   // Saving writes the picture's own format, rows top-down.
-  void LoadFromStream(TStream* Stream) override;
+  VANTREL_LAST_ACT void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
   TGraphic* Clone() const override;
 
@@ -353,7 +353,7 @@ class TIcon : public TGraphic {
   VANTREL_CLASS(TIcon)
  public:
   ~TIcon() override;
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   int Width() const override;
   int Height() const override;
   void SetWidth(int Value) override { FWidth = Value; }
@@ -361,14 +361,14 @@ class TIcon : public TGraphic {
   bool Empty() const override { return FHandle == nullptr; }
   HICON Handle() const { return FHandle; }
   // Takes ownership of the icon.
-  void SetHandle(HICON Value);
+  VANTREL_LAST_ACT void SetHandle(HICON Value);
   // Gives the handle away; the icon becomes empty.
   HICON ReleaseHandle();
-  void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
-  void LoadFromResourceID(HINSTANCE Instance, int ResID);
+  VANTREL_LAST_ACT void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
+  VANTREL_LAST_ACT void LoadFromResourceID(HINSTANCE Instance, int ResID);
   // An ICO file: loading takes the image nearest the system icon size;
   // saving writes one 32-bit image with its mask.
-  void LoadFromStream(TStream* Stream) override;
+  VANTREL_LAST_ACT void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
   TGraphic* Clone() const override;
 

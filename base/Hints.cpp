@@ -24,7 +24,7 @@ bool ControlShowsHint(TControl* Control) {
 
 namespace {
 // The system's status-bar font, the font of hints.
-void AssignHintFont(TFont* Font) {
+VANTREL_LAST_ACT void AssignHintFont(TFont* Font) {
   NONCLIENTMETRICSW ncm{};
   ncm.cbSize = sizeof(ncm);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) {

@@ -11,7 +11,7 @@ class TImage : public TGraphicControl {
   explicit TImage(TComponent* AOwner);
 
   TPicture* Picture() { return FPicture; }
-  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
   bool Stretch() const { return FStretch; }
   void SetStretch(bool Value);
   bool Center() const { return FCenter; }

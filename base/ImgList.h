@@ -21,7 +21,7 @@ class TChangeLink : public TObject {
   ~TChangeLink() override;
   TCustomImageList* Sender() const { return FSender; }
   void SetSender(TCustomImageList* Value) { FSender = Value; }
-  virtual void Change();
+  VANTREL_LAST_ACT virtual void Change();
   TNotifyEvent OnChange;
 
  private:
@@ -80,7 +80,7 @@ class TCustomImageList : public TComponent {
             bool Enabled = true);
   // Copies of image Index; false for a bad index.
   bool GetBitmap(int Index, TBitmap* Image);
-  bool GetIcon(int Index, TIcon* Image);
+  VANTREL_LAST_ACT bool GetIcon(int Index, TIcon* Image);
 
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();

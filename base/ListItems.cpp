@@ -97,20 +97,31 @@ void TListColumns::Update(TCollectionItem* Item) {
 // ---------------------------------------------------------------------------
 // TSubItems
 
+// A text and its image change together, in one update: the notice comes
+// after both, as the last act (its handler may free the sub-items with
+// their row or list).
+
 int TSubItems::AddObject(const String& S, TObject* AObject) {
-  int i = TStringList::AddObject(S, AObject);
-  if (i <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + i, -1);
+  int i = -1;
+  InListUpdate(this, [&] {
+    i = TStringList::AddObject(S, AObject);
+    if (i >= 0 && i <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + i, -1);
+  });
   return i;
 }
 
 void TSubItems::InsertObject(int Index, const String& S, TObject* AObject) {
-  TStringList::InsertObject(Index, S, AObject);
-  if (Index <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + Index, -1);
+  InListUpdate(this, [&] {
+    TStringList::InsertObject(Index, S, AObject);
+    if (Index <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + Index, -1);
+  });
 }
 
 void TSubItems::Delete(int Index) {
-  TStringList::Delete(Index);
-  if (Index < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + Index);
+  InListUpdate(this, [&] {
+    TStringList::Delete(Index);
+    if (Index < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + Index);
+  });
 }
 
 void TSubItems::Clear() {
@@ -119,18 +130,22 @@ void TSubItems::Clear() {
 }
 
 void TSubItems::Exchange(int Index1, int Index2) {
-  TStringList::Exchange(Index1, Index2);
-  int a = Image(Index1), b = Image(Index2);
-  SetImage(Index1, b);
-  SetImage(Index2, a);
+  InListUpdate(this, [&] {
+    TStringList::Exchange(Index1, Index2);
+    int a = Image(Index1), b = Image(Index2);
+    SetImage(Index1, b);
+    SetImage(Index2, a);
+  });
 }
 
 void TSubItems::Move(int CurIndex, int NewIndex) {
-  int img = Image(CurIndex);
-  TStringList::Move(CurIndex, NewIndex);
-  if (CurIndex < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + CurIndex);
-  if (NewIndex > static_cast<int>(FImages.size())) FImages.resize(static_cast<size_t>(NewIndex), -1);
-  FImages.insert(FImages.begin() + NewIndex, img);
+  InListUpdate(this, [&] {
+    int img = Image(CurIndex);
+    TStringList::Move(CurIndex, NewIndex);
+    if (CurIndex < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + CurIndex);
+    if (NewIndex > static_cast<int>(FImages.size())) FImages.resize(static_cast<size_t>(NewIndex), -1);
+    FImages.insert(FImages.begin() + NewIndex, img);
+  });
 }
 
 int TSubItems::Image(int Index) const {

@@ -40,17 +40,17 @@ class TListColumn : public TCollectionItem {
   String GetDisplayName() const override;
 
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  VANTREL_LAST_ACT void SetCaption(const String& Value);
   // Read from the window while it exists (the user may drag the border).
   int Width();
   void SetWidth(int Value);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value);
+  VANTREL_LAST_ACT void SetAlignment(TAlignment Value);
   // Stored for the list's own width rules; the platform list ignores it.
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  VANTREL_LAST_ACT void SetAutoSize(bool Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_LAST_ACT void SetImageIndex(int Value);
 
  private:
   friend class TCustomListView;
@@ -84,18 +84,18 @@ class TSubItems : public TStringList {
   VANTREL_CLASS(TSubItems)
  public:
   explicit TSubItems(TListItem* AOwner) : FOwner(AOwner) {}
-  int AddObject(const String& S, TObject* AObject) override;
-  void InsertObject(int Index, const String& S, TObject* AObject) override;
-  void Delete(int Index) override;
-  void Clear() override;
-  void Exchange(int Index1, int Index2) override;
-  void Move(int CurIndex, int NewIndex) override;
+  VANTREL_LAST_ACT int AddObject(const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void InsertObject(int Index, const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void Delete(int Index) override;
+  VANTREL_LAST_ACT void Clear() override;
+  VANTREL_LAST_ACT void Exchange(int Index1, int Index2) override;
+  VANTREL_LAST_ACT void Move(int CurIndex, int NewIndex) override;
   // -1 for an index without an image.
   int Image(int Index) const;
   void SetImage(int Index, int Value);
 
  protected:
-  void Put(int Index, const String& S) override;
+  VANTREL_LAST_ACT void Put(int Index, const String& S) override;
   void Changed() override;
 
  private:
@@ -110,7 +110,7 @@ class TListItem : public TPersistent {
   ~TListItem() override;
   // Copies caption, sub-items with their images, image, state image, indent,
   // check mark and data (not the selection or focus).
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TListItems* Owner() const { return FOwner; }
   TCustomListView* ListView() const;
@@ -120,7 +120,7 @@ class TListItem : public TPersistent {
   void SetCaption(const String& Value);
   // A string list: its texts can be read in place (StringRef).
   TSubItems* SubItems() { return FSubItems; }
-  void SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
+  VANTREL_LAST_ACT void SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
   int SubItemImages(int Index) const { return FSubItems->Image(Index); }
   void SetSubItemImages(int Index, int Value);
   int ImageIndex() const { return FImageIndex; }
@@ -305,7 +305,7 @@ class TCustomListView : public TWinControl {
   // nothing of it is touched).
   bool CustomSort(const TLVCompare& Compare, LPARAM Data);
   // Removes every item.
-  virtual void Clear();
+  VANTREL_LAST_ACT virtual void Clear();
   // Begins editing the caption of the item (the window's label editor).
   void EditCaption(TListItem* Item);
   bool IsEditing();

@@ -50,22 +50,22 @@ class TStrings : public TPersistent {
   TNotifyEvent OnChange;    // after a change, or at the end of an update
   TNotifyEvent OnChanging;  // before a change, or at the start of an update
 
-  virtual int Add(const String& S);
-  virtual int AddObject(const String& S, TObject* AObject);
-  virtual void Insert(int Index, const String& S) = 0;
-  virtual void InsertObject(int Index, const String& S, TObject* AObject);
-  virtual void Delete(int Index) = 0;
-  virtual void Clear() = 0;
-  virtual void Exchange(int Index1, int Index2);
-  virtual void Move(int CurIndex, int NewIndex);
+  VANTREL_LAST_ACT virtual int Add(const String& S);
+  VANTREL_LAST_ACT virtual int AddObject(const String& S, TObject* AObject);
+  VANTREL_LAST_ACT virtual void Insert(int Index, const String& S) = 0;
+  VANTREL_LAST_ACT virtual void InsertObject(int Index, const String& S, TObject* AObject);
+  VANTREL_LAST_ACT virtual void Delete(int Index) = 0;
+  VANTREL_LAST_ACT virtual void Clear() = 0;
+  VANTREL_LAST_ACT virtual void Exchange(int Index1, int Index2);
+  VANTREL_LAST_ACT virtual void Move(int CurIndex, int NewIndex);
 
   int Count() const { return GetCount(); }
   // A copy of the string at Index (a string list can read it in place, see
   // TStringList::StringRef).
   String Strings(int Index) const { return Get(Index); }
-  void SetStrings(int Index, const String& S) { Put(Index, S); }
+  VANTREL_LAST_ACT void SetStrings(int Index, const String& S) { Put(Index, S); }
   TObject* Objects(int Index) const { return GetObject(Index); }
-  void SetObjects(int Index, TObject* AObject) { PutObject(Index, AObject); }
+  VANTREL_LAST_ACT void SetObjects(int Index, TObject* AObject) { PutObject(Index, AObject); }
 
   // Case-insensitive unless a descendant says otherwise; -1 when absent.
   virtual int IndexOf(const String& S) const;
@@ -74,7 +74,7 @@ class TStrings : public TPersistent {
   // Each line followed by CRLF: a single empty line gives "\r\n".
   virtual String Text() const;
   // Splits on CRLF, CR or LF; a final line break adds no empty line.
-  virtual void SetText(const String& Value);
+  VANTREL_LAST_ACT virtual void SetText(const String& Value);
 
   // The strings as one line: separated by commas, each one in double quotes
   // (inner double quotes doubled) when it is empty or holds a space, a
@@ -84,23 +84,23 @@ class TStrings : public TPersistent {
   // a run of spaces and control characters outside double quotes; a
   // double-quoted part may hold them, and a doubled double quote in it
   // stands for one. A comma at the end adds an empty item.
-  void SetCommaText(const String& Value);
+  VANTREL_LAST_ACT void SetCommaText(const String& Value);
 
   // Copies the strings and objects of another TStrings.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   // Text streams and files: lines end with CR LF. Loading reads from the
   // stream's position, recognises a UTF-16 or UTF-8 byte-order mark and
   // otherwise takes the ANSI code page; saving writes at the position, with
   // the byte-order mark of a Unicode encoding. File errors raise
   // EFOpenError / EFCreateError naming the file.
-  virtual void LoadFromStream(TStream* Stream);
+  VANTREL_LAST_ACT virtual void LoadFromStream(TStream* Stream);
   virtual void SaveToStream(TStream* Stream, TTextEncoding Encoding = TTextEncoding::teAnsi);
-  void LoadFromFile(const String& FileName);
+  VANTREL_LAST_ACT void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName, TTextEncoding Encoding = TTextEncoding::teAnsi);
 
   void BeginUpdate();
-  void EndUpdate();
+  VANTREL_LAST_ACT void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
   // Tells a TLifeWatch that the list ended: a handler of its change
@@ -110,11 +110,11 @@ class TStrings : public TPersistent {
  protected:
   virtual String Get(int Index) const = 0;
   virtual int GetCount() const = 0;
-  virtual void Put(int Index, const String& S);  // default: Delete, then InsertObject
+  VANTREL_LAST_ACT virtual void Put(int Index, const String& S);  // default: Delete, then InsertObject
   virtual TObject* GetObject(int Index) const { return nullptr; }
-  virtual void PutObject(int Index, TObject* AObject) {}
+  VANTREL_LAST_ACT virtual void PutObject(int Index, TObject* AObject) {}
   // Called when the first BeginUpdate opens and the last EndUpdate closes.
-  virtual void SetUpdateState(bool Updating) {}
+  VANTREL_LAST_ACT virtual void SetUpdateState(bool Updating) {}
   virtual int CompareStrings(const String& S1, const String& S2) const;
   [[noreturn]] static void IndexError(int Index);
 
@@ -157,14 +157,14 @@ class TStringList : public TStrings {
   explicit TStringList(bool OwnsObjects = false) : FOwnsObjects(OwnsObjects) {}
   ~TStringList() override;
 
-  int Add(const String& S) override { return AddObject(S, nullptr); }
-  int AddObject(const String& S, TObject* AObject) override;
-  void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
-  void InsertObject(int Index, const String& S, TObject* AObject) override;
-  void Delete(int Index) override;
-  void Clear() override;
-  void Exchange(int Index1, int Index2) override;
-  void Move(int CurIndex, int NewIndex) override;
+  VANTREL_LAST_ACT int Add(const String& S) override { return AddObject(S, nullptr); }
+  VANTREL_LAST_ACT int AddObject(const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
+  VANTREL_LAST_ACT void InsertObject(int Index, const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void Delete(int Index) override;
+  VANTREL_LAST_ACT void Clear() override;
+  VANTREL_LAST_ACT void Exchange(int Index1, int Index2) override;
+  VANTREL_LAST_ACT void Move(int CurIndex, int NewIndex) override;
   int IndexOf(const String& S) const override;
 
   // Binary search of a sorted list: true when found, Index at the first
@@ -174,12 +174,12 @@ class TStringList : public TStrings {
   // copy (what Strings returns); valid until the list changes. Raises
   // EListError for an index out of bounds, as Strings does.
   const String& StringRef(int Index) const;
-  void Sort();
+  VANTREL_LAST_ACT void Sort();
   // Stable; does nothing on a Sorted list, which keeps its own order.
   // Compare sees the list as it was; one that puts a string in or takes
   // one out ends the sort with EListError, the strings in their order,
   // and one that frees the list ends it at once.
-  virtual void CustomSort(const TStringListSortCompare& Compare);
+  VANTREL_LAST_ACT virtual void CustomSort(const TStringListSortCompare& Compare);
 
   // Keeps the list in order, duplicates accepted; a new duplicate goes after
   // its equals. Insert, Exchange, Move and SetStrings raise EListError.
@@ -196,16 +196,16 @@ class TStringList : public TStrings {
   // Final: StringRef reads the same string in place.
   String Get(int Index) const final;
   int GetCount() const override { return static_cast<int>(FList.size()); }
-  void Put(int Index, const String& S) override;
+  VANTREL_LAST_ACT void Put(int Index, const String& S) override;
   TObject* GetObject(int Index) const override;
-  void PutObject(int Index, TObject* AObject) override;
-  void SetUpdateState(bool Updating) override;
+  VANTREL_LAST_ACT void PutObject(int Index, TObject* AObject) override;
+  VANTREL_LAST_ACT void SetUpdateState(bool Updating) override;
   int CompareStrings(const String& S1, const String& S2) const override;
   // The change notices (outside an update). A handler may free the list:
   // Changing is followed by the change only while the list lives, and
   // Changed is the last act of every method that calls it.
-  virtual void Changing();
-  virtual void Changed();
+  VANTREL_LAST_ACT virtual void Changing();
+  VANTREL_LAST_ACT virtual void Changed();
 
  private:
   struct TStringItem {
@@ -215,8 +215,8 @@ class TStringList : public TStrings {
   void CheckIndex(int Index) const;
   void CheckUnsorted() const;
   // Changing, then whether the list lives for the change to go on.
-  bool ChangingLives();
-  void InsertItem(int Index, const String& S, TObject* AObject);
+  VANTREL_LAST_ACT bool ChangingLives();
+  VANTREL_LAST_ACT void InsertItem(int Index, const String& S, TObject* AObject);
   int UpperBound(const String& S) const;
   std::vector<TStringItem> FList;
   bool FSorted = false;
@@ -243,7 +243,7 @@ class TCollectionItem : public TPersistent {
   TCollection* Collection() const { return FCollection; }
   int Index() const;
   // Moves the item; raises EListError for an index outside the collection.
-  virtual void SetIndex(int Value);
+  VANTREL_LAST_ACT virtual void SetIndex(int Value);
   // Unique in the collection, never reused.
   int ID() const { return FID; }
   virtual String GetDisplayName() const { return ClassName(); }
@@ -251,13 +251,13 @@ class TCollectionItem : public TPersistent {
 
  protected:
   // Reports a change of this item (AllItems: of the whole collection).
-  void Changed(bool AllItems);
+  VANTREL_LAST_ACT void Changed(bool AllItems);
   // An item freed on its own leaves its collection before its Destroy chain
   // runs, as Delete takes it out first; once the chain has run, the
   // collection updates, and what its Update raises reaches the caller of
   // Free.
   void BeforeDestruction() override;
-  void Destroy() override;
+  VANTREL_LAST_ACT void Destroy() override;
   // The collection the item last left, and the index it had there: while
   // the item is being freed, where it stood (a collection takes its items
   // out before it frees them).
@@ -296,17 +296,17 @@ class TCollection : public TPersistent {
   TCollectionItem* Insert(int Index);
   // False when the item's teardown freed the collection or its owner:
   // nothing of them is touched then.
-  bool Delete(int Index);
-  void Clear();
+  VANTREL_LAST_ACT bool Delete(int Index);
+  VANTREL_LAST_ACT void Clear();
   // Replaces the items by copies of Source's (each item Assigns its peer).
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TCollectionItem* Items(int Index) const;
 
   // Updates are counted; the last EndUpdate calls Update(nullptr).
   virtual void BeginUpdate();
-  virtual void EndUpdate();
+  VANTREL_LAST_ACT virtual void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
   // Tells a TLifeWatch that the collection ended: an item's teardown may
@@ -315,15 +315,15 @@ class TCollection : public TPersistent {
 
  protected:
   // Calls Update(nullptr) unless an update is open.
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
   // Item changed, or nullptr: all of them. A change reported while Update
   // runs (a repaint setting a property) does not call it again at once;
   // one more Update(nullptr) follows when it returns.
-  virtual void Update(TCollectionItem* Item) {}
+  VANTREL_LAST_ACT virtual void Update(TCollectionItem* Item) {}
 
  private:
   friend class TCollectionItem;
-  void DoUpdate(TCollectionItem* Item);
+  VANTREL_LAST_ACT void DoUpdate(TCollectionItem* Item);
   void InsertItem(TCollectionItem* Item);
   void RemoveItem(TCollectionItem* Item);
   void FreeItems();
@@ -357,7 +357,7 @@ class TOwnedCollection : public TCollection {
 // update whatever ended f. A list of no component closes it unless a freed
 // control's frame unwinds (its holder may have gone with that control).
 template <class L, class F>
-void InListUpdate(L* list, F&& f) {
+VANTREL_LAST_ACT void InListUpdate(L* list, F&& f) {
   if constexpr (requires { list->LifeMarks(); }) {
     TComponent* owner = OwningComponent(list);
     const bool dying = owner && owner->IsDestroying();

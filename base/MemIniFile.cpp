@@ -94,13 +94,19 @@ bool TMemIniFile::ValueExists(const String& Section, const String& Ident) const 
   return Value(Section, Ident) != nullptr;
 }
 
+// The list is filled in one update: its notice comes once, at the end, as
+// the last act (a handler may free the list).
 void TMemIniFile::ReadSection(const String& SectionName, TStrings* Keys) const {
-  Keys->Clear();
-  if (const Section* s = Find(SectionName))
-    for (const auto& v : s->Values) Keys->Add(v.first);
+  InListUpdate(Keys, [&] {
+    Keys->Clear();
+    if (const Section* s = Find(SectionName))
+      for (const auto& v : s->Values) Keys->Add(v.first);
+  });
 }
 
 void TMemIniFile::ReadSections(TStrings* Sections) const {
-  Sections->Clear();
-  for (const Section& s : FSections) Sections->Add(s.Name);
+  InListUpdate(Sections, [&] {
+    Sections->Clear();
+    for (const Section& s : FSections) Sections->Add(s.Name);
+  });
 }

@@ -35,9 +35,9 @@ class TMemIniFile : public TObject {
   bool SectionExists(const String& Section) const;
   bool ValueExists(const String& Section, const String& Ident) const;
   // The keys of a section, in file order.
-  void ReadSection(const String& Section, TStrings* Keys) const;
+  VANTREL_LAST_ACT void ReadSection(const String& Section, TStrings* Keys) const;
   // The section names, in file order.
-  void ReadSections(TStrings* Sections) const;
+  VANTREL_LAST_ACT void ReadSections(TStrings* Sections) const;
 
  private:
   struct Section {

@@ -84,7 +84,7 @@ class TMenuItem : public TComponent {
   // The item's picture, made on first use.
   TBitmap* Bitmap();
   bool HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
-  void SetBitmap(TBitmap* Value);
+  VANTREL_LAST_ACT void SetBitmap(TBitmap* Value);
   // Images of the sub-items (instead of the menu's).
   TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
   void SetSubMenuImages(TCustomImageList* Value);
@@ -128,10 +128,10 @@ class TMenuItem : public TComponent {
 
   // The item's click: an AutoCheck item toggles first; then the action
   // executes, else OnClick fires.
-  virtual void Click();
+  VANTREL_LAST_ACT virtual void Click();
   // Called by the owner window for an owner-drawn entry.
-  virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
-  virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel);
+  VANTREL_LAST_ACT virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
+  VANTREL_LAST_ACT virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel);
 
   TNotifyEvent OnClick;
   TMenuMeasureItemEvent OnMeasureItem;
@@ -215,12 +215,12 @@ class TMenu : public TComponent {
   virtual void UpdateItems();
   TMenuItem* FindItem(UINT_PTR Value, TFindItemKind Kind);
   // The item of this command runs its click; false when none has it.
-  bool DispatchCommand(WORD ACommand);
+  VANTREL_LAST_ACT bool DispatchCommand(WORD ACommand);
   // A sub-menu is about to open: its item's click runs (it may fill it).
-  bool DispatchPopup(HMENU AMenu);
+  VANTREL_LAST_ACT bool DispatchPopup(HMENU AMenu);
   // The key is the shortcut of an enabled item (its parents enabled too):
   // that item's click runs and the answer is true.
-  bool IsShortCut(WORD Key, TShiftState Shift);
+  VANTREL_LAST_ACT bool IsShortCut(WORD Key, TShiftState Shift);
 
   TMenuChangeEvent OnChange;
 
@@ -331,7 +331,7 @@ class TPopupList {
 
   // Handles an owner-draw or menu message for any menu (the popup list and
   // forms share it); true when an item of ours took it.
-  static bool HandleMenuMessage(TMessage& Message, TMenu* Menu);
+  VANTREL_LAST_ACT static bool HandleMenuMessage(TMessage& Message, TMenu* Menu);
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -60,7 +60,7 @@ class TObject {
   virtual bool FreeLater() { return false; }
   // Cleanup that needs the whole object (unhooking, notifying, freeing owned
   // objects). Overrides call their base last.
-  virtual void Destroy() {}
+  VANTREL_LAST_ACT virtual void Destroy() {}
 
  private:
   // Deletes the object, or leaves that to the end of its last dispatch
@@ -142,7 +142,7 @@ class TPersistent : public TObject {
  public:
   // Copies Source into this object: the default asks Source to AssignTo it,
   // which raises EConvertError when nobody knows how.
-  virtual void Assign(TPersistent* Source);
+  VANTREL_LAST_ACT virtual void Assign(TPersistent* Source);
   virtual TPersistent* GetOwner() { return nullptr; }
 
  protected:
@@ -238,7 +238,7 @@ class TComponent : public TPersistent {
   TComponent* FindComponent(const String& AName) const;
 
   const String& Name() const { return FName; }
-  virtual void SetName(const String& NewName);
+  VANTREL_LAST_ACT virtual void SetName(const String& NewName);
   intptr_t Tag() const { return FTag; }
   void SetTag(intptr_t Value) { FTag = Value; }
 
@@ -283,7 +283,7 @@ class TComponent : public TPersistent {
   // owned component.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Called once the stored properties are in; clears csLoading.
-  virtual void Loaded();
+  VANTREL_LAST_ACT virtual void Loaded();
 
  protected:
   // Only memory goes here; the work of ending is Destroy's. A component whose

@@ -13,7 +13,7 @@ class TPicture : public TPersistent {
   TGraphic* Graphic() const { return FGraphic; }
   // Holds a copy of Value (nullptr empties the picture). A class that cannot
   // copy itself raises EInvalidGraphic.
-  void SetGraphic(TGraphic* Value);
+  VANTREL_LAST_ACT void SetGraphic(TGraphic* Value);
   // The graphic as a bitmap or icon; a picture holding another class gets
   // an empty one of that class in its place.
   TBitmap* Bitmap();
@@ -21,18 +21,18 @@ class TPicture : public TPersistent {
   int Width() const { return FGraphic ? FGraphic->Width() : 0; }
   int Height() const { return FGraphic ? FGraphic->Height() : 0; }
   // From another picture, a graphic or nullptr.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // ".bmp" and ".ico" files; other extensions raise EInvalidGraphic.
-  void LoadFromFile(const String& FileName);
+  VANTREL_LAST_ACT void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName);
 
   TNotifyEvent OnChange;
 
  protected:
-  virtual void Changed(TObject* Sender);
+  VANTREL_LAST_ACT virtual void Changed(TObject* Sender);
 
  private:
   void ForgetGraphic();
-  void Take(TGraphic* Graphic);  // takes ownership
+  VANTREL_LAST_ACT void Take(TGraphic* Graphic);  // takes ownership
   TGraphic* FGraphic = nullptr;
 };

@@ -11,7 +11,7 @@ const wchar_t kPopupListClass[] = L"VantrelPopupList";
 
 bool BelongsTo(TMenuItem* Item, TMenu* Menu) { return Item && Menu && Item->GetParentMenu() == Menu; }
 
-void Measure(MEASUREITEMSTRUCT* mis, TMenuItem* Item) {
+VANTREL_LAST_ACT void Measure(MEASUREITEMSTRUCT* mis, TMenuItem* Item) {
   HDC dc = GetDC(nullptr);
   TCanvas canvas;
   canvas.SetHandle(dc);
@@ -31,7 +31,7 @@ void Measure(MEASUREITEMSTRUCT* mis, TMenuItem* Item) {
   ReleaseDC(nullptr, dc);
 }
 
-void Draw(DRAWITEMSTRUCT* dis, TMenuItem* Item) {
+VANTREL_LAST_ACT void Draw(DRAWITEMSTRUCT* dis, TMenuItem* Item) {
   int saved = SaveDC(dis->hDC);
   TCanvas canvas;
   canvas.SetHandle(dis->hDC);

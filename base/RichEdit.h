@@ -49,7 +49,7 @@ class TCustomRichEdit : public TCustomEdit {
   explicit TCustomRichEdit(TComponent* AOwner);
 
   TStrings* Lines() { return FLines; }
-  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+  VANTREL_LAST_ACT void SetLines(TStrings* Value) { FLines->Assign(Value); }
   // The whole text, lines joined by CR LF.
   String Text() override;
   bool PlainText() const { return FPlainText; }

@@ -19,14 +19,14 @@ class TSplitter : public TGraphicControl {
   TControl* ResizeControl();
   // Moves the splitter by Delta pixels (down or right is positive), within
   // the limits, as a drag does; returns the resized control's new size.
-  int MoveBy(int Delta);
+  VANTREL_LAST_ACT int MoveBy(int Delta);
 
   TNotifyEvent OnMoved;
 
  protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_LAST_ACT void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:

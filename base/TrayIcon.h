@@ -23,7 +23,7 @@ class TTrayIcon : public TComponent {
   void SetVisible(bool Value);
   // The icon shown; empty shows the application's main icon.
   TIcon* Icon() { return FIcon; }
-  void SetIcon(TIcon* Value);
+  VANTREL_LAST_ACT void SetIcon(TIcon* Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }

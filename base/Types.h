@@ -159,14 +159,32 @@ struct TMessage {
 
 class TObject;
 
-// The list of event calls (tools/event_calls.sh) builds with
+// The list of event calls (tools/event_calls.py) builds with
 // VANTREL_EVENT_CENSUS: the compiler then names every call's place.
+//
+// VANTREL_LAST_ACT marks the first declaration of a method (or function)
+// whose last act is an event's call (TEvent::AsLastAct) or a call of
+// another method so marked: after it, nothing of the component, its owner
+// or its form is touched, and so must nothing be after each of its calls,
+// unless the caller runs it as a frame of the component, stops on a free,
+// runs it inside a run of setters, or is the object's own constructor. In
+// the census the compiler names every call of it, and tools/last_acts.py
+// proves each one so (the test last_acts).
+//
+// VANTREL_FRAME_ONLY marks a method that runs only as a frame of its
+// object (inside an InOwnFrame or InDispatchFrame of it, or its message
+// handling): the census names every call of it, and the check proves each
+// one so; its own calls of its object's methods are then covered.
 #ifdef VANTREL_EVENT_CENSUS
 #define VANTREL_EVENT_CALL_SITE [[deprecated("vantrel-event-call")]]
 #define VANTREL_EVENT_LAST_ACT_SITE [[deprecated("vantrel-event-last-act")]]
+#define VANTREL_LAST_ACT [[deprecated("vantrel-last-act")]]
+#define VANTREL_FRAME_ONLY [[deprecated("vantrel-frame-only")]]
 #else
 #define VANTREL_EVENT_CALL_SITE
 #define VANTREL_EVENT_LAST_ACT_SITE
+#define VANTREL_LAST_ACT
+#define VANTREL_FRAME_ONLY
 #endif
 
 // What the test programs hook into the object model: their check of event

@@ -50,3 +50,19 @@ function(vantrel_delay_import name)
   add_library(delay_${name} STATIC IMPORTED GLOBAL)
   set_target_properties(delay_${name} PROPERTIES IMPORTED_LOCATION ${lib} INTERFACE_LINK_LIBRARIES delayimp)
 endfunction()
+
+# vantrel_compiler_notes(target...): the targets' sources are compiled with
+# the census of calls on (VANTREL_EVENT_CENSUS, base/Types.h: the compiler
+# names every call of an event and of a method marked VANTREL_LAST_ACT; the
+# code it makes is the same), through tools/compiler_notes.py, which keeps
+# each source's diagnostics in <build>/compiler-notes for the check of last
+# acts (tools/last_acts.py, the test last_acts) and passes the others on to
+# the build's output.
+function(vantrel_compiler_notes)
+  foreach(target IN LISTS ARGN)
+    target_compile_definitions(${target} PRIVATE VANTREL_EVENT_CENSUS)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/compiler_notes.py
+                 ${CMAKE_BINARY_DIR}/compiler-notes ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endforeach()
+endfunction()

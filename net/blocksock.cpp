@@ -431,11 +431,14 @@ String TBlockSocket::LocalName() {
 }
 
 void TBlockSocket::ResolveNameToIP(const String& Name, TStrings* IPList) {
-  IPList->Clear();
   std::vector<AnsiString> list;
   ResolveNameToList(WideToAnsi(Name), AddressFamilyOf(FFamily), GetSocketProtocol(), GetSocketType(), list);
-  for (const AnsiString& a : list) IPList->Add(AnsiToWide(a));
-  if (IPList->Count() == 0) IPList->Add(L"0.0.0.0");
+  // One update of the list: its notice comes once, as the last act.
+  InListUpdate(IPList, [&] {
+    IPList->Clear();
+    for (const AnsiString& a : list) IPList->Add(AnsiToWide(a));
+    if (IPList->Count() == 0) IPList->Add(L"0.0.0.0");
+  });
 }
 
 String TBlockSocket::ResolveName(const String& Name) {

@@ -149,7 +149,7 @@ class TBlockSocket : public TObject {
   void GetSins();
   void SetRemoteSin(const String& IP, const String& Port);
   String LocalName();
-  void ResolveNameToIP(const String& Name, TStrings* IPList);
+  VANTREL_LAST_ACT void ResolveNameToIP(const String& Name, TStrings* IPList);
   String ResolveName(const String& Name);
   uint16_t ResolvePort(const String& Port);
   String ResolveIPToName(const String& IP);

@@ -524,17 +524,22 @@ void TWUWIZ::EULAButtonClick(TObject*) {
 }
 
 void TWUWIZ::ListFiles(const String& Default, bool Preselect) {
-  CheckListBox1->Items()->Clear();
-  TFileList* files = FNetUpdate->FileList();
-  for (int i = 0; i < files->Count(); ++i) {
-    TFileDescription* f = files->Items(i);
-    if (f->Hidden()) continue;
-    // The description comes from the control file: shown safely.
-    String text = f->Description().empty() ? Default : SafeDisplayText(f->Description(), DisplaySingleLine);
-    int item = CheckListBox1->Items()->AddObject(text, reinterpret_cast<TObject*>(static_cast<intptr_t>(i)));
-    CheckListBox1->SetChecked(item, Preselect ? f->Preselect() || f->Mandatory() : true);
-    CheckListBox1->SetItemEnabled(item, !f->Mandatory());
-  }
+  // One update of the list's rows, run as the list's frame: its notice
+  // comes once, at the end.
+  TStrings* rows = CheckListBox1->Items();
+  InListUpdate(rows, [&] {
+    rows->Clear();
+    TFileList* files = FNetUpdate->FileList();
+    for (int i = 0; i < files->Count(); ++i) {
+      TFileDescription* f = files->Items(i);
+      if (f->Hidden()) continue;
+      // The description comes from the control file: shown safely.
+      String text = f->Description().empty() ? Default : SafeDisplayText(f->Description(), DisplaySingleLine);
+      int item = rows->AddObject(text, reinterpret_cast<TObject*>(static_cast<intptr_t>(i)));
+      CheckListBox1->SetChecked(item, Preselect ? f->Preselect() || f->Mandatory() : true);
+      CheckListBox1->SetItemEnabled(item, !f->Mandatory());
+    }
+  });
 }
 
 void TWUWIZ::ShowFilesPage() {

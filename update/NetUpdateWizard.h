@@ -118,7 +118,7 @@ class TWUWIZ : public TForm {
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   // Fills the component list from the file list (Default: the text of a
   // file without description; Preselect: tick as the file says).
-  void ListFiles(const String& Default, bool Preselect);
+  VANTREL_LAST_ACT void ListFiles(const String& Default, bool Preselect);
   // No file left: says so and ends; otherwise the component list, or the
   // download when every file is hidden.
   void CheckFileCount();
@@ -162,7 +162,7 @@ class TNetUpdateWizard : public TComponent {
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value) { FCaption = Value; }
   TFont* Font() { return FFont; }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -172,7 +172,7 @@ class TNetUpdateWizard : public TComponent {
   bool AutoRun() const { return FAutoRun; }
   void SetAutoRun(bool Value) { FAutoRun = Value; }
   TBitmap* BillBoard() { return FBillBoard; }
-  void SetBillBoard(TBitmap* Value) { FBillBoard->Assign(Value); }
+  VANTREL_LAST_ACT void SetBillBoard(TBitmap* Value) { FBillBoard->Assign(Value); }
   int BillBoardTop() const { return FBillBoardTop; }
   void SetBillBoardTop(int Value) { FBillBoardTop = Value; }
   int BillBoardLeft() const { return FBillBoardLeft; }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "base/Lists.h"
+#include "base/MemIniFile.h"
 #include "tests/support/FreedMemory.h"
 
 namespace {
@@ -570,6 +571,45 @@ INSTANTIATE_TEST_SUITE_P(
                                      l->SetCaseSensitive(true);
                                    }}),
     [](const testing::TestParamInfo<TFreedListCase>& Info) { return std::string(Info.param.Name); });
+
+// A routine that fills a list it is given fills it in one update: the
+// list's notice comes once, at the end, and a handler of it may free it.
+TEST(StringList, AnIniFileFillsAListGivenToItInOneUpdate) {
+  TMemIniFile ini;
+  ini.SetText(L"[a]\nx=1\ny=2\n[b]\n[c]\n");
+  for (bool sections : {true, false}) {
+    SCOPED_TRACE(sections ? "ReadSections" : "ReadSection");
+    TStringList l;
+    l.Add(L"old");
+    int changes = 0;
+    l.OnChange = [&](TObject*) { ++changes; };
+    if (sections)
+      ini.ReadSections(&l);
+    else
+      ini.ReadSection(L"a", &l);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(AllLines(l), sections ? V2({L"a", L"b", L"c"}) : V2({L"x", L"y"}));
+  }
+}
+
+TEST(StringList, AnIniFileFillingAListThatItsNoticeFreesTouchesNothingOfItAfter) {
+  TMemIniFile ini;
+  ini.SetText(L"[a]\nx=1\ny=2\n[b]\n[c]\n");
+  for (bool sections : {true, false}) {
+    SCOPED_TRACE(sections ? "ReadSections" : "ReadSection");
+    auto* list = new TFreedKept<TStringList>();
+    TStringList* l = list;
+    l->Add(L"old");
+    l->OnChange = [l](TObject*) { l->Free(); };
+    if (sections)
+      ini.ReadSections(l);
+    else
+      ini.ReadSection(L"a", l);
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
+  }
+}
 
 TEST(StringList, AChangingHandlerThatTakesRowsAwayLeavesTheChangeWithinTheList) {
   // The index is looked at again once the handler is done: a row that went

@@ -19,7 +19,7 @@ class TGDIPPicture : public TGraphic {
 
   // From another picture, a bitmap, a TPicture or any graphic that saves
   // itself; nullptr empties it (OnChange, then OnClear).
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }
   void SetWidth(int) override {}
@@ -27,19 +27,19 @@ class TGDIPPicture : public TGraphic {
   bool Empty() const override { return FIsEmpty; }
 
   // Any failure leaves the picture empty, unreported.
-  void LoadFromFile(const String& FileName) override;
+  VANTREL_LAST_ACT void LoadFromFile(const String& FileName) override;
   // The whole of Stream (nothing for nullptr); measures, then OnChange.
-  void LoadFromStream(TStream* Stream) override;
+  VANTREL_LAST_ACT void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
   // Stored with a window: the raw bytes, read back without measuring.
   void ReadData(TStream* Stream);
   void WriteData(TStream* Stream) { SaveToStream(Stream); }
   // An RT_RCDATA resource by name (nothing when missing) or by number
   // (EResNotFound when missing).
-  void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
-  void LoadFromResourceID(HINSTANCE Instance, int ResID);
+  VANTREL_LAST_ACT void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
+  VANTREL_LAST_ACT void LoadFromResourceID(HINSTANCE Instance, int ResID);
   // "RES://name" (this program's resources) or "FILE://path".
-  void LoadFromURL(const String& URL);
+  VANTREL_LAST_ACT void LoadFromURL(const String& URL);
   void LoadFromClipboardFormat(WORD, HANDLE, HPALETTE) {}
   void SaveToClipboardFormat(WORD&, HANDLE&, HPALETTE&) {}
   TGraphic* Clone() const override;
@@ -72,7 +72,7 @@ class TGDIPPicture : public TGraphic {
  private:
   // The decoded image for one operation, or nullptr.
   TGPImage* Decode();
-  void ClearFired();
+  VANTREL_LAST_ACT void ClearFired();
 
   String FFileName;
   TMemoryStream* FDatastream;

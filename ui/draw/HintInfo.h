@@ -17,9 +17,9 @@ class TAdvHintInfo : public TPersistent {
   bool IsEmpty() const;
 
   TGDIPPicture* Picture() const { return FPicture; }
-  void SetPicture(TGDIPPicture* Value) { FPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetPicture(TGDIPPicture* Value) { FPicture->Assign(Value); }
   TStringList* Notes() const { return FNotes; }
-  void SetNotes(TStrings* Value) { FNotes->Assign(Value); }
+  VANTREL_LAST_ACT void SetNotes(TStrings* Value) { FNotes->Assign(Value); }
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
   bool ShowHelp() const { return FShowHelp; }

@@ -50,7 +50,7 @@ class IKelStyleEx : public IKelStyle {
 class IKelTones {
  public:
   static constexpr GUID IID = {0x1F492643, 0x6699, 0x4F25, {0x8B, 0x34, 0x32, 0x33, 0xFA, 0x73, 0x50, 0x36}};
-  virtual void SetColorTones(const TColorTones& ATones) = 0;
+  VANTREL_LAST_ACT virtual void SetColorTones(const TColorTones& ATones) = 0;
 
  protected:
   ~IKelTones() = default;

@@ -308,6 +308,7 @@ void THTMLPicture::Assign(TPersistent* Source) {
     FIsEmpty = false;
     LoadPicture();
     Changed();
+    return;
   }
   if (auto* holder = dynamic_cast<TPicture*>(Source)) {
     if (holder->Graphic()) {

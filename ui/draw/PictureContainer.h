@@ -24,7 +24,7 @@ class THTMLPicture : public TGraphic {
   THTMLPicture();
   ~THTMLPicture() override;
 
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TGraphic* Clone() const override;
 
   bool Empty() const override { return FIsEmpty; }
@@ -35,9 +35,9 @@ class THTMLPicture : public TGraphic {
 
   // The data becomes the file's content; a file that cannot be read leaves
   // the picture empty, without an error.
-  void LoadFromFile(const String& FileName) override;
+  VANTREL_LAST_ACT void LoadFromFile(const String& FileName) override;
   // The stream's whole content (nothing for a missing stream).
-  void LoadFromStream(TStream* Stream) override;
+  VANTREL_LAST_ACT void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
   // As LoadFromStream and SaveToStream, without the change event (the
   // picture as stored with a window).
@@ -46,12 +46,12 @@ class THTMLPicture : public TGraphic {
   void LoadFromClipboardFormat(WORD, HANDLE, HPALETTE) {}
   void SaveToClipboardFormat(WORD&, HANDLE&, HPALETTE&) {}
   // The RT_RCDATA resource of that name when the module has one.
-  void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
+  VANTREL_LAST_ACT void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
   // A missing resource raises EResNotFound.
-  void LoadFromResourceID(HINSTANCE Instance, int ResID);
+  VANTREL_LAST_ACT void LoadFromResourceID(HINSTANCE Instance, int ResID);
   // "res://name" and "file://path" load at once; other URLs are remembered
   // (as ID when loading is synchronous) and nothing is loaded.
-  void LoadFromURL(const String& url);
+  VANTREL_LAST_ACT void LoadFromURL(const String& url);
 
   bool Stretch() const { return FStretched; }
   void SetStretch(bool Value) { FStretched = Value; }
@@ -67,7 +67,7 @@ class THTMLPicture : public TGraphic {
   // The selected frame, from 1; setting it reloads the data and fires
   // OnFrameChange.
   int Frame() const { return FFrame; }
-  void SetFrame(int Value);
+  VANTREL_LAST_ACT void SetFrame(int Value);
   void FrameNext();
   void FramePrev();
   // Frames of a GIF (graphic control extension followed by an image
@@ -149,11 +149,11 @@ class TPictureItem : public TCollectionItem {
   ~TPictureItem() override;
   // Another TPictureItem only: name, tag and a copy of the picture. Any
   // other source raises EInvalidCast.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   THTMLPicture* Picture() const { return FPicture; }
   // Copies Value into the item's own picture.
-  void SetPicture(TGraphic* Value) { FPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetPicture(TGraphic* Value) { FPicture->Assign(Value); }
   intptr_t Tag() const { return FTag; }
   void SetTag(intptr_t Value) { FTag = Value; }
   const String& Name() const { return FName; }
@@ -177,7 +177,7 @@ class TPictureCollection : public TOwnedCollection {
   TPictureItem* Add() { return static_cast<TPictureItem*>(TOwnedCollection::Add()); }
   TPictureItem* Insert(int Index) { return static_cast<TPictureItem*>(TOwnedCollection::Insert(Index)); }
   TPictureItem* GetItem(int Index) const { return static_cast<TPictureItem*>(Items(Index)); }
-  void SetItem(int Index, TPictureItem* Value) { GetItem(Index)->Assign(Value); }
+  VANTREL_LAST_ACT void SetItem(int Index, TPictureItem* Value) { GetItem(Index)->Assign(Value); }
   bool Animate();
   virtual TCollectionItemFactory GetItemClass() const { return ItemClass<TPictureItem>(); }
 
@@ -192,7 +192,7 @@ class TPictureContainer : public TComponent {
 
   TPictureCollection* Items() const { return FItems; }
   // Copies the items of Value; the container keeps its own collection.
-  void SetItems(TPictureCollection* Value) { FItems->Assign(Value); }
+  VANTREL_LAST_ACT void SetItems(TPictureCollection* Value) { FItems->Assign(Value); }
   // The picture of the item named s (ignoring case); the item keeps it.
   virtual THTMLPicture* FindPicture(const String& s);
   // A picture holder with a copy of the named item's picture, owned by the
@@ -202,7 +202,7 @@ class TPictureContainer : public TComponent {
   // Controls to repaint when the pictures change; a control that is freed
   // leaves the list.
   void RegisterControl(TControl* AControl);
-  virtual void Changed();
+  VANTREL_LAST_ACT virtual void Changed();
   virtual uint32_t GetVersionNr() const;
   String Version() const;
   void SetVersion(const String&) {}

@@ -73,7 +73,7 @@ OSVERSIONINFOW GetVersionExInfo();
 TCustomStyleServices* GetActiveStyleServices();
 bool StyleServicesEnabled();
 // "Segoe UI" 9 points, or "Tahoma" 8 points.
-void SetDefaultFont(TFont* Font, bool UseSegoe);
+VANTREL_LAST_ACT void SetDefaultFont(TFont* Font, bool UseSegoe);
 // 0 while the scenic-ribbon flag is on, else 3.
 int GetCornerRounding();
 // The loaded common controls are version 6 or later (with the Office theme
@@ -126,17 +126,17 @@ class TPersistence : public TPersistent {
   TPersistent* GetOwner() override { return FOwner; }
 
   TPersistenceLocation Location() const { return FLocation; }
-  void SetLocation(TPersistenceLocation Value);
+  VANTREL_LAST_ACT void SetLocation(TPersistenceLocation Value);
   const String& Key() const { return FKey; }
-  void SetKey(const String& Value);
+  VANTREL_LAST_ACT void SetKey(const String& Value);
   const String& Section() const { return FSection; }
-  void SetSection(const String& Value);
+  VANTREL_LAST_ACT void SetSection(const String& Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
+  VANTREL_LAST_ACT void SetEnabled(bool Value);
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
  private:
   TComponent* FOwner;

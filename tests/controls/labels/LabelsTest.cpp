@@ -7,6 +7,7 @@
 #include "base/Shell.h"
 #include "base/StdCtrls.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/labels/AdvReflectionLabel.h"
 #include "ui/controls/labels/HTMLabel.h"
@@ -46,6 +47,29 @@ TEST(LabelMarkup, LinesJoinWithABlankExceptBetweenTags) {
     TStringList l;
     for (const String& s : c.Lines) l.Add(s);
     EXPECT_EQ(JoinMarkupLines(&l), c.Want);
+  }
+}
+
+// The joined lines go into the target in one update: a handler of the
+// update's start notice that frees the target ends it there, and one of
+// its end is its last act.
+TEST(LabelMarkup, JoiningIntoAListThatItsNoticeFreesTouchesNothingOfItAfter) {
+  TStringList lines;
+  lines.Add(L"<b>Hello</b>");
+  lines.Add(L"world");
+  for (bool start : {true, false}) {
+    SCOPED_TRACE(start ? "OnChanging" : "OnChange");
+    auto* kept = new TFreedKept<TStringList>();
+    TStringList* target = kept;
+    target->Add(L"old");
+    if (start)
+      target->OnChanging = [target](TObject*) { target->Free(); };
+    else
+      target->OnChange = [target](TObject*) { target->Free(); };
+    SetJoinedMarkup(target, &lines);
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    ReleaseFreedKept();
   }
 }
 

@@ -106,6 +106,34 @@ TEST_F(ListItems, TheWindowShowsCaptionsAndSubItemsAsTheyChange) {
   EXPECT_EQ(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
+// A row's text and image of a cell change together and are told after
+// both: a handler of the sub-items' notice that frees the list leaves
+// them untouched, whichever change it was.
+TEST_F(ListItems, ASubItemsNoticeThatFreesTheListTouchesNothingOfThemAfter) {
+  const char* names[] = {"Add", "Insert", "Delete", "Exchange", "Move"};
+  for (int which = 0; which < 5; ++which) {
+    SCOPED_TRACE(names[which]);
+    auto* list = new TFreedKept<TListView>(Form);
+    list->SetParent(Form);
+    list->SetViewStyle(TViewStyle::vsReport);
+    TListItem* item = list->Items()->Add();
+    TStrings* subs = item->SubItems();
+    subs->Add(L"a");
+    subs->Add(L"b");
+    subs->OnChange = [list](TObject*) { list->Free(); };
+    EXPECT_EQ(WatchFreed([&] {
+                switch (which) {
+                  case 0: subs->Add(L"c"); break;
+                  case 1: subs->Insert(0, L"c"); break;
+                  case 2: subs->Delete(0); break;
+                  case 3: subs->Exchange(0, 1); break;
+                  default: subs->Move(0, 1); break;
+                }
+              }),
+              (TFreedAfter{1, 0, 0}));
+  }
+}
+
 TEST_F(ListItems, ColumnsPutInMovedAndTakenOutKeepEveryCellInItsPlace) {
   AddRow(L"Ann", {L"1", L"a", L"x", L"p"});
   AddRow(L"Bob", {L"2", L"b", L"y", L"q"});

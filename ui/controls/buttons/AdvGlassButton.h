@@ -89,7 +89,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   TGDIPPicture* Picture() const { return FIPicture; }
   void SetPicture(TGDIPPicture* Value);
   TGDIPPicture* PictureDown() const { return FIPictureDown; }
-  void SetPictureDown(TGDIPPicture* Value) { FIPictureDown->Assign(Value); }
+  VANTREL_LAST_ACT void SetPictureDown(TGDIPPicture* Value) { FIPictureDown->Assign(Value); }
   TGDIPPicture* PictureDisabled() const { return FIPictureDisabled; }
   void SetPictureDisabled(TGDIPPicture* Value);
   TColor ShineColor() const { return FShineColor; }

@@ -63,7 +63,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
 
   // IKelStyle and IKelTones (GlowButtonStyles.cpp).
   void SetComponentStyle(TKelStyle AStyle) override;
-  void SetColorTones(const TColorTones& ATones) override;
+  VANTREL_LAST_ACT void SetColorTones(const TColorTones& ATones) override;
 
   // Only from another glow button; anything else is ignored.
   void Assign(TPersistent* Source) override;
@@ -109,7 +109,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   bool Default() const { return FDefault; }
   void SetDefault(bool Value) { FDefault = Value; }
   TGDIPPicture* DownPicture() const { return FIDownPicture; }
-  void SetDownPicture(TGDIPPicture* Value);
+  VANTREL_LAST_ACT void SetDownPicture(TGDIPPicture* Value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
   TCustomImageList* Images() const { return FImages; }
@@ -123,7 +123,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TCustomImageList* HotImages() const { return FHotImages; }
   void SetHotImages(TCustomImageList* Value);
   TGDIPPicture* HotPicture() const { return FIHotPicture; }
-  void SetHotPicture(TGDIPPicture* Value);
+  VANTREL_LAST_ACT void SetHotPicture(TGDIPPicture* Value);
   TImageListType ImageListType() const { return FImageListType; }
   void SetImageListType(TImageListType Value);
   int MarginVert() const { return FMarginVert; }
@@ -264,7 +264,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TControlActionLinkClass GetActionLinkClass() override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // The control's scaling (bounds and font), then NotesFont's.
-  void ChangeScale(int M, int D) override;
+  VANTREL_LAST_ACT void ChangeScale(int M, int D) override;
 
   // New virtual operations.
   virtual void RepeatTimerTick(TObject* Sender);

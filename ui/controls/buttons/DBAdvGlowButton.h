@@ -36,13 +36,13 @@ class TDBGlowButtonDataLink : public TDataLink {
  protected:
   // Each hook is its notification's last act; the link looks at its
   // button's free watch before it goes on.
-  void EditingChanged() override {
+  VANTREL_LAST_ACT void EditingChanged() override {
     if (OnEditingChanged) OnEditingChanged.AsLastAct(this);
   }
-  void DataSetChanged() override {
+  VANTREL_LAST_ACT void DataSetChanged() override {
     if (OnDataSetChanged) OnDataSetChanged.AsLastAct(this);
   }
-  void ActiveChanged() override {
+  VANTREL_LAST_ACT void ActiveChanged() override {
     if (OnActiveChanged) OnActiveChanged.AsLastAct(this);
   }
 

@@ -12,16 +12,16 @@
 enum class TGDIPGradient : uint8_t { ggRadial, ggVertical, ggDiagonalForward, ggDiagonalBackward };
 
 // A property that stores through its setter and reports the change.
-#define GLOW_APPEARANCE_PROPERTY(Type, Name) \
- public:                                     \
-  Type Name() const { return F##Name; }      \
-  void Set##Name(Type Value) {               \
-    if (F##Name == Value) return;            \
-    F##Name = Value;                         \
-    Changed();                               \
-  }                                          \
-                                             \
- private:                                    \
+#define GLOW_APPEARANCE_PROPERTY(Type, Name)    \
+ public:                                        \
+  Type Name() const { return F##Name; }         \
+  VANTREL_LAST_ACT void Set##Name(Type Value) { \
+    if (F##Name == Value) return;               \
+    F##Name = Value;                            \
+    Changed();                                  \
+  }                                             \
+                                                \
+ private:                                       \
   Type F##Name;
 
 class TGlowButtonAppearance : public TPersistent {
@@ -32,7 +32,7 @@ class TGlowButtonAppearance : public TPersistent {
   // that differs); OnChange stays this object's own. Anything else goes to
   // the base (a conversion error).
   void Assign(TPersistent* Source) override;
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   // Written directly: no change notification.
   TColor BorderColorCheckedHot() const { return FBorderColorCheckedHot; }

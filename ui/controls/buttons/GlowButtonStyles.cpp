@@ -15,7 +15,7 @@ struct TFour {
 // start, mirror end), the border when given, and the gradient kinds.
 enum class TSet { Normal, Hot, Down, Checked, Disabled };
 
-void Fills(TGlowButtonAppearance* a, TSet set, TFour f) {
+VANTREL_LAST_ACT void Fills(TGlowButtonAppearance* a, TSet set, TFour f) {
   switch (set) {
     case TSet::Normal: a->SetColor(f.A); a->SetColorTo(f.B); a->SetColorMirror(f.C); a->SetColorMirrorTo(f.D); break;
     case TSet::Hot:
@@ -35,7 +35,7 @@ void Fills(TGlowButtonAppearance* a, TSet set, TFour f) {
   }
 }
 
-void Border(TGlowButtonAppearance* a, TSet set, TColor c) {
+VANTREL_LAST_ACT void Border(TGlowButtonAppearance* a, TSet set, TColor c) {
   switch (set) {
     case TSet::Normal: a->SetBorderColor(c); break;
     case TSet::Hot: a->SetBorderColorHot(c); break;
@@ -45,7 +45,7 @@ void Border(TGlowButtonAppearance* a, TSet set, TColor c) {
   }
 }
 
-void Vertical(TGlowButtonAppearance* a, TSet set) {
+VANTREL_LAST_ACT void Vertical(TGlowButtonAppearance* a, TSet set) {
   switch (set) {
     case TSet::Normal: a->SetGradient(G::ggVertical); a->SetGradientMirror(G::ggVertical); break;
     case TSet::Hot: a->SetGradientHot(G::ggVertical); a->SetGradientMirrorHot(G::ggVertical); break;
@@ -56,12 +56,12 @@ void Vertical(TGlowButtonAppearance* a, TSet set) {
 }
 
 // A set with its fills, border and vertical gradients.
-void Set(TGlowButtonAppearance* a, TSet set, TFour f, TColor border) {
+VANTREL_LAST_ACT void Set(TGlowButtonAppearance* a, TSet set, TFour f, TColor border) {
   Fills(a, set, f);
   Border(a, set, border);
   Vertical(a, set);
 }
-void SetNoBorder(TGlowButtonAppearance* a, TSet set, TFour f) {
+VANTREL_LAST_ACT void SetNoBorder(TGlowButtonAppearance* a, TSet set, TFour f) {
   Fills(a, set, f);
   Vertical(a, set);
 }
@@ -105,7 +105,7 @@ bool In(S s, std::initializer_list<S> l) {
   return false;
 }
 
-void ApplyStyleColours(TAdvCustomGlowButton* b, TGlowButtonAppearance* a, S s) {
+VANTREL_LAST_ACT void ApplyStyleColours(TAdvCustomGlowButton* b, TGlowButtonAppearance* a, S s) {
   using T = TSet;
   if (s == S::tsTerminal) {
     // No gradient kinds; the border is kept.

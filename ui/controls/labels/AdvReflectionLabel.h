@@ -23,7 +23,7 @@ class TAdvReflectionLabel : public TCustomLabel {
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void SetName(const String& NewName) override;
+  VANTREL_LAST_ACT void SetName(const String& NewName) override;
   void Dispatch(TMessage& Message) override;
 
   virtual int GetVersionNr() { return 0x01050101; }

@@ -37,10 +37,10 @@ class THTMLabel : public TCustomLabel {
   TSize GetSizeWithMaxWidth(int AMaxWidth);
   // Draws the markup onto another canvas (a printer's) in R.
   void HTMLPrint(TCanvas* ACanvas, TRect R);
-  void HilightText(const String& HiText, bool DoCase);
-  void MarkText(const String& HiText, bool DoCase);
-  void UnHilightText();
-  void UnMarkText();
+  VANTREL_LAST_ACT void HilightText(const String& HiText, bool DoCase);
+  VANTREL_LAST_ACT void MarkText(const String& HiText, bool DoCase);
+  VANTREL_LAST_ACT void UnHilightText();
+  VANTREL_LAST_ACT void UnMarkText();
   // Paints at once.
   void Doit() { Repaint(); }
 

@@ -18,10 +18,12 @@ String JoinMarkupLines(const TStrings* Lines) {
 void SetJoinedMarkup(TStrings* Target, const TStrings* Lines) {
   String joined;
   StripLineBreaks(JoinMarkupLines(Lines), false, joined);
-  Target->BeginUpdate();
-  Target->Clear();
-  Target->Add(joined);
-  Target->EndUpdate();
+  // The update's start and end may free the target: its end is the last
+  // act, and a start that frees it ends the update there.
+  InListUpdate(Target, [&] {
+    Target->Clear();
+    Target->Add(joined);
+  });
 }
 
 bool OpenLinkAnchor(const String& Anchor) {

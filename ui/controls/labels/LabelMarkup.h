@@ -19,7 +19,7 @@ class TPictureContainer;
 String JoinMarkupLines(const TStrings* Lines);
 // Target becomes the one line of Lines joined as above, line breaks
 // stripped.
-void SetJoinedMarkup(TStrings* Target, const TStrings* Lines);
+VANTREL_LAST_ACT void SetJoinedMarkup(TStrings* Target, const TStrings* Lines);
 // Opens a web or mail anchor ("http://", "https://" or "mailto:", any case)
 // through the shell's "open" verb in a normal window; any other anchor
 // (another scheme, a plain name) is not handed to the shell. True when it

@@ -42,23 +42,23 @@ class TProgressSettings : public TPersistent {
  public:
   TProgressSettings();
   // Copies the colours and ShowValue, not ValueFormat.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TColor ColorFrom() const { return FColorFrom; }
-  void SetColorFrom(TColor Value);
+  VANTREL_LAST_ACT void SetColorFrom(TColor Value);
   TColor FontColorFrom() const { return FFontColorFrom; }
-  void SetFontColorFrom(TColor Value);
+  VANTREL_LAST_ACT void SetFontColorFrom(TColor Value);
   TColor ColorTo() const { return FColorTo; }
-  void SetColorTo(TColor Value);
+  VANTREL_LAST_ACT void SetColorTo(TColor Value);
   TColor FontColorTo() const { return FFontColorTo; }
-  void SetFontColorTo(TColor Value);
+  VANTREL_LAST_ACT void SetFontColorTo(TColor Value);
   bool ShowValue() const { return FShowValue; }
-  void SetShowValue(bool Value);
+  VANTREL_LAST_ACT void SetShowValue(bool Value);
   const String& ValueFormat() const { return FValueFormat; }
-  void SetValueFormat(const String& Value);
+  VANTREL_LAST_ACT void SetValueFormat(const String& Value);
   TNotifyEvent OnChange;
 
  private:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
   TColor FColorFrom = clSilver;
   TColor FFontColorFrom = clBlack;
   TColor FColorTo = clWhite;
@@ -80,7 +80,7 @@ class TDetails : public TPersistent {
   int Column() const { return FColumn; }
   void SetColumn(int Value);
   TFont* Font() { return FFont; }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   int Height() const { return FHeight; }
   void SetHeight(int Value);
   int Indent() const { return FIndent; }
@@ -174,11 +174,11 @@ class TPrintsettings : public TPersistent {
   ~TPrintsettings() override;
   // Setting a font copies it.
   TFont* Font() { return FFont; }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   TFont* HeaderFont() { return FHeaderFont; }
-  void SetHeaderFont(TFont* Value) { FHeaderFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetHeaderFont(TFont* Value) { FHeaderFont->Assign(Value); }
   TFont* FooterFont() { return FFooterFont; }
-  void SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
   TPrintPosition Time() const { return FTime; }
   void SetTime(TPrintPosition Value) { FTime = Value; }
   TPrintPosition Date() const { return FDate; }
@@ -317,17 +317,17 @@ class TAdvListView : public TCustomListView {
   // --- Cells: column c (0 the caption, c >= 1 sub-item c - 1), row r (-1
   // the column captions).
   String GetTextAtColRow(int c, int r);
-  void SetTextAtColRow(int c, int r, const String& s);
+  VANTREL_LAST_ACT void SetTextAtColRow(int c, int r, const String& s);
   bool GetIndexAtPoint(int x, int y, int& iItem, int& iSubItem);
   String GetTextAtPoint(int x, int y);
   TRect GetItemRect(int iItem, int iSubItem);
-  void ItemToRich(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
-  void RichToItem(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
+  VANTREL_LAST_ACT void ItemToRich(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
+  VANTREL_LAST_ACT void RichToItem(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
   // Nested; the list and its header redraw at the last EndUpdate.
   void BeginUpdate();
   void EndUpdate();
   // Removes every item and every column.
-  void Clear() override;
+  VANTREL_LAST_ACT void Clear() override;
   // r rows of c + 1 empty cells under c columns with empty captions.
   void ClearInit(int r, int c);
   void HilightInList(const String& HiText, bool DoCase);
@@ -352,9 +352,9 @@ class TAdvListView : public TCustomListView {
   bool AutoHint() const { return FAutoHint; }
   void SetAutoHint(bool Value) { FAutoHint = Value; }
   TBitmap* CheckTrueGlyph() { return FCheckTrueGlyph; }
-  void SetCheckTrueGlyph(TBitmap* Value) { FCheckTrueGlyph->Assign(Value); }
+  VANTREL_LAST_ACT void SetCheckTrueGlyph(TBitmap* Value) { FCheckTrueGlyph->Assign(Value); }
   TBitmap* CheckFalseGlyph() { return FCheckFalseGlyph; }
-  void SetCheckFalseGlyph(TBitmap* Value) { FCheckFalseGlyph->Assign(Value); }
+  VANTREL_LAST_ACT void SetCheckFalseGlyph(TBitmap* Value) { FCheckFalseGlyph->Assign(Value); }
   bool ClipboardEnable() const { return FClipboardEnable; }
   void SetClipboardEnable(bool Value) { FClipboardEnable = Value; }
   TColumnSize* ColumnSize() { return FColumnSize; }
@@ -370,7 +370,7 @@ class TAdvListView : public TCustomListView {
   bool HeaderFlatStyle() const { return FHeaderFlatStyle; }
   void SetHeaderFlatStyle(bool Value);
   TFont* HeaderFont() { return FHeaderFont; }
-  void SetHeaderFont(TFont* Value) { FHeaderFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetHeaderFont(TFont* Value) { FHeaderFont->Assign(Value); }
   int HeaderHeight() const { return FHeaderHeight; }
   void SetHeaderHeight(int Value);
   bool HeaderHotTrack() const { return FHeaderHotTrack; }
@@ -504,7 +504,7 @@ class TAdvListView : public TCustomListView {
 
   // --- Cell settings, clipboard and item operations.
   int Progress(int Item, int Column);
-  void SetProgress(int Item, int Column, int Value);
+  VANTREL_LAST_ACT void SetProgress(int Item, int Column, int Value);
   int SubItemImages(int Item, int SubItem);
   void SetSubItemImages(int Item, int SubItem, int Value);
   int ItemIndents(int Item, int SubItem);
@@ -512,7 +512,7 @@ class TAdvListView : public TCustomListView {
   TAdvRichEdit* RichEdit();
   void CopyToClipBoard();
   void CopySelectionToClipboard();
-  void CutToClipboard();
+  VANTREL_LAST_ACT void CutToClipboard();
   void CutSelectionToClipboard();
   void PasteFromClipboard();
   void SelectItem(int aIdx);
@@ -538,12 +538,12 @@ class TAdvListView : public TCustomListView {
   TSortIndicator SortIndicator() const { return FSortIndicator; }
   void SetSortIndicator(TSortIndicator Value) { FSortIndicator = Value; }
   TBitmap* SortUpGlyph() { return FSortUpGlyph; }
-  void SetSortUpGlyph(TBitmap* Value) { FSortUpGlyph->Assign(Value); }
+  VANTREL_LAST_ACT void SetSortUpGlyph(TBitmap* Value) { FSortUpGlyph->Assign(Value); }
   TBitmap* SortDownGlyph() { return FSortDownGlyph; }
-  void SetSortDownGlyph(TBitmap* Value) { FSortDownGlyph->Assign(Value); }
-  void GetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
-  void CustCompare(int ACol, const String& str1, const String& str2, int& res);
-  void RawCompare(int Col, int Row1, int Row2, int& res);
+  VANTREL_LAST_ACT void SetSortDownGlyph(TBitmap* Value) { FSortDownGlyph->Assign(Value); }
+  VANTREL_LAST_ACT void GetFormat(int ACol, TSortStyle& AStyle, String& aPrefix, String& aSuffix);
+  VANTREL_LAST_ACT void CustCompare(int ACol, const String& str1, const String& str2, int& res);
+  VANTREL_LAST_ACT void RawCompare(int Col, int Row1, int Row2, int& res);
   // The comparison of two rows by the sort settings; sign as for sorting.
   int SortCompare(TListItem* Item1, TListItem* Item2);
 
@@ -579,7 +579,7 @@ class TAdvListView : public TCustomListView {
 
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
-  void Loaded() override;
+  VANTREL_LAST_ACT void Loaded() override;
 
  protected:
   void Destroy() override;
@@ -658,17 +658,17 @@ class TAdvListView : public TCustomListView {
   void DrawDetail(int Index, TRect& ItemRect, const std::vector<int>& Order, TOwnerDrawState State);
   void PrintLayout(TCanvas* Canvas, bool IsPreview);
   TSize MeasurePrintCell(TPrintRun& Run, int Row, int Column);
-  void PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font, TBrush& Brush);
+  VANTREL_LAST_ACT void PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font, TBrush& Brush);
   int PrintRowHeight(TPrintRun& Run, int Row);
   int PrintRowAt(TPrintRun& Run, int Row, int Y);
   void PrintBandLines(TPrintRun& Run, int Y);
   void PrintPageTexts(TPrintRun& Run, int Page);
   // The work of PasteFromClipboard and MoveItem, run as the list's own.
-  void PasteText();
+  VANTREL_LAST_ACT void PasteText();
   void MoveRow(int aIdx1, int aIdx2);
   void SortOnColumn(int a);
   // SortCompare's work, run as the list's own.
-  int CompareRows(TListItem* Item1, TListItem* Item2);
+  VANTREL_FRAME_ONLY int CompareRows(TListItem* Item1, TListItem* Item2);
   // OnSortStart, and unless it refuses: the sort, the columns' alignment
   // and OnSortDone.
   void SortWithEvents(int Column);

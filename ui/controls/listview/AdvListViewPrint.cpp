@@ -13,7 +13,7 @@ namespace {
 int PointsToLometric(int Points) { return static_cast<int>(Round(Points * 254.0 / 72.0)); }
 
 // A copy of Font whose height is its point size in tenths of a millimetre.
-void LometricFont(TFont* Target, TFont* Source) {
+VANTREL_LAST_ACT void LometricFont(TFont* Target, TFont* Source) {
   Target->Assign(Source);
   Target->SetHeight(-PointsToLometric(Source->Size()));
 }

@@ -27,7 +27,7 @@ TSlot& Indexed(TSlot* Slots, int Count, int Index) {
   return Slots[Index];
 }
 
-void MakeTransparentAuto(TBitmap* Bitmap) {
+VANTREL_LAST_ACT void MakeTransparentAuto(TBitmap* Bitmap) {
   if (!Bitmap->Transparent()) Bitmap->SetTransparent(true);
   if (Bitmap->TransparentMode() != TTransparentMode::tmAuto) Bitmap->SetTransparentMode(TTransparentMode::tmAuto);
 }

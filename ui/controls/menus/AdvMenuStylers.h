@@ -276,7 +276,7 @@ class TMenuGlyphs : public TPersistent {
   VANTREL_CLASS(TMenuGlyphs)
  public:
   explicit TMenuGlyphs(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TBitmap* SubMenu() const { return FSubMenu; }
   void SetSubMenu(TBitmap* Value);
   TBitmap* Check() const { return FCheck; }
@@ -338,7 +338,7 @@ class TRootItem : public TGradientBar {
   bool UseSystemFont() const { return FUseSystemFont; }
   void SetUseSystemFont(bool Value);
   // Takes the screen's menu font again when UseSystemFont is on.
-  void UpdateFont();
+  VANTREL_LAST_ACT void UpdateFont();
   // Selected quartet: SelectedColor 0, SelectedColorTo 1, SelectedColorMirror
   // 2, SelectedColorMirrorTo 3; the hover quartet alike.
   TColor GetSelectedColor(int Index) const;
@@ -394,25 +394,25 @@ class TButtonAppearance : public TPersistent {
   TColor ColorTo() const { return FColorTo; }
   void SetColorTo(TColor Value) { Store(FColorTo, Value); }
   TColor DownColor() const { return FDownColor; }
-  void SetDownColor(TColor Value) { Store(FDownColor, Value); }
+  VANTREL_LAST_ACT void SetDownColor(TColor Value) { Store(FDownColor, Value); }
   TColor DownColorTo() const { return FDownColorTo; }
-  void SetDownColorTo(TColor Value) { Store(FDownColorTo, Value); }
+  VANTREL_LAST_ACT void SetDownColorTo(TColor Value) { Store(FDownColorTo, Value); }
   TColor HoverColor() const { return FHoverColor; }
-  void SetHoverColor(TColor Value) { Store(FHoverColor, Value); }
+  VANTREL_LAST_ACT void SetHoverColor(TColor Value) { Store(FHoverColor, Value); }
   TColor HoverColorTo() const { return FHoverColorTo; }
-  void SetHoverColorTo(TColor Value) { Store(FHoverColorTo, Value); }
+  VANTREL_LAST_ACT void SetHoverColorTo(TColor Value) { Store(FHoverColorTo, Value); }
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value) { Store(FBorderColor, Value); }
   TGradientDirection GradientDirection() const { return FGradientDirection; }
-  void SetGradientDirection(TGradientDirection Value);
+  VANTREL_LAST_ACT void SetGradientDirection(TGradientDirection Value);
   TColor DownBorderColor() const { return FDownBorderColor; }
   void SetDownBorderColor(TColor Value) { FDownBorderColor = Value; }
   TColor HoverBorderColor() const { return FHoverBorderColor; }
   void SetHoverBorderColor(TColor Value) { FHoverBorderColor = Value; }
   TFont* CaptionFont() const { return FCaptionFont; }
-  void SetCaptionFont(TFont* Value);
+  VANTREL_LAST_ACT void SetCaptionFont(TFont* Value);
   bool UseSystemFont() const { return FUseSystemFont; }
-  void SetUseSystemFont(bool Value);
+  VANTREL_LAST_ACT void SetUseSystemFont(bool Value);
   TGlyphPosition GlyphPosition() const { return FGlyphPosition; }
   TNotifyEvent FOnChange;
 
@@ -420,8 +420,8 @@ class TButtonAppearance : public TPersistent {
   void Destroy() override;
 
  private:
-  void Store(TColor& Field, TColor Value);
-  void Changed();
+  VANTREL_LAST_ACT void Store(TColor& Field, TColor Value);
+  VANTREL_LAST_ACT void Changed();
   TColor FColor = clNone, FColorTo = clNone;
   TColor FDownColor = 0xB59285, FDownColorTo = clNone;
   TColor FHoverColor = 0xD2BDB6, FHoverColorTo = clNone;

@@ -74,7 +74,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   // Panels
   TAdvOfficeStatusPanels* Panels() const { return FPanels; }
   // Takes every setting of the given panels.
-  void SetPanels(TAdvOfficeStatusPanels* Value);
+  VANTREL_LAST_ACT void SetPanels(TAdvOfficeStatusPanels* Value);
   // The panel whose hit rectangle holds X (both edges), -1 for none.
   int GetPanel(int X);
   // (Left, 1, Right, Height - 1) of a panel; (-1, -1, -1, -1) for none.
@@ -130,7 +130,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   bool UseSystemFont() const { return FUseSystemFont; }
   // Switching it on turns ParentFont off; switching ParentFont on turns it
   // off.
-  void SetUseSystemFont(bool Value);
+  VANTREL_LAST_ACT void SetUseSystemFont(bool Value);
   bool AutoHint() const { return FAutoHint; }
   void SetAutoHint(bool Value) { FAutoHint = Value; }
   bool AnchorHint() const { return FAnchorHint; }
@@ -148,7 +148,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   virtual bool IsFormSizeable();
   // The timer's work on the panels.
   virtual void UpdateStatusBar();
-  virtual bool DoHint();
+  VANTREL_LAST_ACT virtual bool DoHint();
 
   // The link and its title under a point; both empty for none.
   void GetAnchorAt(int X, int Y, String& Anchor, String& Title);
@@ -159,7 +159,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   bool ExecuteAction(TBasicAction* Action) override;
 
   // Mirrors the panels: the last comes first, with its displayed width.
-  void FlipChildren(bool AllLevels);
+  VANTREL_LAST_ACT void FlipChildren(bool AllLevels);
   void ChangeScale(int M, int D) override;
   void Loaded() override;
 
@@ -211,7 +211,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   // The layout rectangles of the paint pass.
   void PaintLayout(std::vector<TRect>& Rects);
   TRect SimpleTextRect();
-  void ApplySystemFont();
+  VANTREL_LAST_ACT void ApplySystemFont();
   void SetHotPanel(int Index);
   void SetDownPanel(int Index, int Y);
   // Web and mail links go to the shell, any other to OnAnchorClick.

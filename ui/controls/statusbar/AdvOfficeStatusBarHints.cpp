@@ -49,12 +49,14 @@ void TAdvOfficeStatusBar::DoHintShow(TMessage& Message) {
 
 bool TAdvOfficeStatusBar::ExecuteAction(TBasicAction* Action) {
   auto* hint = dynamic_cast<THintAction*>(Action);
-  if (FAutoHint && hint && !DoHint()) {
-    if (FSimplePanel || FPanels->Count() == 0)
-      SetSimpleText(hint->Hint());
-    else
-      FPanels->Items(0)->SetText(hint->Hint());
-    return true;
-  }
-  return false;
+  if (!FAutoHint || !hint) return false;
+  // A program's OnHint shows the hint instead: it runs as the bar's frame,
+  // and a handler that frees the bar ends it there.
+  bool told = false;
+  if (!InOwnFrame(this, [&] { told = DoHint(); }) || told) return false;
+  if (FSimplePanel || FPanels->Count() == 0)
+    SetSimpleText(hint->Hint());
+  else
+    FPanels->Items(0)->SetText(hint->Hint());
+  return true;
 }

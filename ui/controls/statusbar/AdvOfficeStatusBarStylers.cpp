@@ -290,7 +290,7 @@ void Put(void (TVistaBackground::*Setter)(TColor), TVistaBackground* A, TColor V
   if (Value != K) (A->*Setter)(Value);
 }
 
-void ApplyTo(TVistaBackground* A, const TNormalSet& N, const TStateSet& St) {
+VANTREL_LAST_ACT void ApplyTo(TVistaBackground* A, const TNormalSet& N, const TStateSet& St) {
   Put(&TVistaBackground::SetBorderColor, A, N.Border);
   Put(&TVistaBackground::SetColor, A, N.Color);
   Put(&TVistaBackground::SetColorTo, A, N.ColorTo);

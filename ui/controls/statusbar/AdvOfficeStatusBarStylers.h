@@ -19,14 +19,14 @@ class TVistaBackground : public TPersistent {
   TVistaBackground();
   // From another TVistaBackground: every colour and Steps directly, then
   // TextStyle through its setter (one OnChange).
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   TColor BorderColorHot() const { return FBorderColorHot; }
   void SetBorderColorHot(TColor Value);
   TColor BorderColorDown() const { return FBorderColorDown; }
-  void SetBorderColorDown(TColor Value);
+  VANTREL_LAST_ACT void SetBorderColorDown(TColor Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
   TColor ColorTo() const { return FColorTo; }
@@ -36,9 +36,9 @@ class TVistaBackground : public TPersistent {
   TColor ColorHotTo() const { return FColorHotTo; }
   void SetColorHotTo(TColor Value) { FColorHotTo = Value; }
   TColor ColorDown() const { return FColorDown; }
-  void SetColorDown(TColor Value);
+  VANTREL_LAST_ACT void SetColorDown(TColor Value);
   TColor ColorDownTo() const { return FColorDownTo; }
-  void SetColorDownTo(TColor Value);
+  VANTREL_LAST_ACT void SetColorDownTo(TColor Value);
   TColor ColorMirror() const { return FColorMirror; }
   void SetColorMirror(TColor Value);
   TColor ColorMirrorTo() const { return FColorMirrorTo; }
@@ -48,27 +48,27 @@ class TVistaBackground : public TPersistent {
   TColor ColorMirrorHotTo() const { return FColorMirrorHotTo; }
   void SetColorMirrorHotTo(TColor Value) { FColorMirrorHotTo = Value; }
   TColor ColorMirrorDown() const { return FColorMirrorDown; }
-  void SetColorMirrorDown(TColor Value);
+  VANTREL_LAST_ACT void SetColorMirrorDown(TColor Value);
   TColor ColorMirrorDownTo() const { return FColorMirrorDownTo; }
-  void SetColorMirrorDownTo(TColor Value);
+  VANTREL_LAST_ACT void SetColorMirrorDownTo(TColor Value);
   // Kept for the form; painting always uses 128 gradient steps.
   int Steps() const { return FSteps; }
-  void SetSteps(int Value);
+  VANTREL_LAST_ACT void SetSteps(int Value);
   TColor TextColor() const { return FTextColor; }
-  void SetTextColor(TColor Value);
+  VANTREL_LAST_ACT void SetTextColor(TColor Value);
   TColor TextColorHot() const { return FTextColorHot; }
   void SetTextColorHot(TColor Value) { FTextColorHot = Value; }
   TColor TextColorDown() const { return FTextColorDown; }
-  void SetTextColorDown(TColor Value);
+  VANTREL_LAST_ACT void SetTextColorDown(TColor Value);
   TFontStyles TextStyle() const { return FTextStyle; }
-  void SetTextStyle(TFontStyles Value);
+  VANTREL_LAST_ACT void SetTextStyle(TFontStyles Value);
 
   TNotifyEvent OnChange;
 
  private:
   // Stores a changed value and fires OnChange.
-  void Store(TColor& Field, TColor Value);
-  void Changed();
+  VANTREL_LAST_ACT void Store(TColor& Field, TColor Value);
+  VANTREL_LAST_ACT void Changed();
 
   int FSteps = 64;
   TColor FColor = clWhite, FColorTo = clWhite;
@@ -127,9 +127,9 @@ class TCustomAdvOfficeStatusBarStyler : public TComponent {
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   OfficeStatusBar::TVistaBackground* PanelAppearanceLight() const { return FPanelAppearanceLight; }
-  void SetPanelAppearanceLight(OfficeStatusBar::TVistaBackground* Value) { FPanelAppearanceLight->Assign(Value); }
+  VANTREL_LAST_ACT void SetPanelAppearanceLight(OfficeStatusBar::TVistaBackground* Value) { FPanelAppearanceLight->Assign(Value); }
   OfficeStatusBar::TVistaBackground* PanelAppearanceDark() const { return FPanelAppearanceDark; }
-  void SetPanelAppearanceDark(OfficeStatusBar::TVistaBackground* Value) { FPanelAppearanceDark->Assign(Value); }
+  VANTREL_LAST_ACT void SetPanelAppearanceDark(OfficeStatusBar::TVistaBackground* Value) { FPanelAppearanceDark->Assign(Value); }
 
  protected:
   void Destroy() override;
@@ -182,7 +182,7 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  void ApplyStyle(TOfficeStatusBarStyle AStyle, TColor AppColor);
+  VANTREL_LAST_ACT void ApplyStyle(TOfficeStatusBarStyle AStyle, TColor AppColor);
   // Registers the notifier window with the Office theme notifier, or takes
   // off the handle registered last (also when its window is gone).
   void RegisterNotifierWindow(bool Register);

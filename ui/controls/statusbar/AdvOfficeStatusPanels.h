@@ -120,7 +120,7 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
   // TimeFormat, the progress settings, the Office hint, AppearanceStyle,
   // AutoSize, MinWidth and VAlignment. The button and enabled states,
   // offsets, image and animation settings and the reading order stay.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Every setting of another panel, the ones Assign leaves included: what
   // the bar uses when panels are replaced or flipped.
   void AssignAll(TAdvOfficeStatusPanel* Source);
@@ -132,62 +132,62 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
   // A new text invalidates the bar and, with AutoSize, sizes the panels.
   void SetText(const String& Value);
   int Width() const { return FWidth; }
-  void SetWidth(int Value);
+  VANTREL_LAST_ACT void SetWidth(int Value);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value);
+  VANTREL_LAST_ACT void SetAlignment(TAlignment Value);
   TAdvOfficeStatusPanelBevel Bevel() const { return FBevel; }
   TAdvOfficeStatusPanelStyle Style() const { return FStyle; }
-  void SetStyle(TAdvOfficeStatusPanelStyle Value);
+  VANTREL_LAST_ACT void SetStyle(TAdvOfficeStatusPanelStyle Value);
   TPanelAppearanceStyle AppearanceStyle() const { return FAppearanceStyle; }
-  void SetAppearanceStyle(TPanelAppearanceStyle Value);
+  VANTREL_LAST_ACT void SetAppearanceStyle(TPanelAppearanceStyle Value);
   bool Button() const { return FButton; }
-  void SetButton(bool Value);
+  VANTREL_LAST_ACT void SetButton(bool Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
+  VANTREL_LAST_ACT void SetEnabled(bool Value);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
   int MinWidth() const { return FMinWidth; }
   void SetMinWidth(int Value) { FMinWidth = Value; }
   TVerticalPanelAlignment VAlignment() const { return FVAlignment; }
-  void SetVAlignment(TVerticalPanelAlignment Value);
+  VANTREL_LAST_ACT void SetVAlignment(TVerticalPanelAlignment Value);
   const String& TimeFormat() const { return FTimeFormat; }
-  void SetTimeFormat(const String& Value);
+  VANTREL_LAST_ACT void SetTimeFormat(const String& Value);
   const String& DateFormat() const { return FDateFormat; }
-  void SetDateFormat(const String& Value);
+  VANTREL_LAST_ACT void SetDateFormat(const String& Value);
   int HTMLOffsetX() const { return FHTMLOffsetX; }
-  void SetHTMLOffsetX(int Value);
+  VANTREL_LAST_ACT void SetHTMLOffsetX(int Value);
   int HTMLOffsetY() const { return FHTMLOffsetY; }
-  void SetHTMLOffsetY(int Value);
+  VANTREL_LAST_ACT void SetHTMLOffsetY(int Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_LAST_ACT void SetImageIndex(int Value);
   TCustomImageList* AnimationImages() const { return FAnimationImages; }
-  void SetAnimationImages(TCustomImageList* Value);
+  VANTREL_LAST_ACT void SetAnimationImages(TCustomImageList* Value);
   int AnimationDelay() const { return FAnimationDelay; }
   // Negative values are ignored.
   void SetAnimationDelay(int Value);
   bool Animated() const { return FAnimated; }
-  void SetAnimated(bool Value);
+  VANTREL_LAST_ACT void SetAnimated(bool Value);
   // The current animation frame.
   int AnimIndex() const { return FAnimIndex; }
   void SetAnimIndex(int Value) { FAnimIndex = Value; }
   TProgressStyle* Progress() const { return FProgressStyle; }
-  void SetProgress(TProgressStyle* Value);
+  VANTREL_LAST_ACT void SetProgress(TProgressStyle* Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
   void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value);
+  VANTREL_LAST_ACT void SetBiDiMode(TBiDiMode Value);
   bool ParentBiDiMode() const { return FParentBiDiMode; }
-  void SetParentBiDiMode(bool Value);
+  VANTREL_LAST_ACT void SetParentBiDiMode(bool Value);
   // Takes the bar's reading order while ParentBiDiMode is on.
-  void ParentBiDiModeChanged();
+  VANTREL_LAST_ACT void ParentBiDiModeChanged();
   bool UseRightToLeftReading() const;
   bool UseRightToLeftAlignment() const;
 
   // The image indexes of a psImageList panel. Reading past the end gives
   // -1; writing past it fills the gap with -1. Writing does not repaint.
   int ImageIndexes(int Index) const;
-  void SetImageIndexes(int Index, int Value);
-  void ClearImageIndexes() { FImageIndexes->Clear(); }
+  VANTREL_LAST_ACT void SetImageIndexes(int Index, int Value);
+  VANTREL_LAST_ACT void ClearImageIndexes() { FImageIndexes->Clear(); }
   int ImageCount() const { return FImageIndexes->Count(); }
 
   // One step of the progress position, up to Max.
@@ -198,7 +198,7 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
 
  private:
   // Tells the collection that this panel changed: the bar repaints it.
-  void Repaint() { Changed(false); }
+  VANTREL_LAST_ACT void Repaint() { Changed(false); }
 
   String FText;
   int FWidth = 50;
@@ -247,7 +247,7 @@ class TAdvOfficeStatusPanels : public TCollection {
  protected:
   // Outside an update block: invalidates the changed panel (or the whole
   // bar), paints the bar at once, then fires OnChange.
-  void Update(TCollectionItem* Item) override;
+  VANTREL_LAST_ACT void Update(TCollectionItem* Item) override;
 
  private:
   TAdvOfficeStatusBar* FStatusBar;

@@ -17,7 +17,7 @@ TSize Measure(TFont* Font, const String& Text, int MaxWidth, UINT Flags) {
   return TSize(r.Width(), r.Height());
 }
 
-void Bold(TFont* Font) { Font->SetStyle(Font->Style() + TFontStyles{TFontStyle::fsBold}); }
+VANTREL_LAST_ACT void Bold(TFont* Font) { Font->SetStyle(Font->Style() + TFontStyles{TFontStyle::fsBold}); }
 
 struct TCarrier {
   const TControl* Control;

@@ -150,7 +150,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void DrawItemImage(int Index, const TRect& Cell);
   void MouseLeft();
   void SubMenuHide(TObject* Sender);
-  void SubMenuDeActivateHide(TObject* Sender);
+  VANTREL_LAST_ACT void SubMenuDeActivateHide(TObject* Sender);
   TATBPopupWindow* OwnWindow() const;
   bool InRange(int Index) const { return FItems && Index >= 0 && Index < FItems->Count(); }
 
@@ -203,7 +203,7 @@ class TATBPopupWindow : public TDropDownForm, public IAddRemovePopup {
   void Destroy() override;
   void DoHide() override;
   void Activated(bool Shown) override;
-  void AutoHide() override;
+  VANTREL_LAST_ACT void AutoHide() override;
 
  private:
   TAdvCustomToolBar* FAdvToolBar = nullptr;

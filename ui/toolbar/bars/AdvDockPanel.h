@@ -37,7 +37,7 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   // --- Toolbars -----------------------------------------------------------
   // Registers a toolbar whose Parent became this panel; the row's answer,
   // or -1 when no row takes it.
-  int AddToolBar(TAdvCustomToolBar* ToolBar);
+  VANTREL_LAST_ACT int AddToolBar(TAdvCustomToolBar* ToolBar);
   void RemoveToolBar(TAdvCustomToolBar* ToolBar);
   // The toolbar's bounds request, answered by the rows.
   void SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int& ATop, int& AWidth, int& AHeight);

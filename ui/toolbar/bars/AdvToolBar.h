@@ -173,7 +173,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void MakeFloating(int X, int Y, bool UsePoint);
   // The floating close button's action: back to the last dock panel with
   // AutoDockOnClose, else hidden (OnClose).
-  void CloseFloating();
+  VANTREL_LAST_ACT void CloseFloating();
   // The panel's side is among DockableTo and (a locked panel) a row can
   // take the toolbar.
   bool CanDockTo(TAdvDockPanel* Panel);
@@ -268,11 +268,11 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool AutoOptionMenu() const { return FAutoOptionMenu; }
   void SetAutoOptionMenu(bool Value) { FAutoOptionMenu = Value; }
   bool AutoPositionControls() const { return FAutoPositionControls; }
-  void SetAutoPositionControls(bool Value);
+  VANTREL_LAST_ACT void SetAutoPositionControls(bool Value);
   bool AutoPositionMultiRow() const { return FAutoPositionMultiRow; }
   void SetAutoPositionMultiRow(bool Value);
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  VANTREL_LAST_ACT void SetAutoSize(bool Value);
   bool Locked() const { return FLocked; }
   void SetLocked(bool Value);
   // Caption wins over WideCaption when not empty.
@@ -323,9 +323,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TPopupMenu* OptionMenu() const { return FOptionMenu; }
   void SetOptionMenu(TPopupMenu* Value);
   TGDIPPicture* OptionPicture() const { return FIOptionPicture; }
-  void SetOptionPicture(TGDIPPicture* Value) { FIOptionPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetOptionPicture(TGDIPPicture* Value) { FIOptionPicture->Assign(Value); }
   TGDIPPicture* OptionDisabledPicture() const { return FIOptionDisabledPicture; }
-  void SetOptionDisabledPicture(TGDIPPicture* Value) { FIOptionDisabledPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetOptionDisabledPicture(TGDIPPicture* Value) { FIOptionDisabledPicture->Assign(Value); }
   bool ParentOptionPicture() const { return FParentOptionPicture; }
   void SetParentOptionPicture(bool Value);
   // On a ribbon page: the toolbar's place among the page's groups; -1
@@ -426,7 +426,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   const String& WideCompactCaption() const { return FWideCompactCaption; }
   void SetWideCompactCaption(const String& Value) { FWideCompactCaption = Value; }
   TGDIPPicture* CompactPicture() const { return FICompactPicture; }
-  void SetCompactPicture(TGDIPPicture* Value) { FICompactPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetCompactPicture(TGDIPPicture* Value) { FICompactPicture->Assign(Value); }
   int CompactImageIndex() const { return FCompactImageIndex; }
   void SetCompactImageIndex(int Value);
   const String& CompactShortCutHint() const { return FCompactShortCutHint; }
@@ -535,7 +535,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // list by itself.
   void AddMDIChildMenu(TCustomForm* ChildForm, const String& Caption);
   void RemoveMDIChildMenu(TCustomForm* ChildForm, const String& Caption);
-  void RemoveAllMDIChildMenu();
+  VANTREL_LAST_ACT void RemoveAllMDIChildMenu();
   int MDIChildMenuCount() const;
   TCustomForm* MDIChildMenuForm(int Index) const;
   String MDIChildMenuCaption(int Index) const;
@@ -597,7 +597,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void Resize() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_LAST_ACT void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TrackPartsHover(TShiftState Shift, TPoint P);
   void PartsMouseLeave();
   // The right handle or the floating option button was pressed: tells
@@ -677,7 +677,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // The compact form's two directions and the compact button's image.
   void EnterCompact();
   void LeaveCompact();
-  void SetCompactButtonImage();
+  VANTREL_LAST_ACT void SetCompactButtonImage();
   void CompactPictureChanged();
   // Menu bar parts.
   TAdvToolBarMenuButton* NewMenuButton(TMenuItem* Item);
@@ -694,7 +694,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // SetParent's work, inside the bar's own frame.
   void ChangeParent(TWinControl* AParent);
   // DropButtonMenu's work, inside the bar's own frame.
-  bool DropMenuOf(TAdvCustomToolBarButton* Button);
+  VANTREL_FRAME_ONLY bool DropMenuOf(TAdvCustomToolBarButton* Button);
   void RestoreButtonMenu();
   void MenuClosed();
   // Menu-mode keys; True when the key needs nothing more.

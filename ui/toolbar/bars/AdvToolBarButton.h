@@ -73,22 +73,22 @@ enum class TToolGlyphPosition { gpLeft, gpTop, gpRight, gpBottom };
 class TAdvToolBarButtonDrawPosition : public TPersistent {
   VANTREL_CLASS(TAdvToolBarButtonDrawPosition)
  public:
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { Store(FEnabled, Value); }
+  VANTREL_LAST_ACT void SetEnabled(bool Value) { Store(FEnabled, Value); }
   int TextX() const { return FTextX; }
-  void SetTextX(int Value) { Store(FTextX, Value); }
+  VANTREL_LAST_ACT void SetTextX(int Value) { Store(FTextX, Value); }
   int TextY() const { return FTextY; }
-  void SetTextY(int Value) { Store(FTextY, Value); }
+  VANTREL_LAST_ACT void SetTextY(int Value) { Store(FTextY, Value); }
   int ImageX() const { return FImageX; }
-  void SetImageX(int Value) { Store(FImageX, Value); }
+  VANTREL_LAST_ACT void SetImageX(int Value) { Store(FImageX, Value); }
   int ImageY() const { return FImageY; }
-  void SetImageY(int Value) { Store(FImageY, Value); }
+  VANTREL_LAST_ACT void SetImageY(int Value) { Store(FImageY, Value); }
   TNotifyEvent OnChange;
 
  private:
   template <class T>
-  void Store(T& Field, T Value) {
+  VANTREL_LAST_ACT void Store(T& Field, T Value) {
     if (Field == Value) return;
     Field = Value;
     if (OnChange) OnChange.AsLastAct(this);
@@ -182,17 +182,17 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   bool DropDownSplit() const { return FDropDownSplit; }
   void SetDropDownSplit(bool Value) { FDropDownSplit = Value; }
   TAdvToolBarButtonDrawPosition* DrawPosition() const { return FDrawPosition; }
-  void SetDrawPosition(TAdvToolBarButtonDrawPosition* Value) { FDrawPosition->Assign(Value); }
+  VANTREL_LAST_ACT void SetDrawPosition(TAdvToolBarButtonDrawPosition* Value) { FDrawPosition->Assign(Value); }
   TBitmap* Glyph() const { return FGlyph; }
   void SetGlyph(TBitmap* Value);
   TBitmap* GlyphHot() const { return FGlyphHot; }
-  void SetGlyphHot(TBitmap* Value) { FGlyphHot->Assign(Value); }
+  VANTREL_LAST_ACT void SetGlyphHot(TBitmap* Value) { FGlyphHot->Assign(Value); }
   TBitmap* GlyphDown() const { return FGlyphDown; }
-  void SetGlyphDown(TBitmap* Value) { FGlyphDown->Assign(Value); }
+  VANTREL_LAST_ACT void SetGlyphDown(TBitmap* Value) { FGlyphDown->Assign(Value); }
   TBitmap* GlyphDisabled() const { return FGlyphDisabled; }
-  void SetGlyphDisabled(TBitmap* Value) { FGlyphDisabled->Assign(Value); }
+  VANTREL_LAST_ACT void SetGlyphDisabled(TBitmap* Value) { FGlyphDisabled->Assign(Value); }
   TBitmap* GlyphChecked() const { return FGlyphChecked; }
-  void SetGlyphChecked(TBitmap* Value) { FGlyphChecked->Assign(Value); }
+  VANTREL_LAST_ACT void SetGlyphChecked(TBitmap* Value) { FGlyphChecked->Assign(Value); }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
   TPicture* Picture() const { return FPicture; }

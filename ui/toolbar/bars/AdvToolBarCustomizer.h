@@ -62,19 +62,19 @@ class TButtonProperties : public TPersistent {
  public:
   void Assign(TPersistent* Source) override;
   bool Caption() const { return FCaption; }
-  void SetCaption(bool Value) { Set(FCaption, Value); }
+  VANTREL_LAST_ACT void SetCaption(bool Value) { Set(FCaption, Value); }
   bool ShowCaption() const { return FShowCaption; }
-  void SetShowCaption(bool Value) { Set(FShowCaption, Value); }
+  VANTREL_LAST_ACT void SetShowCaption(bool Value) { Set(FShowCaption, Value); }
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value) { Set(FVisible, Value); }
+  VANTREL_LAST_ACT void SetVisible(bool Value) { Set(FVisible, Value); }
   bool Hint() const { return FHint; }
-  void SetHint(bool Value) { Set(FHint, Value); }
+  VANTREL_LAST_ACT void SetHint(bool Value) { Set(FHint, Value); }
   bool Glyph() const { return FGlyph; }
-  void SetGlyph(bool Value) { Set(FGlyph, Value); }
+  VANTREL_LAST_ACT void SetGlyph(bool Value) { Set(FGlyph, Value); }
   TNotifyEvent OnChange;
 
  private:
-  void Set(bool& Field, bool Value);
+  VANTREL_LAST_ACT void Set(bool& Field, bool Value);
   bool FCaption = true;
   bool FShowCaption = true;
   bool FVisible = false;
@@ -218,23 +218,23 @@ class TCustomizedOptions : public TPersistent {
  public:
   void Assign(TPersistent* Source) override;
   bool ReOrder() const { return FReOrder; }
-  void SetReOrder(bool Value) { Set(FReOrder, Value); }
+  VANTREL_LAST_ACT void SetReOrder(bool Value) { Set(FReOrder, Value); }
   bool AddButton() const { return FAddButton; }
-  void SetAddButton(bool Value) { Set(FAddButton, Value); }
+  VANTREL_LAST_ACT void SetAddButton(bool Value) { Set(FAddButton, Value); }
   bool AddSeparator() const { return FAddSeparator; }
-  void SetAddSeparator(bool Value) { Set(FAddSeparator, Value); }
+  VANTREL_LAST_ACT void SetAddSeparator(bool Value) { Set(FAddSeparator, Value); }
   bool AddGlowButton() const { return FAddGlowButton; }
-  void SetAddGlowButton(bool Value) { Set(FAddGlowButton, Value); }
+  VANTREL_LAST_ACT void SetAddGlowButton(bool Value) { Set(FAddGlowButton, Value); }
   bool Delete() const { return FDelete; }
-  void SetDelete(bool Value) { Set(FDelete, Value); }
+  VANTREL_LAST_ACT void SetDelete(bool Value) { Set(FDelete, Value); }
   bool DeleteAll() const { return FDeleteAll; }
-  void SetDeleteAll(bool Value) { Set(FDeleteAll, Value); }
+  VANTREL_LAST_ACT void SetDeleteAll(bool Value) { Set(FDeleteAll, Value); }
   bool EditButton() const { return FEditButton; }
-  void SetEditButton(bool Value) { Set(FEditButton, Value); }
+  VANTREL_LAST_ACT void SetEditButton(bool Value) { Set(FEditButton, Value); }
   TNotifyEvent OnChange;
 
  private:
-  void Set(bool& Field, bool Value);
+  VANTREL_LAST_ACT void Set(bool& Field, bool Value);
   bool FAddButton = true;
   bool FReOrder = true;
   bool FDelete = true;

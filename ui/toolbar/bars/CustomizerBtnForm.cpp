@@ -22,14 +22,16 @@ void SetUpDialogFrame(TForm* Form, int ClientWidth, int ClientHeight, const Stri
 }
 
 void FillIconBox(TComboBox* Box, TCustomImageList* Images, const String& NoneText) {
-  Box->Items()->BeginUpdate();
-  Box->Items()->Clear();
-  if (Images) {
-    Box->SetItemHeight(Images->Height() + 3);
-    for (int i = 0; i < Images->Count(); ++i) Box->Items()->Add(L"");
-  }
-  Box->Items()->Add(NoneText);
-  Box->Items()->EndUpdate();
+  // One update of the box's items, run as the box's frame.
+  TStrings* items = Box->Items();
+  InListUpdate(items, [&] {
+    items->Clear();
+    if (Images) {
+      Box->SetItemHeight(Images->Height() + 3);
+      for (int i = 0; i < Images->Count(); ++i) items->Add(L"");
+    }
+    items->Add(NoneText);
+  });
 }
 
 void DrawIconEntry(TComboBox* Box, TCustomImageList* Images, int Index, const TRect& Rect, const String& Sample) {

@@ -56,7 +56,7 @@ void SetUpDialogFrame(TForm* Form, int ClientWidth, int ClientHeight, const Stri
 
 // The icon boxes of both dialogs: one empty entry per image of Images
 // (rows of the image height + 3), then the entry NoneText, meaning no image.
-void FillIconBox(TComboBox* Box, TCustomImageList* Images, const String& NoneText);
+VANTREL_LAST_ACT void FillIconBox(TComboBox* Box, TCustomImageList* Images, const String& NoneText);
 // Paints entry Index of such a box: an image at (Left + 2, Top + 2), or the
 // "none" text at Left + 4, centred by the height of Sample.
 void DrawIconEntry(TComboBox* Box, TCustomImageList* Images, int Index, const TRect& Rect, const String& Sample);

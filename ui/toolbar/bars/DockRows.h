@@ -47,7 +47,7 @@ class TRowCollectionItem : public TCollectionItem {
   void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
 
  protected:
-  void Destroy() override;
+  VANTREL_LAST_ACT void Destroy() override;
 
  private:
   TRowCollection* Rows() const;

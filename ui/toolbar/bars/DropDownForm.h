@@ -25,11 +25,11 @@ class TDropDownForm : public TCustomForm {
  protected:
   void CreateParams(TCreateParams& Params) override;
   // Whether losing the activation hides the window.
-  virtual bool CanAutoHide() { return FHideOnDeActivate && CloseQuery(); }
+  VANTREL_LAST_ACT virtual bool CanAutoHide() { return FHideOnDeActivate && CloseQuery(); }
   // The window got the activation; Shown: it is on the screen.
   virtual void Activated(bool Shown) {}
   // The hide timer's tick (the timer is stopped already).
-  virtual void AutoHide() { Hide(); }
+  VANTREL_LAST_ACT virtual void AutoHide() { Hide(); }
   // The window of the form that holds the owner, passing over drop-downs
   // on the way (the owners of a form's window may be other forms);
   // nullptr without one.

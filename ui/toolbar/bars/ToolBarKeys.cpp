@@ -74,7 +74,7 @@ namespace {
 
 // The action's shortcut is the key: its OnExecute runs, else the control's
 // click.
-bool RunShortCut(TControl* C, TBasicAction* Action, TShortCut Key) {
+VANTREL_LAST_ACT bool RunShortCut(TControl* C, TBasicAction* Action, TShortCut Key) {
   auto* a = dynamic_cast<TCustomAction*>(Action);
   if (!a || a->ShortCut() == 0 || a->ShortCut() != Key) return false;
   if (a->OnExecute)
@@ -84,7 +84,7 @@ bool RunShortCut(TControl* C, TBasicAction* Action, TShortCut Key) {
   return true;
 }
 
-bool ButtonShortCut(TControl* C, TShortCut Key) {
+VANTREL_LAST_ACT bool ButtonShortCut(TControl* C, TShortCut Key) {
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C)) return RunShortCut(g, g->Action(), Key);
   if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C)) return RunShortCut(b, b->Action(), Key);
   return false;

@@ -149,4 +149,4 @@ int GetTextWidthGdip(TCanvas* Canvas, const String& Text, TFont* Font, TAntiAlia
 
 // Every fill and border colour of the normal, hot, down and disabled states
 // back to clNone (nothing for nullptr).
-void ClearGlowButtonAppearance(TGlowButtonAppearance* Appearance);
+VANTREL_LAST_ACT void ClearGlowButtonAppearance(TGlowButtonAppearance* Appearance);

@@ -41,7 +41,7 @@ void SetButtonHint(TAdvGlowButton* Button, const String& Hint) {
 }
 
 // A glyph drawn on the key colour and handed to Picture as a bitmap stream.
-void DrawGlyphPicture(TGDIPPicture* Picture, int Size, const std::function<void(TCanvas*, const TRect&)>& Glyph) {
+VANTREL_LAST_ACT void DrawGlyphPicture(TGDIPPicture* Picture, int Size, const std::function<void(TCanvas*, const TRect&)>& Glyph) {
   int side = Max<int>(1, Size - 2);
   TBitmap bitmap(side, side, TPixelFormat::pf24bit);
   TCanvas* c = bitmap.Canvas();

@@ -22,7 +22,7 @@ void Line(TCanvas* Canvas, TColor Color, int X1, int Y1, int X2, int Y2) {
 
 // A font scaled to the toolbar library's factor: from the font's own pixels
 // per inch to 96 first when Own.
-void ScaleFont(TFont* Font, bool Own) {
+VANTREL_LAST_ACT void ScaleFont(TFont* Font, bool Own) {
   int size = Own ? RoundI(Font->Size() * 96.0L / Font->PixelsPerInch() * DPIFactor)
                  : RoundI(Font->Size() * static_cast<long double>(DPIFactor));
   Font->SetSize(size);

@@ -20,31 +20,31 @@ class TAdvPageCaption : public TPersistent {
   // From another caption: Caption and Height as they are (no notice), then
   // Visible, Indent and MinWidth through their setters; RightIndent and
   // WideCaption stay.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  VANTREL_LAST_ACT void SetCaption(const String& Value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value);
+  VANTREL_LAST_ACT void SetVisible(bool Value);
   int Height() const { return FHeight; }
   // Notifies also when the value is unchanged.
-  void SetHeight(int Value);
+  VANTREL_LAST_ACT void SetHeight(int Value);
   // X offset of the caption text.
   int Indent() const { return FIndent; }
-  void SetIndent(int Value);
+  VANTREL_LAST_ACT void SetIndent(int Value);
   // Room kept free at the right (the caption buttons take it).
   int RightIndent() const { return FRightIndent; }
-  void SetRightIndent(int Value);
+  VANTREL_LAST_ACT void SetRightIndent(int Value);
   int MinWidth() const { return FMinWidth; }
-  void SetMinWidth(int Value);
+  VANTREL_LAST_ACT void SetMinWidth(int Value);
   // Used while Caption is empty.
   const String& WideCaption() const { return FWideCaption; }
-  void SetWideCaption(const String& Value);
+  VANTREL_LAST_ACT void SetWideCaption(const String& Value);
 
   TNotifyEvent OnChange;
 
  private:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
   bool FVisible = true;
   int FHeight;
   String FCaption;
@@ -61,33 +61,33 @@ class TATBTabSettings : public TPersistent {
  public:
   // Margins, Height, StartMargin, EndMargin and Height through the setters;
   // Spacing is not copied.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   int LeftMargin() const { return FLeftMargin; }
-  void SetLeftMargin(int Value);
+  VANTREL_LAST_ACT void SetLeftMargin(int Value);
   int RightMargin() const { return FRightMargin; }
-  void SetRightMargin(int Value);
+  VANTREL_LAST_ACT void SetRightMargin(int Value);
   // Room before the first tab and after the last.
   int StartMargin() const { return FStartMargin; }
-  void SetStartMargin(int Value);
+  VANTREL_LAST_ACT void SetStartMargin(int Value);
   int EndMargin() const { return FEndMargin; }
-  void SetEndMargin(int Value);
+  VANTREL_LAST_ACT void SetEndMargin(int Value);
   int Height() const { return FHeight; }
-  void SetHeight(int Value);
+  VANTREL_LAST_ACT void SetHeight(int Value);
   int Spacing() const { return FSpacing; }
-  void SetSpacing(int Value);
+  VANTREL_LAST_ACT void SetSpacing(int Value);
   int MinSpacing() const { return FMinSpacing; }
   int MinMargin() const { return FMinMargin; }
   // The tabs of every pager are drawn on glass: one flag for the process.
   bool Glass() const;
   // Fires OnGlassChange when the flag changes.
-  void SetGlass(bool Value);
+  VANTREL_LAST_ACT void SetGlass(bool Value);
 
   TNotifyEvent OnChange;
   TNotifyEvent OnGlassChange;
 
  private:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
   int FLeftMargin = 4;
   int FRightMargin = 4;
   int FHeight = 26;
@@ -133,24 +133,24 @@ class TTabGroupItem : public TCollectionItem {
   void Assign(TPersistent* Source) override;
 
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  VANTREL_LAST_ACT void SetCaption(const String& Value);
   TAlignment CaptionAlignment() const { return FCaptionAlignment; }
-  void SetCaptionAlignment(TAlignment Value);
+  VANTREL_LAST_ACT void SetCaptionAlignment(TAlignment Value);
   // Drawn with the styler's group appearance instead of GroupAppearance.
   bool DefaultAppearance() const { return FDefaultAppearance; }
-  void SetDefaultAppearance(bool Value);
+  VANTREL_LAST_ACT void SetDefaultAppearance(bool Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_LAST_ACT void SetImageIndex(int Value);
   int TabIndexStart() const { return FTabIndexStart; }
-  void SetTabIndexStart(int Value);
+  VANTREL_LAST_ACT void SetTabIndexStart(int Value);
   int TabIndexEnd() const { return FTabIndexEnd; }
-  void SetTabIndexEnd(int Value);
+  VANTREL_LAST_ACT void SetTabIndexEnd(int Value);
   TGroupAppearance* GroupAppearance() const { return FGroupAppearance; }
-  void SetGroupAppearance(TGroupAppearance* Value);
+  VANTREL_LAST_ACT void SetGroupAppearance(TGroupAppearance* Value);
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
   const String& WideCaption() const { return FWideCaption; }
-  void SetWideCaption(const String& Value);
+  VANTREL_LAST_ACT void SetWideCaption(const String& Value);
   TObject* GroupObject() const { return FObject; }
   void SetGroupObject(TObject* Value) { FObject = Value; }
 
@@ -166,7 +166,7 @@ class TTabGroupItem : public TCollectionItem {
   void SetCustomColor(TColor Value);
 
  private:
-  void AppearanceChanged(TObject* Sender);
+  VANTREL_LAST_ACT void AppearanceChanged(TObject* Sender);
   String FCaption;
   int FImageIndex = -1;
   int FTabIndexStart = -1;
@@ -193,12 +193,12 @@ class TTabGroups : public TCollection {
   TPersistent* GetOwner() override;
   TAdvToolBarPager* Pager() const { return FOwner; }
   // Reports a change of the groups (OnChange unless an update is open).
-  void NotifyChanged() { Changed(); }
+  VANTREL_LAST_ACT void NotifyChanged() { Changed(); }
 
   TNotifyEvent OnChange;
 
  protected:
-  void Update(TCollectionItem* Item) override;
+  VANTREL_LAST_ACT void Update(TCollectionItem* Item) override;
 
  private:
   TAdvToolBarPager* FOwner;

@@ -150,7 +150,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   // Opens the form's system menu; a second click within 300 ms closes the
   // form (the application for the main form) unless its OnCloseQuery or
   // OnClose refuses.
-  void AppButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void AppButtonClick(TObject* Sender);
 
   // -------------------------------------------------------------------------
   // Key tips

@@ -129,7 +129,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // A window whose class's shadow is not what the form wants now is made
   // anew, of the class that has it right.
   void UpdateDropShadow();
-  void ExtendGlass();
+  VANTREL_LAST_ACT void ExtendGlass();
   // The messages of the glass frame, offered to the window manager first.
   LRESULT DwmFrameMessage(TMessage& Message, bool& CallDefault);
   void UpdateContextMenuClick();

@@ -129,22 +129,22 @@ class TAdvToolBarPager : public TCustomControl,
   // Settings and properties
 
   TAdvPageCaption* Caption() const { return FCaption; }
-  void SetCaption(TAdvPageCaption* Value) { FCaption->Assign(Value); }
+  VANTREL_LAST_ACT void SetCaption(TAdvPageCaption* Value) { FCaption->Assign(Value); }
   TATBTabSettings* TabSettings() const { return FTabSettings; }
-  void SetTabSettings(TATBTabSettings* Value) { FTabSettings->Assign(Value); }
+  VANTREL_LAST_ACT void SetTabSettings(TATBTabSettings* Value) { FTabSettings->Assign(Value); }
   TTabGroups* TabGroups() const { return FTabGroups; }
-  void SetTabGroups(TTabGroups* Value) { FTabGroups->Assign(Value); }
+  VANTREL_LAST_ACT void SetTabGroups(TTabGroups* Value) { FTabGroups->Assign(Value); }
   TATBTabScroller* TabScroller() const { return FTabScroller; }
   TPersistence* Persistence() const { return FPersistence; }
   void SetPersistence(TPersistence* Value) { FPersistence->Assign(Value); }
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
   void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TGDIPPicture* OptionPicture() const { return FIOptionPicture; }
-  void SetOptionPicture(TGDIPPicture* Value) { FIOptionPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetOptionPicture(TGDIPPicture* Value) { FIOptionPicture->Assign(Value); }
   TGDIPPicture* OptionDisabledPicture() const { return FIOptionDisabledPicture; }
-  void SetOptionDisabledPicture(TGDIPPicture* Value) { FIOptionDisabledPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetOptionDisabledPicture(TGDIPPicture* Value) { FIOptionDisabledPicture->Assign(Value); }
   TGDIPPicture* HelpButtonPicture() const { return FHelpButtonPicture; }
-  void SetHelpButtonPicture(TGDIPPicture* Value) { FHelpButtonPicture->Assign(Value); }
+  VANTREL_LAST_ACT void SetHelpButtonPicture(TGDIPPicture* Value) { FHelpButtonPicture->Assign(Value); }
   TGDIPPicture* BrandingPicture() const { return FIBrandingPicture; }
   void SetBrandingPicture(TGDIPPicture* Value);
 
@@ -552,10 +552,10 @@ class TAdvToolBarPager : public TCustomControl,
   // Up while expanded, down while collapsed, a pin while the floating
   // ribbon shows.
   void UpdateExpandCollapseButtonPicture();
-  void SetCloseButtonHotColors(TAdvGlowButton* Button);
+  VANTREL_LAST_ACT void SetCloseButtonHotColors(TAdvGlowButton* Button);
   // One of the pager's own glow buttons in the tone set's look (nothing
   // without a tone set).
-  void ApplyGlowAppearance(TAdvGlowButton* Button);
+  VANTREL_LAST_ACT void ApplyGlowAppearance(TAdvGlowButton* Button);
   // "Minimized" and "ShowQATBelow" in the layout store, while Persistence
   // is enabled with a key and a section. LoadState answers false when a
   // handler it ran (OnCollaps) freed the pager.
@@ -614,7 +614,7 @@ class TAdvToolBarPager : public TCustomControl,
   void CaptionChanged(TObject* Sender);
   void InvalidateAndNudgeForm(TObject* Sender);
   void OptionPictureChanged(TObject* Sender);
-  void SyncCaptionHeight();
+  VANTREL_LAST_ACT void SyncCaptionHeight();
   TCustomForm* ParentForm() const;
   bool ParentIsRibbonForm() const;
   void UnsubclassMDIForm();
@@ -626,7 +626,7 @@ class TAdvToolBarPager : public TCustomControl,
   void RescaleExpanded(int M, int D);
   // On glass, the ribbon form's glass frame for the caption (and the tabs
   // on glass) at the current scale.
-  void ExtendFormGlass();
+  VANTREL_LAST_ACT void ExtendFormGlass();
   // With a styler of the XP, Whidbey, Vista or a later look, the
   // application button is as high as a tab (DefTabHeight).
   void SizeApplicationButton();
@@ -696,7 +696,7 @@ class TAdvToolBarPager : public TCustomControl,
   void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
   TAdvGlowButton* MakeOwnButton(int Size, const String& Hint, TNotifyEvent Click);
-  void StyleOwnButton(TAdvGlowButton* Button);
+  VANTREL_LAST_ACT void StyleOwnButton(TAdvGlowButton* Button);
   void RestyleOwnButtons(int Kind);
   void UpdateOwnButtons(bool RefreshPictures);
   // UpdateCaptionButtons' work, with its guard set.
@@ -705,9 +705,9 @@ class TAdvToolBarPager : public TCustomControl,
   // system-button colour, or the tabs' text colour in the tones.
   TColor CaptionGlyphColor();
   void HintsChanged(TObject* Sender);
-  void CaptionCloseClick(TObject* Sender);
-  void CaptionMinClick(TObject* Sender);
-  void CaptionMaxClick(TObject* Sender);
+  VANTREL_LAST_ACT void CaptionCloseClick(TObject* Sender);
+  VANTREL_LAST_ACT void CaptionMinClick(TObject* Sender);
+  VANTREL_LAST_ACT void CaptionMaxClick(TObject* Sender);
   void MDICloseClick(TObject* Sender);
   void MDIMinClick(TObject* Sender);
   void MDIMaxClick(TObject* Sender);

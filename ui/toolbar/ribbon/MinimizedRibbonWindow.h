@@ -29,8 +29,9 @@ class TMinimizedRibbonWindow : public TCustomForm {
   // The page's size and 3 pixels, the page at (2, 0).
   void SetWindowSize();
   // The close query allows it, it hides on deactivation and the pager does
-  // not block hiding.
-  bool CanAutoHide();
+  // not block hiding. Asked in the window's own message handling: a close
+  // query that frees the window ends it there.
+  VANTREL_FRAME_ONLY bool CanAutoHide();
   void HideTimerTick(TObject* Sender);
 
   void Dispatch(TMessage& Message) override;

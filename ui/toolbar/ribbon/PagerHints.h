@@ -12,21 +12,21 @@ class TPagerHints : public TPersistent {
   void Assign(TPersistent* Source) override;
 
   const String& MDICloseBtnHint() const { return FMDICloseBtnHint; }
-  void SetMDICloseBtnHint(const String& Value) { Store(FMDICloseBtnHint, Value); }
+  VANTREL_LAST_ACT void SetMDICloseBtnHint(const String& Value) { Store(FMDICloseBtnHint, Value); }
   const String& MDIMinimizeBtnHint() const { return FMDIMinimizeBtnHint; }
-  void SetMDIMinimizeBtnHint(const String& Value) { Store(FMDIMinimizeBtnHint, Value); }
+  VANTREL_LAST_ACT void SetMDIMinimizeBtnHint(const String& Value) { Store(FMDIMinimizeBtnHint, Value); }
   const String& MDIMaximizeBtnHint() const { return FMDIMaximizeBtnHint; }
-  void SetMDIMaximizeBtnHint(const String& Value) { Store(FMDIMaximizeBtnHint, Value); }
+  VANTREL_LAST_ACT void SetMDIMaximizeBtnHint(const String& Value) { Store(FMDIMaximizeBtnHint, Value); }
   const String& HelpBtnHint() const { return FHelpBtnHint; }
-  void SetHelpBtnHint(const String& Value) { Store(FHelpBtnHint, Value); }
+  VANTREL_LAST_ACT void SetHelpBtnHint(const String& Value) { Store(FHelpBtnHint, Value); }
 
   TNotifyEvent OnChange;
 
  protected:
-  virtual void Changed();
+  VANTREL_LAST_ACT virtual void Changed();
 
  private:
-  void Store(String& Field, const String& Value);
+  VANTREL_LAST_ACT void Store(String& Field, const String& Value);
 
   String FMDIMaximizeBtnHint;
   String FMDIMinimizeBtnHint;

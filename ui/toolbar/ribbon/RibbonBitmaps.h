@@ -9,6 +9,6 @@
 class TGDIPPicture;
 
 // Raises EResNotFound for a name that is not one of them.
-void LoadRibbonBitmap(TBitmap* Bitmap, const String& Name);
+VANTREL_LAST_ACT void LoadRibbonBitmap(TBitmap* Bitmap, const String& Name);
 // The bitmap handed to Picture as a bitmap stream.
-void LoadRibbonPicture(TGDIPPicture* Picture, const String& Name);
+VANTREL_LAST_ACT void LoadRibbonPicture(TGDIPPicture* Picture, const String& Name);

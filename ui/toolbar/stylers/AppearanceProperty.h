@@ -8,7 +8,7 @@
 #define TOOLBAR_RULE_PROPERTY(Type, Name, Init) \
  public:                                        \
   Type Name() const { return F##Name; }         \
-  void Set##Name(Type Value) {                  \
+  VANTREL_LAST_ACT void Set##Name(Type Value) { \
     if (F##Name == Value) return;               \
     F##Name = Value;                            \
     Changed();                                  \
@@ -30,7 +30,7 @@
 #define TOOLBAR_ALWAYS_PROPERTY(Type, Name, Init) \
  public:                                          \
   Type Name() const { return F##Name; }           \
-  void Set##Name(Type Value) {                    \
+  VANTREL_LAST_ACT void Set##Name(Type Value) {   \
     F##Name = Value;                              \
     Changed();                                    \
   }                                               \

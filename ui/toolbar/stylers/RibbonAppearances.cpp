@@ -5,7 +5,7 @@
 
 namespace {
 // The system's font ("Segoe UI" 9 pt or "Tahoma" 8 pt) with an empty style.
-void SystemFontAt(TFont* Font) {
+VANTREL_LAST_ACT void SystemFontAt(TFont* Font) {
   SetDefaultFont(Font, IsVistaOrLater());
   Font->SetStyle({});
 }

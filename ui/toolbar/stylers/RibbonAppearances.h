@@ -26,10 +26,10 @@ class TCustomTabAppearance : public TPersistent {
 
   TFont* Font() const { return FFont; }
   // Copies into the owned font; never notifies.
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool SystemFont() const { return FSystemFont; }
   // Turning it on resets the font to the system's; never notifies.
-  void SetSystemFont(bool Value);
+  VANTREL_LAST_ACT void SetSystemFont(bool Value);
   // Its changes notify this appearance's handler.
   TGradientBackground* BackGround() const { return FBackGround; }
   // Copies into the owned gradient without notifying.
@@ -38,7 +38,7 @@ class TCustomTabAppearance : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, BorderColor, clBtnFace)
   TOOLBAR_PLAIN_PROPERTY(TColor, BorderColorHot, clBlue)
@@ -104,12 +104,12 @@ class TVistaBackground : public TPersistent {
   // Steps, the colours, shadow and highlight directly, then the two
   // gradients through their setters; any other source raises the conversion
   // error.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   // Published by the page background only.
   TColor FShadowColor = 0xC4AA96;
@@ -147,13 +147,13 @@ class TVistaTextBackground : public AdvToolBar::TVistaBackground {
   TVistaTextBackground();
   // The background part (refusing anything that is not one); from another
   // caption bar, the text colours through their setters and the font.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TFont* Font() const { return FFont; }
   // Copies into the owned font; never notifies.
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool SystemFont() const { return FSystemFont; }
-  void SetSystemFont(bool Value);
+  VANTREL_LAST_ACT void SetSystemFont(bool Value);
 
   TOOLBAR_RULE_PROPERTY(TColor, TextColor, clBlue)
   // The colour of a caption's first part, before " - ".
@@ -175,16 +175,16 @@ class TGroupAppearance : public TPersistent {
   // the colours directly, the font by Assign, the two gradients through
   // their setters (not SystemFont). Any other source raises the conversion
   // error.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TFont* Font() const { return FFont; }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool SystemFont() const { return FSystemFont; }
-  void SetSystemFont(bool Value);
+  VANTREL_LAST_ACT void SetSystemFont(bool Value);
   TCaptionAppearance* CaptionAppearance() const { return FCaptionAppearance; }
-  void SetCaptionAppearance(TCaptionAppearance* Value) { FCaptionAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetCaptionAppearance(TCaptionAppearance* Value) { FCaptionAppearance->Assign(Value); }
   TVistaPageBackground* PageAppearance() const { return FPageAppearance; }
-  void SetPageAppearance(TVistaPageBackground* Value) { FPageAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetPageAppearance(TVistaPageBackground* Value) { FPageAppearance->Assign(Value); }
   TCustomTabAppearance* TabAppearance() const { return FTabAppearance; }
   void SetTabAppearance(TCustomTabAppearance* Value) { FTabAppearance->Assign(Value); }
   TToolBarAppearance* ToolBarAppearance() const { return FToolBarAppearance; }
@@ -196,7 +196,7 @@ class TGroupAppearance : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, Background, clInfoBk)
   TOOLBAR_RULE_PROPERTY(TColor, BorderColor, 0xA3B8AC)

@@ -38,15 +38,15 @@ class TButtonAppearance : public TPersistent {
 
   TFont* CaptionFont() const { return FCaptionFont; }
   // Copies Value into the owned font, then always notifies.
-  void SetCaptionFont(TFont* Value);
+  VANTREL_LAST_ACT void SetCaptionFont(TFont* Value);
   bool SystemFont() const { return FSystemFont; }
   // Turning it on resets the caption font to the system's; never notifies.
-  void SetSystemFont(bool Value);
+  VANTREL_LAST_ACT void SetSystemFont(bool Value);
 
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, Color, clNone)
   TOOLBAR_RULE_PROPERTY(TColor, ColorTo, clNone)
@@ -89,7 +89,7 @@ class TGradientBackground : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_ALWAYS_PROPERTY(TColor, Color, clWhite)
   TOOLBAR_ALWAYS_PROPERTY(TColor, ColorTo, clBtnFace)
@@ -108,7 +108,7 @@ class TMirrorGradient : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, Color, clWhite)
   TOOLBAR_RULE_PROPERTY(TColor, ColorTo, clBtnFace)
@@ -137,12 +137,12 @@ class TContainerAppearance : public TPersistent {
  public:
   // LineColor, then Line3D, through their setters; any other source raises
   // the conversion error.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, LineColor, clBtnShadow)
   TOOLBAR_RULE_PROPERTY(bool, Line3D, true)
@@ -154,12 +154,12 @@ class TCaptionAppearance : public TPersistent {
  public:
   // Six colours directly, then CaptionColorHotTo and CaptionTextColorHot
   // through their setters; any other source raises the conversion error.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, CaptionColor, clGray)
   TOOLBAR_RULE_PROPERTY(TColor, CaptionColorTo, clNone)
@@ -189,7 +189,7 @@ class TToolBarAppearance : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, BorderColor, clNone)
   TOOLBAR_RULE_PROPERTY(TColor, BorderColorHot, clNone)
@@ -205,12 +205,12 @@ class TQATAppearance : public TPersistent {
  public:
   // Five colours directly, then FullSizeColorTo through its setter; not
   // Steps. Any other source raises the conversion error.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnChange;
 
  protected:
-  void Changed();
+  VANTREL_LAST_ACT void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, BorderColor, clGray)
   TOOLBAR_RULE_PROPERTY(TColor, Color, clWhite)
@@ -232,7 +232,7 @@ class TAppColor : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
-  virtual void Changed();
+  VANTREL_LAST_ACT virtual void Changed();
 
   TOOLBAR_RULE_PROPERTY(TColor, AppButtonColor, 0xC67200)
   TOOLBAR_RULE_PROPERTY(TColor, AppButtonHoverColor, 0xFFAC3C)

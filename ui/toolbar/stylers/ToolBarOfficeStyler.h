@@ -43,7 +43,7 @@ TColor ShiftColor(TColor Color, int Percent);
 TColor SwapRedBlue(TColor Value);
 // With Apply set, the font's name becomes the system's ("Segoe UI" from
 // Windows Vista on, else "Tahoma"); the size stays.
-void ApplySystemFontName(TFont* Font, bool Apply);
+VANTREL_LAST_ACT void ApplySystemFontName(TFont* Font, bool Apply);
 
 class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyleEx {
   VANTREL_CLASS(TAdvToolBarOfficeStyler)

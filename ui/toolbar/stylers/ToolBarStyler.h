@@ -89,11 +89,11 @@ class TCustomAdvToolBarStyler : public TComponent {
   AdvToolBar::TButtonAppearance* ButtonAppearance() const { return FButtonAppearance; }
   void SetButtonAppearance(AdvToolBar::TButtonAppearance* Value) { FButtonAppearance->Assign(Value); }
   TCaptionAppearance* CaptionAppearance() const { return FCaptionAppearance; }
-  void SetCaptionAppearance(TCaptionAppearance* Value) { FCaptionAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetCaptionAppearance(TCaptionAppearance* Value) { FCaptionAppearance->Assign(Value); }
   TFont* CaptionFont() const { return FCaptionFont; }
   void SetCaptionFont(TFont* Value);
   TContainerAppearance* ContainerAppearance() const { return FContainerAppearance; }
-  void SetContainerAppearance(TContainerAppearance* Value) { FContainerAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetContainerAppearance(TContainerAppearance* Value) { FContainerAppearance->Assign(Value); }
   TVistaGradientBackground* Color() const { return FColor; }
   void SetColor(TVistaGradientBackground* Value) { FColor->Assign(Value); }
   TVistaGradientBackground* ColorHot() const { return FColorHot; }
@@ -107,7 +107,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   TDragGripStyle DragGripStyle() const { return FDragGripStyle; }
   void SetDragGripStyle(TDragGripStyle Value);
   TBitmap* DragGripImage() const { return FDragGripImage; }
-  void SetDragGripImage(TBitmap* Value);
+  VANTREL_LAST_ACT void SetDragGripImage(TBitmap* Value);
   TColor FloatingWindowBorderColor() const { return FFloatingWindowBorderColor; }
   void SetFloatingWindowBorderColor(TColor Value) { Store(FFloatingWindowBorderColor, Value, StylerChange::Style); }
   int FloatingWindowBorderWidth() const { return FFloatingWindowBorderWidth; }
@@ -115,15 +115,15 @@ class TCustomAdvToolBarStyler : public TComponent {
   TFont* Font() const { return FFont; }
   void SetFont(TFont* Value);
   TGroupAppearance* GroupAppearance() const { return FGroupAppearance; }
-  void SetGroupAppearance(TGroupAppearance* Value) { FGroupAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetGroupAppearance(TGroupAppearance* Value) { FGroupAppearance->Assign(Value); }
   TTabAppearance* TabAppearance() const { return FTabAppearance; }
   void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
   TVistaPageBackground* PageAppearance() const { return FPageAppearance; }
-  void SetPageAppearance(TVistaPageBackground* Value) { FPageAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetPageAppearance(TVistaPageBackground* Value) { FPageAppearance->Assign(Value); }
   TVistaTextBackground* PagerCaption() const { return FPagerCaption; }
-  void SetPagerCaption(TVistaTextBackground* Value) { FPagerCaption->Assign(Value); }
+  VANTREL_LAST_ACT void SetPagerCaption(TVistaTextBackground* Value) { FPagerCaption->Assign(Value); }
   TQATAppearance* QATAppearance() const { return FQATAppearance; }
-  void SetQATAppearance(TQATAppearance* Value) { FQATAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetQATAppearance(TQATAppearance* Value) { FQATAppearance->Assign(Value); }
   TBitmap* RightHandleImage() const { return FRightHandleImage; }
   void SetRightHandleImage(TBitmap* Value);
   TColor RightHandleColor() const { return FRightHandleColor; }
@@ -140,7 +140,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   void SetRightHandleColorDownTo(TColor Value) { Store(FRightHandleColorDownTo, Value, StylerChange::Style); }
   bool SystemFont() const { return FSystemFont; }
   // Turned on: Font and CaptionFont's name become the system's again.
-  void SetSystemFont(bool Value);
+  VANTREL_LAST_ACT void SetSystemFont(bool Value);
   bool RoundEdges() const { return FRoundEdges; }
   // Broadcasts kind 2 also for the same value.
   void SetRoundEdges(bool Value);

@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""The check of last acts (tools/last_acts.py) on small trees of its own: a
+tree whose every call is proven passes, with each kind of proof in its list,
+and each kind of fault is reported with its place.
+
+  last_acts_test.py    exit status 0 when every case holds
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "last_acts.py")
+
+TYPES = r"""
+#pragma once
+#include <functional>
+#ifdef VANTREL_EVENT_CENSUS
+#define VANTREL_EVENT_CALL_SITE [[deprecated("vantrel-event-call")]]
+#define VANTREL_EVENT_LAST_ACT_SITE [[deprecated("vantrel-event-last-act")]]
+#define VANTREL_LAST_ACT [[deprecated("vantrel-last-act")]]
+#define VANTREL_FRAME_ONLY [[deprecated("vantrel-frame-only")]]
+#else
+#define VANTREL_EVENT_CALL_SITE
+#define VANTREL_EVENT_LAST_ACT_SITE
+#define VANTREL_LAST_ACT
+#define VANTREL_FRAME_ONLY
+#endif
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+template <class S>
+class TEvent;
+template <class R, class... A>
+class TEvent<R(A...)> {
+ public:
+  template <class G>
+  TEvent& operator=(G g) {
+    F = g;
+    return *this;
+  }
+  explicit operator bool() const { return bool(F); }
+  VANTREL_EVENT_CALL_SITE R operator()(A... a) const { return F(a...); }
+  VANTREL_EVENT_LAST_ACT_SITE R AsLastAct(A... a) const { return F(a...); }
+
+ private:
+  std::function<R(A...)> F;
+};
+using TNotifyEvent = TEvent<void(TObject*)>;
+"""
+
+OBJECT = r"""
+#pragma once
+#include "base/Types.h"
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* AOwner) {}
+  void Free() { delete this; }
+};
+class TFreeWatch {
+ public:
+  explicit TFreeWatch(TComponent* C) {}
+  bool Freed() const { return false; }
+};
+template <class F>
+bool InOwnFrame(TComponent* C, F&& Body) {
+  Body();
+  return true;
+}
+template <class T, class F>
+VANTREL_LAST_ACT void ChangeOnce(T* Object, F&& Body) {
+  Body();
+  Object->Changed();
+}
+"""
+
+WIDGET = r"""
+#pragma once
+#include "base/Object.h"
+// A part of a panel's (no component: freed only with its panel).
+class TWidgetBase : public TObject {
+ public:
+  explicit TWidgetBase(TComponent* Owner) {}
+  virtual void Notify() {}
+};
+class TWidget : public TWidgetBase {
+ public:
+  using TWidgetBase::TWidgetBase;
+  TNotifyEvent OnChange;
+  VANTREL_LAST_ACT void Changed() {
+    if (OnChange) OnChange.AsLastAct(this);
+  }
+  VANTREL_LAST_ACT void SetColor(int Value) {
+    FColor = Value;
+    Changed();
+  }
+  int FColor = 0;
+};
+"""
+
+# Every call of the tree's last acts proven, one of each kind.
+PANEL = r"""
+#include "base/Widget.h"
+class TPanel : public TComponent {
+ public:
+  TPanel();
+  VANTREL_LAST_ACT void Recolor(int Value) { FWidget->SetColor(Value); }
+  void InFrame(int Value);
+  void Stops(int Value);
+  VANTREL_LAST_ACT void Run(int Value);
+  VANTREL_FRAME_ONLY void Work(int Value);
+  template <class T>
+  VANTREL_LAST_ACT void Paint(T* Widget) {
+    Widget->SetColor(3);
+  }
+  VANTREL_LAST_ACT void Show() { Paint(FWidget); }
+  TWidget* FWidget;
+  TComponent* FPeer = nullptr;
+  int FSize = 0;
+};
+TPanel::TPanel() : TComponent(nullptr), FWidget(new TWidget(this)) {
+  FWidget->SetColor(1);
+  FSize = 2;
+}
+void TPanel::InFrame(int Value) {
+  InOwnFrame(this, [&] {
+    FWidget->SetColor(Value);
+    Work(Value);
+  });
+  FSize = Value;
+}
+void TPanel::Stops(int Value) {
+  TFreeWatch watch(this);
+  FWidget->SetColor(Value);
+  if (watch.Freed()) return;
+  FSize = Value;
+}
+void TPanel::Run(int Value) {
+  ChangeOnce(FWidget, [&] {
+    FWidget->SetColor(Value);
+    FWidget->SetColor(Value + 1);
+  });
+}
+void TPanel::Work(int Value) {
+  FWidget->SetColor(Value);
+  FSize = Value;
+}
+"""
+
+
+def tree(root, extra=None, panel=PANEL, widget=WIDGET):
+    files = {"base/Types.h": TYPES, "base/Object.h": OBJECT, "base/Widget.h": widget, "base/Panel.cpp": panel}
+    files.update(extra or {})
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+
+
+def check(root, write=False):
+    cmd = [sys.executable, CHECK, "--compile", "--jobs", "2", "--root", root, "--list", os.path.join(root, "list.txt")]
+    if write:
+        cmd.append("--write")
+    done = subprocess.run(cmd, capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def listed(root):
+    with open(os.path.join(root, "list.txt")) as f:
+        return [line.rstrip("\n").split("\t") for line in f]
+
+
+class LastActs(unittest.TestCase):
+    def fault(self, extra=None, panel=PANEL, widget=WIDGET):
+        """Runs the check on the tree with extra sources; returns its
+        report, and asserts that it failed."""
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, extra, panel, widget)
+            code, out = check(root, write=True)
+            self.assertEqual(code, 1, out)
+            return out
+
+    def test_a_tree_whose_every_call_is_proven_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root)
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+            code, out = check(root)
+            self.assertEqual(code, 0, out)
+            rows = {(r[1], r[2]): r[3] for r in listed(root)}
+            self.assertEqual(rows[("TWidget::Changed", "OnChange.AsLastAct")], "event")
+            self.assertEqual(rows[("TWidget::SetColor", "TWidget::Changed")], "last-act")
+            self.assertEqual(rows[("TPanel::Recolor", "TWidget::SetColor")], "last-act")
+            self.assertEqual(rows[("TPanel::InFrame lambda", "TWidget::SetColor")], "frame")
+            self.assertEqual(rows[("TPanel::InFrame lambda", "TPanel::Work")], "frame-only, frame")
+            self.assertEqual(rows[("TPanel::Work", "TWidget::SetColor")], "frame")
+            self.assertEqual(rows[("TPanel::Stops", "TWidget::SetColor")], "free-stop")
+            self.assertEqual(rows[("TPanel::Run lambda", "TWidget::SetColor")], "change-run")
+            self.assertEqual(rows[("TPanel::TPanel", "TWidget::SetColor")], "making")
+            # A template's call is found where it is written.
+            self.assertEqual(rows[("TPanel::Paint", "TWidget::SetColor")], "last-act")
+            self.assertEqual(rows[("TPanel::Show", "TPanel::Paint")], "last-act")
+
+    def test_a_caller_that_goes_on_with_the_component_fails(self):
+        out = self.fault({"base/More.cpp": '#include "base/Widget.h"\n'
+                                           "int GoesOn(TWidget* W) {\n  W->SetColor(1);\n  return W->FColor;\n}\n"})
+        self.assertIn("base/More.cpp:3: GoesOn calls TWidget::SetColor: line 4 reads W after it", out)
+
+    def test_a_call_in_a_loop_that_goes_on_fails(self):
+        out = self.fault({"base/More.cpp": '#include "base/Widget.h"\n'
+                                           "void Loop(TWidget* W) {\n"
+                                           "  for (int i = 0; i < 2; ++i) W->SetColor(i);\n}\n"})
+        self.assertIn("base/More.cpp:3: Loop calls TWidget::SetColor: the loop at line 3 goes on after it", out)
+
+    def test_a_caller_whose_call_is_its_last_act_must_be_marked(self):
+        out = self.fault({"base/More.cpp": '#include "base/Widget.h"\n'
+                                           "void Quiet(TWidget* W) { W->SetColor(1); }\n"})
+        self.assertIn("base/More.cpp:2: Quiet ends in a last act but is not marked VANTREL_LAST_ACT", out)
+
+    def test_a_method_that_ends_in_an_event_must_be_marked(self):
+        widget = WIDGET.replace("  int FColor = 0;", "  void Tell() {\n    if (OnChange) OnChange.AsLastAct(this);\n"
+                                                     "  }\n  int FColor = 0;")
+        out = self.fault(widget=widget)
+        self.assertIn("TWidget::Tell ends in a last act but is not marked VANTREL_LAST_ACT", out)
+
+    def test_what_a_marked_method_overrides_must_be_marked(self):
+        widget = WIDGET.replace("  int FColor = 0;", "  VANTREL_LAST_ACT void Notify() override { Changed(); }\n"
+                                                     "  int FColor = 0;")
+        out = self.fault(widget=widget)
+        self.assertIn("TWidgetBase::Notify is overridden by one that ends in a last act but is not marked", out)
+
+    def test_a_mark_on_a_method_that_ends_in_none_fails(self):
+        widget = WIDGET.replace("  int FColor = 0;", "  VANTREL_LAST_ACT void Idle() {}\n  int FColor = 0;")
+        out = self.fault(widget=widget)
+        self.assertIn("TWidget::Idle is marked VANTREL_LAST_ACT but ends in no last act", out)
+
+    def test_a_frame_of_another_object_covers_nothing_of_this_one(self):
+        panel = PANEL.replace("  InOwnFrame(this, [&] {\n    FWidget->SetColor(Value);",
+                              "  InOwnFrame(FPeer, [&] {\n    FWidget->SetColor(Value);")
+        out = self.fault(panel=panel)
+        self.assertIn("TPanel::InFrame lambda calls TWidget::SetColor", out)
+
+    def test_a_frame_of_the_owner_covers_no_component_of_its_own(self):
+        extra = {"base/Child.cpp": '#include "base/Widget.h"\n'
+                                   "class TButton : public TComponent {\n public:\n  using TComponent::TComponent;\n"
+                                   "  TWidget* Face = nullptr;\n  VANTREL_LAST_ACT void Click() { Face->SetColor(1); }\n"
+                                   "};\n"
+                                   "class TForm : public TComponent {\n public:\n  using TComponent::TComponent;\n"
+                                   "  TButton* FButton = nullptr;\n  int FClicks = 0;\n"
+                                   "  void Press() {\n    InOwnFrame(this, [&] {\n      FButton->Click();\n"
+                                   "      FClicks++;\n      FButton->Click();\n    });\n  }\n};\n"}
+        out = self.fault(extra)
+        # The frame ends when the form goes, not when the button goes alone:
+        # what follows may touch the form, not the button.
+        self.assertIn("base/Child.cpp:15: TForm::Press lambda calls TButton::Click: line 17 reads FButton after it",
+                      out)
+
+    def test_a_frame_only_method_called_outside_a_frame_fails(self):
+        panel = PANEL.replace("  FSize = Value;\n}\nvoid TPanel::Stops", "  Work(Value);\n}\nvoid TPanel::Stops")
+        out = self.fault(panel=panel)
+        self.assertIn("TPanel::InFrame calls TPanel::Work: runs outside a frame of its object", out)
+
+    def test_a_branch_after_the_watch_that_touches_fails(self):
+        panel = PANEL.replace("  if (watch.Freed()) return;", "  if (watch.Freed()) {\n    FSize = 0;\n    return;\n  }")
+        out = self.fault(panel=panel)
+        self.assertIn("TPanel::Stops calls TWidget::SetColor: line", out)
+        self.assertIn("reads FSize after it", out)
+
+    def test_a_list_that_differs_from_the_census_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root)
+            self.assertEqual(check(root, write=True)[0], 0)
+            path = os.path.join(root, "list.txt")
+            with open(path) as f:
+                rows = f.read().splitlines()
+            with open(path, "w") as f:
+                f.write("\n".join(r for r in rows if "TPanel::Recolor" not in r) + "\n")
+            code, out = check(root)
+            self.assertEqual(code, 1, out)
+            line = next(n for n, text in enumerate(PANEL.split("\n"), 1) if "void Recolor" in text)
+            self.assertIn(f"found but not listed: base/Panel.cpp:{line}\tTPanel::Recolor\tTWidget::SetColor\tlast-act",
+                          out)
+
+
+if __name__ == "__main__":
+    unittest.main()

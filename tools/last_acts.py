@@ -1,0 +1,1884 @@
+#!/usr/bin/env python3
+"""Checks every call that a last act stands on, from the compiler.
+
+    last_acts.py (--notes DIR | --compile [--save DIR]) [--list FILE]
+                 [--known FILE] [--write] [--jobs N] [--root DIR]
+
+A handler may free its component, the component's parent or its form. A
+call of an event after which its method goes on with the component runs as
+a frame of it; every other call is its method's last act
+(TEvent::AsLastAct, base/Types.h). That is a claim about the method's
+callers too: a caller that goes on with the component after calling such a
+method is the same fault. So every method whose last act is an event's
+call, or a call of such a method, carries VANTREL_LAST_ACT on its first
+declaration (base/Types.h): in the census build (VANTREL_EVENT_CENSUS) it
+marks the method deprecated, and the compiler names every call of it,
+templates, headers and macros included, with the function it stands in.
+VANTREL_FRAME_ONLY marks a method that runs only as a frame of its object;
+the compiler names its calls the same way.
+
+The compiler's notes come from the normal build (--notes DIR: the product's
+sources are compiled with VANTREL_EVENT_CENSUS through
+tools/compiler_notes.py, which keeps each source's diagnostics in DIR and
+passes the others on; reading them takes seconds), or from compiling every
+product source for its syntax only here (--compile, with a precompiled
+header: about seven minutes on two cores). The code around each call is
+read from the source (tools/cxx_outline.py), and each call of a marked
+method is proven one of:
+
+  frame       inside an InOwnFrame/InDispatchFrame lambda of the call's
+              object (or of the object whose part it is: not a component
+              of its own, which a handler may free alone), in its message
+              handling (WndProc, Dispatch, a method taking the message), or
+              in a method of it marked VANTREL_FRAME_ONLY; a call of such
+              a method must itself be one of these;
+  last-act    after it nothing runs that reads the object, a member, or a
+              local that may hold a component (a return of locals, closing
+              braces, a break out of a switch, the application's calls);
+              the caller is then marked in turn and its calls checked;
+  free-stop   a TFreeWatch or TLifeWatch (or the call's own answer of
+              whether its object lives) is asked right after it, and the
+              way after a free touches nothing;
+  change-run  inside a run of setters on the same object: ChangeOnce
+              (base/ChangeOnce.h) or InListUpdate (base/Lists.h) hold the
+              object's notices, and the run's end tells one as its last
+              act;
+  making      in a constructor of the call's object (or its part's) before
+              any handler is given, or on an object its caller made itself
+              and gave no handler: nobody else holds it, so no handler of
+              it can run;
+  canvas      on a canvas's font, pen or brush: the canvas gives each a
+              handler of its own (TCanvas::TCanvas), which runs no
+              program's code;
+  teardown    in the object's own Destroy, where what follows touches only
+              the object and its parts: its Free keeps its memory, and an
+              owner that a handler frees lets go of a component whose Free
+              runs (an item has left its collection before);
+  handler     in a lambda given as an event's handler: its callers are that
+              event's calls (tools/event_calls.py; the test programs check
+              them);
+  static      a call that names an inherited method (TBase::M()) binds
+              only when that method ends in a last act itself.
+A lambda run by a helper (WithFinish, Synchronize, a served worker call)
+stands at the helper's call; one kept in a local, at each call of it. The
+application's own events, and a thread's, bind no caller: nothing frees
+the application, and a thread freed in its own synchronized call ends
+later. Any other call is a fault. Each place of a last-act event call is
+listed too ("event"). The check fails on a fault, on a method that ends in
+a bound last act but is not marked, on a method that a marked one
+overrides but is not marked, on a mark nothing needs, and when the list
+differs from the committed one (tools/last_acts.txt; --write writes it). The
+faults of a caller that FILE of --known (tools/last_acts_known.txt) lists,
+with why, are told and not failed; a caller listed there with no fault
+left fails. One line a place:
+
+    <file>:<line>  <caller>  <callee>  <verdict>
+"""
+import argparse
+import collections
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cxx_outline  # noqa: E402
+
+FOLDERS = ["base", "net", "ui", "update", "app"]
+DEFINES = ["UNICODE", "_UNICODE", "NOMINMAX", "STRICT", "_WIN32_WINNT=0x0601", "WINVER=0x0601",
+           "_WIN32_IE=0x0800", "VANTREL_EVENT_CENSUS"]
+ANNOTATION = "VANTREL_LAST_ACT"
+FRAME_ANNOTATION = "VANTREL_FRAME_ONLY"
+FRAMES = {"InOwnFrame", "InDispatchFrame", "InFrame"}
+# Runs of setters: inside, the object's notices are held, and the run's end
+# tells one as its last act (ChangeOnce, base/ChangeOnce.h; a list's or
+# collection's update, InListUpdate, base/Lists.h).
+RUNS = {"ChangeOnce", "InListUpdate"}
+# Helpers that run a lambda and touch nothing of any component after it
+# returns: a call that is the lambda's last act is the helper's too.
+# WithFinish runs its finish only while its component lives.
+PASS_THROUGH = {"WithFinish", "WithFinishWhile", "WithFlagSet", "RunForPlatform",
+                # A worker's call served on the GUI thread; what it raises
+                # is reported; the served call runs as the service's frame.
+                "Synchronize", "ReportingFailures", "ServeWorkerCall"}
+# Objects that live until the program ends: their last acts bind no caller.
+LIFELONG = {"TApplication"}
+# Functions that keep a lambda as an event's handler.
+HANDLER_TAKERS = {"MakeOwnButton"}
+# Locals whose end touches no freed component: watches, and restores that
+# ask whether their component lives.
+WATCH_TYPES = {"TFreeWatch", "TLifeWatch"}
+# Value types that hold no component.
+DATA_TYPES = {"TMessage", "TRect", "TPoint", "TSize", "TColor", "TShiftState", "TCloseAction", "TOwnerDrawState",
+              "TDateTime", "TCreateParams"}
+# The application and the screen live until the program ends.
+LIFELONG_GLOBALS = {"Application", "Screen"}
+# A call on a canvas's font, pen or brush: the canvas gives each a handler
+# of its own (TCanvas::TCanvas), which selects a stock object into its DC
+# and runs no program's code.
+CANVAS_PART = re.compile(r"^(?P<canvas>.+?)(->|\.)(Font|Pen|Brush)\(\)->$")
+CANVAS_TYPE = re.compile(r"^T\w*Canvas\w*$")
+# A method whose answer tells whether its object lives.
+LIVES = re.compile(r"(Lives|Alive)$")
+HARMLESS_ENDS = {"TFreeWatch", "TLifeWatch", "TRestoreWhileAlive", "TDispatchBoundary", "String", "AnsiString",
+                 "TRect", "TPoint", "TSize"}
+
+WARNING = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): warning: [`'\u2018](?P<callee>.*)['\u2019] "
+                     r"is deprecated: vantrel-(?P<kind>event-call|event-last-act|last-act|frame-only)\b")
+EXPANSION = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): note: in expansion of macro")
+DECLARED = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): note: declared here")
+CONTEXT = re.compile(r"^(?P<file>[^:\s][^:]*): (?:In (?P<what>member function|function|static member function|"
+                     r"constructor|destructor|copy constructor|lambda function|instantiation of)"
+                     r"(?: [`'\u2018](?P<sig>.*)['\u2019])?:|At global scope:)")
+ANSI = re.compile(r"\x1b\[[0-9;]*[mK]")
+
+
+class Note:
+    __slots__ = ("kind", "file", "line", "col", "callee", "declared", "context", "expansion")
+
+    def __init__(self, kind, file, line, col, callee, context):
+        self.kind = kind
+        self.file = file
+        self.line = line
+        self.col = col
+        self.callee = callee      # the compiler's name of what is called
+        self.declared = None      # (file, line) of the callee's declaration
+        self.context = context    # ("member function", signature) or None
+        self.expansion = None     # (file, line) of the macro's use the call is written in
+
+
+def relative(root, cwd, path):
+    """A diagnostic's path, below root. A compile that ccache took from
+    another checkout of the tree (its base folder makes them one) names that
+    checkout's files: they are this one's."""
+    rel = os.path.relpath(os.path.normpath(os.path.join(cwd, path)), root).replace(os.sep, "/")
+    if rel.startswith("../"):
+        parts = rel.split("/")
+        for i, part in enumerate(parts):
+            if part in FOLDERS and os.path.exists(os.path.join(root, *parts[i:])):
+                return "/".join(parts[i:])
+    return rel
+
+
+def parse_notes(text, root, cwd):
+    """The census notes in a compiler's diagnostics."""
+    notes = []
+    context = None
+    last = None
+    for raw in text.splitlines():
+        line = ANSI.sub("", raw)
+        m = CONTEXT.match(line)
+        if m:
+            context = (m.group("what") or "", m.group("sig") or "")
+            last = None
+            continue
+        m = WARNING.match(line)
+        if m:
+            last = Note(m.group("kind"), relative(root, cwd, m.group("file")), int(m.group("line")),
+                        int(m.group("col")), m.group("callee"), context)
+            notes.append(last)
+            continue
+        m = DECLARED.match(line)
+        if m and last is not None and last.declared is None:
+            last.declared = (relative(root, cwd, m.group("file")), int(m.group("line")))
+            continue
+        m = EXPANSION.match(line)
+        if m and last is not None:
+            last.expansion = (relative(root, cwd, m.group("file")), int(m.group("line")))
+            continue
+        if re.match(r"^[^\s:][^:]*:\d+:\d+: (warning|error):", line):
+            last = None
+    return notes
+
+
+# ---------------------------------------------------------------------------
+# Gathering the notes.
+
+def product_sources(root):
+    sources = []
+    for folder in FOLDERS:
+        for top, dirs, files in os.walk(os.path.join(root, folder)):
+            dirs.sort()
+            sources += [os.path.relpath(os.path.join(top, f), root).replace(os.sep, "/")
+                        for f in sorted(files) if f.endswith(".cpp")]
+    return sources
+
+
+def product_files(root):
+    files = []
+    for folder in FOLDERS:
+        for top, dirs, names in os.walk(os.path.join(root, folder)):
+            dirs.sort()
+            files += [os.path.relpath(os.path.join(top, f), root).replace(os.sep, "/")
+                      for f in sorted(names) if f.endswith((".cpp", ".h"))]
+    return files
+
+
+def compiler():
+    for name in ("x86_64-w64-mingw32-g++-posix", "x86_64-w64-mingw32-g++"):
+        path = shutil.which(name)
+        if path:
+            return path
+    sys.exit("last_acts.py: no mingw-w64 g++ on this machine")
+
+
+def compile_notes(root, sources, jobs):
+    """Compiles each source for its syntax only with the census defined,
+    the system's headers and base/Forms.h read from a precompiled header;
+    returns {source: (diagnostics, directory)}, the header's own under
+    "(pch)"."""
+    cxx = compiler()
+    env = dict(os.environ, LC_ALL="C")
+    with tempfile.TemporaryDirectory() as generated:
+        # The ribbon's bitmaps header is made at build time.
+        bitmaps = os.path.join(root, "tools", "make_ribbon_bitmaps.py")
+        if os.path.exists(bitmaps):
+            subprocess.run([sys.executable, bitmaps, generated], check=True, capture_output=True)
+        base = [cxx, "-std=c++20", "-fno-diagnostics-show-caret", "-I", root, "-I", generated]
+        base += ["-D" + d for d in DEFINES]
+        found = {}
+        pch = []
+        if os.path.exists(os.path.join(root, "base", "Forms.h")):
+            header = os.path.join(generated, "census.h")
+            with open(header, "w") as f:
+                f.write("#include <winsock2.h>\n#include <windows.h>\n#include \"base/Forms.h\"\n")
+            done = subprocess.run(base + ["-x", "c++-header", header, "-o", header + ".gch"], cwd=root,
+                                  capture_output=True, text=True, env=env)
+            if done.returncode != 0:
+                raise RuntimeError(f"the precompiled header did not compile:\n{done.stderr[-4000:]}")
+            found["(pch)"] = (done.stderr, root)
+            pch = ["-include", header]
+
+        def one(source):
+            done = subprocess.run(base + ["-fsyntax-only"] + pch + [source], cwd=root, capture_output=True,
+                                  text=True, env=env)
+            if done.returncode != 0:
+                raise RuntimeError(f"{source} did not compile:\n{done.stderr[-4000:]}")
+            return source, done.stderr
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            for s, text in pool.map(one, sources):
+                found[s] = (text, root)
+        return found
+
+
+def read_notes(root, folder):
+    """The diagnostics that tools/compiler_notes.py kept in folder:
+    {source: (text, directory the compiler ran in)}."""
+    found = {}
+    for top, _, files in os.walk(folder):
+        for f in files:
+            if not f.endswith(".notes"):
+                continue
+            with open(os.path.join(top, f), encoding="utf-8", errors="replace") as h:
+                text = h.read()
+            head, _, body = text.partition("\n")
+            if not head.startswith("source\t"):
+                continue
+            _, source, cwd = head.split("\t")
+            rel = relative(root, cwd, source)
+            found[rel] = (body, cwd)
+    return found
+
+
+# ---------------------------------------------------------------------------
+# The code around a call.
+
+class Stmt:
+    __slots__ = ("kind", "start", "end", "parts")
+
+    def __init__(self, kind, start, end, parts=None):
+        self.kind = kind    # block, if, for, while, do, switch, try, return, break, continue, throw, case, empty, expr
+        self.start = start  # first token
+        self.end = end      # last token
+        self.parts = parts or {}
+
+
+class Code:
+    """The statements of one file's bodies, parsed on demand."""
+
+    def __init__(self, outline):
+        self.o = outline
+        self.t = outline.tokens
+        self.m = outline.match
+
+    def block(self, open_):
+        items = []
+        i = open_ + 1
+        close = self.m[open_]
+        while i < close:
+            s = self.statement(i)
+            items.append(s)
+            i = s.end + 1
+        return Stmt("block", open_, close, {"items": items})
+
+    def to_semicolon(self, i):
+        while self.t[i].text != ";":
+            if self.t[i].text in ("(", "[", "{"):
+                i = self.m[i]
+            i += 1
+        return i
+
+    def statement(self, i):
+        x = self.t[i].text
+        if x == "{":
+            return self.block(i)
+        if x == ";":
+            return Stmt("empty", i, i)
+        if x == "if":
+            p = i + 1
+            if self.t[p].text == "constexpr":
+                p += 1
+            then = self.statement(self.m[p] + 1)
+            parts = {"cond": (p, self.m[p]), "then": then}
+            end = then.end
+            if end + 1 < len(self.t) and self.t[end + 1].text == "else":
+                other = self.statement(end + 2)
+                parts["else"] = other
+                end = other.end
+            return Stmt("if", i, end, parts)
+        if x in ("for", "while", "switch"):
+            p = i + 1
+            body = self.statement(self.m[p] + 1)
+            return Stmt(x, i, body.end, {"cond": (p, self.m[p]), "body": body})
+        if x == "do":
+            body = self.statement(i + 1)
+            end = self.to_semicolon(body.end + 1)
+            return Stmt("do", i, end, {"body": body})
+        if x == "try":
+            body = self.block(i + 1)
+            handlers = []
+            j = body.end + 1
+            while j < len(self.t) and self.t[j].text == "catch":
+                h = self.block(self.m[j + 1] + 1)
+                handlers.append(h)
+                j = h.end + 1
+            return Stmt("try", i, j - 1, {"body": body, "handlers": handlers})
+        if x in ("case", "default"):
+            j = i + 1
+            while self.t[j].text != ":":
+                if self.t[j].text in ("(", "[", "{"):
+                    j = self.m[j]
+                j += 1
+            return Stmt("case", i, j)
+        if x in ("return", "break", "continue", "throw", "goto"):
+            return Stmt(x, i, self.to_semicolon(i))
+        if self.t[i].kind == "id" and self.t[i + 1].text == ":" and x not in ("public", "private", "protected"):
+            return Stmt("case", i, i + 1)
+        return Stmt("expr", i, self.to_semicolon(i))
+
+    def path(self, body, k):
+        """The statements from body down to the innermost one holding token
+        k: [(stmt, role)], role being how it sits in the one before."""
+        out = [(body, "body")]
+        s = body
+        while True:
+            nxt = None
+            if s.kind == "block":
+                for n, c in enumerate(s.parts["items"]):
+                    if c.start <= k <= c.end:
+                        nxt = (c, ("item", n))
+                        break
+            elif s.kind == "if":
+                a, b = s.parts["cond"]
+                if a <= k <= b:
+                    return out + [(None, "cond")]
+                for role in ("then", "else"):
+                    c = s.parts.get(role)
+                    if c and c.start <= k <= c.end:
+                        nxt = (c, role)
+            elif s.kind in ("for", "while", "switch"):
+                a, b = s.parts["cond"]
+                if a <= k <= b:
+                    return out + [(None, "cond")]
+                c = s.parts["body"]
+                if c.start <= k <= c.end:
+                    nxt = (c, "body")
+            elif s.kind == "do":
+                c = s.parts["body"]
+                if c.start <= k <= c.end:
+                    nxt = (c, "body")
+                else:
+                    return out + [(None, "cond")]
+            elif s.kind == "try":
+                c = s.parts["body"]
+                if c.start <= k <= c.end:
+                    nxt = (c, "body")
+                for n, h in enumerate(s.parts["handlers"]):
+                    if h.start <= k <= h.end:
+                        nxt = (h, ("handler", n))
+            if nxt is None:
+                return out
+            out.append(nxt)
+            s = nxt[0]
+
+
+def expression_start(t, m, name):
+    """The first token of the postfix expression whose last name is at
+    index name (x->y.z, F()->G, Base::H, static_cast<T*>(p)->K)."""
+    k = name
+    while k > 0:
+        x = t[k - 1].text
+        if x in ("->", ".", "::"):
+            k -= 1
+            if k > 0 and t[k - 1].text in (")", "]"):
+                k = m[k - 1]
+                if k > 0 and t[k - 1].kind == "id":
+                    k -= 1
+                elif k > 0 and t[k - 1].text == ">":
+                    k = skip_template_back(t, k - 1)
+                continue
+            if k > 0 and t[k - 1].text == ">":
+                k = skip_template_back(t, k - 1)
+                continue
+            if k > 0 and t[k - 1].kind == "id":
+                k -= 1
+                continue
+            continue
+        break
+    return k
+
+
+def skip_template_back(t, close):
+    depth = 0
+    k = close
+    while k >= 0:
+        if t[k].text == ">":
+            depth += 1
+        elif t[k].text == ">>":
+            depth += 2
+        elif t[k].text == "<":
+            depth -= 1
+            if depth == 0:
+                return k - 1 if k > 0 and t[k - 1].kind == "id" else k
+        k -= 1
+    return close
+
+
+NOT_DECLARED_AFTER = {"return", "case", "goto", "throw", "new", "delete", "else", "do", "co_return", "sizeof",
+                      "typename", "operator", "using", "namespace", "public", "private", "protected"}
+CASTS = {"dynamic_cast", "static_cast", "reinterpret_cast", "const_cast", "std", "move", "forward", "const"}
+
+
+class Local:
+    __slots__ = ("kind", "origin", "types")
+
+    def __init__(self, kind, origin, types=()):
+        self.kind = kind      # "object" (it may be a component or reach one), "data" or "watch"
+        self.origin = origin  # the first name of what it was made from, or None
+        self.types = types    # the names in its declared type
+
+
+def type_before(t, m, k):
+    """The tokens of the type declared before the name at k."""
+    j = k - 1
+    out = []
+    while j >= 0:
+        x = t[j].text
+        if x == ">":
+            start = skip_template_back(t, j)
+            out = t[start:j + 1] + out
+            j = start - 1
+            continue
+        if t[j].kind == "id" and x not in NOT_DECLARED_AFTER or x in ("::", "*", "&", "&&"):
+            out.insert(0, t[j])
+            j -= 1
+            continue
+        break
+    return out
+
+
+def initializer_origin(t, m, k):
+    """The first name of the expression a local at k is made from."""
+    j = k + 1
+    if j >= len(t):
+        return None
+    if t[j].text in ("=", "(", "{", ":"):
+        j += 1
+    else:
+        return None
+    while j < len(t):
+        x = t[j]
+        if x.text == "new":
+            return "new"
+        if x.kind == "id" and x.text not in CASTS and not (t[j + 1].text == "::"):
+            return x.text
+        if x.kind in ("num", "str"):
+            return None
+        if x.text == "<":
+            depth = 0
+            while j < len(t):
+                depth += {"<": 1, ">": -1, ">>": -2}.get(t[j].text, 0)
+                if depth <= 0:
+                    break
+                j += 1
+        if x.text in (";", ")", ",", "}"):
+            return None
+        j += 1
+    return None
+
+
+def scan_locals(code, a, b):
+    """The locals (parameters included) declared in tokens a..b: name ->
+    Local."""
+    t, m = code.t, code.m
+    found = {}
+    for k in range(max(a, 1), b):
+        x = t[k]
+        if x.kind != "id" or x.text in NOT_DECLARED_AFTER:
+            continue
+        prev = t[k - 1]
+        nxt = t[k + 1].text if k + 1 < len(t) else ""
+        if prev.text in (".", "->", "::"):
+            continue
+        structured = prev.text in ("[", ",") and nxt in ("]", ",") and any(
+            t[j].text == "auto" for j in range(max(0, k - 6), k))
+        if not structured:
+            if nxt not in ("=", ";", "(", "{", ",", ")", ":", "["):
+                continue
+            if not (prev.kind == "id" and prev.text not in NOT_DECLARED_AFTER or prev.text in (">", "*", "&", "&&")):
+                continue
+            if prev.text in ("*", "&", "&&"):
+                # A declarator, not a dereference or an address taken: a
+                # type before it.
+                j = k - 1
+                while j > 0 and t[j].text in ("*", "&", "&&", "const"):
+                    j -= 1
+                if not (t[j].kind == "id" and t[j].text not in NOT_DECLARED_AFTER or t[j].text == ">"):
+                    continue
+            if nxt == "(" and prev.kind == "id" and t[m[k + 1] + 1].text in ("{", "const", "override", "->"):
+                continue  # a local function's head
+        ty = type_before(t, m, k) if not structured else []
+        names = [y.text for y in ty if y.kind == "id"]
+        if not structured and not names and prev.text not in ("*", "&", "&&", ">"):
+            continue
+        if structured:
+            kind = "object"
+        elif any(n in WATCH_TYPES for n in names):
+            kind = "watch"
+        elif "TOwned" in names or "auto" in names:
+            kind = "object"
+        else:
+            pointer = any(y.text in ("*", "&", "&&") for y in ty)
+            classes = [n for n in names if re.match(r"T[A-Z]", n) and n not in DATA_TYPES]
+            kind = "object" if classes and pointer else "data"
+        if kind == "object" and names == ["auto"] and t[k + 1].text == "=" and t[k + 2].text == "[":
+            # A local lambda: it holds what it captures; one that asks a
+            # watch answers like the watch.
+            close = m[k + 2]
+            j = close + 1
+            while j < len(t) and t[j].text != "{":
+                j += 1
+            words = {t[i].text for i in range(j, m[j])} if j < len(t) else set()
+            kind = "watch" if words & {"Freed", "Gone"} else "data"
+        old = found.get(x.text)
+        if old is None or (old.kind == "data" and not old.types and names):
+            found[x.text] = Local(kind, initializer_origin(t, m, k), tuple(names))
+    return found
+
+
+class Body:
+    """A callable body (a function's or a lambda's) and what it sees: its
+    locals and those of the bodies around it, and the class whose members
+    it reaches without a name."""
+
+    def __init__(self, checker, code, scope):
+        self.checker = checker
+        self.code = code
+        self.scope = scope
+        self.block = code.block(scope.open)
+        self.locals = {}
+        s = scope
+        chain = []
+        while s is not None:
+            if s.kind in ("function", "lambda"):
+                chain.append(s)
+            s = s.parent
+        for s in reversed(chain):
+            start = s.head if s.head is not None else s.open
+            self.locals.update(scan_locals(code, start, s.close))
+        fn = chain[-1] if chain else None
+        self.function = fn if fn is not None and fn.kind == "function" else None
+        name = code.o.qualified(self.function) if self.function else ""
+        self.cls = name.rsplit("::", 1)[0] if "::" in name else ""
+        self.classes = {self.cls} | checker.decl.ancestors(self.cls) if self.cls else set()
+        self.members = checker.decl.members_of(self.classes)
+
+    def this_reached(self, name, seen=None):
+        """Whether a name (a member, or a local made from one) is reached
+        from the object whose method runs."""
+        if name in ("this", ""):
+            return True
+        loc = self.locals.get(name)
+        if loc is None:
+            return name in self.members
+        seen = seen or set()
+        if loc.kind != "object" or loc.origin is None or loc.origin in seen or loc.origin == "new":
+            return False
+        seen.add(name)
+        return self.this_reached(loc.origin, seen)
+
+    def part_of_this(self, name, seen=None):
+        """Whether a name is the object whose method runs or one of its
+        parts, freed only with it: not a field that holds a component of
+        its own (a child, a partner), which a handler may free alone."""
+        if name in ("this", ""):
+            return True
+        loc = self.locals.get(name)
+        if loc is None:
+            if name not in self.members:
+                return False
+            return not self.checker.decl.is_component(self.checker.decl.field_type(self.classes, name))
+        seen = seen or set()
+        if loc.kind != "object" or loc.origin is None or loc.origin in seen or loc.origin == "new":
+            return False
+        seen.add(name)
+        return self.part_of_this(loc.origin, seen)
+
+    own_ok = False    # this object's own members may be touched (its teardown)
+    frame_ok = False  # this object and its parts may be touched (a frame of it runs)
+
+    def covered_name(self, name):
+        """Whether touching name is safe by what the body runs as."""
+        if self.own_ok and (name == "this" or self.this_reached(name)):
+            return True
+        return self.frame_ok and self.part_of_this(name)
+
+    def touches(self, a, b):
+        """The first token in a..b that touches an object (this, a member,
+        a local that may hold a component), or None."""
+        t = self.code.t
+        for k in range(a, b + 1):
+            x = t[k]
+            if x.text == "this":
+                if self.covered_name("this"):
+                    continue
+                return k
+            if x.kind != "id":
+                continue
+            if t[k - 1].text in (".", "->"):
+                continue
+            if t[k - 1].text == "::":
+                if t[k - 2].text in self.classes and t[k + 1].text == "(" and not self.covered_name("this"):
+                    return k  # an inherited method of this object's
+                continue
+            if t[k + 1].text == "::" or t[k + 1].text == "<" and t[k - 1].text in ("(", ",", "<"):
+                continue
+            loc = self.locals.get(x.text)
+            if loc is not None:
+                if loc.kind == "object" and not self.covered_name(x.text):
+                    return k
+                continue
+            if x.text in LIFELONG_GLOBALS:
+                continue
+            if x.text in self.members and not self.covered_name(x.text):
+                return k
+        return None
+
+
+def receiver_root(receiver):
+    """The first name of a receiver expression ("" for none or this)."""
+    r = receiver.lstrip("&*(")
+    if r.startswith("this->"):
+        return "this"
+    m = re.match(r"[A-Za-z_]\w*", r)
+    if not m:
+        return "this" if r == "" else ""
+    name = m.group(0)
+    if r[len(name):].startswith("::"):
+        return "this"  # Base::Method(): a method of this object
+    return name
+
+
+class Place:
+    """One call: its file's code, the token of its "(" and its callable."""
+
+    def __init__(self, code, paren):
+        self.code = code
+        self.paren = paren
+        t = code.t
+        self.name = paren - 1
+        if t[self.name].text == ">":
+            self.name = skip_template_back(t, self.name)
+        self.start = expression_start(t, code.m, self.name)
+        self.receiver = "".join(x.text for x in t[self.start:self.name])
+        self.root = receiver_root(self.receiver)
+        self.scopes = code.o.enclosing(paren)
+        self.callable = next(s for s in self.scopes if s.kind in ("function", "lambda", "namespace", "class"))
+        self.function = next((s for s in self.scopes if s.kind == "function"), None)
+
+    def of_first_argument(self, body_locals):
+        """A free function's call: its object is its first argument that
+        may hold one (a pointer, an address, this or a member; not a
+        value)."""
+        for arg in arguments(self.code, self.paren):
+            root = receiver_root(arg + "->")
+            loc = body_locals.get(root)
+            if loc is not None and loc.kind != "object" and not arg.startswith("&"):
+                continue
+            if not root:
+                continue
+            self.receiver = arg + "->"
+            self.root = root
+            return
+
+
+class Verdict:
+    def __init__(self, kind, why=""):
+        self.kind = kind  # frame, message, last-act, free-stop, change-run, making, handler, fault, ...
+        self.why = why
+
+    def text(self):
+        return f"{self.kind}: {self.why}" if self.kind == "fault" and self.why else self.kind
+
+
+class Fault(Exception):
+    pass
+
+
+MESSAGE_TYPES = re.compile(r"^(TMessage|TWM\w+|TCM\w+|TCN\w+|TWMNotify\w*)$")
+
+
+def argument_of(code, lam):
+    """The call that a lambda is an argument of: (name, index of its "(",
+    index of the argument), or None."""
+    t, m = code.t, code.m
+    k = lam.head - 1
+    argn = 0
+    while k >= 0:
+        x = t[k].text
+        if x in (")", "]", "}"):
+            k = m[k] - 1
+            continue
+        if x == ",":
+            argn += 1
+        elif x == "(":
+            if m[k] > lam.close:
+                j = k - 1
+                if t[j].text == ">":
+                    j = skip_template_back(t, j)
+                name = t[j].text if t[j].kind == "id" else ""
+                return name, k, argn
+            return None
+        elif x in (";", "{") or x == "=" and argn == 0:
+            return None
+        k -= 1
+    return None
+
+
+def arguments(code, paren):
+    """The texts of a call's arguments."""
+    t, m = code.t, code.m
+    out, parts = [], []
+    k = paren + 1
+    while k < m[paren]:
+        if t[k].text in ("(", "[", "{"):
+            parts.extend(x.text for x in t[k:m[k] + 1])
+            k = m[k] + 1
+            continue
+        if t[k].text == ",":
+            out.append("".join(parts))
+            parts = []
+        else:
+            parts.append(t[k].text)
+        k += 1
+    if parts:
+        out.append("".join(parts))
+    return out
+
+
+def first_argument(code, paren):
+    t, m = code.t, code.m
+    k = paren + 1
+    parts = []
+    while k < m[paren] and t[k].text != ",":
+        if t[k].text in ("(", "[", "{"):
+            parts.extend(x.text for x in t[k:m[k] + 1])
+            k = m[k] + 1
+            continue
+        parts.append(t[k].text)
+        k += 1
+    return "".join(parts)
+
+
+def ends_flow(stmt, t, kinds=("return", "throw", "break", "continue")):
+    """Whether a statement (a block's last) leaves the body (or the loop):
+    return, throw (break, continue)."""
+    if stmt.kind == "block":
+        items = [s for s in stmt.parts["items"] if s.kind != "empty"]
+        return bool(items) and ends_flow(items[-1], t, kinds)
+    return stmt.kind in kinds
+
+
+class Checker:
+    def __init__(self, root):
+        self.root = root
+        self.files = product_files(root)
+        self.macros = cxx_outline.header_macros(root, self.files)
+        self.codes = {}
+        self.decl = None
+        self.frame_only = set()  # methods marked VANTREL_FRAME_ONLY
+
+    def code(self, path):
+        if path not in self.codes:
+            self.codes[path] = Code(cxx_outline.read_outline(path, self.root, self.macros))
+        return self.codes[path]
+
+    # -- finding a call
+
+    def locate(self, note):
+        """The Place of a note's call, or None when it is outside the
+        product's files."""
+        where = note.expansion[0] if note.expansion else note.file
+        if where.startswith("..") or not os.path.exists(os.path.join(self.root, where)):
+            return None
+        code = self.code(where)
+        t = code.t
+        named = [i for i, x in enumerate(t) if x.line == note.line and x.col == note.col and x.kind == "id"
+                 and x.file == note.file]
+        if named and t[named[0] + 1].text != "(":
+            # The method named, not called: its address given on (a
+            # callback of the platform's).
+            place = Place(code, named[0] + 1 if t[named[0] + 1].text == "(" else named[0])
+            place.reference = True
+            return place
+        candidates = [i for i, x in enumerate(t) if x.line == note.line and x.col == note.col and x.text == "("
+                      and x.file == note.file]
+        if note.expansion and len(candidates) > 1:
+            here = [i for i in candidates if t[i].site and t[i].site[1] == note.expansion[1]]
+            candidates = here or candidates
+        if not candidates:
+            candidates = [i for i, x in enumerate(t) if x.line == note.line and x.text == "(" and x.file == note.file]
+            candidates.sort(key=lambda i: abs(t[i].col - note.col))
+            candidates = candidates[:1]
+        if not candidates:
+            return None
+        if len(candidates) > 1 and note.context and note.context[1]:
+            # The same place in several uses of a macro: the compiler's
+            # function tells which.
+            sig = note.context[1]
+            for i in candidates:
+                place = Place(code, i)
+                if place.function is not None and (code.o.qualified(place.function) + "(") in sig:
+                    return place
+        return Place(code, candidates[0])
+
+    # -- the verdict on a call
+
+    def classify(self, place, event=False):
+        self._event = event
+        code = place.code
+        if getattr(place, "reference", False):
+            return Verdict("handler", "its address given as a callback")
+        if place.callable.kind not in ("function", "lambda"):
+            return Verdict("fault", "not in a function")
+        body = Body(self, code, place.callable)
+        covered = self.covered(place, body)
+        if covered:
+            return covered
+        # In a frame of this object what follows may touch it and its parts:
+        # a handler that frees it ends the frame at its return.
+        body.frame_ok = self.in_own_frame(place, body)
+        try:
+            return self.after(place, body, place.paren)
+        except Fault as f:
+            fault = f
+        if self.teardown_of(body):
+            # In the object's own teardown what follows may touch the object
+            # itself: its Free runs and keeps its memory until it ends, and
+            # nobody frees it again (an owner that a handler frees lets go
+            # of a component whose Free runs; an item has left its
+            # collection before its Destroy).
+            body.own_ok = True
+            try:
+                verdict = self.after(place, body, place.paren)
+                return Verdict("teardown") if verdict.kind in ("last-act", "free-stop") else verdict
+            except Fault as f:
+                fault = f
+            finally:
+                body.own_ok = False
+        return Verdict("fault", str(fault))
+
+    def in_own_frame(self, place, body):
+        """Whether the call's body runs as a frame of the object whose
+        method it is: inside an InOwnFrame/InDispatchFrame of this, in its
+        message handling, or in a method of its that runs only as a frame."""
+        code = place.code
+        for s in place.scopes:
+            if s.kind == "function":
+                break
+            if s.kind == "lambda":
+                arg = argument_of(code, s)
+                if arg and arg[0] in FRAMES and first_argument(code, arg[1]).replace(" ", "") in (
+                        "this", "static_cast<TComponent*>(this)"):
+                    return True
+                if not arg or arg[0] not in PASS_THROUGH | RUNS | FRAMES:
+                    return False
+        fn = body.function
+        if fn is None:
+            return False
+        return code.o.qualified(fn) in self.frame_only or self.message_handler(code, fn)
+
+    def teardown_of(self, body):
+        fn = body.function
+        if fn is None:
+            return False
+        short = fn.name.split("::")[-1]
+        return short in ("Destroy", "BeforeDestruction", "Free") or short.startswith("~")
+
+    def covered(self, place, body):
+        """A frame or a run around the call that covers its object."""
+        code = place.code
+        for s in place.scopes:
+            if s.kind == "function":
+                break
+            if s.kind != "lambda":
+                continue
+            arg = argument_of(code, s)
+            if not arg:
+                continue
+            name, paren, _ = arg
+            if name in FRAMES or name in RUNS:
+                target = first_argument(code, paren)
+                if self.covers(target, place, body):
+                    return Verdict("frame" if name in FRAMES else "change-run", target)
+        made = self.made_here(place, body)
+        if made:
+            return made
+        if self.canvas_part(place, body):
+            return Verdict("canvas", "a canvas's own part")
+        fn = body.function
+        if fn is not None and place.callable is fn:
+            whole = code.o.qualified(fn)
+            if whole in self.frame_only and body.part_of_this(place.root):
+                return Verdict("frame", "its method runs only as a frame")
+            if self.message_handler(code, fn) and body.part_of_this(place.root):
+                return Verdict("message")
+        return None
+
+    def made_here(self, place, body):
+        """An object that the caller made itself (a local object, or one
+        made with new into a local) and gave no handler: nobody else holds
+        it, so no handler of it can run."""
+        root = place.root
+        loc = body.locals.get(root)
+        if loc is None:
+            return None
+        value = loc.kind == "data" and any(re.match(r"T[A-Z]", n) for n in loc.types) and not any(
+            n in DATA_TYPES for n in loc.types)
+        if not (value or loc.origin == "new"):
+            return None
+        t = place.code.t
+        scope = body.function or body.scope
+        for k in range(scope.open, place.paren):
+            if t[k].text == root and t[k + 1].text in ("->", ".") and re.match(r"On[A-Z]", t[k + 2].text) and t[
+                    k + 3].text == "=":
+                return None
+        return Verdict("making", f"{root} is made here")
+
+    def is_canvas(self, body, expr):
+        """Whether an expression is a canvas: Canvas() of an object, or a
+        local or field of a canvas type."""
+        if re.search(r"(^|->|\.)Canvas\(\)$", expr):
+            return True
+        m = re.match(r"^(this->)?([A-Za-z_]\w*)$", expr)
+        if m:
+            name = m.group(2)
+            loc = body.locals.get(name)
+            types = loc.types if loc is not None else self.decl.field_type(body.classes, name)
+            return any(CANVAS_TYPE.match(n) for n in types)
+        # Another object's field (X->C): a canvas when every class's field
+        # of that name is one.
+        m = re.search(r"(->|\.)([A-Za-z_]\w*)$", expr)
+        if not m:
+            return False
+        found = [ty for name, ty in self.decl.field_types.items() if name.endswith("::" + m.group(2))]
+        return bool(found) and all(any(CANVAS_TYPE.match(n) for n in ty) for ty in found)
+
+    def canvas_part(self, place, body):
+        """Whether the call's object is a canvas's font, pen or brush: named
+        through the canvas, or a local that was."""
+        m = CANVAS_PART.match(place.receiver)
+        if m:
+            return self.is_canvas(body, m.group("canvas"))
+        loc = body.locals.get(place.root)
+        if loc is None or not any(n in ("TFont", "TPen", "TBrush") for n in loc.types):
+            return False
+        init = self.initializer(place.code, body, place.root)
+        m = CANVAS_PART.match(init + "->") if init else None
+        return bool(m) and self.is_canvas(body, m.group("canvas"))
+
+    def initializer(self, code, body, name):
+        """The text of a local's first value (T* name = <value>;)."""
+        t, m = code.t, code.m
+        scope = body.function or body.scope
+        start = scope.head if scope.head is not None else scope.open
+        for k in range(start, scope.close):
+            if t[k].text == name and t[k + 1].text == "=" and t[k - 1].text in ("*", "&") + tuple(
+                    x for x in ("auto",)):
+                j = k + 2
+                parts = []
+                while t[j].text not in (";", ","):
+                    if t[j].text in ("(", "[", "{"):
+                        parts.extend(x.text for x in t[j:m[j] + 1])
+                        j = m[j] + 1
+                        continue
+                    parts.append(t[j].text)
+                    j += 1
+                return "".join(parts)
+        return ""
+
+    def covers(self, target, place, body):
+        """Whether a frame (or run) on target covers the call's object."""
+        f = target.replace(" ", "")
+        r = place.receiver
+        for form in (f, f + ".Get()", f + ".get()"):
+            if r.startswith(form + "->") or r.startswith(form + "."):
+                return True
+        if f.startswith("this->"):
+            f = f[len("this->"):]
+        if f in ("this", "static_cast<TComponent*>(this)"):
+            return body.part_of_this(place.root)
+        return False
+
+    def message_handler(self, code, fn):
+        """A method that takes the message it handles: run from its
+        object's window procedure or Dispatch."""
+        t = code.t
+        name = fn.name.split("::")[-1]
+        if name in ("WndProc", "Dispatch", "DefaultHandler"):
+            return True
+        head = fn.head if fn.head is not None else fn.open
+        for k in range(head, fn.open):
+            if t[k].text == "(" and t[k + 1].kind == "id" and MESSAGE_TYPES.match(t[k + 1].text) and t[
+                    k + 2].text == "&":
+                return True
+        return False
+
+    def after(self, place, body, paren):
+        """The verdict on a call at paren, from what its body does after
+        it."""
+        code = place.code
+        t, m = code.t, code.m
+        fn = body.function
+        if body.scope.kind == "function" and fn is not None:
+            short = fn.name.split("::")[-1]
+            if short == body.cls.split("::")[-1] and body.this_reached(place.root):
+                if not self.assigns_event(code, fn, paren, place.root):
+                    return Verdict("making")
+        self.watched = False
+        steps = code.path(body.block, paren)
+        stmt, role = steps[-1]
+        if stmt is None:
+            holder = steps[-2][0]
+            a, b = holder.parts["cond"]
+            self.tail(place, body, paren, a + 1, b - 1)
+            if holder.kind != "if":
+                raise Fault(f"the {holder.kind} at line {t[holder.start].line} goes on after it")
+            stop, jump = self.follow_if(place, body, holder, call_in_cond=True)
+            if stop:
+                return self.end(place, body)
+            idx = len(steps) - 2
+            if jump:
+                idx = self.jump(steps, idx, jump, body)
+        else:
+            if stmt.kind not in ("expr", "return"):
+                raise Fault(f"{stmt.kind} goes on after it")
+            self.tail(place, body, paren, stmt.start + (1 if stmt.kind == "return" else 0), stmt.end - 1)
+            if stmt.kind == "return":
+                return self.end(place, body)
+            idx = len(steps) - 1
+        while idx > 0:
+            s, role = steps[idx]
+            parent = steps[idx - 1][0]
+            if parent.kind == "block":
+                n = role[1]
+                items = parent.parts["items"]
+                stop, jump = self.follow_items(place, body, items[n + 1:])
+                if stop:
+                    return self.end(place, body)
+                self.ends_of(place, body, items[:n])
+                if jump:
+                    idx = self.jump(steps, idx - 1, jump, body)
+                    continue
+                idx -= 1
+                continue
+            if parent.kind in ("for", "while", "do"):
+                self.loop_again(body, parent)
+            idx -= 1
+        return self.end(place, body)
+
+    def jump(self, steps, idx, jump, body):
+        """Where the way goes on after a break or continue from the
+        statement at steps[idx]: the loop (or switch) it leaves."""
+        kinds = ("switch", "for", "while", "do") if jump == "break" else ("for", "while", "do")
+        j = idx
+        while j > 0 and steps[j][0].kind not in kinds:
+            j -= 1
+        if j == 0:
+            raise Fault(f"a {jump} out of nothing")
+        if jump == "continue":
+            self.loop_again(body, steps[j][0])
+        return j
+
+    def assigns_event(self, code, fn, upto, root):
+        """Whether a constructor gives the object, or the part or child the
+        call is on, a handler before the call."""
+        t = code.t
+        for k in range(fn.open, upto):
+            if re.match(r"On[A-Z]\w*$", t[k].text) and t[k + 1].text == "=":
+                if t[k - 1].text not in (".", "->") or t[k - 1].text == "->" and t[k - 2].text == "this":
+                    return True
+                if root != "this" and t[k - 2].text == root:
+                    return True
+        return False
+
+    def tail(self, place, body, paren, first, last):
+        """What the statement holding the call does after it: the rest of
+        its expression, a store of its answer, a call around it."""
+        t, m = place.code.t, place.code.m
+        close = m[paren]
+        k = body.touches(close + 1, last)
+        if k is not None:
+            raise Fault(f"line {t[k].line} reads {t[k].text} after it")
+        # Around the call: the target of an assignment and the calls whose
+        # arguments it is run after it.
+        k = first
+        while k < place.start:
+            x = t[k].text
+            if x in ("(", "[", "{") and m[k] > close:
+                if x == "(" and k > first and t[k - 1].kind == "id":
+                    j = expression_start(t, m, k - 1)
+                    hit = body.touches(j, k - 1)
+                    if hit is not None and t[k - 1].text not in CASTS:
+                        raise Fault(f"{t[k - 1].text} at line {t[k].line} runs after it")
+                k += 1
+                continue
+            if x in ("(", "[", "{"):
+                k = m[k] + 1
+                continue
+            if x in ("=", "+=", "-=", "|=", "&=", "*=", "/=") and k > first:
+                j = expression_start(t, m, k - 1)
+                if j == first or t[j - 1].text in (";", "{", "(", ","):
+                    declared = t[k - 1].text in body.locals and body.locals[t[k - 1].text].kind != "object"
+                    if not declared:
+                        hit = body.touches(j, k - 1)
+                        if hit is not None:
+                            raise Fault(f"line {t[k].line} stores its answer in {t[hit].text}")
+            k += 1
+
+    def watch_value(self, place, body, a, b, call_in_cond):
+        """What the condition a..b is when the object was freed, as far
+        as its watches (or the call's answer of whether it lives) tell:
+        True, False or None."""
+        t = place.code.t
+        parts = []  # (negated, asks: "freed"|"alive")
+        k = a
+        ops = set()
+        depth = 0
+        while k <= b:
+            x = t[k].text
+            if x == "(":
+                depth += 1
+            elif x == ")":
+                depth -= 1
+            elif depth == 0 and x in ("&&", "||"):
+                ops.add(x)
+            if t[k].kind == "id" and t[k + 1].text == "." and t[k + 2].text in ("Freed", "Gone"):
+                loc = body.locals.get(x)
+                if loc is not None and loc.kind == "watch":
+                    neg = t[k - 1].text == "!"
+                    parts.append("alive" if neg else "freed")
+            if t[k].kind == "id" and t[k + 1].text == "(" and t[k + 2].text == ")" and t[k - 1].text not in (".", "->"):
+                loc = body.locals.get(x)
+                if loc is not None and loc.kind == "watch":
+                    neg = t[k - 1].text == "!"
+                    parts.append("alive" if neg else "freed")
+            if call_in_cond and k == place.name and LIVES.search(x):
+                neg = t[place.start - 1].text == "!"
+                parts.append("freed" if neg else "alive")
+            k += 1
+        if not parts or len(ops) > 1:
+            return None
+        op = ops.pop() if ops else None
+        if "freed" in parts and op in (None, "||"):
+            return True
+        if "alive" in parts and op in (None, "&&"):
+            return False
+        return None
+
+    def follow_if(self, place, body, stmt, call_in_cond=False):
+        """Follows an if after the call: the branch its watch says, or both.
+        (ended, jump): ended when the way after the free ends there; jump
+        "break" or "continue" when the watched branch leaves so. A branch
+        that breaks out without a watch is followed as if it went on: the
+        way on covers the way out."""
+        t = place.code.t
+        a, b = stmt.parts["cond"]
+        value = self.watch_value(place, body, a + 1, b - 1, call_in_cond)
+        if not call_in_cond:
+            hit = body.touches(a + 1, b - 1)
+            if hit is not None and value is None:
+                raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
+        if value is not None:
+            self.watched = True
+            branch = stmt.parts["then"] if value else stmt.parts.get("else")
+            if branch is None:
+                return False, None
+            return self.follow_items(place, body, branch.parts["items"] if branch.kind == "block" else [branch])
+        ended = True
+        for role in ("then", "else"):
+            branch = stmt.parts.get(role)
+            if branch is None:
+                ended = False
+                continue
+            hit = body.touches(branch.start, branch.end)
+            if hit is not None:
+                raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
+            ended = ended and ends_flow(branch, t, ("return", "throw"))
+        return ended, None
+
+    def follow_items(self, place, body, items):
+        """Follows the statements after the call in its block: (ended, jump)
+        with jump "break"/"continue" when one leaves the block."""
+        t = place.code.t
+        for s in items:
+            if s.kind in ("empty", "case"):
+                continue
+            if s.kind == "if":
+                stop, jump = self.follow_if(place, body, s)
+                if stop or jump:
+                    return stop, jump
+                continue
+            if s.kind in ("return", "throw"):
+                hit = self.guarded_touches(body, s.start + 1, s.end - 1)
+                if hit is not None:
+                    raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
+                return True, None
+            if s.kind in ("break", "continue"):
+                return False, s.kind
+            hit = self.guarded_touches(body, s.start, s.end)
+            if hit is not None:
+                raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
+        return False, None
+
+    def guarded_touches(self, body, a, b):
+        """body.touches over a..b, but what a watch guards within the
+        expression is passed over: in "x && !w.Freed() && y" and
+        "w.Freed() || y", y is read only while the object lives."""
+        t = body.code.t
+        operands = []
+        depth, start, ops = 0, a, set()
+        for k in range(a, b + 1):
+            x = t[k].text
+            if x in ("(", "[", "{"):
+                depth += 1
+            elif x in (")", "]", "}"):
+                depth -= 1
+            elif depth == 0 and x in ("&&", "||"):
+                operands.append((start, k - 1))
+                ops.add(x)
+                start = k + 1
+        operands.append((start, b))
+        if len(ops) != 1:
+            return body.touches(a, b)
+        op = ops.pop()
+        for lo, hi in operands:
+            hit = body.touches(lo, hi)
+            if hit is not None:
+                return hit
+            ask = self.watch_ask(body, lo, hi)
+            if ask == ("alive" if op == "&&" else "freed"):
+                self.watched = True
+                return None
+        return None
+
+    def watch_ask(self, body, a, b):
+        """ "alive" or "freed" for an operand that asks a watch (w.Freed(),
+        !w.Freed(), w.Gone(), !w.Gone()), else None."""
+        t = body.code.t
+        k = a
+        neg = False
+        while k <= b and t[k].text in ("!", "("):
+            neg = neg != (t[k].text == "!")
+            k += 1
+        if k + 2 <= b and t[k].kind == "id" and t[k + 1].text == "." and t[k + 2].text in ("Freed", "Gone"):
+            loc = body.locals.get(t[k].text)
+            if loc is not None and loc.kind == "watch":
+                return "alive" if neg else "freed"
+        return None
+
+    def loop_again(self, body, loop):
+        t = body.code.t
+        hit = body.touches(loop.start, loop.end)
+        if hit is not None:
+            raise Fault(f"the loop at line {t[loop.start].line} goes on after it ({t[hit].text})")
+
+    def ends_of(self, place, body, items):
+        """The locals of a block left after the call whose end may touch an
+        object: made with arguments that touch one, of a class not known
+        to leave a freed component alone."""
+        t = place.code.t
+        for s in items:
+            if s.kind != "expr":
+                continue
+            x = t[s.start]
+            if not (x.kind == "id" and re.match(r"T[A-Z]\w*$", x.text) and t[s.start + 1].kind == "id"):
+                continue
+            if x.text in HARMLESS_ENDS or t[s.start + 2].text not in ("(", "{"):
+                continue
+            if body.touches(s.start + 2, s.end) is not None:
+                raise Fault(f"the end of the local {t[s.start + 1].text} ({x.text}) runs after it")
+
+    def end(self, place, body):
+        """The call is its body's last act (or its way after a free ends)."""
+        scope = body.scope
+        kind = "free-stop" if self.watched else "last-act"
+        if scope.kind == "function":
+            return Verdict(kind)
+        code = place.code
+        t = code.t
+        arg = argument_of(code, scope)
+        if arg is None:
+            h = scope.head
+            if t[h - 1].text == "=" and t[h - 2].kind == "id" and t[h - 3].text in ("auto", "&", "&&"):
+                return self.local_function(place, scope, t[h - 2].text)
+            return Verdict("handler")
+        name, paren, _ = arg
+        if name in HANDLER_TAKERS:
+            return Verdict("handler", f"given to {name}")
+        if name in PASS_THROUGH or name in RUNS or name in FRAMES:
+            # The helper runs the lambda now and touches nothing after it
+            # (a run or a frame on another object than the call's): the
+            # call stands at the helper's.
+            if kind == "free-stop":
+                return Verdict(kind)
+            verdict = self.act_at(place, paren, body.frame_ok)
+            if body.frame_ok and name in FRAMES and verdict.kind == "last-act":
+                # In a frame of this object, and after it nothing but this
+                # object and its parts is touched: a free of this object
+                # ends the frame.
+                return Verdict("frame", "what follows touches only the frame's object")
+            return verdict
+        raise Fault(f"in a lambda given to {name or 'a call'}, which the check does not know")
+
+    def act_at(self, place, paren, frame_ok=False):
+        """The call at paren (a helper running a lambda, a local lambda's
+        call) stands for the call: its verdict."""
+        code = place.code
+        sub = Place(code, paren)
+        sub.receiver = place.receiver
+        sub.root = place.root
+        if sub.callable.kind not in ("function", "lambda"):
+            return Verdict("fault", "not in a function")
+        body = Body(self, code, sub.callable)
+        covered = self.covered(sub, body)
+        if covered:
+            return covered
+        body.frame_ok = frame_ok or self.in_own_frame(sub, body)
+        return self.after(sub, body, paren)
+
+    def local_function(self, place, lam, name):
+        """A lambda kept in a local: each call of it is the act; kept as a
+        handler when it is only handed on."""
+        code = place.code
+        t = code.t
+        outer = next((s for s in code.o.enclosing(lam.head) if s.kind in ("function", "lambda")), None)
+        if outer is None:
+            raise Fault("a lambda outside a function")
+        verdicts = []
+        handed = False
+        for k in range(lam.close + 1, outer.close):
+            if t[k].text == name and t[k - 1].text not in (".", "->", "::"):
+                if t[k + 1].text == "(":
+                    verdicts.append(self.act_at(place, k + 1))
+                else:
+                    handed = True
+        if not verdicts:
+            if handed:
+                return Verdict("handler")
+            raise Fault(f"the local {name} is never called")
+        for v in verdicts:
+            if v.kind == "fault":
+                return v
+        for v in verdicts:
+            if v.kind != "last-act":
+                return v
+        return verdicts[0]
+
+
+# ---------------------------------------------------------------------------
+# Declarations: which methods carry the annotation, and the classes' bases.
+
+class Declarations:
+    def __init__(self, checker):
+        self.checker = checker
+        self.records = collections.defaultdict(list)  # qualified name -> [(annotated, virtual, file, line)]
+        self.bases = collections.defaultdict(set)     # class -> base names
+        self.members = collections.defaultdict(set)   # class -> member names (methods and fields)
+        self.frame_only = set()                       # methods marked VANTREL_FRAME_ONLY
+        self.field_types = {}                         # class::field -> the names in its type
+        for path in checker.files:
+            self._read(path)
+
+    def _read(self, path):
+        code = self.checker.code(path)
+        o, t = code.o, code.t
+        for s in [o.root] + o.scopes:
+            if s.kind == "namespace" and s.name:
+                NAMESPACES.add(s.name)
+            if s.kind not in ("namespace", "class"):
+                continue
+            if s.kind == "class" and s.name:
+                self.bases[s.name] |= set(s.bases)
+            self._declarations(code, s)
+
+    def _declarations(self, code, scope):
+        o, t, m = code.o, code.t, code.m
+        prefix = o.qualified(scope) if scope.kind == "class" else ""
+        if scope.kind == "class":
+            prefix = scope.name
+            p = scope.parent
+            while p is not None:
+                if p.kind == "class" and p.name:
+                    prefix = p.name + "::" + prefix
+                p = p.parent
+        k = scope.open + 1
+        end = scope.close
+        start = k
+        while k < end:
+            x = t[k].text
+            if x in ("public", "private", "protected") and k + 1 < end and t[k + 1].text == ":":
+                k += 2
+                start = k
+                continue
+            if x == "{":
+                inner = o.scope_of_open.get(k)
+                if inner is not None and inner.kind == "function":
+                    self._record(code, prefix, start, k, inner)
+                k = m[k] + 1
+                if t[k].text == ";" if k < end else False:
+                    k += 1
+                start = k
+                continue
+            if x in ("(", "["):
+                k = m[k] + 1
+                continue
+            if x == ";":
+                self._record(code, prefix, start, k, None)
+                k += 1
+                start = k
+                continue
+            k += 1
+
+    def _record(self, code, prefix, a, b, body):
+        t, m = code.t, code.m
+        words = [x.text for x in t[a:b]]
+        if "(" not in words:
+            if prefix and words and words[0] not in ("using", "friend", "typedef", "class", "struct", "enum",
+                                                     "union", "template", "static_assert"):
+                self._fields(code, prefix, a, b)
+            return
+        name = body.name if body is not None else ""
+        if not name:
+            # A declaration: the name before the first parameter list that
+            # is not an attribute's, a macro's or a template's.
+            k = a
+            while k < b:
+                if t[k].text == "(" and t[k - 1].kind == "id" and t[k - 1].text not in (
+                        "alignas", "decltype", "noexcept", "__attribute__", "deprecated") and t[k - 2].text != "[[":
+                    name = code.o._name_before(k)
+                    break
+                if t[k].text in ("(", "["):
+                    k = m[k]
+                k += 1
+        if not name:
+            return
+        full = name if "::" in name and not prefix else (prefix + "::" + name if prefix else name)
+        if prefix and "::" in name:
+            full = prefix + "::" + name.split("::")[-1]
+        annotated = ANNOTATION in words
+        virtual = "virtual" in words or "override" in words or "final" in words
+        self.records[full].append((annotated, virtual, t[a].file, t[a].line))
+        if FRAME_ANNOTATION in words:
+            self.frame_only.add(full)
+        cls, _, member = full.rpartition("::")
+        if cls:
+            self.members[cls].add(member)
+
+    def _fields(self, code, prefix, a, b):
+        """The names a field declaration in a class declares, with the names
+        in their type."""
+        t, m = code.t, code.m
+        k = a
+        last = None
+        types = [x.text for x in t[a:b] if x.kind == "id"]
+        while k <= b:
+            x = t[k].text
+            if x in ("(", "[", "{") and k in m:
+                if x == "[" and last is not None:
+                    self.members[prefix].add(last)
+                    last = None
+                k = m[k] + 1
+                continue
+            if x == "<":
+                depth = 0
+                while k <= b:
+                    depth += {"<": 1, ">": -1, ">>": -2}.get(t[k].text, 0)
+                    if depth <= 0:
+                        break
+                    k += 1
+                k += 1
+                continue
+            if x in ("=", ",", ";", ":") and last is not None:
+                self.members[prefix].add(last)
+                self.field_types[prefix + "::" + last] = tuple(n for n in types if n != last)
+                last = None
+                if x in ("=", ":"):
+                    # Skip the first value or the bit width.
+                    while k <= b and t[k].text not in (",", ";"):
+                        if t[k].text in ("(", "[", "{") and k in m:
+                            k = m[k]
+                        k += 1
+                    continue
+            elif t[k].kind == "id":
+                last = x
+            k += 1
+
+    def field_type(self, classes, name):
+        for c in classes:
+            found = self.field_types.get(c + "::" + name)
+            if found is not None:
+                return found
+        return ()
+
+    def is_component(self, types):
+        """Whether a declared type names a component class."""
+        return any(n == "TComponent" or "TComponent" in self.ancestors(n) for n in types)
+
+    def members_of(self, classes):
+        out = set()
+        for c in classes:
+            out |= self.members.get(c, set())
+        return out
+
+    def annotated(self, name):
+        return any(r[0] for r in self.records.get(name, ()))
+
+    def ancestors(self, cls, seen=None):
+        seen = set() if seen is None else seen
+        for b in self.bases.get(cls, ()):
+            if b not in seen:
+                seen.add(b)
+                self.ancestors(b, seen)
+        return seen
+
+    def overridden(self, name):
+        """The virtual methods that name overrides: [qualified name]."""
+        cls, _, member = name.rpartition("::")
+        if not cls:
+            return []
+        return sorted(a + "::" + member for a in self.ancestors(cls)
+                      if any(r[1] for r in self.records.get(a + "::" + member, ())))
+
+    def family(self, name):
+        """The virtual methods of the same name that name overrides or that
+        override it: [qualified name]."""
+        cls, _, member = name.rpartition("::")
+        if not cls or not any(r[1] for r in self.records.get(name, ())):
+            return []
+        out = []
+        for a in self.ancestors(cls):
+            q = a + "::" + member
+            if any(r[1] for r in self.records.get(q, ())):
+                out.append(q)
+        for c in list(self.bases):
+            if cls in self.ancestors(c) and member in self.members.get(c, ()):
+                out.append(c + "::" + member)
+        return sorted(set(out))
+
+
+# ---------------------------------------------------------------------------
+
+NAMESPACES = {"{anonymous}", "std"}
+
+
+def short_name(signature):
+    """TStringList::Changed from 'virtual void TStringList::Changed()', the
+    namespaces left out (as the outline names functions)."""
+    name = _short_name(signature)
+    parts = name.split("::")
+    while len(parts) > 1 and parts[0] in NAMESPACES:
+        parts.pop(0)
+    return "::".join(parts)
+
+
+def _short_name(signature):
+    sig = re.sub(r" \[with .*\]$", "", signature)
+    depth = 0
+    end = None
+    for i, ch in enumerate(sig):
+        if ch == "(" and depth == 0:
+            end = i
+            if sig[max(0, i - 8):i].endswith("operator"):
+                continue
+            break
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth -= 1
+    head = sig[:end] if end is not None else sig
+    depth = 0
+    cut = 0
+    for i, ch in enumerate(head):
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth -= 1
+        elif ch == " " and depth == 0:
+            cut = i + 1
+    name = head[cut:].lstrip("*&")
+    return re.sub(r"<[^<>]*>", "", re.sub(r"<[^<>]*>", "", name))
+
+
+def caller_name(checker, place):
+    fn = place.function
+    name = checker.code(place.code.o.tokens[place.paren].file).o.qualified(fn) if fn else "(file)"
+    if place.callable is not fn:
+        name += " lambda"
+    return name
+
+
+class Call:
+    __slots__ = ("kind", "where", "key", "caller", "function", "callee", "verdict", "static")
+
+    def __init__(self, **kw):
+        for k, v in kw.items():
+            setattr(self, k, v)
+
+
+def event_label(verdict):
+    if verdict.kind == "fault":
+        return verdict.text()
+    if verdict.kind == "last-act":
+        return "event"
+    return "event, " + (verdict.why if verdict.kind == "handler" and verdict.why else verdict.kind)
+
+
+def run(checker, notes):
+    """The list's lines and the faults: ([line], [fault])."""
+    decl = checker.decl = Declarations(checker)
+    checker.frame_only = set(decl.frame_only)
+    for note in notes:
+        if note.kind == "frame-only":
+            checker.frame_only.add(short_name(note.callee))
+    seen = set()
+    calls = []
+    for note in notes:
+        if note.kind == "event-call":
+            continue
+        key = (note.kind, note.file, note.line, note.col, note.context[1] if note.context else "")
+        if key in seen:
+            continue
+        seen.add(key)
+        place = checker.locate(note)
+        if place is None:
+            continue
+        t = place.code.t
+        caller = caller_name(checker, place)
+        if note.kind == "event-last-act":
+            callee = place.receiver + t[place.name].text
+            verdict = checker.classify(place, event=True)
+            cls = caller.split("::")[0]
+            if verdict.kind == "last-act" and cls in LIFELONG:
+                # The application's own events: nothing frees the
+                # application before the program ends.
+                verdict = Verdict("lifelong")
+            elif verdict.kind == "last-act" and (cls == "TThread" or "TThread" in decl.ancestors(cls)):
+                # A thread freed inside its own synchronized call ends once
+                # that call returned (TThread::FreeLater): its code goes on.
+                verdict = Verdict("ends-later")
+        else:
+            callee = short_name(note.callee)
+            if "::" not in callee and not place.receiver and place.callable.kind in ("function", "lambda") and not \
+                    getattr(place, "reference", False):
+                place.of_first_argument(Body(checker, place.code, place.callable).locals)
+            verdict = checker.classify(place)
+        # A call named with its class (an inherited method's) binds to that
+        # method alone; any other may reach each of its family.
+        static = bool(re.match(r"^(this->)?[A-Za-z_]\w*::$", place.receiver))
+        calls.append(Call(kind=note.kind, where=f"{note.file}:{note.line}", key=(note.file, note.line, caller, callee),
+                          caller=caller, function=caller.replace(" lambda", ""), callee=callee, verdict=verdict,
+                          static=static))
+    # The methods whose last act binds their callers: those that end in an
+    # event's call, and in turn those that end in a bound call.
+    live = {c.function for c in calls if c.kind == "event-last-act" and c.verdict.kind == "last-act"}
+
+    def reaches_live(name):
+        """Whether a call of name may run a live method: itself, or (a
+        virtual call) an override in a class derived from its own."""
+        if name in live:
+            return True
+        cls, _, member = name.rpartition("::")
+        return bool(cls) and any(
+            l.rpartition("::")[2] == member and cls in decl.ancestors(l.rpartition("::")[0]) for l in live)
+
+    def binds(c):
+        if c.kind != "last-act":
+            return True
+        return c.callee in live if c.static else reaches_live(c.callee)
+
+    changed = True
+    while changed:
+        changed = False
+        for c in calls:
+            if c.kind == "last-act" and c.verdict.kind == "last-act" and c.function not in live and binds(c):
+                live.add(c.function)
+                changed = True
+    lines = {}
+    faults = []
+    for c in calls:
+        if c.kind == "event-last-act":
+            label = event_label(c.verdict)
+        elif c.kind == "frame-only":
+            v = c.verdict
+            if v.kind not in ("frame", "message", "fault"):
+                v = c.verdict = Verdict("fault", f"runs outside a frame of its object ({v.kind})")
+            label = "frame-only, " + v.kind if v.kind != "fault" else v.text()
+        elif not binds(c):
+            label = "static, ends in no last act"
+            c.verdict = Verdict("static")
+        else:
+            label = c.verdict.text()
+            if c.verdict.kind == "handler" and c.verdict.why:
+                label = "handler, " + c.verdict.why
+        if c.verdict.kind == "fault":
+            faults.append(f"{c.where}: {c.caller} calls {c.callee}: {c.verdict.why}")
+        lines[c.key] = f"{c.where}\t{c.caller}\t{c.callee}\t{label}"
+    first = {}
+    for c in calls:
+        if c.verdict.kind == "last-act":
+            first.setdefault(c.function, c.where)
+    # Each method that ends in a bound last act is marked, and so is its
+    # whole virtual family; a mark on anything else says what is not so.
+    wanted = set()
+    for name in sorted(live):
+        wanted |= {name} | set(decl.overridden(name))
+        if not decl.annotated(name):
+            faults.append(f"{first.get(name, '?')}: {name} ends in a last act but is not marked {ANNOTATION}")
+    for name in sorted(wanted - live):
+        if not decl.annotated(name) and name in decl.records:
+            rec = decl.records[name][0]
+            faults.append(f"{rec[2]}:{rec[3]}: {name} is overridden by one that ends in a last act but is not "
+                          f"marked {ANNOTATION}")
+    # A method that runs only as a frame: what it overrides is so marked
+    # too, so that a call through a base is named as well.
+    for name in sorted(decl.frame_only):
+        for base in decl.overridden(name):
+            if base not in decl.frame_only:
+                rec = decl.records[base][0]
+                faults.append(f"{rec[2]}:{rec[3]}: {base} is overridden by {name}, which runs only as a frame, but "
+                              f"is not marked {FRAME_ANNOTATION}")
+    for name in sorted(n for n, rs in decl.records.items() if any(r[0] for r in rs)):
+        if name not in wanted:
+            rec = next(r for r in decl.records[name] if r[0])
+            faults.append(f"{rec[2]}:{rec[3]}: {name} is marked {ANNOTATION} but ends in no last act")
+    ordered = [lines[k] for k in sorted(lines, key=lambda k: (k[0], k[1], k[2], k[3]))]
+    return ordered, faults
+
+
+def read_known(path):
+    """The callers whose faults are known and left: name -> why."""
+    known = {}
+    try:
+        with open(path, encoding="utf-8") as f:
+            for row in f:
+                row = row.rstrip("\n")
+                if not row or row.startswith("#"):
+                    continue
+                name, _, why = row.partition("\t")
+                known[name] = why
+    except FileNotFoundError:
+        pass
+    return known
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    how = parser.add_mutually_exclusive_group(required=True)
+    how.add_argument("--notes", help="the folder of the build's compiler notes (tools/compiler_notes.py)")
+    how.add_argument("--compile", action="store_true", help="compile the product's sources here")
+    parser.add_argument("--list", help="the committed list (default: tools/last_acts.txt)")
+    parser.add_argument("--known", help="the callers whose faults are known and left (default: "
+                                        "tools/last_acts_known.txt)")
+    parser.add_argument("--write", action="store_true", help="write the list instead of comparing")
+    parser.add_argument("--save", help="with --compile: keep the notes in this folder (for --notes)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    listing = args.list or os.path.join(root, "tools", "last_acts.txt")
+    known = read_known(args.known or os.path.join(root, "tools", "last_acts_known.txt"))
+    sources = product_sources(root)
+    if args.compile:
+        found = compile_notes(root, sources, args.jobs)
+        if args.save:
+            for source, (text, cwd) in found.items():
+                path = os.path.join(args.save, source.replace("/", "_").strip("()") + ".notes")
+                os.makedirs(args.save, exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(f"source\t{source if source != '(pch)' else '(pch)'}\t{cwd}\n{text}")
+    else:
+        found = read_notes(root, args.notes)
+        missing = [s for s in sources if s not in found]
+        if missing:
+            print(f"last_acts.py: no compiler notes of {len(missing)} sources (first {missing[0]}): build the "
+                  f"product first", file=sys.stderr)
+            return 2
+    notes = []
+    for source in sorted(found):
+        text, cwd = found[source]
+        notes += parse_notes(text, root, cwd)
+    checker = Checker(root)
+    lines, faults = run(checker, notes)
+    # Faults known and left are told, not failed; a known caller with no
+    # fault left fails, so that the list of them stays true.
+    told = []
+    seen = set()
+    for f in list(faults):
+        m = re.match(r"^\S+: (.+?)(?: lambda)? calls ", f)
+        if m and m.group(1) in known:
+            faults.remove(f)
+            told.append(f"known ({known[m.group(1)]}): {f}")
+            seen.add(m.group(1))
+    for name in sorted(set(known) - seen):
+        faults.append(f"{name} is listed as known but has no fault left")
+    counts = collections.Counter(l.split("\t")[3].split(":")[0].split(",")[0] for l in lines)
+    if args.write:
+        with open(listing, "w", encoding="utf-8") as f:
+            f.write("".join(l + "\n" for l in lines))
+    else:
+        try:
+            with open(listing, encoding="utf-8") as f:
+                committed = f.read().splitlines()
+        except FileNotFoundError:
+            committed = []
+        if committed != lines:
+            old, new = set(committed), set(lines)
+            for l in sorted(old - new):
+                faults.append("listed but not found: " + l)
+            for l in sorted(new - old):
+                faults.append("found but not listed: " + l)
+            if old == new:
+                faults.append("the list's order differs")
+    for f in told + faults:
+        print(f)
+    print("places: " + str(len(lines)) + "; " + ", ".join(f"{k} {v}" for k, v in sorted(counts.items())))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
