@@ -34,12 +34,18 @@ void ExpectHeapFaults(int N);
 int HeapFaultsExpected();
 
 // The sweep's way of keeping blocks (HeapCheckCore.cpp): true when every
-// block lies on pages of its own (VANTREL_SWEEP set). HeapArmGuard makes
-// every block freed from then on fault at its next touch, never reused;
-// HeapGone tells whether Address lies in such a block.
+// block lies on pages of its own (VANTREL_SWEEP_PLAN set). HeapArmGuard
+// makes every block freed from then on, until HeapDisarmGuard, fault at
+// its next touch, never reused, and remembers Run as the run that freed
+// it; HeapGone tells whether Address lies in such a block, HeapGoneRun
+// which run freed it (-1: none). HeapPagesUsed: the share of the region
+// handed out so far.
 bool HeapPaged();
-void HeapArmGuard();
+void HeapArmGuard(int Run);
+void HeapDisarmGuard();
 bool HeapGone(const void* Address);
+int HeapGoneRun(const void* Address);
+double HeapPagesUsed();
 
 // Checks every block held back since it was freed (a write after the free),
 // and validates the process heaps. Returns the faults found by this call.

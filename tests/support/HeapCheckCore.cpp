@@ -3,11 +3,12 @@
 // - Poisoned: a block carries a mark before it and a guard after it; a
 //   freed block is poisoned and held back for a while before it goes back
 //   to the system, so that a second free or a write into it is seen.
-// - On pages of their own (the sweep, VANTREL_SWEEP set): every block lies
-//   alone on pages of a region reserved for them. Until HeapArmGuard, a
-//   freed block's pages wait for a block of their size; from then on a
-//   freed block's pages are decommitted and never used again, so that any
-//   read or write of it faults at once, on every thread.
+// - On pages of their own (the sweep, VANTREL_SWEEP_PLAN set): every block
+//   lies alone on pages of a region reserved for them. Outside a sweep's
+//   run, a freed block's pages wait for a block of their size; from a run's
+//   free (HeapArmGuard) to the end of its test, a freed block's pages are
+//   decommitted and never used again, so that any read or write of it
+//   faults at once, on every thread, also in a later run of the program.
 #include <windows.h>
 
 #include <cstdint>
@@ -111,10 +112,12 @@ enum class TMode { Undecided, Poisoned, Paged };
 TMode gMode = TMode::Undecided;
 unsigned char* gRegion = nullptr;
 unsigned char* gPageState = nullptr;  // one byte a page of the region
+int* gPageRun = nullptr;              // for a gone page: the sweep's run that freed it
 std::size_t gNextPage = 0;            // the first page never handed out
 std::size_t gCommitted = 0;           // pages committed from the start
 THeader* gPool[kPooledPages + 1];     // freed blocks by their page count, linked through Size
 volatile LONG gArmed = 0;
+volatile LONG gRun = -1;  // the sweep's run under way
 
 // Decides the way once, at the first allocation (static construction runs
 // on one thread).
@@ -122,10 +125,12 @@ TMode Mode() {
   if (gMode != TMode::Undecided) return gMode;
   gMode = TMode::Poisoned;
   char value[8];
-  if (GetEnvironmentVariableA("VANTREL_SWEEP", value, sizeof value) > 0) {
+  if (GetEnvironmentVariableA("VANTREL_SWEEP_PLAN", value, sizeof value) > 0) {
     gRegion = static_cast<unsigned char*>(VirtualAlloc(nullptr, kRegionPages * kPage, MEM_RESERVE, PAGE_NOACCESS));
     gPageState = static_cast<unsigned char*>(VirtualAlloc(nullptr, kRegionPages, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    if (gRegion && gPageState) {
+    gPageRun = static_cast<int*>(
+        VirtualAlloc(nullptr, kRegionPages * sizeof(int), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (gRegion && gPageState && gPageRun) {
       gMode = TMode::Paged;
     } else {
       std::fprintf(stderr, "heap check: no room for blocks on pages of their own\n");
@@ -207,7 +212,10 @@ void ReleasePaged(void* P) {
     h->Size = reinterpret_cast<std::uintptr_t>(gPool[pages]);
     gPool[pages] = h;
   } else {
-    for (std::size_t i = 0; i < pages; ++i) gPageState[first + i] = kGone;
+    for (std::size_t i = 0; i < pages; ++i) {
+      gPageState[first + i] = kGone;
+      gPageRun[first + i] = gRun;
+    }
     VirtualFree(h, pages * kPage, MEM_DECOMMIT);
   }
   ReleaseSRWLockExclusive(&gLock);
@@ -317,13 +325,27 @@ std::size_t HeapBlockSize(const void* Start) {
 
 bool HeapPaged() { return Mode() == TMode::Paged; }
 
-void HeapArmGuard() { InterlockedExchange(&gArmed, 1); }
+void HeapArmGuard(int Run) {
+  InterlockedExchange(&gRun, Run);
+  InterlockedExchange(&gArmed, 1);
+}
+
+void HeapDisarmGuard() {
+  InterlockedExchange(&gArmed, 0);
+  InterlockedExchange(&gRun, -1);
+}
+
+double HeapPagesUsed() {
+  return gRegion ? static_cast<double>(gNextPage) / static_cast<double>(kRegionPages) : 0.0;
+}
 
 bool HeapGone(const void* Address) {
   if (!InRegion(Address)) return false;
   const unsigned char state = gPageState[PageOf(Address)];
   return state == kGone;
 }
+
+int HeapGoneRun(const void* Address) { return HeapGone(Address) ? gPageRun[PageOf(Address)] : -1; }
 
 std::string LastHeapFault() { return HeapFaults() ? std::string(gLastFault) : std::string(); }
 
