@@ -53,8 +53,12 @@ void TAdvPage::Loaded() {
   TCustomControl::Loaded();
   FAdvToolBars->Clear();
   CollectAllToolBarsByLeft(FAdvToolBars);
-  PositionToolBars();
-  UpdateAllToolBars();
+  // The placing and the fitting run the groups' handlers, which may free
+  // the page, its pager or its form: they run as the page's own frame.
+  InOwnFrame(this, [&] {
+    PositionToolBars();
+    UpdateAllToolBars();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -475,33 +479,49 @@ TAdvToolBar* TAdvPage::ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Belo
   return taken;
 }
 
+// The fitting's steps run the groups' handlers and their buttons' (a paint,
+// a resize), which may free a group, or the page with its pager or form:
+// each fitting runs as the page's own frame, measures the groups anew after
+// every step, and ends when the page went.
+
 void TAdvPage::ShrinkToolBars() {
   if (!CanFit()) return;
-  for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-    TDbgList ordered;
-    int f = 0;
-    if (!MeasureGroups(&ordered, f)) return;
-    if (f > 0) return;
-    int n = -f;
-    if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false)) {
-      TButtonSizeState target;
-      n -= taken->ShrinkButtons(target, true);
-      PositionToolBars();
-      if (n <= 0) return;
-      continue;
+  InOwnFrame(this, [&] {
+    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
+      TDbgList ordered;
+      int f = 0;
+      if (!MeasureGroups(&ordered, f)) return;
+      if (f > 0) return;
+      int n = -f;
+      if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false)) {
+        TButtonSizeState target;
+        n -= taken->ShrinkButtons(target, true);
+        PositionToolBars();
+        if (n <= 0) return;
+        continue;
+      }
+      // No group can take a step: while room is still wanted, the rightmost
+      // one that can still change turns compact. When none can, the groups
+      // stay as they are and the page scrolls them.
+      if (n <= 0 || !CompactRightmostGroup(&ordered, true)) return;
     }
-    // No group can take a step: while room is still wanted, the rightmost
-    // one that can still change turns compact. When none can, the groups
-    // stay as they are and the page scrolls them.
-    if (n <= 0 || !CompactRightmostGroup(&ordered, true)) return;
-  }
+  });
 }
+
+// Measuring a compact group and switching it run its handlers and its
+// buttons', which may free it: the group's part runs as its own frame, and
+// a group that went takes no room, the fitting going on with the others.
 
 bool TAdvPage::ExpandFirstCompactGroup(TDbgList* Ordered, int Free) {
   TAdvToolBar* compact = FirstAutoCompactGroup(Ordered);
-  if (!compact || compact->GetFullWidth() - compact->GetCompactWidth() + GetPageInset() > Free) return false;
-  compact->SwitchCompact(false);
-  if (compact->IsCompact()) return false;
+  if (!compact) return false;
+  bool expanded = false;
+  bool lives = InOwnFrame(compact, [&] {
+    if (compact->GetFullWidth() - compact->GetCompactWidth() + GetPageInset() > Free) return;
+    compact->SwitchCompact(false);
+    expanded = !compact->IsCompact();
+  });
+  if (lives && !expanded) return false;
   PositionToolBars();
   return true;
 }
@@ -509,9 +529,13 @@ bool TAdvPage::ExpandFirstCompactGroup(TDbgList* Ordered, int Free) {
 bool TAdvPage::CompactRightmostGroup(TDbgList* Ordered, bool Smallest) {
   TAdvToolBar* rightmost = RightmostCompactable(Ordered);
   if (!rightmost) return false;
-  rightmost->SwitchCompact(true);
-  if (!rightmost->IsCompact()) return false;
-  if (Smallest) rightmost->SetCompactSmallest(true);
+  bool compacted = false;
+  bool lives = InOwnFrame(rightmost, [&] {
+    rightmost->SwitchCompact(true);
+    compacted = rightmost->IsCompact();
+    if (compacted && Smallest) rightmost->SetCompactSmallest(true);
+  });
+  if (lives && !compacted) return false;
   PositionToolBars();
   return true;
 }
@@ -525,54 +549,58 @@ bool TAdvPage::MeasureGroups(TDbgList* Ordered, int& Free) const {
 
 void TAdvPage::GrowToolBars() {
   if (!CanFit()) return;
-  for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-    TDbgList ordered;
-    int f = 0;
-    if (!MeasureGroups(&ordered, f)) return;
-    if (f <= 0) return;
-    // The first compact group decides alone.
-    if (FirstAutoCompactGroup(&ordered)) {
-      if (!ExpandFirstCompactGroup(&ordered, f)) return;
-      continue;
-    }
-    int cost = 0;
-    TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost);
-    if (!taken || cost >= f) return;
-    TButtonSizeState target;
-    f -= taken->GrowButtons(target, true);
-    PositionToolBars();
-    if (f <= 0) return;
-  }
-}
-
-void TAdvPage::UpdateAllToolBars() {
-  if (!CanFit()) return;
-  for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-    TDbgList ordered;
-    int f = 0;
-    if (!MeasureGroups(&ordered, f)) return;
-    TButtonSizeState target;
-    if (f > 0) {
+  InOwnFrame(this, [&] {
+    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
+      TDbgList ordered;
+      int f = 0;
+      if (!MeasureGroups(&ordered, f)) return;
+      if (f <= 0) return;
+      // The first compact group decides alone.
       if (FirstAutoCompactGroup(&ordered)) {
         if (!ExpandFirstCompactGroup(&ordered, f)) return;
         continue;
       }
       int cost = 0;
-      TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost);
-      if (!taken) return;
-      taken->GrowButtons(target, true);
+      TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost);
+      if (!taken || cost >= f) return;
+      TButtonSizeState target;
+      f -= taken->GrowButtons(target, true);
       PositionToolBars();
-      continue;
+      if (f <= 0) return;
     }
-    int n = -f;
-    if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true)) {
-      taken->ShrinkButtons(target, true);
-      PositionToolBars();
-      continue;
+  });
+}
+
+void TAdvPage::UpdateAllToolBars() {
+  if (!CanFit()) return;
+  InOwnFrame(this, [&] {
+    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
+      TDbgList ordered;
+      int f = 0;
+      if (!MeasureGroups(&ordered, f)) return;
+      TButtonSizeState target;
+      if (f > 0) {
+        if (FirstAutoCompactGroup(&ordered)) {
+          if (!ExpandFirstCompactGroup(&ordered, f)) return;
+          continue;
+        }
+        int cost = 0;
+        TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost);
+        if (!taken) return;
+        taken->GrowButtons(target, true);
+        PositionToolBars();
+        continue;
+      }
+      int n = -f;
+      if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true)) {
+        taken->ShrinkButtons(target, true);
+        PositionToolBars();
+        continue;
+      }
+      if (n == 0) return;
+      if (!CompactRightmostGroup(&ordered, false)) return;
     }
-    if (n == 0) return;
-    if (!CompactRightmostGroup(&ordered, false)) return;
-  }
+  });
 }
 
 void TAdvPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <deque>
+
 #include "base/GlassFrame.h"
 #include "base/Hints.h"
 
@@ -250,6 +252,15 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
     for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ExpandCompactGroups();
     Invalidate();
   });
+}
+
+void TAdvToolBarPager::ForEachPage(const std::function<void(TAdvPage*)>& Step) {
+  std::deque<TFreeWatch> pages;
+  for (int i = 0; i < AdvPageCount(); ++i) pages.emplace_back(AdvPages(i));
+  for (const TFreeWatch& watch : pages) {
+    auto* page = static_cast<TAdvPage*>(watch.Component());
+    if (page && IndexOfPage(page) >= 0) InOwnFrame(page, [&] { Step(page); });
+  }
 }
 
 void TAdvToolBarPager::ExtendFormGlass() {
@@ -739,10 +750,15 @@ void TAdvToolBarPager::SetAutoCompactToolBars(bool Value) {
   if (FAutoCompactToolBars == Value) return;
   FAutoCompactToolBars = Value;
   if (!Value) return;
-  for (int i = 0; i < AdvPageCount(); ++i) {
-    AdvPages(i)->PositionToolBars();
-    AdvPages(i)->UpdateAllToolBars();
-  }
+  // The pages' fitting runs their groups' handlers (a button's paint or
+  // resize), which may free a group, a page, the pager or its form: it runs
+  // as the pager's own frame, each page's part as the page's.
+  InOwnFrame(this, [&] {
+    ForEachPage([](TAdvPage* Page) {
+      Page->PositionToolBars();
+      Page->UpdateAllToolBars();
+    });
+  });
 }
 
 void TAdvToolBarPager::SetAeroVista(bool Value) {
