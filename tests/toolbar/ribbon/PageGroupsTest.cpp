@@ -133,6 +133,17 @@ struct GroupFixture : PagerFixture {
         b->OnResize = [Act](TObject*) { Act(); };
     }
   }
+  // The visible groups of Page line up from 3, 3 apart, as high as the
+  // page less 6.
+  static void ExpectLinedUp(TAdvPage* Page) {
+    int x = 3;
+    for (int i = 0; i < Page->AdvToolBarCount(); ++i) {
+      TAdvToolBar* g = Page->AdvToolBars(i);
+      if (!g->Visible()) continue;
+      EXPECT_EQ(g->BoundsRect(), Bounds(x, 3, g->Width(), Page->Height() - 6)) << g->ToolBarCaption();
+      x += g->Width() + 3;
+    }
+  }
 };
 
 }  // namespace
@@ -784,5 +795,115 @@ TEST_F(GroupFixture, ASizeHandlerThatFreesThePagerEndsTheFittingThere) {
     if (!form.Freed()) r.Form->Free();
     PumpFor(5);
     ReleaseFreedKept();
+  }
+}
+
+// A group's own resize may free it while the page places, fits or rescales
+// its groups, or as a group is added: the page passes over it and touches
+// nothing of it after; placing the groups, it lines up those that stay (a
+// group that went in a step of its own leaves its place, as one that the
+// program frees).
+TEST_F(GroupFixture, AGroupThatItsResizeFreesTakesNoRoomAndIsNotTouchedAgain) {
+  enum class TChange { TabHeight, AddGroup, Scale, ScaleFont, PageCompacts, PageExpands, ScaleExpands, FullWidth };
+  struct Case {
+    const char* Name;
+    TChange Change;
+    bool Placed;  // the page places its groups after the free
+  } cases[] = {
+      {"the tabs grow higher", TChange::TabHeight, true},
+      {"a group is added in an update", TChange::AddGroup, true},
+      {"the ribbon is scaled", TChange::Scale, true},
+      {"the scale gives the group the page's font", TChange::ScaleFont, false},
+      {"the page turns the group compact", TChange::PageCompacts, true},
+      {"the page shows the compact group whole again", TChange::PageExpands, true},
+      {"the scale shows the compact group whole again", TChange::ScaleExpands, false},
+      {"the compact group's whole width is measured (a button's resize frees it)", TChange::FullWidth, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGuardedRibbon r = GuardedRibbon(1000);
+    TAdvToolBar* first = GuardedGroup(r, L"First", {}, 120);
+    TAdvToolBar* g = GuardedGroup(r, L"Clipboard", {L"Format", L"Cut", L"Copy", L"Paste"});
+    GuardedGroup(r, L"Last", {}, 120);
+    int freed = 5;  // the group and its buttons
+    int runs = 0;
+    TAdvToolBar* victim = g;
+    std::function<bool()> when = [] { return true; };
+    std::function<void()> change;
+    switch (c.Change) {
+      case TChange::TabHeight:
+        change = [&] { r.Pager->TabSettings()->SetHeight(r.Pager->TabSettings()->Height() + 10); };
+        break;
+      case TChange::AddGroup: {
+        // A group the program made joins the page in an update, and is
+        // placed as the update ends.
+        auto* added = new TFreedGuarded<TAdvToolBar>(r.Form);
+        added->SetToolBarCaption(L"Added");
+        victim = added;
+        freed = 1;
+        when = [&r, added] { return r.Page->IndexOfAdvToolBar(added) >= 0; };
+        change = [&r, added] {
+          r.Page->BeginUpdate();
+          added->SetParent(r.Page);
+          r.Page->EndUpdate();
+        };
+        break;
+      }
+      case TChange::Scale:
+        change = [&] { r.Pager->ChangeScale(120, 96); };
+        break;
+      case TChange::PageCompacts:
+        when = [g] { return g->CompactWindow() != nullptr; };
+        change = [&] { SetPageWidthOf(r, 150); };
+        break;
+      case TChange::PageExpands:
+        SetPageWidthOf(r, 150);
+        ASSERT_TRUE(g->IsCompact());
+        when = [g] { return g->Width() > 100; };
+        change = [&] { SetPageWidthOf(r, 1000); };
+        break;
+      case TChange::ScaleExpands:
+        g->SetCompact(true);
+        when = [g] { return g->Width() > 100; };
+        change = [&] { r.Pager->ChangeScale(120, 96); };
+        break;
+      case TChange::ScaleFont: {
+        // A group with a font of its own is given the page's before the
+        // scale.
+        int size = r.Page->Font()->Size();
+        g->SetParentFont(false);
+        g->Font()->SetSize(size + 4);
+        PumpFor(5);
+        when = [&r, g] { return g->Font()->Size() == r.Page->Font()->Size(); };
+        change = [&] { r.Pager->ChangeScale(120, 96); };
+        break;
+      }
+      case TChange::FullWidth:
+        // The copy in the drop-down holds the buttons, made smallest to
+        // measure the group whole.
+        g->SetCompact(true);
+        change = [g] { g->GetFullWidth(); };
+        break;
+    }
+    auto freeVictim = [&] {
+      if (when() && runs++ == 0) victim->Free();
+    };
+    if (c.Change == TChange::FullWidth)
+      OnButtons(g->SelfClone(), false, freeVictim);
+    else
+      victim->OnResize = [&](TObject*) { freeVictim(); };
+    TFreedAfter after = WatchFreed([&] {
+      change();
+      PumpFor(10);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(after, (TFreedAfter{freed, 0, 0}));
+    EXPECT_EQ(r.Page->IndexOfAdvToolBar(victim), -1);
+    EXPECT_EQ(r.Page->IndexOfAdvToolBar(first), 0);
+    if (c.Placed) ExpectLinedUp(r.Page);
+    r.Form->Free();
+    PumpFor(5);
+    ReleaseFreedKept();
+    ResetRibbonGlobals();
   }
 }

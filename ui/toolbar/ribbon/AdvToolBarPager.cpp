@@ -223,8 +223,7 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
   // Runs resize handlers (the pages', the form's) that may free the pager:
   // the rescale runs as its frame.
   InOwnFrame(this, [&] {
-    if (!IsLoading())
-      for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->PrepareGroupsForScale();
+    if (!IsLoading()) ForEachPage([](TAdvPage* Page) { Page->PrepareGroupsForScale(); });
     TCustomControl::ChangeScale(M, D);
     if (IsLoading() || M == D) return;
     // The factor comes from the display the form is on, so that every pager
@@ -242,14 +241,14 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
     FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
     FCaption->SetHeight(ScaledCaptionHeight);
     ExtendFormGlass();
-    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ScaleGroups();
+    ForEachPage([](TAdvPage* Page) { Page->ScaleGroups(); });
     for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
     UpdateHelpButton();
     UpdateExpandCollapseButtonPicture();
     FTabSettings->SetHeight(FDefTabHeight);
     SizeApplicationButton();
     SetAeroRegion();
-    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ExpandCompactGroups();
+    ForEachPage([](TAdvPage* Page) { Page->ExpandCompactGroups(); });
     Invalidate();
   });
 }
