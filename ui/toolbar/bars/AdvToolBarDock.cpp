@@ -81,12 +81,17 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
 }
 
 void TAdvCustomToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock && !FAllowBoundChange)
-    FCurrentDock->SetToolBarBounds(this, ALeft, ATop, AWidth, AHeight);
-  int oldLength = IsHorizontalBar() ? FWidth : FHeight;
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  int newLength = IsHorizontalBar() ? FWidth : FHeight;
-  if (!IsLoading() && newLength != oldLength) UpdateOverflow();
+  // The rows' change and the resize run handlers (OnResize, the items')
+  // that may free the toolbar, its page or its form: the change runs as its
+  // own frame and goes no further then.
+  InOwnFrame(this, [&] {
+    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock && !FAllowBoundChange)
+      FCurrentDock->SetToolBarBounds(this, ALeft, ATop, AWidth, AHeight);
+    int oldLength = IsHorizontalBar() ? FWidth : FHeight;
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    int newLength = IsHorizontalBar() ? FWidth : FHeight;
+    if (!IsLoading() && newLength != oldLength) UpdateOverflow();
+  });
 }
 
 void TAdvCustomToolBar::Update() {

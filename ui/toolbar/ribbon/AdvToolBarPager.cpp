@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <deque>
+
 #include "base/GlassFrame.h"
 #include "base/Hints.h"
 
@@ -221,8 +223,7 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
   // Runs resize handlers (the pages', the form's) that may free the pager:
   // the rescale runs as its frame.
   InOwnFrame(this, [&] {
-    if (!IsLoading())
-      for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->PrepareGroupsForScale();
+    if (!IsLoading()) ForEachPage([](TAdvPage* Page) { Page->PrepareGroupsForScale(); });
     TCustomControl::ChangeScale(M, D);
     if (IsLoading() || M == D) return;
     // The factor comes from the display the form is on, so that every pager
@@ -240,16 +241,25 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
     FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
     FCaption->SetHeight(ScaledCaptionHeight);
     ExtendFormGlass();
-    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ScaleGroups();
+    ForEachPage([](TAdvPage* Page) { Page->ScaleGroups(); });
     for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
     UpdateHelpButton();
     UpdateExpandCollapseButtonPicture();
     FTabSettings->SetHeight(FDefTabHeight);
     SizeApplicationButton();
     SetAeroRegion();
-    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ExpandCompactGroups();
+    ForEachPage([](TAdvPage* Page) { Page->ExpandCompactGroups(); });
     Invalidate();
   });
+}
+
+void TAdvToolBarPager::ForEachPage(const std::function<void(TAdvPage*)>& Step) {
+  std::deque<TFreeWatch> pages;
+  for (int i = 0; i < AdvPageCount(); ++i) pages.emplace_back(AdvPages(i));
+  for (const TFreeWatch& watch : pages) {
+    auto* page = static_cast<TAdvPage*>(watch.Component());
+    if (page && IndexOfPage(page) >= 0) InOwnFrame(page, [&] { Step(page); });
+  }
 }
 
 void TAdvToolBarPager::ExtendFormGlass() {
@@ -739,10 +749,15 @@ void TAdvToolBarPager::SetAutoCompactToolBars(bool Value) {
   if (FAutoCompactToolBars == Value) return;
   FAutoCompactToolBars = Value;
   if (!Value) return;
-  for (int i = 0; i < AdvPageCount(); ++i) {
-    AdvPages(i)->PositionToolBars();
-    AdvPages(i)->UpdateAllToolBars();
-  }
+  // The pages' fitting runs their groups' handlers (a button's paint or
+  // resize), which may free a group, a page, the pager or its form: it runs
+  // as the pager's own frame, each page's part as the page's.
+  InOwnFrame(this, [&] {
+    ForEachPage([](TAdvPage* Page) {
+      Page->PositionToolBars();
+      Page->UpdateAllToolBars();
+    });
+  });
 }
 
 void TAdvToolBarPager::SetAeroVista(bool Value) {
