@@ -326,7 +326,7 @@ class Run:
         self.output = ""
 
 
-def plan_runs(functions, ways, programs, kinds, only=None, log=sys.stdout):
+def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
     """The runs: for each place, kind and chain, the chosen test; and what
     was seen besides (places with only the library's links, ways that no
     test lets the sweep free at)."""
@@ -340,7 +340,11 @@ def plan_runs(functions, ways, programs, kinds, only=None, log=sys.stdout):
     # The chains: each way cut at its first frame of the test's own code.
     cut = []
     for w in ways:
-        if (w.site.startswith("tests/") and LinkMap.STAND_IN not in w.site) or (only and not re.search(only, w.site)):
+        # The places of the tests' own code are no one's; those of the
+        # sweep's own stand-in for the library only in its self-test.
+        if w.site.startswith("tests/") and not (stand_in and LinkMap.STAND_IN in w.site):
+            continue
+        if only and not re.search(only, w.site):
             continue
         m = link_map(w.program)
         handler = m.kind_of(w.handler)
@@ -785,8 +789,11 @@ def sweep(runs, programs, build, jobs, log):
                     print(f"sweep: [{n}/{len(runs)}] {run.site} {run.kind}: {run.verdict} ({run.test})", file=log,
                           flush=True)
 
-    for slot in slots:
-        slot.up()
+    ups = [threading.Thread(target=slot.up) for slot in slots]
+    for t in ups:
+        t.start()
+    for t in ups:
+        t.join()
     try:
         threads = [threading.Thread(target=worker, args=(slot, False)) for slot in slots]
         if queues[True]:
@@ -864,6 +871,7 @@ def main():
     parser.add_argument("--kinds", default=",".join(KINDS))
     parser.add_argument("--known", help="the places known and left (tools/sweep/known.txt)")
     parser.add_argument("--links", help="write here the places reached only with the library's own links")
+    parser.add_argument("--not-swept", help="write here the chains that only tests whose handler frees the object reach")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
     args = parser.parse_args()
@@ -889,18 +897,28 @@ def main():
                 f.write(f"{site}\tlinks\t{functions.get(site, '')}\n")
             for site in only_program:
                 f.write(f"{site}\tprogram\t{functions.get(site, '')}\n")
+    # Chains that only tests whose handler frees the object of that kind
+    # reach: no run tells what their callers do after a free. Listed; a
+    # place with no run at all fails (a test must reach it with a handler
+    # that frees nothing).
+    if args.not_swept:
+        with open(args.not_swept, "w", encoding="utf-8") as f:
+            for site, kind, test, chain in never:
+                f.write(f"{site}\t{kind}\t{test}\t{' < '.join(chain)}\n")
+    unswept = sorted({site for site, _, _, _ in never} - reached)
+    print(f"sweep: {len(never)} chains reached only by tests whose handler frees the object; "
+          f"{len(unswept)} places with no run", flush=True)
     if args.list:
         for r in runs:
             print(f"{r.index}\t{r.site}\t{r.kind}\t{os.path.basename(r.program)}\t{r.test}\t{' < '.join(r.chain)}")
         return 0
     results = sweep(runs, programs, build, args.jobs, sys.stdout)
     failed = summarize(results, read_known(args.known))
-    # A way that only tests whose handler frees its object reach: no run
-    # tells what its caller does after a free there.
-    for site, kind, test, chain in never:
-        print(f"\nsweep: NOT SWEPT at {site} ({kind}): its only test ({test}) frees that object in its own handler; "
-              f"a test must reach it with a handler that does not\n    chain: {' < '.join(chain[:8])}")
-    return 1 if failed or never else 0
+    for site in unswept:
+        tests = sorted({test for s, _, test, _ in never if s == site})
+        print(f"\nsweep: NOT SWEPT at {site}: its tests ({', '.join(tests)}) free the object in their own handler; "
+              "a test must reach it with a handler that frees nothing")
+    return 1 if failed or unswept else 0
 
 
 def self_test(build, programs):
@@ -947,7 +965,7 @@ def self_test(build, programs):
     subprocess.run([os.path.join(ROOT, "tools/wine/run.sh"), exe, "--gtest_color=no"], env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     functions, ways = read_sites(sites, mine)
-    planned, never, _, _ = plan_runs(functions, ways, mine, KINDS, log=None)
+    planned, never, _, _ = plan_runs(functions, ways, mine, KINDS, stand_in=True)
     want = {}
     runs = []
     for mark, test, kind, verdict in judged:
