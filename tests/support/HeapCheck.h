@@ -46,6 +46,10 @@ void HeapDisarmGuard();
 bool HeapGone(const void* Address);
 int HeapGoneRun(const void* Address);
 double HeapPagesUsed();
+// Gives the gone page that holds Address back, zero-filled and no block's,
+// so that a test whose own code touched what the sweep freed can go on to
+// its end; false when Address lies in no gone page.
+bool HeapRefill(const void* Address);
 
 // Checks every block held back since it was freed (a write after the free),
 // and validates the process heaps. Returns the faults found by this call.

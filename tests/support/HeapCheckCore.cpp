@@ -106,7 +106,7 @@ constexpr std::size_t kCommitRun = 256;
 // Freed blocks of up to this many pages wait for reuse until armed.
 constexpr std::size_t kPooledPages = 32;
 
-enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone };
+enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone, kRefilled };
 
 enum class TMode { Undecided, Poisoned, Paged };
 TMode gMode = TMode::Undecided;
@@ -195,7 +195,8 @@ void ReleasePaged(void* P) {
   if ((reinterpret_cast<std::uintptr_t>(P) & (kPage - 1)) != kHeader || gPageState[first] != kStart) {
     // Its header may lie on pages that are gone: the sweep reports it
     // with the stack of this call, as a touch of freed memory would be.
-    sweep::ReportBadFree(P, gPageState[first] == kGone || gPageState[first] == kPooled);
+    const unsigned char state = gPageState[first];
+    if (sweep::ReportBadFree(P, state == kGone || state == kPooled || state == kRefilled)) return;
     Fault("a block was freed twice, or one that operator new did not hand out", P, 0);
     return;
   }
@@ -346,6 +347,14 @@ bool HeapGone(const void* Address) {
 }
 
 int HeapGoneRun(const void* Address) { return HeapGone(Address) ? gPageRun[PageOf(Address)] : -1; }
+
+bool HeapRefill(const void* Address) {
+  if (!HeapGone(Address)) return false;
+  const std::size_t page = PageOf(Address);
+  if (!VirtualAlloc(gRegion + page * kPage, kPage, MEM_COMMIT, PAGE_READWRITE)) return false;
+  gPageState[page] = kRefilled;
+  return true;
+}
 
 std::string LastHeapFault() { return HeapFaults() ? std::string(gLastFault) : std::string(); }
 
