@@ -14,7 +14,9 @@
 // Adds the per-test check to GoogleTest's listeners (after InitGoogleTest):
 // a test in which a fault is found fails, and so does the program when one
 // is found outside its tests (a suite's set-up or tear-down, the units'
-// start and end: FaultsOutsideTests).
+// start and end: HeapFaultsOutsideTests). The held-back blocks are looked
+// at before and after each test and after each suite; the test main looks
+// at them once more after the units' end.
 void InstallHeapCheck();
 // The faults found since the last call outside any test; the first call
 // counts from the program's start.
