@@ -64,6 +64,10 @@ std::atomic<ULONGLONG> gStartedAt{0};
 struct TFuzzFailure {
   std::string Why;
 };
+// How often all the held-back blocks and the heaps are looked at, not only
+// the blocks an input freed: a look at them all takes about a millisecond.
+constexpr ULONGLONG kWholeHeapCheckMs = 250;
+ULONGLONG gWholeHeapCheckedAt = 0;
 bool gFailedNow = false;
 std::string gFailedWhy;
 std::vector<std::function<void()>> gAtEnd;
@@ -239,9 +243,15 @@ bool RunInput(const std::string& Input) {
     ULONGLONG took = GetTickCount64() - gStartedAt;
     gRecord->Running = 0;
     gStartedAt = 0;
-    // The blocks freed and held back are looked at after each input: a
-    // write into one fails the input that made it.
-    CheckHeapNow();
+    // The blocks that the input freed are looked at after it, all the held
+    // ones and the heaps now and then: a write into a freed block fails the
+    // input after which it was found.
+    if (GetTickCount64() - gWholeHeapCheckedAt >= kWholeHeapCheckMs) {
+      CheckHeapNow();
+      gWholeHeapCheckedAt = GetTickCount64();
+    } else {
+      CheckNewlyFreedBlocksNow();
+    }
     if (gFailedNow) why = gFailedWhy;
     if (why.empty()) why = ChecksFound(heapFaults);
     const wchar_t* kind = L"fail";

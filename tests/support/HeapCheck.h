@@ -46,6 +46,10 @@ bool HeapGone(const void* Address);
 // Checks every block held back since it was freed (a write after the free),
 // and validates the process heaps. Returns the faults found by this call.
 int CheckHeapNow();
+// Checks only the blocks freed and held back since the last check of either
+// kind, and no heap: a quick look after a short piece of work (a fuzz
+// input). Returns the faults found by this call.
+int CheckNewlyFreedBlocksNow();
 
 // Counts the blocks that operator new hands out to the thread that made it,
 // as long as it lives: what a piece of code allocates, shown without timing
