@@ -525,18 +525,21 @@ TCollectionItem* TCollection::Add() {
     if (item->FCollection) item->FCollection->RemoveItem(item);
     InsertItem(item);
   }
+  // The change's handlers may free the collection, the new item with it.
+  TLifeWatch life(FLife);
   Changed();
-  return item;
+  return life.Gone() ? nullptr : item;
 }
 
 TCollectionItem* TCollection::Insert(int Index) {
   if (Index < 0 || Index > Count()) ListIndexError(Index);
   TCollectionItem* item = nullptr;
+  TLifeWatch life(FLife);
   InListUpdate(this, [&] {
     item = Add();
-    item->SetIndex(Index);
+    if (item) item->SetIndex(Index);
   });
-  return item;
+  return life.Gone() ? nullptr : item;
 }
 
 bool TCollection::Delete(int Index) {
@@ -550,12 +553,14 @@ bool TCollection::Delete(int Index) {
   TLifeWatch life(FLife);
   RemoveItem(item);
   item->Free();
-  if (life.Gone() || (owner && !dying && ownerWatch.Freed())) {
+  auto freed = [&] { return life.Gone() || (owner && !dying && ownerWatch.Freed()); };
+  if (freed()) {
     dispatch_frames::Resume();
     return false;
   }
+  // So may the change's handlers.
   Changed();
-  return true;
+  return !freed();
 }
 
 void TCollection::Clear() {
@@ -598,18 +603,25 @@ void TCollection::DoUpdate(TCollectionItem* Item) {
     FChangedInUpdate = true;
     return;
   }
-  // An update may run handlers that free the collection's owner, and the
-  // collection with it: then nothing of it is touched.
+  // An update may run handlers that free the collection, or its owner and
+  // the collection with it (a collection of no component, whose OnChange
+  // frees it): then nothing of it is touched.
   TComponent* owner = OwningComponent(this);
-  TRestoreWhileAlive flag(owner, [this] { FInUpdate = false; });
   TFreeWatch watch(owner);
+  TLifeWatch life(FLife);
+  auto lives = [&] { return !life.Gone() && !(owner && watch.Freed()); };
   FInUpdate = true;
   FChangedInUpdate = false;
-  Update(Item);
-  if (owner && watch.Freed()) return;
-  if (FChangedInUpdate) {
-    // Once only: a repaint that changes something on every pass ends here.
-    FChangedInUpdate = false;
-    Update(nullptr);
-  }
+  WithFinishWhile(
+      lives,
+      [&] {
+        Update(Item);
+        if (lives() && FChangedInUpdate) {
+          // Once only: a repaint that changes something on every pass ends
+          // here.
+          FChangedInUpdate = false;
+          Update(nullptr);
+        }
+      },
+      [this] { FInUpdate = false; });
 }

@@ -291,11 +291,13 @@ class TCollection : public TPersistent {
   explicit TCollection(TCollectionItemFactory ItemFactory);
   ~TCollection() override;  // frees the items, without updates
 
+  // The new item; nullptr when a handler of the change freed the
+  // collection (and the item with it).
   TCollectionItem* Add();
-  // Raises EListError unless 0 <= Index <= Count.
+  // Raises EListError unless 0 <= Index <= Count. Answers as Add.
   TCollectionItem* Insert(int Index);
-  // False when the item's teardown freed the collection or its owner:
-  // nothing of them is touched then.
+  // False when the item's teardown, or a handler of the change, freed the
+  // collection or its owner: nothing of them is touched then.
   bool Delete(int Index);
   void Clear();
   // Replaces the items by copies of Source's (each item Assigns its peer).

@@ -131,8 +131,11 @@ void TMenuItem::Insert(int Index, TMenuItem* Item) {
 
 void TMenuItem::Delete(int Index) {
   TMenuItem* item = Items(Index);
+  // Taking it out runs the menu's change handling, whose handlers may free
+  // the item's owner (the item with it): it is not freed again then.
+  TFreeWatch watch(item);
   Remove(item);
-  item->Free();
+  if (!watch.Freed()) item->Free();
 }
 
 void TMenuItem::Remove(TMenuItem* Item) {

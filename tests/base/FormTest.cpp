@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/CheckListBox.h"
+#include "base/ComboBox.h"
 #include "base/ExtCtrls.h"
 #include "base/ListBox.h"
 #include "base/Menus.h"
@@ -1158,6 +1159,117 @@ TEST(Form, ItemsWhoseOnChangingTakesRowsAwayPutARowInOnlyWhereItFits) {
   EXPECT_EQ(items->Strings(1), L"b");
   EXPECT_EQ(items->Strings(2), L"after");
   form->Free();
+}
+
+// A row added where OnChanging took rows away (or put rows in) goes at the
+// end as the rows stand once the handler is done, in a list box, a combo
+// box and a check list box alike, with and without their window; Add and
+// AddObject answer where it went.
+TEST(Form, ItemsAddARowAtTheEndAsTheRowsStandAfterOnChanging) {
+  enum class TBox { List, Combo, CheckList };
+  for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
+    for (bool window : {false, true})
+      for (bool takes : {true, false})
+        for (bool withObject : {false, true}) {
+          SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
+                       (window ? ", window" : ", no window") + (takes ? ", rows taken" : ", a row put in") +
+                       (withObject ? ", AddObject" : ", Add"));
+          auto* form = new TForm(nullptr);
+          form->SetBounds(60, 60, 300, 200);
+          TWinControl* box = nullptr;
+          TStrings* items = nullptr;
+          if (kind == TBox::List) {
+            auto* b = new TListBox(form);
+            box = b;
+            items = b->Items();
+          } else if (kind == TBox::Combo) {
+            auto* b = new TComboBox(form);
+            box = b;
+            items = b->Items();
+          } else {
+            auto* b = new TCheckListBox(form);
+            box = b;
+            items = b->Items();
+          }
+          box->SetParent(form);
+          box->SetBounds(10, 10, 150, 100);
+          if (window) form->Show();
+          items->SetText(L"a\r\nb\r\nc");
+          items->OnChanging = [&](TObject*) {
+            TNotifyEvent keep = items->OnChanging;
+            items->OnChanging = nullptr;
+            if (takes) {
+              items->Delete(2);
+              items->Delete(1);
+            } else {
+              items->Insert(0, L"first");
+            }
+            items->OnChanging = keep;
+          };
+          TObject marker;
+          int at = -1;
+          EXPECT_NO_THROW(at = withObject ? items->AddObject(L"x", &marker) : items->Add(L"x"));
+          items->OnChanging = nullptr;
+          const std::vector<String> want =
+              takes ? std::vector<String>{L"a", L"x"} : std::vector<String>{L"first", L"a", L"b", L"c", L"x"};
+          EXPECT_EQ(at, static_cast<int>(want.size()) - 1);
+          std::vector<String> rows;
+          for (int i = 0; i < items->Count(); ++i) rows.push_back(items->Strings(i));
+          EXPECT_EQ(rows, want);
+          if (withObject && at >= 0 && at < items->Count()) EXPECT_EQ(items->Objects(at), &marker);
+          if (window) {
+            // The window shows the rows as the items hold them.
+            const UINT count = kind == TBox::Combo ? CB_GETCOUNT : LB_GETCOUNT;
+            EXPECT_EQ(SendMessageW(box->Handle(), count, 0, 0), static_cast<LRESULT>(want.size()));
+          }
+          form->Free();
+        }
+}
+
+// A row added to the items of a list box, a combo box or a check list box
+// whose OnChanging or OnChange handler frees the box (the items with it):
+// nothing of them is read afterwards, and AddObject answers -1.
+TEST(Form, ItemsAddingARowTouchNothingOfABoxThatAHandlerFreed) {
+  enum class TBox { List, Combo, CheckList };
+  for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
+    for (bool before : {true, false})
+      for (bool withObject : {false, true}) {
+        SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
+                     (before ? ", OnChanging" : ", OnChange") + (withObject ? ", AddObject" : ", Add"));
+        auto* form = new TForm(nullptr);
+        form->SetBounds(60, 60, 300, 200);
+        TWinControl* box = nullptr;
+        TStrings* items = nullptr;
+        if (kind == TBox::List) {
+          auto* b = new TFreedKept<TListBox>(form);
+          box = b;
+          items = b->Items();
+        } else if (kind == TBox::Combo) {
+          auto* b = new TFreedKept<TComboBox>(form);
+          box = b;
+          items = b->Items();
+        } else {
+          auto* b = new TFreedKept<TCheckListBox>(form);
+          box = b;
+          items = b->Items();
+        }
+        box->SetParent(form);
+        box->SetBounds(10, 10, 150, 100);
+        form->Show();
+        items->Add(L"one");
+        int told = 0;
+        (before ? items->OnChanging : items->OnChange) = [&](TObject*) {
+          ++told;
+          box->Free();
+        };
+        int at = 0;
+        TFreedAfter after = WatchFreed([&] { at = withObject ? items->AddObject(L"two", nullptr) : items->Add(L"two"); });
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(at, -1);
+        EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+        EXPECT_EQ(CheckHeapNow(), 0);
+        form->Free();
+      }
 }
 
 // A form inside a panel whose teardown frees that panel (its OnDestroy):

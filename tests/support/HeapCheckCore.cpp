@@ -83,12 +83,15 @@ constexpr std::size_t kHeldBytes = 2u << 20;
 constexpr std::size_t kHeldBlockSize = 4096;
 THeader* gHeld[kHeldBlocks];
 std::size_t gHeldFirst = 0, gHeldCount = 0, gHeldSize = 0;
+// The newest held blocks, freed since the held blocks were last looked at.
+std::size_t gHeldFresh = 0;
 
 // Under the lock: the oldest held block goes back to the system, checked.
 void ReleaseOldest() {
   THeader* h = gHeld[gHeldFirst];
   gHeldFirst = (gHeldFirst + 1) % kHeldBlocks;
   --gHeldCount;
+  if (gHeldFresh > gHeldCount) gHeldFresh = gHeldCount;
   gHeldSize -= h->Size;
   if (!PoisonWhole(h)) Fault("a freed block was written to", UserBytes(h), h->Size);
   std::free(h);
@@ -278,6 +281,7 @@ void Release(void* P) {
   while (gHeldCount == kHeldBlocks || (gHeldCount && gHeldSize + h->Size > kHeldBytes)) ReleaseOldest();
   gHeld[(gHeldFirst + gHeldCount) % kHeldBlocks] = h;
   ++gHeldCount;
+  ++gHeldFresh;
   gHeldSize += h->Size;
   ReleaseSRWLockExclusive(&gLock);
 }
@@ -360,10 +364,12 @@ std::string LastHeapFault() { return HeapFaults() ? std::string(gLastFault) : st
 
 void ExpectHeapFaults(int N) { gExpected = N; }
 
-int CheckHeapNow() {
-  int before = HeapFaults();
+namespace {
+// Looks at the held blocks, all of them or only those freed since the last
+// look.
+void CheckHeld(bool FreshOnly) {
   AcquireSRWLockExclusive(&gLock);
-  for (std::size_t i = 0; i < gHeldCount; ++i) {
+  for (std::size_t i = FreshOnly ? gHeldCount - gHeldFresh : 0; i < gHeldCount; ++i) {
     THeader* h = gHeld[(gHeldFirst + i) % kHeldBlocks];
     if (h->Mark != kFreed || !PoisonWhole(h)) {
       Fault("a freed block was written to", UserBytes(h), h->Size);
@@ -373,8 +379,21 @@ int CheckHeapNow() {
       std::memset(UserBytes(h), kPoison, h->Size);
     }
   }
+  gHeldFresh = 0;
   ReleaseSRWLockExclusive(&gLock);
+}
+}  // namespace
+
+int CheckHeapNow() {
+  int before = HeapFaults();
+  CheckHeld(false);
   ValidateHeaps();
+  return HeapFaults() - before;
+}
+
+int CheckNewlyFreedBlocksNow() {
+  int before = HeapFaults();
+  CheckHeld(true);
   return HeapFaults() - before;
 }
 

@@ -15,6 +15,7 @@
 #include "tests/controls/listview/ShownColumn.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
+#include "tests/support/HeapCheck.h"
 #include "tests/support/MessageCounter.h"
 
 namespace {
@@ -75,6 +76,37 @@ struct ListFixture : ::testing::Test {
 using ListItems = ListFixture;
 using ListSelection = ListFixture;
 using ListDrawing = ListFixture;
+
+// A row's sub-items whose OnChanging or OnChange handler takes the row out
+// of the list (the sub-items go with it): the change ends there, nothing
+// of the freed sub-items is touched afterwards (the heap check finds a
+// write into them), and AddObject answers -1.
+TEST_F(ListItems, SubItemsFreedByTheHandlerOfTheirChangeAreLeftAlone) {
+  enum class TChange { Add, Insert, Delete, Exchange, Move };
+  for (bool before : {true, false})
+    for (TChange change : {TChange::Add, TChange::Insert, TChange::Delete, TChange::Exchange, TChange::Move}) {
+      SCOPED_TRACE(std::string(before ? "OnChanging, " : "OnChange, ") + std::to_string(static_cast<int>(change)));
+      TListItem* row = AddRow(L"Ann", {L"+48 111", L"body", L"more"});
+      row->SubItems()->SetImage(1, 2);
+      TSubItems* subs = row->SubItems();
+      int told = 0;
+      (before ? subs->OnChanging : subs->OnChange) = [&](TObject*) {
+        if (++told == 1) row->Delete();
+      };
+      int at = 0;
+      switch (change) {
+        case TChange::Add: at = subs->AddObject(L"added", nullptr); break;
+        case TChange::Insert: subs->Insert(0, L"put in"); break;
+        case TChange::Delete: subs->Delete(0); break;
+        case TChange::Exchange: subs->Exchange(0, 1); break;
+        case TChange::Move: subs->Move(0, 2); break;
+      }
+      EXPECT_EQ(told, 1);
+      if (change == TChange::Add) EXPECT_EQ(at, -1);
+      EXPECT_EQ(List->Items()->Count(), 0);
+      EXPECT_EQ(CheckHeapNow(), 0);
+    }
+}
 
 TEST_F(ListItems, TheWindowShowsCaptionsAndSubItemsAsTheyChange) {
   AddRow(L"Ann", {L"+48 111", L"hello"});

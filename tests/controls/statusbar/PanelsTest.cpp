@@ -3,6 +3,7 @@
 #include "base/FormatSettings.h"
 #include "base/ImgList.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/support/HeapCheck.h"
 
 using PanelsFixture = BarFixture;
 
@@ -208,6 +209,37 @@ TEST_F(PanelsFixture, PanelsOfNoBarTellOnChangeOfAPanelThatComesOrGoes) {
       panels->Items(0)->Free();
     EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{panels, add ? 3 : 1}}));
     panels->Free();
+  }
+}
+
+// Panels held by no bar whose OnChange handler frees them: the change
+// that told it (a panel freed, added, put in, taken out or changed) ends
+// there, and nothing of the freed panels is touched afterwards (the heap
+// check finds a write into them, a read of them calls through poisoned
+// memory). A new panel that went with them is not answered.
+TEST_F(PanelsFixture, PanelsOfNoBarFreedByTheirOnChangeAreLeftAlone) {
+  enum class TChange { FreeItem, Add, Insert, Delete, SetWidth };
+  for (TChange change : {TChange::FreeItem, TChange::Add, TChange::Insert, TChange::Delete, TChange::SetWidth}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    auto* panels = new TAdvOfficeStatusPanels(nullptr);
+    panels->Add();
+    panels->Add();
+    int changes = 0;
+    panels->OnChange = [&](TObject*) {
+      ++changes;
+      panels->Free();
+    };
+    TAdvOfficeStatusPanel* answered = nullptr;
+    switch (change) {
+      case TChange::FreeItem: panels->Items(0)->Free(); break;
+      case TChange::Add: answered = panels->Add(); break;
+      case TChange::Insert: answered = panels->Insert(1); break;
+      case TChange::Delete: EXPECT_FALSE(panels->Delete(0)); break;
+      case TChange::SetWidth: panels->Items(1)->SetWidth(77); break;
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(answered, nullptr);
+    EXPECT_EQ(CheckHeapNow(), 0);
   }
 }
 
