@@ -167,5 +167,5 @@ TEST(ChangeOnce, AnOwnedObjectsRunThatRaisesPutsTheCountBack) {
   EXPECT_EQ(Heard(pair, [&] { EXPECT_THROW(pair->SetBoth(1, -1), EConvertError); }), Seen{});
   EXPECT_FALSE(pair->ChangeRunOpen());
   EXPECT_EQ(Heard(pair, [&] { pair->SetBoth(2, 3); }), (Seen{{2, 3}}));
-  holder->Free();
+  EXPECT_EQ(WatchFreed([&] { holder->Free(); }), (TFreedAfter{1, 0, 0}));
 }
