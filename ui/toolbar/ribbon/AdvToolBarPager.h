@@ -624,6 +624,10 @@ class TAdvToolBarPager : public TCustomControl,
   TRect GetTabsRowRect();
   // ChangeScale's work on an expanded ribbon.
   void RescaleExpanded(int M, int D);
+  // The rescale's steps between undoing the tab height's old factor and
+  // giving it the new one, as one run of the tab settings: they tell
+  // their change once, at the end.
+  void RescaleTabs();
   // On glass, the ribbon form's glass frame for the caption (and the tabs
   // on glass) at the current scale.
   void ExtendFormGlass();
