@@ -483,7 +483,21 @@ void TCollectionItem::SetIndex(int Value) {
 TPersistent* TCollectionItem::GetOwner() { return FCollection; }
 
 void TCollectionItem::Changed(bool AllItems) {
-  if (FCollection && FCollection->FUpdateCount == 0) FCollection->DoUpdate(AllItems ? nullptr : this);
+  if (!FCollection) return;
+  if (FCollection->FUpdateCount == 0)
+    FCollection->DoUpdate(AllItems ? nullptr : this);
+  else
+    FCollection->HoldChange(AllItems ? nullptr : this);
+}
+
+void TCollectionItem::BeginChangeRun() noexcept {
+  if (FCollection) FCollection->BeginChangeRun();
+}
+
+bool TCollectionItem::EndChangeRun() noexcept { return FCollection && FCollection->EndChangeRun(); }
+
+void TCollectionItem::TellChange() {
+  if (FCollection) FCollection->TellChange();
 }
 
 TCollection::TCollection(TCollectionItemFactory ItemFactory) : FItemFactory(std::move(ItemFactory)) {}
@@ -497,6 +511,8 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
+  if (FHeldItem == Item) FHeldItem = nullptr;
+  if (FTellItem == Item) FTellItem = nullptr;
   auto it = std::find(FItems.begin(), FItems.end(), Item);
   if (it != FItems.end()) {
     Item->FLastCollection = this;
@@ -511,6 +527,8 @@ void TCollection::FreeItems() {
   // its freeing runs sees only live items.
   while (!FItems.empty()) {
     TCollectionItem* item = FItems.back();
+    if (FHeldItem == item) FHeldItem = nullptr;
+    if (FTellItem == item) FTellItem = nullptr;
     item->FLastCollection = this;
     item->FLastIndex = static_cast<int>(FItems.size()) - 1;
     FItems.pop_back();
@@ -595,7 +613,36 @@ void TCollection::EndUpdate() {
 }
 
 void TCollection::Changed() {
-  if (FUpdateCount == 0) DoUpdate(nullptr);
+  if (FUpdateCount == 0) {
+    FChangeHeld = false;
+    DoUpdate(nullptr);
+  } else {
+    HoldChange(nullptr);
+  }
+}
+
+void TCollection::HoldChange(TCollectionItem* Item) noexcept {
+  if (!FChangeHeld) {
+    FChangeHeld = true;
+    FHeldItem = Item;
+  } else if (FHeldItem != Item) {
+    FHeldItem = nullptr;
+  }
+}
+
+bool TCollection::EndChangeRun() noexcept {
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount > 0 || !FChangeHeld) return false;
+  FChangeHeld = false;
+  FTellItem = FHeldItem;
+  FHeldItem = nullptr;
+  return true;
+}
+
+void TCollection::TellChange() {
+  TCollectionItem* item = FTellItem;
+  FTellItem = nullptr;
+  DoUpdate(item);
 }
 
 void TCollection::DoUpdate(TCollectionItem* Item) {

@@ -1376,6 +1376,63 @@ TEST_F(Glow, AssignCopiesDownLastAndLeavesAppearanceAndLayout) {
   EXPECT_EQ(B->Caption(), L"Copied");
 }
 
+// A copy of another button's settings is one run: an auto-sized button
+// measures itself once, at the end, with every value in (the measures that
+// its setters ask for wait until then). That measure is the copy's last
+// act: a resize handler of it that frees the button, or its form, leaves
+// them untouched.
+TEST_F(Glow, AssignMeasuresOnceAtItsEndAndAResizeThatFreesTheButtonEndsIt) {
+  TAdvGlowButton* src = NewButton(130, 20);
+  src->Appearance()->SetSystemFont(false);
+  src->SetCaption(L"A longer caption");
+  src->SetMarginHorz(6);
+  src->SetMarginVert(5);
+  src->SetSpacing(4);
+  src->SetAutoSize(true);
+  B->Appearance()->SetSystemFont(false);
+  int measures = 0;
+  bool sawAll = false;
+  B->FOnSetButtonSize = [&](TObject*, int&, int&) {
+    ++measures;
+    sawAll = B->Caption() == L"A longer caption" && B->MarginHorz() == 6 && B->MarginVert() == 5 &&
+             B->Spacing() == 4 && B->AutoSize();
+  };
+  B->Assign(src);
+  EXPECT_EQ(measures, 1);
+  EXPECT_TRUE(sawAll);
+  EXPECT_EQ(B->Width(), src->Width());
+  EXPECT_EQ(B->Height(), src->Height());
+  B->FOnSetButtonSize = nullptr;
+
+  for (bool itsForm : {false, true}) {
+    SCOPED_TRACE(itsForm ? "frees its form" : "frees the button");
+    TForm* other = nullptr;
+    if (itsForm) {
+      other = MakeTestForm(200, 100);
+      other->SetBounds(520, 100, 240, 160);
+    }
+    TForm* place = other ? other : Form;
+    auto* b = new TFreedKept<TAdvGlowButton>(place);
+    b->SetParent(place);
+    b->SetBounds(20, 20, 40, 20);
+    PumpFor(5);
+    int resizes = 0;
+    b->OnResize = [&resizes, b, other](TObject*) {
+      if (resizes++) return;
+      if (other)
+        other->Free();
+      else
+        b->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      b->Assign(src);
+      PumpFor(10);
+    });
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
+}
+
 TEST_F(Glow, SplitLineFlagIsSharedByAllButtons) {
   TAdvGlowButton* b2 = NewButton(130, 20);
   b2->SetDrawSplitLineAlways(true);

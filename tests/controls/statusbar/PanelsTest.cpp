@@ -3,6 +3,7 @@
 #include "base/FormatSettings.h"
 #include "base/ImgList.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/HeapCheck.h"
 
 using PanelsFixture = BarFixture;
@@ -115,6 +116,58 @@ TEST_F(PanelsFixture, AssignCopiesItsSettingsAndLeavesTheOthers) {
   for (const Carried& c : kSettings) EXPECT_EQ(c.Copied(viaItems), c.ByAssign) << c.Name;
   EXPECT_THROW(dst->Assign(images), EConvertError);
   EXPECT_THROW(src->Progress()->Assign(src->OfficeHint()), EInvalidCast);
+}
+
+// A panel's copy sets its values as one run: the panels are updated once,
+// at the end, with every value in; a handler of that update that frees the
+// panel finds the copy done, and the panel is touched no more.
+TEST_F(PanelsFixture, AssignUpdatesThePanelsOnceAndAHandlerMayFreeThePanel) {
+  TImageList* images = MakeImages(Form, {clRed});
+  TAdvOfficeStatusPanel* src = Bar->Panels()->Add();
+  Decorate(src, images);
+  TNotifyEvent barsOwn = Bar->Panels()->OnChange;
+  const std::pair<const char*, bool> copies[] = {{"Assign", false}, {"AssignAll", true}};
+  for (const auto& [name, all] : copies) {
+    SCOPED_TRACE(name);
+    TAdvOfficeStatusPanel* dst = Bar->Panels()->Add();
+    int told = 0;
+    bool sawAll = false;
+    Bar->Panels()->OnChange = [&](TObject* Sender) {
+      ++told;
+      sawAll = true;
+      for (const Carried& c : kSettings)
+        if (c.ByAssign || all) sawAll = sawAll && c.Copied(dst);
+      barsOwn(Sender);
+    };
+    if (all)
+      dst->AssignAll(src);
+    else
+      dst->Assign(src);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(sawAll);
+
+    TAdvOfficeStatusPanel* kept = new TFreedKept<TAdvOfficeStatusPanel>(Bar->Panels());
+    TAdvOfficeStatusPanel* freeing = kept;
+    told = 0;
+    Bar->Panels()->OnChange = [&](TObject* Sender) {
+      ++told;
+      if (TAdvOfficeStatusPanel* k = freeing) {
+        freeing = nullptr;
+        k->Free();
+      }
+      barsOwn(Sender);
+    };
+    TFreedAfter after = WatchFreed([&] {
+      if (all)
+        kept->AssignAll(src);
+      else
+        kept->Assign(src);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    // The copy's update, and the one its leaving the panels makes.
+    EXPECT_EQ(told, 2);
+  }
+  Bar->Panels()->OnChange = barsOwn;
 }
 
 TEST_F(PanelsFixture, ReplacingAndFlippingPanelsCarriesEverySetting) {

@@ -306,3 +306,31 @@ TEST_F(ToolBarButton, AButtonOrItsToolBarFreedByTheButtonsOwnEventIsNotTouchedAg
 }
 
 }  // namespace
+
+// A draw position copies as one run: OnChange once with every place in,
+// and a handler that frees it finds the copy done.
+TEST(DrawPositionCopy, TellsItsChangeOnceAndAHandlerMayFreeIt) {
+  TAdvToolBarButtonDrawPosition a, b;
+  a.SetEnabled(true);
+  a.SetTextX(1);
+  a.SetTextY(2);
+  a.SetImageX(3);
+  a.SetImageY(4);
+  int told = 0;
+  bool sawAll = false;
+  b.OnChange = [&](TObject*) {
+    ++told;
+    sawAll = b.Enabled() && b.TextX() == 1 && b.TextY() == 2 && b.ImageX() == 3 && b.ImageY() == 4;
+  };
+  b.Assign(&a);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(sawAll);
+  auto* kept = new TFreedKept<TAdvToolBarButtonDrawPosition>();
+  told = 0;
+  kept->OnChange = [&](TObject*) {
+    ++told;
+    kept->Free();
+  };
+  EXPECT_EQ(WatchFreed([&] { kept->Assign(&a); }), (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(told, 1);
+}

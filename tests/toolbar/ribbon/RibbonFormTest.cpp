@@ -500,6 +500,29 @@ TEST_F(GlassForm, ActivationExtendsTheGlassOverTheCaptionAndTheTabs) {
   EXPECT_EQ(gExtended.back().cyTopHeight, Pager->TabSettings()->Height() - 1 + ScaledCaptionHeight + 3);
 }
 
+// The glass frame's margins set at an activation are one run: the window
+// manager is asked as often for a frame extended already (its margins put
+// back to none and set again) as for a new one, never with a margin of the
+// run's middle.
+TEST_F(GlassForm, AnActivationAsksForTheGlassOncePerRunOfItsMargins) {
+  Make();
+  std::vector<MARGINS> asked[2];
+  for (auto& a : asked) {
+    gExtended.clear();
+    Form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+    a = gExtended;
+  }
+  ASSERT_FALSE(asked[0].empty());
+  EXPECT_EQ(asked[1].size(), asked[0].size());
+  for (const auto& a : asked)
+    for (const MARGINS& m : a) {
+      EXPECT_EQ(m.cyTopHeight, ScaledCaptionHeight + 2);
+      EXPECT_EQ(m.cxLeftWidth, 1);
+      EXPECT_EQ(m.cxRightWidth, 1);
+      EXPECT_EQ(m.cyBottomHeight, 1);
+    }
+}
+
 TEST_F(GlassForm, AFailingGlassExtensionStillActivatesTheForm) {
   Make();
   int activations = 0;

@@ -305,11 +305,13 @@ void TAdvCustomToolBar::EnterCompact() {
   if (pager && pager->PagerTonesActive()) {
     if (TGlowButtonAppearance* own = pager->PagerGlowButtonAppearance()) {
       TGlowButtonAppearance* a = button->Appearance();
-      a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
-      a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
-      a->SetBorderColorHot(own->BorderColorHot());
-      a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
-      a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
+      ChangeOnce(a, [&] {
+        a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
+        a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
+        a->SetBorderColorHot(own->BorderColorHot());
+        a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
+        a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
+      });
       if (!a->SystemFont()) button->Font()->SetColor(a->TextColor());
     }
     button->SetRounded(pager->PagerTabRoundEdges());
@@ -436,10 +438,7 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
   TDbgList order;
   order.AssignList(FATBControls);
   // The clone takes the group's size: no size rule of a new toolbar holds it.
-  clone->Constraints()->SetMinWidth(0);
-  clone->Constraints()->SetMaxWidth(0);
-  clone->Constraints()->SetMinHeight(0);
-  clone->Constraints()->SetMaxHeight(0);
+  clone->Constraints()->SetLimits(0, 0, 0, 0);
   clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
   clone->SetShowCaption(FShowCaption);
   SetShowCaption(false);
