@@ -553,6 +553,18 @@ TEST_F(Glow, AButtonFreedByItsOwnPressOrKeyHandlerIsNotTouchedAfterwards) {
   ExpectFreedByItsOwnHandlersUntouched(Form, false, [this](int Left) { return KeptButton(Left); });
 }
 
+// The same handlers where they free nothing: each is told once for its
+// input, with the button as its sender and the input's arguments. Real
+// input.
+TEST_F(Glow, ItsOwnHandlersAreToldOnceWithTheInputsArguments) {
+  ExpectOwnHandlersTold(Form, false, [this](int Left) {
+    auto* b = new TAdvGlowButton(Form);
+    b->SetParent(Form);
+    b->SetBounds(Left, 120, 40, 32);
+    return b;
+  });
+}
+
 // A button freed by its own handler of the pointer entering or leaving it
 // is left alone afterwards: its glow does not start, nor does the layer
 // below go on with the move.
@@ -1577,6 +1589,38 @@ TEST_F(Glow, AButtonFreedByItsClickStillTakesItsKey) {
     EXPECT_TRUE(reached.empty()) << static_cast<int>(reached.empty() ? 0 : reached[0]);
     edit->Free();
     second->Free();
+  }
+}
+
+// A setter that the program calls measures and paints an auto-sized
+// button at once: its draw handler is told before the setter returns, with
+// the button, the canvas it paints on and its client rectangle.
+TEST_F(Glow, ASetterOfAnAutoSizedButtonPaintsItAtOnceThroughItsDrawHandler) {
+  enum class TSetter { ShowCaption, ImageListType };
+  for (TSetter setter : {TSetter::ShowCaption, TSetter::ImageListType}) {
+    SCOPED_TRACE(setter == TSetter::ShowCaption ? "ShowCaption" : "ImageListType");
+    auto* b = new TAdvGlowButton(Form);
+    b->SetParent(Form);
+    b->SetBounds(20, 120, 100, 41);
+    b->SetCaption(L"Paint");
+    b->SetAutoSize(true);
+    PumpFor(10);
+    std::vector<String> told;
+    b->OnDrawButton = [&told, b](TObject* Sender, TCanvas* Canvas, TRect R, TGlowButtonState) {
+      told.push_back(String(Sender == b ? L"button" : L"another") + (Canvas && Canvas->Handle() ? L", a canvas" : L"") +
+                     (R == b->ClientRect() ? L", its client rectangle" : L", another rectangle"));
+    };
+    const int width = b->Width();
+    if (setter == TSetter::ShowCaption)
+      b->SetShowCaption(false);
+    else
+      b->SetImageListType(TImageListType::ipOwnLists);
+    // Told already, before any message of the paint came.
+    ASSERT_FALSE(told.empty());
+    for (const String& t : told) EXPECT_EQ(t, L"button, a canvas, its client rectangle");
+    // The caption's room is gone from the measure.
+    if (setter == TSetter::ShowCaption) EXPECT_LT(b->Width(), width);
+    b->Free();
   }
 }
 

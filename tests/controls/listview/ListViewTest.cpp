@@ -783,6 +783,37 @@ TEST_F(ListSelection, EditCaptionLeavesAListFreedByTheFocusChangeAlone) {
   }
 }
 
+// Editing a caption takes the focus first: OnExit of the control losing
+// it, then OnEnter of the list, then OnEditing with the item, each once;
+// the editor then opens on it.
+TEST_F(ListSelection, EditCaptionTellsTheFocusChangeThenOnEditingOnce) {
+  List->SetReadOnly(false);
+  List->SetHeight(200);
+  for (int i = 0; i < 3; ++i) AddRow(L"r" + IntToStr(i), {});
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(0, 210, 100, 20);
+  Form->Show();
+  PumpFor(20);
+  edit->SetFocus();
+  PumpFor(10);
+  std::vector<std::pair<String, TObject*>> told;
+  edit->OnExit = [&](TObject* Sender) { told.emplace_back(L"OnExit", Sender); };
+  List->OnEnter = [&](TObject* Sender) { told.emplace_back(L"OnEnter", Sender); };
+  List->OnEditing = [&](TObject* Sender, TListItem* Item, bool& Allow) {
+    told.emplace_back(L"OnEditing " + Item->Caption() + (Allow ? L", allowed" : L""), Sender);
+  };
+  List->EditCaption(List->Items()->Item(1));
+  PumpFor(20);
+  EXPECT_EQ(told, (std::vector<std::pair<String, TObject*>>{
+                      {L"OnExit", edit}, {L"OnEnter", List}, {L"OnEditing r1, allowed", List}}));
+  EXPECT_TRUE(List->IsEditing());
+  HWND editor = reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(editor, nullptr);
+  SendMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+  edit->OnExit = nullptr;
+}
+
 TEST_F(ListItems, StateImagesAndImageListsReachTheWindow) {
   auto* images = new TImageList(Form);
   List->SetSmallImages(images);

@@ -256,6 +256,35 @@ TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldBeforeTheTonesAndMayFr
   EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
+// The same where OnActivate frees nothing: told once, with the form as its
+// sender, once the form has loaded and before the deferred tones are
+// posted; OnCreate follows it, and the tones then reach the form.
+TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldOnceBeforeOnCreateAndTheTones) {
+  Form = new TAdvToolBarForm(nullptr);
+  Form->BeginLoading();
+  Form->SetBounds(60, 60, 520, 340);
+  Form->SetSubclassAsRibbon(true);
+  Pager = new TAdvToolBarPager(Form);
+  Pager->SetName(L"Pager");
+  Pager->SetParent(Form);
+  Form->SetColorTones(Tones(0x40A040));
+  Form->Show();
+  PumpFor(10);
+  std::vector<String> told;
+  Form->OnCreate = [&](TObject* Sender) { told.push_back(Sender == Form ? L"OnCreate" : L"OnCreate, another"); };
+  Form->OnActivate = [&](TObject* Sender) {
+    MSG m;
+    bool tonesQueued = PeekMessageW(&m, Form->Handle(), WM_TBSETMETRO, WM_TBSETMETRO, PM_NOREMOVE);
+    told.push_back(String(Sender == Form ? L"OnActivate" : L"OnActivate, another") +
+                   (Form->IsLoading() ? L", loading" : L"") + (tonesQueued ? L", tones queued" : L""));
+  };
+  Form->EndLoading();
+  EXPECT_EQ(told, (std::vector<String>{L"OnActivate", L"OnCreate"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form->Itones(); }));
+  EXPECT_EQ(Form->BorderClr(), 0x40A040);
+  EXPECT_EQ(told.size(), 2u);
+}
+
 TEST_F(RibbonForm, TheToneModesDropShadowIsKeptDirectlyBehindTheForm) {
   Make();
   Form->SetColorTones(Tones(0x3050D0));
