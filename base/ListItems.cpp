@@ -97,31 +97,28 @@ void TListColumns::Update(TCollectionItem* Item) {
 // ---------------------------------------------------------------------------
 // TSubItems
 
-// A text and its image change together, in one update: the notice comes
-// after both, as the last act (its handler may free the sub-items with
-// their row or list).
-
+// Each change tells OnChanging and OnChange, whose handlers may free the
+// sub-items (with their row or list): the images are left alone then.
 int TSubItems::AddObject(const String& S, TObject* AObject) {
-  int i = -1;
-  InListUpdate(this, [&] {
-    i = TStringList::AddObject(S, AObject);
-    if (i >= 0 && i <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + i, -1);
-  });
+  TLifeWatch life(LifeMarks());
+  int i = TStringList::AddObject(S, AObject);
+  if (life.Gone()) return -1;
+  if (i >= 0 && i <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + i, -1);
   return i;
 }
 
 void TSubItems::InsertObject(int Index, const String& S, TObject* AObject) {
-  InListUpdate(this, [&] {
-    TStringList::InsertObject(Index, S, AObject);
-    if (Index <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + Index, -1);
-  });
+  TLifeWatch life(LifeMarks());
+  TStringList::InsertObject(Index, S, AObject);
+  if (life.Gone()) return;
+  if (Index <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + Index, -1);
 }
 
 void TSubItems::Delete(int Index) {
-  InListUpdate(this, [&] {
-    TStringList::Delete(Index);
-    if (Index < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + Index);
-  });
+  TLifeWatch life(LifeMarks());
+  TStringList::Delete(Index);
+  if (life.Gone()) return;
+  if (Index < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + Index);
 }
 
 void TSubItems::Clear() {
@@ -130,22 +127,22 @@ void TSubItems::Clear() {
 }
 
 void TSubItems::Exchange(int Index1, int Index2) {
-  InListUpdate(this, [&] {
-    TStringList::Exchange(Index1, Index2);
-    int a = Image(Index1), b = Image(Index2);
-    SetImage(Index1, b);
-    SetImage(Index2, a);
-  });
+  TLifeWatch life(LifeMarks());
+  TStringList::Exchange(Index1, Index2);
+  if (life.Gone()) return;
+  int a = Image(Index1), b = Image(Index2);
+  SetImage(Index1, b);
+  SetImage(Index2, a);
 }
 
 void TSubItems::Move(int CurIndex, int NewIndex) {
-  InListUpdate(this, [&] {
-    int img = Image(CurIndex);
-    TStringList::Move(CurIndex, NewIndex);
-    if (CurIndex < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + CurIndex);
-    if (NewIndex > static_cast<int>(FImages.size())) FImages.resize(static_cast<size_t>(NewIndex), -1);
-    FImages.insert(FImages.begin() + NewIndex, img);
-  });
+  int img = Image(CurIndex);
+  TLifeWatch life(LifeMarks());
+  TStringList::Move(CurIndex, NewIndex);
+  if (life.Gone()) return;
+  if (CurIndex < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + CurIndex);
+  if (NewIndex > static_cast<int>(FImages.size())) FImages.resize(static_cast<size_t>(NewIndex), -1);
+  FImages.insert(FImages.begin() + NewIndex, img);
 }
 
 int TSubItems::Image(int Index) const {

@@ -12,6 +12,7 @@
 void (*ReportLostException)(TObject* Sender) = nullptr;
 
 void TObject::Free() {
+  if (event_calls::gHooks) event_calls::gHooks->FreeBegun(this);
   if (FreeLater()) return;
   dispatch_frames::TFreeing freeing;
   BeforeDestruction();
@@ -39,6 +40,7 @@ struct TFrame {
   int FreeDepth;        // Free calls running when it began
   bool BornDying;       // its control was being freed already
   bool Own;             // a method of the control's own (InOwnFrame)
+  bool Released;        // its control was freed and its memory went at once
 };
 
 struct TFrameStacks {
@@ -64,7 +66,7 @@ namespace dispatch_frames {
 
 std::ptrdiff_t Push(TComponent* Control, bool Own) {
   std::vector<TFrame>& frames = Stacks().Frames;
-  frames.push_back(TFrame{Control, 0, gFreeDepth, Control && Control->IsDestroying(), Own});
+  frames.push_back(TFrame{Control, 0, gFreeDepth, Control && Control->IsDestroying(), Own, false});
   return static_cast<std::ptrdiff_t>(frames.size()) - 1;
 }
 
@@ -80,7 +82,9 @@ bool Pop(std::ptrdiff_t Place) noexcept {
   std::vector<TFrame>& frames = gStacks->Frames;
   if (Place < 0 || Place >= static_cast<std::ptrdiff_t>(frames.size())) return true;
   TComponent* control = frames[static_cast<size_t>(Place)].Control;
+  const bool released = frames[static_cast<size_t>(Place)].Released;
   frames.resize(static_cast<size_t>(Place));
+  if (released) return false;
   if (!control) return true;
   TObject* object = control;
   std::vector<TObject*>& pending = gStacks->Pending;
@@ -96,12 +100,18 @@ void Resume() {
   if (!gStacks || gStacks->Frames.empty()) return;
   const TFrame& f = gStacks->Frames.back();
   if (!f.Control || f.Handlers > 0 || f.BornDying || gFreeDepth > f.FreeDepth) return;
-  if (!f.Control->IsDestroying()) return;
+  if (!f.Released && !f.Control->IsDestroying()) return;
   throw EControlFreed(static_cast<std::ptrdiff_t>(gStacks->Frames.size()) - 1);
 }
 
 bool DeferRelease(TObject* Object) {
   if (!Names(Object)) return false;
+  if (event_calls::gReleaseAtOnce) {
+    // The frames remember that their control went; the memory goes now.
+    for (TFrame& f : gStacks->Frames)
+      if (f.Control && static_cast<TObject*>(f.Control) == Object) f.Released = true;
+    return false;
+  }
   std::vector<TObject*>& pending = gStacks->Pending;
   if (std::find(pending.begin(), pending.end(), Object) == pending.end()) pending.push_back(Object);
   return true;
@@ -118,6 +128,7 @@ TFrameView Innermost() {
   view.Handlers = f.Handlers;
   view.BornDying = f.BornDying;
   view.Own = f.Own;
+  view.Released = f.Released;
   view.FreeRunning = gFreeDepth > f.FreeDepth;
   return view;
 }

@@ -424,6 +424,7 @@ struct TFrameView {
   bool BornDying = false;         // its control was being freed already
   bool Own = false;               // a method of the control's own
   bool FreeRunning = false;       // a Free begun after the frame runs
+  bool Released = false;          // its control's memory is gone (Control dangles)
 };
 TFrameView Innermost();
 

@@ -200,8 +200,14 @@ struct THooks {
   // The handler returned, still counted as running: what its last
   // statement might do, before the dispatch resumes.
   void (*Returned)(const void* Event, const std::source_location& Site);
+  // An object's Free began.
+  void (*FreeBegun)(TObject* Object) noexcept;
 };
 inline constinit const THooks* gHooks = nullptr;
+// Set (by the sweep, once it freed): the memory of an object freed while a
+// dispatch frame names it goes at once, and the frames keep what they need
+// of it themselves, so that any later touch of it is seen.
+inline constinit bool gReleaseAtOnce = false;
 // Installs Hooks, or takes them off with nullptr (before the objects and
 // threads that they watch begin).
 inline void SetHooks(const THooks* Hooks) noexcept { gHooks = Hooks; }

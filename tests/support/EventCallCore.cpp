@@ -47,12 +47,17 @@ using TPlainMap = std::map<K, V, std::less<K>, TProcessHeapAllocator<std::pair<c
 // for every call from one source, so the tables key by it and merge the
 // places by their text when they are written.
 using TSiteKey = std::pair<const char*, unsigned>;
-// A place with the way it was reached (CallPath).
+// A place with the way it was reached (WayText).
 using TPathKey = std::pair<TSiteKey, TPlainString>;
 
+// The test chosen for a way and a kind of free, by a rule that holds on
+// any machine: the lowest rank, then the first name. Rank 0: its handler
+// freed nothing there; 1: it freed something else; 2: it freed the very
+// object of that kind (never swept: it tells nothing of what its caller
+// does after a free).
 struct TBest {
   TPlainString Test;
-  long long Ms = -1;
+  int Rank = -1;
 };
 
 struct TSeenPlace {
@@ -72,7 +77,9 @@ struct TFaultPlace {
 // What the running test saw at a place: the kinds of free that applied,
 // and how often they were looked for.
 struct TTestPlace {
-  unsigned Kinds = 0;
+  unsigned Kinds = 0;       // the kinds that applied after the handler
+  unsigned Freed = 0;       // the kinds whose object the handler freed
+  bool FreesOther = false;  // the handler freed something
   int Looks = 0;
 };
 
@@ -91,9 +98,10 @@ struct TCheckState {
 
 TCheckState* gCheck = nullptr;
 
-// How many frames name the way a call was reached, and in how many calls
-// of a place a test looks for its ways.
-constexpr int kPathFrames = 6;
+// How many frames name the way a call was reached (the whole chain of the
+// library's frames from the test's code to the call, in any test there
+// is), and in how many calls of a place a test looks for its ways.
+constexpr int kPathFrames = 58;
 constexpr int kPathCallsPerTest = 24;
 
 class TCheckLock {
@@ -267,7 +275,7 @@ TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std
 // ---------------------------------------------------------------------------
 // The hooks
 
-void NoteHandler(const void* Event) noexcept;
+void NoteCall(const void* Event, const std::source_location& Site) noexcept;
 
 void ObjectMade(TObject* Object) noexcept {
   TCheckState* s = gCheck;
@@ -284,48 +292,61 @@ void ObjectGone(TObject* Object) noexcept {
   s->Objects.erase(reinterpret_cast<std::uintptr_t>(Object));
 }
 
-void Called(const void* Event, const std::source_location& Site, bool LastAct) noexcept {
-  TCheckState* s = gCheck;
-  NoteHandler(Event);
-  try {
-    TCheckLock lock(s);
-    TComponent* owner = ComponentOf(ObjectHolding(s, Event));
-    TSeenPlace& seen = s->Seen[TSiteKey(Site.file_name(), Site.line())];
-    if (seen.Function.empty()) seen.Function = Site.function_name();
-    if (!owner) {
-      // Not a component's event: recorded, not checked.
-      seen.Shapes |= 1u << static_cast<unsigned>(TShape::Object);
-      return;
-    }
-    TShape shape = TShape::LastAct;
-    TPlainString frame;
-    if (!LastAct) {
-      // The events of a component being freed run in its teardown.
-      if (owner->IsDestroying()) return;
-      const dispatch_frames::TFrameView f = dispatch_frames::Innermost();
-      if (!f.Exists)
-        frame = "no frame";
-      else if (!f.Control)
-        frame = "a boundary frame";
-      else {
-        frame = "a frame of " + Narrow(f.Control->ClassName());
-        if (f.Handlers > 0) frame += " with a handler running on it";
-        if (f.BornDying || f.Control->IsDestroying()) frame += " that is being freed";
-        if (f.FreeRunning) frame += " while a Free runs";
-      }
-      const bool covered = f.Exists && f.Control && f.Handlers == 0 && !f.BornDying &&
-                           !f.Control->IsDestroying() && !f.FreeRunning && FreedWith(f.Control, owner);
-      shape = covered ? (f.Own ? TShape::OwnFrame : TShape::InFrame) : TShape::Uncovered;
-    }
-    seen.Shapes |= 1u << static_cast<unsigned>(shape);
-    if (shape == TShape::Uncovered) {
-      TFaultPlace& fault = s->Faults[PlainPlace(Site.file_name(), Site.line())];
-      fault.Function = Site.function_name();
-      fault.Component = Narrow(owner->ClassName());
-      fault.Frame = frame;
-    }
-  } catch (...) {
+// Frees begun on this thread: a handler that freed anything shows in it.
+thread_local unsigned long long tFreesBegun = 0;
+
+void FreeBegun(TObject*) noexcept { ++tFreesBegun; }
+
+void CheckCall(TCheckState* s, const void* Event, const std::source_location& Site, bool LastAct) {
+  TCheckLock lock(s);
+  TComponent* owner = ComponentOf(ObjectHolding(s, Event));
+  TSeenPlace& seen = s->Seen[TSiteKey(Site.file_name(), Site.line())];
+  if (seen.Function.empty()) seen.Function = Site.function_name();
+  if (!owner) {
+    // Not a component's event: recorded, not checked.
+    seen.Shapes |= 1u << static_cast<unsigned>(TShape::Object);
+    return;
   }
+  TShape shape = TShape::LastAct;
+  TPlainString frame;
+  if (!LastAct) {
+    // The events of a component being freed run in its teardown.
+    if (owner->IsDestroying()) return;
+    const dispatch_frames::TFrameView f = dispatch_frames::Innermost();
+    if (!f.Exists)
+      frame = "no frame";
+    else if (!f.Control)
+      frame = "a boundary frame";
+    else if (f.Released)
+      frame = "a frame of a control that is gone";
+    else {
+      frame = "a frame of " + Narrow(f.Control->ClassName());
+      if (f.Handlers > 0) frame += " with a handler running on it";
+      if (f.BornDying || f.Control->IsDestroying()) frame += " that is being freed";
+      if (f.FreeRunning) frame += " while a Free runs";
+    }
+    const bool covered = f.Exists && f.Control && !f.Released && f.Handlers == 0 && !f.BornDying &&
+                         !f.Control->IsDestroying() && !f.FreeRunning && FreedWith(f.Control, owner);
+    shape = covered ? (f.Own ? TShape::OwnFrame : TShape::InFrame) : TShape::Uncovered;
+  }
+  seen.Shapes |= 1u << static_cast<unsigned>(shape);
+  if (shape == TShape::Uncovered) {
+    TFaultPlace& fault = s->Faults[PlainPlace(Site.file_name(), Site.line())];
+    fault.Function = Site.function_name();
+    fault.Component = Narrow(owner->ClassName());
+    fault.Frame = frame;
+  }
+}
+
+void Called(const void* Event, const std::source_location& Site, bool LastAct) noexcept {
+  // In a sweep only the way matters (the check runs in the tests).
+  if (!sweep::Active()) {
+    try {
+      CheckCall(gCheck, Event, Site, LastAct);
+    } catch (...) {
+    }
+  }
+  NoteCall(Event, Site);
 }
 
 // The main program's code: from its start to its end in memory.
@@ -337,26 +358,6 @@ std::pair<std::uintptr_t, std::uintptr_t> MainImage() noexcept {
     return base + nt->OptionalHeader.SizeOfImage;
   }();
   return {base, end};
-}
-
-// The way a call was reached: the code addresses of the frames that ran
-// it, from the method that called the event outward (those of the main
-// program as offsets into it, others as 0). Taken at the same depth for
-// the record and for the sweep.
-__attribute__((noinline)) TPlainString CallPath() {
-  void* frames[kPathFrames];
-  // This function, the hook and the event call's end are no one's way.
-  const USHORT n = RtlCaptureStackBackTrace(3, kPathFrames, frames, nullptr);
-  const auto [base, end] = MainImage();
-  TPlainString key;
-  char part[24];
-  for (USHORT i = 0; i < n; ++i) {
-    const auto at = reinterpret_cast<std::uintptr_t>(frames[i]);
-    std::snprintf(part, sizeof part, i ? ".%llx" : "%llx",
-                  static_cast<unsigned long long>(at >= base && at < end ? at - base : 0));
-    key += part;
-  }
-  return key;
 }
 
 // The code that runs an event's handler: the invoker of the callable that
@@ -380,73 +381,149 @@ std::uintptr_t HandlerCodeOf(const void* Event) noexcept {
   return at >= base && at < end ? at - base : 0;
 }
 
-// The handlers whose calls run on this thread, by their event: taken when
+// The calls whose handlers run on this thread, by their event: taken when
 // a handler is about to run (the event may be freed with its component by
 // the time the handler returns), read when it returned. A few at a time:
 // calls nest only so deep before a handler returns.
-struct THandlerSeen {
+struct TCallSeen {
   const void* Event;
-  std::uintptr_t Code;
+  std::uintptr_t Code;  // the handler's code (HandlerCodeOf)
+  // The way: the code addresses of the frames that ran the call, from the
+  // method that called the event outward (those of the main program as
+  // offsets into it, others as 0), taken before the handler runs.
+  unsigned Depth;
+  std::uint32_t Path[kPathFrames];
+  // For the record: whether its kinds are looked at, what each kind would
+  // free before the handler ran, and the frees begun until then.
+  bool Look;
+  TObject* Before[kFreeKinds];
+  unsigned long long Frees;
 };
-thread_local THandlerSeen tHandlers[32];
-thread_local unsigned tHandlerNext = 0;
+thread_local TCallSeen tCalls[32];
+thread_local unsigned tCallNext = 0;
 
-void NoteHandler(const void* Event) noexcept {
-  tHandlers[tHandlerNext++ % 32] = THandlerSeen{Event, HandlerCodeOf(Event)};
-}
-
-std::uintptr_t HandlerSeen(const void* Event) noexcept {
+TCallSeen* CallSeen(const void* Event) noexcept {
   for (unsigned i = 1; i <= 32; ++i) {
-    const THandlerSeen& seen = tHandlers[(tHandlerNext - i) % 32];
-    if (seen.Event == Event) return seen.Code;
+    TCallSeen& seen = tCalls[(tCallNext - i) % 32];
+    if (seen.Event == Event) return &seen;
   }
-  return 0;
+  return nullptr;
 }
 
-// The way a call was reached and whose handler ran: CallPath and the
-// handler's code.
-TPlainString WayOf(const void* Event, TPlainString Path) {
-  char part[24];
-  std::snprintf(part, sizeof part, ">%llx", static_cast<unsigned long long>(HandlerSeen(Event)));
-  return Path + part;
+// Takes the way of the call being made. The frames skipped are this
+// function's, NoteCall's, the hook's and the event call's start: the way
+// begins in the event's call (or the method, where that is inlined).
+__attribute__((noinline)) unsigned TakePath(std::uint32_t* Out) noexcept {
+  void* frames[kPathFrames];
+  const USHORT n = RtlCaptureStackBackTrace(4, kPathFrames, frames, nullptr);
+  const auto [base, end] = MainImage();
+  for (USHORT i = 0; i < n; ++i) {
+    const auto at = reinterpret_cast<std::uintptr_t>(frames[i]);
+    Out[i] = at >= base && at < end ? static_cast<std::uint32_t>(at - base) : 0;
+  }
+  return n;
+}
+
+TPlainString PathText(const TCallSeen& Seen) {
+  TPlainString key;
+  char part[16];
+  for (unsigned i = 0; i < Seen.Depth; ++i) {
+    std::snprintf(part, sizeof part, i ? ".%x" : "%x", Seen.Path[i]);
+    key += part;
+  }
+  return key;
+}
+
+// The way and whose handler ran: the path, ">" and the handler's code.
+TPlainString WayText(const TCallSeen& Seen) {
+  char handler[24];
+  std::snprintf(handler, sizeof handler, ">%llx", static_cast<unsigned long long>(Seen.Code));
+  return PathText(Seen) + handler;
+}
+
+// A call is about to run its handler: its way and handler are noted (in
+// a sweep only at the place swept), and in a record of the first calls of
+// a place in a test, what each kind of free would free before it runs.
+__attribute__((noinline)) void NoteCall(const void* Event, const std::source_location& Site) noexcept {
+  TCallSeen& seen = tCalls[tCallNext++ % 32];
+  seen.Event = Event;
+  seen.Code = HandlerCodeOf(Event);
+  seen.Depth = 0;
+  seen.Look = false;
+  if (sweep::Active()) {
+    if (sweep::Wants(Site.line())) seen.Depth = TakePath(seen.Path);
+    return;
+  }
+  TCheckState* s = gCheck;
+  if (GetCurrentThreadId() != s->MainThread) return;
+  try {
+    {
+      // The ways of a place are looked for in its first calls of a test:
+      // taking them costs, and a place that runs often (a paint) would
+      // slow the test down.
+      TCheckLock lock(s);
+      if (s->Test.empty() || ++s->TestCalls[TSiteKey(Site.file_name(), Site.line())] > kPathCallsPerTest) return;
+    }
+    seen.Depth = TakePath(seen.Path);
+    const TPathKey key(TSiteKey(Site.file_name(), Site.line()), WayText(seen));
+    TCheckLock lock(s);
+    TTestPlace& place = s->TestPlaces[key];
+    // Looked at a few times a test: the first calls tell nearly always.
+    if (place.Looks >= 4) return;
+    ++place.Looks;
+    seen.Look = true;
+    seen.Frees = tFreesBegun;
+    std::string why;
+    for (int k = 0; k < kFreeKinds; ++k) seen.Before[k] = FreeTargetLocked(s, Event, static_cast<TFreeKind>(k), why);
+  } catch (...) {
+  }
+}
+
+// Under the lock: whether Object, which was live, has been freed (its
+// memory gone, or its freeing begun).
+bool FreedSince(TCheckState* S, TObject* Object) {
+  auto it = S->Objects.find(reinterpret_cast<std::uintptr_t>(Object));
+  if (it == S->Objects.end() || it->second != Object) return true;
+  auto* c = dynamic_cast<TComponent*>(Object);
+  return c && (c->IsDestroying() || c->FreeBegun());
 }
 
 // After the handler: the kinds of free that would apply here, for the
 // record of the running test; in a sweep, the free itself.
 void Returned(const void* Event, const std::source_location& Site) {
+  TCallSeen* seen = CallSeen(Event);
   if (sweep::Active()) {
-    if (sweep::Wants(Site.line())) {
-      TPlainString path = WayOf(Event, CallPath());
+    if (seen && seen->Depth && sweep::Wants(Site.line())) {
+      TPlainString path = PathText(*seen);
       sweep::AtReturn(Event, Site.file_name(), Site.line(), std::string(path.begin(), path.end()));
     }
     return;
   }
+  if (!seen || !seen->Look) return;
+  seen->Look = false;
   TCheckState* s = gCheck;
   try {
-    const TSiteKey site(Site.file_name(), Site.line());
-    {
-      // The ways of a place are looked for in its first calls of a test:
-      // taking them costs, and a place that runs often (a paint) would slow
-      // the test down.
-      TCheckLock lock(s);
-      if (s->Test.empty() || ++s->TestCalls[site] > kPathCallsPerTest) return;
-    }
-    TPlainString path = WayOf(Event, CallPath());
+    const TPathKey key(TSiteKey(Site.file_name(), Site.line()), WayText(*seen));
     TCheckLock lock(s);
     if (s->Test.empty()) return;
-    TTestPlace& place = s->TestPlaces[TPathKey(site, path)];
-    // Looked for a few times a test: the first calls tell nearly always.
-    if (place.Kinds == (1u << kFreeKinds) - 1 || place.Looks >= 4) return;
-    ++place.Looks;
+    TTestPlace& place = s->TestPlaces[key];
+    if (tFreesBegun != seen->Frees) place.FreesOther = true;
     std::string why;
-    for (int k = 0; k < kFreeKinds; ++k)
+    for (int k = 0; k < kFreeKinds; ++k) {
+      // A handler that freed what this kind would free tells nothing of
+      // what its caller does after a free: the test is never swept there.
+      if (seen->Before[k] && FreedSince(s, seen->Before[k])) {
+        place.Freed |= 1u << k;
+        continue;
+      }
       if (!(place.Kinds & (1u << k)) && FreeTargetLocked(s, Event, static_cast<TFreeKind>(k), why))
         place.Kinds |= 1u << k;
+    }
   } catch (...) {
   }
 }
 
-const event_calls::THooks gHooks{&ObjectMade, &ObjectGone, &Called, &Returned};
+const event_calls::THooks gHooks{&ObjectMade, &ObjectGone, &Called, &Returned, &FreeBegun};
 
 }  // namespace
 
@@ -506,17 +583,23 @@ void BeginTest(const std::string& Name) {
   s->TestCalls.clear();
 }
 
-void EndTest(long long Milliseconds) {
+void EndTest(long long) {
   TCheckState* s = gCheck;
   if (!s) return;
   TCheckLock lock(s);
   for (auto& [key, place] : s->TestPlaces) {
     TSeenPath& seen = s->Paths[key];
     for (int k = 0; k < kFreeKinds; ++k) {
+      int rank = -1;
+      if (place.Freed & (1u << k))
+        rank = 2;
+      else if (place.Kinds & (1u << k))
+        rank = place.FreesOther ? 1 : 0;
+      if (rank < 0) continue;
       TBest& best = seen.Best[k];
-      if ((place.Kinds & (1u << k)) && (best.Ms < 0 || Milliseconds < best.Ms)) {
+      if (best.Rank < 0 || rank < best.Rank || (rank == best.Rank && s->Test < best.Test)) {
         best.Test = s->Test;
-        best.Ms = Milliseconds;
+        best.Rank = rank;
       }
     }
   }
@@ -540,8 +623,12 @@ void WriteSites(const char* File) {
     }
     for (auto& [key, seen] : s->Paths) {
       TSeenPath& p = paths[{PlainPlace(key.first.first, key.first.second), key.second}];
-      for (int k = 0; k < kFreeKinds; ++k)
-        if (seen.Best[k].Ms >= 0 && (p.Best[k].Ms < 0 || seen.Best[k].Ms < p.Best[k].Ms)) p.Best[k] = seen.Best[k];
+      for (int k = 0; k < kFreeKinds; ++k) {
+        const TBest& b = seen.Best[k];
+        if (b.Rank >= 0 && (p.Best[k].Rank < 0 || b.Rank < p.Best[k].Rank ||
+                            (b.Rank == p.Best[k].Rank && b.Test < p.Best[k].Test)))
+          p.Best[k] = b;
+      }
     }
   }
   char program[MAX_PATH] = {};
@@ -551,8 +638,8 @@ void WriteSites(const char* File) {
   auto line = [&](const TPlainString& place, const TSeenPlace& seen, const char* path, const TSeenPath* best) {
     std::fprintf(out, "%s\t%u\t%s\t%s\t%s", place.c_str(), seen.Shapes, seen.Function.c_str(), program, path);
     for (int k = 0; k < kFreeKinds; ++k) {
-      const bool has = best && best->Best[k].Ms >= 0;
-      std::fprintf(out, "\t%s\t%lld", has ? best->Best[k].Test.c_str() : "-", has ? best->Best[k].Ms : 0ll);
+      const bool has = best && best->Best[k].Rank >= 0;
+      std::fprintf(out, "\t%s\t%d", has ? best->Best[k].Test.c_str() : "-", has ? best->Best[k].Rank : 0);
     }
     std::fprintf(out, "\n");
   };

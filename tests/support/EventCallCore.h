@@ -13,8 +13,9 @@
 //   objects that are no component too; and for the sweep (Sweep.h), per
 //   place and each way it was reached (the frames that called it and the
 //   code that ran its handler, which tells a program's handler from the
-//   library's own link), the quickest test that reached it so with each
-//   kind of free that applied.
+//   library's own link), a test that reached it so with each kind of free
+//   that applied, chosen by a rule that is the same on every machine
+//   (WriteSites).
 #pragma once
 
 #include <cstddef>
@@ -57,12 +58,15 @@ void BeginTest(const std::string& Name);
 void EndTest(long long Milliseconds);
 
 // Appends every place seen to File, a line for each way it was reached
-// (the code addresses of the frames that called it, as offsets into the
-// program joined by ".", then ">" and the offset of the code that ran the
-// handler, 0 where unknown; "-" where no test reached it):
+// (the code addresses of the frames that called it, from the event's call
+// outward through the test's code, as offsets into the program joined by
+// ".", 0 for code of another module; then ">" and the offset of the code
+// that ran the handler, 0 where unknown; "-" where no test reached it):
 //   <place> TAB <shapes> TAB <function> TAB <program> TAB <way> TAB then
-//   for each kind of free <test> TAB <milliseconds> ("-" TAB "0" where no
-//   test reached the place that way with that kind applying).
+//   for each kind of free <test> TAB <rank> ("-" TAB "0" where no test
+//   reached the place that way with that kind applying). The test is the
+//   one of lowest rank, then first by name: rank 0, its handler there freed
+//   nothing; 1, it freed something; 2, it freed the object of that kind.
 void WriteSites(const char* File);
 
 // The place of a call as the record names it: "base/Menus.cpp:329".

@@ -4,6 +4,9 @@
 // counts a call, so a virtual call on the freed object is counted (and
 // returns 0), and a write of anything but zero shows as a byte that is no
 // longer zero. A test frees the kept memory with ReleaseFreedKept.
+// TFreedGuarded<T> is kept the same way on pages of its own, which are
+// guarded once it is freed: a read of it is counted too (the first touch
+// of each of its pages).
 // TFaultWatch counts the access violations raised while it lives, also
 // those the system swallows (wine ignores one raised in a window callback,
 // such as the activation moving as a window is destroyed): a touch of an
@@ -26,6 +29,7 @@ namespace freed_memory {
 struct TKeptBlock {
   unsigned char* Bytes;
   std::size_t Size;
+  bool Guarded = false;  // on pages of its own (TFreedGuarded)
 };
 
 inline std::vector<TKeptBlock>& KeptBlocks() {
@@ -58,12 +62,52 @@ inline void** TrapTable() {
   return table + 2;
 }
 
-inline void Keep(void* P, std::size_t Size) {
+inline void Keep(void* P, std::size_t Size, bool Guarded = false) {
   auto* bytes = static_cast<unsigned char*>(P);
   std::memset(bytes, 0, Size);
   void** table = TrapTable();
   std::memcpy(bytes, &table, sizeof table);
-  KeptBlocks().push_back({bytes, Size});
+  KeptBlocks().push_back({bytes, Size, Guarded});
+}
+
+// Touches of guarded kept blocks: each guarded page tells its first.
+inline int& GuardTouches() {
+  static int touches = 0;
+  return touches;
+}
+
+inline LONG CALLBACK GuardSeen(EXCEPTION_POINTERS* E) {
+  const EXCEPTION_RECORD* r = E->ExceptionRecord;
+  if (r->ExceptionCode != STATUS_GUARD_PAGE_VIOLATION || r->NumberParameters < 2) return EXCEPTION_CONTINUE_SEARCH;
+  auto* at = reinterpret_cast<const unsigned char*>(r->ExceptionInformation[1]);
+  for (const TKeptBlock& b : KeptBlocks())
+    if (b.Guarded && at >= b.Bytes && at < b.Bytes + b.Size) {
+      // The system took the guard away: the touch goes on.
+      ++GuardTouches();
+      return EXCEPTION_CONTINUE_EXECUTION;
+    }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// A block on pages of its own, for TFreedGuarded.
+inline void* AllocateGuarded(std::size_t Size) {
+  void* p = VirtualAlloc(nullptr, Size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+// Puts the guard on a guarded kept block's pages (On), or takes it off for
+// the test's own look at the block.
+inline void Guard(const TKeptBlock& B, bool On) {
+  DWORD old = 0;
+  if (B.Guarded) VirtualProtect(B.Bytes, B.Size, On ? PAGE_READWRITE | PAGE_GUARD : PAGE_READWRITE, &old);
+}
+
+inline void KeepGuarded(void* P, std::size_t Size) {
+  static PVOID handler = AddVectoredExceptionHandler(1, &GuardSeen);
+  (void)handler;
+  Keep(P, Size, true);
+  Guard(KeptBlocks().back(), true);
 }
 
 }  // namespace freed_memory
@@ -75,22 +119,40 @@ class TFreedKept : public T {
   static void operator delete(void* P, std::size_t Size) { freed_memory::Keep(P, Size); }
 };
 
-// Uses of freed kept objects since the last release: virtual calls plus the
-// bytes written after the freeing.
+// As TFreedKept, and any touch of the freed object is counted, a read too:
+// for code that reads on after a free without writing or calling.
+template <class T>
+class TFreedGuarded : public T {
+ public:
+  using T::T;
+  static void* operator new(std::size_t Size) { return freed_memory::AllocateGuarded(Size); }
+  static void operator delete(void* P, std::size_t Size) { freed_memory::KeepGuarded(P, Size); }
+};
+
+// Uses of freed kept objects since the last release: virtual calls, the
+// touches of guarded ones and the bytes written after the freeing.
 inline int UsesOfFreedKept() {
   int uses = freed_memory::TrapCalls();
-  for (const auto& b : freed_memory::KeptBlocks())
+  for (const auto& b : freed_memory::KeptBlocks()) {
+    freed_memory::Guard(b, false);
     for (std::size_t i = sizeof(void*); i < b.Size; ++i)
       if (b.Bytes[i] != 0) ++uses;
-  return uses;
+    freed_memory::Guard(b, true);
+  }
+  return uses + freed_memory::GuardTouches();
 }
 
 inline int FreedKeptCount() { return static_cast<int>(freed_memory::KeptBlocks().size()); }
 
 inline void ReleaseFreedKept() {
-  for (const auto& b : freed_memory::KeptBlocks()) ::operator delete(b.Bytes);
+  for (const auto& b : freed_memory::KeptBlocks())
+    if (b.Guarded)
+      VirtualFree(b.Bytes, 0, MEM_RELEASE);
+    else
+      ::operator delete(b.Bytes);
   freed_memory::KeptBlocks().clear();
   freed_memory::TrapCalls() = 0;
+  freed_memory::GuardTouches() = 0;
 }
 
 class TFaultWatch {

@@ -3,11 +3,12 @@
 // - Poisoned: a block carries a mark before it and a guard after it; a
 //   freed block is poisoned and held back for a while before it goes back
 //   to the system, so that a second free or a write into it is seen.
-// - On pages of their own (the sweep, VANTREL_SWEEP set): every block lies
-//   alone on pages of a region reserved for them. Until HeapArmGuard, a
-//   freed block's pages wait for a block of their size; from then on a
-//   freed block's pages are decommitted and never used again, so that any
-//   read or write of it faults at once, on every thread.
+// - On pages of their own (the sweep, VANTREL_SWEEP_PLAN set): every block
+//   lies alone on pages of a region reserved for them. Outside a sweep's
+//   run, a freed block's pages wait for a block of their size; from a run's
+//   free (HeapArmGuard) to the end of its test, a freed block's pages are
+//   decommitted and never used again, so that any read or write of it
+//   faults at once, on every thread, also in a later run of the program.
 #include <windows.h>
 
 #include <cstdint>
@@ -82,12 +83,15 @@ constexpr std::size_t kHeldBytes = 2u << 20;
 constexpr std::size_t kHeldBlockSize = 4096;
 THeader* gHeld[kHeldBlocks];
 std::size_t gHeldFirst = 0, gHeldCount = 0, gHeldSize = 0;
+// The newest held blocks, freed since the held blocks were last looked at.
+std::size_t gHeldFresh = 0;
 
 // Under the lock: the oldest held block goes back to the system, checked.
 void ReleaseOldest() {
   THeader* h = gHeld[gHeldFirst];
   gHeldFirst = (gHeldFirst + 1) % kHeldBlocks;
   --gHeldCount;
+  if (gHeldFresh > gHeldCount) gHeldFresh = gHeldCount;
   gHeldSize -= h->Size;
   if (!PoisonWhole(h)) Fault("a freed block was written to", UserBytes(h), h->Size);
   std::free(h);
@@ -105,16 +109,18 @@ constexpr std::size_t kCommitRun = 256;
 // Freed blocks of up to this many pages wait for reuse until armed.
 constexpr std::size_t kPooledPages = 32;
 
-enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone };
+enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone, kRefilled };
 
 enum class TMode { Undecided, Poisoned, Paged };
 TMode gMode = TMode::Undecided;
 unsigned char* gRegion = nullptr;
 unsigned char* gPageState = nullptr;  // one byte a page of the region
+int* gPageRun = nullptr;              // for a gone page: the sweep's run that freed it
 std::size_t gNextPage = 0;            // the first page never handed out
 std::size_t gCommitted = 0;           // pages committed from the start
 THeader* gPool[kPooledPages + 1];     // freed blocks by their page count, linked through Size
 volatile LONG gArmed = 0;
+volatile LONG gRun = -1;  // the sweep's run under way
 
 // Decides the way once, at the first allocation (static construction runs
 // on one thread).
@@ -122,10 +128,12 @@ TMode Mode() {
   if (gMode != TMode::Undecided) return gMode;
   gMode = TMode::Poisoned;
   char value[8];
-  if (GetEnvironmentVariableA("VANTREL_SWEEP", value, sizeof value) > 0) {
+  if (GetEnvironmentVariableA("VANTREL_SWEEP_PLAN", value, sizeof value) > 0) {
     gRegion = static_cast<unsigned char*>(VirtualAlloc(nullptr, kRegionPages * kPage, MEM_RESERVE, PAGE_NOACCESS));
     gPageState = static_cast<unsigned char*>(VirtualAlloc(nullptr, kRegionPages, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    if (gRegion && gPageState) {
+    gPageRun = static_cast<int*>(
+        VirtualAlloc(nullptr, kRegionPages * sizeof(int), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (gRegion && gPageState && gPageRun) {
       gMode = TMode::Paged;
     } else {
       std::fprintf(stderr, "heap check: no room for blocks on pages of their own\n");
@@ -190,7 +198,8 @@ void ReleasePaged(void* P) {
   if ((reinterpret_cast<std::uintptr_t>(P) & (kPage - 1)) != kHeader || gPageState[first] != kStart) {
     // Its header may lie on pages that are gone: the sweep reports it
     // with the stack of this call, as a touch of freed memory would be.
-    sweep::ReportBadFree(P, gPageState[first] == kGone || gPageState[first] == kPooled);
+    const unsigned char state = gPageState[first];
+    if (sweep::ReportBadFree(P, state == kGone || state == kPooled || state == kRefilled)) return;
     Fault("a block was freed twice, or one that operator new did not hand out", P, 0);
     return;
   }
@@ -207,7 +216,10 @@ void ReleasePaged(void* P) {
     h->Size = reinterpret_cast<std::uintptr_t>(gPool[pages]);
     gPool[pages] = h;
   } else {
-    for (std::size_t i = 0; i < pages; ++i) gPageState[first + i] = kGone;
+    for (std::size_t i = 0; i < pages; ++i) {
+      gPageState[first + i] = kGone;
+      gPageRun[first + i] = gRun;
+    }
     VirtualFree(h, pages * kPage, MEM_DECOMMIT);
   }
   ReleaseSRWLockExclusive(&gLock);
@@ -269,6 +281,7 @@ void Release(void* P) {
   while (gHeldCount == kHeldBlocks || (gHeldCount && gHeldSize + h->Size > kHeldBytes)) ReleaseOldest();
   gHeld[(gHeldFirst + gHeldCount) % kHeldBlocks] = h;
   ++gHeldCount;
+  ++gHeldFresh;
   gHeldSize += h->Size;
   ReleaseSRWLockExclusive(&gLock);
 }
@@ -317,7 +330,19 @@ std::size_t HeapBlockSize(const void* Start) {
 
 bool HeapPaged() { return Mode() == TMode::Paged; }
 
-void HeapArmGuard() { InterlockedExchange(&gArmed, 1); }
+void HeapArmGuard(int Run) {
+  InterlockedExchange(&gRun, Run);
+  InterlockedExchange(&gArmed, 1);
+}
+
+void HeapDisarmGuard() {
+  InterlockedExchange(&gArmed, 0);
+  InterlockedExchange(&gRun, -1);
+}
+
+double HeapPagesUsed() {
+  return gRegion ? static_cast<double>(gNextPage) / static_cast<double>(kRegionPages) : 0.0;
+}
 
 bool HeapGone(const void* Address) {
   if (!InRegion(Address)) return false;
@@ -325,14 +350,26 @@ bool HeapGone(const void* Address) {
   return state == kGone;
 }
 
+int HeapGoneRun(const void* Address) { return HeapGone(Address) ? gPageRun[PageOf(Address)] : -1; }
+
+bool HeapRefill(const void* Address) {
+  if (!HeapGone(Address)) return false;
+  const std::size_t page = PageOf(Address);
+  if (!VirtualAlloc(gRegion + page * kPage, kPage, MEM_COMMIT, PAGE_READWRITE)) return false;
+  gPageState[page] = kRefilled;
+  return true;
+}
+
 std::string LastHeapFault() { return HeapFaults() ? std::string(gLastFault) : std::string(); }
 
 void ExpectHeapFaults(int N) { gExpected = N; }
 
-int CheckHeapNow() {
-  int before = HeapFaults();
+namespace {
+// Looks at the held blocks, all of them or only those freed since the last
+// look.
+void CheckHeld(bool FreshOnly) {
   AcquireSRWLockExclusive(&gLock);
-  for (std::size_t i = 0; i < gHeldCount; ++i) {
+  for (std::size_t i = FreshOnly ? gHeldCount - gHeldFresh : 0; i < gHeldCount; ++i) {
     THeader* h = gHeld[(gHeldFirst + i) % kHeldBlocks];
     if (h->Mark != kFreed || !PoisonWhole(h)) {
       Fault("a freed block was written to", UserBytes(h), h->Size);
@@ -342,8 +379,21 @@ int CheckHeapNow() {
       std::memset(UserBytes(h), kPoison, h->Size);
     }
   }
+  gHeldFresh = 0;
   ReleaseSRWLockExclusive(&gLock);
+}
+}  // namespace
+
+int CheckHeapNow() {
+  int before = HeapFaults();
+  CheckHeld(false);
   ValidateHeaps();
+  return HeapFaults() - before;
+}
+
+int CheckNewlyFreedBlocksNow() {
+  int before = HeapFaults();
+  CheckHeld(true);
   return HeapFaults() - before;
 }
 

@@ -18,24 +18,37 @@ extern "C" __declspec(dllimport) void WINAPI GetCurrentThreadStackLimits(PULONG_
 namespace sweep {
 namespace {
 
-// Nothing here allocates once the run is set up: a report may be written
-// from inside operator delete or from a fault.
+// Nothing here allocates once the plan is read: a report may be written
+// from inside operator delete or from a fault. The plan is read into
+// memory of its own and split there.
+struct TPlannedRun {
+  int Index;
+  const char* Test;
+  const char* Place;
+  unsigned Line;
+  event_check::TFreeKind Kind;
+  const char* Path;
+};
+
+constexpr int kMaxRuns = 4096;
+
 struct TConfig {
   bool Read = false;
   bool Active = false;
-  char Place[512] = {};
-  unsigned Line = 0;
-  event_check::TFreeKind Kind = event_check::TFreeKind::Component;
   char ReportPath[1024] = {};
-  char Path[512] = {};
+  TPlannedRun Runs[kMaxRuns];
+  int Count = 0;
 };
 
 TConfig gConfig;
 HANDLE gReport = INVALID_HANDLE_VALUE;
+volatile LONG gCurrent = -1;  // the plan's run under way (its position in Runs)
 volatile LONG gArmed = 0;
 volatile LONG gFired = 0;
+volatile LONG gEnded = 1;
 volatile LONG gReporting = 0;
 DWORD gTriggerThread = 0;
+int gHeapFaultsAtBegin = 0;
 
 struct TFrameRecord {
   DWORD64 Pc, Function, Frame;
@@ -44,22 +57,73 @@ constexpr int kMaxFrames = 200;
 TFrameRecord gTrigger[kMaxFrames];
 int gTriggerCount = 0;
 
+[[noreturn]] void BadPlan(const char* Why) {
+  std::fprintf(stderr, "sweep: the plan %s\n", Why);
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Reads the plan once: its lines split in place.
+void ReadPlan(const char* File) {
+  HANDLE f = CreateFileA(File, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) BadPlan("cannot be opened");
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(f, &size) || size.QuadPart > (64 << 20)) BadPlan("is too long");
+  const DWORD bytes = static_cast<DWORD>(size.QuadPart);
+  char* text = static_cast<char*>(VirtualAlloc(nullptr, bytes + 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  DWORD got = 0;
+  if (!text || !ReadFile(f, text, bytes, &got, nullptr) || got != bytes) BadPlan("cannot be read");
+  CloseHandle(f);
+  text[bytes] = 0;
+  char* line = text;
+  while (*line) {
+    char* next = std::strchr(line, '\n');
+    if (next) *next++ = 0;
+    if (*line) {
+      if (gConfig.Count == kMaxRuns) BadPlan("has too many runs");
+      char* field[5];
+      int n = 0;
+      for (char* p = line; n < 5;) {
+        field[n++] = p;
+        char* tab = std::strchr(p, '\t');
+        if (!tab) break;
+        *tab = 0;
+        p = tab + 1;
+      }
+      if (n != 5) BadPlan("has a line of other than five fields");
+      TPlannedRun& r = gConfig.Runs[gConfig.Count++];
+      r.Index = std::atoi(field[0]);
+      r.Test = field[1];
+      r.Place = field[2];
+      const char* colon = std::strrchr(field[2], ':');
+      r.Line = colon ? static_cast<unsigned>(std::strtoul(colon + 1, nullptr, 10)) : 0;
+      if (!event_check::FreeKindByName(field[3], r.Kind)) BadPlan("names no kind of free");
+      r.Path = field[4];
+    }
+    if (!next) break;
+    line = next;
+  }
+}
+
 const TConfig& Config() {
   if (gConfig.Read) return gConfig;
   gConfig.Read = true;
-  char value[64];
-  if (!GetEnvironmentVariableA("VANTREL_SWEEP", gConfig.Place, sizeof gConfig.Place)) return gConfig;
-  const char* colon = std::strrchr(gConfig.Place, ':');
-  gConfig.Line = colon ? static_cast<unsigned>(std::strtoul(colon + 1, nullptr, 10)) : 0;
-  if (GetEnvironmentVariableA("VANTREL_SWEEP_KIND", value, sizeof value) &&
-      !event_check::FreeKindByName(value, gConfig.Kind)) {
-    std::fprintf(stderr, "sweep: VANTREL_SWEEP_KIND=%s is no kind of free\n", value);
-    std::abort();
-  }
+  char plan[1024];
+  if (!GetEnvironmentVariableA("VANTREL_SWEEP_PLAN", plan, sizeof plan)) return gConfig;
   GetEnvironmentVariableA("VANTREL_SWEEP_REPORT", gConfig.ReportPath, sizeof gConfig.ReportPath);
-  GetEnvironmentVariableA("VANTREL_SWEEP_PATH", gConfig.Path, sizeof gConfig.Path);
-  gConfig.Active = gConfig.Line != 0;
+  ReadPlan(plan);
+  gConfig.Active = true;
   return gConfig;
+}
+
+const TPlannedRun* Current() {
+  const LONG at = gCurrent;
+  return at >= 0 && at < gConfig.Count ? &gConfig.Runs[at] : nullptr;
+}
+
+int CurrentIndex() {
+  const TPlannedRun* r = Current();
+  return r ? r->Index : -1;
 }
 
 void Write(const char* Text) {
@@ -126,19 +190,24 @@ void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
   }
 }
 
+// Writes the fault with the stack from Context.
+void WriteFault(const char* What, const void* Address, const CONTEXT& Context) {
+  static TFrameRecord frames[kMaxFrames];
+  const int count = Walk(Context, frames, kMaxFrames);
+  char line[512];
+  std::snprintf(line, sizeof line, "fault\t%s\t%s\t%p\t%s\t%d\t%d\n", What,
+                gFired && GetCurrentThreadId() != gTriggerThread ? "other" : "main", Address,
+                gFired ? "after" : "before", CurrentIndex(), HeapGoneRun(Address));
+  Write(line);
+  WriteFrames("frame", frames, count);
+  Write("end\n");
+}
+
 // Writes the fault with the stack from Context and ends the program.
 [[noreturn]] void ReportAndEnd(const char* What, const void* Address, const CONTEXT& Context) {
   // One report: a fault while reporting ends the program without another.
   if (InterlockedExchange(&gReporting, 1)) TerminateProcess(GetCurrentProcess(), 97);
-  static TFrameRecord frames[kMaxFrames];
-  const int count = Walk(Context, frames, kMaxFrames);
-  char line[512];
-  std::snprintf(line, sizeof line, "fault\t%s\t%s\t%p\t%s\n", What,
-                gFired && GetCurrentThreadId() != gTriggerThread ? "other" : "main", Address,
-                gFired ? "after" : "before");
-  Write(line);
-  WriteFrames("frame", frames, count);
-  Write("end\n");
+  WriteFault(What, Address, Context);
   std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", What, Address);
   std::fflush(stderr);
   TerminateProcess(GetCurrentProcess(), 97);
@@ -151,13 +220,71 @@ void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
   ReportAndEnd(What, Address, context);
 }
 
+// A run whose test's own code touched what the run freed goes on to its
+// test's end (the driver judged the touch the test's): further touches of
+// gone pages in it are given pages back, and frees of gone blocks are let
+// be. A few at most.
+volatile LONG gContinuedRun = -1;
+LONG gRefills = 0;
+constexpr LONG kMaxRefills = 256;
+int gAsks = 0;
+
+// Asks the driver, which judges the fault just written, whether the run
+// may go on (the test's own code made the touch): it answers in the file
+// beside the report, "continue <n>" or "end <n>".
+bool DriverLetsGoOn() {
+  char answerPath[1100];
+  std::snprintf(answerPath, sizeof answerPath, "%s.answer", gConfig.ReportPath);
+  const int ask = ++gAsks;
+  char line[64];
+  std::snprintf(line, sizeof line, "ask\t%d\t%d\n", CurrentIndex(), ask);
+  Write(line);
+  for (int waited = 0; waited < 60000; waited += 10) {
+    HANDLE f = CreateFileA(answerPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+      char text[64] = {};
+      DWORD got = 0;
+      ReadFile(f, text, sizeof text - 1, &got, nullptr);
+      CloseHandle(f);
+      char word[16] = {};
+      int n = 0;
+      if (std::sscanf(text, "%15s %d", word, &n) == 2 && n == ask) return std::strcmp(word, "continue") == 0;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
 LONG CALLBACK Vectored(EXCEPTION_POINTERS* E) {
   const EXCEPTION_RECORD* r = E->ExceptionRecord;
   if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2) {
     const auto* address = reinterpret_cast<const void*>(r->ExceptionInformation[1]);
-    if (HeapGone(address))
-      ReportAndEnd(r->ExceptionInformation[0] == 1 ? "a write of freed memory" : "a read of freed memory", address,
-                   *E->ContextRecord);
+    if (HeapGone(address)) {
+      const char* what = r->ExceptionInformation[0] == 1 ? "a write of freed memory" : "a read of freed memory";
+      const bool mine = gFired && Current() && GetCurrentThreadId() == gTriggerThread &&
+                        HeapGoneRun(address) == CurrentIndex();
+      if (mine && gContinuedRun == gCurrent) {
+        if (++gRefills <= kMaxRefills && HeapRefill(address)) return EXCEPTION_CONTINUE_EXECUTION;
+        ReportAndEnd(what, address, *E->ContextRecord);
+      }
+      if (mine && gConfig.ReportPath[0] && !InterlockedExchange(&gReporting, 1)) {
+        WriteFault(what, address, *E->ContextRecord);
+        if (DriverLetsGoOn() && HeapRefill(address)) {
+          char line[64];
+          std::snprintf(line, sizeof line, "continued\t%d\n", CurrentIndex());
+          Write(line);
+          gContinuedRun = gCurrent;
+          gRefills = 1;
+          InterlockedExchange(&gReporting, 0);
+          return EXCEPTION_CONTINUE_EXECUTION;
+        }
+        std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", what, address);
+        std::fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 97);
+      }
+      ReportAndEnd(what, address, *E->ContextRecord);
+    }
   }
   return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -177,17 +304,26 @@ HWND gPulse = nullptr;
 constexpr DWORD kSettleMs = 8000;
 constexpr DWORD kAnswerMs = 5000;
 
-// After the free: a fault comes soon, while the code that ran the handler
-// goes on. Once the program has had its time, a thread that answers no
-// message is stuck (the library hangs); one that answers is waiting for
-// something of the test's, and the run ends there.
-DWORD WINAPI WatchAfterFree(LPVOID) {
+// After a free: a fault comes soon, while the code that ran the handler
+// goes on. Once the program has had its time, a run whose test has not
+// ended ends the program: a thread that answers no message is stuck (the
+// library hangs); one that answers waits for something of the test's.
+DWORD WINAPI WatchAfterFree(LPVOID Run) {
+  const LONG run = static_cast<LONG>(reinterpret_cast<INT_PTR>(Run));
   Sleep(kSettleMs);
+  if (gCurrent != run || gEnded) return 0;
   DWORD_PTR answer = 0;
   const bool answered =
       gPulse && SendMessageTimeoutW(gPulse, WM_NULL, 0, 0, SMTO_BLOCK, kAnswerMs, &answer) != 0;
+  if (gCurrent != run || gEnded) return 0;
   if (InterlockedExchange(&gReporting, 1)) return 0;
-  Write(answered ? "settled\n" : "hang\tthe program's thread answers no message after the free\n");
+  char line[128];
+  if (answered)
+    std::snprintf(line, sizeof line, "settled\t%d\n", CurrentIndex());
+  else
+    std::snprintf(line, sizeof line, "hang\t%d\tthe program's thread answers no message after the free\n",
+                  CurrentIndex());
+  Write(line);
   TerminateProcess(GetCurrentProcess(), answered ? 0 : 98);
   return 0;
 }
@@ -201,26 +337,77 @@ void InstallHandlers() {
   std::set_terminate(&Terminated);
 }
 
+// Whether the way of a call (its frames) begins with the run's way.
+// An empty way: any.
+bool WayBegins(const std::string& Path, const char* Way) {
+  const std::size_t n = std::strlen(Way);
+  if (!n) return true;
+  if (Path.compare(0, n, Way) != 0) return false;
+  return Path.size() == n || Path[n] == '.';
+}
+
 }  // namespace
 
 bool Active() { return Config().Active; }
 
-void Arm() {
-  if (!Active()) return;
+std::vector<std::string> PlannedTests() {
+  std::vector<std::string> tests;
+  for (int i = 0; i < Config().Count; ++i) tests.emplace_back(gConfig.Runs[i].Test);
+  return tests;
+}
+
+void BeginRun(int Position) {
+  if (!Active() || Position < 0 || Position >= gConfig.Count) return;
   InstallHandlers();
   if (!gPulse) gPulse = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  InterlockedExchange(&gArmed, 0);
+  InterlockedExchange(&gFired, 0);
+  InterlockedExchange(&gCurrent, Position);
+  InterlockedExchange(&gEnded, 0);
+  gHeapFaultsAtBegin = HeapFaults();
+  char line[64];
+  std::snprintf(line, sizeof line, "begin\t%d\n", gConfig.Runs[Position].Index);
+  Write(line);
+}
+
+void Arm() {
+  if (!Active() || !Current()) return;
   InterlockedExchange(&gArmed, 1);
 }
 
-bool Wants(unsigned Line) { return gArmed && !gFired && Line == Config().Line; }
+bool EndRun() {
+  if (!Active() || !Current()) return true;
+  InterlockedExchange(&gEnded, 1);
+  InterlockedExchange(&gArmed, 0);
+  HeapDisarmGuard();
+  event_calls::gReleaseAtOnce = false;
+  char line[64];
+  std::snprintf(line, sizeof line, "ran\t%d\t%d\n", CurrentIndex(), HeapFaults() - gHeapFaultsAtBegin);
+  Write(line);
+  InterlockedExchange(&gFired, 0);
+  InterlockedExchange(&gCurrent, -1);
+  // Blocks freed in a run's test stay gone: a program that has handed out
+  // much of its region is started again.
+  if (HeapPagesUsed() > 0.5) {
+    std::snprintf(line, sizeof line, "cut\n");
+    Write(line);
+    return false;
+  }
+  return true;
+}
+
+bool Wants(unsigned Line) {
+  const TPlannedRun* r = Current();
+  return gArmed && !gFired && r && Line == r->Line;
+}
 
 __attribute__((noinline)) void AtReturn(const void* Event, const char* File, unsigned Line, const std::string& Path) {
-  const TConfig& config = Config();
-  if (!gArmed || gFired || Line != config.Line) return;
-  if (event_check::PlaceOf(File, Line) != config.Place) return;
-  if (config.Path[0] && Path != config.Path) return;
+  const TPlannedRun* run = Current();
+  if (!run || !gArmed || gFired || Line != run->Line) return;
+  if (event_check::PlaceOf(File, Line) != run->Place) return;
+  if (!WayBegins(Path, run->Path)) return;
   std::string why;
-  TObject* target = event_check::FreeTarget(Event, config.Kind, why);
+  TObject* target = event_check::FreeTarget(Event, run->Kind, why);
   if (!target) {
     Note(("passed over a call: " + why).c_str());
     return;
@@ -231,26 +418,32 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   // The frames of this function and the check's hook are no one's.
   const int skip = gTriggerCount >= 2 ? 2 : gTriggerCount;
   gTriggerThread = GetCurrentThreadId();
-  HeapArmGuard();
+  HeapArmGuard(run->Index);
+  event_calls::gReleaseAtOnce = true;
   InterlockedExchange(&gFired, 1);
   char line[1024];
-  std::snprintf(line, sizeof line, "fired\t%s\t%s\t%s\n", event_check::FreeKindName(config.Kind), why.c_str(),
-                config.Place);
+  std::snprintf(line, sizeof line, "fired\t%d\t%s\t%s\t%s\n", run->Index, event_check::FreeKindName(run->Kind),
+                why.c_str(), run->Place);
   Write(line);
   WriteFrames("trigger", gTrigger + skip, gTriggerCount - skip);
-  CloseHandle(CreateThread(nullptr, 0, &WatchAfterFree, nullptr, 0, nullptr));
+  CloseHandle(CreateThread(nullptr, 0, &WatchAfterFree, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(gCurrent)),
+                           0, nullptr));
   target->Free();
 }
 
-void ReportBadFree(const void* Block, bool Gone) {
-  if (!Active() || !gFired) return;
+bool ReportBadFree(const void* Block, bool Gone) {
+  if (!Active()) return false;
+  // In a run that goes on after its test's own touch, the test's frees of
+  // what the run freed are let be.
+  if (gContinuedRun >= 0 && gContinuedRun == gCurrent && Gone) return true;
+  if (!gFired && HeapGoneRun(Block) < 0) return false;
   ReportHere(Gone ? "a free of a freed block" : "a free of something that is no block", Block);
 }
 
 void Note(const char* Text) {
   if (!Active()) return;
-  char line[600];
-  std::snprintf(line, sizeof line, "note\t%.580s\n", Text);
+  char line[640];
+  std::snprintf(line, sizeof line, "note\t%d\t%.580s\n", CurrentIndex(), Text);
   Write(line);
 }
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/Dialogs.h"
 #include "base/SysUtils.h"
 #include "base/Units.h"
 #include "tests/support/EventCallCheck.h"
 #include "tests/support/HeapCheck.h"
+#include "tests/support/Sweep.h"
 #include "tests/support/TestUnits.h"
 
 int main(int argc, char** argv) {
@@ -26,8 +29,24 @@ int main(int argc, char** argv) {
   bool started = InitializeUnits(TestUnits());
   SetMessageBoxHook(nullptr);
   if (!started) return 3;
+  if (sweep::Active()) {
+    // The sweep's plan: its runs one after the other, each its one test;
+    // what the tests assert after a free is no verdict (Sweep.h).
+    const std::vector<std::string> tests = sweep::PlannedTests();
+    for (int i = 0; i < static_cast<int>(tests.size()); ++i) {
+      sweep::BeginRun(i);
+      GTEST_FLAG_SET(filter, tests[static_cast<size_t>(i)]);
+      (void)RUN_ALL_TESTS();
+      if (!sweep::EndRun()) break;
+    }
+    FinalizeUnits();
+    return 0;
+  }
   int result = RUN_ALL_TESTS();
   FinalizeUnits();
+  // A write into a freed block made after the last suite (the units' end
+  // included) is found here, and fails the program.
+  CheckHeapNow();
   if (ReportFaultsAfterTests() > 0 && result == 0) result = 1;
   return result;
 }

@@ -13,6 +13,18 @@
 //   the test's own call, touches what the first freed while Run still
 //   waits for the test's code (the test's fault, however the test's frame
 //   ends).
+// - Inner's call is its last act, and so is Middle's call of Inner; three
+//   frames up, OuterGoesOn goes on with the control and OuterEnds does
+//   not: two chains, swept each, the first the library's fault.
+// - PokeWatchingPartner ends early when the handler freed the partner and
+//   otherwise goes on: a test whose handler frees the partner ends it
+//   early, so the sweep takes the test whose handler frees nothing (the
+//   library's fault).
+// - PokeInFrameWithCleanUp runs its call as a frame of the control, whose
+//   clean-up writes to the control on the way out even when it was freed:
+//   the library's fault, although the frame keeps nothing for it.
+// - PokeThenTouch goes on with the control through a call in tail
+//   position: the library's fault, though its own frame could be gone.
 #include <gtest/gtest.h>
 
 #include "base/Controls.h"
@@ -69,6 +81,75 @@ TEST(SweepSelf, ATestsOwnCodeRunByTheLibraryThatTouchesTheFreedObject) {
   });
   EXPECT_EQ(2, f.Control->Count);
   f.Form->Free();
+}
+
+TEST(SweepSelf, ACallerThreeFramesUpThatGoesOn) {
+  TFixture f;
+  TFreeWatch form(f.Form);
+  // The slower of the two callers' tests: a choice by time takes the other.
+  Sleep(300);
+  f.Control->OuterGoesOn();
+  if (!form.Freed()) {
+    EXPECT_EQ(1, f.Control->Count);
+    f.Form->Free();
+  }
+}
+
+TEST(SweepSelf, ACallerThreeFramesUpThatEnds) {
+  TFixture f;
+  TFreeWatch control(f.Control);
+  f.Control->OuterEnds();
+  if (!control.Freed()) EXPECT_EQ(1, f.Control->Count);
+  f.Form->Free();
+}
+
+// The partner is no part of the form: its free takes nothing else with it.
+struct TPartnerFixture : TFixture {
+  TComponent* Partner = new TComponent(nullptr);
+  TPartnerFixture() { Control->Partner = Partner; }
+};
+
+TEST(SweepSelf, AHandlerThatFreesAnotherObjectEndsTheCallerEarly) {
+  TPartnerFixture f;
+  TFreeWatch partner(f.Partner);
+  f.Control->OnPoke = [&](TObject*) { f.Partner->Free(); };
+  f.Control->PokeWatchingPartner();
+  EXPECT_TRUE(partner.Freed());
+  EXPECT_EQ(0, f.Control->Count);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AHandlerThatFreesNothingReachesTheCallerThatGoesOn) {
+  TPartnerFixture f;
+  TFreeWatch form(f.Form);
+  // The slower of the two: a choice by time takes the other.
+  Sleep(300);
+  f.Control->PokeWatchingPartner();
+  if (!form.Freed()) {
+    EXPECT_EQ(1, f.Control->Count);
+    f.Form->Free();
+  }
+  f.Partner->Free();
+}
+
+TEST(SweepSelf, AWriteAfterALastActInsideTheComponentsFrame) {
+  TFixture f;
+  TFreeWatch form(f.Form);
+  f.Control->PokeInFrameWithCleanUp();
+  if (!form.Freed()) {
+    EXPECT_FALSE(f.Control->Busy);
+    f.Form->Free();
+  }
+}
+
+TEST(SweepSelf, AMethodThatGoesOnThroughATailCall) {
+  TFixture f;
+  TFreeWatch form(f.Form);
+  f.Control->PokeThenTouch();
+  if (!form.Freed()) {
+    EXPECT_EQ(1, f.Control->Count);
+    f.Form->Free();
+  }
 }
 
 TEST(SweepSelf, AWorkerThatTouchesTheFreedObject) {

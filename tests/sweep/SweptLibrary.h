@@ -12,6 +12,9 @@ class TSwept : public TGraphicControl {
   using TGraphicControl::TGraphicControl;
   TNotifyEvent OnPoke;
   int Count = 0;
+  bool Busy = false;
+  // A component of its own that the control watches (PokeWatchingPartner).
+  TComponent* Partner = nullptr;
 
   // A wrong mark: the method goes on after the call.
   void PokeAndGoOn();
@@ -22,4 +25,20 @@ class TSwept : public TGraphicControl {
   // Runs Step, code of the program's own (as a timer runs its handler),
   // and touches nothing of the control afterwards.
   void Run(const std::function<void()>& Step);
+  // Two callers of one method whose call is its last act: three frames up,
+  // one goes on with the control, the other ends there.
+  void OuterGoesOn();
+  void OuterEnds();
+  // Ends early when the handler freed the partner, else goes on with the
+  // control.
+  void PokeWatchingPartner();
+  // Runs the call as a frame of the control, with a clean-up that puts
+  // Busy back on the way out, freed or not.
+  void PokeInFrameWithCleanUp();
+  // Goes on with the control through a call in tail position.
+  void PokeThenTouch();
+
+ private:
+  void Inner();
+  void Middle();
 };

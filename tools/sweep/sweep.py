@@ -1,41 +1,63 @@
 #!/usr/bin/env python3
-"""The sweep: frees at every event call that the tests reach, and fails when
-the library touches what was freed.
+"""The sweep: frees at every event call that the tests reach, by every way
+they reach it, and fails when the library touches what was freed.
 
     sweep.py --sites FILE [--build DIR] [--jobs N] [--only REGEX]
-             [--kinds component,parent,form] [--timeout S] [--log FILE]
+             [--kinds component,parent,form] [--known FILE] [--links FILE]
+             [--list] [--log FILE]
     sweep.py --self-test [--build DIR]
 
-FILE is what the test programs wrote with VANTREL_EVENT_SITES set: every
-place of an event call, with, for each kind of free (the object whose event
-it is, its parent, its form or top owner), the quickest test that reached
-the place with that kind applying (tests/support/EventCallCore.h).
+FILE is what the test programs wrote with VANTREL_EVENT_SITES set
+(tests/support/EventCallCore.h): every place of an event call, each way it
+was reached (the code addresses of the frames that called it, from the
+event's call outward through the test's code, and the code that ran its
+handler) and, for each kind of free (the object whose event it is, its
+parent, its form or top owner), the test that reached it so with that kind
+applying, chosen by a rule that holds on any machine.
 
-For every place and kind the test runs once, alone, with VANTREL_SWEEP set
-(tests/support/Sweep.h): right after the handler returns at the place's
-first call where the kind applies, the object of that kind is freed; every
-block lies on pages of its own, and from the free on a freed block faults
-when it is touched. The run ends at the first fault and its report gives
-the stack at the fault and at the free. The fault is the library's when
-the innermost frame of the fault that was already running at the free is
-the product's code (the call that ran the handler is still under way), or
-when it happens on another thread; it is the test's when that frame is the
-test's own code (the library had returned to it). A run fails the sweep
-when the library touches freed memory, when it hangs (runs past the time
-limit), or when the heap check reports a fault; a test whose assertions
-fail after the free is no fault of the library's.
+A way's chain is its frames up to the first frame of the test's own code
+(told by the linker's map of each program, <program>.map): the library's
+frames between the test and the handler, the system's frames among them.
+Ways are told apart by their chains, read as places in the sources, so
+that the same chain reached from several tests or programs is one. Each
+chain with a program's handler (a handler made in the library's own code is
+one of its links, which no program's handler runs; a handler of the
+program in app/ is the program's own, and the program's handlers free
+nothing: neither is swept) is swept once with each kind of free that
+applies, by the test of lowest rank (its handler freed nothing there; then
+one whose handler freed something else; never one whose handler freed the
+object of that kind), then of the first program and test by name. The runs
+come in the order of their places, kinds and chains: the same runs, tests
+and order on every machine, under any load, with any number of jobs.
 
-Runs go several at a time (--jobs, default: the machine's cores, at most
-4), each in a wine of its own (prefix copied from the tests' prefix, its own
-Xvfb and wineserver); runs of lab tests go one at a time through the lab.
+A test program runs a plan of runs in one start (tests/support/Sweep.h):
+each run its test, with the free right after the handler returns at the
+run's place and way, and from then on a freed block faults when it is
+touched. A run is clean when its test ends without the library touching
+freed memory; the program goes on with the next run. A fault ends the
+program; the driver judges it and starts the program again with the runs
+left. The fault is the library's when the innermost frame of the fault
+that was already running at the free is the product's code (the call that
+ran the handler is still under way), or when it happens on another thread;
+it is the test's when that frame is the test's own code (the library had
+returned to it); a touch of memory freed in an earlier run of the same
+start is decided by whose code made it. A run fails the sweep when the
+library touches freed memory, when it hangs, when the heap check reports a
+fault, when the program ends without a word, and when its free never
+happened ("not fired"), unless the place is listed with why in the known
+file; what the test asserts after the free does not count.
+
+Runs go several programs at a time (--jobs, default: the machine's cores,
+at most 4), each in a wine of its own (prefix copied from the tests'
+prefix, its own Xvfb and wineserver); runs of lab tests go one program at
+a time through the lab; never two starts of one program at once (a
+program's tests share their work folders).
 
 --self-test runs the sweep's own test program (test_sweep_self.exe) at its
-places and checks the verdicts: a method that goes on with its component
-after the handler, and a worker that touches it, are the library's; a test
-that touches the freed object after the library returned is the test's.
+places and checks the verdicts of its cases.
 """
 import argparse
-import concurrent.futures
+import bisect
 import json
 import os
 import re
@@ -51,6 +73,12 @@ KINDS = ["component", "parent", "form"]
 # product's code.
 PRODUCT = ("base/", "net/", "ui/", "update/", "app/", "tests/sweep/SweptLibrary")
 TESTS = ("tests/", "googletest/")
+# Runs of one program in one start at most; and the time a run may take
+# from its start (its test), before it counts as hung, and a start's own
+# time before its first run (a lab's start included).
+BATCH = 50
+RUN_SECONDS = {False: 120, True: 240}
+START_SECONDS = {False: 120, True: 300}
 
 
 def winpath(path):
@@ -64,106 +92,7 @@ def unixpath(path):
 
 
 # ---------------------------------------------------------------------------
-# The places and the tests that reach them
-
-
-class Place:
-    def __init__(self, site, shapes, function):
-        self.site = site
-        self.shapes = shapes
-        self.function = function
-        # (way, kind) -> (rank, program, test): the quickest test for each
-        # way the place was reached and each kind of free
-        self.best = {}
-
-
-def read_sites(path, programs):
-    """Places from the file; for each way and kind the quickest test, tests
-    of programs that run without the lab first."""
-    places = {}
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for row in f:
-            parts = row.rstrip("\n").split("\t")
-            if len(parts) < 3:
-                continue
-            site, shapes, function = parts[0], int(parts[1]), parts[2]
-            place = places.setdefault(site, Place(site, 0, function))
-            place.shapes |= shapes
-            if len(parts) < 5 + 2 * len(KINDS) or parts[4] == "-":
-                continue
-            program, way = unixpath(parts[3]), parts[4]
-            info = programs.get(os.path.realpath(program))
-            if info is None:
-                continue
-            for k, kind in enumerate(KINDS):
-                test, ms = parts[5 + 2 * k], int(parts[6 + 2 * k])
-                if test == "-":
-                    continue
-                rank = (1 if info["lab"] else 0, ms)
-                old = place.best.get((way, kind))
-                if old is None or rank < old[0]:
-                    place.best[(way, kind)] = (rank, program, test)
-    return places
-
-
-class LinkMap:
-    """Which object each piece of a program's code came from, from the
-    linker's map beside the program (<program>.map): a handler's code made
-    in one of the library's archives is the library's own link (a control's
-    handler of its font's change); one made in a test's or the program's
-    code is a program's handler."""
-
-    LIBRARY = re.compile(r"(^|/)(base|net|ui|update)/(\S+/)?lib\w+\.a\(")
-
-    def __init__(self, exe):
-        self.starts, self.ends, self.library = [], [], []
-        self.base = Symbols.image_base(exe) if os.path.exists(exe) else 0x140000000
-        try:
-            f = open(exe + ".map", encoding="utf-8", errors="replace")
-        except OSError:
-            return
-        pieces = []
-        pending = None
-        with f:
-            for line in f:
-                if pending is not None:
-                    m = re.match(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", line)
-                    if m:
-                        pieces.append((int(m.group(1), 16), int(m.group(2), 16), m.group(3)))
-                    pending = None
-                    continue
-                m = re.match(r"^ (\.text\S*)(\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*))?$", line)
-                if not m:
-                    continue
-                if m.group(2):
-                    pieces.append((int(m.group(3), 16), int(m.group(4), 16), m.group(5)))
-                else:
-                    pending = m.group(1)
-        pieces.sort()
-        for start, size, source in pieces:
-            if size:
-                self.starts.append(start)
-                self.ends.append(start + size)
-                self.library.append(bool(self.LIBRARY.search(source.replace("\\", "/"))))
-
-    def is_library(self, rva):
-        """Whether the code at rva was made in the library's archives."""
-        import bisect
-        if not rva:
-            return False
-        at = self.base + rva
-        i = bisect.bisect_right(self.starts, at) - 1
-        return i >= 0 and at < self.ends[i] and self.library[i]
-
-
-def handler_of(way):
-    """The handler's code in a way (after '>'), or 0."""
-    if ">" not in way:
-        return 0
-    try:
-        return int(way.rsplit(">", 1)[1], 16)
-    except ValueError:
-        return 0
+# The programs
 
 
 def ctest_programs(build):
@@ -190,6 +119,282 @@ def ctest_programs(build):
             continue
         programs[key] = {"exe": exe, "args": [a for a in rest if not a.startswith("--gtest")], "lab": lab}
     return programs
+
+
+class LinkMap:
+    """Which object each piece of a program's code came from, from the
+    linker's map beside the program (<program>.map): the library's archives
+    (base/, net/, ui/, update/), the program's (app/), the runtime's (the
+    compiler's and the system's libraries), or the test's own code (the
+    rest: the tests, their support, GoogleTest)."""
+
+    LIBRARY = re.compile(r"(^|/)(base|net|ui|update)/(\S+/)?lib\w+\.a\(")
+    PROGRAM = re.compile(r"(^|/)app/lib\w+\.a\(")
+    # The sweep's own test program's stand-in for the library.
+    STAND_IN = "sweep/SweptLibrary.cpp"
+    RUNTIME = re.compile(r"(^/usr/|mingw|/gcc/|libstdc\+\+|libgcc|libwinpthread|crt\w*\.o|dllcrt|libmsvcrt)")
+
+    def __init__(self, exe):
+        self.starts, self.ends, self.kinds = [], [], []
+        self.base = Symbols.image_base(exe) if os.path.exists(exe) else 0x140000000
+        try:
+            f = open(exe + ".map", encoding="utf-8", errors="replace")
+        except OSError:
+            return
+        pieces = []
+        pending = None
+        with f:
+            for line in f:
+                if pending is not None:
+                    m = re.match(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", line)
+                    if m:
+                        pieces.append((int(m.group(1), 16), int(m.group(2), 16), m.group(3)))
+                    pending = None
+                    continue
+                m = re.match(r"^ (\.text\S*)(\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*))?$", line)
+                if not m:
+                    continue
+                if m.group(2):
+                    pieces.append((int(m.group(3), 16), int(m.group(4), 16), m.group(5)))
+                else:
+                    pending = m.group(1)
+        pieces.sort()
+        for start, size, source in pieces:
+            if not size:
+                continue
+            source = source.replace("\\", "/")
+            if self.LIBRARY.search(source) or self.STAND_IN in source:
+                kind = "library"
+            elif self.PROGRAM.search(source):
+                kind = "program"
+            elif self.RUNTIME.search(source):
+                kind = "runtime"
+            else:
+                kind = "test"
+            self.starts.append(start)
+            self.ends.append(start + size)
+            self.kinds.append(kind)
+
+    def kind_of(self, rva):
+        """library, program, runtime or test for code at rva; "" for none
+        (another module's code, or no code of the map)."""
+        if not rva:
+            return ""
+        at = self.base + rva
+        i = bisect.bisect_right(self.starts, at) - 1
+        return self.kinds[i] if i >= 0 and at < self.ends[i] else ""
+
+
+class Symbols:
+    """Names and source places of the code addresses of one program, from
+    one addr2line that reads the program's debug lines once."""
+
+    def __init__(self, exe):
+        self.exe = exe
+        self.base = self.image_base(exe)
+        self.cache = {}
+        self.lock = threading.Lock()
+        tools = ["x86_64-w64-mingw32-addr2line", "addr2line"]
+        tool = next((t for t in tools if shutil.which(t)), None)
+        self.proc = None
+        if tool:
+            self.proc = subprocess.Popen([tool, "-f", "-C", "-e", exe], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True, bufsize=1)
+
+    @staticmethod
+    def image_base(exe):
+        for tool in ("x86_64-w64-mingw32-objdump", "objdump"):
+            if shutil.which(tool):
+                done = subprocess.run([tool, "-p", exe], capture_output=True, text=True)
+                m = re.search(r"^ImageBase\s+([0-9a-fA-F]+)", done.stdout, re.M)
+                if m:
+                    return int(m.group(1), 16)
+        return 0x140000000
+
+    def lookup(self, rvas):
+        with self.lock:
+            wanted = [r for r in set(rvas) if r not in self.cache]
+            if self.proc and wanted:
+                # All at once, then the answers: two lines each.
+                self.proc.stdin.write("".join(hex(self.base + r) + "\n" for r in wanted))
+                self.proc.stdin.flush()
+                for r in wanted:
+                    function = self.proc.stdout.readline().rstrip("\n")
+                    where = self.proc.stdout.readline().rstrip("\n")
+                    self.cache[r] = (function or "??", where or "??:0")
+            for r in wanted:
+                self.cache.setdefault(r, ("??", "??:0"))
+            return {r: self.cache[r] for r in rvas}
+
+    def close(self):
+        if self.proc:
+            self.proc.stdin.close()
+            self.proc.wait()
+
+
+def source_of(where):
+    """The source's path from the project's top folder on: the first of
+    the top folders in the path."""
+    path = where.rsplit(":", 1)[0].replace("\\", "/")
+    first = None
+    for top in ("base/", "net/", "ui/", "update/", "app/", "tests/", "bench/", "tools/"):
+        at = 0 if path.startswith(top) else path.find("/" + top)
+        if at < 0:
+            continue
+        at = at if at == 0 and path.startswith(top) else at + 1
+        if first is None or at < first:
+            first = at
+    if first is not None:
+        return path[first:]
+    if "googletest" in path:
+        return "googletest/" + os.path.basename(path)
+    return ""
+
+
+def side_of(source):
+    if source.startswith(PRODUCT):
+        return "product"
+    if source.startswith(TESTS):
+        return "test"
+    return "neutral"
+
+
+def place_of(name_where):
+    """A frame's place in the sources, as a chain reads it."""
+    function, where = name_where
+    line = where.rsplit(":", 1)[1] if ":" in where else "0"
+    line = line.split(" ")[0]
+    source = source_of(where) or os.path.basename(where.rsplit(":", 1)[0])
+    return f"{source}:{line}"
+
+
+# ---------------------------------------------------------------------------
+# The ways and the runs
+
+
+class Way:
+    """One recorded way of a place in one program, with the tests of each
+    kind of free."""
+
+    def __init__(self, site, program, frames, handler, best):
+        self.site, self.program, self.frames, self.handler, self.best = site, program, frames, handler, best
+
+
+def read_sites(path, programs):
+    """Places (site -> function) and ways from the file; ways of programs
+    that are no test program of this build are left out."""
+    functions, ways = {}, []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for row in f:
+            parts = row.rstrip("\n").split("\t")
+            if len(parts) < 3:
+                continue
+            site, function = parts[0], parts[2]
+            functions.setdefault(site, function)
+            if len(parts) < 5 + 2 * len(KINDS) or parts[4] == "-":
+                continue
+            program = unixpath(parts[3])
+            if os.path.realpath(program) not in programs:
+                continue
+            way = parts[4]
+            frames_text, _, handler = way.partition(">")
+            try:
+                frames = [int(x, 16) for x in frames_text.split(".") if x]
+                handler = int(handler or "0", 16)
+            except ValueError:
+                continue
+            best = {}
+            for k, kind in enumerate(KINDS):
+                test, rank = parts[5 + 2 * k], parts[6 + 2 * k]
+                if test != "-":
+                    best[kind] = (int(rank), test)
+            ways.append(Way(site, program, frames, handler, best))
+    return functions, ways
+
+
+class Run:
+    def __init__(self, site, kind, program, test, path, chain=()):
+        self.site, self.kind, self.program, self.test, self.path = site, kind, program, test, path
+        self.chain = chain
+        self.index = 0
+        self.verdict = None  # "library", "hang", "heap", "test", "clean", "not fired", "no end", "no start"
+        self.detail = ""
+        self.notes = []
+        self.trigger = []
+        self.fault = []
+        self.deciding = ""
+        self.output = ""
+        self.suspect = False
+        self.confirming = False
+
+
+def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
+    """The runs: for each place, kind and chain, the chosen test; and what
+    was seen besides (places with only the library's links, ways that no
+    test lets the sweep free at)."""
+    maps, symbols = {}, {}
+
+    def link_map(program):
+        if program not in maps:
+            maps[program] = LinkMap(program)
+        return maps[program]
+
+    # The chains: each way cut at its first frame of the test's own code.
+    cut = []
+    for w in ways:
+        # The places of the tests' own code are no one's; those of the
+        # sweep's own stand-in for the library only in its self-test.
+        if w.site.startswith("tests/") and not (stand_in and LinkMap.STAND_IN in w.site):
+            continue
+        if only and not re.search(only, w.site):
+            continue
+        m = link_map(w.program)
+        handler = m.kind_of(w.handler)
+        end = next((i for i, rva in enumerate(w.frames) if m.kind_of(rva) == "test"), len(w.frames))
+        cut.append((w, handler, end))
+    # The chains read as places in the sources, a program at a time.
+    wanted = {}
+    for w, handler, end in cut:
+        wanted.setdefault(w.program, set()).update(r for r in w.frames[:end] if r)
+    for program, rvas in sorted(wanted.items()):
+        sym = Symbols(program)
+        symbols[program] = sym.lookup(sorted(rvas))
+        sym.close()
+    groups = {}
+    links, program_handlers, swept_handlers = set(), set(), set()
+    for w, handler, end in cut:
+        if handler == "library":
+            links.add(w.site)
+            continue
+        if handler == "program":
+            program_handlers.add(w.site)
+            continue
+        swept_handlers.add(w.site)
+        names = symbols[w.program]
+        chain = tuple(place_of(names[r]) if r else "?" for r in w.frames[:end])
+        lab = programs[os.path.realpath(w.program)]["lab"] is not None
+        path = ".".join(f"{r:x}" for r in w.frames[:end + 1])
+        for kind in kinds:
+            if kind not in w.best:
+                continue
+            rank, test = w.best[kind]
+            key = (w.site, kind, chain)
+            choice = (rank, lab, os.path.basename(w.program), test, path, w.program)
+            if key not in groups or choice < groups[key]:
+                groups[key] = choice
+    runs, never = [], []
+    for key in sorted(groups):
+        site, kind, chain = key
+        rank, lab, _, test, path, program = groups[key]
+        if rank >= 2:
+            never.append((site, kind, test, chain))
+            continue
+        runs.append(Run(site, kind, program, test, path, chain))
+    for i, r in enumerate(runs, 1):
+        r.index = i
+    only_links = sorted(links - swept_handlers - program_handlers)
+    only_program = sorted(program_handlers - swept_handlers)
+    return runs, never, only_links, only_program
 
 
 # ---------------------------------------------------------------------------
@@ -226,155 +431,251 @@ class Slot:
 
 
 # ---------------------------------------------------------------------------
-# One run
+# One start of a program with a plan
 
 
-class Run:
-    def __init__(self, site, kind, program, test, way=""):
-        self.site, self.kind, self.program, self.test, self.way = site, kind, program, test, way
-        self.verdict = None  # "library", "hang", "heap", "test", "clean", "not fired", "no start", "not run"
-        self.tier = 0
-        self.timeout = 0
-        self.detail = ""
-        self.report = []
-        self.output = ""
-        self.seconds = 0.0
-        self.deciding = ""
+def read_report(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
 
 
-def run_once(run, info, slot, build, timeout, lab_lock, out_dir):
-    name = re.sub(r"[^A-Za-z0-9_.-]", "_", f"{run.site}-{run.kind}-{run.test}-{abs(hash(run.way)) % 10**8}")
+def sections(lines):
+    """The report's lines by run: each run's own lines (its "fired",
+    "trigger" and "note" lines), and its fault blocks (a "fault" line, its
+    "frame" lines and "end"), each with the ask that followed it, if any,
+    and whether the run went on after it."""
+    own, faults = {}, []
+    current = None
+    i = 0
+    while i < len(lines):
+        parts = lines[i].split("\t")
+        tag = parts[0]
+        if tag == "begin":
+            current = int(parts[1])
+            own[current] = []
+        elif tag == "fault":
+            j = i + 1
+            while j < len(lines) and lines[j].startswith("frame\t"):
+                j += 1
+            block = lines[i:j]
+            if j < len(lines) and lines[j] == "end":
+                j += 1
+            ask = None
+            if j < len(lines) and lines[j].startswith("ask\t"):
+                ask = int(lines[j].split("\t")[2])
+                j += 1
+            went_on = j < len(lines) and lines[j].startswith("continued\t")
+            if went_on:
+                j += 1
+            faults.append({"run": current, "block": block, "ask": ask, "went_on": went_on})
+            i = j
+            continue
+        elif current is not None and tag in ("fired", "trigger", "note"):
+            own[current].append(lines[i])
+        i += 1
+    return own, faults
+
+
+def fault_run(fault, by_index):
+    """The run that a fault block counts for: the run that freed the memory
+    when it was an earlier one of this start, else the run under way."""
+    head = fault["block"][0].split("\t")
+    owner = int(head[6]) if len(head) > 6 else -1
+    return by_index.get(owner) if owner in by_index else by_index.get(fault["run"])
+
+
+def judge_fault(run, fault, own, symbols):
+    """Judges one fault block for run (with its run's trigger)."""
+    head = fault["block"][0].split("\t")
+    if fault["run"] is not None and run.index != fault["run"]:
+        # Memory freed in an earlier run of this start, touched in a later
+        # one: decided by whose code touched it.
+        head[4] = "before"
+    run.trigger = own.get(run.index, [])
+    run.fault = ["\t".join(head)] + fault["block"][1:]
+    run.verdict = "fault"
+    judge(run, symbols)
+
+
+def start_batch(batch, info, slot, out_dir, name, symbols):
+    """Runs the runs of batch (of one program) in one start, until the end
+    or the first run that ends the program. A fault of a run's own free on
+    its own thread is judged as it happens: a touch made by the test's own
+    code lets the program go on (the driver answers its ask). Returns the
+    runs that were done, each with its verdict, and those left."""
+    lab = info["lab"] is not None
+    plan = os.path.join(out_dir, name + ".plan")
     report = os.path.join(out_dir, name + ".report")
-    if os.path.exists(report):
-        os.remove(report)
+    answer = report + ".answer"
+    with open(plan, "w", encoding="utf-8", newline="\n") as f:
+        for r in batch:
+            f.write(f"{r.index}\t{r.test}\t{r.site}\t{r.kind}\t{r.path}\n")
     env = slot.env()
-    env.update(VANTREL_SWEEP=run.site, VANTREL_SWEEP_KIND=run.kind, VANTREL_SWEEP_REPORT=winpath(report),
-               VANTREL_SWEEP_PATH=run.way)
     env.pop("VANTREL_EVENT_SITES", None)
-    args = [info["exe"], "--gtest_filter=" + run.test, "--gtest_color=no"] + info["args"]
-    if info["lab"] is not None:
+    env.update(VANTREL_SWEEP_PLAN=winpath(plan), VANTREL_SWEEP_REPORT=winpath(report))
+    args = [info["exe"], "--gtest_color=no"] + info["args"]
+    if lab:
         env.pop("VANTREL_WINE_HOME", None)
         command = [os.path.join(ROOT, "tools/lab/lab.sh"), "run"] + info["lab"] + ["--"] + args
     else:
         command = [os.path.join(ROOT, "tools/wine/run.sh")] + args
-    start = time.monotonic()
-    try:
-        for attempt in range(2):
-            proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                    start_new_session=True)
-            try:
-                output, _ = proc.communicate(timeout=timeout)
-                hung = False
-            except subprocess.TimeoutExpired:
-                os.killpg(proc.pid, 9)
-                output, _ = proc.communicate()
-                hung = True
-            run.output = output.decode("utf-8", "replace")
-            if hung or "test main: started" in run.output:
-                break
-            time.sleep(1)
-    finally:
-        pass
-    run.seconds = time.monotonic() - start
-    if os.path.exists(report):
-        with open(report, encoding="utf-8", errors="replace") as f:
-            run.report = f.read().splitlines()
-    if "test main: started" not in run.output and not hung:
-        run.verdict, run.detail = "no start", run.output[-2000:]
-    elif any(line.startswith("fault\t") for line in run.report):
-        run.verdict = "fault"  # decided with the frames
-    elif any(line.startswith("hang\t") for line in run.report):
-        run.verdict = "hang"
-        run.detail = next(l.split("\t", 1)[1] for l in run.report if l.startswith("hang\t"))
-    elif hung:
-        run.verdict, run.detail = "hang", f"ran past {timeout} s"
-    elif "the heap check found" in run.output:
-        run.verdict = "heap"
-        run.detail = "\n".join(l for l in run.output.splitlines() if "the heap check found" in l)[:2000]
-    elif not any(line.startswith("fired\t") for line in run.report):
-        run.verdict = "not fired"
-        run.detail = "; ".join(sorted({l.split("\t", 1)[1] for l in run.report if l.startswith("note\t")}))
-    else:
-        run.verdict = "clean"
-    return run
+    by_index = {r.index: r for r in batch}
+    judged = {}  # ask number -> the run it judged
+    for attempt in range(2):
+        for path in (report, answer):
+            if os.path.exists(path):
+                os.remove(path)
+        judged.clear()
+        out_path = os.path.join(out_dir, name + ".out")
+        with open(out_path, "wb") as out:
+            proc = subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+            # Each run has its time from its beginning; the start its own
+            # before the first.
+            begun, since, hung, killed = None, time.monotonic(), None, False
+            while proc.poll() is None:
+                time.sleep(0.05)
+                lines = read_report(report)
+                last = None
+                for line in lines:
+                    if line.startswith("begin\t"):
+                        last = int(line.split("\t")[1])
+                    elif line.startswith("ran\t") and last == int(line.split("\t")[1]):
+                        last = None
+                if last != begun:
+                    begun, since = last, time.monotonic()
+                own, faults = sections(lines)
+                for fault in faults:
+                    ask = fault["ask"]
+                    if ask is None or ask in judged:
+                        continue
+                    run = fault_run(fault, by_index)
+                    go_on = False
+                    if run is not None:
+                        judge_fault(run, fault, own, symbols)
+                        judged[ask] = run
+                        go_on = run.verdict == "test" and run.index == fault["run"]
+                    with open(answer + ".new", "w") as f:
+                        f.write(f"{'continue' if go_on else 'end'} {ask}\n")
+                    os.replace(answer + ".new", answer)
+                limit = RUN_SECONDS[lab] if begun is not None else START_SECONDS[lab]
+                if time.monotonic() - since > limit:
+                    hung, killed = begun, True
+                    try:
+                        os.killpg(proc.pid, 9)
+                    except ProcessLookupError:
+                        pass
+                    proc.wait()
+                    break
+        with open(out_path, "rb") as f:
+            output = f.read().decode("utf-8", "replace")
+        lines = read_report(report)
+        if "test main: started" in output or lines or killed:
+            break
+        time.sleep(1)
+    return settle_batch(batch, by_index, lines, output, hung, killed, symbols)
+
+
+def settle_batch(batch, by_index, lines, output, hung, killed, symbols):
+    """Gives each run of the start its verdict from the report; returns the
+    runs done and the runs left."""
+    own, faults = sections(lines)
+    output_tail = output[-3000:]
+    done = {}
+    went_on = set()
+    ended_by = None
+    for fault in faults:
+        run = fault_run(fault, by_index)
+        if fault["run"] in went_on:
+            # A run that went on after its test's own touch: what its test
+            # does afterwards is no verdict; the program ended there.
+            ended_by = fault
+            break
+        if run is None:
+            continue
+        if run.index not in done:
+            if run.verdict != "test" or fault["ask"] is None:
+                judge_fault(run, fault, own, symbols)
+            done[run.index] = run
+        if fault["went_on"]:
+            went_on.add(fault["run"])
+            continue
+        ended_by = fault
+        break
+    current = None
+    for line in lines:
+        parts = line.split("\t")
+        tag = parts[0]
+        if tag == "begin":
+            current = int(parts[1])
+        elif tag == "ran":
+            run = by_index.get(int(parts[1]))
+            current = None
+            if run is None or run.index in done:
+                continue
+            fired = any(l.startswith("fired\t") for l in own.get(run.index, []))
+            heap = int(parts[2]) if len(parts) > 2 else 0
+            run.notes = [l.split("\t", 2)[2] for l in own.get(run.index, []) if l.startswith("note\t")]
+            run.trigger = own.get(run.index, [])
+            if heap:
+                run.verdict, run.detail = "heap", f"the heap check found {heap} fault(s) in the run's test"
+            elif fired:
+                run.verdict = "clean"
+            else:
+                run.verdict, run.detail = "not fired", "; ".join(sorted(set(run.notes)))
+            done[run.index] = run
+        elif tag in ("settled", "hang"):
+            run = by_index.get(int(parts[1]))
+            if run is not None and run.index not in done:
+                run.trigger = own.get(run.index, [])
+                if tag == "settled":
+                    run.verdict = "clean"
+                else:
+                    run.verdict, run.detail = "hang", parts[2] if len(parts) > 2 else "no answer"
+                done[run.index] = run
+            current = None
+            break
+        elif tag == "fault" and ended_by is not None and line == ended_by["block"][0]:
+            break
+    if current is not None and current in by_index and current not in done and ended_by is None:
+        run = by_index[current]
+        run.trigger = own.get(run.index, [])
+        run.output = output_tail
+        if hung == current:
+            run.verdict, run.detail = "hang", f"ran past {RUN_SECONDS[False]} s (or {RUN_SECONDS[True]} s in the lab)"
+        else:
+            run.verdict, run.detail = "no end", "the program ended without a word during the run:\n" + output_tail
+        done[run.index] = run
+    if not done:
+        # The program never came to a run (it did not start, or hung or
+        # ended before its first): the first run says so; the rest wait.
+        first = batch[0]
+        first.verdict = "no start"
+        first.detail = ("killed: no run began within its time\n" if killed else "") + output_tail
+        first.output = output_tail
+        return [first], batch[1:]
+    for run in done.values():
+        if not run.output:
+            run.output = output_tail
+    # A run that failed after another run of this start went on past its
+    # test's own touch may have met what that test left behind: it is run
+    # again in a start of its own.
+    positions = {r.index: i for i, r in enumerate(batch)}
+    first_on = min((positions[i] for i in went_on if i in positions), default=None)
+    if first_on is not None:
+        for run in done.values():
+            if positions[run.index] > first_on and run.verdict in FAILING and not run.confirming:
+                run.suspect = True
+    # The runs not done go to a new start (one begun and left undone, as
+    # when its program ended in a fault counted for an earlier run, too).
+    left = [r for r in batch if r.index not in done]
+    return [r for r in batch if r.index in done], left
 
 
 # ---------------------------------------------------------------------------
 # Whose fault
-
-
-class Symbols:
-    """Names and source files of the code addresses of one program, from
-    one addr2line that reads the program's debug lines once."""
-
-    def __init__(self, exe):
-        self.exe = exe
-        self.base = self.image_base(exe)
-        self.cache = {}
-        self.lock = threading.Lock()
-        tools = ["x86_64-w64-mingw32-addr2line", "addr2line"]
-        tool = next((t for t in tools if shutil.which(t)), None)
-        self.proc = None
-        if tool:
-            self.proc = subprocess.Popen([tool, "-f", "-C", "-e", exe], stdin=subprocess.PIPE,
-                                         stdout=subprocess.PIPE, text=True, bufsize=1)
-
-    @staticmethod
-    def image_base(exe):
-        for tool in ("x86_64-w64-mingw32-objdump", "objdump"):
-            if shutil.which(tool):
-                done = subprocess.run([tool, "-p", exe], capture_output=True, text=True)
-                m = re.search(r"^ImageBase\s+([0-9a-fA-F]+)", done.stdout, re.M)
-                if m:
-                    return int(m.group(1), 16)
-        return 0x140000000
-
-    def lookup(self, rvas):
-        with self.lock:
-            for r in set(rvas):
-                if r in self.cache:
-                    continue
-                if self.proc:
-                    self.proc.stdin.write(hex(self.base + r) + "\n")
-                    self.proc.stdin.flush()
-                    function = self.proc.stdout.readline().rstrip("\n")
-                    where = self.proc.stdout.readline().rstrip("\n")
-                    self.cache[r] = (function or "??", where or "??:0")
-                else:
-                    self.cache[r] = ("??", "??:0")
-            return {r: self.cache[r] for r in rvas}
-
-    def close(self):
-        if self.proc:
-            self.proc.stdin.close()
-            self.proc.wait()
-
-
-def source_of(where):
-    """The source's path from the project's top folder on: the first of
-    the top folders in the path."""
-    path = where.rsplit(":", 1)[0].replace("\\", "/")
-    first = None
-    for top in ("base/", "net/", "ui/", "update/", "app/", "tests/", "bench/", "tools/"):
-        at = 0 if path.startswith(top) else path.find("/" + top)
-        if at < 0:
-            continue
-        at = at if at == 0 and path.startswith(top) else at + 1
-        if first is None or at < first:
-            first = at
-    if first is not None:
-        return path[first:]
-    if "googletest" in path:
-        return "googletest/" + os.path.basename(path)
-    return ""
-
-
-def side_of(source):
-    if source.startswith(PRODUCT):
-        return "product"
-    if source.startswith(TESTS):
-        return "test"
-    return "neutral"
 
 
 def parse_frames(lines, tag):
@@ -388,7 +689,7 @@ def parse_frames(lines, tag):
 
 def judge(run, symbols):
     """Decides a run that ended at a fault: library or test."""
-    lines = run.report
+    lines = run.trigger + run.fault
     fault_at = next(i for i, l in enumerate(lines) if l.startswith("fault\t"))
     head = lines[fault_at].split("\t")
     what, thread, address, when = head[1], head[2], head[3], head[4] if len(head) > 4 else "after"
@@ -497,26 +798,36 @@ def judge(run, symbols):
                   f"{who}\n    at the fault:\n{show(fault)}\n    at the free:\n{show(trigger)}")
 
 
+
+
 # ---------------------------------------------------------------------------
 
 
-def sweep(runs, programs, build, jobs, timeout, log, budget=0):
-    """Runs the runs in their order, jobs at a time, and those of lab tests
-    one at a time beside them (each brings up a lab of its own); with a
-    budget (seconds), no run starts once it is spent, and those left are
-    answered "not run"."""
+def sweep(runs, programs, build, jobs, log):
+    """Runs the runs, a program's runs BATCH at a time in one start, several
+    programs at a time (those of lab tests one at a time beside them); a
+    start that ends early is followed by one with the runs left."""
     out_dir = os.path.join(build, "sweep", "reports")
+    shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir, exist_ok=True)
     slots = [Slot(build, i) for i in range(jobs)]
     lock = threading.Lock()
     symbols = {}
-    is_lab = lambda r: programs[os.path.realpath(r.program)]["lab"] is not None
-    queues = {False: [r for r in runs if not is_lab(r)], True: [r for r in runs if is_lab(r)]}
+    info_of = lambda r: programs[os.path.realpath(r.program)]
+    # The batches, in the runs' order: a program's runs in the order of the
+    # list, BATCH at a time.
+    by_program = {}
+    for r in runs:
+        by_program.setdefault(os.path.realpath(r.program), []).append(r)
+    queues = {False: [], True: []}
+    for key in sorted(by_program, key=lambda k: by_program[k][0].index):
+        todo = by_program[key]
+        lab = programs[key]["lab"] is not None
+        for i in range(0, len(todo), BATCH):
+            queues[lab].append(todo[i:i + BATCH])
     done_count = [0]
+    starts = [0]
     started = time.monotonic()
-
-    # Two runs of one program never go at once: a program's tests share
-    # their work folders under the build (the update's test servers' files).
     busy = set()
     freed = threading.Condition(lock)
 
@@ -525,40 +836,50 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
         while True:
             with lock:
                 while True:
-                    if not pending:
+                    if not pending and not any(k for k in busy if (programs[k]["lab"] is not None) == lab):
                         return
-                    if budget and time.monotonic() - started > budget:
-                        for run in pending:
-                            run.verdict = "not run"
-                        pending.clear()
-                        freed.notify_all()
-                        return
-                    at = next((i for i, r in enumerate(pending) if os.path.realpath(r.program) not in busy), None)
+                    at = next((i for i, b in enumerate(pending) if os.path.realpath(b[0].program) not in busy), None)
                     if at is not None:
                         break
                     freed.wait(1.0)
-                run = pending.pop(at)
-                busy.add(os.path.realpath(run.program))
-            info = programs[os.path.realpath(run.program)]
-            try:
-                run_once(run, info, slot, build, run.timeout or timeout, None, out_dir)
-                if run.verdict == "fault":
-                    with lock:
-                        sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
-                    judge(run, sym)
-            except Exception as e:  # a run that the driver could not make
-                run.verdict, run.detail = "no start", f"the driver failed: {e}"
+                batch = pending.pop(at)
+                key = os.path.realpath(batch[0].program)
+                busy.add(key)
+                starts[0] += 1
+                name = f"start{starts[0]:05d}"
+            info = info_of(batch[0])
             with lock:
-                busy.discard(os.path.realpath(run.program))
+                sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
+            try:
+                done, left = start_batch(batch, info, slot, out_dir, name, sym)
+            except Exception as e:  # a start that the driver could not make
+                batch[0].verdict, batch[0].detail = "no start", f"the driver failed: {e}"
+                done, left = [batch[0]], batch[1:]
+            # A suspect run is run again alone, once.
+            again = [r for r in done if r.suspect]
+            for r in again:
+                r.suspect, r.confirming = False, True
+                r.verdict, r.detail, r.trigger, r.fault, r.output, r.deciding = None, "", [], [], "", ""
+            done = [r for r in done if r not in again]
+            with lock:
+                for r in again:
+                    pending.insert(0, [r])
+                if left:
+                    pending.insert(0, left)
+                busy.discard(key)
                 freed.notify_all()
-                done_count[0] += 1
+                done_count[0] += len(done)
                 n = done_count[0]
             if log:
-                print(f"sweep: [{n}/{len(runs)}] {run.site} {run.kind}: {run.verdict} ({run.seconds:.1f} s, "
-                      f"{run.test})", file=log, flush=True)
+                for run in done:
+                    print(f"sweep: [{n}/{len(runs)}] {run.site} {run.kind}: {run.verdict} ({run.test})", file=log,
+                          flush=True)
 
-    for slot in slots:
-        slot.up()
+    ups = [threading.Thread(target=slot.up) for slot in slots]
+    for t in ups:
+        t.start()
+    for t in ups:
+        t.join()
     try:
         threads = [threading.Thread(target=worker, args=(slot, False)) for slot in slots]
         if queues[True]:
@@ -572,15 +893,15 @@ def sweep(runs, programs, build, jobs, timeout, log, budget=0):
             slot.down()
         for sym in symbols.values():
             sym.close()
-    ran = sum(1 for r in runs if r.verdict != "not run")
-    print(f"sweep: {ran} of {len(runs)} runs in {time.monotonic() - started:.0f} s with {jobs} at a time"
-          + (f" (budget {budget:.0f} s)" if budget else ""), flush=True)
+    print(f"sweep: {len(runs)} runs in {starts[0]} starts of their programs, {time.monotonic() - started:.0f} s "
+          f"with {jobs} at a time", flush=True)
     return runs
 
 
 def read_known(path):
-    """The faults known and left, each with why: place, kind, a regular
-    expression that the deciding frame's function must match."""
+    """The places known and left, each with why: place, kind, and a regular
+    expression that the deciding frame's function must match, or
+    "not-fired" for a run whose free never happens."""
     known = []
     if not path:
         return known
@@ -590,31 +911,40 @@ def read_known(path):
                 continue
             parts = row.rstrip("\n").split("\t")
             if len(parts) >= 4:
-                known.append((parts[0], parts[1], re.compile(parts[2]), parts[3]))
+                known.append((parts[0], parts[1], parts[2], parts[3]))
     return known
 
 
+FAILING = ("library", "hang", "heap", "no end", "no start", "not fired")
+
+
 def summarize(results, known=()):
-    # A known fault (the same place, kind and deciding function) is told,
-    # not failed; any other fault at that place still fails.
+    # A known place (the same place, kind and deciding function, or
+    # "not-fired") is told, not failed; any other fault there still fails.
     for r in results:
-        if r.verdict == "library":
-            for site, kind, deciding, why in known:
-                if r.site == site and r.kind == kind and deciding.search(r.deciding):
-                    r.verdict, r.detail = "known", f"{why}\n    {r.detail}"
-                    break
+        for site, kind, deciding, why in known:
+            if r.site != site or r.kind != kind:
+                continue
+            if (r.verdict == "not fired" and deciding == "not-fired") or (
+                    r.verdict == "library" and deciding != "not-fired" and re.search(deciding, r.deciding)):
+                r.verdict, r.detail = "known", f"{why}\n    {r.detail}"
+                break
     for r in sorted((r for r in results if r.verdict == "known"), key=lambda r: (r.site, r.kind)):
         print(f"\nsweep: known at {r.site} ({r.kind}), test {r.test}: {r.detail.splitlines()[0]}")
-    failed = [r for r in results if r.verdict in ("library", "hang", "heap", "no start")]
+    failed = [r for r in results if r.verdict in FAILING or r.verdict is None]
     by = {}
     for r in results:
-        by.setdefault(r.kind, {}).setdefault(r.verdict, 0)
-        by[r.kind][r.verdict] += 1
+        by.setdefault(r.kind, {}).setdefault(r.verdict or "not run", 0)
+        by[r.kind][r.verdict or "not run"] += 1
     for kind in KINDS:
         if kind in by:
-            print(f"sweep: {kind}: " + ", ".join(f"{v} {n}" for v, n in sorted(by[kind].items())))
+            chains = sum(by[kind].values())
+            tests = len({(r.program, r.test) for r in results if r.kind == kind})
+            print(f"sweep: {kind}: {chains} chains, {tests} tests: " +
+                  ", ".join(f"{v} {n}" for v, n in sorted(by[kind].items())))
     for r in sorted(failed, key=lambda r: (r.site, r.kind)):
-        print(f"\nsweep: FAULT at {r.site} ({r.kind}), test {r.test}: {r.verdict}\n    {r.detail}")
+        chain = " < ".join(r.chain[:8]) + (" < ..." if len(r.chain) > 8 else "")
+        print(f"\nsweep: FAULT at {r.site} ({r.kind}), test {r.test}: {r.verdict}\n    chain: {chain}\n    {r.detail}")
     return failed
 
 
@@ -625,17 +955,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 2))
     parser.add_argument("--only", help="only the places that match this regular expression")
     parser.add_argument("--kinds", default=",".join(KINDS))
-    parser.add_argument("--timeout", type=float, default=0,
-                        help="seconds a run may take (default: 30 and four times its test's own time)")
-    parser.add_argument("--start", type=int, default=1, help="begin at this run of the list (a sweep taken up again)")
-    parser.add_argument("--budget", type=float, default=0,
-                        help="seconds after which no run starts (the runs left are reported); 0: none")
-    parser.add_argument("--known", help="the faults known and left (tools/sweep/known.txt)")
+    parser.add_argument("--known", help="the places known and left (tools/sweep/known.txt)")
     parser.add_argument("--links", help="write here the places reached only with the library's own links")
+    parser.add_argument("--not-swept", help="write here the chains that only tests whose handler frees the object reach")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
-    parser.add_argument("--ways", type=int, default=3,
-                        help="at most this many ways a place was reached (told apart by the method and its caller) for each kind; 0: all")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = ctest_programs(build)
@@ -645,101 +969,113 @@ def main():
         print(f"sweep: no record of the places ({args.sites}); the test programs write it with "
               "VANTREL_EVENT_SITES set (./vantrel.sh test does)", file=sys.stderr)
         return 2
-    places = read_sites(args.sites, programs)
+    functions, ways = read_sites(args.sites, programs)
     kinds = [k for k in args.kinds.split(",") if k]
-    runs = []
-    maps, links, programs_handler = {}, set(), set()
-    for site in sorted(places):
-        if args.only and not re.search(args.only, site):
-            continue
-        if site.startswith("tests/"):
-            continue
-        # For each kind, the ways grouped by their first two frames (the
-        # method that holds the call and its caller's place): the quickest
-        # test of each group, the quickest groups first, at most --ways of
-        # them.
-        for kind in kinds:
-            groups = {}
-            for (way, k), best in places[site].best.items():
-                if k != kind:
-                    continue
-                # A call whose handler is one of the library's own links:
-                # no program's handler runs there (what the link runs, a
-                # program's handler inside it, is a place of its own).
-                if best[1] not in maps:
-                    maps[best[1]] = LinkMap(best[1])
-                if maps[best[1]].is_library(handler_of(way)):
-                    links.add(site)
-                    continue
-                programs_handler.add(site)
-                caller = ".".join(way.split(">")[0].split(".")[:2])
-                if caller not in groups or best[0] < groups[caller][0]:
-                    groups[caller] = (best[0], best[1], best[2], way)
-            chosen = sorted(groups.values())[: args.ways] if args.ways > 0 else sorted(groups.values())
-            for tier, (rank, program, test, way) in enumerate(chosen):
-                run = Run(site, kind, program, test, way)
-                run.tier = tier
-                # A run that goes on well past its test's own time hangs (a
-                # lab's own start takes its time on a loaded machine).
-                run.timeout = args.timeout or (150 if rank[0] else 30) + 4 * rank[1] / 1000
-                runs.append(run)
-    # The first way of every place and kind first, then the second ways,
-    # and so on: a budget that ends the sweep early leaves the rarer ways.
-    runs.sort(key=lambda r: r.tier)
-    if args.start > 1:
-        runs = runs[args.start - 1:]
+    runs, never, only_links, only_program = plan_runs(functions, ways, programs, kinds, args.only)
+    product = [p for p in functions if not p.startswith("tests/")]
     reached = {r.site for r in runs}
-    product = [p for p in places if not p.startswith("tests/")]
-    only_links = sorted(links - programs_handler)
-    print(f"sweep: {len(product)} places seen, {len(reached)} reached in a test by a program's handler with a kind "
-          f"of free that applies; {len(only_links)} reached only with the library's own links; {len(runs)} runs",
-          flush=True)
+    print(f"sweep: {len(product)} places seen, {len(reached)} swept by a test's handler; {len(only_links)} reached "
+          f"only with the library's own links, {len(only_program)} only with the program's own handlers; "
+          f"{len(runs)} runs", flush=True)
     if args.links:
         with open(args.links, "w", encoding="utf-8") as f:
             for site in only_links:
-                f.write(f"{site}\t{places[site].function}\n")
+                f.write(f"{site}\tlinks\t{functions.get(site, '')}\n")
+            for site in only_program:
+                f.write(f"{site}\tprogram\t{functions.get(site, '')}\n")
+    # Chains that only tests whose handler frees the object of that kind
+    # reach: no run tells what their callers do after a free. Listed; a
+    # place with no run at all fails (a test must reach it with a handler
+    # that frees nothing).
+    if args.not_swept:
+        with open(args.not_swept, "w", encoding="utf-8") as f:
+            for site, kind, test, chain in never:
+                f.write(f"{site}\t{kind}\t{test}\t{' < '.join(chain)}\n")
+    unswept = sorted({site for site, _, _, _ in never} - reached)
+    print(f"sweep: {len(never)} chains reached only by tests whose handler frees the object; "
+          f"{len(unswept)} places with no run", flush=True)
     if args.list:
         for r in runs:
-            print(f"{r.site}\t{r.kind}\t{r.test}\t{r.program}\t{r.way}")
+            print(f"{r.index}\t{r.site}\t{r.kind}\t{os.path.basename(r.program)}\t{r.test}\t{' < '.join(r.chain)}")
         return 0
-    results = sweep(runs, programs, build, args.jobs, args.timeout or 120, sys.stdout, args.budget)
-    return 1 if summarize(results, read_known(args.known)) else 0
+    results = sweep(runs, programs, build, args.jobs, sys.stdout)
+    failed = summarize(results, read_known(args.known))
+    for site in unswept:
+        tests = sorted({test for s, _, test, _ in never if s == site})
+        print(f"\nsweep: NOT SWEPT at {site}: its tests ({', '.join(tests)}) free the object in their own handler; "
+              "a test must reach it with a handler that frees nothing")
+    return 1 if failed or unswept else 0
 
 
 def self_test(build, programs):
-    """The sweep's own cases, each with the verdict it must give."""
+    """The sweep's own cases, in the sweep's own test program (tests/sweep/),
+    each with the verdict it must give: the judge's cases run by name at
+    their places; the choice of chains and tests is made from the
+    program's own record of its places."""
     exe = os.path.join(build, "tests", "test_sweep_self.exe")
     key = os.path.realpath(exe)
     if key not in programs:
         print("sweep: test_sweep_self is not a test program of this build", file=sys.stderr)
         return 2
-    site_file = os.path.join(build, "sweep", "self-sites.txt")
-    os.makedirs(os.path.dirname(site_file), exist_ok=True)
-    # The places of the cases, from the program itself.
-    cases = [
-        # (test, place marker, kind, verdict)
-        ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "component", "library"),
-        ("SweepSelf.AMethodThatEndsAtItsHandler", "EndsThere", "component", "clean"),
-        ("SweepSelf.ATestThatTouchesTheFreedObjectAfterTheCall", "EndsThere", "component", "test"),
-        ("SweepSelf.AWorkerThatTouchesTheFreedObject", "Worker", "component", "library"),
-        ("SweepSelf.ATestsOwnCodeRunByTheLibraryThatTouchesTheFreedObject", "EndsThere", "component", "test"),
-        ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "parent", "library"),
-        ("SweepSelf.AMethodThatGoesOnAfterItsHandler", "GoesOn", "form", "library"),
-    ]
-    source = os.path.join(ROOT, "tests", "sweep", "SweptLibrary.cpp")
+    mine = {key: programs[key]}
     marks = {}
+    source = os.path.join(ROOT, "tests", "sweep", "SweptLibrary.cpp")
     with open(source, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             m = re.search(r"// sweep place: (\w+)", line)
             if m:
                 marks[m.group(1)] = f"tests/sweep/SweptLibrary.cpp:{n}"
-    runs = [Run(marks[mark], kind, exe, test) for test, mark, kind, _ in cases]
-    results = sweep(runs, programs, build, min(3, len(runs)), 120, sys.stdout)
+    judged = [
+        # (place mark, test, kind, verdict): the judge
+        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "library"),
+        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "parent", "library"),
+        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "form", "library"),
+        ("EndsThere", "SweepSelf.AMethodThatEndsAtItsHandler", "component", "clean"),
+        ("EndsThere", "SweepSelf.ATestThatTouchesTheFreedObjectAfterTheCall", "component", "test"),
+        ("EndsThere", "SweepSelf.ATestsOwnCodeRunByTheLibraryThatTouchesTheFreedObject", "component", "test"),
+        ("Worker", "SweepSelf.AWorkerThatTouchesTheFreedObject", "component", "library"),
+        ("InFrame", "SweepSelf.AWriteAfterALastActInsideTheComponentsFrame", "component", "library"),
+        ("Tail", "SweepSelf.AMethodThatGoesOnThroughATailCall", "component", "library"),
+    ]
+    chosen = [
+        # (place mark, kind, test the plan must hold, verdict): the choice
+        ("Deep", "component", "SweepSelf.ACallerThreeFramesUpThatGoesOn", "library"),
+        ("Deep", "component", "SweepSelf.ACallerThreeFramesUpThatEnds", "clean"),
+        ("Shared", "component", "SweepSelf.AHandlerThatFreesNothingReachesTheCallerThatGoesOn", "library"),
+    ]
+    sites = os.path.join(build, "sweep", "self-sites.txt")
+    os.makedirs(os.path.dirname(sites), exist_ok=True)
+    if os.path.exists(sites):
+        os.remove(sites)
+    env = dict(os.environ, VANTREL_EVENT_SITES=winpath(sites), VANTREL_BUILD_DIR=build)
+    subprocess.run([os.path.join(ROOT, "tools/wine/run.sh"), exe, "--gtest_color=no"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    functions, ways = read_sites(sites, mine)
+    planned, never, _, _ = plan_runs(functions, ways, mine, KINDS, stand_in=True)
+    want = {}
+    runs = []
+    for mark, test, kind, verdict in judged:
+        r = Run(marks[mark], kind, exe, test, "")
+        want[id(r)] = (mark, verdict)
+        runs.append(r)
     bad = 0
-    for (test, mark, kind, want), r in zip(cases, results):
-        ok = r.verdict == want
+    for mark, kind, test, verdict in chosen:
+        found = [r for r in planned if r.site == marks[mark] and r.kind == kind and r.test == test]
+        if not found:
+            bad += 1
+            print(f"sweep self-test: the plan holds no run of {test} at {mark} ({kind}), but must")
+            continue
+        want[id(found[0])] = (mark, verdict)
+        runs.append(found[0])
+    for i, r in enumerate(runs, 1):
+        r.index = i
+    results = sweep(runs, mine, build, 1, sys.stdout)
+    for r in results:
+        mark, verdict = want[id(r)]
+        ok = r.verdict == verdict
         bad += not ok
-        print(f"sweep self-test: {test} ({kind}): {r.verdict}, {'as it must' if ok else 'but must be ' + want}")
+        print(f"sweep self-test: {r.test} at {mark} ({r.kind}): {r.verdict}, "
+              f"{'as it must' if ok else 'but must be ' + verdict}")
         if not ok:
             print("    " + (r.detail or r.output[-3000:]))
     return 1 if bad else 0

@@ -1,16 +1,19 @@
 // Ribbon groups on a page: placing them, their button layout steps, the
 // page's fitting (shrinking, compacting, growing), scrolling, key tips and
 // the compact drop-down window.
+#include <functional>
 #include <memory>
 
 #include "base/FileStreams.h"
 #include "tests/draw/DrawTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/CompactWindow.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
+#include "ui/toolbar/ribbon/PagerHints.h"
 
 namespace {
 
@@ -28,14 +31,17 @@ struct GroupFixture : PagerFixture {
     PumpFor(5);
   }
   TAdvGlowButton* Button(TAdvToolBar* Group, const wchar_t* Text) {
-    auto* b = new TAdvGlowButton(Form);
-    b->SetAutoSize(true);
+    return Dress(new TAdvGlowButton(Form), Group, Text);
+  }
+  // B auto-sized with the picture and Text, counting its clicks, on Group.
+  TAdvGlowButton* Dress(TAdvGlowButton* B, TAdvToolBar* Group, const wchar_t* Text) {
+    B->SetAutoSize(true);
     TStringStream bytes(Png);
-    b->Picture()->LoadFromStream(&bytes);
-    b->SetCaption(Text);
-    b->OnClick = [this](TObject*) { ++Clicks; };
-    b->SetParent(Group);
-    return b;
+    B->Picture()->LoadFromStream(&bytes);
+    B->SetCaption(Text);
+    B->OnClick = [this](TObject*) { ++Clicks; };
+    B->SetParent(Group);
+    return B;
   }
   // A group of large glow buttons with pictures, laid out as loading would.
   TAdvToolBar* Group(const String& Caption, std::initializer_list<const wchar_t*> Buttons) {
@@ -64,6 +70,79 @@ struct GroupFixture : PagerFixture {
   void SetPageWidth(int W) {
     SetPagerWidth(W + 8);
     ASSERT_EQ(Page->Width(), W);
+  }
+
+  // A ribbon of its own for a test whose handlers free parts of it: a shown
+  // form with a pager and a page "Home" PageWidth wide. The pager, the
+  // page and what GuardedGroup puts on it keep their memory when freed and
+  // count every touch of it (TFreedGuarded); so does the form.
+  struct TGuardedRibbon {
+    TForm* Form = nullptr;
+    TAdvToolBarPager* Pager = nullptr;
+    TAdvPage* Page = nullptr;
+    int Parts = 0;  // the guarded objects on the form, the form left out
+  };
+  TGuardedRibbon GuardedRibbon(int PageWidth) {
+    TGuardedRibbon r;
+    r.Form = new TFreedGuarded<TForm>(nullptr);
+    r.Pager = BuildPagerOn(r.Form, 40, 40, 760, 320, [](TComponent* Owner) -> TAdvToolBarPager* {
+      return new TFreedGuarded<TAdvToolBarPager>(Owner);
+    });
+    r.Page = new TFreedGuarded<TAdvPage>(r.Form);
+    r.Page->SetCaption(L"Home");
+    r.Pager->AddAdvPage(r.Page);
+    r.Pager->SetActivePageIndex(0);
+    r.Parts = 2;
+    SetPageWidthOf(r, PageWidth);
+    return r;
+  }
+  static void SetPageWidthOf(TGuardedRibbon& R, int W) {
+    R.Pager->SetAlign(TAlign::alNone);
+    R.Pager->SetBounds(0, 0, W + 8, R.Pager->Height());
+    PumpFor(5);
+  }
+  // A group on R's page, kept as R's parts: Width wide without buttons, or
+  // sized around large glow buttons with pictures and those captions.
+  TAdvToolBar* GuardedGroup(TGuardedRibbon& R, const String& Caption, std::initializer_list<const wchar_t*> Buttons,
+                            int Width = 120) {
+    auto* tb = new TFreedGuarded<TAdvToolBar>(R.Form);
+    ++R.Parts;
+    tb->SetParent(R.Page);
+    tb->SetAutoSize(false);
+    tb->SetBounds(tb->Left(), tb->Top(), Width, 26);
+    tb->SetToolBarCaption(Caption);
+    if (Buttons.size() > 0) tb->SetAutoSize(true);
+    for (const wchar_t* text : Buttons) {
+      Dress(new TFreedGuarded<TAdvGlowButton>(R.Form), tb, text);
+      ++R.Parts;
+    }
+    PumpFor(5);
+    tb->PositionControls(true);
+    R.Page->PositionToolBars();
+    return tb;
+  }
+  // Every glow button of G runs Act from its paint handler (OnDrawButton)
+  // or its OnResize.
+  static void OnButtons(TAdvCustomToolBar* G, bool Paint, const std::function<void()>& Act) {
+    for (int i = 0; i < G->ToolBarControlCount(); ++i) {
+      auto* b = dynamic_cast<TAdvGlowButton*>(G->ToolBarControls(i));
+      if (!b) continue;
+      if (Paint)
+        b->OnDrawButton = [Act](TObject*, TCanvas*, TRect, TGlowButtonState) { Act(); };
+      else
+        b->OnResize = [Act](TObject*) { Act(); };
+    }
+  }
+  // The visible groups of Page line up from 3, 3 apart, as high as the
+  // page less 6.
+  static void ExpectLinedUp(TAdvPage* Page) {
+    int x = 3;
+    for (int i = 0; i < Page->AdvToolBarCount(); ++i) {
+      TAdvToolBar* g = Page->AdvToolBars(i);
+      if (!g->Visible()) continue;
+      EXPECT_EQ(g->BoundsRect(), Bounds(x, 3, g->Width(), Page->Height() - 6)) << g->ToolBarCaption();
+      x += g->Width() + 3;
+    }
   }
 };
 
@@ -619,4 +698,212 @@ TEST_F(GroupFixture, InTheFloatingRibbonACompactGroupsButtonAndCopyTakeTheGroups
   }
   Pager->Expand();
   EXPECT_EQ(b->Parent(), Page);
+}
+
+// The page's fitting takes a size step of a group: the step repaints and
+// resizes the group's buttons, whose OnDrawButton or OnResize may free the
+// pager or the form. The fitting ends there, whatever started it (the
+// program, a group's switch of its compact form, the page's loading), and
+// nothing that went with the pager is touched after: not the pager, its
+// page, the groups, the buttons or the form.
+TEST_F(GroupFixture, ASizeHandlerThatFreesThePagerEndsTheFittingThere) {
+  enum class TStart { AutoCompactOn, GroupCompact, GroupWhole, PageLoaded, Shrink, Grow, Update };
+  struct Case {
+    const char* Name;
+    TStart Start;
+    bool Paint;      // OnDrawButton, else OnResize
+    bool FreesForm;  // else the pager
+  } cases[] = {
+      {"AutoCompactToolBars turned on, the paint frees the pager", TStart::AutoCompactOn, true, false},
+      {"AutoCompactToolBars turned on, the resize frees the form", TStart::AutoCompactOn, false, true},
+      {"a group turns compact, the paint frees the pager", TStart::GroupCompact, true, false},
+      {"a group turns compact, the resize frees the form", TStart::GroupCompact, false, true},
+      {"a compact group is whole again, the paint frees the form", TStart::GroupWhole, true, true},
+      {"a compact group is whole again, the resize frees the pager", TStart::GroupWhole, false, false},
+      {"the page is loaded, the resize frees the pager", TStart::PageLoaded, false, false},
+      {"the program shrinks the groups, the paint frees the pager", TStart::Shrink, true, false},
+      {"the program grows the groups, the resize frees the form", TStart::Grow, false, true},
+      {"the program fits the groups, the paint frees the form", TStart::Update, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Too narrow from the start for the groups made on it: they stay whole
+    // until the program asks for the fitting, or a page loaded takes them.
+    bool narrow = c.Start == TStart::Shrink || c.Start == TStart::Update || c.Start == TStart::PageLoaded;
+    TGuardedRibbon r = GuardedRibbon(narrow ? 400 : 1000);
+    TAdvToolBar* wide = GuardedGroup(r, L"Wide", {}, 300);
+    TAdvToolBar* g = GuardedGroup(r, L"Clipboard", {L"Format", L"Cut", L"Copy", L"Paste"});
+    const std::vector<BS> large(4, BS::bsLarge);
+    int full = g->Left() + g->Width() + 2;
+    std::function<void()> start;
+    switch (c.Start) {
+      case TStart::AutoCompactOn:
+        r.Pager->SetAutoCompactToolBars(false);
+        SetPageWidthOf(r, full - 1);
+        start = [&] { r.Pager->SetAutoCompactToolBars(true); };
+        break;
+      case TStart::GroupCompact:
+        // The page shrank the group a step; the room that the other one
+        // leaves as it turns compact grows it again.
+        SetPageWidthOf(r, full - 1);
+        ASSERT_NE(States(g), large);
+        start = [&] { wide->SetCompact(true); };
+        break;
+      case TStart::GroupWhole:
+        wide->SetCompact(true);
+        SetPageWidthOf(r, full - 1);
+        start = [&] { wide->SetCompact(false); };
+        break;
+      case TStart::PageLoaded: {
+        // A page made in the form's loading takes the groups.
+        r.Form->BeginLoading();
+        auto* loaded = new TFreedGuarded<TAdvPage>(r.Form);
+        ++r.Parts;
+        loaded->SetCaption(L"Loaded");
+        r.Pager->AddAdvPage(loaded);
+        wide->SetParent(loaded);
+        g->SetParent(loaded);
+        start = [&] { r.Form->EndLoading(); };
+        break;
+      }
+      case TStart::Shrink:
+        start = [&] { r.Page->ShrinkToolBars(); };
+        break;
+      case TStart::Grow:
+        for (int i = 0; i < 4; ++i) B(g, i)->SetButtonSizeState(BS::bsLabel);
+        g->PositionControls(true);
+        r.Page->PositionToolBars();
+        start = [&] { r.Page->GrowToolBars(); };
+        break;
+      case TStart::Update:
+        start = [&] { r.Page->UpdateAllToolBars(); };
+        break;
+    }
+    if (c.Start != TStart::GroupCompact && c.Start != TStart::Grow) ASSERT_EQ(States(g), large);
+    int runs = 0;
+    TComponent* victim = c.FreesForm ? static_cast<TComponent*>(r.Form) : r.Pager;
+    OnButtons(g, c.Paint, [&] {
+      if (runs++ == 0) victim->Free();
+    });
+    TFreeWatch form(r.Form);
+    TFreedAfter after = WatchFreed([&] {
+      start();
+      PumpFor(10);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(after, (TFreedAfter{r.Parts + (c.FreesForm ? 1 : 0), 0, 0}));
+    if (!form.Freed()) r.Form->Free();
+    PumpFor(5);
+    ReleaseFreedKept();
+  }
+}
+
+// A group's own resize may free it while the page places, fits or rescales
+// its groups, or as a group is added: the page passes over it and touches
+// nothing of it after; placing the groups, it lines up those that stay (a
+// group that went in a step of its own leaves its place, as one that the
+// program frees).
+TEST_F(GroupFixture, AGroupThatItsResizeFreesTakesNoRoomAndIsNotTouchedAgain) {
+  enum class TChange { TabHeight, AddGroup, Scale, ScaleFont, PageCompacts, PageExpands, ScaleExpands, FullWidth };
+  struct Case {
+    const char* Name;
+    TChange Change;
+    bool Placed;  // the page places its groups after the free
+  } cases[] = {
+      {"the tabs grow higher", TChange::TabHeight, true},
+      {"a group is added in an update", TChange::AddGroup, true},
+      {"the ribbon is scaled", TChange::Scale, true},
+      {"the scale gives the group the page's font", TChange::ScaleFont, false},
+      {"the page turns the group compact", TChange::PageCompacts, true},
+      {"the page shows the compact group whole again", TChange::PageExpands, true},
+      {"the scale shows the compact group whole again", TChange::ScaleExpands, false},
+      {"the compact group's whole width is measured (a button's resize frees it)", TChange::FullWidth, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGuardedRibbon r = GuardedRibbon(1000);
+    TAdvToolBar* first = GuardedGroup(r, L"First", {}, 120);
+    TAdvToolBar* g = GuardedGroup(r, L"Clipboard", {L"Format", L"Cut", L"Copy", L"Paste"});
+    GuardedGroup(r, L"Last", {}, 120);
+    int freed = 5;  // the group and its buttons
+    int runs = 0;
+    TAdvToolBar* victim = g;
+    std::function<bool()> when = [] { return true; };
+    std::function<void()> change;
+    switch (c.Change) {
+      case TChange::TabHeight:
+        change = [&] { r.Pager->TabSettings()->SetHeight(r.Pager->TabSettings()->Height() + 10); };
+        break;
+      case TChange::AddGroup: {
+        // A group the program made joins the page in an update, and is
+        // placed as the update ends.
+        auto* added = new TFreedGuarded<TAdvToolBar>(r.Form);
+        added->SetToolBarCaption(L"Added");
+        victim = added;
+        freed = 1;
+        when = [&r, added] { return r.Page->IndexOfAdvToolBar(added) >= 0; };
+        change = [&r, added] {
+          r.Page->BeginUpdate();
+          added->SetParent(r.Page);
+          r.Page->EndUpdate();
+        };
+        break;
+      }
+      case TChange::Scale:
+        change = [&] { r.Pager->ChangeScale(120, 96); };
+        break;
+      case TChange::PageCompacts:
+        when = [g] { return g->CompactWindow() != nullptr; };
+        change = [&] { SetPageWidthOf(r, 150); };
+        break;
+      case TChange::PageExpands:
+        SetPageWidthOf(r, 150);
+        ASSERT_TRUE(g->IsCompact());
+        when = [g] { return g->Width() > 100; };
+        change = [&] { SetPageWidthOf(r, 1000); };
+        break;
+      case TChange::ScaleExpands:
+        g->SetCompact(true);
+        when = [g] { return g->Width() > 100; };
+        change = [&] { r.Pager->ChangeScale(120, 96); };
+        break;
+      case TChange::ScaleFont: {
+        // A group with a font of its own is given the page's before the
+        // scale.
+        int size = r.Page->Font()->Size();
+        g->SetParentFont(false);
+        g->Font()->SetSize(size + 4);
+        PumpFor(5);
+        when = [&r, g] { return g->Font()->Size() == r.Page->Font()->Size(); };
+        change = [&] { r.Pager->ChangeScale(120, 96); };
+        break;
+      }
+      case TChange::FullWidth:
+        // The copy in the drop-down holds the buttons, made smallest to
+        // measure the group whole.
+        g->SetCompact(true);
+        change = [g] { g->GetFullWidth(); };
+        break;
+    }
+    auto freeVictim = [&] {
+      if (when() && runs++ == 0) victim->Free();
+    };
+    if (c.Change == TChange::FullWidth)
+      OnButtons(g->SelfClone(), false, freeVictim);
+    else
+      victim->OnResize = [&](TObject*) { freeVictim(); };
+    TFreedAfter after = WatchFreed([&] {
+      change();
+      PumpFor(10);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(after, (TFreedAfter{freed, 0, 0}));
+    EXPECT_EQ(r.Page->IndexOfAdvToolBar(victim), -1);
+    EXPECT_EQ(r.Page->IndexOfAdvToolBar(first), 0);
+    if (c.Placed) ExpectLinedUp(r.Page);
+    r.Form->Free();
+    PumpFor(5);
+    ReleaseFreedKept();
+    ResetRibbonGlobals();
+  }
 }

@@ -41,8 +41,7 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
       if (FTimerID && HandleAllocated()) KillTimer(FHandle, FTimerID);
       FTimerID = 0;
       if (IsHorizontalBar()) {
-        FConstraints->SetMinHeight(0);
-        FConstraints->SetMaxHeight(0);
+        FConstraints->SetLimits(FConstraints->MinWidth(), 0, FConstraints->MaxWidth(), 0);
         SetHeight(FSizeAtDock);
       }
     }
@@ -81,12 +80,17 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
 }
 
 void TAdvCustomToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock && !FAllowBoundChange)
-    FCurrentDock->SetToolBarBounds(this, ALeft, ATop, AWidth, AHeight);
-  int oldLength = IsHorizontalBar() ? FWidth : FHeight;
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  int newLength = IsHorizontalBar() ? FWidth : FHeight;
-  if (!IsLoading() && newLength != oldLength) UpdateOverflow();
+  // The rows' change and the resize run handlers (OnResize, the items')
+  // that may free the toolbar, its page or its form: the change runs as its
+  // own frame and goes no further then.
+  InOwnFrame(this, [&] {
+    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock && !FAllowBoundChange)
+      FCurrentDock->SetToolBarBounds(this, ALeft, ATop, AWidth, AHeight);
+    int oldLength = IsHorizontalBar() ? FWidth : FHeight;
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    int newLength = IsHorizontalBar() ? FWidth : FHeight;
+    if (!IsLoading() && newLength != oldLength) UpdateOverflow();
+  });
 }
 
 void TAdvCustomToolBar::Update() {

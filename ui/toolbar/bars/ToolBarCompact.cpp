@@ -195,12 +195,18 @@ void TAdvCustomToolBar::GrowToLargest() {
 int TAdvCustomToolBar::GetFullWidth() {
   if (!FCompact || !PageOf(this) || !FSelfClone) return Width();
   if (FOldAutoPosition && FOldAutoSize && !FCompactSmallest) {
-    FSelfClone->FAutoPositionControls = true;
-    FSelfClone->FAutoSize = true;
-    FSelfClone->ShrinkToSmallest();
-    FSelfClone->FAutoPositionControls = false;
-    FSelfClone->FAutoSize = false;
-    FCompactSmallest = true;
+    // The copy's steps run its buttons' handlers, which may free this group
+    // (and the copy with it), its page or its form: they run as the group's
+    // own frame, and a group that went has no width.
+    if (!InOwnFrame(this, [&] {
+          FSelfClone->FAutoPositionControls = true;
+          FSelfClone->FAutoSize = true;
+          FSelfClone->ShrinkToSmallest();
+          FSelfClone->FAutoPositionControls = false;
+          FSelfClone->FAutoSize = false;
+          FCompactSmallest = true;
+        }))
+      return 0;
   }
   return FSelfClone->Width();
 }
@@ -218,22 +224,31 @@ int TAdvCustomToolBar::GetCompactWidth() {
 
 void TAdvCustomToolBar::SetCompact(bool Value) {
   if (Value == FCompact || !PageOf(this)) return;
-  if (Value) {
-    SwitchCompact(true);
-    FCompactMode = true;
-  } else {
-    FCompactMode = false;
-    SwitchCompact(false);
-  }
-  PageOf(this)->PageGroupsChanged();
+  // The switch and the page's fitting after it run handlers that may free
+  // the group, its page or its form: they run as the group's own frame.
+  InOwnFrame(this, [&] {
+    if (Value) {
+      SwitchCompact(true);
+      FCompactMode = true;
+    } else {
+      FCompactMode = false;
+      SwitchCompact(false);
+    }
+    PageOf(this)->PageGroupsChanged();
+  });
 }
 
 void TAdvCustomToolBar::SwitchCompact(bool Value) {
   if (Value == FCompact || !PageOf(this) || !FPropertiesLoaded || FCompactMode) return;
-  if (Value)
-    EnterCompact();
-  else
-    LeaveCompact();
+  // Entering and leaving the compact form size and move the group and its
+  // buttons, whose handlers may free the group, its page or its form: the
+  // switch runs as the group's own frame and ends there.
+  InOwnFrame(this, [&] {
+    if (Value)
+      EnterCompact();
+    else
+      LeaveCompact();
+  });
 }
 
 void TAdvCustomToolBar::EnterCompact() {
@@ -290,11 +305,13 @@ void TAdvCustomToolBar::EnterCompact() {
   if (pager && pager->PagerTonesActive()) {
     if (TGlowButtonAppearance* own = pager->PagerGlowButtonAppearance()) {
       TGlowButtonAppearance* a = button->Appearance();
-      a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
-      a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
-      a->SetBorderColorHot(own->BorderColorHot());
-      a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
-      a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
+      ChangeOnce(a, [&] {
+        a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
+        a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
+        a->SetBorderColorHot(own->BorderColorHot());
+        a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
+        a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
+      });
       if (!a->SystemFont()) button->Font()->SetColor(a->TextColor());
     }
     button->SetRounded(pager->PagerTabRoundEdges());
@@ -421,10 +438,7 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
   TDbgList order;
   order.AssignList(FATBControls);
   // The clone takes the group's size: no size rule of a new toolbar holds it.
-  clone->Constraints()->SetMinWidth(0);
-  clone->Constraints()->SetMaxWidth(0);
-  clone->Constraints()->SetMinHeight(0);
-  clone->Constraints()->SetMaxHeight(0);
+  clone->Constraints()->SetLimits(0, 0, 0, 0);
   clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
   clone->SetShowCaption(FShowCaption);
   SetShowCaption(false);

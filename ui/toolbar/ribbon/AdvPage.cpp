@@ -3,6 +3,8 @@
 // copy that the floating ribbon shows.
 #include "ui/toolbar/ribbon/AdvPage.h"
 
+#include <deque>
+
 #include "base/Forms.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/toolbar/bars/AdvDockPanel.h"
@@ -19,6 +21,18 @@ bool IsFloatingRibbonWindow(const TWinControl* Control) {
 }
 // Beyond any real page: the fitting loops stop after this many steps.
 constexpr int kMaxFitSteps = 10000;
+// The groups of a list as it is now, each watched: a handler that one of
+// them runs may free others, which a walk then passes over.
+std::deque<TFreeWatch> WatchGroups(const TDbgList* List) {
+  std::deque<TFreeWatch> groups;
+  for (int i = 0; i < List->Count(); ++i) groups.emplace_back(static_cast<TAdvToolBar*>(List->Items(i)));
+  return groups;
+}
+// The watched group while it lives and is still one of Page's.
+TAdvToolBar* ListedGroup(const TAdvPage* Page, const TFreeWatch& Watch) {
+  auto* group = static_cast<TAdvToolBar*>(Watch.Component());
+  return group && Page->IndexOfAdvToolBar(group) >= 0 ? group : nullptr;
+}
 }  // namespace
 
 TAdvPage::TAdvPage(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -53,8 +67,12 @@ void TAdvPage::Loaded() {
   TCustomControl::Loaded();
   FAdvToolBars->Clear();
   CollectAllToolBarsByLeft(FAdvToolBars);
-  PositionToolBars();
-  UpdateAllToolBars();
+  // The placing and the fitting run the groups' handlers, which may free
+  // the page, its pager or its form: they run as the page's own frame.
+  InOwnFrame(this, [&] {
+    PositionToolBars();
+    UpdateAllToolBars();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -237,8 +255,10 @@ int TAdvPage::AddAdvToolBar(TAdvToolBar* ToolBar) {
   int index = FAdvToolBars->Add(ToolBar);
   if (ToolBar->Parent() != this) ToolBar->SetParent(this);
   if (!ToolBar->ToolBarStyler() && !IsLoading() && !IsDesigning()) ToolBar->SetParentStyler(true);
+  // Placed, the group may be freed by its resize handler.
+  TFreeWatch watch(ToolBar);
   PositionToolBars();
-  if (!quiet) {
+  if (!quiet && !watch.Freed()) {
     ToolBar->MarkPropertiesLoaded();
     ToolBar->LinkGlowButtons();
   }
@@ -320,25 +340,40 @@ void TAdvPage::ReapplyParentStylers() {
     if (auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i))) tb->SetParentStyler(tb->ParentStyler());
 }
 
+// Each group's change below runs its handlers and its buttons' (a resize,
+// a paint), which may free the group, or the page with its pager or form.
+
 void TAdvPage::PrepareGroupsForScale() {
-  for (int i = 0; i < AdvToolBarCount(); ++i) {
-    TAdvToolBar* tb = AdvToolBars(i);
-    tb->SetParentFont(false);
-    tb->Font()->SetSize(Font()->Size());
-  }
+  ForEachGroup(false, [this](TAdvToolBar* Group) {
+    Group->SetParentFont(false);
+    Group->Font()->SetSize(Font()->Size());
+  });
 }
 
 void TAdvPage::ScaleGroups() {
-  for (int i = 0; i < AdvToolBarCount(); ++i) {
-    TAdvToolBar* tb = AdvToolBars(i);
-    tb->SetCaptionHeight(ScaledGroupCaptionHeight);
-    tb->SetCompactMinWidth(RoundI(45.0L * DPIFactor));
-  }
+  ForEachGroup(false, [](TAdvToolBar* Group) {
+    Group->SetCaptionHeight(ScaledGroupCaptionHeight);
+    Group->SetCompactMinWidth(RoundI(45.0L * DPIFactor));
+  });
 }
 
 void TAdvPage::ExpandCompactGroups() {
-  for (int i = AdvToolBarCount() - 1; i >= 0; --i)
-    if (AdvToolBars(i)->IsCompact()) AdvToolBars(i)->SetCompact(false);
+  ForEachGroup(true, [](TAdvToolBar* Group) {
+    if (Group->IsCompact()) Group->SetCompact(false);
+  });
+}
+
+void TAdvPage::ForEachGroup(bool Backward, const std::function<void(TAdvToolBar*)>& Step) {
+  InOwnFrame(this, [&] {
+    std::deque<TFreeWatch> groups = WatchGroups(FAdvToolBars);
+    auto one = [&](const TFreeWatch& Watch) {
+      if (TAdvToolBar* group = ListedGroup(this, Watch)) InOwnFrame(group, [&] { Step(group); });
+    };
+    if (Backward)
+      for (auto w = groups.rbegin(); w != groups.rend(); ++w) one(*w);
+    else
+      for (const TFreeWatch& w : groups) one(w);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -360,23 +395,33 @@ void TAdvPage::EndUpdate() {
 
 void TAdvPage::PositionToolBars() {
   if (!FAutoPosition || FUpdatingATBPosition || IsLoading() || FUpdateCount > 0) return;
-  WithFlagSet(this, FUpdatingATBPosition, [&] {
-    int x = 3;
-    bool designing = IsDesigning();
-    for (int i = 0; i < AdvToolBarCount(); ++i) {
-      TAdvToolBar* tb = AdvToolBars(i);
-      if (!designing && (!tb->Visible() || tb->Width() <= 0)) continue;
-      tb->SetBounds(x, 3, tb->Width(), Height() - 6);
-      // In the floating ribbon a compact group's button and drop-down copy
-      // take the height the group has there.
-      if (IsFloatingRibbonWindow(Parent())) {
-        if (TAdvGlowButton* button = tb->CompactButton())
-          button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
-        if (TAdvCustomToolBar* copy = tb->SelfClone())
-          copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), tb->Height());
+  // A group's resize handler may free it, another group, or the page with
+  // its pager or form: the placing runs as the page's own frame, each
+  // group's part as the group's, and a group that went takes no room.
+  InOwnFrame(this, [&] {
+    WithFlagSet(this, FUpdatingATBPosition, [&] {
+      int x = 3;
+      bool designing = IsDesigning();
+      std::deque<TFreeWatch> groups = WatchGroups(FAdvToolBars);
+      for (const TFreeWatch& watch : groups) {
+        TAdvToolBar* tb = ListedGroup(this, watch);
+        if (!tb || (!designing && (!tb->Visible() || tb->Width() <= 0))) continue;
+        bool floating = IsFloatingRibbonWindow(Parent());
+        int height = Height() - 6;
+        if (!InOwnFrame(tb, [&] {
+              tb->SetBounds(x, 3, tb->Width(), height);
+              // In the floating ribbon a compact group's button and drop-down
+              // copy take the height the group has there.
+              if (!floating) return;
+              if (TAdvGlowButton* button = tb->CompactButton())
+                button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
+              if (TAdvCustomToolBar* copy = tb->SelfClone())
+                copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), tb->Height());
+            }))
+          continue;
+        x += tb->Width() + 3;
       }
-      x += tb->Width() + 3;
-    }
+    });
   });
 }
 
@@ -475,33 +520,49 @@ TAdvToolBar* TAdvPage::ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Belo
   return taken;
 }
 
+// The fitting's steps run the groups' handlers and their buttons' (a paint,
+// a resize), which may free a group, or the page with its pager or form:
+// each fitting runs as the page's own frame, measures the groups anew after
+// every step, and ends when the page went.
+
 void TAdvPage::ShrinkToolBars() {
   if (!CanFit()) return;
-  for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-    TDbgList ordered;
-    int f = 0;
-    if (!MeasureGroups(&ordered, f)) return;
-    if (f > 0) return;
-    int n = -f;
-    if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false)) {
-      TButtonSizeState target;
-      n -= taken->ShrinkButtons(target, true);
-      PositionToolBars();
-      if (n <= 0) return;
-      continue;
+  InOwnFrame(this, [&] {
+    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
+      TDbgList ordered;
+      int f = 0;
+      if (!MeasureGroups(&ordered, f)) return;
+      if (f > 0) return;
+      int n = -f;
+      if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false)) {
+        TButtonSizeState target;
+        n -= taken->ShrinkButtons(target, true);
+        PositionToolBars();
+        if (n <= 0) return;
+        continue;
+      }
+      // No group can take a step: while room is still wanted, the rightmost
+      // one that can still change turns compact. When none can, the groups
+      // stay as they are and the page scrolls them.
+      if (n <= 0 || !CompactRightmostGroup(&ordered, true)) return;
     }
-    // No group can take a step: while room is still wanted, the rightmost
-    // one that can still change turns compact. When none can, the groups
-    // stay as they are and the page scrolls them.
-    if (n <= 0 || !CompactRightmostGroup(&ordered, true)) return;
-  }
+  });
 }
+
+// Measuring a compact group and switching it run its handlers and its
+// buttons', which may free it: the group's part runs as its own frame, and
+// a group that went takes no room, the fitting going on with the others.
 
 bool TAdvPage::ExpandFirstCompactGroup(TDbgList* Ordered, int Free) {
   TAdvToolBar* compact = FirstAutoCompactGroup(Ordered);
-  if (!compact || compact->GetFullWidth() - compact->GetCompactWidth() + GetPageInset() > Free) return false;
-  compact->SwitchCompact(false);
-  if (compact->IsCompact()) return false;
+  if (!compact) return false;
+  bool expanded = false;
+  bool lives = InOwnFrame(compact, [&] {
+    if (compact->GetFullWidth() - compact->GetCompactWidth() + GetPageInset() > Free) return;
+    compact->SwitchCompact(false);
+    expanded = !compact->IsCompact();
+  });
+  if (lives && !expanded) return false;
   PositionToolBars();
   return true;
 }
@@ -509,9 +570,13 @@ bool TAdvPage::ExpandFirstCompactGroup(TDbgList* Ordered, int Free) {
 bool TAdvPage::CompactRightmostGroup(TDbgList* Ordered, bool Smallest) {
   TAdvToolBar* rightmost = RightmostCompactable(Ordered);
   if (!rightmost) return false;
-  rightmost->SwitchCompact(true);
-  if (!rightmost->IsCompact()) return false;
-  if (Smallest) rightmost->SetCompactSmallest(true);
+  bool compacted = false;
+  bool lives = InOwnFrame(rightmost, [&] {
+    rightmost->SwitchCompact(true);
+    compacted = rightmost->IsCompact();
+    if (compacted && Smallest) rightmost->SetCompactSmallest(true);
+  });
+  if (lives && !compacted) return false;
   PositionToolBars();
   return true;
 }
@@ -525,60 +590,68 @@ bool TAdvPage::MeasureGroups(TDbgList* Ordered, int& Free) const {
 
 void TAdvPage::GrowToolBars() {
   if (!CanFit()) return;
-  for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-    TDbgList ordered;
-    int f = 0;
-    if (!MeasureGroups(&ordered, f)) return;
-    if (f <= 0) return;
-    // The first compact group decides alone.
-    if (FirstAutoCompactGroup(&ordered)) {
-      if (!ExpandFirstCompactGroup(&ordered, f)) return;
-      continue;
-    }
-    int cost = 0;
-    TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost);
-    if (!taken || cost >= f) return;
-    TButtonSizeState target;
-    f -= taken->GrowButtons(target, true);
-    PositionToolBars();
-    if (f <= 0) return;
-  }
-}
-
-void TAdvPage::UpdateAllToolBars() {
-  if (!CanFit()) return;
-  for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-    TDbgList ordered;
-    int f = 0;
-    if (!MeasureGroups(&ordered, f)) return;
-    TButtonSizeState target;
-    if (f > 0) {
+  InOwnFrame(this, [&] {
+    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
+      TDbgList ordered;
+      int f = 0;
+      if (!MeasureGroups(&ordered, f)) return;
+      if (f <= 0) return;
+      // The first compact group decides alone.
       if (FirstAutoCompactGroup(&ordered)) {
         if (!ExpandFirstCompactGroup(&ordered, f)) return;
         continue;
       }
       int cost = 0;
-      TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost);
-      if (!taken) return;
-      taken->GrowButtons(target, true);
+      TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost);
+      if (!taken || cost >= f) return;
+      TButtonSizeState target;
+      f -= taken->GrowButtons(target, true);
       PositionToolBars();
-      continue;
+      if (f <= 0) return;
     }
-    int n = -f;
-    if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true)) {
-      taken->ShrinkButtons(target, true);
-      PositionToolBars();
-      continue;
+  });
+}
+
+void TAdvPage::UpdateAllToolBars() {
+  if (!CanFit()) return;
+  InOwnFrame(this, [&] {
+    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
+      TDbgList ordered;
+      int f = 0;
+      if (!MeasureGroups(&ordered, f)) return;
+      TButtonSizeState target;
+      if (f > 0) {
+        if (FirstAutoCompactGroup(&ordered)) {
+          if (!ExpandFirstCompactGroup(&ordered, f)) return;
+          continue;
+        }
+        int cost = 0;
+        TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost);
+        if (!taken) return;
+        taken->GrowButtons(target, true);
+        PositionToolBars();
+        continue;
+      }
+      int n = -f;
+      if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true)) {
+        taken->ShrinkButtons(target, true);
+        PositionToolBars();
+        continue;
+      }
+      if (n == 0) return;
+      if (!CompactRightmostGroup(&ordered, false)) return;
     }
-    if (n == 0) return;
-    if (!CompactRightmostGroup(&ordered, false)) return;
-  }
+  });
 }
 
 void TAdvPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (AWidth != Width()) FOldWidth = Width();
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  PositionToolBars();
+  // The resize and the placing run handlers that may free the page: both
+  // run as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    PositionToolBars();
+  });
 }
 
 void TAdvPage::AlignControls(TControl* AControl, TRect& Rect) {

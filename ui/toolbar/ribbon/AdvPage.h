@@ -197,6 +197,11 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
 
  private:
   friend class TAdvToolBarPager;
+  // Runs Step for each group of the list as it is now (from the last with
+  // Backward), as the page's own frame and each step as the group's: a
+  // group that an earlier step freed or took away is passed over, and a
+  // page freed meanwhile ends the walk.
+  void ForEachGroup(bool Backward, const std::function<void(TAdvToolBar*)>& Step);
   // The toolbar children ordered by Left (equal Left keeps child order):
   // all of them, or the visible ones (all at design time).
   void CollectAllToolBarsByLeft(TDbgList* List) const;

@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <deque>
+
 #include "base/GlassFrame.h"
 #include "base/Hints.h"
 
@@ -221,35 +223,50 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
   // Runs resize handlers (the pages', the form's) that may free the pager:
   // the rescale runs as its frame.
   InOwnFrame(this, [&] {
-    if (!IsLoading())
-      for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->PrepareGroupsForScale();
+    if (!IsLoading()) ForEachPage([](TAdvPage* Page) { Page->PrepareGroupsForScale(); });
     TCustomControl::ChangeScale(M, D);
     if (IsLoading() || M == D) return;
+    RescaleTabs();
+    SizeApplicationButton();
+    SetAeroRegion();
+    ForEachPage([](TAdvPage* Page) { Page->ExpandCompactGroups(); });
+    Invalidate();
+  });
+}
+
+void TAdvToolBarPager::RescaleTabs() {
+  TATBTabSettings* tabs = FTabSettings;
+  ChangeOnce(tabs, [&] {
     // The factor comes from the display the form is on, so that every pager
     // that rescales arrives at the same value instead of compounding it; each
     // pager undoes the factor its own tab height was scaled with.
-    FTabSettings->SetHeight(RoundI(FTabSettings->Height() / static_cast<long double>(FTabScaleFactor)));
+    tabs->SetHeight(RoundI(tabs->Height() / static_cast<long double>(FTabScaleFactor)));
     TCustomForm* form = ParentForm();
     DPIPixelsPerInch = MonitorPixelsPerInch(form && form->HandleAllocated() ? form->Handle() : nullptr);
     DPIFactor = GetDPIFactor(DPIPixelsPerInch);
     FTabScaleFactor = DPIFactor;
     ScaledGroupCaptionHeight = RoundI(16.0L * DPIFactor);
     ScaledCaptionHeight = RoundI(26.0L * DPIFactor);
-    FDefTabHeight = RoundI(FTabSettings->Height() * static_cast<long double>(DPIFactor));
+    FDefTabHeight = RoundI(tabs->Height() * static_cast<long double>(DPIFactor));
     if (FDefTabHeight % 2) ++FDefTabHeight;
-    FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
+    FDefTabMargin = RoundI(tabs->StartMargin() * static_cast<long double>(DPIFactor));
     FCaption->SetHeight(ScaledCaptionHeight);
     ExtendFormGlass();
-    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ScaleGroups();
+    ForEachPage([](TAdvPage* Page) { Page->ScaleGroups(); });
     for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
     UpdateHelpButton();
     UpdateExpandCollapseButtonPicture();
-    FTabSettings->SetHeight(FDefTabHeight);
-    SizeApplicationButton();
-    SetAeroRegion();
-    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ExpandCompactGroups();
-    Invalidate();
+    tabs->SetHeight(FDefTabHeight);
   });
+}
+
+void TAdvToolBarPager::ForEachPage(const std::function<void(TAdvPage*)>& Step) {
+  std::deque<TFreeWatch> pages;
+  for (int i = 0; i < AdvPageCount(); ++i) pages.emplace_back(AdvPages(i));
+  for (const TFreeWatch& watch : pages) {
+    auto* page = static_cast<TAdvPage*>(watch.Component());
+    if (page && IndexOfPage(page) >= 0) InOwnFrame(page, [&] { Step(page); });
+  }
 }
 
 void TAdvToolBarPager::ExtendFormGlass() {
@@ -263,11 +280,13 @@ void TAdvToolBarPager::ExtendFormGlass() {
   else if (form->GetTabGlassExtra() >= 0)
     top += FDefTabHeight;
   TGlassFrame* glass = form->GlassFrame();
-  glass->SetLeft(1);
-  glass->SetRight(1);
-  glass->SetBottom(1);
-  glass->SetTop(top);
-  glass->SetEnabled(true);
+  ChangeOnce(glass, [&] {
+    glass->SetLeft(1);
+    glass->SetRight(1);
+    glass->SetBottom(1);
+    glass->SetTop(top);
+    glass->SetEnabled(true);
+  });
 }
 
 void TAdvToolBarPager::SizeApplicationButton() {
@@ -739,10 +758,15 @@ void TAdvToolBarPager::SetAutoCompactToolBars(bool Value) {
   if (FAutoCompactToolBars == Value) return;
   FAutoCompactToolBars = Value;
   if (!Value) return;
-  for (int i = 0; i < AdvPageCount(); ++i) {
-    AdvPages(i)->PositionToolBars();
-    AdvPages(i)->UpdateAllToolBars();
-  }
+  // The pages' fitting runs their groups' handlers (a button's paint or
+  // resize), which may free a group, a page, the pager or its form: it runs
+  // as the pager's own frame, each page's part as the page's.
+  InOwnFrame(this, [&] {
+    ForEachPage([](TAdvPage* Page) {
+      Page->PositionToolBars();
+      Page->UpdateAllToolBars();
+    });
+  });
 }
 
 void TAdvToolBarPager::SetAeroVista(bool Value) {
