@@ -92,7 +92,7 @@ concept ChangeRunObject = requires(T* Object) {
 // Runs Body, a run of Object's setters, and tells Object's change once at
 // its end (see above).
 template <ChangeRunObject T, class F>
-void ChangeOnce(T* Object, F&& Body) {
+VANTREL_LAST_ACT void ChangeOnce(T* Object, F&& Body) {
   TComponent* owner = nullptr;
   if constexpr (std::is_convertible_v<T*, TPersistent*>) owner = OwningComponent(Object);
   Object->BeginChangeRun();

@@ -109,10 +109,10 @@ class TSizeConstraints : public TPersistent, public TChangeCount {
   VANTREL_LAST_ACT void SetMaxWidth(int Value) { FMaxWidth = Value; Changed(); }
   VANTREL_LAST_ACT void SetMaxHeight(int Value) { FMaxHeight = Value; Changed(); }
   // The four limits, one notice.
-  void SetLimits(int AMinWidth, int AMinHeight, int AMaxWidth, int AMaxHeight);
+  VANTREL_LAST_ACT void SetLimits(int AMinWidth, int AMinHeight, int AMaxWidth, int AMaxHeight);
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
   TNotifyEvent OnChange;
 
  private:

@@ -14,7 +14,7 @@ class TGlassFrame : public TPersistent, public TChangeCount {
   // Copies the six values from another glass frame and notifies once.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   bool Enabled() const { return FEnabled; }
   VANTREL_LAST_ACT void SetEnabled(bool Value) { Store(FEnabled, Value); }

@@ -35,7 +35,7 @@ class TGraphicsObject : public TPersistent, public TChangeCount {
  public:
   TNotifyEvent OnChange;
   // Fires OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
  protected:
   VANTREL_LAST_ACT virtual void Changed();

@@ -254,7 +254,7 @@ class TCollectionItem : public TPersistent {
   // updates the collection once. An item of no collection reports nothing.
   void BeginChangeRun() noexcept;
   bool EndChangeRun() noexcept;
-  void TellChange();
+  VANTREL_LAST_ACT void TellChange();
 
  protected:
   // Reports a change of this item (AllItems: of the whole collection).
@@ -325,7 +325,7 @@ class TCollection : public TPersistent {
   // changed or, when more than one did, for all.
   void BeginChangeRun() noexcept { ++FUpdateCount; }
   bool EndChangeRun() noexcept;
-  void TellChange();
+  VANTREL_LAST_ACT void TellChange();
 
   // Tells a TLifeWatch that the collection ended: an item's teardown may
   // run handlers that free it (with its owner).

@@ -163,7 +163,7 @@ class TMenuItem : public TComponent, public TChangeCount {
   // The default painting of an owner-drawn item without handlers.
   void DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected);
   void TurnSiblingsOff();
-  void ActionChange(TObject* Sender, bool CheckDefaults);
+  VANTREL_LAST_ACT void ActionChange(TObject* Sender, bool CheckDefaults);
 
   TMenu* FMenu = nullptr;  // set on a menu's root item only
   TMenuItem* FParent = nullptr;

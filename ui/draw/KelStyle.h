@@ -32,7 +32,7 @@ static_assert(sizeof(TColorTone) == 12 && sizeof(TColorTones) == 60);
 class IKelStyle {
  public:
   static constexpr GUID IID = {0x11AC2DDC, 0xC087, 0x4298, {0xAB, 0x6E, 0xEA, 0x1B, 0x50, 0x17, 0x51, 0x1B}};
-  virtual void SetComponentStyle(TKelStyle AStyle) = 0;
+  VANTREL_LAST_ACT virtual void SetComponentStyle(TKelStyle AStyle) = 0;
 
  protected:
   ~IKelStyle() = default;

@@ -129,9 +129,9 @@ class TPersistence : public TPersistent, public TChangeCount {
   TPersistent* GetOwner() override { return FOwner; }
   // Enabled, Key and Location of Source through the setters (a dock
   // panel's store handed to its toolbars), one OnChange.
-  void UseStoreOf(TPersistence* Source);
+  VANTREL_LAST_ACT void UseStoreOf(TPersistence* Source);
   // Fires OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TPersistenceLocation Location() const { return FLocation; }
   VANTREL_LAST_ACT void SetLocation(TPersistenceLocation Value);

@@ -66,11 +66,11 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   explicit TAdvCustomGlowButton(TComponent* AOwner);
 
   // IKelStyle and IKelTones (GlowButtonStyles.cpp).
-  void SetComponentStyle(TKelStyle AStyle) override;
+  VANTREL_LAST_ACT void SetComponentStyle(TKelStyle AStyle) override;
   VANTREL_LAST_ACT void SetColorTones(const TColorTones& ATones) override;
 
   // Only from another glow button, in one run; anything else is ignored.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Measures and repaints (the end of a run), as the button's own frame.
   void TellChange();
   void Click() override;

@@ -33,11 +33,11 @@ class TGlowButtonAppearance : public TPersistent, public TChangeCount {
   // From another appearance, through the setters, one OnChange for all when
   // any value differed; OnChange stays this object's own. Anything else
   // goes to the base (a conversion error).
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Fires OnChange, or notes the change while a run of setters is open
   // (ChangeOnce), whose end fires it once.
   VANTREL_LAST_ACT void Changed();
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   // Written directly: no change notification.
   TColor BorderColorCheckedHot() const { return FBorderColorCheckedHot; }

@@ -45,7 +45,7 @@ class TProgressSettings : public TPersistent, public TChangeCount {
   // Copies the colours and ShowValue, not ValueFormat; OnChange once.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
   TColor ColorFrom() const { return FColorFrom; }
   VANTREL_LAST_ACT void SetColorFrom(TColor Value);
   TColor FontColorFrom() const { return FFontColorFrom; }

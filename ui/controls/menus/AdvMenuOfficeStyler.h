@@ -31,7 +31,7 @@ class TAdvMenuOfficeStyler : public TCustomAdvMenuStyler, public IKelStyle {
   TOfficeStyle Style() const { return FStyle; }
   // Fills the appearance objects with the style's colours; what the style
   // does not set keeps its value.
-  void SetStyle(TOfficeStyle Value);
+  VANTREL_LAST_ACT void SetStyle(TOfficeStyle Value);
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
   void SetAutoThemeAdapt(bool Value);
   // With AutoThemeAdapt: the Office 2003 style of the XP colour scheme.

@@ -442,7 +442,7 @@ class TCustomAdvMenuStyler : public TComponent, public TChangeCount {
  public:
   explicit TCustomAdvMenuStyler(TComponent* AOwner);
   // The parts and fonts of another styler, one refresh.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Inside a run: notes a refresh of the menu and answers true.
   bool HoldRefresh(bool ReMeasure);
   // Refreshes the menu as the run held it (its end).
@@ -451,21 +451,21 @@ class TCustomAdvMenuStyler : public TComponent, public TChangeCount {
   bool UseSystemFont() const { return FUseSystemFont; }
   void SetUseSystemFont(bool Value);
   TSeparator* Separator() const { return FSeparator; }
-  void SetSeparator(TSeparator* Value);
+  VANTREL_LAST_ACT void SetSeparator(TSeparator* Value);
   TBackground* Background() const { return FBackground; }
-  void SetBackground(TBackground* Value);
+  VANTREL_LAST_ACT void SetBackground(TBackground* Value);
   TFont* Font() const { return FFont; }
   void SetFont(TFont* Value);
   TIconBar* IconBar() const { return FIconBar; }
-  void SetIconBar(TIconBar* Value);
+  VANTREL_LAST_ACT void SetIconBar(TIconBar* Value);
   TMenuGlyphs* Glyphs() const { return FGlyphs; }
-  void SetGlyphs(TMenuGlyphs* Value);
+  VANTREL_LAST_ACT void SetGlyphs(TMenuGlyphs* Value);
   TRootItem* RootItem() const { return FRootItem; }
-  void SetRootItem(TRootItem* Value);
+  VANTREL_LAST_ACT void SetRootItem(TRootItem* Value);
   TSelectedItem* SelectedItem() const { return FSelectedItem; }
-  void SetSelectedItem(TSelectedItem* Value);
+  VANTREL_LAST_ACT void SetSelectedItem(TSelectedItem* Value);
   TSideBar* SideBar() const { return FSideBar; }
-  void SetSideBar(TSideBar* Value);
+  VANTREL_LAST_ACT void SetSideBar(TSideBar* Value);
   TColor MenuBorderColor() const { return FMenuBorderColor; }
   void SetMenuBorderColor(TColor Value) { FMenuBorderColor = Value; }
   TFont* NotesFont() const { return FNotesFont; }

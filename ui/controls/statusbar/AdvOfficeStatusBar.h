@@ -100,7 +100,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   // Repaints the whole bar.
   void StylerChanged(int Kind);
   // Flat look: the styler's panels take the tones, frame and splitters go.
-  void SetColorTones(const TColorTones& ATones) override;
+  VANTREL_LAST_ACT void SetColorTones(const TColorTones& ATones) override;
   bool Metro() const { return FMetro; }
 
   // Properties
@@ -212,7 +212,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   void PaintLayout(std::vector<TRect>& Rects);
   TRect SimpleTextRect();
   // Every panel's width times Factor, the panels updated once.
-  void ScalePanelWidths(float Factor);
+  VANTREL_LAST_ACT void ScalePanelWidths(float Factor);
   VANTREL_LAST_ACT void ApplySystemFont();
   void SetHotPanel(int Index);
   void SetDownPanel(int Index, int Y);

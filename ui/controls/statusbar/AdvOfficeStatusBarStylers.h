@@ -22,7 +22,7 @@ class TVistaBackground : public TPersistent, public TChangeCount {
   // TextStyle through its setter (one OnChange).
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Fires OnChange (the end of a run of setters, ChangeOnce).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
@@ -124,7 +124,7 @@ class TCustomAdvOfficeStatusBarStyler : public TComponent, public TChangeCount {
 
   // AutoThemeAdapt, the two panel appearances and BorderColor, one change
   // for all.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // Applies the installed Office theme where a styler follows it; nothing in
@@ -171,7 +171,7 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   void SetStyle(TOfficeStatusBarStyle Value) { SetOfficeStatusBarStyle(Value, clNone); }
   // Applies a colour set unless it is the current one; AppColor tints the
   // hot and pressed colours of psOffice2016White.
-  void SetOfficeStatusBarStyle(TOfficeStatusBarStyle AStyle, TColor AppColor);
+  VANTREL_LAST_ACT void SetOfficeStatusBarStyle(TOfficeStatusBarStyle AStyle, TColor AppColor);
   void SetAutoThemeAdapt(bool Value) override;
   // The theme last applied by the adaptation.
   TOfficeTheme OldOfficeTheme() const { return FOldOfficeTheme; }

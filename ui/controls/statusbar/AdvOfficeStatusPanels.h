@@ -123,7 +123,7 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Every setting of another panel, the ones Assign leaves included: what
   // the bar uses when panels are replaced or flipped.
-  void AssignAll(TAdvOfficeStatusPanel* Source);
+  VANTREL_LAST_ACT void AssignAll(TAdvOfficeStatusPanel* Source);
 
   // The bar that owns the collection, or nullptr.
   TAdvOfficeStatusBar* StatusBar() const;
@@ -237,7 +237,7 @@ class TAdvOfficeStatusPanels : public TCollection {
   // EListError outside 0..Count - 1.
   TAdvOfficeStatusPanel* Items(int Index) const { return static_cast<TAdvOfficeStatusPanel*>(TCollection::Items(Index)); }
   // Assigns Value's settings to the panel at Index.
-  void SetItems(int Index, TAdvOfficeStatusPanel* Value) { Items(Index)->Assign(Value); }
+  VANTREL_LAST_ACT void SetItems(int Index, TAdvOfficeStatusPanel* Value) { Items(Index)->Assign(Value); }
   TPersistent* GetOwner() override;
   TAdvOfficeStatusBar* StatusBar() const { return FStatusBar; }
 

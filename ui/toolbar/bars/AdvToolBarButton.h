@@ -77,7 +77,7 @@ class TAdvToolBarButtonDrawPosition : public TPersistent, public TChangeCount {
  public:
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Fires OnChange (the end of a run).
-  void TellChange() {
+  VANTREL_LAST_ACT void TellChange() {
     if (OnChange) OnChange.AsLastAct(this);
   }
   bool Enabled() const { return FEnabled; }

@@ -24,7 +24,7 @@ class TAdvPageCaption : public TPersistent, public TChangeCount {
   // of the three differed; RightIndent and WideCaption stay.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   const String& Caption() const { return FCaption; }
   VANTREL_LAST_ACT void SetCaption(const String& Value);
@@ -67,7 +67,7 @@ class TATBTabSettings : public TPersistent, public TChangeCount {
   // notice for all when any differed; Spacing is not copied.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   int LeftMargin() const { return FLeftMargin; }
   VANTREL_LAST_ACT void SetLeftMargin(int Value);
@@ -137,7 +137,7 @@ class TTabGroupItem : public TCollectionItem {
   // Caption, ImageIndex and the tab span through the setters, Tag and
   // GroupObject as they are, the groups updated once; alignment and
   // appearance stay.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   const String& Caption() const { return FCaption; }
   VANTREL_LAST_ACT void SetCaption(const String& Value);
@@ -171,7 +171,7 @@ class TTabGroupItem : public TCollectionItem {
   // The group takes a colour of its own: a copy of the styler's group
   // appearance whose borders (and, on the scenic ribbon, fills) are Value.
   // The groups are updated once, at the end.
-  void SetCustomColor(TColor Value);
+  VANTREL_LAST_ACT void SetCustomColor(TColor Value);
 
  private:
   VANTREL_LAST_ACT void AppearanceChanged(TObject* Sender);

@@ -33,7 +33,7 @@ void ToneQAT(TWinControl* Control, TColor Color, const TColorTones& Tones) {
 
 // A toolbar appearance in a tone's colour and border: its gradients plain,
 // the hot one none.
-void ToneToolBarAppearance(TToolBarAppearance* A, TColor Color, TColor Border) {
+VANTREL_LAST_ACT void ToneToolBarAppearance(TToolBarAppearance* A, TColor Color, TColor Border) {
   TGradientBackground* normal = A->Color();
   ChangeOnce(normal, [&] {
     normal->SetColor(Color);

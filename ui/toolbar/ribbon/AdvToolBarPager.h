@@ -630,7 +630,7 @@ class TAdvToolBarPager : public TCustomControl,
   // The rescale's steps between undoing the tab height's old factor and
   // giving it the new one, as one run of the tab settings: they tell
   // their change once, at the end.
-  void RescaleTabs();
+  VANTREL_LAST_ACT void RescaleTabs();
   // On glass, the ribbon form's glass frame for the caption (and the tabs
   // on glass) at the current scale.
   VANTREL_LAST_ACT void ExtendFormGlass();

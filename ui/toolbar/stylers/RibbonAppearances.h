@@ -20,9 +20,9 @@ class TCustomTabAppearance : public TPersistent, public TChangeCount {
   // font by Assign, TextColor and TextColorHot through their setters, then
   // the background by Assign (not SystemFont), one notice for all. Any
   // other source is ignored.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
   // Every colour becomes clNone, without notification; gradients, font and
   // background stay.
   void ClearColors();
@@ -183,7 +183,7 @@ class TGroupAppearance : public TPersistent, public TChangeCount {
   // appearances' included. Any other source raises the conversion error.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TFont* Font() const { return FFont; }
   VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }

@@ -87,7 +87,7 @@ class TGradientBackground : public TPersistent, public TChangeCount {
   // other source is ignored.
   void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 
@@ -142,7 +142,7 @@ class TContainerAppearance : public TPersistent, public TChangeCount {
   // any other source raises the conversion error.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 
@@ -162,7 +162,7 @@ class TCaptionAppearance : public TPersistent, public TChangeCount {
   // the conversion error.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 
@@ -237,7 +237,7 @@ class TAppColor : public TPersistent, public TChangeCount {
   // source is ignored.
   void Assign(TPersistent* Source) override;
   // Tells OnChange (the end of a run).
-  void TellChange() { Changed(); }
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 

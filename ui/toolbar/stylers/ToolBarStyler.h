@@ -60,7 +60,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   // images, floating-window border, CaptionAppearance, FormBorderColor,
   // ButtonAppearance, shadow and 3D, each through its setter, in one run:
   // one broadcast at the end.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   virtual void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
