@@ -529,7 +529,7 @@ void TForm1::OvUDPS1GetPacketUDP(TObject*, const String& PacketUDP, const String
       // The boxes and the new-SMS window are reached through their global
       // pointers, read again after every call: a handler that a call runs
       // may free the window, and its pointer is cleared then.
-      frmSmsInBox->AddSMS(cmd.Field(0), cmd.Field(1));
+      if (frmSmsInBox) frmSmsInBox->AddSMS(cmd.Field(0), cmd.Field(1));
       TfrmSmsInBox* box = frmSmsInBox;
       if (!box) break;
       // Its OnShow may free the box: it is left alone then.

@@ -25,27 +25,38 @@ const TCheckListBoxStrings::TItem& TCheckListBoxStrings::At(int Index) const {
 }
 
 int TCheckListBoxStrings::AddObject(const String& S, TObject* AObject) {
-  InsertObject(Count(), S, AObject);
-  return Count() - 1;
+  // Where the row went: a handler of the change may free the strings with
+  // their box, or add or take rows.
+  int at = -1;
+  InOwnFrame(FOwner, [&] { at = InsertAt(kAtEnd, S, AObject); });
+  return at;
 }
 
 // A change runs OnChanging and OnChange, whose handlers may free the
 // owner and these strings with it: it runs as a frame of the owner.
 void TCheckListBoxStrings::InsertObject(int Index, const String& S, TObject* AObject) {
   if (Index < 0 || Index > Count()) IndexError(Index);
-  InOwnFrame(FOwner, [&] {
-    if (OnChanging) OnChanging(this);
-    if (Index > Count()) IndexError(Index);  // the handler took rows away
-    TItem item;
-    item.S = S;
-    item.Object = AObject;
-    FItems.insert(FItems.begin() + Index, item);
-    if (FOwner->HandleAllocated())
-      SendMessageW(FOwner->Handle(), LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
-    else if (FOwner->FItemIndex >= Index)
-      ++FOwner->FItemIndex;
-    if (OnChange) OnChange(this);
-  });
+  InOwnFrame(FOwner, [&] { InsertAt(Index, S, AObject); });
+}
+
+int TCheckListBoxStrings::InsertAt(int Index, const String& S, TObject* AObject) {
+  if (OnChanging) OnChanging(this);
+  // The handler may have added or taken rows: a row added goes at the end
+  // as the rows stand now, and a place past it is an index error.
+  if (Index == kAtEnd)
+    Index = Count();
+  else if (Index > Count())
+    IndexError(Index);
+  TItem item;
+  item.S = S;
+  item.Object = AObject;
+  FItems.insert(FItems.begin() + Index, item);
+  if (FOwner->HandleAllocated())
+    SendMessageW(FOwner->Handle(), LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+  else if (FOwner->FItemIndex >= Index)
+    ++FOwner->FItemIndex;
+  if (OnChange) OnChange(this);
+  return Index;
 }
 
 void TCheckListBoxStrings::Delete(int Index) {

@@ -14,6 +14,9 @@ class TCheckListBoxStrings : public TStrings {
   VANTREL_CLASS(TCheckListBoxStrings)
  public:
   explicit TCheckListBoxStrings(TCheckListBox* AOwner) : FOwner(AOwner) {}
+  // At the end as the rows stand once OnChanging is done (its handler may
+  // add or take rows); the row's index, -1 when a handler freed the box.
+  int Add(const String& S) override { return AddObject(S, nullptr); }
   int AddObject(const String& S, TObject* AObject) override;
   void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
   void InsertObject(int Index, const String& S, TObject* AObject) override;
@@ -38,6 +41,10 @@ class TCheckListBoxStrings : public TStrings {
   };
   TItem& At(int Index);
   const TItem& At(int Index) const;
+  // Inserts the row with its notices, inside a frame of the owner; the
+  // row's index. kAtEnd: at the end as it stands after OnChanging.
+  static constexpr int kAtEnd = -1;
+  int InsertAt(int Index, const String& S, TObject* AObject);
   TCheckListBox* FOwner;
   std::vector<TItem> FItems;
 };

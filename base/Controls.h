@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/BiDi.h"
+#include "base/ChangeOnce.h"
 #include "base/DragDrop.h"
 #include "base/Graphics.h"
 #include "base/Messages.h"
@@ -93,8 +94,10 @@ bool IsKeyToggled(int VirtualKey);
 
 class TControlCanvas;
 
-// Size limits of a control; 0 means no limit.
-class TSizeConstraints : public TPersistent {
+// Size limits of a control; 0 means no limit. Each setter tells OnChange
+// (the control sizes itself again); a run of them (SetLimits, ChangeOnce)
+// tells it once.
+class TSizeConstraints : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TSizeConstraints)
  public:
   int MinWidth() const { return FMinWidth; }
@@ -105,11 +108,16 @@ class TSizeConstraints : public TPersistent {
   void SetMinHeight(int Value) { FMinHeight = Value; Changed(); }
   void SetMaxWidth(int Value) { FMaxWidth = Value; Changed(); }
   void SetMaxHeight(int Value) { FMaxHeight = Value; Changed(); }
+  // The four limits, one notice.
+  void SetLimits(int AMinWidth, int AMinHeight, int AMaxWidth, int AMaxHeight);
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
   TNotifyEvent OnChange;
 
  private:
   void Changed() {
+    if (HoldChange()) return;
     if (OnChange) OnChange.AsLastAct(this);
   }
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;

@@ -41,6 +41,15 @@ void GuardedEvent(TObject* Sender, const TNotifyEvent& Event, bool LastAct = fal
 // ---------------------------------------------------------------------------
 // TSizeConstraints
 
+void TSizeConstraints::SetLimits(int AMinWidth, int AMinHeight, int AMaxWidth, int AMaxHeight) {
+  ChangeOnce(this, [&] {
+    SetMinWidth(AMinWidth);
+    SetMinHeight(AMinHeight);
+    SetMaxWidth(AMaxWidth);
+    SetMaxHeight(AMaxHeight);
+  });
+}
+
 void TSizeConstraints::Assign(TPersistent* Source) {
   if (auto* c = dynamic_cast<TSizeConstraints*>(Source)) {
     FMinWidth = c->FMinWidth;
@@ -891,15 +900,18 @@ void TScreen::SetCursor(TCursor Value) {
 
 TFont* TScreen::HintFont() {
   if (!FHintFont) FHintFont = new TFont;
+  TFont* font = FHintFont;
   NONCLIENTMETRICSW m{};
   m.cbSize = sizeof(m);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
-    HFONT f = CreateFontIndirectW(&m.lfStatusFont);
-    FHintFont->SetHandle(f);
-    DeleteObject(f);
-    FHintFont->SetColor(clInfoText);
+    ChangeOnce(font, [&] {
+      HFONT f = CreateFontIndirectW(&m.lfStatusFont);
+      font->SetHandle(f);
+      DeleteObject(f);
+      font->SetColor(clInfoText);
+    });
   }
-  return FHintFont;
+  return font;
 }
 
 namespace {

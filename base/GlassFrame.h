@@ -4,13 +4,17 @@
 // that draws on glass passes them on to the window manager.
 #pragma once
 
+#include "base/ChangeOnce.h"
 #include "base/Object.h"
 
-class TGlassFrame : public TPersistent {
+// A run of its setters (ChangeOnce) tells the form once, at its end.
+class TGlassFrame : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TGlassFrame)
  public:
   // Copies the six values from another glass frame and notifies once.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { Store(FEnabled, Value); }
@@ -39,6 +43,7 @@ class TGlassFrame : public TPersistent {
     Changed();
   }
   void Changed() {
+    if (HoldChange()) return;
     if (OnChange) OnChange.AsLastAct(this);
   }
 

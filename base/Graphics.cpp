@@ -36,6 +36,7 @@ BYTE SystemFontQuality() {
 }
 
 void TGraphicsObject::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 

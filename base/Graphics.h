@@ -2,6 +2,7 @@
 // and the graphics (bitmap, icon) that a canvas can draw.
 #pragma once
 
+#include "base/ChangeOnce.h"
 #include "base/Object.h"
 
 // Resolves a system colour (0xFF0000nn) to its RGB value; others pass
@@ -27,10 +28,14 @@ int ScreenPixelsPerInch();
 // antialiased or ClearType), read again at most once a second.
 BYTE SystemFontQuality();
 
-class TGraphicsObject : public TPersistent {
+// Each setter that changes a value fires OnChange; a run of setters
+// (ChangeOnce) fires it once, at its end.
+class TGraphicsObject : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TGraphicsObject)
  public:
   TNotifyEvent OnChange;
+  // Fires OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
  protected:
   virtual void Changed();

@@ -25,14 +25,16 @@ bool ControlShowsHint(TControl* Control) {
 namespace {
 // The system's status-bar font, the font of hints.
 void AssignHintFont(TFont* Font) {
-  NONCLIENTMETRICSW ncm{};
-  ncm.cbSize = sizeof(ncm);
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) {
-    HFONT f = CreateFontIndirectW(&ncm.lfStatusFont);
-    Font->SetHandle(f);
-    DeleteObject(f);
-  }
-  Font->SetColor(clInfoText);
+  ChangeOnce(Font, [&] {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) {
+      HFONT f = CreateFontIndirectW(&ncm.lfStatusFont);
+      Font->SetHandle(f);
+      DeleteObject(f);
+    }
+    Font->SetColor(clInfoText);
+  });
 }
 
 TSize MeasureText(TFont* Font, const String& Text, int MaxWidth, UINT Flags) {

@@ -97,19 +97,27 @@ void TListColumns::Update(TCollectionItem* Item) {
 // ---------------------------------------------------------------------------
 // TSubItems
 
+// Each change tells OnChanging and OnChange, whose handlers may free the
+// sub-items (with their row or list): the images are left alone then.
 int TSubItems::AddObject(const String& S, TObject* AObject) {
+  TLifeWatch life(LifeMarks());
   int i = TStringList::AddObject(S, AObject);
-  if (i <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + i, -1);
+  if (life.Gone()) return -1;
+  if (i >= 0 && i <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + i, -1);
   return i;
 }
 
 void TSubItems::InsertObject(int Index, const String& S, TObject* AObject) {
+  TLifeWatch life(LifeMarks());
   TStringList::InsertObject(Index, S, AObject);
+  if (life.Gone()) return;
   if (Index <= static_cast<int>(FImages.size())) FImages.insert(FImages.begin() + Index, -1);
 }
 
 void TSubItems::Delete(int Index) {
+  TLifeWatch life(LifeMarks());
   TStringList::Delete(Index);
+  if (life.Gone()) return;
   if (Index < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + Index);
 }
 
@@ -119,7 +127,9 @@ void TSubItems::Clear() {
 }
 
 void TSubItems::Exchange(int Index1, int Index2) {
+  TLifeWatch life(LifeMarks());
   TStringList::Exchange(Index1, Index2);
+  if (life.Gone()) return;
   int a = Image(Index1), b = Image(Index2);
   SetImage(Index1, b);
   SetImage(Index2, a);
@@ -127,7 +137,9 @@ void TSubItems::Exchange(int Index1, int Index2) {
 
 void TSubItems::Move(int CurIndex, int NewIndex) {
   int img = Image(CurIndex);
+  TLifeWatch life(LifeMarks());
   TStringList::Move(CurIndex, NewIndex);
+  if (life.Gone()) return;
   if (CurIndex < static_cast<int>(FImages.size())) FImages.erase(FImages.begin() + CurIndex);
   if (NewIndex > static_cast<int>(FImages.size())) FImages.resize(static_cast<size_t>(NewIndex), -1);
   FImages.insert(FImages.begin() + NewIndex, img);

@@ -483,7 +483,21 @@ void TCollectionItem::SetIndex(int Value) {
 TPersistent* TCollectionItem::GetOwner() { return FCollection; }
 
 void TCollectionItem::Changed(bool AllItems) {
-  if (FCollection && FCollection->FUpdateCount == 0) FCollection->DoUpdate(AllItems ? nullptr : this);
+  if (!FCollection) return;
+  if (FCollection->FUpdateCount == 0)
+    FCollection->DoUpdate(AllItems ? nullptr : this);
+  else
+    FCollection->HoldChange(AllItems ? nullptr : this);
+}
+
+void TCollectionItem::BeginChangeRun() noexcept {
+  if (FCollection) FCollection->BeginChangeRun();
+}
+
+bool TCollectionItem::EndChangeRun() noexcept { return FCollection && FCollection->EndChangeRun(); }
+
+void TCollectionItem::TellChange() {
+  if (FCollection) FCollection->TellChange();
 }
 
 TCollection::TCollection(TCollectionItemFactory ItemFactory) : FItemFactory(std::move(ItemFactory)) {}
@@ -497,6 +511,8 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
+  if (FHeldItem == Item) FHeldItem = nullptr;
+  if (FTellItem == Item) FTellItem = nullptr;
   auto it = std::find(FItems.begin(), FItems.end(), Item);
   if (it != FItems.end()) {
     Item->FLastCollection = this;
@@ -511,6 +527,8 @@ void TCollection::FreeItems() {
   // its freeing runs sees only live items.
   while (!FItems.empty()) {
     TCollectionItem* item = FItems.back();
+    if (FHeldItem == item) FHeldItem = nullptr;
+    if (FTellItem == item) FTellItem = nullptr;
     item->FLastCollection = this;
     item->FLastIndex = static_cast<int>(FItems.size()) - 1;
     FItems.pop_back();
@@ -525,18 +543,21 @@ TCollectionItem* TCollection::Add() {
     if (item->FCollection) item->FCollection->RemoveItem(item);
     InsertItem(item);
   }
+  // The change's handlers may free the collection, the new item with it.
+  TLifeWatch life(FLife);
   Changed();
-  return item;
+  return life.Gone() ? nullptr : item;
 }
 
 TCollectionItem* TCollection::Insert(int Index) {
   if (Index < 0 || Index > Count()) ListIndexError(Index);
   TCollectionItem* item = nullptr;
+  TLifeWatch life(FLife);
   InListUpdate(this, [&] {
     item = Add();
-    item->SetIndex(Index);
+    if (item) item->SetIndex(Index);
   });
-  return item;
+  return life.Gone() ? nullptr : item;
 }
 
 bool TCollection::Delete(int Index) {
@@ -550,12 +571,14 @@ bool TCollection::Delete(int Index) {
   TLifeWatch life(FLife);
   RemoveItem(item);
   item->Free();
-  if (life.Gone() || (owner && !dying && ownerWatch.Freed())) {
+  auto freed = [&] { return life.Gone() || (owner && !dying && ownerWatch.Freed()); };
+  if (freed()) {
     dispatch_frames::Resume();
     return false;
   }
+  // So may the change's handlers.
   Changed();
-  return true;
+  return !freed();
 }
 
 void TCollection::Clear() {
@@ -590,7 +613,36 @@ void TCollection::EndUpdate() {
 }
 
 void TCollection::Changed() {
-  if (FUpdateCount == 0) DoUpdate(nullptr);
+  if (FUpdateCount == 0) {
+    FChangeHeld = false;
+    DoUpdate(nullptr);
+  } else {
+    HoldChange(nullptr);
+  }
+}
+
+void TCollection::HoldChange(TCollectionItem* Item) noexcept {
+  if (!FChangeHeld) {
+    FChangeHeld = true;
+    FHeldItem = Item;
+  } else if (FHeldItem != Item) {
+    FHeldItem = nullptr;
+  }
+}
+
+bool TCollection::EndChangeRun() noexcept {
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount > 0 || !FChangeHeld) return false;
+  FChangeHeld = false;
+  FTellItem = FHeldItem;
+  FHeldItem = nullptr;
+  return true;
+}
+
+void TCollection::TellChange() {
+  TCollectionItem* item = FTellItem;
+  FTellItem = nullptr;
+  DoUpdate(item);
 }
 
 void TCollection::DoUpdate(TCollectionItem* Item) {
@@ -598,18 +650,25 @@ void TCollection::DoUpdate(TCollectionItem* Item) {
     FChangedInUpdate = true;
     return;
   }
-  // An update may run handlers that free the collection's owner, and the
-  // collection with it: then nothing of it is touched.
+  // An update may run handlers that free the collection, or its owner and
+  // the collection with it (a collection of no component, whose OnChange
+  // frees it): then nothing of it is touched.
   TComponent* owner = OwningComponent(this);
-  TRestoreWhileAlive flag(owner, [this] { FInUpdate = false; });
   TFreeWatch watch(owner);
+  TLifeWatch life(FLife);
+  auto lives = [&] { return !life.Gone() && !(owner && watch.Freed()); };
   FInUpdate = true;
   FChangedInUpdate = false;
-  Update(Item);
-  if (owner && watch.Freed()) return;
-  if (FChangedInUpdate) {
-    // Once only: a repaint that changes something on every pass ends here.
-    FChangedInUpdate = false;
-    Update(nullptr);
-  }
+  WithFinishWhile(
+      lives,
+      [&] {
+        Update(Item);
+        if (lives() && FChangedInUpdate) {
+          // Once only: a repaint that changes something on every pass ends
+          // here.
+          FChangedInUpdate = false;
+          Update(nullptr);
+        }
+      },
+      [this] { FInUpdate = false; });
 }

@@ -249,6 +249,13 @@ class TCollectionItem : public TPersistent {
   virtual String GetDisplayName() const { return ClassName(); }
   TPersistent* GetOwner() override;
 
+  // A run of the item's setters (ChangeOnce, base/ChangeOnce.h) is a run of
+  // its collection's: the changes it reports wait, and the run's end
+  // updates the collection once. An item of no collection reports nothing.
+  void BeginChangeRun() noexcept;
+  bool EndChangeRun() noexcept;
+  void TellChange();
+
  protected:
   // Reports a change of this item (AllItems: of the whole collection).
   void Changed(bool AllItems);
@@ -291,11 +298,13 @@ class TCollection : public TPersistent {
   explicit TCollection(TCollectionItemFactory ItemFactory);
   ~TCollection() override;  // frees the items, without updates
 
+  // The new item; nullptr when a handler of the change freed the
+  // collection (and the item with it).
   TCollectionItem* Add();
-  // Raises EListError unless 0 <= Index <= Count.
+  // Raises EListError unless 0 <= Index <= Count. Answers as Add.
   TCollectionItem* Insert(int Index);
-  // False when the item's teardown freed the collection or its owner:
-  // nothing of them is touched then.
+  // False when the item's teardown, or a handler of the change, freed the
+  // collection or its owner: nothing of them is touched then.
   bool Delete(int Index);
   void Clear();
   // Replaces the items by copies of Source's (each item Assigns its peer).
@@ -308,6 +317,15 @@ class TCollection : public TPersistent {
   virtual void BeginUpdate();
   virtual void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
+
+  // A run of setters of the collection or of its items (ChangeOnce,
+  // base/ChangeOnce.h) counts as an update; the changes reported meanwhile
+  // wait, and the end of the last run or update tells them once: the end of
+  // a run calls Update only when a change came, for the one item that
+  // changed or, when more than one did, for all.
+  void BeginChangeRun() noexcept { ++FUpdateCount; }
+  bool EndChangeRun() noexcept;
+  void TellChange();
 
   // Tells a TLifeWatch that the collection ended: an item's teardown may
   // run handlers that free it (with its owner).
@@ -329,10 +347,17 @@ class TCollection : public TPersistent {
   void FreeItems();
   TCollectionItemFactory FItemFactory;
   std::vector<TCollectionItem*> FItems;
+  // Notes a change reported while an update or a run is open.
+  void HoldChange(TCollectionItem* Item) noexcept;
   int FUpdateCount = 0;
   int FNextID = 0;
   bool FInUpdate = false;
   bool FChangedInUpdate = false;
+  bool FChangeHeld = false;
+  // The item whose change waits (nullptr: all), and the item the end of a
+  // run tells.
+  TCollectionItem* FHeldItem = nullptr;
+  TCollectionItem* FTellItem = nullptr;
   TLifeMarks FLife;
 };
 

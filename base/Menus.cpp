@@ -131,8 +131,11 @@ void TMenuItem::Insert(int Index, TMenuItem* Item) {
 
 void TMenuItem::Delete(int Index) {
   TMenuItem* item = Items(Index);
+  // Taking it out runs the menu's change handling, whose handlers may free
+  // the item's owner (the item with it): it is not freed again then.
+  TFreeWatch watch(item);
   Remove(item);
-  item->Free();
+  if (!watch.Freed()) item->Free();
 }
 
 void TMenuItem::Remove(TMenuItem* Item) {
@@ -318,15 +321,18 @@ void TMenuItem::SetAction(TBasicAction* Value) {
 void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults) {
   auto* a = dynamic_cast<TCustomAction*>(Sender);
   if (!a) return;
-  if (!CheckDefaults || FCaption.empty()) SetCaption(a->Caption());
-  if (!CheckDefaults || !FChecked) SetChecked(a->Checked());
-  if (!CheckDefaults || FEnabled) SetEnabled(a->Enabled());
-  if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
-  if (!CheckDefaults || FImageIndex == -1) SetImageIndex(a->ImageIndex());
-  if (!CheckDefaults || FShortCut == 0) SetShortCut(a->ShortCut());
-  if (!CheckDefaults || FVisible) SetVisible(a->Visible());
-  if (!CheckDefaults || !FAutoCheck) SetAutoCheck(a->AutoCheck());
-  if (!CheckDefaults || FGroupIndex == 0) SetGroupIndex(static_cast<BYTE>(a->GroupIndex()));
+  // The menu hears of the action's state once.
+  ChangeOnce(this, [&] {
+    if (!CheckDefaults || FCaption.empty()) SetCaption(a->Caption());
+    if (!CheckDefaults || !FChecked) SetChecked(a->Checked());
+    if (!CheckDefaults || FEnabled) SetEnabled(a->Enabled());
+    if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
+    if (!CheckDefaults || FImageIndex == -1) SetImageIndex(a->ImageIndex());
+    if (!CheckDefaults || FShortCut == 0) SetShortCut(a->ShortCut());
+    if (!CheckDefaults || FVisible) SetVisible(a->Visible());
+    if (!CheckDefaults || !FAutoCheck) SetAutoCheck(a->AutoCheck());
+    if (!CheckDefaults || FGroupIndex == 0) SetGroupIndex(static_cast<BYTE>(a->GroupIndex()));
+  });
 }
 
 void TMenuItem::Click() {
@@ -342,9 +348,19 @@ void TMenuItem::Click() {
 
 void TMenuItem::MenuChanged(bool Rebuild) {
   if (FUpdating || IsDestroying()) return;
+  if (HoldChange()) {
+    FHeldRebuild = FHeldRebuild || Rebuild;
+    return;
+  }
   // The item's entry is in its parent's handle.
   if (Rebuild && FParent && FParent->FHandle) FParent->RebuildHandle();
   Notify(FParent ? this : nullptr, Rebuild);
+}
+
+void TMenuItem::TellChange() {
+  const bool rebuild = FHeldRebuild;
+  FHeldRebuild = false;
+  MenuChanged(rebuild);
 }
 
 void TMenuItem::SubItemsChanged(TMenuItem* Source, bool HadSubItems) {

@@ -45,10 +45,14 @@ using TAdvancedMenuDrawItemEvent =
     TEvent<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State)>;
 using TMenuChangeEvent = TEvent<void(TObject* Sender, TMenuItem* Source, bool Rebuild)>;
 
-class TMenuItem : public TComponent {
+// A run of an item's setters (ChangeOnce: an action's push, a rebuild
+// forced by a toggle) tells the menu of its change once, at its end.
+class TMenuItem : public TComponent, public TChangeCount {
   VANTREL_CLASS(TMenuItem)
  public:
   explicit TMenuItem(TComponent* AOwner);
+  // Tells the change a run held (its end).
+  void TellChange();
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
@@ -184,6 +188,7 @@ class TMenuItem : public TComponent {
   TCustomImageList* FSubMenuImages = nullptr;
   TMenuActionLink* FActionLink = nullptr;
   int FUpdating = 0;  // rebuilds held back while above 0
+  bool FHeldRebuild = false;  // a change held by a run asked for a rebuild
 };
 
 class TMenu : public TComponent {

@@ -26,20 +26,23 @@ void TPicture::SetGraphic(TGraphic* Value) {
   Take(copy);
 }
 
-// The change notice of a new graphic may free the picture: the graphic
-// made is answered without reading the picture again.
+// The change notice of a new graphic may free the picture, the graphic
+// with it, or put another graphic in: the graphic made is answered only
+// while it lives, and the picture is not read again.
 TBitmap* TPicture::Bitmap() {
   if (auto* b = dynamic_cast<TBitmap*>(FGraphic)) return b;
   auto* b = new TBitmap;
+  TLifeWatch life(b->LifeMarks());
   Take(b);
-  return b;
+  return life.Gone() ? nullptr : b;
 }
 
 TIcon* TPicture::Icon() {
   if (auto* i = dynamic_cast<TIcon*>(FGraphic)) return i;
   auto* i = new TIcon;
+  TLifeWatch life(i->LifeMarks());
   Take(i);
-  return i;
+  return life.Gone() ? nullptr : i;
 }
 
 void TPicture::Assign(TPersistent* Source) {

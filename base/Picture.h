@@ -15,7 +15,9 @@ class TPicture : public TPersistent {
   // copy itself raises EInvalidGraphic.
   void SetGraphic(TGraphic* Value);
   // The graphic as a bitmap or icon; a picture holding another class gets
-  // an empty one of that class in its place.
+  // an empty one of that class in its place, and tells OnChange. The
+  // graphic belongs to the picture and goes with it: nullptr when the
+  // handler of that change freed the picture or put another graphic in.
   TBitmap* Bitmap();
   TIcon* Icon();
   int Width() const { return FGraphic ? FGraphic->Width() : 0; }

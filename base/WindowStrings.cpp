@@ -9,23 +9,27 @@ const TWindowStrings::TItem& TWindowStrings::At(int Index) const {
 
 int TWindowStrings::AddObject(const String& S, TObject* AObject) {
   // Where the row went: a handler of the change may free the strings, or
-  // add or take rows.
+  // add or take rows; -1 when they are gone.
   int at = -1;
-  InOwnFrame(FOwner, [&] { at = InsertAt(Count(), S, AObject); });
+  InOwnFrame(FOwner, [&] { at = InsertAt(kAtEnd, S, AObject); });
   return at;
 }
 
 // A change runs OnChanging and OnChange, whose handlers may free the
 // owner and these strings with it: it runs as a frame of the owner.
 void TWindowStrings::InsertObject(int Index, const String& S, TObject* AObject) {
+  if (Index < 0 || Index > Count()) IndexError(Index);
   InOwnFrame(FOwner, [&] { InsertAt(Index, S, AObject); });
 }
 
 int TWindowStrings::InsertAt(int Index, const String& S, TObject* AObject) {
-  if (Index < 0 || Index > Count()) IndexError(Index);
   if (OnChanging) OnChanging(this);
-  // The handler may have taken rows away.
-  if (Index > Count()) IndexError(Index);
+  // The handler may have added or taken rows: a row added goes at the end
+  // as the rows stand now, and a place past it is an index error.
+  if (Index == kAtEnd)
+    Index = Count();
+  else if (Index > Count())
+    IndexError(Index);
   FItems.insert(FItems.begin() + Index, TItem{S, AObject});
   if (FOwner->HandleAllocated())
     SendMessageW(FOwner->Handle(), FMessages.Insert, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));

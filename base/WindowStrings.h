@@ -18,6 +18,10 @@ class TWindowStrings : public TStrings {
   };
   TWindowStrings(TWinControl* AOwner, int& ItemIndex, const TMessages& Messages)
       : FOwner(AOwner), FItemIndex(ItemIndex), FMessages(Messages) {}
+  // At the end as the rows stand once OnChanging is done (its handler may
+  // add or take rows); the row's index, -1 when a handler freed the
+  // strings.
+  int Add(const String& S) override { return AddObject(S, nullptr); }
   int AddObject(const String& S, TObject* AObject) override;
   void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
   void InsertObject(int Index, const String& S, TObject* AObject) override;
@@ -45,7 +49,8 @@ class TWindowStrings : public TStrings {
   };
   const TItem& At(int Index) const;
   // Inserts the row with its notices, inside a frame of the owner; the
-  // row's index.
+  // row's index. kAtEnd: at the end as it stands after OnChanging.
+  static constexpr int kAtEnd = -1;
   int InsertAt(int Index, const String& S, TObject* AObject);
   int& FItemIndex;
   TMessages FMessages;

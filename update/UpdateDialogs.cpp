@@ -288,7 +288,7 @@ TKelLoginForm::TKelLoginForm(TComponent* AOwner) : TForm(AOwner) {
   Button2->SetModalResult(mrCancel);
   SetActiveControl(Edit1);
   EndLoading();
-  DrawLoginBanner(Image1->Picture()->Bitmap(), 320, 60);
+  if (TBitmap* banner = Image1->Picture()->Bitmap()) DrawLoginBanner(banner, 320, 60);
 }
 
 bool ShowLoginDialog(const String& Caption, String& User, String& Password) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/ChangeOnce.h"
 #include "base/Lists.h"
 
 namespace {
@@ -330,6 +331,87 @@ TEST_F(CollectionTest, ClearIsSafeWhenFreeingAnItemTouchesTheCollection) {
   EXPECT_EQ(c.Count(), 0);
   EXPECT_TRUE(gAlive.empty());
   EXPECT_EQ(c.Updates, Log{nullptr});
+}
+
+
+// A run of an item's setters (ChangeOnce) holds the collection's update:
+// its end updates once, for that item, and only when something changed.
+TEST_F(CollectionTest, ARunOfAnItemsSettersUpdatesOnceForThatItem) {
+  Fill(2);
+  TTestItem* a = c.Item(0);
+  ChangeOnce(a, [&] {
+    a->SetValue(1);
+    a->SetValue(2);
+    EXPECT_EQ(c.UpdateCount(), 1);
+  });
+  EXPECT_EQ(c.Updates, Log{a});
+  EXPECT_EQ(c.UpdateCount(), 0);
+  c.Updates.clear();
+  ChangeOnce(a, [&] { a->SetValue(2); });
+  EXPECT_TRUE(c.Updates.empty());
+}
+
+// Changes of two items in one run, or of the whole collection, end in one
+// update of all; an update bracket inside a run or a run inside a bracket
+// ends in one update too.
+TEST_F(CollectionTest, ARunOverSeveralItemsOrAroundAnUpdateUpdatesAllOnce) {
+  Fill(2);
+  TTestItem* a = c.Item(0);
+  TTestItem* b = c.Item(1);
+  ChangeOnce(&c, [&] {
+    a->SetValue(1);
+    b->SetValue(2);
+    a->SetValue(3);
+  });
+  EXPECT_EQ(c.Updates, Log{nullptr});
+  c.Updates.clear();
+  ChangeOnce(a, [&] {
+    a->SetValue(4);
+    a->ChangeAll();
+  });
+  EXPECT_EQ(c.Updates, Log{nullptr});
+  c.Updates.clear();
+  ChangeOnce(a, [&] {
+    c.BeginUpdate();
+    a->SetValue(5);
+    c.EndUpdate();
+    EXPECT_TRUE(c.Updates.empty());
+  });
+  EXPECT_EQ(c.Updates, Log{nullptr});
+  c.Updates.clear();
+  c.BeginUpdate();
+  ChangeOnce(a, [&] { a->SetValue(6); });
+  EXPECT_TRUE(c.Updates.empty());
+  c.EndUpdate();
+  EXPECT_EQ(c.Updates, Log{nullptr});
+}
+
+// The held item goes with its deletion inside the run: the run's end
+// updates all and never names it.
+TEST_F(CollectionTest, AnItemDeletedInsideARunIsNotNamedByItsEnd) {
+  Fill(2);
+  TTestItem* b = c.Item(1);
+  ChangeOnce(&c, [&] {
+    b->SetValue(7);
+    c.Delete(1);
+  });
+  EXPECT_EQ(c.Updates, Log{nullptr});
+}
+
+// An update that ends by an exception inside a run tells nothing, and the
+// count goes back.
+TEST_F(CollectionTest, ARunThatRaisesPutsTheUpdateCountBack) {
+  Fill(1);
+  TTestItem* a = c.Item(0);
+  EXPECT_THROW(ChangeOnce(a, [&] {
+                 a->SetValue(8);
+                 throw EListError(L"stop");
+               }),
+               EListError);
+  EXPECT_EQ(c.UpdateCount(), 0);
+  EXPECT_TRUE(c.Updates.empty());
+  a->SetValue(9);
+  EXPECT_EQ(c.Updates, Log{a});
 }
 
 }  // namespace

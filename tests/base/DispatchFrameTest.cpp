@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/ActnList.h"
@@ -24,8 +25,14 @@ namespace {
 // on after that.
 const void* gFreedSelf = nullptr;
 int gRanAfterFree = 0;
-void CountAfter(const void* Self) {
+// With a handler that frees nothing: the control whose overrides are
+// logged, and the log of its handlers and overrides in the order they ran.
+const void* gLoggedSelf = nullptr;
+std::vector<std::string> gLog;
+// Override names the code that went on.
+void CountAfter(const void* Self, const char* Override) {
   if (Self == gFreedSelf) ++gRanAfterFree;
+  if (Self == gLoggedSelf) gLog.push_back(Override);
 }
 // Frees C as a handler does, after telling the count whom it frees.
 void FreeCounted(TControl* C) {
@@ -44,35 +51,35 @@ class TSelfTouching : public Base {
   void Click() override {
     Base::Click();
     ++After;
-    CountAfter(this);
+    CountAfter(this, "Click");
   }
   void DblClick() override {
     Base::DblClick();
     ++After;
-    CountAfter(this);
+    CountAfter(this, "DblClick");
   }
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     Base::MouseDown(Button, Shift, X, Y);
     ++After;
-    CountAfter(this);
+    CountAfter(this, "MouseDown");
   }
   void MouseMove(TShiftState Shift, int X, int Y) override {
     Base::MouseMove(Shift, X, Y);
     ++After;
-    CountAfter(this);
+    CountAfter(this, "MouseMove");
   }
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     Base::MouseUp(Button, Shift, X, Y);
     ++After;
-    CountAfter(this);
+    CountAfter(this, "MouseUp");
   }
   void Dispatch(TMessage& Message) override {
     Base::Dispatch(Message);
     if (Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) {
       ++After;
-      CountAfter(this);
+      CountAfter(this, "Dispatch");
     }
   }
 };
@@ -86,12 +93,12 @@ class TWindowedSelfTouching : public TSelfTouching<TCustomControl> {
   void KeyDown(WORD& Key, TShiftState Shift) override {
     TCustomControl::KeyDown(Key, Shift);
     ++After;
-    CountAfter(this);
+    CountAfter(this, "KeyDown");
   }
   void KeyPress(wchar_t& Key) override {
     TCustomControl::KeyPress(Key);
     ++After;
-    CountAfter(this);
+    CountAfter(this, "KeyPress");
   }
 };
 
@@ -117,6 +124,8 @@ struct Frames : ::testing::Test {
     ReleaseFreedKept();
     gFreedSelf = nullptr;
     gRanAfterFree = 0;
+    gLoggedSelf = nullptr;
+    gLog.clear();
   }
   // Below the control on the form, where the pointer comes from and goes to.
   static TPoint Below(TControl* C) { return C->ClientToScreen(TPoint(C->Width() / 2, C->Height() + 40)); }
@@ -212,6 +221,117 @@ TEST_F(Frames, AnOverrideGoesNoFurtherOnAControlItsHandlerFreed) {
       gRanAfterFree = 0;
       EXPECT_EQ(WatchFreed([&] { c.Play(Form, control); PumpFor(30); }), (TFreedAfter{1, 0, 0}));
       EXPECT_EQ(gRanAfterFree, 0);
+    }
+  }
+}
+
+// The same overrides where the handler frees nothing: each handler is told
+// with its control as the sender and the input's own arguments, and the
+// override that fired it goes on with the control right after it, on a
+// windowed control and on a graphic one that its parent hands the mouse.
+TEST_F(Frames, AnOverrideGoesOnWithItsControlAfterAHandlerThatFreesNothing) {
+  // Logs a handler's run: its name when Sender is the logged control.
+  auto told = [](const char* Handler) {
+    return [Handler](TObject* Sender) { gLog.push_back(Sender == gLoggedSelf ? Handler : "another sender"); };
+  };
+  // A handler of the mouse's press or release also checks its button and
+  // point: the left one, in the middle of the 36 x 36 control.
+  auto pressed = [](const char* Handler) {
+    return [Handler](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+      bool right = Sender == gLoggedSelf && Button == TMouseButton::mbLeft && X == 18 && Y == 18;
+      gLog.push_back(right ? Handler : "other arguments");
+    };
+  };
+  struct TToldCase {
+    const char* Handler;
+    const char* Override;  // the override that fires it
+    std::function<void(TControl* C)> Hook;
+  };
+  std::vector<TToldCase> cases{
+      {"OnMouseDown", "MouseDown", [&](TControl* c) { c->OnMouseDown = pressed("OnMouseDown"); }},
+      {"OnMouseUp", "MouseUp", [&](TControl* c) { c->OnMouseUp = pressed("OnMouseUp"); }},
+      {"OnClick", "Click", [&](TControl* c) { c->OnClick = told("OnClick"); }},
+      {"OnDblClick", "DblClick", [&](TControl* c) { c->OnDblClick = told("OnDblClick"); }},
+      {"OnMouseMove", "MouseMove",
+       [](TControl* c) {
+         c->OnMouseMove = [](TObject* Sender, TShiftState Shift, int X, int Y) {
+           bool right = Sender == gLoggedSelf && !Shift.Contains(TShiftStateItem::ssLeft) && X >= 0 && X < 36 &&
+                        Y >= 0 && Y < 36;
+           gLog.push_back(right ? "OnMouseMove" : "other arguments");
+         };
+       }},
+      {"OnMouseEnter", "Dispatch", [&](TControl* c) { c->OnMouseEnter = told("OnMouseEnter"); }},
+      {"OnMouseLeave", "Dispatch", [&](TControl* c) { c->OnMouseLeave = told("OnMouseLeave"); }},
+  };
+  std::vector<TToldCase> keyCases{
+      {"OnKeyDown", "KeyDown",
+       [](TControl* c) {
+         static_cast<TWinControl*>(c)->OnKeyDown = [](TObject* Sender, WORD& Key, TShiftState) {
+           gLog.push_back(Sender == gLoggedSelf && Key == 'A' ? "OnKeyDown" : "other arguments");
+         };
+       }},
+      {"OnKeyPress", "KeyPress",
+       [](TControl* c) {
+         static_cast<TWinControl*>(c)->OnKeyPress = [](TObject* Sender, wchar_t& Key) {
+           gLog.push_back(Sender == gLoggedSelf && (Key == L'a' || Key == L'A') ? "OnKeyPress" : "other arguments");
+         };
+       }},
+  };
+  // The input that runs each handler, as for the handlers that free.
+  std::vector<THandlerCase> plays = MouseCases();
+  auto play = [&](const char* Handler) -> std::function<void(TCustomForm*, TControl*)> {
+    if (std::string(Handler).rfind("OnKey", 0) == 0)
+      return [](TCustomForm* f, TControl* c) {
+        ASSERT_TRUE(FocusForInput(f, static_cast<TWinControl*>(c)));
+        PressKey('A');
+        PumpFor(30);
+      };
+    for (const THandlerCase& p : plays)
+      if (std::string(p.Name) == Handler) return p.Play;
+    ADD_FAILURE() << "no input for " << Handler;
+    return [](TCustomForm*, TControl*) {};
+  };
+  for (bool windowed : {true, false}) {
+    std::vector<TToldCase> all = cases;
+    if (windowed) all.insert(all.end(), keyCases.begin(), keyCases.end());
+    int left = 10;
+    for (const TToldCase& c : all) {
+      SCOPED_TRACE(std::string(windowed ? "windowed, " : "graphic, ") + c.Handler);
+      TControl* control;
+      if (windowed) {
+        auto* w = new TWindowedSelfTouching(Form);
+        w->SetTabStop(true);
+        control = w;
+      } else {
+        control = new TGraphicSelfTouching(Form);
+      }
+      control->SetParent(Form);
+      control->SetBounds(left, 20, 36, 36);
+      left += 46;
+      c.Hook(control);
+      PumpFor(20);
+      gLog.clear();
+      gLoggedSelf = control;
+      play(c.Handler)(Form, control);
+      PumpFor(30);
+      gLoggedSelf = nullptr;
+      // Each run of the handler, followed at once by its override going on.
+      int runs = 0;
+      for (size_t i = 0; i < gLog.size(); ++i) {
+        EXPECT_NE(gLog[i], "another sender");
+        EXPECT_NE(gLog[i], "other arguments");
+        if (gLog[i] != c.Handler) continue;
+        ++runs;
+        ASSERT_LT(i + 1, gLog.size()) << "nothing went on after the last " << c.Handler;
+        EXPECT_EQ(gLog[i + 1], c.Override) << "after run " << runs;
+      }
+      // The pointer's moves may come more than once; every other handler
+      // is told once.
+      if (std::string(c.Handler) == "OnMouseMove")
+        EXPECT_GE(runs, 1);
+      else
+        EXPECT_EQ(runs, 1);
+      control->Free();
     }
   }
 }
@@ -318,7 +438,7 @@ TEST_F(Frames, AControlFreedWhileItsOwnNestedLoopRunsGoesNoFurther) {
       TCustomControl::MouseDown(Button, Shift, X, Y);
       AppMessageBox(L"sure?", L"asking", MB_OK);
       ++After;
-      CountAfter(this);
+      CountAfter(this, "MouseDown");
     }
   };
   auto* c = new TFreedKept<TAsking>(Form);
@@ -349,7 +469,7 @@ TEST_F(Frames, ASetterGoesNoFurtherOnAnEditItsOnChangeFreed) {
    public:
     using TEdit::TEdit;
     void Dispatch(TMessage& Message) override {
-      if (Message.Msg == CM_TEXTCHANGED) CountAfter(this);
+      if (Message.Msg == CM_TEXTCHANGED) CountAfter(this, "Dispatch");
       TEdit::Dispatch(Message);
     }
   };
@@ -406,7 +526,7 @@ TEST_F(Frames, AModalFormFreedWhileItsLoopRunsAnswersCancel) {
                                      opened = true;
                                      if (byTimer) timer->SetEnabled(true);
                                      result = dialog->ShowModal();
-                                     CountAfter(dialog);
+                                     CountAfter(dialog, "ShowModal");
                                    }}};
     if (!byTimer) steps.insert(steps.end(), {{at}, {at, MOUSEEVENTF_LEFTDOWN}, {at, MOUSEEVENTF_LEFTUP}});
     gRanAfterFree = 0;
@@ -438,7 +558,7 @@ class TReporting : public TCustomControl {
       } catch (const Exception&) {
         Application->HandleException(this);
       }
-      CountAfter(this);
+      CountAfter(this, "RaiseAndGoOn");
     });
   }
 };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "base/CheckListBox.h"
+#include "base/ComboBox.h"
 #include "base/ExtCtrls.h"
 #include "base/ListBox.h"
 #include "base/Menus.h"
@@ -979,6 +981,33 @@ TEST(Form, FocusingAControlWhoseFocusHandlersFreeTheFormTouchesNothingAfterwards
   }
 }
 
+// Focusing a control in code tells OnExit of the control that had the
+// focus, then OnEnter of the new one, each once; the focus is then with
+// the new one.
+TEST(Form, FocusingAControlInCodeTellsOnExitThenOnEnterOnce) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 300, 200);
+  auto* first = new TEdit(form);
+  first->SetParent(form);
+  first->SetBounds(10, 10, 100, 24);
+  auto* second = new TEdit(form);
+  second->SetParent(form);
+  second->SetBounds(10, 50, 100, 24);
+  form->Show();
+  ASSERT_TRUE(FocusForInput(form, first));
+  // The event, its sender, and whether the new control had the focus then.
+  std::vector<std::tuple<std::string, TObject*, bool>> told;
+  first->OnExit = [&](TObject* Sender) { told.emplace_back("OnExit", Sender, second->Focused()); };
+  second->OnEnter = [&](TObject* Sender) { told.emplace_back("OnEnter", Sender, second->Focused()); };
+  second->SetFocus();
+  PumpFor(20);
+  EXPECT_EQ(told, (std::vector<std::tuple<std::string, TObject*, bool>>{{"OnExit", first, true},
+                                                                         {"OnEnter", second, true}}));
+  EXPECT_EQ(form->ActiveControl(), second);
+  EXPECT_TRUE(second->Focused());
+  form->Free();
+}
+
 // The items of a list box and of a check list box run OnChanging before
 // each change: a handler that frees the box (and the items with it) ends
 // the change there, and the program goes on.
@@ -1038,14 +1067,15 @@ TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
     }
 }
 
-// The items of a list box and of a check list box tell OnChange once each
-// change is made: the handler sees the items as they are after it.
-TEST(Form, ItemsTellOnChangeOnceEachChangeIsMade) {
-  enum class TChange { Insert, Delete, Clear };
+// The items of a list box and of a check list box tell OnChanging once
+// before each change and OnChange once it is made: the first handler sees
+// the items as they were, the second as they are after it.
+TEST(Form, ItemsTellOnChangingBeforeAndOnChangeOnceEachChangeIsMade) {
+  enum class TChange { Add, Insert, Delete, Clear };
   struct Case {
     TChange Change;
     int CountAfter;
-  } cases[] = {{TChange::Insert, 3}, {TChange::Delete, 1}, {TChange::Clear, 0}};
+  } cases[] = {{TChange::Add, 3}, {TChange::Insert, 3}, {TChange::Delete, 1}, {TChange::Clear, 0}};
   for (bool checkList : {false, true})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(checkList ? "check list box, " : "list box, ") +
@@ -1059,14 +1089,19 @@ TEST(Form, ItemsTellOnChangeOnceEachChangeIsMade) {
       form->Show();
       items->Add(L"one");
       items->Add(L"two");
-      std::vector<std::pair<TObject*, int>> told;
-      items->OnChange = [&](TObject* Sender) { told.emplace_back(Sender, items->Count()); };
+      // The event, its sender, the count of items it saw.
+      using TTold = std::tuple<std::string, TObject*, int>;
+      std::vector<TTold> told;
+      items->OnChanging = [&](TObject* Sender) { told.push_back({"OnChanging", Sender, items->Count()}); };
+      items->OnChange = [&](TObject* Sender) { told.push_back({"OnChange", Sender, items->Count()}); };
       switch (c.Change) {
+        case TChange::Add: items->Add(L"three"); break;
         case TChange::Insert: items->Insert(0, L"zero"); break;
         case TChange::Delete: items->Delete(0); break;
         case TChange::Clear: items->Clear(); break;
       }
-      EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{items, c.CountAfter}}));
+      EXPECT_EQ(told, (std::vector<TTold>{{"OnChanging", items, 2}, {"OnChange", items, c.CountAfter}}));
+      EXPECT_EQ(items->Count(), c.CountAfter);
       form->Free();
     }
 }
@@ -1206,6 +1241,117 @@ TEST(Form, ItemsWhoseOnChangingTakesRowsAwayPutARowInOnlyWhereItFits) {
   form->Free();
 }
 
+// A row added where OnChanging took rows away (or put rows in) goes at the
+// end as the rows stand once the handler is done, in a list box, a combo
+// box and a check list box alike, with and without their window; Add and
+// AddObject answer where it went.
+TEST(Form, ItemsAddARowAtTheEndAsTheRowsStandAfterOnChanging) {
+  enum class TBox { List, Combo, CheckList };
+  for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
+    for (bool window : {false, true})
+      for (bool takes : {true, false})
+        for (bool withObject : {false, true}) {
+          SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
+                       (window ? ", window" : ", no window") + (takes ? ", rows taken" : ", a row put in") +
+                       (withObject ? ", AddObject" : ", Add"));
+          auto* form = new TForm(nullptr);
+          form->SetBounds(60, 60, 300, 200);
+          TWinControl* box = nullptr;
+          TStrings* items = nullptr;
+          if (kind == TBox::List) {
+            auto* b = new TListBox(form);
+            box = b;
+            items = b->Items();
+          } else if (kind == TBox::Combo) {
+            auto* b = new TComboBox(form);
+            box = b;
+            items = b->Items();
+          } else {
+            auto* b = new TCheckListBox(form);
+            box = b;
+            items = b->Items();
+          }
+          box->SetParent(form);
+          box->SetBounds(10, 10, 150, 100);
+          if (window) form->Show();
+          items->SetText(L"a\r\nb\r\nc");
+          items->OnChanging = [&](TObject*) {
+            TNotifyEvent keep = items->OnChanging;
+            items->OnChanging = nullptr;
+            if (takes) {
+              items->Delete(2);
+              items->Delete(1);
+            } else {
+              items->Insert(0, L"first");
+            }
+            items->OnChanging = keep;
+          };
+          TObject marker;
+          int at = -1;
+          EXPECT_NO_THROW(at = withObject ? items->AddObject(L"x", &marker) : items->Add(L"x"));
+          items->OnChanging = nullptr;
+          const std::vector<String> want =
+              takes ? std::vector<String>{L"a", L"x"} : std::vector<String>{L"first", L"a", L"b", L"c", L"x"};
+          EXPECT_EQ(at, static_cast<int>(want.size()) - 1);
+          std::vector<String> rows;
+          for (int i = 0; i < items->Count(); ++i) rows.push_back(items->Strings(i));
+          EXPECT_EQ(rows, want);
+          if (withObject && at >= 0 && at < items->Count()) EXPECT_EQ(items->Objects(at), &marker);
+          if (window) {
+            // The window shows the rows as the items hold them.
+            const UINT count = kind == TBox::Combo ? CB_GETCOUNT : LB_GETCOUNT;
+            EXPECT_EQ(SendMessageW(box->Handle(), count, 0, 0), static_cast<LRESULT>(want.size()));
+          }
+          form->Free();
+        }
+}
+
+// A row added to the items of a list box, a combo box or a check list box
+// whose OnChanging or OnChange handler frees the box (the items with it):
+// nothing of them is read afterwards, and AddObject answers -1.
+TEST(Form, ItemsAddingARowTouchNothingOfABoxThatAHandlerFreed) {
+  enum class TBox { List, Combo, CheckList };
+  for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
+    for (bool before : {true, false})
+      for (bool withObject : {false, true}) {
+        SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
+                     (before ? ", OnChanging" : ", OnChange") + (withObject ? ", AddObject" : ", Add"));
+        auto* form = new TForm(nullptr);
+        form->SetBounds(60, 60, 300, 200);
+        TWinControl* box = nullptr;
+        TStrings* items = nullptr;
+        if (kind == TBox::List) {
+          auto* b = new TFreedKept<TListBox>(form);
+          box = b;
+          items = b->Items();
+        } else if (kind == TBox::Combo) {
+          auto* b = new TFreedKept<TComboBox>(form);
+          box = b;
+          items = b->Items();
+        } else {
+          auto* b = new TFreedKept<TCheckListBox>(form);
+          box = b;
+          items = b->Items();
+        }
+        box->SetParent(form);
+        box->SetBounds(10, 10, 150, 100);
+        form->Show();
+        items->Add(L"one");
+        int told = 0;
+        (before ? items->OnChanging : items->OnChange) = [&](TObject*) {
+          ++told;
+          box->Free();
+        };
+        int at = 0;
+        TFreedAfter after = WatchFreed([&] { at = withObject ? items->AddObject(L"two", nullptr) : items->Add(L"two"); });
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(at, -1);
+        EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+        EXPECT_EQ(CheckHeapNow(), 0);
+        form->Free();
+      }
+}
+
 // A form inside a panel whose teardown frees that panel (its OnDestroy):
 // the panel lets the form go instead of freeing it a second time, whether
 // the panel only holds it or owns it too.
@@ -1231,6 +1377,35 @@ TEST(Form, AParentFreedByTheTeardownOfAChildLetsTheChildGo) {
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
     EXPECT_EQ(host->ControlCount(), 0);
+    host->Free();
+  }
+}
+
+// A form inside a panel tells OnDestroy once as it is freed, while it is
+// still the panel's child; the panel lets it go and works on.
+TEST(Form, AFormInsideAPanelTellsOnDestroyOnceWhileItIsStillThePanelsChild) {
+  for (bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "owned by the panel" : "held by the panel");
+    auto* host = new TForm(nullptr);
+    host->SetBounds(60, 60, 300, 200);
+    auto* panel = new TPanel(host);
+    panel->SetParent(host);
+    panel->SetBounds(10, 10, 200, 150);
+    auto* inner = new TForm(owned ? static_cast<TComponent*>(panel) : nullptr);
+    inner->SetParent(panel);
+    inner->SetBounds(5, 5, 100, 80);
+    host->Show();
+    inner->Show();
+    // The sender, its parent then, and the panel's children then.
+    std::vector<std::tuple<TObject*, TWinControl*, int>> told;
+    inner->OnDestroy = [&](TObject* Sender) { told.emplace_back(Sender, inner->Parent(), panel->ControlCount()); };
+    TObject* const freed = inner;
+    inner->Free();
+    EXPECT_EQ(told, (std::vector<std::tuple<TObject*, TWinControl*, int>>{{freed, panel, 1}}));
+    EXPECT_EQ(panel->ControlCount(), 0);
+    EXPECT_EQ(panel->ComponentCount(), 0);
+    panel->SetBounds(10, 10, 220, 160);
+    EXPECT_EQ(panel->Width(), 220);
     host->Free();
   }
 }

@@ -66,3 +66,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HeapCheckFaults,
                          [](const testing::TestParamInfo<TFaultCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
+
+namespace {
+unsigned char* volatile gOlder;
+unsigned char* volatile gNewer;
+}  // namespace
+
+// The quick look after a short piece of work sees the blocks freed since
+// the last look, and leaves the rest to the whole look.
+TEST(HeapCheck, AQuickLookSeesTheBlocksFreedSinceTheLastLook) {
+  ExpectHeapFaults(2);
+  gOlder = static_cast<unsigned char*>(::operator new(24));
+  ::operator delete(gOlder);
+  EXPECT_EQ(0, CheckNewlyFreedBlocksNow());
+  gOlder[3] = 7;  // written after the look that saw it freed
+  gNewer = static_cast<unsigned char*>(::operator new(24));
+  ::operator delete(gNewer);
+  gNewer[5] = 7;
+  EXPECT_EQ(1, CheckNewlyFreedBlocksNow());
+  EXPECT_EQ(0, CheckNewlyFreedBlocksNow());
+  EXPECT_EQ(1, CheckHeapNow());
+  EXPECT_EQ(0, CheckHeapNow());
+}

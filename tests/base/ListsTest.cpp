@@ -192,21 +192,32 @@ TEST(StringList, OwnedObjectsAreFreedByDeleteClearAndTheList) {
   EXPECT_EQ(TCounted::Alive, 1);
 }
 
-// Logs the change events of a list.
+// Logs the change events of a list, each with the count of lines its
+// sender had then.
 struct TChangeLog {
   std::vector<String> Events;
   void Attach(TStrings& l) {
-    l.OnChanging = [this](TObject*) { Events.push_back(L"changing"); };
+    l.OnChanging = [this](TObject* s) {
+      Events.push_back(L"changing " + IntToStr(static_cast<TStrings*>(s)->Count()));
+    };
     l.OnChange = [this](TObject* s) { Events.push_back(L"change " + IntToStr(static_cast<TStrings*>(s)->Count())); };
   }
 };
 
+// Each change tells OnChanging before it (the list as it was) and OnChange
+// after it (the list as it is). The list is the program's own, on the
+// heap, as a list that a handler could free.
 TEST(StringList, ChangeEventsFireOncePerChangeOrOncePerUpdate) {
-  TStringList l;
+  auto* owned = new TStringList();
+  struct TFreeAtEnd {
+    TStringList* List;
+    ~TFreeAtEnd() { List->Free(); }
+  } freeAtEnd{owned};
+  TStringList& l = *owned;
   TChangeLog log;
   log.Attach(l);
   l.Add(L"a");
-  EXPECT_EQ(log.Events, (V{L"changing", L"change 1"}));
+  EXPECT_EQ(log.Events, (V{L"changing 0", L"change 1"}));
 
   struct {
     const char* what;
@@ -231,9 +242,10 @@ TEST(StringList, ChangeEventsFireOncePerChangeOrOncePerUpdate) {
   };
   for (auto& s : single) {
     log.Events.clear();
+    const int before = l.Count();
     s.action();
     ASSERT_EQ(log.Events.size(), 2u) << s.what;
-    EXPECT_EQ(log.Events[0], L"changing") << s.what;
+    EXPECT_EQ(log.Events[0], L"changing " + IntToStr(before)) << s.what;
     EXPECT_EQ(log.Events[1], L"change " + IntToStr(l.Count())) << s.what;
   }
 
@@ -244,18 +256,25 @@ TEST(StringList, ChangeEventsFireOncePerChangeOrOncePerUpdate) {
 
   // Nested updates: changing when the first opens, change when the last closes.
   l.BeginUpdate();
-  EXPECT_EQ(log.Events, (V{L"changing"}));
+  EXPECT_EQ(log.Events, (V{L"changing 0"}));
   l.BeginUpdate();
   l.Add(L"1");
   l.Add(L"2");
   l.EndUpdate();
   l.Delete(0);
   EXPECT_EQ(l.UpdateCount(), 1);
-  EXPECT_EQ(log.Events, (V{L"changing"}));
+  EXPECT_EQ(log.Events, (V{L"changing 0"}));
   l.EndUpdate();
-  EXPECT_EQ(log.Events, (V{L"changing", L"change 1"}));
+  EXPECT_EQ(log.Events, (V{L"changing 0", L"change 1"}));
   l.EndUpdate();  // unmatched: ignored
   EXPECT_EQ(l.UpdateCount(), 0);
+
+  // A sorted list's add tells the same around the row put in its place.
+  l.SetSorted(true);
+  log.Events.clear();
+  l.Add(L"0");
+  EXPECT_EQ(log.Events, (V{L"changing 1", L"change 2"}));
+  EXPECT_EQ(Lines(l), (V{L"0", L"2"}));
 }
 
 // A list the program made on the heap tells OnChange once at the end of an

@@ -288,6 +288,33 @@ TEST_F(Mouse, AControlFreedByItsOwnUpEventOrDoubleClickIsNotTouchedAfterwards) {
   }
 }
 
+// A real click on a panel tells its handlers in order: OnMouseDown, then
+// OnMouseUp and OnClick on the release, each once, the mouse's with the
+// left button at the point of the click in the panel's own coordinates.
+TEST_F(Mouse, AClickTellsTheReleaseOnceWithItsButtonAndPointBeforeTheClick) {
+  TPointerKeeper pointer;
+  Form->Show();
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(30, 10, 80, 60);
+  std::vector<String> told;
+  auto note = [&](const wchar_t* Event, TObject* Sender, TMouseButton Button, int X, int Y) {
+    told.push_back(String(Event) + (Sender == panel ? L" panel " : L" another ") +
+                   (Button == TMouseButton::mbLeft ? L"left " : L"other ") + IntToStr(X) + L"," + IntToStr(Y));
+  };
+  panel->OnMouseDown = [&](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+    note(L"down", Sender, Button, X, Y);
+  };
+  panel->OnMouseUp = [&](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+    note(L"up", Sender, Button, X, Y);
+  };
+  panel->OnClick = [&](TObject* Sender) { told.push_back(Sender == panel ? L"click panel" : L"click another"); };
+  PumpFor(20);
+  EXPECT_TRUE(PlayInput(ClickInput(panel->ClientToScreen(TPoint(20, 25)))));
+  PumpFor(20);
+  EXPECT_EQ(told, (std::vector<String>{L"down panel left 20,25", L"up panel left 20,25", L"click panel"}));
+}
+
 TEST_F(Mouse, EnterAndLeaveFollowTheControlUnderThePointer) {
   auto* a = new TSwatch(Form);
   a->SetParent(Form);

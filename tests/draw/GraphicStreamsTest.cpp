@@ -190,3 +190,33 @@ TEST(Picture, AProgramsOwnPictureTellsOnChangeWithTheGraphicInPlace) {
   EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{pic, 4}, {pic, 6}}));
   pic->Free();
 }
+
+// A picture holding no bitmap (or no icon) makes one when asked for it and
+// tells OnChange: a handler that frees the picture, or puts another graphic
+// in, frees the new one, which is not answered then.
+TEST(Picture, AGraphicThatTheChangeOfItsMakingFreedIsNotAnswered) {
+  enum class THandler { FreesThePicture, PutsAnotherIn, KeepsIt };
+  for (bool icon : {false, true})
+    for (THandler handler : {THandler::FreesThePicture, THandler::PutsAnotherIn, THandler::KeepsIt}) {
+      SCOPED_TRACE(std::string(icon ? "Icon, " : "Bitmap, ") + std::to_string(static_cast<int>(handler)));
+      auto* pic = new TPicture;
+      TBitmap other(3, 3);
+      int changes = 0;
+      pic->OnChange = [&](TObject*) {
+        if (++changes > 1) return;
+        if (handler == THandler::FreesThePicture)
+          pic->Free();
+        else if (handler == THandler::PutsAnotherIn)
+          pic->Assign(&other);
+      };
+      TGraphic* answered = icon ? static_cast<TGraphic*>(pic->Icon()) : pic->Bitmap();
+      if (handler == THandler::KeepsIt) {
+        ASSERT_NE(answered, nullptr);
+        EXPECT_EQ(answered, pic->Graphic());
+      } else {
+        EXPECT_EQ(answered, nullptr);
+      }
+      if (handler == THandler::PutsAnotherIn) EXPECT_EQ(pic->Width(), 3);
+      if (handler != THandler::FreesThePicture) pic->Free();
+    }
+}

@@ -64,6 +64,10 @@ std::atomic<ULONGLONG> gStartedAt{0};
 struct TFuzzFailure {
   std::string Why;
 };
+// How often all the held-back blocks and the heaps are looked at, not only
+// the blocks an input freed: a look at them all takes about a millisecond.
+constexpr ULONGLONG kWholeHeapCheckMs = 250;
+ULONGLONG gWholeHeapCheckedAt = 0;
 bool gFailedNow = false;
 std::string gFailedWhy;
 std::vector<std::function<void()>> gAtEnd;
@@ -239,6 +243,15 @@ bool RunInput(const std::string& Input) {
     ULONGLONG took = GetTickCount64() - gStartedAt;
     gRecord->Running = 0;
     gStartedAt = 0;
+    // The blocks that the input freed are looked at after it, all the held
+    // ones and the heaps now and then: a write into a freed block fails the
+    // input after which it was found.
+    if (GetTickCount64() - gWholeHeapCheckedAt >= kWholeHeapCheckMs) {
+      CheckHeapNow();
+      gWholeHeapCheckedAt = GetTickCount64();
+    } else {
+      CheckNewlyFreedBlocksNow();
+    }
     if (gFailedNow) why = gFailedWhy;
     if (why.empty()) why = ChecksFound(heapFaults);
     const wchar_t* kind = L"fail";
@@ -487,12 +500,8 @@ int Run() {
     }
   }
 
-  // Freed blocks written to are found when they leave the held-back
-  // queue, or here.
-  if (!failed && CheckHeapNow() > 0) {
-    Note("%s: FAILED at the end: the heap check found a fault: %s\n", LastHeapFault());
-    failed = true;
-  }
+  // What the targets' ends free is looked at after them.
+  const int heapFaults = HeapFaults();
   for (auto& done : gAtEnd) {
     gFailedNow = false;
     try {
@@ -506,6 +515,10 @@ int Run() {
       Note("%s: FAILED at the end: %s\n", gFailedWhy);
       failed = true;
     }
+  }
+  if (!failed && (CheckHeapNow() > 0 || HeapFaults() != heapFaults)) {
+    Note("%s: FAILED at the end: the heap check found a fault: %s\n", LastHeapFault());
+    failed = true;
   }
   if (gOptions.Progress) std::fputc('\n', stderr);
   std::fprintf(stderr, "%s: %llu inputs (%llu kept failures first) in %.1f s, seed %llu, largest %zu bytes: %s\n",
@@ -541,6 +554,12 @@ int main() {
   });
   if (!InitializeUnits(TestUnits())) return 3;
   int result = Run();
+  // A write into a freed block made at the units' end fails the run too.
+  const int heapFaults = HeapFaults();
   FinalizeUnits();
+  if (CheckHeapNow() > 0 || HeapFaults() != heapFaults) {
+    Note("%s: FAILED at the units' end: the heap check found a fault: %s\n", LastHeapFault());
+    if (result == 0) result = 1;
+  }
   return result;
 }

@@ -440,24 +440,26 @@ TEST_F(ServiceFixture, AWorkerThatOutlivesTheStopWaitIsCutLoose) {
   svc->Free();
   svc = nullptr;
   // The stray worker ends by itself later and touches nothing of the freed
-  // service: no event, no status; then its port is free again.
+  // service: no event, no status; then its port is free again. The port is
+  // asked with a plain socket, so that the new service starts once, the
+  // same way on every machine, whenever the stray worker ends.
   TOvUDPS::StopWaitPasses = 30001;
-  bool rebound = PumpUntil(
+  bool portFree = PumpUntil(
       [&] {
-        statuses.clear();
-        TOvUDPS* again = MakeService();
-        again->SetUDPActive(true);
-        PumpUntil([&] { return !statuses.empty(); });
-        bool up = !statuses.empty() && statuses.back();
-        if (up) {
-          svc = again;
-        } else {
-          again->Free();
-        }
-        return up;
+        SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<u_short>(ServicePortNumber()));
+        bool bound = bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        closesocket(probe);
+        return bound;
       },
       10000);
-  EXPECT_TRUE(rebound);
+  ASSERT_TRUE(portFree);
+  EXPECT_TRUE(statuses.empty());
+  svc = MakeService();
+  Start();
   EXPECT_EQ(packets.size(), seen);
 }
 

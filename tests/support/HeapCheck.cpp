@@ -12,6 +12,9 @@ int gOutsideSeen = 0;
 class THeapCheckListener : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
+    // A write into a freed block made since the last test (a suite's
+    // set-up) is the set-up's, not this test's.
+    CheckHeapNow();
     ReportOutside("before this test (a suite's set-up, or the units' start)");
     FFaultsBefore = HeapFaults();
     ExpectHeapFaults(0);
@@ -25,7 +28,10 @@ class THeapCheckListener : public testing::EmptyTestEventListener {
       ADD_FAILURE() << "the heap check found " << found << " fault(s) during this test (" << HeapFaultsExpected()
                     << " made on purpose); the last: " << LastHeapFault();
   }
-  void OnTestSuiteEnd(const testing::TestSuite&) override { ReportOutside("in a suite's tear-down"); }
+  void OnTestSuiteEnd(const testing::TestSuite&) override {
+    CheckHeapNow();
+    ReportOutside("in a suite's tear-down");
+  }
 
  private:
   static void ReportOutside(const char* Where) {

@@ -14,7 +14,9 @@
 // Adds the per-test check to GoogleTest's listeners (after InitGoogleTest):
 // a test in which a fault is found fails, and so does the program when one
 // is found outside its tests (a suite's set-up or tear-down, the units'
-// start and end: FaultsOutsideTests).
+// start and end: HeapFaultsOutsideTests). The held-back blocks are looked
+// at before and after each test and after each suite; the test main looks
+// at them once more after the units' end.
 void InstallHeapCheck();
 // The faults found since the last call outside any test; the first call
 // counts from the program's start.
@@ -46,10 +48,18 @@ void HeapDisarmGuard();
 bool HeapGone(const void* Address);
 int HeapGoneRun(const void* Address);
 double HeapPagesUsed();
+// Gives the gone page that holds Address back, zero-filled and no block's,
+// so that a test whose own code touched what the sweep freed can go on to
+// its end; false when Address lies in no gone page.
+bool HeapRefill(const void* Address);
 
 // Checks every block held back since it was freed (a write after the free),
 // and validates the process heaps. Returns the faults found by this call.
 int CheckHeapNow();
+// Checks only the blocks freed and held back since the last check of either
+// kind, and no heap: a quick look after a short piece of work (a fuzz
+// input). Returns the faults found by this call.
+int CheckNewlyFreedBlocksNow();
 
 // Counts the blocks that operator new hands out to the thread that made it,
 // as long as it lives: what a piece of code allocates, shown without timing

@@ -83,12 +83,15 @@ constexpr std::size_t kHeldBytes = 2u << 20;
 constexpr std::size_t kHeldBlockSize = 4096;
 THeader* gHeld[kHeldBlocks];
 std::size_t gHeldFirst = 0, gHeldCount = 0, gHeldSize = 0;
+// The newest held blocks, freed since the held blocks were last looked at.
+std::size_t gHeldFresh = 0;
 
 // Under the lock: the oldest held block goes back to the system, checked.
 void ReleaseOldest() {
   THeader* h = gHeld[gHeldFirst];
   gHeldFirst = (gHeldFirst + 1) % kHeldBlocks;
   --gHeldCount;
+  if (gHeldFresh > gHeldCount) gHeldFresh = gHeldCount;
   gHeldSize -= h->Size;
   if (!PoisonWhole(h)) Fault("a freed block was written to", UserBytes(h), h->Size);
   std::free(h);
@@ -106,7 +109,7 @@ constexpr std::size_t kCommitRun = 256;
 // Freed blocks of up to this many pages wait for reuse until armed.
 constexpr std::size_t kPooledPages = 32;
 
-enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone };
+enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone, kRefilled };
 
 enum class TMode { Undecided, Poisoned, Paged };
 TMode gMode = TMode::Undecided;
@@ -195,7 +198,8 @@ void ReleasePaged(void* P) {
   if ((reinterpret_cast<std::uintptr_t>(P) & (kPage - 1)) != kHeader || gPageState[first] != kStart) {
     // Its header may lie on pages that are gone: the sweep reports it
     // with the stack of this call, as a touch of freed memory would be.
-    sweep::ReportBadFree(P, gPageState[first] == kGone || gPageState[first] == kPooled);
+    const unsigned char state = gPageState[first];
+    if (sweep::ReportBadFree(P, state == kGone || state == kPooled || state == kRefilled)) return;
     Fault("a block was freed twice, or one that operator new did not hand out", P, 0);
     return;
   }
@@ -277,6 +281,7 @@ void Release(void* P) {
   while (gHeldCount == kHeldBlocks || (gHeldCount && gHeldSize + h->Size > kHeldBytes)) ReleaseOldest();
   gHeld[(gHeldFirst + gHeldCount) % kHeldBlocks] = h;
   ++gHeldCount;
+  ++gHeldFresh;
   gHeldSize += h->Size;
   ReleaseSRWLockExclusive(&gLock);
 }
@@ -347,14 +352,24 @@ bool HeapGone(const void* Address) {
 
 int HeapGoneRun(const void* Address) { return HeapGone(Address) ? gPageRun[PageOf(Address)] : -1; }
 
+bool HeapRefill(const void* Address) {
+  if (!HeapGone(Address)) return false;
+  const std::size_t page = PageOf(Address);
+  if (!VirtualAlloc(gRegion + page * kPage, kPage, MEM_COMMIT, PAGE_READWRITE)) return false;
+  gPageState[page] = kRefilled;
+  return true;
+}
+
 std::string LastHeapFault() { return HeapFaults() ? std::string(gLastFault) : std::string(); }
 
 void ExpectHeapFaults(int N) { gExpected = N; }
 
-int CheckHeapNow() {
-  int before = HeapFaults();
+namespace {
+// Looks at the held blocks, all of them or only those freed since the last
+// look.
+void CheckHeld(bool FreshOnly) {
   AcquireSRWLockExclusive(&gLock);
-  for (std::size_t i = 0; i < gHeldCount; ++i) {
+  for (std::size_t i = FreshOnly ? gHeldCount - gHeldFresh : 0; i < gHeldCount; ++i) {
     THeader* h = gHeld[(gHeldFirst + i) % kHeldBlocks];
     if (h->Mark != kFreed || !PoisonWhole(h)) {
       Fault("a freed block was written to", UserBytes(h), h->Size);
@@ -364,8 +379,21 @@ int CheckHeapNow() {
       std::memset(UserBytes(h), kPoison, h->Size);
     }
   }
+  gHeldFresh = 0;
   ReleaseSRWLockExclusive(&gLock);
+}
+}  // namespace
+
+int CheckHeapNow() {
+  int before = HeapFaults();
+  CheckHeld(false);
   ValidateHeaps();
+  return HeapFaults() - before;
+}
+
+int CheckNewlyFreedBlocksNow() {
+  int before = HeapFaults();
+  CheckHeld(true);
   return HeapFaults() - before;
 }
 

@@ -190,10 +190,8 @@ void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
   }
 }
 
-// Writes the fault with the stack from Context and ends the program.
-[[noreturn]] void ReportAndEnd(const char* What, const void* Address, const CONTEXT& Context) {
-  // One report: a fault while reporting ends the program without another.
-  if (InterlockedExchange(&gReporting, 1)) TerminateProcess(GetCurrentProcess(), 97);
+// Writes the fault with the stack from Context.
+void WriteFault(const char* What, const void* Address, const CONTEXT& Context) {
   static TFrameRecord frames[kMaxFrames];
   const int count = Walk(Context, frames, kMaxFrames);
   char line[512];
@@ -203,6 +201,13 @@ void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
   Write(line);
   WriteFrames("frame", frames, count);
   Write("end\n");
+}
+
+// Writes the fault with the stack from Context and ends the program.
+[[noreturn]] void ReportAndEnd(const char* What, const void* Address, const CONTEXT& Context) {
+  // One report: a fault while reporting ends the program without another.
+  if (InterlockedExchange(&gReporting, 1)) TerminateProcess(GetCurrentProcess(), 97);
+  WriteFault(What, Address, Context);
   std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", What, Address);
   std::fflush(stderr);
   TerminateProcess(GetCurrentProcess(), 97);
@@ -215,13 +220,71 @@ void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
   ReportAndEnd(What, Address, context);
 }
 
+// A run whose test's own code touched what the run freed goes on to its
+// test's end (the driver judged the touch the test's): further touches of
+// gone pages in it are given pages back, and frees of gone blocks are let
+// be. A few at most.
+volatile LONG gContinuedRun = -1;
+LONG gRefills = 0;
+constexpr LONG kMaxRefills = 256;
+int gAsks = 0;
+
+// Asks the driver, which judges the fault just written, whether the run
+// may go on (the test's own code made the touch): it answers in the file
+// beside the report, "continue <n>" or "end <n>".
+bool DriverLetsGoOn() {
+  char answerPath[1100];
+  std::snprintf(answerPath, sizeof answerPath, "%s.answer", gConfig.ReportPath);
+  const int ask = ++gAsks;
+  char line[64];
+  std::snprintf(line, sizeof line, "ask\t%d\t%d\n", CurrentIndex(), ask);
+  Write(line);
+  for (int waited = 0; waited < 60000; waited += 10) {
+    HANDLE f = CreateFileA(answerPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+      char text[64] = {};
+      DWORD got = 0;
+      ReadFile(f, text, sizeof text - 1, &got, nullptr);
+      CloseHandle(f);
+      char word[16] = {};
+      int n = 0;
+      if (std::sscanf(text, "%15s %d", word, &n) == 2 && n == ask) return std::strcmp(word, "continue") == 0;
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
 LONG CALLBACK Vectored(EXCEPTION_POINTERS* E) {
   const EXCEPTION_RECORD* r = E->ExceptionRecord;
   if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2) {
     const auto* address = reinterpret_cast<const void*>(r->ExceptionInformation[1]);
-    if (HeapGone(address))
-      ReportAndEnd(r->ExceptionInformation[0] == 1 ? "a write of freed memory" : "a read of freed memory", address,
-                   *E->ContextRecord);
+    if (HeapGone(address)) {
+      const char* what = r->ExceptionInformation[0] == 1 ? "a write of freed memory" : "a read of freed memory";
+      const bool mine = gFired && Current() && GetCurrentThreadId() == gTriggerThread &&
+                        HeapGoneRun(address) == CurrentIndex();
+      if (mine && gContinuedRun == gCurrent) {
+        if (++gRefills <= kMaxRefills && HeapRefill(address)) return EXCEPTION_CONTINUE_EXECUTION;
+        ReportAndEnd(what, address, *E->ContextRecord);
+      }
+      if (mine && gConfig.ReportPath[0] && !InterlockedExchange(&gReporting, 1)) {
+        WriteFault(what, address, *E->ContextRecord);
+        if (DriverLetsGoOn() && HeapRefill(address)) {
+          char line[64];
+          std::snprintf(line, sizeof line, "continued\t%d\n", CurrentIndex());
+          Write(line);
+          gContinuedRun = gCurrent;
+          gRefills = 1;
+          InterlockedExchange(&gReporting, 0);
+          return EXCEPTION_CONTINUE_EXECUTION;
+        }
+        std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", what, address);
+        std::fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 97);
+      }
+      ReportAndEnd(what, address, *E->ContextRecord);
+    }
   }
   return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -368,8 +431,12 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   target->Free();
 }
 
-void ReportBadFree(const void* Block, bool Gone) {
-  if (!Active() || (!gFired && HeapGoneRun(Block) < 0)) return;
+bool ReportBadFree(const void* Block, bool Gone) {
+  if (!Active()) return false;
+  // In a run that goes on after its test's own touch, the test's frees of
+  // what the run freed are let be.
+  if (gContinuedRun >= 0 && gContinuedRun == gCurrent && Gone) return true;
+  if (!gFired && HeapGoneRun(Block) < 0) return false;
   ReportHere(Gone ? "a free of a freed block" : "a free of something that is no block", Block);
 }
 

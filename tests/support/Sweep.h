@@ -25,7 +25,9 @@
 // each frame's module, the place of its code, its function and its stack
 // frame. The driver tells the library's fault from the test's by the
 // innermost frame that was already running at the free, and starts the
-// program again with the runs left. Eight seconds after a free whose test
+// program again with the runs left; a touch that the test's own code made
+// after the library returned to it lets the run's test go on to its end
+// (the page comes back zero-filled), and the program to its next run. Eight seconds after a free whose test
 // has not ended, the program ends too: as stuck when its thread answers no
 // message within five more, else as settled (the test waits for something
 // the free took away; the code that ran the handler has long gone on).
@@ -36,6 +38,12 @@
 //   fired <run> <kind> <what was freed> <place>
 //   note <run> <text>
 //   fault <what> <thread: main|other> <address> <before|after> <run> <run that freed it>
+//   ask <run> <n>     (after a fault of the run's own free on its thread:
+//                      the driver judges it and answers "continue <n>" or
+//                      "end <n>" in the file <report>.answer; on "continue"
+//                      the touch was the test's own code's, the page comes
+//                      back zero-filled and the test goes on to its end)
+//   continued <run>
 //   ran <run> <heap faults found in the run>
 //   settled <run> | hang <run> <text>
 //   cut               (after a run's "ran": no further run in this start)
@@ -63,8 +71,10 @@ bool Wants(unsigned Line);
 // the way that the run names (Path: the call's frames, EventCallCore.h).
 void AtReturn(const void* Event, const char* File, unsigned Line, const std::string& Path);
 // A free of Block, which is no block or a freed one (Gone: its pages were
-// freed before): reported as a fault once a free happened.
-void ReportBadFree(const void* Block, bool Gone);
+// freed before): reported as a fault once a free happened (the program
+// ends); true when the free is to be let be (a run that goes on after its
+// test's own touch of what it freed).
+bool ReportBadFree(const void* Block, bool Gone);
 // The report's "note" line: what the test program says about the run.
 void Note(const char* Text);
 

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
   }
   int result = RUN_ALL_TESTS();
   FinalizeUnits();
+  // A write into a freed block made after the last suite (the units' end
+  // included) is found here, and fails the program.
+  CheckHeapNow();
   if (ReportFaultsAfterTests() > 0 && result == 0) result = 1;
   return result;
 }

@@ -154,6 +154,34 @@ TEST_F(Run, WhatsNewAnswersTheTextAsItsEventLeftIt) {
   EXPECT_EQ(text->Strings(1), L"Added by the program");
 }
 
+// NewWhatsNew of a component on a form asks OnBeforeFileDownload once,
+// with the component, index 0 and the text's address, before it downloads
+// the text, and fetches the text from where the handler pointed it.
+TEST_F(Run, WhatsNewAsksOnBeforeFileDownloadOnceBeforeItFetchesTheText) {
+  Servers().PutFile(L"news_asked.txt", std::string("Listed\r\n"));
+  Servers().PutFile(L"news_moved.txt", std::string("Moved\r\n"));
+  Control(L"[update]\r\nnewversion=9.0\r\nlocalversion=" + Fixture(L"versioned_1_2_0_0.exe") +
+          L"\r\n[whatsnew]\r\nfile=" + Url(L"news_asked.txt") + L"\r\n");
+  auto* owner = new TForm(nullptr);
+  auto* u = new TNetUpdate(owner);
+  u->SetUseWinTempDir(false);
+  u->SetTempDirectory(Work);
+  u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+  u->SetURL(Url(L"control.inf"));
+  std::vector<String> told;
+  const size_t before = Requests("news_moved.txt");
+  u->OnBeforeFileDownload = [&](TObject* Sender, int Index, const String&, String& Address) {
+    told.push_back(String(Sender == u ? L"the component " : L"another ") + IntToStr(Index) + L" " + Address +
+                   (Requests("news_moved.txt") == before ? L"" : L", fetched already"));
+    Address = Url(L"news_moved.txt");
+  };
+  std::unique_ptr<TStringList> text(u->NewWhatsNew(false));
+  EXPECT_EQ(told, std::vector<String>{L"the component 0 " + Url(L"news_asked.txt")});
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text(), L"Moved\r\n");
+  owner->Free();
+}
+
 // OnCustomValidate hears the control file's custom words and what the
 // check found, and its answer decides the check.
 TEST_F(Run, CustomValidateDecidesTheCheck) {

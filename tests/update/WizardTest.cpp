@@ -500,6 +500,101 @@ TEST_F(Wizard, HandlersThatFreeTheUpdateCloseTheWindow) {
   }
 }
 
+// The same events with handlers that free nothing: each is told once, with
+// the update as its sender; the texts as they arrived, and what the
+// handler made of them is what the page shows; the success once the file
+// is in place, before the completed page shows.
+TEST_F(Wizard, TheUpdatesEventsAreToldOnceAndThePagesShowWhatTheHandlersLeft) {
+  Servers().PutFile(L"whatsnew.txt", std::string("New\r\n"));
+  Servers().PutFile(L"eula.txt", std::string("Kindly\r\n"));
+  Servers().PutFile(L"small.txt", std::string("small"));
+  const String newer = kNewer + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n";
+  enum TEventKind { WhatsNew, Licence, Success };
+  struct {
+    TEventKind Event;
+    const char* Name;
+    String Control;
+  } cases[] = {
+      {WhatsNew, "OnDownloadedWhatsNew", newer + L"[whatsnew]\r\nfile=" + Url(L"whatsnew.txt") + L"\r\n"},
+      {Licence, "OnDownloadedEULA", newer + L"[eula]\r\nfile=" + Url(L"eula.txt") + L"\r\n"},
+      // A hidden file: the download follows Get update at once.
+      {Success, "OnSuccess",
+       newer + L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"small.txt") + L"\r\ntargetdir={TMP}\\told\r\nhidden=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control(c.Control);
+    DeleteFileW((Work + L"told\\small.txt").c_str());
+    auto* u = new TNetUpdate(nullptr);
+    u->SetUseWinTempDir(false);
+    u->SetTempDirectory(Work);
+    u->SetURL(Url(L"wizard.inf"));
+    W->SetNetUpdate(u);
+    std::vector<String> told;
+    auto whose = [u](TObject* Sender) { return String(Sender == u ? L"the update" : L"another"); };
+    // A text's handler hears it as it came and adds a line of its own.
+    auto text = [&](const wchar_t* Event) {
+      return [&, Event](TObject* Sender, TStrings* Lines, int&) {
+        told.push_back(String(Event) + L", " + whose(Sender) + L": " + Lines->CommaText());
+        Lines->Add(L"Added");
+      };
+    };
+    if (c.Event == WhatsNew) u->OnDownloadedWhatsNew = text(L"what's new");
+    if (c.Event == Licence) u->OnDownloadedEULA = text(L"licence");
+    if (c.Event == Success)
+      u->OnSuccess = [&](TObject* Sender) {
+        TWUWIZ* f = ShowingForm<TWUWIZ>();
+        told.push_back(L"success, " + whose(Sender) +
+                       (ReadFileBytes(Work + L"told\\small.txt") == "small" ? L", the file in place" : L"") +
+                       (f && f->PageControl1->ActivePage() == f->CompletedPage ? L", completed shown" : L""));
+      };
+    TMessageBoxScript boxes;
+    String shown;
+    TModalDriver d;
+    d.Then([] {
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      if (!f || !On(&TWUWIZ::WelcomePage)) return false;
+      f->StartButton->Click();
+      return true;
+    });
+    d.Then([&] {
+      if (!On(&TWUWIZ::VersionPage)) return false;
+      ShowingForm<TWUWIZ>()->ControlButton->Click();
+      return true;
+    });
+    d.Then([&] {
+      TWUWIZ* f = ShowingForm<TWUWIZ>();
+      if (c.Event == WhatsNew) {
+        if (!On(&TWUWIZ::WhatsNewPage)) return false;
+        shown = f->WhatsNewMemo->Text();
+      } else if (c.Event == Licence) {
+        if (!On(&TWUWIZ::EULAPage)) return false;
+        shown = f->EULAMemo->Text();
+      } else {
+        if (!On(&TWUWIZ::CompletedPage)) return false;
+        f->RestartButton->Click();
+        return true;
+      }
+      f->SetModalResult(mrCancel);
+      return true;
+    });
+    W->Execute(false);
+    EXPECT_TRUE(d.Done());
+    if (c.Event == WhatsNew) {
+      EXPECT_EQ(told, std::vector<String>{L"what's new, the update: New"});
+      EXPECT_EQ(shown, L"New\r\nAdded\r\n");
+    } else if (c.Event == Licence) {
+      EXPECT_EQ(told, std::vector<String>{L"licence, the update: Kindly"});
+      EXPECT_EQ(shown, L"Kindly\r\nAdded\r\n");
+    } else {
+      EXPECT_EQ(told, std::vector<String>{L"success, the update, the file in place"});
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+    W->SetNetUpdate(U);
+    u->Free();
+  }
+}
+
 // The control file's texts are shown safely: control characters as codes,
 // and a long description cut with a mark.
 TEST_F(Wizard, ControlFileTextsAreShownSafely) {

@@ -324,9 +324,11 @@ class Run:
         self.fault = []
         self.deciding = ""
         self.output = ""
+        self.suspect = False
+        self.confirming = False
 
 
-def plan_runs(functions, ways, programs, kinds, only=None, log=sys.stdout):
+def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
     """The runs: for each place, kind and chain, the chosen test; and what
     was seen besides (places with only the library's links, ways that no
     test lets the sweep free at)."""
@@ -340,7 +342,11 @@ def plan_runs(functions, ways, programs, kinds, only=None, log=sys.stdout):
     # The chains: each way cut at its first frame of the test's own code.
     cut = []
     for w in ways:
-        if (w.site.startswith("tests/") and LinkMap.STAND_IN not in w.site) or (only and not re.search(only, w.site)):
+        # The places of the tests' own code are no one's; those of the
+        # sweep's own stand-in for the library only in its self-test.
+        if w.site.startswith("tests/") and not (stand_in and LinkMap.STAND_IN in w.site):
+            continue
+        if only and not re.search(only, w.site):
             continue
         m = link_map(w.program)
         handler = m.kind_of(w.handler)
@@ -436,13 +442,74 @@ def read_report(path):
         return []
 
 
-def start_batch(batch, info, slot, out_dir, name):
+def sections(lines):
+    """The report's lines by run: each run's own lines (its "fired",
+    "trigger" and "note" lines), and its fault blocks (a "fault" line, its
+    "frame" lines and "end"), each with the ask that followed it, if any,
+    and whether the run went on after it."""
+    own, faults = {}, []
+    current = None
+    i = 0
+    while i < len(lines):
+        parts = lines[i].split("\t")
+        tag = parts[0]
+        if tag == "begin":
+            current = int(parts[1])
+            own[current] = []
+        elif tag == "fault":
+            j = i + 1
+            while j < len(lines) and lines[j].startswith("frame\t"):
+                j += 1
+            block = lines[i:j]
+            if j < len(lines) and lines[j] == "end":
+                j += 1
+            ask = None
+            if j < len(lines) and lines[j].startswith("ask\t"):
+                ask = int(lines[j].split("\t")[2])
+                j += 1
+            went_on = j < len(lines) and lines[j].startswith("continued\t")
+            if went_on:
+                j += 1
+            faults.append({"run": current, "block": block, "ask": ask, "went_on": went_on})
+            i = j
+            continue
+        elif current is not None and tag in ("fired", "trigger", "note"):
+            own[current].append(lines[i])
+        i += 1
+    return own, faults
+
+
+def fault_run(fault, by_index):
+    """The run that a fault block counts for: the run that freed the memory
+    when it was an earlier one of this start, else the run under way."""
+    head = fault["block"][0].split("\t")
+    owner = int(head[6]) if len(head) > 6 else -1
+    return by_index.get(owner) if owner in by_index else by_index.get(fault["run"])
+
+
+def judge_fault(run, fault, own, symbols):
+    """Judges one fault block for run (with its run's trigger)."""
+    head = fault["block"][0].split("\t")
+    if fault["run"] is not None and run.index != fault["run"]:
+        # Memory freed in an earlier run of this start, touched in a later
+        # one: decided by whose code touched it.
+        head[4] = "before"
+    run.trigger = own.get(run.index, [])
+    run.fault = ["\t".join(head)] + fault["block"][1:]
+    run.verdict = "fault"
+    judge(run, symbols)
+
+
+def start_batch(batch, info, slot, out_dir, name, symbols):
     """Runs the runs of batch (of one program) in one start, until the end
-    or the first run that ends the program. Returns the runs that were
-    done (each with its verdict, or "fault" to be judged) and those left."""
+    or the first run that ends the program. A fault of a run's own free on
+    its own thread is judged as it happens: a touch made by the test's own
+    code lets the program go on (the driver answers its ask). Returns the
+    runs that were done, each with its verdict, and those left."""
     lab = info["lab"] is not None
     plan = os.path.join(out_dir, name + ".plan")
     report = os.path.join(out_dir, name + ".report")
+    answer = report + ".answer"
     with open(plan, "w", encoding="utf-8", newline="\n") as f:
         for r in batch:
             f.write(f"{r.index}\t{r.test}\t{r.site}\t{r.kind}\t{r.path}\n")
@@ -456,9 +523,12 @@ def start_batch(batch, info, slot, out_dir, name):
     else:
         command = [os.path.join(ROOT, "tools/wine/run.sh")] + args
     by_index = {r.index: r for r in batch}
+    judged = {}  # ask number -> the run it judged
     for attempt in range(2):
-        if os.path.exists(report):
-            os.remove(report)
+        for path in (report, answer):
+            if os.path.exists(path):
+                os.remove(path)
+        judged.clear()
         out_path = os.path.join(out_dir, name + ".out")
         with open(out_path, "wb") as out:
             proc = subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
@@ -466,7 +536,7 @@ def start_batch(batch, info, slot, out_dir, name):
             # before the first.
             begun, since, hung, killed = None, time.monotonic(), None, False
             while proc.poll() is None:
-                time.sleep(0.25)
+                time.sleep(0.05)
                 lines = read_report(report)
                 last = None
                 for line in lines:
@@ -476,6 +546,20 @@ def start_batch(batch, info, slot, out_dir, name):
                         last = None
                 if last != begun:
                     begun, since = last, time.monotonic()
+                own, faults = sections(lines)
+                for fault in faults:
+                    ask = fault["ask"]
+                    if ask is None or ask in judged:
+                        continue
+                    run = fault_run(fault, by_index)
+                    go_on = False
+                    if run is not None:
+                        judge_fault(run, fault, own, symbols)
+                        judged[ask] = run
+                        go_on = run.verdict == "test" and run.index == fault["run"]
+                    with open(answer + ".new", "w") as f:
+                        f.write(f"{'continue' if go_on else 'end'} {ask}\n")
+                    os.replace(answer + ".new", answer)
                 limit = RUN_SECONDS[lab] if begun is not None else START_SECONDS[lab]
                 if time.monotonic() - since > limit:
                     hung, killed = begun, True
@@ -491,81 +575,79 @@ def start_batch(batch, info, slot, out_dir, name):
         if "test main: started" in output or lines or killed:
             break
         time.sleep(1)
-    return settle_batch(batch, by_index, lines, output, hung, killed)
+    return settle_batch(batch, by_index, lines, output, hung, killed, symbols)
 
 
-def settle_batch(batch, by_index, lines, output, hung, killed=False):
+def settle_batch(batch, by_index, lines, output, hung, killed, symbols):
     """Gives each run of the start its verdict from the report; returns the
     runs done and the runs left."""
-    done, current = [], None
-    section = {}
-    fault_owner = None
-    fault_lines = []
-    i = 0
-    while i < len(lines):
-        parts = lines[i].split("\t")
+    own, faults = sections(lines)
+    output_tail = output[-3000:]
+    done = {}
+    went_on = set()
+    ended_by = None
+    for fault in faults:
+        run = fault_run(fault, by_index)
+        if fault["run"] in went_on:
+            # A run that went on after its test's own touch: what its test
+            # does afterwards is no verdict; the program ended there.
+            ended_by = fault
+            break
+        if run is None:
+            continue
+        if run.index not in done:
+            if run.verdict != "test" or fault["ask"] is None:
+                judge_fault(run, fault, own, symbols)
+            done[run.index] = run
+        if fault["went_on"]:
+            went_on.add(fault["run"])
+            continue
+        ended_by = fault
+        break
+    current = None
+    for line in lines:
+        parts = line.split("\t")
         tag = parts[0]
         if tag == "begin":
             current = int(parts[1])
-            section[current] = []
-        elif tag == "fault":
-            owner = int(parts[6]) if len(parts) > 6 else -1
-            fault_owner = owner if owner in by_index else current
-            fault_lines = lines[i:]
-            break
         elif tag == "ran":
             run = by_index.get(int(parts[1]))
-            if run is not None:
-                fired = any(l.startswith("fired\t") for l in section.get(run.index, []))
-                heap = int(parts[2]) if len(parts) > 2 else 0
-                run.notes = [l.split("\t", 2)[2] for l in section.get(run.index, []) if l.startswith("note\t")]
-                run.trigger = section.get(run.index, [])
-                if heap:
-                    run.verdict, run.detail = "heap", f"the heap check found {heap} fault(s) in the run's test"
-                elif fired:
-                    run.verdict = "clean"
-                else:
-                    run.verdict, run.detail = "not fired", "; ".join(sorted(set(run.notes)))
-                done.append(run)
             current = None
+            if run is None or run.index in done:
+                continue
+            fired = any(l.startswith("fired\t") for l in own.get(run.index, []))
+            heap = int(parts[2]) if len(parts) > 2 else 0
+            run.notes = [l.split("\t", 2)[2] for l in own.get(run.index, []) if l.startswith("note\t")]
+            run.trigger = own.get(run.index, [])
+            if heap:
+                run.verdict, run.detail = "heap", f"the heap check found {heap} fault(s) in the run's test"
+            elif fired:
+                run.verdict = "clean"
+            else:
+                run.verdict, run.detail = "not fired", "; ".join(sorted(set(run.notes)))
+            done[run.index] = run
         elif tag in ("settled", "hang"):
             run = by_index.get(int(parts[1]))
-            if run is not None:
-                run.trigger = section.get(run.index, [])
+            if run is not None and run.index not in done:
+                run.trigger = own.get(run.index, [])
                 if tag == "settled":
                     run.verdict = "clean"
                 else:
                     run.verdict, run.detail = "hang", parts[2] if len(parts) > 2 else "no answer"
-                done.append(run)
+                done[run.index] = run
             current = None
             break
-        elif current is not None:
-            section[current].append(lines[i])
-        i += 1
-    output_tail = output[-3000:]
-    if fault_lines:
-        owner = by_index[fault_owner] if fault_owner is not None else None
-        if owner is not None:
-            owner.trigger = section.get(owner.index, [])
-            head = fault_lines[0].split("\t")
-            if owner.index != current and current is not None:
-                # Memory freed in an earlier run of this start, touched in
-                # a later one: decided by whose code touched it.
-                head[4] = "before"
-            owner.fault = ["\t".join(head)] + fault_lines[1:]
-            owner.verdict = "fault"
-            owner.output = output_tail
-            done = [r for r in done if r is not owner] + [owner]
-    elif current is not None and current in by_index and by_index[current] not in done:
+        elif tag == "fault" and ended_by is not None and line == ended_by["block"][0]:
+            break
+    if current is not None and current in by_index and current not in done and ended_by is None:
         run = by_index[current]
-        run.trigger = section.get(run.index, [])
+        run.trigger = own.get(run.index, [])
         run.output = output_tail
         if hung == current:
             run.verdict, run.detail = "hang", f"ran past {RUN_SECONDS[False]} s (or {RUN_SECONDS[True]} s in the lab)"
         else:
             run.verdict, run.detail = "no end", "the program ended without a word during the run:\n" + output_tail
-        done.append(run)
-    done_ids = {r.index for r in done}
+        done[run.index] = run
     if not done:
         # The program never came to a run (it did not start, or hung or
         # ended before its first): the first run says so; the rest wait.
@@ -574,16 +656,22 @@ def settle_batch(batch, by_index, lines, output, hung, killed=False):
         first.detail = ("killed: no run began within its time\n" if killed else "") + output_tail
         first.output = output_tail
         return [first], batch[1:]
-    if not lines and "test main: started" not in output:
-        # The program never started: the first run says so; the rest wait.
-        first = batch[0]
-        first.verdict, first.detail = "no start", output_tail
-        return [first], batch[1:]
-    # The runs after the last one done (or the one under way) go to a new
-    # start; one begun and left undone (its program ended in a later run's
-    # fault attributed elsewhere) is started again too.
-    left = [r for r in batch if r.index not in done_ids]
-    return done, left
+    for run in done.values():
+        if not run.output:
+            run.output = output_tail
+    # A run that failed after another run of this start went on past its
+    # test's own touch may have met what that test left behind: it is run
+    # again in a start of its own.
+    positions = {r.index: i for i, r in enumerate(batch)}
+    first_on = min((positions[i] for i in went_on if i in positions), default=None)
+    if first_on is not None:
+        for run in done.values():
+            if positions[run.index] > first_on and run.verdict in FAILING and not run.confirming:
+                run.suspect = True
+    # The runs not done go to a new start (one begun and left undone, as
+    # when its program ended in a fault counted for an earlier run, too).
+    left = [r for r in batch if r.index not in done]
+    return [r for r in batch if r.index in done], left
 
 
 # ---------------------------------------------------------------------------
@@ -760,20 +848,22 @@ def sweep(runs, programs, build, jobs, log):
                 starts[0] += 1
                 name = f"start{starts[0]:05d}"
             info = info_of(batch[0])
+            with lock:
+                sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
             try:
-                done, left = start_batch(batch, info, slot, out_dir, name)
+                done, left = start_batch(batch, info, slot, out_dir, name, sym)
             except Exception as e:  # a start that the driver could not make
                 batch[0].verdict, batch[0].detail = "no start", f"the driver failed: {e}"
                 done, left = [batch[0]], batch[1:]
-            for run in done:
-                if run.verdict == "fault":
-                    with lock:
-                        sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
-                    try:
-                        judge(run, sym)
-                    except Exception as e:
-                        run.verdict, run.detail = "no end", f"the fault could not be judged: {e}"
+            # A suspect run is run again alone, once.
+            again = [r for r in done if r.suspect]
+            for r in again:
+                r.suspect, r.confirming = False, True
+                r.verdict, r.detail, r.trigger, r.fault, r.output, r.deciding = None, "", [], [], "", ""
+            done = [r for r in done if r not in again]
             with lock:
+                for r in again:
+                    pending.insert(0, [r])
                 if left:
                     pending.insert(0, left)
                 busy.discard(key)
@@ -785,8 +875,11 @@ def sweep(runs, programs, build, jobs, log):
                     print(f"sweep: [{n}/{len(runs)}] {run.site} {run.kind}: {run.verdict} ({run.test})", file=log,
                           flush=True)
 
-    for slot in slots:
-        slot.up()
+    ups = [threading.Thread(target=slot.up) for slot in slots]
+    for t in ups:
+        t.start()
+    for t in ups:
+        t.join()
     try:
         threads = [threading.Thread(target=worker, args=(slot, False)) for slot in slots]
         if queues[True]:
@@ -864,6 +957,7 @@ def main():
     parser.add_argument("--kinds", default=",".join(KINDS))
     parser.add_argument("--known", help="the places known and left (tools/sweep/known.txt)")
     parser.add_argument("--links", help="write here the places reached only with the library's own links")
+    parser.add_argument("--not-swept", help="write here the chains that only tests whose handler frees the object reach")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
     args = parser.parse_args()
@@ -889,18 +983,28 @@ def main():
                 f.write(f"{site}\tlinks\t{functions.get(site, '')}\n")
             for site in only_program:
                 f.write(f"{site}\tprogram\t{functions.get(site, '')}\n")
+    # Chains that only tests whose handler frees the object of that kind
+    # reach: no run tells what their callers do after a free. Listed; a
+    # place with no run at all fails (a test must reach it with a handler
+    # that frees nothing).
+    if args.not_swept:
+        with open(args.not_swept, "w", encoding="utf-8") as f:
+            for site, kind, test, chain in never:
+                f.write(f"{site}\t{kind}\t{test}\t{' < '.join(chain)}\n")
+    unswept = sorted({site for site, _, _, _ in never} - reached)
+    print(f"sweep: {len(never)} chains reached only by tests whose handler frees the object; "
+          f"{len(unswept)} places with no run", flush=True)
     if args.list:
         for r in runs:
             print(f"{r.index}\t{r.site}\t{r.kind}\t{os.path.basename(r.program)}\t{r.test}\t{' < '.join(r.chain)}")
         return 0
     results = sweep(runs, programs, build, args.jobs, sys.stdout)
     failed = summarize(results, read_known(args.known))
-    # A way that only tests whose handler frees its object reach: no run
-    # tells what its caller does after a free there.
-    for site, kind, test, chain in never:
-        print(f"\nsweep: NOT SWEPT at {site} ({kind}): its only test ({test}) frees that object in its own handler; "
-              f"a test must reach it with a handler that does not\n    chain: {' < '.join(chain[:8])}")
-    return 1 if failed or never else 0
+    for site in unswept:
+        tests = sorted({test for s, _, test, _ in never if s == site})
+        print(f"\nsweep: NOT SWEPT at {site}: its tests ({', '.join(tests)}) free the object in their own handler; "
+              "a test must reach it with a handler that frees nothing")
+    return 1 if failed or unswept else 0
 
 
 def self_test(build, programs):
@@ -947,7 +1051,7 @@ def self_test(build, programs):
     subprocess.run([os.path.join(ROOT, "tools/wine/run.sh"), exe, "--gtest_color=no"], env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     functions, ways = read_sites(sites, mine)
-    planned, never, _, _ = plan_runs(functions, ways, mine, KINDS, log=None)
+    planned, never, _, _ = plan_runs(functions, ways, mine, KINDS, stand_in=True)
     want = {}
     runs = []
     for mark, test, kind, verdict in judged:

@@ -150,8 +150,10 @@ TCustomStyleServices* GetActiveStyleServices() { return TStyleManager::ActiveSty
 bool StyleServicesEnabled() { return GetActiveStyleServices()->Enabled(); }
 
 void SetDefaultFont(TFont* Font, bool UseSegoe) {
-  Font->SetName(UseSegoe ? L"Segoe UI" : L"Tahoma");
-  Font->SetSize(UseSegoe ? 9 : 8);
+  ChangeOnce(Font, [&] {
+    Font->SetName(UseSegoe ? L"Segoe UI" : L"Tahoma");
+    Font->SetSize(UseSegoe ? 9 : 8);
+  });
 }
 
 int GetCornerRounding() { return GetGlobalWin7ScenicRibbon() ? 0 : 3; }
@@ -249,7 +251,16 @@ void TPersistence::Assign(TPersistent* Source) {
 }
 
 void TPersistence::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
+}
+
+void TPersistence::UseStoreOf(TPersistence* Source) {
+  ChangeOnce(this, [&] {
+    SetEnabled(Source->Enabled());
+    SetKey(Source->Key());
+    SetLocation(Source->Location());
+  });
 }
 
 void TPersistence::SetLocation(TPersistenceLocation Value) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/ChangeOnce.h"
 #include "base/Lists.h"
 #include "base/Units.h"
 #include "ui/draw/KelStyle.h"
@@ -72,7 +73,7 @@ OSVERSIONINFOW GetVersionExInfo();
 // own look here), and whether it is enabled (visual styles in use).
 TCustomStyleServices* GetActiveStyleServices();
 bool StyleServicesEnabled();
-// "Segoe UI" 9 points, or "Tahoma" 8 points.
+// "Segoe UI" 9 points, or "Tahoma" 8 points; the font tells one change.
 void SetDefaultFont(TFont* Font, bool UseSegoe);
 // 0 while the scenic-ribbon flag is on, else 3.
 int GetCornerRounding();
@@ -117,13 +118,20 @@ class TDbgList : public TList {
 
 enum class TPersistenceLocation { plRegistry, plIniFile };
 
-class TPersistence : public TPersistent {
+// Where a control keeps its layout. Each setter that changes a value fires
+// OnChange; a run of them (UseStoreOf, ChangeOnce) fires it once.
+class TPersistence : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TPersistence)
  public:
   explicit TPersistence(TComponent* AOwner) : FOwner(AOwner) {}
   // From another TPersistence: the four values, without OnChange.
   void Assign(TPersistent* Source) override;
   TPersistent* GetOwner() override { return FOwner; }
+  // Enabled, Key and Location of Source through the setters (a dock
+  // panel's store handed to its toolbars), one OnChange.
+  void UseStoreOf(TPersistence* Source);
+  // Fires OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   TPersistenceLocation Location() const { return FLocation; }
   void SetLocation(TPersistenceLocation Value);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "base/Streams.h"
@@ -146,4 +148,104 @@ void ExpectFreedByItsEnterOrLeaveHandlerUntouched(TCustomForm* Form,
        }},
   };
   ExpectEachFreedUntouched(Form, cases, Make);
+}
+
+namespace {
+
+// One of a button's own handlers with a run that frees nothing: Hook makes
+// that handler note each run (its sender and arguments as text, through
+// Note), Play plays the real input that runs it, Told says what the notes
+// must be for a button of that size.
+struct TToldCase {
+  const char* Name;
+  std::function<void(TWinControl* B, const std::function<void(const String&)>& Note)> Hook;
+  std::function<void(TCustomForm* Form, TWinControl* B)> Play;
+  std::function<std::vector<String>(TWinControl* B)> Told;
+};
+
+String At(int X, int Y) { return IntToStr(X) + L"," + IntToStr(Y); }
+String MiddleAt(TWinControl* B) { return At(B->Width() / 2, B->Height() / 2); }
+// Below the button on the form.
+TPoint Below(TWinControl* B) { return B->ClientToScreen(TPoint(B->Width() / 2, B->Height() + 60)); }
+
+}  // namespace
+
+void ExpectOwnHandlersTold(TCustomForm* Form, bool DoubleClicks, const std::function<TWinControl*(int Left)>& Make) {
+  using TNote = const std::function<void(const String&)>&;
+  // The sender as text: the button, or another object.
+  auto whose = [](TObject* Sender, TWinControl* B) { return String(Sender == B ? L"button" : L"another"); };
+  auto button = [](TMouseButton Button) { return String(Button == TMouseButton::mbLeft ? L"left" : L"other"); };
+  std::vector<TToldCase> cases{
+      {"OnMouseDown",
+       [=](TWinControl* b, TNote note) {
+         b->OnMouseDown = [=](TObject* s, TMouseButton m, TShiftState, int x, int y) {
+           note(L"down " + whose(s, b) + L" " + button(m) + L" " + At(x, y));
+         };
+       },
+       [](TCustomForm*, TWinControl* b) { PlayClicks(b, 1); },
+       [](TWinControl* b) { return std::vector<String>{L"down button left " + MiddleAt(b)}; }},
+      {"OnMouseUp",
+       [=](TWinControl* b, TNote note) {
+         b->OnMouseUp = [=](TObject* s, TMouseButton m, TShiftState, int x, int y) {
+           note(L"up " + whose(s, b) + L" " + button(m) + L" " + At(x, y));
+         };
+       },
+       [](TCustomForm*, TWinControl* b) { PlayClicks(b, 1); },
+       [](TWinControl* b) { return std::vector<String>{L"up button left " + MiddleAt(b)}; }},
+      // The pointer comes onto the button from below: the last move it
+      // hears is where the pointer stopped (a system may tell the same
+      // place more than once).
+      {"OnMouseMove",
+       [=](TWinControl* b, TNote note) {
+         b->OnMouseMove = [=](TObject* s, TShiftState, int x, int y) { note(L"move " + whose(s, b) + L" " + At(x, y)); };
+       },
+       [](TCustomForm*, TWinControl* b) { EXPECT_TRUE(PlayInput({{Below(b)}, {Middle(b)}})); },
+       [](TWinControl* b) { return std::vector<String>{L"move button " + MiddleAt(b)}; }},
+      {"OnMouseEnter", [=](TWinControl* b, TNote note) { b->OnMouseEnter = [=](TObject* s) { note(L"enter " + whose(s, b)); }; },
+       [](TCustomForm*, TWinControl* b) { EXPECT_TRUE(PlayInput({{Below(b)}, {Middle(b)}})); },
+       [](TWinControl*) { return std::vector<String>{L"enter button"}; }},
+      {"OnMouseLeave", [=](TWinControl* b, TNote note) { b->OnMouseLeave = [=](TObject* s) { note(L"leave " + whose(s, b)); }; },
+       [](TCustomForm*, TWinControl* b) { EXPECT_TRUE(PlayInput({{Below(b)}, {Middle(b)}, {Below(b)}})); },
+       [](TWinControl*) { return std::vector<String>{L"leave button"}; }},
+      {"OnKeyDown",
+       [=](TWinControl* b, TNote note) {
+         b->OnKeyDown = [=](TObject* s, WORD& k, TShiftState) { note(L"key down " + whose(s, b) + L" " + IntToStr(k)); };
+       },
+       Space, [](TWinControl*) { return std::vector<String>{L"key down button 32"}; }},
+      {"OnKeyPress",
+       [=](TWinControl* b, TNote note) {
+         b->OnKeyPress = [=](TObject* s, wchar_t& k) { note(L"key press " + whose(s, b) + L" " + IntToStr(k)); };
+       },
+       Space, [](TWinControl*) { return std::vector<String>{L"key press button 32"}; }},
+      {"OnKeyUp",
+       [=](TWinControl* b, TNote note) {
+         b->OnKeyUp = [=](TObject* s, WORD& k, TShiftState) { note(L"key up " + whose(s, b) + L" " + IntToStr(k)); };
+       },
+       Space, [](TWinControl*) { return std::vector<String>{L"key up button 32"}; }},
+  };
+  if (DoubleClicks)
+    cases.push_back({"OnDblClick",
+                     [=](TWinControl* b, TNote note) { b->OnDblClick = [=](TObject* s) { note(L"double " + whose(s, b)); }; },
+                     [](TCustomForm*, TWinControl* b) { PlayClicks(b, 2); },
+                     [](TWinControl*) { return std::vector<String>{L"double button"}; }});
+  int left = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWinControl* b = Make(left);
+    left += 50;  // no press makes a double click with the one before
+    std::vector<String> notes;
+    c.Hook(b, [&notes](const String& Note) { notes.push_back(Note); });
+    PumpFor(5);
+    c.Play(Form, b);
+    PumpFor(30);
+    std::vector<String> told = c.Told(b);
+    if (std::string(c.Name) == "OnMouseMove") {
+      // The same place told again is the same move.
+      notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+      ASSERT_FALSE(notes.empty());
+      notes.erase(notes.begin(), notes.end() - 1);
+    }
+    EXPECT_EQ(notes, told);
+    b->Free();
+  }
 }

@@ -39,3 +39,9 @@ void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
 // is let go off it.
 void ExpectFreedByItsEnterOrLeaveHandlerUntouched(TCustomForm* Form,
                                                   const std::function<TWinControl*(int Left)>& Make);
+// The same handlers where they free nothing: each runs once for its input,
+// with the button as its sender and the input's own arguments (the press
+// and release with the left button in the middle of the button, Space for
+// the keys), and the last move of the pointer onto the button is told
+// where it stopped. Make makes a button at Left; each is freed afterwards.
+void ExpectOwnHandlersTold(TCustomForm* Form, bool DoubleClicks, const std::function<TWinControl*(int Left)>& Make);

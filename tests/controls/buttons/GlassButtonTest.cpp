@@ -614,6 +614,18 @@ TEST_F(Glass, AButtonFreedByItsOwnPressKeyOrDoubleClickHandlerIsNotTouchedAfterw
   ExpectFreedByItsOwnHandlersUntouched(Form, true, [this](int Left) { return KeptButton(Left); });
 }
 
+// The same handlers where they free nothing: each is told once for its
+// input, with the button as its sender and the input's arguments. Real
+// input.
+TEST_F(Glass, ItsOwnHandlersAreToldOnceWithTheInputsArguments) {
+  ExpectOwnHandlersTold(Form, true, [this](int Left) {
+    auto* b = new TAdvGlassButton(Form);
+    b->SetParent(Form);
+    b->SetBounds(Left, 120, 40, 32);
+    return b;
+  });
+}
+
 // A button freed by its own handler of the pointer entering or leaving it
 // is left alone afterwards, by its own code and by the layer below.
 TEST_F(Glass, AButtonFreedByItsOwnEnterOrLeaveHandlerIsNotTouchedAfterwards) {

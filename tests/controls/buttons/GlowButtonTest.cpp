@@ -553,6 +553,18 @@ TEST_F(Glow, AButtonFreedByItsOwnPressOrKeyHandlerIsNotTouchedAfterwards) {
   ExpectFreedByItsOwnHandlersUntouched(Form, false, [this](int Left) { return KeptButton(Left); });
 }
 
+// The same handlers where they free nothing: each is told once for its
+// input, with the button as its sender and the input's arguments. Real
+// input.
+TEST_F(Glow, ItsOwnHandlersAreToldOnceWithTheInputsArguments) {
+  ExpectOwnHandlersTold(Form, false, [this](int Left) {
+    auto* b = new TAdvGlowButton(Form);
+    b->SetParent(Form);
+    b->SetBounds(Left, 120, 40, 32);
+    return b;
+  });
+}
+
 // A button freed by its own handler of the pointer entering or leaving it
 // is left alone afterwards: its glow does not start, nor does the layer
 // below go on with the move.
@@ -1376,6 +1388,63 @@ TEST_F(Glow, AssignCopiesDownLastAndLeavesAppearanceAndLayout) {
   EXPECT_EQ(B->Caption(), L"Copied");
 }
 
+// A copy of another button's settings is one run: an auto-sized button
+// measures itself once, at the end, with every value in (the measures that
+// its setters ask for wait until then). That measure is the copy's last
+// act: a resize handler of it that frees the button, or its form, leaves
+// them untouched.
+TEST_F(Glow, AssignMeasuresOnceAtItsEndAndAResizeThatFreesTheButtonEndsIt) {
+  TAdvGlowButton* src = NewButton(130, 20);
+  src->Appearance()->SetSystemFont(false);
+  src->SetCaption(L"A longer caption");
+  src->SetMarginHorz(6);
+  src->SetMarginVert(5);
+  src->SetSpacing(4);
+  src->SetAutoSize(true);
+  B->Appearance()->SetSystemFont(false);
+  int measures = 0;
+  bool sawAll = false;
+  B->FOnSetButtonSize = [&](TObject*, int&, int&) {
+    ++measures;
+    sawAll = B->Caption() == L"A longer caption" && B->MarginHorz() == 6 && B->MarginVert() == 5 &&
+             B->Spacing() == 4 && B->AutoSize();
+  };
+  B->Assign(src);
+  EXPECT_EQ(measures, 1);
+  EXPECT_TRUE(sawAll);
+  EXPECT_EQ(B->Width(), src->Width());
+  EXPECT_EQ(B->Height(), src->Height());
+  B->FOnSetButtonSize = nullptr;
+
+  for (bool itsForm : {false, true}) {
+    SCOPED_TRACE(itsForm ? "frees its form" : "frees the button");
+    TForm* other = nullptr;
+    if (itsForm) {
+      other = MakeTestForm(200, 100);
+      other->SetBounds(520, 100, 240, 160);
+    }
+    TForm* place = other ? other : Form;
+    auto* b = new TFreedKept<TAdvGlowButton>(place);
+    b->SetParent(place);
+    b->SetBounds(20, 20, 40, 20);
+    PumpFor(5);
+    int resizes = 0;
+    b->OnResize = [&resizes, b, other](TObject*) {
+      if (resizes++) return;
+      if (other)
+        other->Free();
+      else
+        b->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      b->Assign(src);
+      PumpFor(10);
+    });
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
+}
+
 TEST_F(Glow, SplitLineFlagIsSharedByAllButtons) {
   TAdvGlowButton* b2 = NewButton(130, 20);
   b2->SetDrawSplitLineAlways(true);
@@ -1520,6 +1589,38 @@ TEST_F(Glow, AButtonFreedByItsClickStillTakesItsKey) {
     EXPECT_TRUE(reached.empty()) << static_cast<int>(reached.empty() ? 0 : reached[0]);
     edit->Free();
     second->Free();
+  }
+}
+
+// A setter that the program calls measures and paints an auto-sized
+// button at once: its draw handler is told before the setter returns, with
+// the button, the canvas it paints on and its client rectangle.
+TEST_F(Glow, ASetterOfAnAutoSizedButtonPaintsItAtOnceThroughItsDrawHandler) {
+  enum class TSetter { ShowCaption, ImageListType };
+  for (TSetter setter : {TSetter::ShowCaption, TSetter::ImageListType}) {
+    SCOPED_TRACE(setter == TSetter::ShowCaption ? "ShowCaption" : "ImageListType");
+    auto* b = new TAdvGlowButton(Form);
+    b->SetParent(Form);
+    b->SetBounds(20, 120, 100, 41);
+    b->SetCaption(L"Paint");
+    b->SetAutoSize(true);
+    PumpFor(10);
+    std::vector<String> told;
+    b->OnDrawButton = [&told, b](TObject* Sender, TCanvas* Canvas, TRect R, TGlowButtonState) {
+      told.push_back(String(Sender == b ? L"button" : L"another") + (Canvas && Canvas->Handle() ? L", a canvas" : L"") +
+                     (R == b->ClientRect() ? L", its client rectangle" : L", another rectangle"));
+    };
+    const int width = b->Width();
+    if (setter == TSetter::ShowCaption)
+      b->SetShowCaption(false);
+    else
+      b->SetImageListType(TImageListType::ipOwnLists);
+    // Told already, before any message of the paint came.
+    ASSERT_FALSE(told.empty());
+    for (const String& t : told) EXPECT_EQ(t, L"button, a canvas, its client rectangle");
+    // The caption's room is gone from the measure.
+    if (setter == TSetter::ShowCaption) EXPECT_LT(b->Width(), width);
+    b->Free();
   }
 }
 

@@ -428,14 +428,14 @@ TEST(GlowAppearance, AssignCopiesThroughTheSettersAndKeepsItsHandler) {
   c.SetTranspHover(true);
   c.SetNoBorderDefault(true);
   a.Assign(&c);
-  EXPECT_EQ(events, 41);
+  EXPECT_EQ(events, 1);  // 41 values changed, told once
   EXPECT_EQ(a.BorderColorCheckedHot(), c.BorderColorCheckedHot());
   EXPECT_TRUE(a.TranspHover());
   EXPECT_TRUE(a.NoBorderDefault());
   EXPECT_EQ(a.TextColor(), c.TextColor());
   EXPECT_FALSE(a.SystemFont());
   a.SetColor(0);
-  EXPECT_EQ(events, 42);  // still its own handler
+  EXPECT_EQ(events, 2);  // still its own handler
 }
 
 TEST(GlowAppearance, AssignFromAnotherClassRaisesAndChangesNothing) {

@@ -6,6 +6,7 @@
 #include <richedit.h>
 #include "base/RichEdit.h"
 #include "tests/controls/listview/AdvListViewTest.h"
+#include "tests/support/FreedMemory.h"
 
 namespace {
 
@@ -168,6 +169,35 @@ TEST_F(AdvCells, ProgressCellsAndVersion) {
   EXPECT_EQ(b.ColorFrom(), clRed);
   EXPECT_FALSE(b.ShowValue());
   EXPECT_EQ(b.ValueFormat(), L"%d%%");
+}
+
+// The progress colours copy as one run: OnChange once, every value in; a
+// handler that frees the settings finds the copy done.
+TEST(ProgressSettingsCopy, TellsItsChangeOnceAndAHandlerMayFreeTheSettings) {
+  TProgressSettings a, b;
+  a.SetColorFrom(clRed);
+  a.SetColorTo(clLime);
+  a.SetFontColorFrom(clBlue);
+  a.SetFontColorTo(clYellow);
+  a.SetShowValue(false);
+  int told = 0;
+  bool sawAll = false;
+  b.OnChange = [&](TObject*) {
+    ++told;
+    sawAll = b.ColorFrom() == clRed && b.ColorTo() == clLime && b.FontColorFrom() == clBlue &&
+             b.FontColorTo() == clYellow && !b.ShowValue();
+  };
+  b.Assign(&a);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(sawAll);
+  auto* kept = new TFreedKept<TProgressSettings>();
+  told = 0;
+  kept->OnChange = [&](TObject*) {
+    ++told;
+    kept->Free();
+  };
+  EXPECT_EQ(WatchFreed([&] { kept->Assign(&a); }), (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(AdvCells, CopyAndPasteAsTabbedLines) {

@@ -4,6 +4,8 @@
 // and drag notifications), as real input.
 #include <windowsx.h>
 
+#include <tuple>
+
 #include "tests/controls/listview/InfoTipCheck.h"
 #include "base/Clipboard.h"
 #include "base/ImgList.h"
@@ -1137,4 +1139,82 @@ TEST_F(AdvInput, TheProgramsCallsLeaveAListFreedByTheirHandlersAlone) {
     edit->Free();
   }
   DeleteFileW(file.c_str());
+}
+
+// The same handlers where they free nothing. A real release on a row tells
+// OnMouseUp once, with the left button at the release's point, whether the
+// list selects or swallows presses.
+TEST_F(AdvInput, AReleaseTellsOnMouseUpOnceAtItsPointWithOrWithoutSelection) {
+  AddColumns({200});
+  AddRow(L"a");
+  AddRow(L"b");
+  Form->Show();
+  List->SetReArrangeItems(true);
+  int x = 40;  // each press beside the one before: no double click
+  for (bool selection : {false, true}) {
+    SCOPED_TRACE(selection ? "with selection" : "without selection");
+    List->SetAllowSelection(selection);
+    std::vector<String> told;
+    List->OnMouseUp = [&](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+      told.push_back(String(Sender == List ? L"list" : L"another") +
+                     (Button == TMouseButton::mbLeft ? L" left " : L" other ") + IntToStr(X) + L"," + IntToStr(Y));
+    };
+    TRect r = List->Items()->Item(1)->DisplayRect(TDisplayCode::drBounds);
+    POINT at{x += 20, (r.top + r.bottom) / 2};
+    RealClick(List, at);
+    PumpFor(20);
+    EXPECT_EQ(told, std::vector<String>{L"list left " + IntToStr(at.x) + L"," + IntToStr(at.y)});
+    EXPECT_EQ(List->ItemIndex(), selection ? 1 : -1);
+    List->OnMouseUp = nullptr;
+  }
+}
+
+// A real click on the platform's own check box of a row toggles it and
+// tells OnCheckboxClick once, with the row and its new state.
+TEST_F(AdvInput, ARealClickOnAPlatformCheckBoxTellsOnCheckboxClickOnceWithTheNewState) {
+  AddColumns({200});
+  List->SetCheckboxes(true);
+  AddRow(L"a");
+  AddRow(L"b");
+  Form->Show();
+  std::vector<std::tuple<TObject*, int, bool>> clicks;
+  List->OnCheckboxClick = [&](TObject* Sender, int Index, bool State) { clicks.emplace_back(Sender, Index, State); };
+  PumpFor(20);
+  TRect r = List->Items()->Item(1)->DisplayRect(TDisplayCode::drBounds);
+  RealClick(List, POINT{r.left + 8, (r.top + r.bottom) / 2});  // the box, at the row's start
+  PumpFor(20);
+  EXPECT_TRUE(List->Items()->Item(1)->Checked());
+  EXPECT_FALSE(List->Items()->Item(0)->Checked());
+  EXPECT_EQ(clicks, (std::vector<std::tuple<TObject*, int, bool>>{{List, 1, true}}));
+}
+
+// StartEdit takes the focus for the list first: OnExit of the control that
+// had it, then OnEnter of the list, each once; then the editor opens on the
+// cell.
+TEST_F(AdvInput, StartEditTellsOnExitThenOnEnterOnceAndThenOpensTheEditor) {
+  AddColumns({200});
+  for (const wchar_t* s : {L"a", L"b", L"c"}) AddRow(s);
+  List->SetReadOnly(false);
+  List->SetSubItemEdit(true);
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(0, 290, 100, 20);
+  Form->Show();
+  PumpFor(20);
+  edit->SetFocus();
+  PumpFor(10);
+  std::vector<std::pair<String, TObject*>> told;
+  auto editor = [&] { return reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0)); };
+  edit->OnExit = [&](TObject* Sender) { told.emplace_back(editor() ? L"OnExit, editing" : L"OnExit", Sender); };
+  List->OnEnter = [&](TObject* Sender) { told.emplace_back(editor() ? L"OnEnter, editing" : L"OnEnter", Sender); };
+  List->StartEdit(1, 0);
+  PumpFor(10);
+  EXPECT_EQ(told, (std::vector<std::pair<String, TObject*>>{{L"OnExit", edit}, {L"OnEnter", List}}));
+  HWND e = editor();
+  ASSERT_NE(e, nullptr);
+  wchar_t text[16] = {};
+  GetWindowTextW(e, text, 16);
+  EXPECT_EQ(String(text), L"b");
+  SendMessageW(e, WM_KEYDOWN, VK_ESCAPE, 0);
+  edit->OnExit = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "tests/controls/listview/ShownColumn.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
+#include "tests/support/HeapCheck.h"
 #include "tests/support/MessageCounter.h"
 
 namespace {
@@ -76,6 +77,37 @@ struct ListFixture : ::testing::Test {
 using ListItems = ListFixture;
 using ListSelection = ListFixture;
 using ListDrawing = ListFixture;
+
+// A row's sub-items whose OnChanging or OnChange handler takes the row out
+// of the list (the sub-items go with it): the change ends there, nothing
+// of the freed sub-items is touched afterwards (the heap check finds a
+// write into them), and AddObject answers -1.
+TEST_F(ListItems, SubItemsFreedByTheHandlerOfTheirChangeAreLeftAlone) {
+  enum class TChange { Add, Insert, Delete, Exchange, Move };
+  for (bool before : {true, false})
+    for (TChange change : {TChange::Add, TChange::Insert, TChange::Delete, TChange::Exchange, TChange::Move}) {
+      SCOPED_TRACE(std::string(before ? "OnChanging, " : "OnChange, ") + std::to_string(static_cast<int>(change)));
+      TListItem* row = AddRow(L"Ann", {L"+48 111", L"body", L"more"});
+      row->SubItems()->SetImage(1, 2);
+      TSubItems* subs = row->SubItems();
+      int told = 0;
+      (before ? subs->OnChanging : subs->OnChange) = [&](TObject*) {
+        if (++told == 1) row->Delete();
+      };
+      int at = 0;
+      switch (change) {
+        case TChange::Add: at = subs->AddObject(L"added", nullptr); break;
+        case TChange::Insert: subs->Insert(0, L"put in"); break;
+        case TChange::Delete: subs->Delete(0); break;
+        case TChange::Exchange: subs->Exchange(0, 1); break;
+        case TChange::Move: subs->Move(0, 2); break;
+      }
+      EXPECT_EQ(told, 1);
+      if (change == TChange::Add) EXPECT_EQ(at, -1);
+      EXPECT_EQ(List->Items()->Count(), 0);
+      EXPECT_EQ(CheckHeapNow(), 0);
+    }
+}
 
 TEST_F(ListItems, TheWindowShowsCaptionsAndSubItemsAsTheyChange) {
   AddRow(L"Ann", {L"+48 111", L"hello"});
@@ -803,6 +835,37 @@ TEST_F(ListSelection, EditCaptionLeavesAListFreedByTheFocusChangeAlone) {
     edit->OnExit = nullptr;
     edit->Free();
   }
+}
+
+// Editing a caption takes the focus first: OnExit of the control losing
+// it, then OnEnter of the list, then OnEditing with the item, each once;
+// the editor then opens on it.
+TEST_F(ListSelection, EditCaptionTellsTheFocusChangeThenOnEditingOnce) {
+  List->SetReadOnly(false);
+  List->SetHeight(200);
+  for (int i = 0; i < 3; ++i) AddRow(L"r" + IntToStr(i), {});
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(0, 210, 100, 20);
+  Form->Show();
+  PumpFor(20);
+  edit->SetFocus();
+  PumpFor(10);
+  std::vector<std::pair<String, TObject*>> told;
+  edit->OnExit = [&](TObject* Sender) { told.emplace_back(L"OnExit", Sender); };
+  List->OnEnter = [&](TObject* Sender) { told.emplace_back(L"OnEnter", Sender); };
+  List->OnEditing = [&](TObject* Sender, TListItem* Item, bool& Allow) {
+    told.emplace_back(L"OnEditing " + Item->Caption() + (Allow ? L", allowed" : L""), Sender);
+  };
+  List->EditCaption(List->Items()->Item(1));
+  PumpFor(20);
+  EXPECT_EQ(told, (std::vector<std::pair<String, TObject*>>{
+                      {L"OnExit", edit}, {L"OnEnter", List}, {L"OnEditing r1, allowed", List}}));
+  EXPECT_TRUE(List->IsEditing());
+  HWND editor = reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(editor, nullptr);
+  SendMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+  edit->OnExit = nullptr;
 }
 
 TEST_F(ListItems, StateImagesAndImageListsReachTheWindow) {

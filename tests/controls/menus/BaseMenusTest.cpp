@@ -404,6 +404,33 @@ TEST_F(MenuTest, ActionsDriveTheirMenuItemsAndControls) {
   EXPECT_EQ(executed, 2);
 }
 
+// An action taken by an item sets the item's caption, check, state, hint,
+// image and shortcut as one run: the menu hears of the item once, every
+// value in by then.
+TEST_F(MenuTest, AnActionTakenByAnItemTellsTheMenuOnce) {
+  auto* action = new TAction(Owner);
+  action->SetCaption(L"Send");
+  action->SetChecked(true);
+  action->SetEnabled(false);
+  action->SetHint(L"Sends it");
+  action->SetImageIndex(3);
+  action->SetShortCut(ShortCut('S', {TShiftStateItem::ssCtrl}));
+  auto* menu = new TPopupMenu(Owner);
+  TMenuItem* item = NewItem(Owner, L"");
+  menu->Items()->Add(item);
+  int told = 0;
+  bool sawAll = false;
+  menu->OnChange = [&](TObject*, TMenuItem* Source, bool) {
+    ++told;
+    sawAll = Source == item && item->Caption() == L"Send" && item->Checked() && !item->Enabled() &&
+             item->Hint() == L"Sends it" && item->ImageIndex() == 3 && item->ShortCut() != 0;
+  };
+  item->SetAction(action);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(sawAll);
+  menu->OnChange = nullptr;
+}
+
 TEST_F(MenuTest, GroupedAutoCheckActionsCheckOneAtATime) {
   auto* list = new TActionList(Owner);
   auto* a = new TAction(Owner);

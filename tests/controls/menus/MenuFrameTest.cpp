@@ -5,6 +5,7 @@
 
 #include "base/Picture.h"
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/menus/AdvMenuDraw.h"
 #include "ui/controls/menus/AdvMenuUtil.h"
@@ -488,6 +489,80 @@ TEST_F(MdiTest, AFailedListRebuildStillEndsTheUpdate) {
   // The next refresh works as ever.
   SendMessageW(Frame->ClientHandle(), WM_MDIREFRESHMENU, 0, 0);
   EXPECT_EQ(ListAfterMarker(), (std::vector<String>{L"1 One"}));
+}
+
+// The window list is built anew when a child opens and when one closes;
+// each item put in or taken out runs the menu's change handling, whose
+// handler here frees the menu (its memory kept) or the frame. The rebuild
+// stops there: nothing of the freed menu, its window menu or the frame is
+// touched afterwards, and the frame (or the menu) lives on as it was.
+TEST_F(MdiTest, ARebuildWhoseChangeHandlerFreesTheMenuOrItsFormStops) {
+  struct Case {
+    const char* Name;
+    bool Opens;      // a child opens; else one closes
+    bool FreesForm;  // the handler frees the frame; else the menu
+  } cases[] = {{"a child opens, the menu is freed", true, false},
+               {"a child closes, the menu is freed", false, false},
+               {"a child opens, the frame is freed", true, true},
+               {"a child closes, the frame is freed", false, true}};
+  Frame->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Frame) {
+      Application->CreateForm(Frame);
+      Frame->SetFormStyle(TFormStyle::fsMDIForm);
+      Frame->SetBounds(0, 0, 640, 480);
+      Frame->Show();
+    }
+    auto* menu = new TFreedKept<TAdvMainMenu>(Frame);
+    auto* window = new TMenuItem(Frame);
+    window->SetCaption(L"Window");
+    menu->Items()->Add(window);
+    Frame->SetMenu(menu);
+    Frame->SetWindowMenu(window);
+    // The children belong to no form: the frame's freeing leaves them.
+    auto* first = new TForm(nullptr);
+    first->SetFormStyle(TFormStyle::fsMDIChild);
+    first->SetCaption(L"First");
+    first->Show();
+    TForm* second = nullptr;
+    if (!c.Opens) {
+      second = new TForm(nullptr);
+      second->SetFormStyle(TFormStyle::fsMDIChild);
+      second->SetCaption(L"Second");
+      second->Show();
+    }
+    int changes = 0;
+    TForm* frame = Frame;
+    menu->OnChange = [&, frame](TObject*, TMenuItem*, bool) {
+      if (++changes > 1) return;
+      if (c.FreesForm) {
+        Frame = nullptr;
+        frame->Free();
+      } else {
+        menu->Free();
+      }
+    };
+    TFreedAfter after = WatchFreed([&] {
+      if (c.Opens) {
+        second = new TForm(nullptr);
+        second->SetFormStyle(TFormStyle::fsMDIChild);
+        second->SetCaption(L"Second");
+        second->Show();
+      } else {
+        second->Free();
+        second = nullptr;
+      }
+    });
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    if (Frame) {
+      EXPECT_EQ(Frame->Menu(), nullptr);
+      EXPECT_EQ(Frame->WindowMenu(), nullptr);
+    }
+    if (second) second->Free();
+    first->Free();
+  }
 }
 
 TEST_F(MdiTest, AFormWithoutWindowMenuLeavesTheRefreshToThePlatform) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/Forms.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
+#include "ui/controls/menus/AdvMenuOfficeStyler.h"
 #include "ui/controls/menus/AdvMenus.h"
 #include "ui/draw/KelStyle.h"
 
@@ -338,4 +340,66 @@ TEST_F(MenuStylerTest, ASharedStylerRefreshesTheMenuAttachedLast) {
   EXPECT_EQ(first->Updates, 0);
   EXPECT_GT(last->Updates, 0);
   EXPECT_EQ(first->GetCurrentMenuStyler(), Styler);
+}
+
+// A run of the styler's setters (a copy of another styler, a part given
+// whole, a built-in style) measures its menu once, at its end, with every
+// value in.
+TEST_F(MenuStylerTest, ACopyAPartOrAStyleMeasuresTheMenuOnce) {
+  auto* menu = new TCountingMenu(Owner);
+  menu->SetMenuStyler(Styler);
+  auto* source = new TAdvMenuStyler(Owner);
+  source->IconBar()->SetSize(30);
+  source->SelectedItem()->SetUseSystemFont(false);
+  source->RootItem()->SetUseSystemFont(false);
+  source->SideBar()->SetVisible(true);
+  int sizeSeen = 0;
+  menu->OnChange = [&](TObject*, TMenuItem*, bool) { sizeSeen = Styler->IconBar()->Size(); };
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+  } runs[] = {
+      {"Assign", [&] { Styler->Assign(source); }},
+      {"SetIconBar", [&] { Styler->SetIconBar(source->IconBar()); }},
+      {"SetSideBar", [&] { Styler->SetSideBar(source->SideBar()); }},
+  };
+  for (const auto& r : runs) {
+    menu->Updates = 0;
+    sizeSeen = 0;
+    r.Run();
+    EXPECT_EQ(menu->Updates, 1) << r.Name;
+    EXPECT_EQ(sizeSeen, 30) << r.Name;
+  }
+  EXPECT_FALSE(Styler->SelectedItem()->UseSystemFont());
+  EXPECT_TRUE(Styler->SideBar()->Visible());
+
+  auto* office = new TAdvMenuOfficeStyler(Owner);
+  menu->SetMenuStyler(office);
+  menu->OnChange = nullptr;
+  for (TOfficeStyle style : {TOfficeStyle::osOffice2007Luna, TOfficeStyle::osOffice2016Black}) {
+    menu->Updates = 0;
+    office->SetStyle(style);
+    EXPECT_EQ(menu->Updates, 1) << static_cast<int>(style);
+  }
+}
+
+// The menu's change handler that frees the styler as a built-in style is
+// applied finds the style whole: nothing of the styler is touched after.
+TEST_F(MenuStylerTest, AMenuHandlerThatFreesTheStylerAsAStyleIsAppliedLeavesItUntouched) {
+  auto* menu = new TCountingMenu(Owner);
+  TAdvMenuOfficeStyler* kept = new TFreedKept<TAdvMenuOfficeStyler>(Owner);
+  menu->SetMenuStyler(kept);
+  TAdvMenuOfficeStyler* freeing = kept;
+  int told = 0;
+  menu->OnChange = [&](TObject*, TMenuItem*, bool) {
+    ++told;
+    if (TAdvMenuOfficeStyler* s = freeing) {
+      freeing = nullptr;
+      s->Free();
+    }
+  };
+  TFreedAfter after = WatchFreed([&] { kept->SetStyle(TOfficeStyle::osOffice2016Black); });
+  menu->OnChange = nullptr;
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_GE(told, 1);
 }

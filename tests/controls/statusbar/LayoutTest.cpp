@@ -206,6 +206,34 @@ TEST(StatusBarLoading, HeightAndWidthsScaleWithTheMonitorAndTheHeightIsOdd) {
   SetMonitorPixelsPerInchSource(nullptr);
 }
 
+// The widths of all panels scaled as the bar loads are one run: the
+// panels are updated once, every width scaled by then.
+TEST(StatusBarLoading, ThePanelsScaledAsTheBarLoadsAreUpdatedOnce) {
+  SetMonitorPixelsPerInchSource(FixedPpi);
+  gPpi = 144;
+  auto* form = new TForm(nullptr);
+  form->BeginLoading();
+  auto* bar = new TAdvOfficeStatusBar(form);
+  bar->SetParent(form);
+  for (int w : {40, 60, 80}) bar->Panels()->Add()->SetWidth(w);
+  TNotifyEvent barsOwn = bar->Panels()->OnChange;
+  int told = 0;
+  bool sawAll = false;
+  bar->Panels()->OnChange = [&](TObject* Sender) {
+    ++told;
+    sawAll = bar->Panels()->Items(0)->Width() == 60 && bar->Panels()->Items(1)->Width() == 90 &&
+             bar->Panels()->Items(2)->Width() == 120;
+    barsOwn(Sender);
+  };
+  form->EndLoading();
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(sawAll);
+  bar->Panels()->OnChange = barsOwn;
+  form->Free();
+  SetMonitorPixelsPerInchSource(nullptr);
+  gPpi = 96;
+}
+
 TEST_F(LayoutFixture, RescalingScalesThePanelsAndWithTheSystemFontOnlyThePosition) {
   AddPanel(100);
   Bar->SetTop(40);

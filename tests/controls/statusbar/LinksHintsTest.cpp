@@ -460,3 +460,73 @@ TEST_F(LinkFixture, TheOfficeHintWindowLeavesAHintControlFreedByTheHintRequest) 
     PumpFor(20);
   }
 }
+
+// The application offers its status hint to the form's controls; a bar's
+// OnHint handler frees the bar, its parent or its form, and the offer
+// touches nothing freed afterwards: neither the bar written to or called
+// (its memory kept) nor read (its memory really freed), nor the panel or
+// form that went with it.
+TEST(StatusHints, AnOfferWhoseBarHandlerFreesTheBarOrItsFormLeavesThemAlone) {
+  enum class TFrees { Bar, Parent, Form };
+  int hintNumber = 0;
+  for (TFrees frees : {TFrees::Bar, TFrees::Parent, TFrees::Form})
+    for (bool kept : {true, false}) {
+      SCOPED_TRACE(std::string(frees == TFrees::Bar ? "the bar" : frees == TFrees::Parent ? "its parent" : "its form") +
+                   (kept ? ", memory kept" : ", memory freed"));
+      auto* form = new TForm(nullptr);
+      form->SetBounds(60, 60, 400, 200);
+      auto* panel = new TPanel(form);
+      panel->SetParent(form);
+      panel->SetBounds(0, 0, 400, 150);
+      TAdvOfficeStatusBar* bar = kept ? new TFreedKept<TAdvOfficeStatusBar>(form) : new TAdvOfficeStatusBar(form);
+      bar->SetParent(panel);
+      bar->Panels()->Add()->SetWidth(100);
+      // A control after the bar: the offer would go on to it.
+      auto* after = new TPanel(form);
+      after->SetParent(panel);
+      after->SetBounds(0, 0, 50, 50);
+      bar->SetAutoHint(true);
+      int hints = 0;
+      bar->OnHint = [&, frees](TObject*) {
+        ++hints;
+        if (frees == TFrees::Bar)
+          bar->Free();
+        else if (frees == TFrees::Parent)
+          panel->Free();
+        else
+          form->Free();
+      };
+      const String hint = L"Sends the message " + IntToStr(++hintNumber);
+      TFreedAfter freed = WatchFreed([&] { SetApplicationHint(form, hint); });
+      EXPECT_EQ(hints, 1);
+      EXPECT_EQ(ApplicationHint(), hint);
+      EXPECT_EQ(freed, (TFreedAfter{kept ? 1 : 0, 0, 0}));
+      if (frees != TFrees::Form) form->Free();
+    }
+}
+
+// The offer goes to the control's form, then to the active form and the
+// main form: a bar's OnHint on the first frees the main form, which is
+// offered nothing afterwards.
+TEST(StatusHints, AnOfferLeavesAnotherFormThatABarHandlerFreedAlone) {
+  ASSERT_EQ(Application->MainForm(), nullptr);
+  TFreedKept<TForm>* main = nullptr;
+  Application->CreateForm(main);
+  ASSERT_EQ(Application->MainForm(), main);
+  main->SetBounds(500, 60, 300, 150);
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 400, 200);
+  auto* bar = new TAdvOfficeStatusBar(form);
+  bar->SetParent(form);
+  bar->SetAutoHint(true);
+  int hints = 0;
+  bar->OnHint = [&](TObject*) {
+    ++hints;
+    main->Free();
+  };
+  TFreedAfter freed = WatchFreed([&] { SetApplicationHint(form, L"Calls the contact now"); });
+  EXPECT_EQ(hints, 1);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+  form->Free();
+}

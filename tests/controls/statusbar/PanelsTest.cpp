@@ -3,6 +3,8 @@
 #include "base/FormatSettings.h"
 #include "base/ImgList.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/support/FreedMemory.h"
+#include "tests/support/HeapCheck.h"
 
 using PanelsFixture = BarFixture;
 
@@ -116,6 +118,58 @@ TEST_F(PanelsFixture, AssignCopiesItsSettingsAndLeavesTheOthers) {
   EXPECT_THROW(src->Progress()->Assign(src->OfficeHint()), EInvalidCast);
 }
 
+// A panel's copy sets its values as one run: the panels are updated once,
+// at the end, with every value in; a handler of that update that frees the
+// panel finds the copy done, and the panel is touched no more.
+TEST_F(PanelsFixture, AssignUpdatesThePanelsOnceAndAHandlerMayFreeThePanel) {
+  TImageList* images = MakeImages(Form, {clRed});
+  TAdvOfficeStatusPanel* src = Bar->Panels()->Add();
+  Decorate(src, images);
+  TNotifyEvent barsOwn = Bar->Panels()->OnChange;
+  const std::pair<const char*, bool> copies[] = {{"Assign", false}, {"AssignAll", true}};
+  for (const auto& [name, all] : copies) {
+    SCOPED_TRACE(name);
+    TAdvOfficeStatusPanel* dst = Bar->Panels()->Add();
+    int told = 0;
+    bool sawAll = false;
+    Bar->Panels()->OnChange = [&](TObject* Sender) {
+      ++told;
+      sawAll = true;
+      for (const Carried& c : kSettings)
+        if (c.ByAssign || all) sawAll = sawAll && c.Copied(dst);
+      barsOwn(Sender);
+    };
+    if (all)
+      dst->AssignAll(src);
+    else
+      dst->Assign(src);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(sawAll);
+
+    TAdvOfficeStatusPanel* kept = new TFreedKept<TAdvOfficeStatusPanel>(Bar->Panels());
+    TAdvOfficeStatusPanel* freeing = kept;
+    told = 0;
+    Bar->Panels()->OnChange = [&](TObject* Sender) {
+      ++told;
+      if (TAdvOfficeStatusPanel* k = freeing) {
+        freeing = nullptr;
+        k->Free();
+      }
+      barsOwn(Sender);
+    };
+    TFreedAfter after = WatchFreed([&] {
+      if (all)
+        kept->AssignAll(src);
+      else
+        kept->Assign(src);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    // The copy's update, and the one its leaving the panels makes.
+    EXPECT_EQ(told, 2);
+  }
+  Bar->Panels()->OnChange = barsOwn;
+}
+
 TEST_F(PanelsFixture, ReplacingAndFlippingPanelsCarriesEverySetting) {
   TImageList* images = MakeImages(Form, {clRed});
   auto* other = new TAdvOfficeStatusBar(Form);
@@ -208,6 +262,37 @@ TEST_F(PanelsFixture, PanelsOfNoBarTellOnChangeOfAPanelThatComesOrGoes) {
       panels->Items(0)->Free();
     EXPECT_EQ(told, (std::vector<std::pair<TObject*, int>>{{panels, add ? 3 : 1}}));
     panels->Free();
+  }
+}
+
+// Panels held by no bar whose OnChange handler frees them: the change
+// that told it (a panel freed, added, put in, taken out or changed) ends
+// there, and nothing of the freed panels is touched afterwards (the heap
+// check finds a write into them, a read of them calls through poisoned
+// memory). A new panel that went with them is not answered.
+TEST_F(PanelsFixture, PanelsOfNoBarFreedByTheirOnChangeAreLeftAlone) {
+  enum class TChange { FreeItem, Add, Insert, Delete, SetWidth };
+  for (TChange change : {TChange::FreeItem, TChange::Add, TChange::Insert, TChange::Delete, TChange::SetWidth}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    auto* panels = new TAdvOfficeStatusPanels(nullptr);
+    panels->Add();
+    panels->Add();
+    int changes = 0;
+    panels->OnChange = [&](TObject*) {
+      ++changes;
+      panels->Free();
+    };
+    TAdvOfficeStatusPanel* answered = nullptr;
+    switch (change) {
+      case TChange::FreeItem: panels->Items(0)->Free(); break;
+      case TChange::Add: answered = panels->Add(); break;
+      case TChange::Insert: answered = panels->Insert(1); break;
+      case TChange::Delete: EXPECT_FALSE(panels->Delete(0)); break;
+      case TChange::SetWidth: panels->Items(1)->SetWidth(77); break;
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(answered, nullptr);
+    EXPECT_EQ(CheckHeapNow(), 0);
   }
 }
 

@@ -471,3 +471,50 @@ TEST_F(ThemeFixture, TheNotifierWindowHearsTheSystemThemeChange) {
   EXPECT_EQ(Styler->NotifierWindow()->Parent(), Form);
   EXPECT_FALSE(Styler->NotifierWindow()->Visible());
 }
+
+// ---------------------------------------------------------------------------
+// Runs of setters
+
+namespace {
+// A bar that counts the repaints asked of it.
+class TCountingBar : public TAdvOfficeStatusBar {
+  VANTREL_CLASS(TCountingBar)
+ public:
+  using TAdvOfficeStatusBar::TAdvOfficeStatusBar;
+  int Invalidates = 0;
+  void Invalidate() override {
+    ++Invalidates;
+    TAdvOfficeStatusBar::Invalidate();
+  }
+};
+}  // namespace
+
+// A copy of a styler, a built-in colour set and a bar's tones each set many
+// colours of the panel appearances: the bars hear of them once, at the end
+// (the bar given tones repaints once more for its own flat look).
+TEST_F(StylerFixture, ACopyAColourSetAndTonesRepaintTheBarsOnce) {
+  auto* counted = new TCountingBar(Form);
+  counted->SetParent(Form);
+  auto* copy = new TAdvOfficeStatusBarOfficeStyler(Form);
+  copy->SetStyle(S::psOffice2007Luna);
+  counted->SetStyler(copy);
+  Styler->SetStyle(S::psOffice2010Blue);
+  TColorTones tones;
+  MetroColorTones(true, 0x996633, clNone, tones);
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+    int Repaints;
+    TColor Border;
+  } runs[] = {
+      {"Assign", [&] { copy->Assign(Styler); }, 1, 0xA78F79},
+      {"a colour set", [&] { copy->SetStyle(S::psOffice2016Gray); }, 1, 0x444444},
+      {"tones", [&] { counted->SetColorTones(tones); }, 2, 0x996633},
+  };
+  for (const auto& r : runs) {
+    counted->Invalidates = 0;
+    r.Run();
+    EXPECT_EQ(counted->Invalidates, r.Repaints) << r.Name;
+    EXPECT_EQ(copy->BorderColor(), r.Border) << r.Name;
+  }
+}

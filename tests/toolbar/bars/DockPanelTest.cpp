@@ -127,6 +127,26 @@ TEST_F(DockPanel, PersistenceSettingsReachTheToolBarsInItsRows) {
   EXPECT_EQ(b->Persistence()->Key(), L"");  // hidden: in no row
 }
 
+// A toolbar docked into a panel takes the panel's store (enabled, key and
+// place) as one run: its settings tell their change once, all in.
+TEST_F(DockPanel, AToolBarTakesThePanelsStoreWithOneChange) {
+  TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+  p->Persistence()->SetKey(L"Software\\Test");
+  p->Persistence()->SetLocation(TPersistenceLocation::plIniFile);
+  TAdvToolBar* t = NewToolBar(L"T", 1);
+  int told = 0;
+  bool sawAll = false;
+  t->Persistence()->OnChange = [&](TObject*) {
+    ++told;
+    TPersistence* s = t->Persistence();
+    sawAll = s->Key() == L"Software\\Test" && s->Location() == TPersistenceLocation::plIniFile;
+  };
+  t->SetParent(p);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(sawAll);
+  t->Persistence()->OnChange = nullptr;
+}
+
 TEST_F(DockPanel, AToolBarThatGoesLeavesBothListsWhateverItsRow) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   TAdvToolBar* a = NewToolBar(L"A", 1);

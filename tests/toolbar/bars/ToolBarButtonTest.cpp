@@ -305,4 +305,76 @@ TEST_F(ToolBarButton, AButtonOrItsToolBarFreedByTheButtonsOwnEventIsNotTouchedAg
   }
 }
 
+// The button's own events where they free nothing, pressed and let go with
+// the real mouse: the press, the release and the click are told once each,
+// in that order, with the button as their sender and the mouse's at the
+// point in the button; the toolbar and its other button work on.
+TEST_F(ToolBarButton, APressAndReleaseTellTheButtonsEventsOnceInOrderWithThePoint) {
+  auto* bar = new TAdvToolBar(Form);
+  bar->SetParent(Form);
+  bar->SetBounds(10, 60, 200, 26);
+  auto* b = new TAdvToolBarButton(Form);
+  b->SetAutoSize(false);
+  b->SetBounds(0, 0, 30, 22);
+  b->SetAdvToolBar(bar);
+  TAdvToolBarButton* mate = AddButton(bar, L"Mate", 30);
+  int mateClicks = 0;
+  mate->OnClick = [&](TObject*) { ++mateClicks; };
+  std::vector<String> told;
+  auto whose = [b](TObject* Sender) { return String(Sender == b ? L"button" : L"another"); };
+  auto mouse = [&](const wchar_t* Event, TObject* Sender, TMouseButton Button, int X, int Y) {
+    told.push_back(String(Event) + L" " + whose(Sender) + (Button == TMouseButton::mbLeft ? L" left " : L" other ") +
+                   IntToStr(X) + L"," + IntToStr(Y));
+  };
+  b->OnMouseDown = [&](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+    mouse(L"down", Sender, Button, X, Y);
+  };
+  b->OnMouseUp = [&](TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+    mouse(L"up", Sender, Button, X, Y);
+  };
+  b->OnClick = [&](TObject* Sender) { told.push_back(L"click " + whose(Sender)); };
+  SetForegroundWindow(Form->Handle());
+  PumpFor(10);
+  const int x = b->Width() - 5, y = b->Height() / 2;
+  TPoint p = b->ClientToScreen(TPoint(x, y));
+  ASSERT_TRUE(PlayInput({{p}, {p, MOUSEEVENTF_LEFTDOWN}, {p, MOUSEEVENTF_LEFTUP}}));
+  PumpFor(10);
+  const String at = IntToStr(x) + L"," + IntToStr(y);
+  EXPECT_EQ(told, (std::vector<String>{L"down button left " + at, L"up button left " + at, L"click button"}));
+  EXPECT_EQ(b->State(), TAdvButtonState::absUp);
+  TPoint m = mate->ClientToScreen(TPoint(mate->Width() / 2, mate->Height() / 2));
+  ASSERT_TRUE(PlayInput({{m}, {m, MOUSEEVENTF_LEFTDOWN}, {m, MOUSEEVENTF_LEFTUP}}));
+  PumpFor(10);
+  EXPECT_EQ(mateClicks, 1);
+  EXPECT_EQ(told.size(), 3u);
+}
+
 }  // namespace
+
+// A draw position copies as one run: OnChange once with every place in,
+// and a handler that frees it finds the copy done.
+TEST(DrawPositionCopy, TellsItsChangeOnceAndAHandlerMayFreeIt) {
+  TAdvToolBarButtonDrawPosition a, b;
+  a.SetEnabled(true);
+  a.SetTextX(1);
+  a.SetTextY(2);
+  a.SetImageX(3);
+  a.SetImageY(4);
+  int told = 0;
+  bool sawAll = false;
+  b.OnChange = [&](TObject*) {
+    ++told;
+    sawAll = b.Enabled() && b.TextX() == 1 && b.TextY() == 2 && b.ImageX() == 3 && b.ImageY() == 4;
+  };
+  b.Assign(&a);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(sawAll);
+  auto* kept = new TFreedKept<TAdvToolBarButtonDrawPosition>();
+  told = 0;
+  kept->OnChange = [&](TObject*) {
+    ++told;
+    kept->Free();
+  };
+  EXPECT_EQ(WatchFreed([&] { kept->Assign(&a); }), (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(told, 1);
+}

@@ -198,6 +198,28 @@ TEST_F(ToolBarModel, TheGripStyleIsTheSharedStylers) {
   EXPECT_EQ(a->Width(), w - a->DragGripWidth());
 }
 
+// A fixed toolbar leaving AutoSize drops every size limit as one run: its
+// limits tell their change once, all of them gone by then.
+TEST_F(ToolBarModel, AFixedToolBarLeavingAutoSizeDropsItsLimitsWithOneChange) {
+  TAdvToolBar* t = NewToolBar(L"T", 2);
+  t->SetParent(Form);
+  ASSERT_EQ(t->GetToolBarState(), TToolBarState::tsFixed);
+  TSizeConstraints* k = t->Constraints();
+  ASSERT_NE(k->MinWidth(), 0);
+  TNotifyEvent own = k->OnChange;
+  int told = 0;
+  bool sawAll = false;
+  k->OnChange = [&](TObject* Sender) {
+    ++told;
+    sawAll = k->MinWidth() == 0 && k->MaxWidth() == 0 && k->MinHeight() == 0 && k->MaxHeight() == 0;
+    own(Sender);
+  };
+  t->SetAutoSize(false);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(sawAll);
+  k->OnChange = own;
+}
+
 TEST_F(ToolBarModel, ALargerImageListMakesTheToolBarThickerFirst) {
   auto* t = new TAdvToolBar(Form);
   t->SetParent(Form);

@@ -1,7 +1,8 @@
 // The pager's handlers that free the pager or its form: a click on a tab
 // group's strip in the caption layer, a double click there that maximizes
 // the form, the caption's maximize button, the active page taken out of
-// the pager, and the collapsed state restored while the pager loads. The
+// the pager, the collapsed state restored while the pager loads, and
+// settings copied in whose layout resizes a page. The
 // pager keeps its memory when it is freed (TFreedKept), so that a touch of
 // it afterwards is counted; the check of event calls must find every event
 // of the ribbon's code covered. And a styler that the pager's owner frees
@@ -308,6 +309,44 @@ TEST_F(HandlerFrees, TheStoredStateWhoseOnCollapsFreesThePagerEndsItsLoading) {
   form->Free();
   PumpFor(5);
   DeleteFileW(file.c_str());
+}
+
+// The program copies settings into the pager's: the tab settings and the
+// caption tell their change once, at the end of the copy, and the layout
+// that follows resizes the active page, whose resize handler frees the
+// form (the pager and its settings with it). The copy was whole by then,
+// and nothing of the pager or its settings is touched afterwards.
+TEST_F(HandlerFrees, ASettingsCopyWhosePageResizeFreesTheFormEndsThere) {
+  TOwned<TATBTabSettings> tabs(new TATBTabSettings());
+  tabs->SetHeight(40);
+  tabs->SetStartMargin(80);
+  tabs->SetEndMargin(9);
+  TOwned<TAdvPageCaption> caption(new TAdvPageCaption());
+  caption->SetVisible(false);
+  caption->SetIndent(12);
+  caption->SetMinWidth(34);
+  const std::pair<const char*, std::function<void(TAdvToolBarPager*)>> copies[] = {
+      {"tab settings", [&](TAdvToolBarPager* p) { p->TabSettings()->Assign(tabs); }},
+      {"caption", [&](TAdvToolBarPager* p) { p->Caption()->Assign(caption); }},
+  };
+  for (const auto& [name, copy] : copies) {
+    SCOPED_TRACE(name);
+    Make(false);
+    TAdvPage* page = Pager->ActivePage();
+    ASSERT_NE(page, nullptr);
+    int runs = 0;
+    page->OnResize = [&](TObject*) {
+      if (runs++ == 0) Free(TFrees::Form);
+    };
+    TAdvToolBarPager* pager = Pager;
+    TFreedAfter after = WatchFreed([&] { copy(pager); });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Form, nullptr);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(RibbonPlacesUncovered(), std::vector<std::string>{});
+    FreeForm();
+    ReleaseFreedKept();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -184,6 +184,49 @@ TEST_F(QAT, TheOverflowDropDownListsTheHiddenControlsWithTheCustomizeButtonLast)
   EXPECT_TRUE(Bar->CustomizeButton()->Visible());
 }
 
+// A button of the overflow drop-down whose menu drops, pressed there with
+// the real mouse: the drop-down closes first, then OnDropDown is told once
+// with the button, then its menu opens.
+TEST_F(QAT, AButtonsMenuDroppedFromTheOverflowDropDownClosesTheDropDownFirst) {
+  std::vector<TAdvGlowButton*> b;
+  for (int i = 0; i < 5; ++i) b.push_back(AddButton());
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(Form);
+  item->SetCaption(L"Recent file");
+  menu->Items()->Add(item);
+  b[4]->SetDropDownButton(true);
+  b[4]->SetDropDownSplit(false);
+  b[4]->SetDropDownMenu(menu);
+  SetQATArea(118);
+  ASSERT_EQ(Hidden(), (std::vector<TControl*>{b[3], b[4]}));
+  Bar->ShowOverflowWindow();
+  TOptionSelectorWindow* overflow = Bar->OverflowWindow();
+  ASSERT_TRUE(overflow && overflow->Visible());
+  PumpFor(20);
+  std::vector<String> told;
+  auto showing = [&] { return String(overflow->Visible() ? L", the drop-down showing" : L""); };
+  b[4]->OnDropDown = [&](TObject* Sender) {
+    told.push_back(String(Sender == b[4] ? L"OnDropDown, the button" : L"OnDropDown, another") + showing());
+  };
+  bool opened = false;
+  menu->OnPopup = [&](TObject*) {
+    told.push_back(L"menu" + showing());
+    opened = true;
+  };
+  // Ends the menu once it shows.
+  auto* ender = new TTimer(nullptr);
+  ender->SetInterval(20);
+  ender->SetOnTimer([&](TObject*) {
+    if (opened) EndMenu();
+  });
+  ClickOnScreen(b[4]->ClientToScreen(Centre(b[4]->ClientRect())));
+  EXPECT_TRUE(PumpUntil([&] { return told.size() >= 2; }, 3000));
+  PumpFor(30);
+  ender->Free();
+  EXPECT_EQ(told, (std::vector<String>{L"OnDropDown, the button", L"menu"}));
+  EXPECT_FALSE(overflow->Visible());
+}
+
 TEST_F(QAT, TheDropDownStaysInTheWorkAreaAndAnEmptyOneDoesNotShow) {
   Bar->ShowOverflowWindow(0, 0, false);
   ASSERT_TRUE(Bar->OverflowWindow());
@@ -277,6 +320,42 @@ TEST_F(KeptPagerQAT, ABarOrPagerFreedByTheCustomizeClickIsNotTouchedAgain) {
   PumpFor(30);
   EXPECT_EQ(FreedKeptCount(), 3);
   EXPECT_EQ(UsesOfFreedKept(), 0);
+}
+
+// A click on the customize button tells OnCustomizeClick once, with the
+// bar as its sender, before the bar's drop-down menu opens; the button is
+// down while the menu shows and up again once it closed. Real input.
+TEST_F(QAT, TheCustomizeClickIsToldOnceBeforeTheBarsMenuOpens) {
+  Bar->SetShowCustomizeOption(true);
+  PumpFor(10);
+  TAdvVistaButton* button = Bar->CustomizeButton();
+  ASSERT_TRUE(button && button->Visible());
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(Form);
+  item->SetCaption(L"More commands");
+  menu->Items()->Add(item);
+  Bar->SetDropDownPopupMenu(menu);
+  std::vector<String> told;
+  Bar->OnCustomizeClick = [&](TObject* Sender) { told.push_back(Sender == Bar ? L"click, the bar" : L"click, another"); };
+  bool opened = false, downWhileOpen = false;
+  menu->OnPopup = [&](TObject*) {
+    told.push_back(L"menu");
+    opened = true;
+    downWhileOpen = button->Down();
+  };
+  // Ends the menu once it shows.
+  auto* ender = new TTimer(nullptr);
+  ender->SetInterval(20);
+  ender->SetOnTimer([&](TObject*) {
+    if (opened) EndMenu();
+  });
+  ClickOnScreen(button->ClientToScreen(Centre(button->ClientRect())));
+  EXPECT_TRUE(PumpUntil([&] { return told.size() >= 2; }, 3000));
+  PumpFor(30);
+  ender->Free();
+  EXPECT_EQ(told, (std::vector<String>{L"click, the bar", L"menu"}));
+  EXPECT_TRUE(downWhileOpen);
+  EXPECT_FALSE(button->Down());
 }
 
 TEST_F(QAT, ItsParentMustBeAPager) {

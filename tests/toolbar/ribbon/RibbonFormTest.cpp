@@ -256,6 +256,35 @@ TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldBeforeTheTonesAndMayFr
   EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
+// The same where OnActivate frees nothing: told once, with the form as its
+// sender, once the form has loaded and before the deferred tones are
+// posted; OnCreate follows it, and the tones then reach the form.
+TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldOnceBeforeOnCreateAndTheTones) {
+  Form = new TAdvToolBarForm(nullptr);
+  Form->BeginLoading();
+  Form->SetBounds(60, 60, 520, 340);
+  Form->SetSubclassAsRibbon(true);
+  Pager = new TAdvToolBarPager(Form);
+  Pager->SetName(L"Pager");
+  Pager->SetParent(Form);
+  Form->SetColorTones(Tones(0x40A040));
+  Form->Show();
+  PumpFor(10);
+  std::vector<String> told;
+  Form->OnCreate = [&](TObject* Sender) { told.push_back(Sender == Form ? L"OnCreate" : L"OnCreate, another"); };
+  Form->OnActivate = [&](TObject* Sender) {
+    MSG m;
+    bool tonesQueued = PeekMessageW(&m, Form->Handle(), WM_TBSETMETRO, WM_TBSETMETRO, PM_NOREMOVE);
+    told.push_back(String(Sender == Form ? L"OnActivate" : L"OnActivate, another") +
+                   (Form->IsLoading() ? L", loading" : L"") + (tonesQueued ? L", tones queued" : L""));
+  };
+  Form->EndLoading();
+  EXPECT_EQ(told, (std::vector<String>{L"OnActivate", L"OnCreate"}));
+  ASSERT_TRUE(PumpUntil([&] { return Form->Itones(); }));
+  EXPECT_EQ(Form->BorderClr(), 0x40A040);
+  EXPECT_EQ(told.size(), 2u);
+}
+
 TEST_F(RibbonForm, TheToneModesDropShadowIsKeptDirectlyBehindTheForm) {
   Make();
   Form->SetColorTones(Tones(0x3050D0));
@@ -498,6 +527,29 @@ TEST_F(GlassForm, ActivationExtendsTheGlassOverTheCaptionAndTheTabs) {
   Form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
   ASSERT_FALSE(gExtended.empty());
   EXPECT_EQ(gExtended.back().cyTopHeight, Pager->TabSettings()->Height() - 1 + ScaledCaptionHeight + 3);
+}
+
+// The glass frame's margins set at an activation are one run: the window
+// manager is asked as often for a frame extended already (its margins put
+// back to none and set again) as for a new one, never with a margin of the
+// run's middle.
+TEST_F(GlassForm, AnActivationAsksForTheGlassOncePerRunOfItsMargins) {
+  Make();
+  std::vector<MARGINS> asked[2];
+  for (auto& a : asked) {
+    gExtended.clear();
+    Form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+    a = gExtended;
+  }
+  ASSERT_FALSE(asked[0].empty());
+  EXPECT_EQ(asked[1].size(), asked[0].size());
+  for (const auto& a : asked)
+    for (const MARGINS& m : a) {
+      EXPECT_EQ(m.cyTopHeight, ScaledCaptionHeight + 2);
+      EXPECT_EQ(m.cxLeftWidth, 1);
+      EXPECT_EQ(m.cxRightWidth, 1);
+      EXPECT_EQ(m.cyBottomHeight, 1);
+    }
 }
 
 TEST_F(GlassForm, AFailingGlassExtensionStillActivatesTheForm) {

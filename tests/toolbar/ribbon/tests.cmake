@@ -1,10 +1,11 @@
 # The ribbon pager's parts: its scroll buttons and its bitmaps.
 vantrel_test(test_ribbon_controls SOURCES toolbar/ribbon/PageScrollButtonTest.cpp toolbar/ribbon/RibbonBitmapsTest.cpp
   controls/buttons/ButtonTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
-# The pager: its model and settings, the layout and fitting of its tabs,
-# its painting and its pages' painting and tab glow.
+# The pager: its model and settings (each copy told once), the layout and
+# fitting of its tabs, its painting and its pages' painting and tab glow.
 vantrel_test(test_ribbon_pager SOURCES toolbar/ribbon/PagerModelTest.cpp toolbar/ribbon/PagerLayoutTest.cpp
-  toolbar/ribbon/PagerPaintTest.cpp toolbar/ribbon/PagerTestSupport.cpp toolbar/bars/PaintTestSupport.cpp
+  toolbar/ribbon/PagerPaintTest.cpp toolbar/ribbon/PagerSettingsOnceTest.cpp toolbar/ribbon/PagerTestSupport.cpp
+  toolbar/bars/PaintTestSupport.cpp
   draw/DrawTestSupport.cpp LIBS ribbon UNITS testunits_buttons TIMEOUT 120)
 # Groups on a page: their layout steps, the page's fitting and scrolling,
 # the compact drop-down; pages and groups freed or taken away while the
@@ -66,7 +67,8 @@ vantrel_test(test_ribbon_styles SOURCES toolbar/ribbon/RibbonStylesTest.cpp tool
   draw/DrawTestSupport.cpp LIBS ribbon testscreens UNITS testunits_buttons TIMEOUT 600)
 # The pager's handlers that free the pager or its form (tab-group strips and
 # double clicks in the caption layer, the caption's maximize button, the
-# active page taken out, the stored state restored while loading), and a
-# styler freed before the pager by the owner they share.
+# active page taken out, the stored state restored while loading, settings
+# copied in whose layout resizes a page), and a styler freed before the
+# pager by the owner they share.
 vantrel_test(test_ribbon_handlers SOURCES toolbar/ribbon/PagerHandlerFreesTest.cpp toolbar/ribbon/PagerTestSupport.cpp
   LIBS ribbon UNITS testunits_buttons TIMEOUT 120)

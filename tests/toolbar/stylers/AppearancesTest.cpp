@@ -358,7 +358,7 @@ TEST(ToolBarAppearances, AssignCopiesItsListAndKeepsTheRest) {
   k2.OnChange = [&](TObject*) { ++changes; };
   k2.Assign(&k1);
   EXPECT_EQ(k2.CaptionColor(), 1);
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes, 1);  // both setters' changes, told once
 
   TVistaGradientBackground v1, v2;
   TGradientBackground plain;
@@ -473,7 +473,7 @@ TEST(RibbonAppearances, AssignCopiesItsListAndNotifiesOnlyThroughSetters) {
   EXPECT_EQ(b.BackGround()->Steps(), 5);
   EXPECT_EQ(b.Font()->Name(), L"Arial");
   EXPECT_TRUE(b.SystemFont());
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes, 1);  // both text colours' changes, told once
 
   TVistaPageBackground page;
   page.SetColor(6);

@@ -5,7 +5,7 @@ target_link_libraries(testunits_stylers PUBLIC stylers)
 
 vantrel_test(test_toolbar_stylers SOURCES toolbar/stylers/AppearancesTest.cpp toolbar/stylers/StylerTest.cpp
   toolbar/stylers/OfficeStylerTest.cpp toolbar/stylers/ThemeFileTest.cpp toolbar/stylers/StylerDoubles.cpp
-  UNITS testunits_stylers LIBS stylers)
+  toolbar/stylers/AssignOnceTest.cpp UNITS testunits_stylers LIBS stylers)
 
 # The built-in styles' table is what its generator writes.
 add_test(NAME toolbar_styles_current COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/gen_toolbar_styles.py --check)

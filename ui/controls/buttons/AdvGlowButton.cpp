@@ -114,52 +114,55 @@ void TAdvCustomGlowButton::Notification(TComponent* AComponent, TOperation Opera
 void TAdvCustomGlowButton::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TAdvCustomGlowButton*>(Source);
   if (!s) return;
-  SetAlign(s->Align());
-  SetAction(s->Action());
-  SetAntiAlias(s->AntiAlias());
-  SetAutoSize(s->AutoSize());
-  SetBorderStyle(s->BorderStyle());
-  SetCancel(s->Cancel());
-  SetCaption(s->Caption());
-  Constraints()->Assign(s->Constraints());
-  SetDefault(s->Default());
-  Font()->Assign(s->Font());
-  SetImageIndex(s->ImageIndex());
-  SetImages(s->Images());
-  SetDisabledImages(s->DisabledImages());
-  SetDisabledPicture(s->DisabledPicture());
-  SetFocusType(s->FocusType());
-  SetHotImages(s->HotImages());
-  SetHotPicture(s->HotPicture());
-  SetDownPicture(s->DownPicture());
-  SetMarginVert(s->MarginVert());
-  SetMarginHorz(s->MarginHorz());
-  SetModalResult(s->ModalResult());
-  SetNotes(s->Notes());
-  SetNotesFont(s->NotesFont());
-  SetOfficeHint(s->OfficeHint());
-  SetParentFont(s->ParentFont());
-  SetPicture(s->Picture());
-  SetPopupMenu(s->PopupMenu());
-  SetPosition(s->Position());
-  SetInitRepeatPause(s->InitRepeatPause());
-  SetRepeatPause(s->RepeatPause());
-  SetRepeatClick(s->RepeatClick());
-  SetRounded(s->Rounded());
-  SetShortCutHint(s->ShortCutHint());
-  SetShortCutHintPos(s->ShortCutHintPos());
-  SetShowCaption(s->ShowCaption());
-  SetShowDisabled(s->ShowDisabled());
-  SetSpacing(s->Spacing());
-  SetTransparent(s->Transparent());
-  SetTrimming(s->Trimming());
-  SetWordWrap(s->WordWrap());
-  SetShowHint(s->ShowHint());
-  SetParentShowHint(s->ParentShowHint());
-  SetTabOrder(s->TabOrder());
-  SetTabStop(s->TabStop());
-  SetVisible(s->Visible());
-  SetDown(s->Down());
+  // The measures of the setters wait for the run's end: one measure and paint.
+  ChangeOnce(this, [&] {
+    SetAlign(s->Align());
+    SetAction(s->Action());
+    SetAntiAlias(s->AntiAlias());
+    SetAutoSize(s->AutoSize());
+    SetBorderStyle(s->BorderStyle());
+    SetCancel(s->Cancel());
+    SetCaption(s->Caption());
+    Constraints()->Assign(s->Constraints());
+    SetDefault(s->Default());
+    Font()->Assign(s->Font());
+    SetImageIndex(s->ImageIndex());
+    SetImages(s->Images());
+    SetDisabledImages(s->DisabledImages());
+    SetDisabledPicture(s->DisabledPicture());
+    SetFocusType(s->FocusType());
+    SetHotImages(s->HotImages());
+    SetHotPicture(s->HotPicture());
+    SetDownPicture(s->DownPicture());
+    SetMarginVert(s->MarginVert());
+    SetMarginHorz(s->MarginHorz());
+    SetModalResult(s->ModalResult());
+    SetNotes(s->Notes());
+    SetNotesFont(s->NotesFont());
+    SetOfficeHint(s->OfficeHint());
+    SetParentFont(s->ParentFont());
+    SetPicture(s->Picture());
+    SetPopupMenu(s->PopupMenu());
+    SetPosition(s->Position());
+    SetInitRepeatPause(s->InitRepeatPause());
+    SetRepeatPause(s->RepeatPause());
+    SetRepeatClick(s->RepeatClick());
+    SetRounded(s->Rounded());
+    SetShortCutHint(s->ShortCutHint());
+    SetShortCutHintPos(s->ShortCutHintPos());
+    SetShowCaption(s->ShowCaption());
+    SetShowDisabled(s->ShowDisabled());
+    SetSpacing(s->Spacing());
+    SetTransparent(s->Transparent());
+    SetTrimming(s->Trimming());
+    SetWordWrap(s->WordWrap());
+    SetShowHint(s->ShowHint());
+    SetParentShowHint(s->ParentShowHint());
+    SetTabOrder(s->TabOrder());
+    SetTabStop(s->TabStop());
+    SetVisible(s->Visible());
+    SetDown(s->Down());
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -394,9 +397,14 @@ bool TAdvCustomGlowButton::UpdateAutoSize() {
 }
 
 bool TAdvCustomGlowButton::PaintMeasured() {
+  if (HoldChange()) return true;
   TFreeWatch watch(this);
   WithFlagSet(this, FDoAutoSize, [&] { Paint(); });
   return !watch.Freed();
+}
+
+void TAdvCustomGlowButton::TellChange() {
+  InOwnFrame(this, [this] { UpdateAutoSize(); });
 }
 
 void TAdvCustomGlowButton::ChangeScale(int M, int D) {

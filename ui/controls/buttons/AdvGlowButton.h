@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/ActnList.h"
+#include "base/ChangeOnce.h"
 #include "base/ExtCtrls.h"
 #include "base/ImgList.h"
 #include "base/Lists.h"
@@ -56,7 +57,10 @@ class TAdvGlowButtonActionLink : public TControlActionLink {
   TAdvCustomGlowButton* FClient;
 };
 
-class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKelTones {
+// A run of the button's setters (ChangeOnce: Assign, the styles and tones)
+// measures and repaints the button once, at its end; what the base control
+// tells meanwhile (an align, a show, a size) runs as the button's frame.
+class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKelTones, public TChangeCount {
   VANTREL_CLASS(TAdvCustomGlowButton)
  public:
   explicit TAdvCustomGlowButton(TComponent* AOwner);
@@ -65,8 +69,10 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   void SetComponentStyle(TKelStyle AStyle) override;
   void SetColorTones(const TColorTones& ATones) override;
 
-  // Only from another glow button; anything else is ignored.
+  // Only from another glow button, in one run; anything else is ignored.
   void Assign(TPersistent* Source) override;
+  // Measures and repaints (the end of a run), as the button's own frame.
+  void TellChange();
   void Click() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -277,7 +283,8 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // caller then returns touching nothing of it.
   bool UpdateAutoSize();
   // Paints at once with the size measured again (FDoAutoSize); false when a
-  // handler run by the paint freed the button.
+  // handler run by the paint freed the button. Inside a run of setters it
+  // only notes that the run's end measures.
   bool PaintMeasured();
   void UpdateExclusive();
   void UpdateTracking();

@@ -67,6 +67,7 @@ TGlowButtonAppearance::TGlowButtonAppearance() {
 }
 
 void TGlowButtonAppearance::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -76,48 +77,50 @@ void TGlowButtonAppearance::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  SetColor(s->Color());
-  SetColorTo(s->ColorTo());
-  SetColorMirror(s->ColorMirror());
-  SetColorMirrorTo(s->ColorMirrorTo());
-  SetColorHot(s->ColorHot());
-  SetColorHotTo(s->ColorHotTo());
-  SetColorMirrorHot(s->ColorMirrorHot());
-  SetColorMirrorHotTo(s->ColorMirrorHotTo());
-  SetColorDown(s->ColorDown());
-  SetColorDownTo(s->ColorDownTo());
-  SetColorMirrorDown(s->ColorMirrorDown());
-  SetColorMirrorDownTo(s->ColorMirrorDownTo());
-  SetColorChecked(s->ColorChecked());
-  SetColorCheckedTo(s->ColorCheckedTo());
-  SetColorMirrorChecked(s->ColorMirrorChecked());
-  SetColorMirrorCheckedTo(s->ColorMirrorCheckedTo());
-  SetColorDisabled(s->ColorDisabled());
-  SetColorDisabledTo(s->ColorDisabledTo());
-  SetColorMirrorDisabled(s->ColorMirrorDisabled());
-  SetColorMirrorDisabledTo(s->ColorMirrorDisabledTo());
-  SetBorderColor(s->BorderColor());
-  SetBorderColorHot(s->BorderColorHot());
-  SetBorderColorDown(s->BorderColorDown());
-  SetBorderColorChecked(s->BorderColorChecked());
-  SetBorderColorDisabled(s->BorderColorDisabled());
-  SetBorderColorFocused(s->BorderColorFocused());
-  FBorderColorCheckedHot = s->BorderColorCheckedHot();
-  SetGradient(s->Gradient());
-  SetGradientMirror(s->GradientMirror());
-  SetGradientHot(s->GradientHot());
-  SetGradientMirrorHot(s->GradientMirrorHot());
-  SetGradientDown(s->GradientDown());
-  SetGradientMirrorDown(s->GradientMirrorDown());
-  SetGradientChecked(s->GradientChecked());
-  SetGradientMirrorChecked(s->GradientMirrorChecked());
-  SetGradientDisabled(s->GradientDisabled());
-  SetGradientMirrorDisabled(s->GradientMirrorDisabled());
-  SetTextColorHot(s->TextColorHot());
-  SetTextColorDown(s->TextColorDown());
-  SetTextColorChecked(s->TextColorChecked());
-  SetTextColor(s->TextColor());
-  SetSystemFont(s->SystemFont());
-  FTranspHover = s->TranspHover();
-  FNoBorderDefault = s->NoBorderDefault();
+  ChangeOnce(this, [&] {
+    SetColor(s->Color());
+    SetColorTo(s->ColorTo());
+    SetColorMirror(s->ColorMirror());
+    SetColorMirrorTo(s->ColorMirrorTo());
+    SetColorHot(s->ColorHot());
+    SetColorHotTo(s->ColorHotTo());
+    SetColorMirrorHot(s->ColorMirrorHot());
+    SetColorMirrorHotTo(s->ColorMirrorHotTo());
+    SetColorDown(s->ColorDown());
+    SetColorDownTo(s->ColorDownTo());
+    SetColorMirrorDown(s->ColorMirrorDown());
+    SetColorMirrorDownTo(s->ColorMirrorDownTo());
+    SetColorChecked(s->ColorChecked());
+    SetColorCheckedTo(s->ColorCheckedTo());
+    SetColorMirrorChecked(s->ColorMirrorChecked());
+    SetColorMirrorCheckedTo(s->ColorMirrorCheckedTo());
+    SetColorDisabled(s->ColorDisabled());
+    SetColorDisabledTo(s->ColorDisabledTo());
+    SetColorMirrorDisabled(s->ColorMirrorDisabled());
+    SetColorMirrorDisabledTo(s->ColorMirrorDisabledTo());
+    SetBorderColor(s->BorderColor());
+    SetBorderColorHot(s->BorderColorHot());
+    SetBorderColorDown(s->BorderColorDown());
+    SetBorderColorChecked(s->BorderColorChecked());
+    SetBorderColorDisabled(s->BorderColorDisabled());
+    SetBorderColorFocused(s->BorderColorFocused());
+    FBorderColorCheckedHot = s->BorderColorCheckedHot();
+    SetGradient(s->Gradient());
+    SetGradientMirror(s->GradientMirror());
+    SetGradientHot(s->GradientHot());
+    SetGradientMirrorHot(s->GradientMirrorHot());
+    SetGradientDown(s->GradientDown());
+    SetGradientMirrorDown(s->GradientMirrorDown());
+    SetGradientChecked(s->GradientChecked());
+    SetGradientMirrorChecked(s->GradientMirrorChecked());
+    SetGradientDisabled(s->GradientDisabled());
+    SetGradientMirrorDisabled(s->GradientMirrorDisabled());
+    SetTextColorHot(s->TextColorHot());
+    SetTextColorDown(s->TextColorDown());
+    SetTextColorChecked(s->TextColorChecked());
+    SetTextColor(s->TextColor());
+    SetSystemFont(s->SystemFont());
+    FTranspHover = s->TranspHover();
+    FNoBorderDefault = s->NoBorderDefault();
+  });
 }

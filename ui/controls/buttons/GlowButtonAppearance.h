@@ -1,11 +1,13 @@
 // TGlowButtonAppearance: the glow button's colour set, per state (normal,
 // hot, down, checked, disabled, focused): the colours of the upper and the
 // lower (mirror) half of the face, their gradient styles, the border and
-// the caption colour. Every change through a setter fires OnChange.
+// the caption colour. Every change through a setter fires OnChange; a run
+// of setters (an Assign, ChangeOnce) fires it once at its end.
 #pragma once
 
 #include <cstdint>
 
+#include "base/ChangeOnce.h"
 #include "base/Object.h"
 
 // The gradient style of one face half.
@@ -24,15 +26,18 @@ enum class TGDIPGradient : uint8_t { ggRadial, ggVertical, ggDiagonalForward, gg
  private:                                    \
   Type F##Name;
 
-class TGlowButtonAppearance : public TPersistent {
+class TGlowButtonAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TGlowButtonAppearance)
  public:
   TGlowButtonAppearance();
-  // From another appearance, through the setters (one OnChange per value
-  // that differs); OnChange stays this object's own. Anything else goes to
-  // the base (a conversion error).
+  // From another appearance, through the setters, one OnChange for all when
+  // any value differed; OnChange stays this object's own. Anything else
+  // goes to the base (a conversion error).
   void Assign(TPersistent* Source) override;
+  // Fires OnChange, or notes the change while a run of setters is open
+  // (ChangeOnce), whose end fires it once.
   void Changed();
+  void TellChange() { Changed(); }
 
   // Written directly: no change notification.
   TColor BorderColorCheckedHot() const { return FBorderColorCheckedHot; }

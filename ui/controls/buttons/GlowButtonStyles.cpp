@@ -188,62 +188,74 @@ void ApplyStyleColours(TAdvCustomGlowButton* b, TGlowButtonAppearance* a, S s) {
 
 void TAdvCustomGlowButton::SetComponentStyle(TKelStyle AStyle) {
   TGlowButtonAppearance* a = FAppearance;
-  Font()->SetColor(clWindowText);
-  a->SetTextColorChecked(0);
-  a->SetTextColorHot(0);
-  a->SetTextColorDown(0);
-  a->SetTranspHover(In(AStyle, {S::tsOffice2010Blue, S::tsOffice2010Silver, S::tsOffice2010Black,
-                                S::tsOffice2013White, S::tsOffice2013LightGray, S::tsOffice2013Gray,
-                                S::tsOffice2016White, S::tsOffice2016Gray, S::tsOffice2016Black}));
-  FCompStyle = AStyle;
-  a->SetBorderColorCheckedHot(clNone);
-  SetRounded(!(AStyle == S::tsCustom || static_cast<int>(AStyle) >= static_cast<int>(S::tsWindows8)));
-  if (AStyle == S::tsCustom) return;
-  ApplyStyleColours(this, a, AStyle);
-  Invalidate();
-  if (FShortCutHint) {
-    FShortCutHint->SetColor(clWhite);
-    FShortCutHint->SetColorTo(a->Color());
-  }
+  // One run of the button's and one of its appearance's: the appearance
+  // tells its change once, and the button measures once.
+  ChangeOnce(this, [&] {
+    Font()->SetColor(clWindowText);
+    ChangeOnce(a, [&] {
+      a->SetTextColorChecked(0);
+      a->SetTextColorHot(0);
+      a->SetTextColorDown(0);
+      a->SetTranspHover(In(AStyle, {S::tsOffice2010Blue, S::tsOffice2010Silver, S::tsOffice2010Black,
+                                    S::tsOffice2013White, S::tsOffice2013LightGray, S::tsOffice2013Gray,
+                                    S::tsOffice2016White, S::tsOffice2016Gray, S::tsOffice2016Black}));
+      FCompStyle = AStyle;
+      a->SetBorderColorCheckedHot(clNone);
+      SetRounded(!(AStyle == S::tsCustom || static_cast<int>(AStyle) >= static_cast<int>(S::tsWindows8)));
+      if (AStyle == S::tsCustom) return;
+      ApplyStyleColours(this, a, AStyle);
+      Invalidate();
+      if (FShortCutHint) {
+        FShortCutHint->SetColor(clWhite);
+        FShortCutHint->SetColorTo(a->Color());
+      }
+    });
+  });
 }
 
 void TAdvCustomGlowButton::SetColorTones(const TColorTones& ATones) {
   TColorTones t = ATones;
   TGlowButtonAppearance* a = FAppearance;
-  a->SetColor(t.Background.BrushColor);
-  a->SetColorTo(clNone);
-  a->SetBorderColor(t.Background.BorderColor);
-  a->SetColorMirror(t.Background.BrushColor);
-  a->SetColorMirrorTo(clNone);
+  TFont* font = Font();
+  ChangeOnce(this, [&] {
+    ChangeOnce(a, [&] {
+      a->SetColor(t.Background.BrushColor);
+      a->SetColorTo(clNone);
+      a->SetBorderColor(t.Background.BorderColor);
+      a->SetColorMirror(t.Background.BrushColor);
+      a->SetColorMirrorTo(clNone);
 
-  a->SetColorHot(t.Hover.BrushColor);
-  a->SetColorHotTo(clNone);
-  a->SetColorMirrorHot(t.Hover.BrushColor);
-  a->SetColorMirrorHotTo(clNone);
-  a->SetBorderColorHot(t.Hover.BorderColor);
-  a->SetTextColorHot(t.Hover.TextColor);
+      a->SetColorHot(t.Hover.BrushColor);
+      a->SetColorHotTo(clNone);
+      a->SetColorMirrorHot(t.Hover.BrushColor);
+      a->SetColorMirrorHotTo(clNone);
+      a->SetBorderColorHot(t.Hover.BorderColor);
+      a->SetTextColorHot(t.Hover.TextColor);
 
-  a->SetTextColorDown(t.Selected.TextColor);
-  a->SetColorDown(t.Selected.BrushColor);
-  a->SetColorDownTo(clNone);
-  a->SetColorMirrorDown(t.Selected.BrushColor);
-  a->SetColorMirrorDownTo(clNone);
-  a->SetBorderColorDown(t.Selected.BorderColor);
+      a->SetTextColorDown(t.Selected.TextColor);
+      a->SetColorDown(t.Selected.BrushColor);
+      a->SetColorDownTo(clNone);
+      a->SetColorMirrorDown(t.Selected.BrushColor);
+      a->SetColorMirrorDownTo(clNone);
+      a->SetBorderColorDown(t.Selected.BorderColor);
 
-  a->SetColorDisabled(t.Background.BrushColor);
-  a->SetColorDisabledTo(t.Background.BrushColor);
-  a->SetColorMirrorDisabled(t.Background.BrushColor);
-  a->SetColorMirrorDisabledTo(t.Background.BrushColor);
-  a->SetBorderColorDisabled(t.Disabled.BorderColor);
+      a->SetColorDisabled(t.Background.BrushColor);
+      a->SetColorDisabledTo(t.Background.BrushColor);
+      a->SetColorMirrorDisabled(t.Background.BrushColor);
+      a->SetColorMirrorDisabledTo(t.Background.BrushColor);
+      a->SetBorderColorDisabled(t.Disabled.BorderColor);
 
-  a->SetColorChecked(t.Selected.BrushColor);
-  a->SetColorCheckedTo(clNone);
-  a->SetColorMirrorChecked(clNone);
-  a->SetColorMirrorCheckedTo(clNone);
-  a->SetBorderColorChecked(t.Selected.BorderColor);
-
-  GlowButton::SetGlowInterval(0);
-  SetRounded(false);
-  Font()->SetColor(t.Background.TextColor);
-  Font()->SetName(GetSystemFontName());
+      a->SetColorChecked(t.Selected.BrushColor);
+      a->SetColorCheckedTo(clNone);
+      a->SetColorMirrorChecked(clNone);
+      a->SetColorMirrorCheckedTo(clNone);
+      a->SetBorderColorChecked(t.Selected.BorderColor);
+    });
+    GlowButton::SetGlowInterval(0);
+    SetRounded(false);
+    ChangeOnce(font, [&] {
+      font->SetColor(t.Background.TextColor);
+      font->SetName(GetSystemFontName());
+    });
+  });
 }

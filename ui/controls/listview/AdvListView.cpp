@@ -45,29 +45,23 @@ int TAdvListView::ComCtrlVersion() const {
 TProgressSettings::TProgressSettings() = default;
 
 void TProgressSettings::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TProgressSettings::Assign(TPersistent* Source) {
-  if (auto* p = dynamic_cast<TProgressSettings*>(Source)) {
-    // Each setter tells OnChange as its last act: a handler that frees these
-    // settings (their list with them) ends the copy there.
-    const TColor colorTo = p->FColorTo, fontColorTo = p->FFontColorTo, colorFrom = p->FColorFrom,
-                 fontColorFrom = p->FFontColorFrom;
-    const bool showValue = p->FShowValue;
-    std::weak_ptr<const bool> alive = FAlive;
-    SetColorTo(colorTo);
-    if (alive.expired()) return;
-    SetFontColorTo(fontColorTo);
-    if (alive.expired()) return;
-    SetColorFrom(colorFrom);
-    if (alive.expired()) return;
-    SetFontColorFrom(fontColorFrom);
-    if (alive.expired()) return;
-    SetShowValue(showValue);
+  auto* p = dynamic_cast<TProgressSettings*>(Source);
+  if (!p) {
+    TPersistent::Assign(Source);
     return;
   }
-  TPersistent::Assign(Source);
+  ChangeOnce(this, [&] {
+    SetColorTo(p->FColorTo);
+    SetFontColorTo(p->FFontColorTo);
+    SetColorFrom(p->FColorFrom);
+    SetFontColorFrom(p->FFontColorFrom);
+    SetShowValue(p->FShowValue);
+  });
 }
 
 void TProgressSettings::SetColorFrom(TColor Value) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ChangeOnce.h"
 #include "base/ListView.h"
 #include "base/Printers.h"
 #include "base/RichEdit.h"
@@ -37,12 +38,14 @@ enum class TPrintBorders { pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizon
 enum class TFitToPage { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
 
 // The colours and value text of progress-bar cells.
-class TProgressSettings : public TPersistent {
+class TProgressSettings : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TProgressSettings)
  public:
   TProgressSettings();
-  // Copies the colours and ShowValue, not ValueFormat.
+  // Copies the colours and ShowValue, not ValueFormat; OnChange once.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
   TColor ColorFrom() const { return FColorFrom; }
   void SetColorFrom(TColor Value);
   TColor FontColorFrom() const { return FFontColorFrom; }
@@ -65,8 +68,6 @@ class TProgressSettings : public TPersistent {
   TColor FFontColorTo = clGray;
   bool FShowValue = true;
   String FValueFormat = L"%d%%";
-  // Gone with these settings: a copy running setters sees a handler free them.
-  std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
 };
 
 // The detail line drawn under each item.

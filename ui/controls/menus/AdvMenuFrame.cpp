@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "base/Forms.h"
@@ -184,9 +185,12 @@ void DrawMenuWindowFrame(TMenuItem* Item, TCanvas* Canvas) {
 
 namespace {
 // The window list after the marker: one radio item per MDI child, sorted by
-// caption, the active child's checked. It stops when the menu's change
-// handling freed the form (FormWatch).
-void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu, const TFreeWatch& FormWatch) {
+// caption, the active child's checked. Each item put in or taken out runs
+// the menu's change handling, whose handlers may free the menu (the window
+// menu with it) or the form: the rebuild stops there (Gone), and nothing
+// of them is touched afterwards.
+void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu,
+                       const std::function<bool()>& Gone) {
   TMenuItem* marker = menu->FindItem(0xABCD, TFindItemKind::fkShortCut);
   if (!marker || marker->Caption() != L"-") {
     marker = new TMenuItem(form);
@@ -195,11 +199,14 @@ void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowM
     marker->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
     marker->SetVisible(form->MDIChildCount() > 0);
     windowMenu->Add(marker);
-    if (FormWatch.Freed()) return;
+    if (Gone()) return;
   } else {
     int at = windowMenu->IndexOf(marker);
     if (at >= 0)
-      while (windowMenu->Count() > at + 1) windowMenu->Delete(windowMenu->Count() - 1);
+      while (windowMenu->Count() > at + 1) {
+        windowMenu->Delete(windowMenu->Count() - 1);
+        if (Gone()) return;
+      }
   }
   std::vector<std::pair<String, TCustomForm*>> children;
   for (int i = 0; i < form->MDIChildCount(); ++i) {
@@ -218,7 +225,7 @@ void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowM
     item->SetGroupIndex(205);
     item->SetChecked(children[j].second == active);
     windowMenu->Add(item);
-    if (FormWatch.Freed()) return;
+    if (Gone()) return;
   }
 }
 }  // namespace
@@ -236,13 +243,16 @@ LRESULT CALLBACK MdiClientWindowProc(HWND Window, UINT Message, WPARAM WParam, L
   // A form that keeps no list of ours leaves the refresh to the platform.
   if (!form || form->FormStyle() != TFormStyle::fsMDIForm || !menu || !form->WindowMenu()) return passOn();
   // The list's items run the menu's change handling, whose handlers may
-  // free the form and its menu: the update ends only on a menu that lives.
+  // free the form, its menu or the window menu: the update ends only on a
+  // menu that lives.
+  TMenuItem* windowMenu = form->WindowMenu();
   TFreeWatch formWatch(form);
   TFreeWatch menuWatch(menu);
+  TFreeWatch windowMenuWatch(windowMenu);
+  auto gone = [&] { return formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed(); };
   try {
-    TMenuItem* windowMenu = form->WindowMenu();
     menu->BeginUpdate();
-    WithFinish(menu, [&] { RebuildWindowList(form, menu, windowMenu, formWatch); }, [&] { menu->EndUpdate(); });
+    WithFinish(menu, [&] { RebuildWindowList(form, menu, windowMenu, gone); }, [&] { menu->EndUpdate(); });
     if (menuWatch.Freed()) return 0;
     return reinterpret_cast<LRESULT>(menu->Handle());
   } catch (...) {

@@ -138,80 +138,84 @@ void TAdvMenuOfficeStyler::SetComponentStyle(TKelStyle AStyle) {
 }
 
 void TAdvMenuOfficeStyler::SetStyle(TOfficeStyle Value) {
-  FStyle = Value;
-  FFont->SetColor(clWindowText);
-  SetUseSystemFont(true);
-  if (const TOfficeMenuColors* c = OfficeMenuColors(Value)) {
-    auto set = [](TColor Value, auto Store) {
-      if (Value != kKeep) Store(Value);
-    };
-    TBackground* bg = FBackground;
-    bg->SetColor(0, c->Background);
-    bg->SetColor(1, c->BackgroundTo);
-    FMenuBorderColor = c->MenuBorder;
+  // The parts' setters refresh the menu through this styler, which the run
+  // holds: the menu refreshes once.
+  ChangeOnce(this, [&] {
+    FStyle = Value;
+    FFont->SetColor(clWindowText);
+    SetUseSystemFont(true);
+    if (const TOfficeMenuColors* c = OfficeMenuColors(Value)) {
+      auto set = [](TColor Value, auto Store) {
+        if (Value != kKeep) Store(Value);
+      };
+      TBackground* bg = FBackground;
+      bg->SetColor(0, c->Background);
+      bg->SetColor(1, c->BackgroundTo);
+      FMenuBorderColor = c->MenuBorder;
 
-    TRootItem* root = FRootItem;
-    root->SetColor(0, c->Root);
-    root->SetColor(1, c->RootTo);
-    if (c->RootGradient >= 0) root->SetGradientDirection(static_cast<TGradientDirection>(c->RootGradient));
-    root->SetSelectedColor(0, c->RootSelected);
-    root->SetSelectedColor(1, c->RootSelectedTo);
-    set(c->RootSelectedMirror, [&](TColor v) { root->SetSelectedColor(2, v); });
-    set(c->RootSelectedMirrorTo, [&](TColor v) { root->SetSelectedColor(3, v); });
-    root->SetSelectedBorderColor(c->RootSelectedBorder);
-    set(c->RootSelectedText, [&](TColor v) { root->SetSelectedTextColor(v); });
-    root->SetHoverColor(0, c->RootHover);
-    root->SetHoverColor(1, c->RootHoverTo);
-    root->SetHoverColor(2, c->RootHoverMirror);
-    root->SetHoverColor(3, c->RootHoverMirrorTo);
-    root->SetHoverBorderColor(c->RootHoverBorder);
-    root->SetHoverTextColor(c->RootHoverText);
-    root->Font()->SetColor(c->RootFontColor);
-    if (Value == TOfficeStyle::osOffice2016Gray || Value == TOfficeStyle::osOffice2016Black)
-      root->SetUseSystemFont(false);
+      TRootItem* root = FRootItem;
+      root->SetColor(0, c->Root);
+      root->SetColor(1, c->RootTo);
+      if (c->RootGradient >= 0) root->SetGradientDirection(static_cast<TGradientDirection>(c->RootGradient));
+      root->SetSelectedColor(0, c->RootSelected);
+      root->SetSelectedColor(1, c->RootSelectedTo);
+      set(c->RootSelectedMirror, [&](TColor v) { root->SetSelectedColor(2, v); });
+      set(c->RootSelectedMirrorTo, [&](TColor v) { root->SetSelectedColor(3, v); });
+      root->SetSelectedBorderColor(c->RootSelectedBorder);
+      set(c->RootSelectedText, [&](TColor v) { root->SetSelectedTextColor(v); });
+      root->SetHoverColor(0, c->RootHover);
+      root->SetHoverColor(1, c->RootHoverTo);
+      root->SetHoverColor(2, c->RootHoverMirror);
+      root->SetHoverColor(3, c->RootHoverMirrorTo);
+      root->SetHoverBorderColor(c->RootHoverBorder);
+      root->SetHoverTextColor(c->RootHoverText);
+      root->Font()->SetColor(c->RootFontColor);
+      if (Value == TOfficeStyle::osOffice2016Gray || Value == TOfficeStyle::osOffice2016Black)
+        root->SetUseSystemFont(false);
 
-    TSelectedItem* sel = FSelectedItem;
-    sel->SetColor(0, c->Selected);
-    sel->SetColor(1, c->SelectedTo);
-    sel->SetColorMirror(c->SelectedMirror);
-    sel->SetColorMirrorTo(c->SelectedMirrorTo);
-    sel->SetBorderColor(c->SelectedBorder);
-    sel->SetCheckColor(0, c->SelectedCheck);
-    sel->SetCheckColor(1, c->SelectedCheckTo);
-    sel->SetRadioColor(0, c->SelectedRadio);
-    sel->SetRadioColor(1, c->SelectedRadioTo);
-    sel->SetCheckBorder(c->SelectedCheckBorder);
-    sel->SetRadioBorder(c->SelectedRadioBorder);
+      TSelectedItem* sel = FSelectedItem;
+      sel->SetColor(0, c->Selected);
+      sel->SetColor(1, c->SelectedTo);
+      sel->SetColorMirror(c->SelectedMirror);
+      sel->SetColorMirrorTo(c->SelectedMirrorTo);
+      sel->SetBorderColor(c->SelectedBorder);
+      sel->SetCheckColor(0, c->SelectedCheck);
+      sel->SetCheckColor(1, c->SelectedCheckTo);
+      sel->SetRadioColor(0, c->SelectedRadio);
+      sel->SetRadioColor(1, c->SelectedRadioTo);
+      sel->SetCheckBorder(c->SelectedCheckBorder);
+      sel->SetRadioBorder(c->SelectedRadioBorder);
 
-    TIconBar* icon = FIconBar;
-    icon->SetColor(0, c->Icon);
-    icon->SetColor(1, c->IconTo);
-    icon->SetCheckColor(0, c->IconCheck);
-    icon->SetCheckColor(1, c->IconCheckTo);
-    icon->SetCheckBorder(c->IconCheckBorder);
-    icon->SetRadioColor(0, c->IconRadio);
-    icon->SetRadioColor(1, c->IconRadioTo);
-    icon->SetRadioBorder(c->IconRadioBorder);
-    set(c->IconSeparator, [&](TColor v) { icon->SetSeparatorColor(v); });
+      TIconBar* icon = FIconBar;
+      icon->SetColor(0, c->Icon);
+      icon->SetColor(1, c->IconTo);
+      icon->SetCheckColor(0, c->IconCheck);
+      icon->SetCheckColor(1, c->IconCheckTo);
+      icon->SetCheckBorder(c->IconCheckBorder);
+      icon->SetRadioColor(0, c->IconRadio);
+      icon->SetRadioColor(1, c->IconRadioTo);
+      icon->SetRadioBorder(c->IconRadioBorder);
+      set(c->IconSeparator, [&](TColor v) { icon->SetSeparatorColor(v); });
 
-    FSeparator->SetColor(0, c->Separator);
-    FSeparator->SetColor(1, c->SeparatorTo);
+      FSeparator->SetColor(0, c->Separator);
+      FSeparator->SetColor(1, c->SeparatorTo);
 
-    TButtonAppearance* b = FButtonAppearance;
-    set(c->ButtonDown, [&](TColor v) { b->SetDownColor(v); });
-    set(c->ButtonDownTo, [&](TColor v) { b->SetDownColorTo(v); });
-    set(c->ButtonHover, [&](TColor v) { b->SetHoverColor(v); });
-    set(c->ButtonHoverTo, [&](TColor v) { b->SetHoverColorTo(v); });
-    set(c->ButtonDownBorder, [&](TColor v) { b->SetDownBorderColor(v); });
-    set(c->ButtonHoverBorder, [&](TColor v) { b->SetHoverBorderColor(v); });
+      TButtonAppearance* b = FButtonAppearance;
+      set(c->ButtonDown, [&](TColor v) { b->SetDownColor(v); });
+      set(c->ButtonDownTo, [&](TColor v) { b->SetDownColorTo(v); });
+      set(c->ButtonHover, [&](TColor v) { b->SetHoverColor(v); });
+      set(c->ButtonHoverTo, [&](TColor v) { b->SetHoverColorTo(v); });
+      set(c->ButtonDownBorder, [&](TColor v) { b->SetDownBorderColor(v); });
+      set(c->ButtonHoverBorder, [&](TColor v) { b->SetHoverBorderColor(v); });
 
-    if (Value == TOfficeStyle::osOffice2016Black) {
-      FFont->SetColor(0xC6C6C6);
-      sel->Font()->SetColor(0x000000);
-      sel->SetUseSystemFont(false);
-      SetUseSystemFont(false);
+      if (Value == TOfficeStyle::osOffice2016Black) {
+        FFont->SetColor(0xC6C6C6);
+        sel->Font()->SetColor(0x000000);
+        sel->SetUseSystemFont(false);
+        SetUseSystemFont(false);
+      }
     }
-  }
-  if (auto* main = dynamic_cast<TAdvMainMenu*>(FMenu))
-    if (main->WindowHandle()) DrawMenuBar(main->WindowHandle());
+    if (auto* main = dynamic_cast<TAdvMainMenu*>(FMenu))
+      if (main->WindowHandle()) DrawMenuBar(main->WindowHandle());
+  });
 }

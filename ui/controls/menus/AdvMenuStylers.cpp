@@ -5,7 +5,10 @@
 #include "ui/draw/KelStyle.h"
 
 void RefreshStyledMenu(TMenu* Menu, bool ReMeasure) {
-  if (IAdvMenu* intf = GetAdvMenu(Menu)) HookMdiClient(intf, ReMeasure, false);
+  IAdvMenu* intf = GetAdvMenu(Menu);
+  if (!intf) return;
+  if (TCustomAdvMenuStyler* styler = intf->GetCurrentMenuStyler(); styler && styler->HoldRefresh(ReMeasure)) return;
+  HookMdiClient(intf, ReMeasure, false);
 }
 
 namespace {
@@ -545,19 +548,35 @@ TBitmap* TCustomAdvMenuStyler::BackgroundCache() {
   return FBackgroundBitmap;
 }
 
+bool TCustomAdvMenuStyler::HoldRefresh(bool ReMeasure) {
+  if (!HoldChange()) return false;
+  FHeldReMeasure = FHeldReMeasure || ReMeasure;
+  return true;
+}
+
+void TCustomAdvMenuStyler::TellChange() {
+  const bool reMeasure = FHeldReMeasure;
+  FHeldReMeasure = false;
+  Refresh(reMeasure);
+}
+
 void TCustomAdvMenuStyler::SetUseSystemFont(bool Value) {
   FUseSystemFont = Value;
   Refresh(true);
 }
 
 void TCustomAdvMenuStyler::SetSeparator(TSeparator* Value) {
-  FSeparator->Assign(Value);
-  Refresh(false);
+  ChangeOnce(this, [&] {
+    FSeparator->Assign(Value);
+    Refresh(false);
+  });
 }
 
 void TCustomAdvMenuStyler::SetBackground(TBackground* Value) {
-  FBackground->Assign(Value);
-  Refresh(false);
+  ChangeOnce(this, [&] {
+    FBackground->Assign(Value);
+    Refresh(false);
+  });
 }
 
 void TCustomAdvMenuStyler::SetFont(TFont* Value) {
@@ -566,28 +585,38 @@ void TCustomAdvMenuStyler::SetFont(TFont* Value) {
 }
 
 void TCustomAdvMenuStyler::SetIconBar(TIconBar* Value) {
-  FIconBar->Assign(Value);
-  Refresh(false);
+  ChangeOnce(this, [&] {
+    FIconBar->Assign(Value);
+    Refresh(false);
+  });
 }
 
 void TCustomAdvMenuStyler::SetGlyphs(TMenuGlyphs* Value) {
-  FGlyphs->Assign(Value);
-  Refresh(false);
+  ChangeOnce(this, [&] {
+    FGlyphs->Assign(Value);
+    Refresh(false);
+  });
 }
 
 void TCustomAdvMenuStyler::SetRootItem(TRootItem* Value) {
-  FRootItem->Assign(Value);
-  Refresh(false);
+  ChangeOnce(this, [&] {
+    FRootItem->Assign(Value);
+    Refresh(false);
+  });
 }
 
 void TCustomAdvMenuStyler::SetSelectedItem(TSelectedItem* Value) {
-  FSelectedItem->Assign(Value);
-  Refresh(false);
+  ChangeOnce(this, [&] {
+    FSelectedItem->Assign(Value);
+    Refresh(false);
+  });
 }
 
 void TCustomAdvMenuStyler::SetSideBar(TSideBar* Value) {
-  FSideBar->Assign(Value);
-  Refresh(true);
+  ChangeOnce(this, [&] {
+    FSideBar->Assign(Value);
+    Refresh(true);
+  });
 }
 
 void TCustomAdvMenuStyler::SetNotesFont(TFont* Value) {
@@ -623,14 +652,17 @@ void TCustomAdvMenuStyler::Notification(TComponent* AComponent, TOperation Opera
 void TCustomAdvMenuStyler::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TCustomAdvMenuStyler*>(Source);
   if (!s) return;
-  FBackground->Assign(s->FBackground.Get());
-  FIconBar->Assign(s->FIconBar.Get());
-  FSelectedItem->Assign(s->FSelectedItem.Get());
-  FRootItem->Assign(s->FRootItem.Get());
-  FGlyphs->Assign(s->FGlyphs.Get());
-  FSideBar->Assign(s->FSideBar.Get());
-  FSeparator->Assign(s->FSeparator.Get());
-  FFont->Assign(s->FFont.Get());
-  FNotesFont->Assign(s->FNotesFont.Get());
-  FUseSystemFont = s->FUseSystemFont;
+  // The parts refresh the menu through this styler, which the run holds.
+  ChangeOnce(this, [&] {
+    FBackground->Assign(s->FBackground.Get());
+    FIconBar->Assign(s->FIconBar.Get());
+    FSelectedItem->Assign(s->FSelectedItem.Get());
+    FRootItem->Assign(s->FRootItem.Get());
+    FGlyphs->Assign(s->FGlyphs.Get());
+    FSideBar->Assign(s->FSideBar.Get());
+    FSeparator->Assign(s->FSeparator.Get());
+    FFont->Assign(s->FFont.Get());
+    FNotesFont->Assign(s->FNotesFont.Get());
+    FUseSystemFont = s->FUseSystemFont;
+  });
 }

@@ -5,6 +5,7 @@
 // the menu it is attached to to refresh after the changes that need it.
 #pragma once
 
+#include "base/ChangeOnce.h"
 #include "base/Menus.h"
 #include "base/Picture.h"
 #include "ui/draw/GdiPlus.h"
@@ -28,7 +29,9 @@ class EInvalidPropertyIndex : public Exception {
 };
 
 // Asks Menu (a styled popup or main menu; others are left alone) to refresh,
-// measuring its items again when ReMeasure is set.
+// measuring its items again when ReMeasure is set. While a run of setters
+// of the menu's current styler is open (ChangeOnce), the refresh waits for
+// the run's end, which refreshes once.
 void RefreshStyledMenu(TMenu* Menu, bool ReMeasure);
 
 // A two-colour surface: Color (index 0) to ColorTo (index 1).
@@ -432,11 +435,18 @@ class TButtonAppearance : public TPersistent {
   TGlyphPosition FGlyphPosition = TGlyphPosition::gpLeft;
 };
 
-class TCustomAdvMenuStyler : public TComponent {
+// A run of setters of the styler or of its parts (ChangeOnce on the
+// styler: Assign, a part's setter, a style) refreshes its menu once.
+class TCustomAdvMenuStyler : public TComponent, public TChangeCount {
   VANTREL_CLASS(TCustomAdvMenuStyler)
  public:
   explicit TCustomAdvMenuStyler(TComponent* AOwner);
+  // The parts and fonts of another styler, one refresh.
   void Assign(TPersistent* Source) override;
+  // Inside a run: notes a refresh of the menu and answers true.
+  bool HoldRefresh(bool ReMeasure);
+  // Refreshes the menu as the run held it (its end).
+  void TellChange();
 
   bool UseSystemFont() const { return FUseSystemFont; }
   void SetUseSystemFont(bool Value);
@@ -494,6 +504,7 @@ class TCustomAdvMenuStyler : public TComponent {
   TAntiAlias FAntiAlias = TAntiAlias::aaNone;
   TMenu* FMenu = nullptr;
   TOwned<TBitmap> FBackgroundBitmap;
+  bool FHeldReMeasure = false;  // a refresh held by a run asked to measure
 };
 
 class TAdvMenuStyler : public TCustomAdvMenuStyler {

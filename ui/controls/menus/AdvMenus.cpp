@@ -330,12 +330,15 @@ void TAdvMainMenu::StylerDetaching() {
 
 void TAdvMainMenu::Loaded() {
   TAdvMenuBase::Loaded();
-  if (Items()->Count() > 0) {
-    // The bar is built again.
-    Items()->Items(0)->SetVisible(false);
-    Items()->Items(0)->SetVisible(true);
-  }
   HookMdiClient(this, false, false);
+  if (Items()->Count() == 0) return;
+  // The bar is built again: its first item hidden and shown in one run,
+  // whose end tells the menu once.
+  TMenuItem* first = Items()->Items(0);
+  ChangeOnce(first, [&] {
+    first->SetVisible(false);
+    first->SetVisible(true);
+  });
 }
 
 void TAdvMainMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {

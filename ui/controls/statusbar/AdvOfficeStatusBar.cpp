@@ -102,10 +102,7 @@ void TAdvOfficeStatusBar::Loaded() {
   if (form && form->Scaled()) {
     float s = static_cast<float>(MonitorPixelsPerInch(form->HandleAllocated() ? form->Handle() : nullptr)) / 96.0f;
     SetHeight(static_cast<int>(Round(static_cast<double>(FDTHeight * s))));
-    for (int i = 0; i < FPanels->Count(); ++i) {
-      TAdvOfficeStatusPanel* p = FPanels->Items(i);
-      p->SetWidth(static_cast<int>(Round(static_cast<double>(s * p->Width()))));
-    }
+    ScalePanelWidths(s);
   }
   if (Height() % 2 == 0) SetHeight(Height() + 1);
   UpdateStatusBar();
@@ -126,6 +123,16 @@ void TAdvOfficeStatusBar::ChangeScale(int M, int D) {
     return;
   }
   TCustomControl::ChangeScale(M, D);
+}
+
+void TAdvOfficeStatusBar::ScalePanelWidths(float Factor) {
+  TAdvOfficeStatusPanels* panels = FPanels;
+  ChangeOnce(panels, [&] {
+    for (int i = 0; i < panels->Count(); ++i) {
+      TAdvOfficeStatusPanel* p = panels->Items(i);
+      p->SetWidth(static_cast<int>(Round(static_cast<double>(Factor * p->Width()))));
+    }
+  });
 }
 
 void TAdvOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -264,34 +271,42 @@ void TAdvOfficeStatusBar::SetColorTones(const TColorTones& ATones) {
   FMetro = !ColorTonesEmpty(ATones);
   TCustomAdvOfficeStatusBarStyler* s = FCurrentOfficeStatusBarStyler;
   if (!s) return;
-  s->SetBorderColor(ATones.Background.BorderColor);
+  Invalidate();
   auto states = [&](TVistaBackground* a) {
-    a->SetBorderColor(clNone);
-    a->SetColorHot(ATones.Hover.BrushColor);
-    a->SetColorHotTo(ATones.Hover.BrushColor);
-    a->SetColorMirrorHot(ATones.Hover.BrushColor);
-    a->SetColorMirrorHotTo(ATones.Hover.BrushColor);
-    a->SetBorderColorHot(ATones.Hover.BorderColor);
-    a->SetTextColorHot(ATones.Hover.TextColor);
-    a->SetColorDown(ATones.Selected.BrushColor);
-    a->SetColorDownTo(ATones.Selected.BrushColor);
-    a->SetColorMirrorDown(ATones.Selected.BrushColor);
-    a->SetColorMirrorDownTo(ATones.Selected.BrushColor);
-    a->SetBorderColorDown(ATones.Selected.BorderColor);
-    a->SetTextColorDown(ATones.Selected.TextColor);
+    ChangeOnce(a, [&] {
+      a->SetBorderColor(clNone);
+      a->SetColorHot(ATones.Hover.BrushColor);
+      a->SetColorHotTo(ATones.Hover.BrushColor);
+      a->SetColorMirrorHot(ATones.Hover.BrushColor);
+      a->SetColorMirrorHotTo(ATones.Hover.BrushColor);
+      a->SetBorderColorHot(ATones.Hover.BorderColor);
+      a->SetTextColorHot(ATones.Hover.TextColor);
+      a->SetColorDown(ATones.Selected.BrushColor);
+      a->SetColorDownTo(ATones.Selected.BrushColor);
+      a->SetColorMirrorDown(ATones.Selected.BrushColor);
+      a->SetColorMirrorDownTo(ATones.Selected.BrushColor);
+      a->SetBorderColorDown(ATones.Selected.BorderColor);
+      a->SetTextColorDown(ATones.Selected.TextColor);
+    });
   };
   auto normal = [](TVistaBackground* a, const TColorTone& T) {
-    a->SetColor(T.BrushColor);
-    a->SetColorTo(T.BrushColor);
-    a->SetColorMirror(T.BrushColor);
-    a->SetColorMirrorTo(T.BrushColor);
-    a->SetTextColor(T.TextColor);
+    ChangeOnce(a, [&] {
+      a->SetColor(T.BrushColor);
+      a->SetColorTo(T.BrushColor);
+      a->SetColorMirror(T.BrushColor);
+      a->SetColorMirrorTo(T.BrushColor);
+      a->SetTextColor(T.TextColor);
+    });
   };
-  states(s->PanelAppearanceLight());
-  states(s->PanelAppearanceDark());
-  normal(s->PanelAppearanceLight(), ATones.Background);
-  normal(s->PanelAppearanceDark(), ATones.Foreground);
-  Invalidate();
+  // The appearances' notices reach the styler's change, which the run
+  // holds: the bars repaint once.
+  ChangeOnce(s, [&] {
+    s->SetBorderColor(ATones.Background.BorderColor);
+    states(s->PanelAppearanceLight());
+    states(s->PanelAppearanceDark());
+    normal(s->PanelAppearanceLight(), ATones.Background);
+    normal(s->PanelAppearanceDark(), ATones.Foreground);
+  });
 }
 
 // ---------------------------------------------------------------------------

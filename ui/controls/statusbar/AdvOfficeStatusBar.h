@@ -211,6 +211,8 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   // The layout rectangles of the paint pass.
   void PaintLayout(std::vector<TRect>& Rects);
   TRect SimpleTextRect();
+  // Every panel's width times Factor, the panels updated once.
+  void ScalePanelWidths(float Factor);
   void ApplySystemFont();
   void SetHotPanel(int Index);
   void SetDownPanel(int Index, int Y);

@@ -10,6 +10,7 @@ namespace OfficeStatusBar {
 TVistaBackground::TVistaBackground() = default;
 
 void TVistaBackground::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -102,6 +103,10 @@ void TCustomAdvOfficeStatusBarStyler::RemoveControl(TControl* Bar) {
 }
 
 void TCustomAdvOfficeStatusBarStyler::Change(int Kind) {
+  if (HoldChange()) {
+    if (FHeldKind < 0) FHeldKind = Kind;
+    return;
+  }
   // A repaint may change the list (a bar taking another styler): walk a copy
   // and skip bars that have left meanwhile.
   TDbgList list;
@@ -111,6 +116,12 @@ void TCustomAdvOfficeStatusBarStyler::Change(int Kind) {
     if (FControlList->IndexOf(c) < 0) continue;
     if (auto* bar = dynamic_cast<TAdvOfficeStatusBar*>(c)) bar->StylerChanged(Kind);
   }
+}
+
+void TCustomAdvOfficeStatusBarStyler::TellChange() {
+  const int kind = FHeldKind < 0 ? 1 : FHeldKind;
+  FHeldKind = -1;
+  Change(kind);
 }
 
 void TCustomAdvOfficeStatusBarStyler::SetBorderColor(TColor Value) {
@@ -131,10 +142,13 @@ void TCustomAdvOfficeStatusBarStyler::Assign(TPersistent* Source) {
     TComponent::Assign(Source);
     return;
   }
-  SetAutoThemeAdapt(s->FAutoThemeAdapt);
-  FPanelAppearanceLight->Assign(s->FPanelAppearanceLight);
-  FPanelAppearanceDark->Assign(s->FPanelAppearanceDark);
-  SetBorderColor(s->FBorderColor);
+  // The appearances' notices reach Change, which the run holds.
+  ChangeOnce(this, [&] {
+    SetAutoThemeAdapt(s->FAutoThemeAdapt);
+    FPanelAppearanceLight->Assign(s->FPanelAppearanceLight);
+    FPanelAppearanceDark->Assign(s->FPanelAppearanceDark);
+    SetBorderColor(s->FBorderColor);
+  });
 }
 
 void TCustomAdvOfficeStatusBarStyler::Notification(TComponent* AComponent, TOperation Operation) {
@@ -291,24 +305,26 @@ void Put(void (TVistaBackground::*Setter)(TColor), TVistaBackground* A, TColor V
 }
 
 void ApplyTo(TVistaBackground* A, const TNormalSet& N, const TStateSet& St) {
-  Put(&TVistaBackground::SetBorderColor, A, N.Border);
-  Put(&TVistaBackground::SetColor, A, N.Color);
-  Put(&TVistaBackground::SetColorTo, A, N.ColorTo);
-  Put(&TVistaBackground::SetColorMirror, A, N.Mirror);
-  Put(&TVistaBackground::SetColorMirrorTo, A, N.MirrorTo);
-  Put(&TVistaBackground::SetTextColor, A, N.Text);
-  Put(&TVistaBackground::SetTextColorHot, A, N.TextHot);
-  Put(&TVistaBackground::SetTextColorDown, A, N.TextDown);
-  A->SetColorHot(St.Hot[0]);
-  A->SetColorHotTo(St.Hot[1]);
-  A->SetColorMirrorHot(St.Hot[2]);
-  A->SetColorMirrorHotTo(St.Hot[3]);
-  A->SetBorderColorHot(St.BorderHot);
-  A->SetColorDown(St.Down[0]);
-  A->SetColorDownTo(St.Down[1]);
-  A->SetColorMirrorDown(St.Down[2]);
-  A->SetColorMirrorDownTo(St.Down[3]);
-  A->SetBorderColorDown(St.BorderDown);
+  ChangeOnce(A, [&] {
+    Put(&TVistaBackground::SetBorderColor, A, N.Border);
+    Put(&TVistaBackground::SetColor, A, N.Color);
+    Put(&TVistaBackground::SetColorTo, A, N.ColorTo);
+    Put(&TVistaBackground::SetColorMirror, A, N.Mirror);
+    Put(&TVistaBackground::SetColorMirrorTo, A, N.MirrorTo);
+    Put(&TVistaBackground::SetTextColor, A, N.Text);
+    Put(&TVistaBackground::SetTextColorHot, A, N.TextHot);
+    Put(&TVistaBackground::SetTextColorDown, A, N.TextDown);
+    A->SetColorHot(St.Hot[0]);
+    A->SetColorHotTo(St.Hot[1]);
+    A->SetColorMirrorHot(St.Hot[2]);
+    A->SetColorMirrorHotTo(St.Hot[3]);
+    A->SetBorderColorHot(St.BorderHot);
+    A->SetColorDown(St.Down[0]);
+    A->SetColorDownTo(St.Down[1]);
+    A->SetColorMirrorDown(St.Down[2]);
+    A->SetColorMirrorDownTo(St.Down[3]);
+    A->SetBorderColorDown(St.BorderDown);
+  });
 }
 
 S StyleOfTheme(TOfficeTheme Theme, bool& Known) {
@@ -368,9 +384,13 @@ TAdvOfficeStatusBarOfficeStyler::TAdvOfficeStatusBarOfficeStyler(TComponent* AOw
 
 void TAdvOfficeStatusBarOfficeStyler::SetOfficeStatusBarStyle(TOfficeStatusBarStyle AStyle, TColor AppColor) {
   if (AStyle == FOfficeStatusBarStyle) return;
-  FOfficeStatusBarStyle = AStyle;
-  ApplyStyle(AStyle, AppColor);
-  Change(1);
+  // Every colour of the set, and the change of style itself, repaint the
+  // bars once.
+  ChangeOnce(this, [&] {
+    FOfficeStatusBarStyle = AStyle;
+    ApplyStyle(AStyle, AppColor);
+    Change(1);
+  });
 }
 
 void TAdvOfficeStatusBarOfficeStyler::ApplyStyle(TOfficeStatusBarStyle AStyle, TColor AppColor) {

@@ -4,6 +4,7 @@
 // styler with 24 built-in colour sets that can follow the Office theme.
 #pragma once
 
+#include "base/ChangeOnce.h"
 #include "base/Controls.h"
 #include "ui/draw/KelStyle.h"
 #include "ui/draw/OfficeTheme.h"
@@ -13,13 +14,15 @@
 // the toolbar and menu stylers have namesakes of their own.
 namespace OfficeStatusBar {
 
-class TVistaBackground : public TPersistent {
+class TVistaBackground : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TVistaBackground)
  public:
   TVistaBackground();
   // From another TVistaBackground: every colour and Steps directly, then
   // TextStyle through its setter (one OnChange).
   void Assign(TPersistent* Source) override;
+  // Fires OnChange (the end of a run of setters, ChangeOnce).
+  void TellChange() { Changed(); }
 
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
@@ -103,7 +106,7 @@ class TNotifierWindow : public TThemeFollowerWindow {
 using TNotifierWindowMaker = OfficeStatusBar::TNotifierWindow* (*)(TComponent* AOwner);
 void SetNotifierWindowMaker(TNotifierWindowMaker Maker);
 
-class TCustomAdvOfficeStatusBarStyler : public TComponent {
+class TCustomAdvOfficeStatusBarStyler : public TComponent, public TChangeCount {
   VANTREL_CLASS(TCustomAdvOfficeStatusBarStyler)
  public:
   explicit TCustomAdvOfficeStatusBarStyler(TComponent* AOwner);
@@ -113,9 +116,14 @@ class TCustomAdvOfficeStatusBarStyler : public TComponent {
   void RemoveControl(TControl* Bar);
   // The bars as added.
   TDbgList* ControlList() const { return FControlList; }
-  // Asks every attached status bar to repaint.
+  // Asks every attached status bar to repaint; while a run of setters is
+  // open (ChangeOnce) the request waits for its end, which asks once.
   void Change(int Kind);
+  // Asks with the kind held (the end of a run).
+  void TellChange();
 
+  // AutoThemeAdapt, the two panel appearances and BorderColor, one change
+  // for all.
   void Assign(TPersistent* Source) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -142,6 +150,8 @@ class TCustomAdvOfficeStatusBarStyler : public TComponent {
   TOwned<TDbgList> FControlList;
   TOwned<OfficeStatusBar::TVistaBackground> FPanelAppearanceLight;
   TOwned<OfficeStatusBar::TVistaBackground> FPanelAppearanceDark;
+  // The first kind of change a run held, or -1.
+  int FHeldKind = -1;
 };
 
 // The built-in colour sets, in the order of TKelStyle.

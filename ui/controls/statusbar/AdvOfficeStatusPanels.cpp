@@ -123,38 +123,43 @@ void TAdvOfficeStatusPanel::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  SetText(s->FText);
-  SetWidth(s->FWidth);
-  SetAlignment(s->FAlignment);
-  FBevel = s->FBevel;
-  SetStyle(s->FStyle);
-  SetDateFormat(s->FDateFormat);
-  SetTimeFormat(s->FTimeFormat);
-  FProgressStyle->Assign(s->FProgressStyle);
-  FOfficeHint->Assign(s->FOfficeHint);
-  SetAppearanceStyle(s->FAppearanceStyle);
-  SetAutoSize(s->FAutoSize);
-  SetMinWidth(s->FMinWidth);
-  SetVAlignment(s->FVAlignment);
+  // The setters repaint through Changed, which the run holds: the bar updates once.
+  ChangeOnce(this, [&] {
+    SetText(s->FText);
+    SetWidth(s->FWidth);
+    SetAlignment(s->FAlignment);
+    FBevel = s->FBevel;
+    SetStyle(s->FStyle);
+    SetDateFormat(s->FDateFormat);
+    SetTimeFormat(s->FTimeFormat);
+    FProgressStyle->Assign(s->FProgressStyle);
+    FOfficeHint->Assign(s->FOfficeHint);
+    SetAppearanceStyle(s->FAppearanceStyle);
+    SetAutoSize(s->FAutoSize);
+    SetMinWidth(s->FMinWidth);
+    SetVAlignment(s->FVAlignment);
+  });
 }
 
 void TAdvOfficeStatusPanel::AssignAll(TAdvOfficeStatusPanel* Source) {
-  Assign(Source);
-  if (Source->FParentBiDiMode) {
-    SetParentBiDiMode(true);
-  } else {
-    SetBiDiMode(Source->FBiDiMode);
-  }
-  SetButton(Source->FButton);
-  SetEnabled(Source->FEnabled);
-  SetHTMLOffsetX(Source->FHTMLOffsetX);
-  SetHTMLOffsetY(Source->FHTMLOffsetY);
-  SetImageIndex(Source->FImageIndex);
-  FImageIndexes->Assign(Source->FImageIndexes);
-  SetAnimationImages(Source->FAnimationImages);
-  SetAnimationDelay(Source->FAnimationDelay);
-  SetAnimated(Source->FAnimated);
-  FAnimIndex = Source->FAnimIndex;
+  ChangeOnce(this, [&] {
+    Assign(Source);
+    if (Source->FParentBiDiMode) {
+      SetParentBiDiMode(true);
+    } else {
+      SetBiDiMode(Source->FBiDiMode);
+    }
+    SetButton(Source->FButton);
+    SetEnabled(Source->FEnabled);
+    SetHTMLOffsetX(Source->FHTMLOffsetX);
+    SetHTMLOffsetY(Source->FHTMLOffsetY);
+    SetImageIndex(Source->FImageIndex);
+    FImageIndexes->Assign(Source->FImageIndexes);
+    SetAnimationImages(Source->FAnimationImages);
+    SetAnimationDelay(Source->FAnimationDelay);
+    SetAnimated(Source->FAnimated);
+    FAnimIndex = Source->FAnimIndex;
+  });
 }
 
 void TAdvOfficeStatusPanel::SetText(const String& Value) {

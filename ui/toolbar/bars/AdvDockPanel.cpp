@@ -184,10 +184,7 @@ int TAdvDockPanel::AddToolBar(TAdvCustomToolBar* ToolBar) {
   int result = 0;
   if (!locked && !IsLoading()) row = FRows->Add();
   if (row) result = row->AddToolBar(ToolBar);
-  TPersistence* p = ToolBar->Persistence();
-  p->SetEnabled(FPersistence->Enabled());
-  p->SetKey(FPersistence->Key());
-  p->SetLocation(FPersistence->Location());
+  ToolBar->Persistence()->UseStoreOf(FPersistence);
   return result;
 }
 
@@ -267,12 +264,7 @@ void TAdvDockPanel::SetUseRunTimeHeight(bool Value) {
 void TAdvDockPanel::PersistenceChanged(TObject*) {
   for (int r = 0; r < FRows->Count(); ++r) {
     TRowCollectionItem* row = FRows->Items(r);
-    for (int i = 0; i < row->ToolBarCount(); ++i) {
-      TPersistence* p = row->ToolBars(i)->Persistence();
-      p->SetEnabled(FPersistence->Enabled());
-      p->SetKey(FPersistence->Key());
-      p->SetLocation(FPersistence->Location());
-    }
+    for (int i = 0; i < row->ToolBarCount(); ++i) row->ToolBars(i)->Persistence()->UseStoreOf(FPersistence);
   }
 }
 

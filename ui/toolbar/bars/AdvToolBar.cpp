@@ -381,13 +381,15 @@ void TAdvCustomToolBar::ApplyColorTones() {
   if (!pager || !pager->PagerTonesActive() || ColorTonesEmpty(MetroTones)) return;
   if (FCompactBtn) {
     TGlowButtonAppearance* a = FCompactBtn->Appearance();
-    if (TGlowButtonAppearance* pa = pager->PagerGlowButtonAppearance()) a->SetColor(pa->Color());
-    a->SetColorTo(clNone);
-    a->SetColorMirror(clNone);
-    a->SetColorMirrorTo(clNone);
-    a->SetColorCheckedTo(clNone);
-    a->SetColorMirrorChecked(clNone);
-    a->SetColorMirrorCheckedTo(clNone);
+    ChangeOnce(a, [&] {
+      if (TGlowButtonAppearance* pa = pager->PagerGlowButtonAppearance()) a->SetColor(pa->Color());
+      a->SetColorTo(clNone);
+      a->SetColorMirror(clNone);
+      a->SetColorMirrorTo(clNone);
+      a->SetColorCheckedTo(clNone);
+      a->SetColorMirrorChecked(clNone);
+      a->SetColorMirrorCheckedTo(clNone);
+    });
     FCompactBtn->SetHeight(FHeight);
   }
   for (int i = 0; i < FATBControls->Count(); ++i) {
@@ -762,12 +764,7 @@ void TAdvCustomToolBar::SetAutoSize(bool Value) {
   FAutoSize = Value;
   if (!Value && (FToolBarState != TToolBarState::tsFixed || DockPanelParent())) return;
   PositionControls(true);
-  if (!Value) {
-    FConstraints->SetMinWidth(0);
-    FConstraints->SetMaxWidth(0);
-    FConstraints->SetMinHeight(0);
-    FConstraints->SetMaxHeight(0);
-  }
+  if (!Value) FConstraints->SetLimits(0, 0, 0, 0);
 }
 
 void TAdvCustomToolBar::SetToolBarCaption(const String& Value) {

@@ -130,11 +130,13 @@ void TAdvToolBarSeparator::Paint() {
 void TAdvToolBarButtonDrawPosition::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TAdvToolBarButtonDrawPosition*>(Source);
   if (!s) return;
-  SetEnabled(s->FEnabled);
-  SetTextX(s->FTextX);
-  SetTextY(s->FTextY);
-  SetImageX(s->FImageX);
-  SetImageY(s->FImageY);
+  ChangeOnce(this, [&] {
+    SetEnabled(s->FEnabled);
+    SetTextX(s->FTextX);
+    SetTextY(s->FTextY);
+    SetImageX(s->FImageX);
+    SetImageY(s->FImageY);
+  });
 }
 
 TAdvToolBarButtonActionLink::TAdvToolBarButtonActionLink(TObject* AClient)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/ActnList.h"
+#include "base/ChangeOnce.h"
 #include "base/Picture.h"
 #include "ui/controls/buttons/AdvGlassButton.h"
 #include "ui/controls/buttons/ButtonGroup.h"
@@ -69,11 +70,16 @@ enum class TRotateDirection { rdNormal, rdReverse };
 enum class TToolGlyphPosition { gpLeft, gpTop, gpRight, gpBottom };
 
 // Fixed places of a button's glyph and caption, used instead of the layout
-// while Enabled.
-class TAdvToolBarButtonDrawPosition : public TPersistent {
+// while Enabled. Each setter that changes a value fires OnChange; a run of
+// them (Assign, ChangeOnce) fires it once.
+class TAdvToolBarButtonDrawPosition : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TAdvToolBarButtonDrawPosition)
  public:
   void Assign(TPersistent* Source) override;
+  // Fires OnChange (the end of a run).
+  void TellChange() {
+    if (OnChange) OnChange.AsLastAct(this);
+  }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { Store(FEnabled, Value); }
   int TextX() const { return FTextX; }
@@ -91,6 +97,7 @@ class TAdvToolBarButtonDrawPosition : public TPersistent {
   void Store(T& Field, T Value) {
     if (Field == Value) return;
     Field = Value;
+    if (HoldChange()) return;
     if (OnChange) OnChange.AsLastAct(this);
   }
   bool FEnabled = false;

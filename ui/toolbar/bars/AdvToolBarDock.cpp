@@ -41,8 +41,7 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
       if (FTimerID && HandleAllocated()) KillTimer(FHandle, FTimerID);
       FTimerID = 0;
       if (IsHorizontalBar()) {
-        FConstraints->SetMinHeight(0);
-        FConstraints->SetMaxHeight(0);
+        FConstraints->SetLimits(FConstraints->MinWidth(), 0, FConstraints->MaxWidth(), 0);
         SetHeight(FSizeAtDock);
       }
     }

@@ -251,10 +251,7 @@ void TAdvCustomToolBar::AutoSizeToolBar() {
   if (IsDestroying()) return;
   TSizeConstraints* k = FConstraints;
   if (FToolBarState == TToolBarState::tsFloating) {
-    k->SetMinWidth(0);
-    k->SetMaxWidth(0);
-    k->SetMinHeight(0);
-    k->SetMaxHeight(0);
+    k->SetLimits(0, 0, 0, 0);
     if (FFloatingRows <= 1) {
       int right = 0;
       for (int i = FATBControls->Count() - 1; i >= 0; --i)
@@ -652,16 +649,10 @@ void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
   FlagGuard bound(this, FAllowBoundChange, true);
   TSizeConstraints* k = FConstraints;
   if (!IsHorizontal(Value)) {
-    k->SetMinWidth(0);
-    k->SetMaxWidth(0);
-    k->SetMinHeight(FMinLength);
-    k->SetMaxHeight(FMaxLength);
+    k->SetLimits(0, FMinLength, 0, FMaxLength);
     SetBounds(FLeft, FTop, FSizeAtDock, FMaxLength);
   } else {
-    k->SetMinHeight(0);
-    k->SetMaxHeight(0);
-    k->SetMinWidth(FMinLength);
-    k->SetMaxWidth(FMaxLength);
+    k->SetLimits(FMinLength, 0, FMaxLength, 0);
     SetBounds(FLeft, FTop, FMaxLength, FSizeAtDock);
   }
   {

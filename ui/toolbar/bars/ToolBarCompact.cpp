@@ -340,11 +340,16 @@ void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
         if (!pager || !pager->PagerTonesActive()) return;
         if (TGlowButtonAppearance* own = pager->PagerGlowButtonAppearance()) {
           TGlowButtonAppearance* a = Button->Appearance();
-          a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
-          a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
-          a->SetBorderColorHot(own->BorderColorHot());
-          a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
-          a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
+          ChangeOnce(a, [&] {
+            a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
+            a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
+            a->SetBorderColorHot(own->BorderColorHot());
+            a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
+            a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
+          });
+          // The one change runs the appearance's handlers, which may free
+          // the button.
+          if (watch.Freed()) return;
           if (!a->SystemFont()) Button->Font()->SetColor(a->TextColor());
         }
       },
@@ -509,10 +514,7 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
   TFreeWatch self(this), copy(clone);
   auto ended = [&] { return self.Freed() || copy.Freed(); };
   // The clone takes the group's size: no size rule of a new toolbar holds it.
-  clone->Constraints()->SetMinWidth(0);
-  clone->Constraints()->SetMaxWidth(0);
-  clone->Constraints()->SetMinHeight(0);
-  clone->Constraints()->SetMaxHeight(0);
+  clone->Constraints()->SetLimits(0, 0, 0, 0);
   clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
   if (ended()) return;
   clone->SetShowCaption(FShowCaption);

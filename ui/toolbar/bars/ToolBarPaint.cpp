@@ -635,21 +635,23 @@ int GetTextWidthGdip(TCanvas* Canvas, const String& Text, TFont* Font, TAntiAlia
 
 void ClearGlowButtonAppearance(TGlowButtonAppearance* Appearance) {
   if (!Appearance) return;
-  Appearance->SetBorderColor(clNone);
-  Appearance->SetBorderColorHot(clNone);
-  Appearance->SetBorderColorDown(clNone);
-  Appearance->SetColor(clNone);
-  Appearance->SetColorTo(clNone);
-  Appearance->SetColorDown(clNone);
-  Appearance->SetColorDownTo(clNone);
-  Appearance->SetColorHot(clNone);
-  Appearance->SetColorHotTo(clNone);
-  Appearance->SetColorMirror(clNone);
-  Appearance->SetColorMirrorTo(clNone);
-  Appearance->SetColorMirrorHot(clNone);
-  Appearance->SetColorMirrorHotTo(clNone);
-  Appearance->SetColorMirrorDown(clNone);
-  Appearance->SetColorMirrorDownTo(clNone);
-  Appearance->SetColorDisabled(clNone);
-  Appearance->SetColorDisabledTo(clNone);
+  ChangeOnce(Appearance, [&] {
+    Appearance->SetBorderColor(clNone);
+    Appearance->SetBorderColorHot(clNone);
+    Appearance->SetBorderColorDown(clNone);
+    Appearance->SetColor(clNone);
+    Appearance->SetColorTo(clNone);
+    Appearance->SetColorDown(clNone);
+    Appearance->SetColorDownTo(clNone);
+    Appearance->SetColorHot(clNone);
+    Appearance->SetColorHotTo(clNone);
+    Appearance->SetColorMirror(clNone);
+    Appearance->SetColorMirrorTo(clNone);
+    Appearance->SetColorMirrorHot(clNone);
+    Appearance->SetColorMirrorHotTo(clNone);
+    Appearance->SetColorMirrorDown(clNone);
+    Appearance->SetColorMirrorDownTo(clNone);
+    Appearance->SetColorDisabled(clNone);
+    Appearance->SetColorDisabledTo(clNone);
+  });
 }

@@ -148,5 +148,5 @@ int GetTextWidthGdip(TCanvas* Canvas, const String& Text, TFont* Font, TAntiAlia
 // Appearances.
 
 // Every fill and border colour of the normal, hot, down and disabled states
-// back to clNone (nothing for nullptr).
+// back to clNone (nothing for nullptr), the appearance told once.
 void ClearGlowButtonAppearance(TGlowButtonAppearance* Appearance);

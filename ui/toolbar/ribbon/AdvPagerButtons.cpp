@@ -117,16 +117,18 @@ void TAdvToolBarPager::StyleOwnButton(TAdvGlowButton* Button) {
 void TAdvToolBarPager::SetCloseButtonHotColors(TAdvGlowButton* Button) {
   if (!Button) return;
   TGlowButtonAppearance* a = Button->Appearance();
-  a->SetColorHot(RGB(255, 132, 131));
-  a->SetColorHotTo(RGB(255, 132, 131));
-  a->SetColorMirrorHot(RGB(241, 115, 115));
-  a->SetColorMirrorHotTo(RGB(227, 97, 98));
-  a->SetBorderColorHot(RGB(155, 61, 61));
-  a->SetColorDown(RGB(255, 102, 102));
-  a->SetColorDownTo(RGB(255, 102, 102));
-  a->SetColorMirrorDown(RGB(255, 102, 102));
-  a->SetColorMirrorDownTo(RGB(255, 102, 102));
-  a->SetBorderColorDown(RGB(137, 54, 54));
+  ChangeOnce(a, [&] {
+    a->SetColorHot(RGB(255, 132, 131));
+    a->SetColorHotTo(RGB(255, 132, 131));
+    a->SetColorMirrorHot(RGB(241, 115, 115));
+    a->SetColorMirrorHotTo(RGB(227, 97, 98));
+    a->SetBorderColorHot(RGB(155, 61, 61));
+    a->SetColorDown(RGB(255, 102, 102));
+    a->SetColorDownTo(RGB(255, 102, 102));
+    a->SetColorMirrorDown(RGB(255, 102, 102));
+    a->SetColorMirrorDownTo(RGB(255, 102, 102));
+    a->SetBorderColorDown(RGB(137, 54, 54));
+  });
 }
 
 void TAdvToolBarPager::SetHints(TPagerHints* Value) {

@@ -21,6 +21,7 @@ bool Store(T& Field, const T& Value) {
 TAdvPageCaption::TAdvPageCaption() : FHeight(ScaledCaptionHeight) {}
 
 void TAdvPageCaption::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -30,11 +31,13 @@ void TAdvPageCaption::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  FCaption = other->FCaption;
-  FHeight = other->FHeight;
-  SetVisible(other->FVisible);
-  SetIndent(other->FIndent);
-  SetMinWidth(other->FMinWidth);
+  ChangeOnce(this, [&] {
+    FCaption = other->FCaption;
+    FHeight = other->FHeight;
+    SetVisible(other->FVisible);
+    SetIndent(other->FIndent);
+    SetMinWidth(other->FMinWidth);
+  });
 }
 
 void TAdvPageCaption::SetCaption(const String& Value) {
@@ -64,6 +67,7 @@ void TAdvPageCaption::SetWideCaption(const String& Value) {
 // TATBTabSettings
 
 void TATBTabSettings::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -73,11 +77,13 @@ void TATBTabSettings::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  SetLeftMargin(other->FLeftMargin);
-  SetRightMargin(other->FRightMargin);
-  SetHeight(other->FHeight);
-  SetStartMargin(other->FStartMargin);
-  SetEndMargin(other->FEndMargin);
+  ChangeOnce(this, [&] {
+    SetLeftMargin(other->FLeftMargin);
+    SetRightMargin(other->FRightMargin);
+    SetHeight(other->FHeight);
+    SetStartMargin(other->FStartMargin);
+    SetEndMargin(other->FEndMargin);
+  });
 }
 
 void TATBTabSettings::SetLeftMargin(int Value) {
@@ -136,12 +142,14 @@ void TTabGroupItem::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  SetCaption(other->FCaption);
-  SetImageIndex(other->FImageIndex);
-  SetTabIndexStart(other->FTabIndexStart);
-  SetTabIndexEnd(other->FTabIndexEnd);
-  FTag = other->FTag;
-  FObject = other->FObject;
+  ChangeOnce(this, [&] {
+    SetCaption(other->FCaption);
+    SetImageIndex(other->FImageIndex);
+    SetTabIndexStart(other->FTabIndexStart);
+    SetTabIndexEnd(other->FTabIndexEnd);
+    FTag = other->FTag;
+    FObject = other->FObject;
+  });
 }
 
 void TTabGroupItem::SetCaption(const String& Value) {
@@ -168,22 +176,26 @@ void TTabGroupItem::SetWideCaption(const String& Value) {
 void TTabGroupItem::SetGroupAppearance(TGroupAppearance* Value) { FGroupAppearance->Assign(Value); }
 
 void TTabGroupItem::SetCustomColor(TColor Value) {
-  SetDefaultAppearance(false);
-  auto* groups = dynamic_cast<TTabGroups*>(Collection());
-  TAdvToolBarPager* pager = groups ? groups->Pager() : nullptr;
-  if (pager && pager->CurrentToolBarStyler()) FGroupAppearance->Assign(pager->CurrentToolBarStyler()->GroupAppearance());
-  FGroupAppearance->SetBorderColor(Value);
-  FGroupAppearance->SetColorMirrorTo(Value);
-  if (GetGlobalWin7ScenicRibbon()) {
-    FGroupAppearance->SetColor(Value);
-    FGroupAppearance->SetColorTo(Value);
-    FGroupAppearance->SetColorMirror(Value);
-  }
-  TCustomTabAppearance* tab = FGroupAppearance->TabAppearance();
-  tab->SetBorderColorSelectedHot(Value);
-  tab->SetBorderColorDown(Value);
-  tab->SetBorderColorSelected(Value);
-  tab->SetBorderColorHot(Value);
+  // The appearance's notices reach the item's Changed, which the run holds.
+  ChangeOnce(this, [&] {
+    SetDefaultAppearance(false);
+    auto* groups = dynamic_cast<TTabGroups*>(Collection());
+    TAdvToolBarPager* pager = groups ? groups->Pager() : nullptr;
+    if (pager && pager->CurrentToolBarStyler())
+      FGroupAppearance->Assign(pager->CurrentToolBarStyler()->GroupAppearance());
+    FGroupAppearance->SetBorderColor(Value);
+    FGroupAppearance->SetColorMirrorTo(Value);
+    if (GetGlobalWin7ScenicRibbon()) {
+      FGroupAppearance->SetColor(Value);
+      FGroupAppearance->SetColorTo(Value);
+      FGroupAppearance->SetColorMirror(Value);
+    }
+    TCustomTabAppearance* tab = FGroupAppearance->TabAppearance();
+    tab->SetBorderColorSelectedHot(Value);
+    tab->SetBorderColorDown(Value);
+    tab->SetBorderColorSelected(Value);
+    tab->SetBorderColorHot(Value);
+  });
 }
 
 // ---------------------------------------------------------------------------

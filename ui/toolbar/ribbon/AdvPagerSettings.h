@@ -2,9 +2,11 @@
 // geometry of its tabs with the shared tab-glass switch, the range of its
 // tab scroller, and the tab groups (named strips spanning consecutive tabs).
 // Each tells its owner of a change through OnChange; setters notify only
-// when the value differs (the caption's Height always does).
+// when the value differs (the caption's Height always does), and a run of
+// them (an Assign, ChangeOnce) notifies once at its end.
 #pragma once
 
+#include "base/ChangeOnce.h"
 #include "base/Controls.h"
 #include "base/Lists.h"
 
@@ -12,15 +14,17 @@ class TAdvToolBarPager;
 class TGroupAppearance;
 
 // The caption bar above the tabs.
-class TAdvPageCaption : public TPersistent {
+class TAdvPageCaption : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TAdvPageCaption)
  public:
   // Height starts as the library's scaled caption height.
   TAdvPageCaption();
-  // From another caption: Caption and Height as they are (no notice), then
-  // Visible, Indent and MinWidth through their setters; RightIndent and
-  // WideCaption stay.
+  // From another caption: Caption and Height as they are, then Visible,
+  // Indent and MinWidth through their setters, one notice for all when any
+  // of the three differed; RightIndent and WideCaption stay.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
@@ -56,12 +60,14 @@ class TAdvPageCaption : public TPersistent {
 
 // The tabs' geometry; its lower limits MinSpacing and MinMargin bound the
 // fitting of the tabs into the pager's width.
-class TATBTabSettings : public TPersistent {
+class TATBTabSettings : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TATBTabSettings)
  public:
-  // Margins, Height, StartMargin, EndMargin and Height through the setters;
-  // Spacing is not copied.
+  // Margins, Height, StartMargin and EndMargin through the setters, one
+  // notice for all when any differed; Spacing is not copied.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   int LeftMargin() const { return FLeftMargin; }
   void SetLeftMargin(int Value);
@@ -129,7 +135,8 @@ class TTabGroupItem : public TCollectionItem {
   explicit TTabGroupItem(TCollection* Collection);
   ~TTabGroupItem() override;
   // Caption, ImageIndex and the tab span through the setters, Tag and
-  // GroupObject as they are; alignment and appearance stay.
+  // GroupObject as they are, the groups updated once; alignment and
+  // appearance stay.
   void Assign(TPersistent* Source) override;
 
   const String& Caption() const { return FCaption; }
@@ -163,6 +170,7 @@ class TTabGroupItem : public TCollectionItem {
 
   // The group takes a colour of its own: a copy of the styler's group
   // appearance whose borders (and, on the scenic ribbon, fills) are Value.
+  // The groups are updated once, at the end.
   void SetCustomColor(TColor Value);
 
  private:

@@ -31,6 +31,22 @@ void ToneQAT(TWinControl* Control, TColor Color, const TColorTones& Tones) {
   qat->ApplyColorTones(Tones);
 }
 
+// A toolbar appearance in a tone's colour and border: its gradients plain,
+// the hot one none.
+void ToneToolBarAppearance(TToolBarAppearance* A, TColor Color, TColor Border) {
+  TGradientBackground* normal = A->Color();
+  ChangeOnce(normal, [&] {
+    normal->SetColor(Color);
+    normal->SetColorTo(clNone);
+  });
+  TGradientBackground* hot = A->ColorHot();
+  ChangeOnce(hot, [&] {
+    hot->SetColor(clNone);
+    hot->SetColorTo(clNone);
+  });
+  A->SetBorderColor(Border);
+}
+
 // The relative luminance of a colour.
 double Luminance(TColor C) {
   C = ColorToRGB(C);
@@ -111,50 +127,66 @@ void TAdvToolBarPager::AfterTonesSet() {
 
 void TAdvToolBarPager::SetColorTones(const TColorTones& T) {
   if (FItonesBeingSet || IsLoading() || TonesHeldBack(Parent())) return;
+  // Each of the pager's own appearances tells its change once, for the run
+  // of its colours.
   WithFlagSet(this, FItonesBeingSet, [&] {
     SetMetroMode();
     MakeOwnAppearances();
     TVistaPageBackground* page = FPageAppearance;
-    page->SetColor(T.Background.BrushColor);
-    page->SetBorderColor(T.Foreground.BorderColor);
-    page->SetColorTo(clNone), page->SetColorMirror(clNone), page->SetColorMirrorTo(clNone);
-    FCaptionAppearance->SetCaptionColor(T.Background.BrushColor);
-    FCaptionAppearance->SetCaptionTextColor(T.Background.TextColor);
+    ChangeOnce(page, [&] {
+      page->SetColor(T.Background.BrushColor);
+      page->SetBorderColor(T.Foreground.BorderColor);
+      page->SetColorTo(clNone), page->SetColorMirror(clNone), page->SetColorMirrorTo(clNone);
+    });
+    TCaptionAppearance* caption = FCaptionAppearance;
+    ChangeOnce(caption, [&] {
+      caption->SetCaptionColor(T.Background.BrushColor);
+      caption->SetCaptionTextColor(T.Background.TextColor);
+    });
     TTabAppearance* tab = FTabAppearance;
-    tab->ClearColors();
-    tab->BackGround()->SetColor(T.Selected.BrushColor);
-    tab->BackGround()->SetColorTo(clNone);
-    tab->SetColor(tab->BackGround()->Color());
-    tab->SetTextColor(T.Background.TextColor);
-    tab->SetColorSelected(T.Background.BrushColor);
-    tab->SetBorderColorSelected(T.Background.BrushColor);
-    tab->SetTextColorSelected(T.Background.TextColor);
-    tab->SetColorHot(T.Hover.BrushColor);
-    tab->SetBorderColorHot(T.Hover.BorderColor);
-    tab->SetTextColorHot(T.Hover.TextColor);
-    tab->SetColorDisabled(T.Disabled.BrushColor);
-    tab->SetBorderColorDisabled(T.Disabled.BorderColor);
-    tab->SetTextColorDisabled(T.Disabled.TextColor);
-    tab->SetBorderColorSelectedHot(tab->BorderColorSelected());
-    FToolBarAppearance->Color()->SetColor(T.Background.BrushColor);
-    FToolBarAppearance->Color()->SetColorTo(clNone);
-    FToolBarAppearance->ColorHot()->SetColor(clNone);
-    FToolBarAppearance->ColorHot()->SetColorTo(clNone);
-    FToolBarAppearance->SetBorderColor(T.Foreground.BorderColor);
+    ChangeOnce(tab, [&] {
+      tab->ClearColors();
+      TGradientBackground* back = tab->BackGround();
+      ChangeOnce(back, [&] {
+        back->SetColor(T.Selected.BrushColor);
+        back->SetColorTo(clNone);
+      });
+      tab->SetColor(back->Color());
+      tab->SetTextColor(T.Background.TextColor);
+      tab->SetColorSelected(T.Background.BrushColor);
+      tab->SetBorderColorSelected(T.Background.BrushColor);
+      tab->SetTextColorSelected(T.Background.TextColor);
+      tab->SetColorHot(T.Hover.BrushColor);
+      tab->SetBorderColorHot(T.Hover.BorderColor);
+      tab->SetTextColorHot(T.Hover.TextColor);
+      tab->SetColorDisabled(T.Disabled.BrushColor);
+      tab->SetBorderColorDisabled(T.Disabled.BorderColor);
+      tab->SetTextColorDisabled(T.Disabled.TextColor);
+      tab->SetBorderColorSelectedHot(tab->BorderColorSelected());
+    });
+    ToneToolBarAppearance(FToolBarAppearance, T.Background.BrushColor, T.Foreground.BorderColor);
     FToolBarCaptionTextColor = T.Background.TextColor;
     TGlowButtonAppearance* glow = FGlowButtonAppearance;
-    ClearGlowButtonAppearance(glow);
-    glow->SetColor(T.Background.BrushColor), glow->SetColorMirror(T.Background.BrushColor);
-    glow->SetColorHot(T.Hover.BrushColor), glow->SetColorMirrorHot(T.Hover.BrushColor);
-    glow->SetBorderColorHot(T.Hover.BorderColor), glow->SetTextColorHot(T.Hover.TextColor);
-    glow->SetColorDown(T.Selected.BrushColor), glow->SetColorMirrorDown(T.Selected.BrushColor);
-    glow->SetBorderColorDown(T.Selected.BorderColor), glow->SetTextColorDown(T.Selected.TextColor);
-    ClearGlowButtonAppearance(FPageGlowButtonAppearance);
-    FPageGlowButtonAppearance->Assign(glow);
-    FGroupAppearance->SetColor(T.Selected.BrushColor);
-    FGroupAppearance->SetColorTo(clNone), FGroupAppearance->SetColorMirror(clNone);
-    FGroupAppearance->SetColorMirrorTo(clNone);
-    FGroupAppearance->SetTextColor(T.Selected.TextColor);
+    ChangeOnce(glow, [&] {
+      ClearGlowButtonAppearance(glow);
+      glow->SetColor(T.Background.BrushColor), glow->SetColorMirror(T.Background.BrushColor);
+      glow->SetColorHot(T.Hover.BrushColor), glow->SetColorMirrorHot(T.Hover.BrushColor);
+      glow->SetBorderColorHot(T.Hover.BorderColor), glow->SetTextColorHot(T.Hover.TextColor);
+      glow->SetColorDown(T.Selected.BrushColor), glow->SetColorMirrorDown(T.Selected.BrushColor);
+      glow->SetBorderColorDown(T.Selected.BorderColor), glow->SetTextColorDown(T.Selected.TextColor);
+    });
+    TGlowButtonAppearance* pageGlow = FPageGlowButtonAppearance;
+    ChangeOnce(pageGlow, [&] {
+      ClearGlowButtonAppearance(pageGlow);
+      pageGlow->Assign(glow);
+    });
+    TGroupAppearance* group = FGroupAppearance;
+    ChangeOnce(group, [&] {
+      group->SetColor(T.Selected.BrushColor);
+      group->SetColorTo(clNone), group->SetColorMirror(clNone);
+      group->SetColorMirrorTo(clNone);
+      group->SetTextColor(T.Selected.TextColor);
+    });
     SetColor(T.Background.BrushColor);
     ToneQAT(FQuickAccessToolBar, T.Background.BrushColor, T);
     if (TAdvToolBarForm* form = RibbonFormOf(Parent())) {
@@ -173,6 +205,7 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
   TColorTones b = O.Buttons;
   b.Hover = {app->HoverColor(), app->HoverBorderColor(), app->HoverTextColor()};
   b.Selected = {app->SelectedColor(), app->SelectedBorderColor(), app->SelectedTextColor()};
+  // As SetColorTones: each own appearance tells its change once.
   WithFlagSet(this, FItonesBeingSet, [&] {
     FOffice2013 = true;
     FGroupStyle = GroupStyle;
@@ -190,50 +223,62 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
     }
     MakeOwnAppearances();
     TVistaPageBackground* page = FPageAppearance;
-    page->SetColor(O.Tab.Background.BrushColor);
-    page->SetBorderColor(b.Foreground.BorderColor);
-    page->SetColorTo(clNone), page->SetColorMirror(clNone), page->SetColorMirrorTo(clNone);
-    FCaptionAppearance->SetCaptionColor(O.Pager.Background.BrushColor);
-    FCaptionAppearance->SetCaptionTextColor(O.Pager.Background.TextColor);
+    ChangeOnce(page, [&] {
+      page->SetColor(O.Tab.Background.BrushColor);
+      page->SetBorderColor(b.Foreground.BorderColor);
+      page->SetColorTo(clNone), page->SetColorMirror(clNone), page->SetColorMirrorTo(clNone);
+    });
+    TCaptionAppearance* caption = FCaptionAppearance;
+    ChangeOnce(caption, [&] {
+      caption->SetCaptionColor(O.Pager.Background.BrushColor);
+      caption->SetCaptionTextColor(O.Pager.Background.TextColor);
+    });
     FTabRoundEdges = false;
     TTabAppearance* tab = FTabAppearance;
-    tab->ClearColors();
-    tab->BackGround()->SetColor(O.Pager.Background.BrushColor);
-    tab->BackGround()->SetColorTo(clNone);
-    tab->SetColor(tab->BackGround()->Color());
-    tab->SetTextColor(O.Tab.Background.TextColor);
-    tab->SetColorSelected(O.Tab.Background.BrushColor);
-    tab->SetBorderColorSelected(O.Tab.Selected.BorderColor);
-    tab->SetColorHot(O.Tab.Hover.BrushColor);
-    tab->SetColorHotTo(clNone);
-    tab->SetBorderColorHot(O.Tab.Hover.BorderColor);
-    tab->SetTextColorHot(GroupStyle == TGroupStyle::gsOffice2013 ? app->AppButtonColor() : O.Tab.Hover.TextColor);
-    tab->SetTextColorSelected(GroupStyle == TGroupStyle::gsOffice2016 ? O.Tab.Selected.TextColor : tab->TextColorHot());
-    tab->SetColorDisabled(O.Tab.Disabled.BrushColor);
-    tab->SetBorderColorDisabled(O.Tab.Disabled.BorderColor);
-    tab->SetTextColorDisabled(O.Tab.Disabled.TextColor);
-    tab->SetBorderColorSelectedHot(tab->BorderColorSelected());
-    FToolBarAppearance->Color()->SetColor(O.Tab.Background.BrushColor);
-    FToolBarAppearance->Color()->SetColorTo(clNone);
-    FToolBarAppearance->ColorHot()->SetColor(clNone);
-    FToolBarAppearance->ColorHot()->SetColorTo(clNone);
-    FToolBarAppearance->SetBorderColor(b.Foreground.BorderColor);
+    ChangeOnce(tab, [&] {
+      tab->ClearColors();
+      TGradientBackground* back = tab->BackGround();
+      ChangeOnce(back, [&] {
+        back->SetColor(O.Pager.Background.BrushColor);
+        back->SetColorTo(clNone);
+      });
+      tab->SetColor(back->Color());
+      tab->SetTextColor(O.Tab.Background.TextColor);
+      tab->SetColorSelected(O.Tab.Background.BrushColor);
+      tab->SetBorderColorSelected(O.Tab.Selected.BorderColor);
+      tab->SetColorHot(O.Tab.Hover.BrushColor);
+      tab->SetColorHotTo(clNone);
+      tab->SetBorderColorHot(O.Tab.Hover.BorderColor);
+      tab->SetTextColorHot(GroupStyle == TGroupStyle::gsOffice2013 ? app->AppButtonColor() : O.Tab.Hover.TextColor);
+      tab->SetTextColorSelected(GroupStyle == TGroupStyle::gsOffice2016 ? O.Tab.Selected.TextColor
+                                                                        : tab->TextColorHot());
+      tab->SetColorDisabled(O.Tab.Disabled.BrushColor);
+      tab->SetBorderColorDisabled(O.Tab.Disabled.BorderColor);
+      tab->SetTextColorDisabled(O.Tab.Disabled.TextColor);
+      tab->SetBorderColorSelectedHot(tab->BorderColorSelected());
+    });
+    ToneToolBarAppearance(FToolBarAppearance, O.Tab.Background.BrushColor, b.Foreground.BorderColor);
     // Group captions are grey, unless grey is lost on the page: then they take
     // the selected tab's text, which the style draws on that same page colour.
     FToolBarCaptionTextColor = ReadsOn(clGray, O.Tab.Background.BrushColor) ? clGray : O.Tab.Selected.TextColor;
     TGlowButtonAppearance* glow = FGlowButtonAppearance;
-    ClearGlowButtonAppearance(glow);
-    glow->SetColor(O.Tab.Background.BrushColor);
-    glow->SetColorMirror(b.Background.BrushColor);
-    glow->SetColorHot(app->HoverColor()), glow->SetColorMirrorHot(app->HoverColor());
-    glow->SetBorderColorHot(app->HoverBorderColor()), glow->SetTextColorHot(app->HoverTextColor());
-    glow->SetColorDown(app->SelectedColor()), glow->SetColorMirrorDown(app->SelectedColor());
-    glow->SetColorChecked(app->SelectedColor());
-    glow->SetColorCheckedTo(clNone), glow->SetColorMirrorChecked(clNone), glow->SetColorMirrorCheckedTo(clNone);
-    glow->SetBorderColorDown(app->SelectedBorderColor()), glow->SetBorderColorChecked(app->SelectedBorderColor());
-    glow->SetTextColorDown(app->SelectedTextColor());
-    ClearGlowButtonAppearance(FPageGlowButtonAppearance);
-    FPageGlowButtonAppearance->Assign(glow);
+    ChangeOnce(glow, [&] {
+      ClearGlowButtonAppearance(glow);
+      glow->SetColor(O.Tab.Background.BrushColor);
+      glow->SetColorMirror(b.Background.BrushColor);
+      glow->SetColorHot(app->HoverColor()), glow->SetColorMirrorHot(app->HoverColor());
+      glow->SetBorderColorHot(app->HoverBorderColor()), glow->SetTextColorHot(app->HoverTextColor());
+      glow->SetColorDown(app->SelectedColor()), glow->SetColorMirrorDown(app->SelectedColor());
+      glow->SetColorChecked(app->SelectedColor());
+      glow->SetColorCheckedTo(clNone), glow->SetColorMirrorChecked(clNone), glow->SetColorMirrorCheckedTo(clNone);
+      glow->SetBorderColorDown(app->SelectedBorderColor()), glow->SetBorderColorChecked(app->SelectedBorderColor());
+      glow->SetTextColorDown(app->SelectedTextColor());
+    });
+    TGlowButtonAppearance* pageGlow = FPageGlowButtonAppearance;
+    ChangeOnce(pageGlow, [&] {
+      ClearGlowButtonAppearance(pageGlow);
+      pageGlow->Assign(glow);
+    });
     SetColor(b.Background.BrushColor);
     ToneQAT(FQuickAccessToolBar, O.Pager.Background.BrushColor, b);
     const bool office = GroupStyle == TGroupStyle::gsOffice2013 || GroupStyle == TGroupStyle::gsOffice2016;

@@ -686,21 +686,23 @@ void TAdvCustomQuickAccessToolBar::ApplyColorTones(const TColorTones& Tones) {
     if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(HiddenItem(i))) glow->SetColorTones(Tones);
   if (HiddenCount() > 0 && FScrollButton && FScrollButton->Visible()) {
     TGlowButtonAppearance* a = FScrollButton->Appearance();
-    a->SetColor(Tones.Background.BrushColor);
-    a->SetColorMirror(Tones.Background.BrushColor);
-    a->SetBorderColor(Tones.Background.BorderColor);
-    a->SetColorHot(Tones.Hover.BrushColor);
-    a->SetColorMirrorHot(Tones.Hover.BrushColor);
-    a->SetBorderColorHot(Tones.Hover.BorderColor);
-    a->SetTextColorHot(Tones.Hover.TextColor);
-    a->SetColorDown(Tones.Selected.BrushColor);
-    a->SetColorMirrorDown(Tones.Selected.BrushColor);
-    a->SetBorderColorDown(Tones.Selected.BorderColor);
-    a->SetTextColorDown(Tones.Selected.TextColor);
-    for (auto set : {&TGlowButtonAppearance::SetColorTo, &TGlowButtonAppearance::SetColorMirrorTo,
-                     &TGlowButtonAppearance::SetColorHotTo, &TGlowButtonAppearance::SetColorMirrorHotTo,
-                     &TGlowButtonAppearance::SetColorDownTo, &TGlowButtonAppearance::SetColorMirrorDownTo})
-      (a->*set)(clNone);
+    ChangeOnce(a, [&] {
+      a->SetColor(Tones.Background.BrushColor);
+      a->SetColorMirror(Tones.Background.BrushColor);
+      a->SetBorderColor(Tones.Background.BorderColor);
+      a->SetColorHot(Tones.Hover.BrushColor);
+      a->SetColorMirrorHot(Tones.Hover.BrushColor);
+      a->SetBorderColorHot(Tones.Hover.BorderColor);
+      a->SetTextColorHot(Tones.Hover.TextColor);
+      a->SetColorDown(Tones.Selected.BrushColor);
+      a->SetColorMirrorDown(Tones.Selected.BrushColor);
+      a->SetBorderColorDown(Tones.Selected.BorderColor);
+      a->SetTextColorDown(Tones.Selected.TextColor);
+      for (auto set : {&TGlowButtonAppearance::SetColorTo, &TGlowButtonAppearance::SetColorMirrorTo,
+                       &TGlowButtonAppearance::SetColorHotTo, &TGlowButtonAppearance::SetColorMirrorHotTo,
+                       &TGlowButtonAppearance::SetColorDownTo, &TGlowButtonAppearance::SetColorMirrorDownTo})
+        (a->*set)(clNone);
+    });
   }
 }
 

@@ -318,12 +318,14 @@ void TAdvToolBarForm::ExtendGlass() {
   FActivated = true;
   if (!FIsAeroVista || !IsDwmCompositionEnabled()) return;
   TGlassFrame* glass = GlassFrame();
-  glass->Reset();
-  glass->SetLeft(1);
-  glass->SetTop(GlassTopHeight());
-  glass->SetRight(1);
-  glass->SetBottom(1);
-  glass->SetEnabled(true);
+  ChangeOnce(glass, [&] {
+    glass->Reset();
+    glass->SetLeft(1);
+    glass->SetTop(GlassTopHeight());
+    glass->SetRight(1);
+    glass->SetBottom(1);
+    glass->SetEnabled(true);
+  });
 }
 
 void TAdvToolBarForm::GlassFrameChanged() {

@@ -226,30 +226,37 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
     if (!IsLoading()) ForEachPage([](TAdvPage* Page) { Page->PrepareGroupsForScale(); });
     TCustomControl::ChangeScale(M, D);
     if (IsLoading() || M == D) return;
+    RescaleTabs();
+    SizeApplicationButton();
+    SetAeroRegion();
+    ForEachPage([](TAdvPage* Page) { Page->ExpandCompactGroups(); });
+    Invalidate();
+  });
+}
+
+void TAdvToolBarPager::RescaleTabs() {
+  TATBTabSettings* tabs = FTabSettings;
+  ChangeOnce(tabs, [&] {
     // The factor comes from the display the form is on, so that every pager
     // that rescales arrives at the same value instead of compounding it; each
     // pager undoes the factor its own tab height was scaled with.
-    FTabSettings->SetHeight(RoundI(FTabSettings->Height() / static_cast<long double>(FTabScaleFactor)));
+    tabs->SetHeight(RoundI(tabs->Height() / static_cast<long double>(FTabScaleFactor)));
     TCustomForm* form = ParentForm();
     DPIPixelsPerInch = MonitorPixelsPerInch(form && form->HandleAllocated() ? form->Handle() : nullptr);
     DPIFactor = GetDPIFactor(DPIPixelsPerInch);
     FTabScaleFactor = DPIFactor;
     ScaledGroupCaptionHeight = RoundI(16.0L * DPIFactor);
     ScaledCaptionHeight = RoundI(26.0L * DPIFactor);
-    FDefTabHeight = RoundI(FTabSettings->Height() * static_cast<long double>(DPIFactor));
+    FDefTabHeight = RoundI(tabs->Height() * static_cast<long double>(DPIFactor));
     if (FDefTabHeight % 2) ++FDefTabHeight;
-    FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
+    FDefTabMargin = RoundI(tabs->StartMargin() * static_cast<long double>(DPIFactor));
     FCaption->SetHeight(ScaledCaptionHeight);
     ExtendFormGlass();
     ForEachPage([](TAdvPage* Page) { Page->ScaleGroups(); });
     for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
     UpdateHelpButton();
     UpdateExpandCollapseButtonPicture();
-    FTabSettings->SetHeight(FDefTabHeight);
-    SizeApplicationButton();
-    SetAeroRegion();
-    ForEachPage([](TAdvPage* Page) { Page->ExpandCompactGroups(); });
-    Invalidate();
+    tabs->SetHeight(FDefTabHeight);
   });
 }
 
@@ -273,11 +280,13 @@ void TAdvToolBarPager::ExtendFormGlass() {
   else if (form->GetTabGlassExtra() >= 0)
     top += FDefTabHeight;
   TGlassFrame* glass = form->GlassFrame();
-  glass->SetLeft(1);
-  glass->SetRight(1);
-  glass->SetBottom(1);
-  glass->SetTop(top);
-  glass->SetEnabled(true);
+  ChangeOnce(glass, [&] {
+    glass->SetLeft(1);
+    glass->SetRight(1);
+    glass->SetBottom(1);
+    glass->SetTop(top);
+    glass->SetEnabled(true);
+  });
 }
 
 void TAdvToolBarPager::SizeApplicationButton() {

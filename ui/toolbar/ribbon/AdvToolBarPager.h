@@ -627,6 +627,10 @@ class TAdvToolBarPager : public TCustomControl,
   // Runs Step for each page of the list as it is now, as that page's own
   // frame: a page that an earlier step freed or took away is passed over.
   void ForEachPage(const std::function<void(TAdvPage*)>& Step);
+  // The rescale's steps between undoing the tab height's old factor and
+  // giving it the new one, as one run of the tab settings: they tell
+  // their change once, at the end.
+  void RescaleTabs();
   // On glass, the ribbon form's glass frame for the caption (and the tabs
   // on glass) at the current scale.
   void ExtendFormGlass();

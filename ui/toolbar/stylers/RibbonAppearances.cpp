@@ -22,6 +22,7 @@ TCustomTabAppearance::TCustomTabAppearance() : FFont(new TFont), FBackGround(new
 }
 
 void TCustomTabAppearance::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -84,9 +85,12 @@ void TCustomTabAppearance::Assign(TPersistent* Source) {
   FHighLightColorSelectedHot = s->FHighLightColorSelectedHot;
   FHighLightColorDown = s->FHighLightColorDown;
   FFont->Assign(s->FFont);
-  SetTextColor(s->FTextColor);
-  SetTextColorHot(s->FTextColorHot);
-  FBackGround->Assign(s->FBackGround);
+  // The background's notice reaches this one's, which the run holds.
+  ChangeOnce(this, [&] {
+    SetTextColor(s->FTextColor);
+    SetTextColorHot(s->FTextColorHot);
+    FBackGround->Assign(s->FBackGround);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -95,6 +99,7 @@ void TCustomTabAppearance::Assign(TPersistent* Source) {
 namespace AdvToolBar {
 
 void TVistaBackground::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -112,8 +117,10 @@ void TVistaBackground::Assign(TPersistent* Source) {
   FBorderColor = s->FBorderColor;
   FShadowColor = s->FShadowColor;
   FHighLightColor = s->FHighLightColor;
-  SetGradient(s->FGradient);
-  SetGradientMirror(s->FGradientMirror);
+  ChangeOnce(this, [&] {
+    SetGradient(s->FGradient);
+    SetGradientMirror(s->FGradientMirror);
+  });
 }
 
 }  // namespace AdvToolBar
@@ -128,12 +135,17 @@ TVistaTextBackground::TVistaTextBackground() : FFont(new TFont) {
 }
 
 void TVistaTextBackground::Assign(TPersistent* Source) {
-  AdvToolBar::TVistaBackground::Assign(Source);
   auto* s = dynamic_cast<TVistaTextBackground*>(Source);
-  if (!s) return;
-  SetTextColor(s->FTextColor);
-  SetTextColorExtended(s->FTextColorExtended);
-  FFont->Assign(s->FFont);
+  if (!s) {
+    AdvToolBar::TVistaBackground::Assign(Source);
+    return;
+  }
+  ChangeOnce(this, [&] {
+    AdvToolBar::TVistaBackground::Assign(Source);
+    SetTextColor(s->FTextColor);
+    SetTextColorExtended(s->FTextColorExtended);
+    FFont->Assign(s->FFont);
+  });
 }
 
 void TVistaTextBackground::SetSystemFont(bool Value) {
@@ -160,6 +172,7 @@ TGroupAppearance::TGroupAppearance()
 }
 
 void TGroupAppearance::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -176,18 +189,21 @@ void TGroupAppearance::Assign(TPersistent* Source) {
     return;
   }
   FBackground = s->FBackground;
-  FCaptionAppearance->Assign(s->FCaptionAppearance);
-  FPageAppearance->Assign(s->FPageAppearance);
-  FTabAppearance->Assign(s->FTabAppearance);
-  FToolBarAppearance->Assign(s->FToolBarAppearance);
-  FSteps = s->FSteps;
-  FColor = s->FColor;
-  FColorTo = s->FColorTo;
-  FColorMirror = s->FColorMirror;
-  FColorMirrorTo = s->FColorMirrorTo;
-  FBorderColor = s->FBorderColor;
-  FTextColor = s->FTextColor;
-  FFont->Assign(s->FFont);
-  SetGradient(s->FGradient);
-  SetGradientMirror(s->FGradientMirror);
+  // The nested appearances' notices reach this one's, which the run holds.
+  ChangeOnce(this, [&] {
+    FCaptionAppearance->Assign(s->FCaptionAppearance);
+    FPageAppearance->Assign(s->FPageAppearance);
+    FTabAppearance->Assign(s->FTabAppearance);
+    FToolBarAppearance->Assign(s->FToolBarAppearance);
+    FSteps = s->FSteps;
+    FColor = s->FColor;
+    FColorTo = s->FColorTo;
+    FColorMirror = s->FColorMirror;
+    FColorMirrorTo = s->FColorMirrorTo;
+    FBorderColor = s->FBorderColor;
+    FTextColor = s->FTextColor;
+    FFont->Assign(s->FFont);
+    SetGradient(s->FGradient);
+    SetGradientMirror(s->FGradientMirror);
+  });
 }

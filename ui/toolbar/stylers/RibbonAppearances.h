@@ -10,7 +10,7 @@
 // The colours of a ribbon tab per state (normal, hot, selected, disabled):
 // a two-part gradient of Color/ColorTo and ColorMirror/ColorMirrorTo, with
 // border, text, shadow and highlight colours and a background gradient.
-class TCustomTabAppearance : public TPersistent {
+class TCustomTabAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TCustomTabAppearance)
  public:
   // The font is the system's at 8 pt, 9 pt once the toolbar library has
@@ -18,8 +18,11 @@ class TCustomTabAppearance : public TPersistent {
   TCustomTabAppearance();
   // From another tab appearance: every colour and gradient directly, the
   // font by Assign, TextColor and TextColorHot through their setters, then
-  // the background by Assign (not SystemFont). Any other source is ignored.
+  // the background by Assign (not SystemFont), one notice for all. Any
+  // other source is ignored.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
   // Every colour becomes clNone, without notification; gradients, font and
   // background stay.
   void ClearColors();
@@ -98,13 +101,15 @@ namespace AdvToolBar {
 
 // A mirrored two-part background: Color/ColorTo above, ColorMirror/
 // ColorMirrorTo below, in a border.
-class TVistaBackground : public TPersistent {
+class TVistaBackground : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TVistaBackground)
  public:
   // Steps, the colours, shadow and highlight directly, then the two
-  // gradients through their setters; any other source raises the conversion
-  // error.
+  // gradients through their setters, one notice for both; any other source
+  // raises the conversion error.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 
@@ -146,7 +151,8 @@ class TVistaTextBackground : public AdvToolBar::TVistaBackground {
   // The system's font at 8 pt, empty style.
   TVistaTextBackground();
   // The background part (refusing anything that is not one); from another
-  // caption bar, the text colours through their setters and the font.
+  // caption bar, the text colours through their setters and the font, one
+  // notice for all.
   void Assign(TPersistent* Source) override;
 
   TFont* Font() const { return FFont; }
@@ -167,15 +173,17 @@ class TVistaTextBackground : public AdvToolBar::TVistaBackground {
 // A ribbon group or tab group. A change in its caption, page, tab or toolbar
 // appearance notifies the group's own handler (changes inside the toolbar
 // appearance's gradients do not).
-class TGroupAppearance : public TPersistent {
+class TGroupAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TGroupAppearance)
  public:
   TGroupAppearance();
   // Background directly, the four nested appearances by Assign, Steps and
   // the colours directly, the font by Assign, the two gradients through
-  // their setters (not SystemFont). Any other source raises the conversion
-  // error.
+  // their setters (not SystemFont), one notice for all, the nested
+  // appearances' included. Any other source raises the conversion error.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   TFont* Font() const { return FFont; }
   void SetFont(TFont* Value) { FFont->Assign(Value); }

@@ -55,6 +55,7 @@ void TButtonAppearance::Assign(TPersistent* Source) {
 TGradientBackground::TGradientBackground() = default;
 
 void TGradientBackground::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -97,6 +98,7 @@ void TMirrorGradient::Assign(TPersistent* Source) {
 // TContainerAppearance
 
 void TContainerAppearance::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -106,14 +108,17 @@ void TContainerAppearance::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  SetLineColor(s->FLineColor);
-  SetLine3D(s->FLine3D);
+  ChangeOnce(this, [&] {
+    SetLineColor(s->FLineColor);
+    SetLine3D(s->FLine3D);
+  });
 }
 
 // ---------------------------------------------------------------------------
 // TCaptionAppearance
 
 void TCaptionAppearance::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
@@ -129,8 +134,10 @@ void TCaptionAppearance::Assign(TPersistent* Source) {
   FCaptionBorderColor = s->FCaptionBorderColor;
   FCaptionBorderColorHot = s->FCaptionBorderColorHot;
   FCaptionColorHot = s->FCaptionColorHot;
-  SetCaptionColorHotTo(s->FCaptionColorHotTo);
-  SetCaptionTextColorHot(s->FCaptionTextColorHot);
+  ChangeOnce(this, [&] {
+    SetCaptionColorHotTo(s->FCaptionColorHotTo);
+    SetCaptionTextColorHot(s->FCaptionTextColorHot);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -182,6 +189,7 @@ void TQATAppearance::Assign(TPersistent* Source) {
 // TAppColor
 
 void TAppColor::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 

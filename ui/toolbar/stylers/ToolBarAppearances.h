@@ -11,6 +11,7 @@
 // styler's notifier window.
 #pragma once
 
+#include "base/ChangeOnce.h"
 #include "base/Graphics.h"
 #include "ui/toolbar/stylers/AppearanceProperty.h"
 
@@ -78,13 +79,15 @@ class TButtonAppearance : public TPersistent {
 
 // A two-colour gradient fill. Every setter stores and notifies, also when
 // the value is unchanged.
-class TGradientBackground : public TPersistent {
+class TGradientBackground : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TGradientBackground)
  public:
   TGradientBackground();
   // From another gradient: the four values, without notification. Any
   // other source is ignored.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 
@@ -132,12 +135,14 @@ class TVistaGradientBackground : public TGradientBackground {
 };
 
 // The separator line of toolbar containers.
-class TContainerAppearance : public TPersistent {
+class TContainerAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TContainerAppearance)
  public:
-  // LineColor, then Line3D, through their setters; any other source raises
-  // the conversion error.
+  // LineColor, then Line3D, through their setters, one notice for both;
+  // any other source raises the conversion error.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 
@@ -149,12 +154,15 @@ class TContainerAppearance : public TPersistent {
 };
 
 // The caption bar of a toolbar or ribbon group.
-class TCaptionAppearance : public TPersistent {
+class TCaptionAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TCaptionAppearance)
  public:
   // Six colours directly, then CaptionColorHotTo and CaptionTextColorHot
-  // through their setters; any other source raises the conversion error.
+  // through their setters, one notice for both; any other source raises
+  // the conversion error.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 
@@ -222,12 +230,14 @@ class TQATAppearance : public TPersistent {
 };
 
 // The ribbon's application button and its hover and selected states.
-class TAppColor : public TPersistent {
+class TAppColor : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TAppColor)
  public:
   // Every colour but HoverBorderColor, without notification. Any other
   // source is ignored.
   void Assign(TPersistent* Source) override;
+  // Tells OnChange (the end of a run).
+  void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 

@@ -164,10 +164,13 @@ void TAdvToolBarOfficeStyler::SetComponentStyle(TKelStyle AStyle) { SetComponent
 
 void TAdvToolBarOfficeStyler::SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) {
   if (AAppColor != clNone) {
-    AppColor()->SetAppButtonColor(AAppColor);
-    const TColor rgb = ColorToRGB(AAppColor);
-    const bool light = GetRValue(rgb) > 127 || GetGValue(rgb) > 127 || GetBValue(rgb) > 127;
-    AppColor()->SetAppButtonHoverColor(ShiftColor(AAppColor, light ? -30 : 30));
+    TAppColor* app = AppColor();
+    ChangeOnce(app, [&] {
+      app->SetAppButtonColor(AAppColor);
+      const TColor rgb = ColorToRGB(AAppColor);
+      const bool light = GetRValue(rgb) > 127 || GetGValue(rgb) > 127 || GetBValue(rgb) > 127;
+      app->SetAppButtonHoverColor(ShiftColor(AAppColor, light ? -30 : 30));
+    });
   }
   if (AStyle == TKelStyle::tsCustom) return;
   SetStyle(StyleOfKelStyle(AStyle));

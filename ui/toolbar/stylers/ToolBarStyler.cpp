@@ -94,7 +94,16 @@ void TCustomAdvToolBarStyler::Notification(TComponent* AComponent, TOperation Op
 }
 
 void TCustomAdvToolBarStyler::StylerChanged(int Kind) {
-  if (IsDestroying() || IsLoading() || FUpdateCount > 0 || !FControlList) return;
+  if (IsDestroying() || IsLoading() || !FControlList) return;
+  if (FUpdateCount > 0) {
+    if (std::find(FHeldKinds.begin(), FHeldKinds.end(), Kind) == FHeldKinds.end()) FHeldKinds.push_back(Kind);
+    return;
+  }
+  Broadcast({Kind});
+}
+
+void TCustomAdvToolBarStyler::Broadcast(const std::vector<int>& Kinds) {
+  if (IsDestroying() || IsLoading() || !FControlList) return;
   // A receiver's reaction may free the styler (its owner going with a
   // control that hears the change): the broadcast ends there.
   TFreeWatch self(this);
@@ -106,8 +115,13 @@ void TCustomAdvToolBarStyler::StylerChanged(int Kind) {
       if (!control || control->Name().empty()) continue;
       auto* receiver = dynamic_cast<IToolBarStylerReceiver*>(control);
       if (!receiver) continue;
-      if (IToolBarStylerReceiver* clone = receiver->CompactStylerReceiver()) clone->ApplyStylerChange(Kind);
-      receiver->ApplyStylerChange(Kind);
+      // A receiver that hears several kinds may be freed by one of them.
+      TFreeWatch watch(control);
+      for (size_t k = 0; k < Kinds.size(); ++k) {
+        if (k > 0 && (self.Freed() || watch.Freed())) break;
+        if (IToolBarStylerReceiver* clone = receiver->CompactStylerReceiver()) clone->ApplyStylerChange(Kinds[k]);
+        receiver->ApplyStylerChange(Kinds[k]);
+      }
     } catch (const EControlFreed&) {
       // The end of a freed control's code goes on to its frame.
       throw;
@@ -119,6 +133,21 @@ void TCustomAdvToolBarStyler::StylerChanged(int Kind) {
 
 void TCustomAdvToolBarStyler::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount == 0) FHeldKinds.clear();
+}
+
+bool TCustomAdvToolBarStyler::EndChangeRun() noexcept {
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount > 0 || FHeldKinds.empty()) return false;
+  FTellKinds.swap(FHeldKinds);
+  FHeldKinds.clear();
+  return true;
+}
+
+void TCustomAdvToolBarStyler::TellChange() {
+  std::vector<int> kinds;
+  kinds.swap(FTellKinds);
+  Broadcast(kinds);
 }
 
 namespace {
@@ -288,21 +317,23 @@ void TCustomAdvToolBarStyler::Assign(TPersistent* Source) {
     TComponent::Assign(Source);
     return;
   }
-  if (FCurrentAdvMenuStyler && s->FAdvMenuStyler) FCurrentAdvMenuStyler->Assign(s->FAdvMenuStyler);
-  SetColor(s->FColor);
-  SetDockColor(s->FDockColor);
-  SetBackGround(s->FBackGround);
-  SetBackGroundTransparent(s->FBackGroundTransparent);
-  SetBackGroundDisplay(s->FBackGroundDisplay);
-  SetFont(s->FFont);
-  SetDragGripStyle(s->FDragGripStyle);
-  SetDragGripImage(s->FDragGripImage);
-  SetRightHandleImage(s->FRightHandleImage);
-  SetFloatingWindowBorderColor(s->FFloatingWindowBorderColor);
-  SetFloatingWindowBorderWidth(s->FFloatingWindowBorderWidth);
-  SetCaptionAppearance(s->FCaptionAppearance);
-  SetFormBorderColor(s->FFormBorderColor);
-  SetButtonAppearance(s->FButtonAppearance);
-  SetShowShadow(s->FShowShadow);
-  SetShow3D(s->FShow3D);
+  ChangeOnce(this, [&] {
+    if (FCurrentAdvMenuStyler && s->FAdvMenuStyler) FCurrentAdvMenuStyler->Assign(s->FAdvMenuStyler);
+    SetColor(s->FColor);
+    SetDockColor(s->FDockColor);
+    SetBackGround(s->FBackGround);
+    SetBackGroundTransparent(s->FBackGroundTransparent);
+    SetBackGroundDisplay(s->FBackGroundDisplay);
+    SetFont(s->FFont);
+    SetDragGripStyle(s->FDragGripStyle);
+    SetDragGripImage(s->FDragGripImage);
+    SetRightHandleImage(s->FRightHandleImage);
+    SetFloatingWindowBorderColor(s->FFloatingWindowBorderColor);
+    SetFloatingWindowBorderWidth(s->FFloatingWindowBorderWidth);
+    SetCaptionAppearance(s->FCaptionAppearance);
+    SetFormBorderColor(s->FFormBorderColor);
+    SetButtonAppearance(s->FButtonAppearance);
+    SetShowShadow(s->FShowShadow);
+    SetShow3D(s->FShow3D);
+  });
 }

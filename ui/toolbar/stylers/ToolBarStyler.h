@@ -5,6 +5,9 @@
 // hear every change as a numbered kind (StylerReceiver.h).
 #pragma once
 
+#include <vector>
+
+#include "base/ChangeOnce.h"
 #include "base/Controls.h"
 #include "base/ExtCtrls.h"
 #include "ui/runtime/ToolBarRuntime.h"
@@ -33,15 +36,21 @@ class TCustomAdvToolBarStyler : public TComponent {
   // The first registered pager, or nullptr.
   IToolBarStylerPager* FindPager() const;
 
-  // The broadcast: nothing while being freed, loading or inside an update
-  // bracket; else each registered, named receiver in order.
+  // The broadcast: nothing while being freed or loading; held inside an
+  // update bracket or a run; else each registered, named receiver in order.
   void StylerChanged(int Kind);
   // Broadcasts kind 2.
   void UpdateStyle() { StylerChanged(StylerChange::Style); }
   void BeginUpdate() { ++FUpdateCount; }
-  // Never below 0; broadcasts nothing.
+  // Never below 0; broadcasts nothing: what the update held is dropped.
   void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
+  // A run of the styler's setters (ChangeOnce, base/ChangeOnce.h) counts as
+  // an update whose end broadcasts once, when anything changed: each
+  // receiver hears every kind that came, in the order they first came.
+  void BeginChangeRun() noexcept { ++FUpdateCount; }
+  bool EndChangeRun() noexcept;
+  void TellChange();
   // Remembers Code as the style last given to pagers and sets the glass and
   // scenic flags of each registered pager once.
   void UpdatePagerGlass(TKelStyle Code);
@@ -49,7 +58,8 @@ class TCustomAdvToolBarStyler : public TComponent {
   // Only another toolbar styler: its menu styler (into the current one,
   // when it has one), Color, DockColor, the background, Font, the grip,
   // images, floating-window border, CaptionAppearance, FormBorderColor,
-  // ButtonAppearance, shadow and 3D, each through its setter.
+  // ButtonAppearance, shadow and 3D, each through its setter, in one run:
+  // one broadcast at the end.
   void Assign(TPersistent* Source) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -167,6 +177,8 @@ class TCustomAdvToolBarStyler : public TComponent {
   // Gives up the styler on each dock panel and pager that uses it.
   void DetachControls();
   void Store(TColor& Field, TColor Value, int Kind);
+  // Tells each registered, named receiver every one of Kinds.
+  void Broadcast(const std::vector<int>& Kinds);
 
   TKelStyle FKelStyle = TKelStyle::tsOffice2003Blue;
   TKelStyle FNewKelStyle = TKelStyle::tsOffice2003Blue;
@@ -220,4 +232,8 @@ class TCustomAdvToolBarStyler : public TComponent {
   bool FShowShadow = true;
   bool FShow3D = true;
   int FUpdateCount = 0;
+  // The kinds that came while an update or a run was open, and those the
+  // end of a run tells.
+  std::vector<int> FHeldKinds;
+  std::vector<int> FTellKinds;
 };

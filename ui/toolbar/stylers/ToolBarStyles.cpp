@@ -369,25 +369,31 @@ void TAdvToolBarOfficeStyler::GivePagerFlatTones(TToolBarStyle Value, IToolBarSt
   tones.Pager.Background.BrushColor =
       f.PagerBackground == AppButton ? AppColor()->AppButtonColor() : f.PagerBackground;
   const bool windows = Value == S::bsWindows8 || Value == S::bsWindows10;
-  if (windows) {
-    AppColor()->SetHoverColor(0xF7EFE8);
-    AppColor()->SetHoverBorderColor(0xF9CEA4);
-    AppColor()->SetSelectedColor(0xF7E0C9);
-    AppColor()->SetSelectedBorderColor(0xE4A262);
-  } else {
-    AppColor()->SetHoverBorderColor(AppColor()->HoverColor());
-    AppColor()->SetSelectedBorderColor(AppColor()->SelectedColor());
-  }
+  TAppColor* app = AppColor();
+  ChangeOnce(app, [&] {
+    if (windows) {
+      app->SetHoverColor(0xF7EFE8);
+      app->SetHoverBorderColor(0xF9CEA4);
+      app->SetSelectedColor(0xF7E0C9);
+      app->SetSelectedBorderColor(0xE4A262);
+    } else {
+      app->SetHoverBorderColor(app->HoverColor());
+      app->SetSelectedBorderColor(app->SelectedColor());
+    }
+  });
   if (IsOffice2016(Value)) {
     // The pager's group buttons take this style's own hot and pressed
     // colours and texts, as its glow buttons do, not the application's.
-    FToneAppColor->Assign(AppColor());
-    FToneAppColor->SetHoverColor(f.Hot);
-    FToneAppColor->SetHoverBorderColor(f.HotBorder);
-    FToneAppColor->SetHoverTextColor(f.StateText);
-    FToneAppColor->SetSelectedColor(f.Down);
-    FToneAppColor->SetSelectedBorderColor(f.DownBorder);
-    FToneAppColor->SetSelectedTextColor(f.StateText);
+    TAppColor* tone = FToneAppColor;
+    ChangeOnce(tone, [&] {
+      tone->Assign(app);
+      tone->SetHoverColor(f.Hot);
+      tone->SetHoverBorderColor(f.HotBorder);
+      tone->SetHoverTextColor(f.StateText);
+      tone->SetSelectedColor(f.Down);
+      tone->SetSelectedBorderColor(f.DownBorder);
+      tone->SetSelectedTextColor(f.StateText);
+    });
     tones.App = FToneAppColor;
     tones.Buttons.Background.TextColor = f.StateText;
   }
