@@ -1160,6 +1160,52 @@ TEST(Form, APageControlTellsOnChangeOnceTheChosenTabsPageIsActive) {
   form->Free();
 }
 
+// The platform's tab control tells the change of tab from inside its own
+// handling of the press: an OnChange that frees the page control leaves
+// its window to the platform, hidden and out of the form, until the press
+// has been handled; then the window goes. No message reaches the freed
+// control.
+TEST(Form, APageControlFreedByItsOnChangeLeavesItsWindowUntilThePressIsHandled) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 300, 200);
+  auto* pages = new TFreedKept<TPageControl>(form);
+  pages->SetParent(form);
+  pages->SetBounds(10, 10, 250, 150);
+  for (const wchar_t* caption : {L"First", L"Second"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+  }
+  form->Show();
+  pages->SetActivePageIndex(0);
+  PumpFor(20);
+  HWND window = pages->Handle();
+  RECT tab{};
+  ASSERT_TRUE(SendMessageW(window, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab)));
+  int changes = 0;
+  bool alive = false, hidden = false, outside = false, detached = false;
+  pages->OnChange = [&](TObject*) {
+    ++changes;
+    pages->Free();
+    alive = IsWindow(window) != FALSE;
+    hidden = !IsWindowVisible(window);
+    outside = GetAncestor(window, GA_PARENT) != form->Handle();
+    detached = FindControl(window) == nullptr;
+  };
+  TFreedAfter after = WatchFreed([&] {
+    LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(alive);
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(outside);
+  EXPECT_TRUE(detached);
+  form->Free();
+}
+
 // A row put in where OnChanging took rows away: the place is looked at
 // again once the handler is done, and a place past the end is an index
 // error, never a write past the rows. AddObject answers where the row went.
