@@ -13,6 +13,7 @@
 
 #include "app/OvUDPS.h"
 #include "tests/net/NonIfsProvider.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -528,6 +529,41 @@ TEST_F(ServiceFixture, APacketHandlerThatStopsItsOwnServiceEndsItAtOnce) {
     svc->Free();
     svc = nullptr;
   }
+}
+
+// A packet handler that frees its service may still read what it got and
+// give its answer afterwards: they are its own, nothing of the freed
+// service; and no answer leaves.
+TEST_F(ServiceFixture, APacketHandlerThatFreesItsServiceMayStillReadWhatItGotAndAnswer) {
+  TOvUDPS::StopWaitPasses = 2000;
+  svc->Free();
+  svc = nullptr;
+  auto* s = new TFreedGuarded<TOvUDPS>(owner);
+  s->SetUDPLocalIP(L"127.0.0.1");
+  s->SetUDPRxPort(IntToStr(static_cast<int64_t>(ServicePortNumber())));
+  s->OnUDPStatus = [this](TObject*, bool active, int, const String&) { statuses.push_back(active); };
+  String seen;
+  bool served = false;
+  s->OnGetPacketUDP = [&](TObject*, const String& p, const String& h, const String& ip, const String&,
+                          String& response) {
+    s->Free();
+    seen = p + L"|" + ip + L"|" + (h.empty() ? L"no hex" : L"hex");
+    response = L"late";
+    served = true;
+  };
+  s->SetUDPActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); }));
+  ASSERT_TRUE(statuses.back());
+  Peer peer;
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce now;
+    peer.Send("stop");
+    EXPECT_TRUE(PumpUntil([&] { return served; }));
+  });
+  EXPECT_EQ(seen, L"stop|127.0.0.1|hex");
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  std::string got;
+  EXPECT_FALSE(peer.Receive(got, 200));
 }
 
 // A packet handler that switches its service off and on again: the old
