@@ -189,6 +189,22 @@ struct ServiceFixture : testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); }));
     ASSERT_TRUE(statuses.back()) << WideToAnsi(svc->UDPErrorDesc());
   }
+  // Waits (pumping, up to ten seconds) until the service's port binds with
+  // a plain socket: a worker cut loose has let go of it.
+  static bool WaitPortFree() {
+    return PumpUntil(
+        [] {
+          SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+          sockaddr_in a{};
+          a.sin_family = AF_INET;
+          a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+          a.sin_port = htons(static_cast<u_short>(ServicePortNumber()));
+          bool bound = bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+          closesocket(probe);
+          return bound;
+        },
+        10000);
+  }
   bool WaitPackets(size_t n, DWORD ms = 3000) {
     return PumpUntil([&] { return packets.size() >= n; }, ms);
   }
@@ -445,19 +461,7 @@ TEST_F(ServiceFixture, AWorkerThatOutlivesTheStopWaitIsCutLoose) {
   // asked with a plain socket, so that the new service starts once, the
   // same way on every machine, whenever the stray worker ends.
   TOvUDPS::StopWaitPasses = 30001;
-  bool portFree = PumpUntil(
-      [&] {
-        SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<u_short>(ServicePortNumber()));
-        bool bound = bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-        closesocket(probe);
-        return bound;
-      },
-      10000);
-  ASSERT_TRUE(portFree);
+  ASSERT_TRUE(WaitPortFree());
   EXPECT_TRUE(statuses.empty());
   svc = MakeService();
   Start();
@@ -513,19 +517,12 @@ TEST_F(ServiceFixture, APacketHandlerThatStopsItsOwnServiceEndsItAtOnce) {
     PumpFor(50);
     if (stop != TStop::CloseOwnerForm) form->Free();
     answer = [](const String&) { return String(); };
-    // The worker has ended and closed its socket: the port binds again.
-    bool rebound = PumpUntil(
-        [&] {
-          statuses.clear();
-          svc = MakeService();
-          svc->SetUDPActive(true);
-          PumpUntil([&] { return !statuses.empty(); });
-          bool up = !statuses.empty() && statuses.back();
-          if (!up) svc->Free();
-          return up;
-        },
-        10000);
-    EXPECT_TRUE(rebound);
+    // The worker has ended and closed its socket: the port binds again. The
+    // port is asked with a plain socket, so that a new service starts once.
+    ASSERT_TRUE(WaitPortFree());
+    statuses.clear();
+    svc = MakeService();
+    Start();
     svc->Free();
     svc = nullptr;
   }
