@@ -1008,6 +1008,50 @@ TEST(Form, FocusingAControlInCodeTellsOnExitThenOnEnterOnce) {
   form->Free();
 }
 
+namespace {
+
+// A list box, a combo box or a check list box on a form of its own, and
+// its items; kept after its free (TFreedKept) where Kept says so.
+enum class TBox { List, Combo, CheckList };
+
+struct TBoxOnForm {
+  TForm* Form;
+  TWinControl* Box;
+  TStrings* Items;
+};
+
+template <class T, bool Kept>
+T* NewBox(TForm* Form) {
+  if constexpr (Kept)
+    return new TFreedKept<T>(Form);
+  else
+    return new T(Form);
+}
+
+template <bool Kept>
+TBoxOnForm NewBoxOnForm(TBox Kind) {
+  TBoxOnForm made{new TForm(nullptr), nullptr, nullptr};
+  made.Form->SetBounds(60, 60, 300, 200);
+  auto take = [&](auto* box) {
+    made.Box = box;
+    made.Items = box->Items();
+  };
+  switch (Kind) {
+    case TBox::List: take(NewBox<TListBox, Kept>(made.Form)); break;
+    case TBox::Combo: take(NewBox<TComboBox, Kept>(made.Form)); break;
+    case TBox::CheckList: take(NewBox<TCheckListBox, Kept>(made.Form)); break;
+  }
+  made.Box->SetParent(made.Form);
+  made.Box->SetBounds(10, 10, 150, 100);
+  return made;
+}
+
+std::string BoxName(TBox Kind) {
+  return Kind == TBox::List ? "list box" : Kind == TBox::Combo ? "combo box" : "check list box";
+}
+
+}  // namespace
+
 // The items of a list box and of a check list box run OnChanging before
 // each change: a handler that frees the box (and the items with it) ends
 // the change there, and the program goes on.
@@ -1021,21 +1065,7 @@ TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
       if (checkList && change == TChange::Put) continue;
       SCOPED_TRACE(std::string(checkList ? "check list box, " : "list box, ") +
                    std::to_string(static_cast<int>(change)));
-      auto* form = new TForm(nullptr);
-      form->SetBounds(60, 60, 300, 200);
-      TWinControl* box = nullptr;
-      TStrings* items = nullptr;
-      if (checkList) {
-        auto* b = new TFreedKept<TCheckListBox>(form);
-        box = b;
-        items = b->Items();
-      } else {
-        auto* b = new TFreedKept<TListBox>(form);
-        box = b;
-        items = b->Items();
-      }
-      box->SetParent(form);
-      box->SetBounds(10, 10, 150, 100);
+      auto [form, box, items] = NewBoxOnForm<true>(checkList ? TBox::CheckList : TBox::List);
       form->Show();
       items->Add(L"one");
       items->Add(L"two");
@@ -1246,33 +1276,13 @@ TEST(Form, ItemsWhoseOnChangingTakesRowsAwayPutARowInOnlyWhereItFits) {
 // box and a check list box alike, with and without their window; Add and
 // AddObject answer where it went.
 TEST(Form, ItemsAddARowAtTheEndAsTheRowsStandAfterOnChanging) {
-  enum class TBox { List, Combo, CheckList };
   for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
     for (bool window : {false, true})
       for (bool takes : {true, false})
         for (bool withObject : {false, true}) {
-          SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
-                       (window ? ", window" : ", no window") + (takes ? ", rows taken" : ", a row put in") +
-                       (withObject ? ", AddObject" : ", Add"));
-          auto* form = new TForm(nullptr);
-          form->SetBounds(60, 60, 300, 200);
-          TWinControl* box = nullptr;
-          TStrings* items = nullptr;
-          if (kind == TBox::List) {
-            auto* b = new TListBox(form);
-            box = b;
-            items = b->Items();
-          } else if (kind == TBox::Combo) {
-            auto* b = new TComboBox(form);
-            box = b;
-            items = b->Items();
-          } else {
-            auto* b = new TCheckListBox(form);
-            box = b;
-            items = b->Items();
-          }
-          box->SetParent(form);
-          box->SetBounds(10, 10, 150, 100);
+          SCOPED_TRACE(BoxName(kind) + (window ? ", window" : ", no window") +
+                       (takes ? ", rows taken" : ", a row put in") + (withObject ? ", AddObject" : ", Add"));
+          auto [form, box, items] = NewBoxOnForm<false>(kind);
           if (window) form->Show();
           items->SetText(L"a\r\nb\r\nc");
           items->OnChanging = [&](TObject*) {
@@ -1310,31 +1320,11 @@ TEST(Form, ItemsAddARowAtTheEndAsTheRowsStandAfterOnChanging) {
 // whose OnChanging or OnChange handler frees the box (the items with it):
 // nothing of them is read afterwards, and AddObject answers -1.
 TEST(Form, ItemsAddingARowTouchNothingOfABoxThatAHandlerFreed) {
-  enum class TBox { List, Combo, CheckList };
   for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
     for (bool before : {true, false})
       for (bool withObject : {false, true}) {
-        SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
-                     (before ? ", OnChanging" : ", OnChange") + (withObject ? ", AddObject" : ", Add"));
-        auto* form = new TForm(nullptr);
-        form->SetBounds(60, 60, 300, 200);
-        TWinControl* box = nullptr;
-        TStrings* items = nullptr;
-        if (kind == TBox::List) {
-          auto* b = new TFreedKept<TListBox>(form);
-          box = b;
-          items = b->Items();
-        } else if (kind == TBox::Combo) {
-          auto* b = new TFreedKept<TComboBox>(form);
-          box = b;
-          items = b->Items();
-        } else {
-          auto* b = new TFreedKept<TCheckListBox>(form);
-          box = b;
-          items = b->Items();
-        }
-        box->SetParent(form);
-        box->SetBounds(10, 10, 150, 100);
+        SCOPED_TRACE(BoxName(kind) + (before ? ", OnChanging" : ", OnChange") + (withObject ? ", AddObject" : ", Add"));
+        auto [form, box, items] = NewBoxOnForm<true>(kind);
         form->Show();
         items->Add(L"one");
         int told = 0;
