@@ -427,34 +427,47 @@ bool TOvUDPS::ServeWorkerCall(bool& Served, const std::function<void()>& Call) {
 
 void TOvUDPS::DoUDPStatus() {
   // Its callers (a worker's served call, a stop) run as frames of the
-  // service, or end with it.
-  if (OnUDPStatus) OnUDPStatus(this, FUDPActive, FUDPError, FUDPErrorDesc);
+  // service, or end with it. The handler reads a copy of the error text:
+  // one that stops the service (closing its form, freeing it) may read it
+  // afterwards.
+  if (!OnUDPStatus) return;
+  const String desc = FUDPErrorDesc;
+  OnUDPStatus(this, FUDPActive, FUDPError, desc);
 }
 
-void TOvUDPS::DoGetPacketUDP() {
-  if (!OnGetPacketUDP) return;
-  // One datagram's trouble is reported and the service goes on with the
-  // next: any host on the network can send a datagram.
+namespace {
+// Runs the packet handler on copies of what a datagram brought and on an
+// answer of its own: a handler that stops the service (closing its form,
+// freeing it) and then reads what it got or writes its answer touches
+// nothing of the service. The answer is handed on while the service lives.
+// One datagram's trouble is reported and the service goes on with the
+// next: any host on the network can send a datagram.
+void RunPacketHandler(TOvUDPS* Service, const TOnGetPacketUDP& Event, const String& Packet, const String& Hex,
+                      const String& PeerIP, const String& PeerPort, String& Response) {
+  const String packet = Packet, hex = Hex, ip = PeerIP, port = PeerPort;
+  String answer;
+  TFreeWatch watch(Service);
   try {
-    OnGetPacketUDP(this, FPacketUDP, FPacketUDPHex, FPeerIP, FPeerPort, FUdpResponse);
+    Event(Service, packet, hex, ip, port, answer);
   } catch (const EControlFreed&) {
     throw;
   } catch (...) {
-    FUdpResponse.clear();
-    if (Application) Application->HandleException(this);
+    answer.clear();
+    // A service that its handler freed is not named: the application is.
+    if (Application) Application->HandleException(watch.Freed() ? static_cast<TObject*>(Application) : Service);
   }
+  if (!watch.Freed()) Response = answer;
+}
+}  // namespace
+
+void TOvUDPS::DoGetPacketUDP() {
+  if (!OnGetPacketUDP) return;
+  RunPacketHandler(this, OnGetPacketUDP, FPacketUDP, FPacketUDPHex, FPeerIP, FPeerPort, FUdpResponse);
 }
 
 void TOvUDPS::DoGetPacketUDPClient() {
   if (!OnGetPacketUDP) return;
-  try {
-    OnGetPacketUDP(this, FCLPacketUDP, L"", FCLPeerIP, FCLPeerPort, FCLUdpResponse);
-  } catch (const EControlFreed&) {
-    throw;
-  } catch (...) {
-    FCLUdpResponse.clear();
-    if (Application) Application->HandleException(this);
-  }
+  RunPacketHandler(this, OnGetPacketUDP, FCLPacketUDP, L"", FCLPeerIP, FCLPeerPort, FCLUdpResponse);
 }
 
 void TOvUDPS::UDPServerSendTo(const String& ip, const String& port, const AnsiString& data) {

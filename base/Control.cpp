@@ -83,8 +83,10 @@ void TControl::SetAction(TBasicAction* Value) {
   if (!FActionLink) FActionLink = GetActionLinkClass()(this);
   FActionLink->SetAction(Value);
   FActionLink->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
-  ActionChange(Value, IsLoading());
   Value->FreeNotification(this);
+  // The action's state comes last, setter by setter, as the control's own
+  // frame: a handler that one of them runs may free the control.
+  InOwnFrame(this, [&] { ActionChange(Value, IsLoading()); });
 }
 
 void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {

@@ -494,6 +494,9 @@ class TWinControl : public TControl {
 
  private:
   static LRESULT CALLBACK InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Lets go of the window while the platform's procedure of it still runs
+  // further down the stack (see DestroyWindowHandle).
+  void LeaveBusyWindow();
   bool IsControlMouseMsg(TMessage& Message);
   void TrackMouse(TMessage& Message);
   void LeaveControls(TControl* Old, TControl* Target);

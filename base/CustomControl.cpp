@@ -19,20 +19,14 @@ std::vector<TControlCanvas*> gCanvasesWithDC;
 }
 
 namespace {
-// Lets Paint draw with Canvas on a device context of someone else's, in the
-// control's font and colour; the canvas lets go of the DC afterwards.
-void PaintOnDC(TControlCanvas* Canvas, HDC DC, TFont* Font, TColor Color, const std::function<void()>& Paint) {
-  struct Release {
-    TControlCanvas* c;
-    ~Release() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  };
-  Canvas->Lock();
+// Lets Paint draw with Canvas (Control's) on a device context of someone
+// else's, in the control's font and colour; the canvas lets go of the DC
+// afterwards, unless a paint handler freed the control, its parent or its
+// form (the canvas goes with the control then, and is left alone).
+void PaintOnDC(TControl* Control, TControlCanvas* Canvas, HDC DC, TFont* Font, TColor Color,
+               const std::function<void()>& Paint) {
   Canvas->FreeHandle();
-  Canvas->SetHandle(DC);
-  Release release{Canvas};
+  TCanvasOnDC onDC(Control, Canvas, DC);
   Canvas->Font()->Assign(Font);
   Canvas->Brush()->SetColor(Color);
   Paint();
@@ -81,20 +75,29 @@ void TControlCanvas::FreeHandle() {
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas(this)) {}
 
-void TCustomControl::Destroy() { TWinControl::Destroy(); }
+void TCustomControl::Destroy() {
+  // A paint handler that frees the control leaves the painting's DC with
+  // the objects it came with: the canvas lets go of it here, while the DC
+  // is still the painting's.
+  FCanvas->FreeHandle();
+  FCanvas->SetHandle(nullptr);
+  TWinControl::Destroy();
+}
 
 void TCustomControl::PaintWindow(HDC DC) {
-  PaintOnDC(FCanvas, DC, FFont, FColor, [this] { Paint(); });
+  PaintOnDC(this, FCanvas, DC, FFont, FColor, [this] { Paint(); });
 }
 
 void TCustomControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
-    // Marks the paint as ours, so the base does not leave it to the window.
-    struct Mark {
-      TControlState& s;
-      explicit Mark(TControlState& st) : s(st) { s.Include(TControlStateItem::csCustomPaint); }
-      ~Mark() { s.Exclude(TControlStateItem::csCustomPaint); }
-    } mark(FControlState);
+    // Marks the paint as ours, so the base does not leave it to the window;
+    // the mark goes on every way out while the control lives (a paint
+    // handler may free it, its parent or its form).
+    const bool marked = FControlState.Contains(TControlStateItem::csCustomPaint);
+    FControlState.Include(TControlStateItem::csCustomPaint);
+    TRestoreWhileAlive unmark(this, [this, marked] {
+      if (!marked) FControlState.Exclude(TControlStateItem::csCustomPaint);
+    });
     TWinControl::Dispatch(Message);
     return;
   }
@@ -103,11 +106,15 @@ void TCustomControl::Dispatch(TMessage& Message) {
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TControlCanvas(this)) {}
 
-void TGraphicControl::Destroy() { TControl::Destroy(); }
+void TGraphicControl::Destroy() {
+  FCanvas->FreeHandle();
+  FCanvas->SetHandle(nullptr);
+  TControl::Destroy();
+}
 
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT && Message.WParam) {
-    PaintOnDC(FCanvas, reinterpret_cast<HDC>(Message.WParam), FFont, FColor, [this] { Paint(); });
+    PaintOnDC(this, FCanvas, reinterpret_cast<HDC>(Message.WParam), FFont, FColor, [this] { Paint(); });
     return;
   }
   TControl::Dispatch(Message);

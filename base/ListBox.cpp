@@ -98,7 +98,10 @@ void DrawOwnerDrawnRow(TWinControl* Control, TCanvas* Canvas, TStrings* Items, c
   int index = static_cast<int>(Item.itemID);
   TRect r(Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom);
   bool selected = (Item.itemState & ODS_SELECTED) != 0;
-  Canvas->SetHandle(Item.hDC);
+  // The canvas is on the row's DC for the time of the drawing and let go of
+  // on every way out, unless the handler freed the control (and the canvas
+  // with it).
+  TCanvasOnDC onDC(Control, Canvas, Item.hDC);
   Canvas->Font()->Assign(Control->Font());
   Canvas->Brush()->SetColor(selected ? clHighlight : Control->Color());
   if (selected) Canvas->Font()->SetColor(clHighlightText);
@@ -110,7 +113,6 @@ void DrawOwnerDrawnRow(TWinControl* Control, TCanvas* Canvas, TStrings* Items, c
     if (row) Canvas->TextOut(r.left + 2, r.top + 1, Items->Strings(index));
   }
   if (Item.itemState & ODS_FOCUS) DrawFocusRect(Item.hDC, &Item.rcItem);
-  Canvas->SetHandle(nullptr);
 }
 
 void AnswerOwnerDrawnRow(TWinControl* Control, TCanvas* Canvas, TStrings* Items, const TDrawItemEvent& Event,

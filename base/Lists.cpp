@@ -502,7 +502,7 @@ void TCollectionItem::TellChange() {
 
 TCollection::TCollection(TCollectionItemFactory ItemFactory) : FItemFactory(std::move(ItemFactory)) {}
 
-TCollection::~TCollection() { FreeItems(); }
+TCollection::~TCollection() { FreeItems(nullptr); }
 
 void TCollection::InsertItem(TCollectionItem* Item) {
   FItems.push_back(Item);
@@ -522,9 +522,15 @@ void TCollection::RemoveItem(TCollectionItem* Item) {
   Item->FCollection = nullptr;
 }
 
-void TCollection::FreeItems() {
+bool TCollection::FreeItems(TComponent* Owner) {
   // Newest first; each item leaves the list before it is freed, so whatever
-  // its freeing runs sees only live items.
+  // its freeing runs sees only live items. An item's teardown may run
+  // handlers (a row's OnDeleteItem) that free the collection, or Owner:
+  // nothing of it is touched after, and the owner's frame ends at the
+  // resume that the teardown could not make.
+  const bool dying = Owner && Owner->IsDestroying();
+  TFreeWatch ownerWatch(Owner);
+  TLifeWatch life(FLife);
   while (!FItems.empty()) {
     TCollectionItem* item = FItems.back();
     if (FHeldItem == item) FHeldItem = nullptr;
@@ -534,7 +540,12 @@ void TCollection::FreeItems() {
     FItems.pop_back();
     item->FCollection = nullptr;
     item->Free();
+    if (life.Gone() || (Owner && !dying && ownerWatch.Freed())) {
+      dispatch_frames::Resume();
+      return false;
+    }
   }
+  return true;
 }
 
 TCollectionItem* TCollection::Add() {
@@ -583,7 +594,8 @@ bool TCollection::Delete(int Index) {
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  InListUpdate(this, [&] { FreeItems(); });
+  TComponent* owner = OwningComponent(this);
+  InListUpdate(this, [&] { FreeItems(owner); });
 }
 
 void TCollection::Assign(TPersistent* Source) {
@@ -593,8 +605,9 @@ void TCollection::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
+  TComponent* owner = OwningComponent(this);
   InListUpdate(this, [&] {
-    FreeItems();
+    if (!FreeItems(owner)) return;
     for (int i = 0; i < src->Count(); ++i) Add()->Assign(src->Items(i));
   });
 }

@@ -344,7 +344,10 @@ class TCollection : public TPersistent {
   VANTREL_LAST_ACT void DoUpdate(TCollectionItem* Item);
   void InsertItem(TCollectionItem* Item);
   void RemoveItem(TCollectionItem* Item);
-  void FreeItems();
+  // Frees every item; false when an item's teardown freed the collection
+  // or Owner (which it was not already being), and nothing of them is
+  // touched then.
+  bool FreeItems(TComponent* Owner);
   TCollectionItemFactory FItemFactory;
   std::vector<TCollectionItem*> FItems;
   // Notes a change reported while an update or a run is open.

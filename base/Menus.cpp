@@ -314,8 +314,10 @@ void TMenuItem::SetAction(TBasicAction* Value) {
   if (!FActionLink) FActionLink = new TMenuActionLink(this);
   FActionLink->SetAction(Value);
   FActionLink->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
-  ActionChange(Value, IsLoading());
   Value->FreeNotification(this);
+  // The menu hears of the new state last: its handler may free the menu
+  // and this item with it.
+  ActionChange(Value, IsLoading());
 }
 
 void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults) {

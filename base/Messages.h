@@ -47,6 +47,9 @@ constexpr UINT CM_BORDERCHANGED = CM_BASE + 0x26;
 constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 0x27;
 constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 0x28;
 constexpr UINT CM_HINTSHOW = CM_BASE + 0x30;  // LParam: a THintInfo*; non-zero result cancels
+// Posted to a window let go of while its platform procedure ran: it goes
+// once that procedure has returned.
+constexpr UINT CM_DESTROYLEFTWINDOW = CM_BASE + 0x31;
 
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;

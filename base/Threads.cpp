@@ -378,16 +378,25 @@ void TThread::BeforeDestruction() {
   // Freed by its owner: the thread must not free itself as well, nor may a
   // free of it wait in the GUI thread's queue. Both are decided under the
   // queue's lock, which the thread's end takes too.
+  bool finished;
   {
     std::lock_guard<TSyncLock> lock(gSyncLock);
     FFreeOnTerminate = false;
     std::erase(gPendingFrees, this);
+    finished = FFinished;
   }
   if (!FStarted) {
     Discard();
     return;
   }
-  if (!FFinished) Terminate();
+  if (finished) {
+    // Past its last call, it only returns: the wait serves nobody's calls,
+    // so a call another worker queued meanwhile runs in the loop that freed
+    // this one, as it would have without the free, never inside it.
+    WaitForSingleObject(FHandle, INFINITE);
+    return;
+  }
+  Terminate();
   WaitForHandle();
 }
 

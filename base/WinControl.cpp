@@ -14,6 +14,112 @@
 using namespace control_detail;
 
 // ---------------------------------------------------------------------------
+// Windows whose platform procedure runs
+//
+// A platform control's procedure (a list view's, a tab control's) sends
+// notifications from inside its own handling of a message, a paint among
+// them, and goes on with the window afterwards: a handler that frees the
+// control, its parent or its form must not destroy the window under it.
+// Such a window is let go of instead (LeaveBusyWindow): the control and its
+// overrides hear the window's end as usual, the window is detached (its
+// messages go to the platform's procedure alone), hidden, taken out of its
+// parent, and destroyed by a message posted to itself once no call of its
+// platform procedure runs any more. The plain default procedure
+// (DefWindowProcW) is made for windows destroyed under it and is not
+// counted.
+
+namespace {
+
+struct TPlatformCall {
+  HWND Window;
+  int Depth;
+};
+// The windows of this thread whose platform procedure runs, with how many
+// calls of it are under way.
+thread_local std::vector<TPlatformCall> tPlatformCalls;
+
+struct TLeftWindow {
+  HWND Window;
+  WNDPROC Proc;             // the platform's procedure, which alone serves it now
+  bool Destroying = false;  // its DestroyWindow runs
+};
+// The windows let go of while their platform procedure ran, until they go.
+thread_local std::vector<TLeftWindow> tLeftWindows;
+
+// The window whose end its control hears from LeaveBusyWindow: its
+// WM_DESTROY and WM_NCDESTROY do not reach the platform's procedure, which
+// hears of the end when the window really goes.
+thread_local HWND tLeavingWindow = nullptr;
+
+int PlatformDepth(HWND Window) {
+  for (const TPlatformCall& c : tPlatformCalls)
+    if (c.Window == Window) return c.Depth;
+  return 0;
+}
+
+TLeftWindow* LeftWindow(HWND Window) {
+  for (TLeftWindow& w : tLeftWindows)
+    if (w.Window == Window) return &w;
+  return nullptr;
+}
+
+void ForgetLeftWindow(HWND Window) {
+  std::erase_if(tLeftWindows, [Window](const TLeftWindow& w) { return w.Window == Window; });
+}
+
+// Counts a call of a platform procedure for its time; a window let go of
+// meanwhile goes once the last such call has returned.
+class TPlatformCallCount {
+ public:
+  explicit TPlatformCallCount(HWND Window) : FWindow(Window) {
+    for (TPlatformCall& c : tPlatformCalls)
+      if (c.Window == Window) {
+        ++c.Depth;
+        return;
+      }
+    tPlatformCalls.push_back({Window, 1});
+  }
+  ~TPlatformCallCount() {
+    auto it = std::find_if(tPlatformCalls.begin(), tPlatformCalls.end(),
+                           [this](const TPlatformCall& c) { return c.Window == FWindow; });
+    if (it == tPlatformCalls.end() || --it->Depth > 0) return;
+    tPlatformCalls.erase(it);
+    if (const TLeftWindow* left = LeftWindow(FWindow); left && !left->Destroying)
+      PostMessageW(FWindow, CM_DESTROYLEFTWINDOW, 0, 0);
+  }
+  TPlatformCallCount(const TPlatformCallCount&) = delete;
+  TPlatformCallCount& operator=(const TPlatformCallCount&) = delete;
+
+ private:
+  HWND FWindow;
+};
+
+LRESULT CallPlatformProc(WNDPROC Proc, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (!Proc || Proc == DefWindowProcW) return CallWindowProcW(DefWindowProcW, Window, Msg, WParam, LParam);
+  TPlatformCallCount count(Window);
+  return CallWindowProcW(Proc, Window, Msg, WParam, LParam);
+}
+
+// A window let go of: its platform procedure serves it until it goes.
+LRESULT ServeLeftWindow(HWND Window, WNDPROC Proc, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TDispatchBoundary boundary;  // no control of ours is behind this window any more
+  if (Msg == CM_DESTROYLEFTWINDOW) {
+    // A call of the platform's procedure that began since the message was
+    // posted posts another when it returns.
+    TLeftWindow* left = LeftWindow(Window);
+    if (!left || left->Destroying || PlatformDepth(Window) > 0) return 0;
+    left->Destroying = true;
+    DestroyWindow(Window);
+    return 0;
+  }
+  LRESULT result = CallPlatformProc(Proc, Window, Msg, WParam, LParam);
+  if (Msg == WM_NCDESTROY) ForgetLeftWindow(Window);
+  return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // TWinControl
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(new TBrush) {
@@ -203,15 +309,66 @@ void TWinControl::DestroyWindowHandle() {
   FControlState.Include(TControlStateItem::csDestroyingHandle);
   SaveWindowState();
   HWND h = FHandle;
-  if (h) DestroyWindow(h);
-  if (FHandle == h) {
-    // The window of a control whose procedure was replaced may not have
-    // reached us with its last message.
-    ClearWindowControl(h);
-    FHandle = nullptr;
+  if (h) {
+    // Windows inside this one whose platform procedure still runs further
+    // down the stack are taken out first: destroying this window would
+    // destroy them under it.
+    std::vector<HWND> busy;
+    for (const TPlatformCall& c : tPlatformCalls)
+      if (c.Window != h && IsChild(h, c.Window)) busy.push_back(c.Window);
+    for (HWND b : busy) {
+      if (!IsWindow(b) || !IsChild(h, b)) continue;
+      if (TWinControl* c = WindowControl(b)) {
+        c->LeaveBusyWindow();
+      } else if (LeftWindow(b)) {
+        ::SetParent(b, HWND_MESSAGE);
+      }
+    }
+  }
+  if (h && PlatformDepth(h) > 0) {
+    LeaveBusyWindow();
+  } else {
+    if (h) DestroyWindow(h);
+    if (FHandle == h) {
+      // The window of a control whose procedure was replaced may not have
+      // reached us with its last message.
+      ClearWindowControl(h);
+      FHandle = nullptr;
+    }
   }
   FShowing = false;
   FControlState.Exclude(TControlStateItem::csDestroyingHandle);
+}
+
+void TWinControl::LeaveBusyWindow() {
+  HWND h = FHandle;
+  if (!h) return;
+  const WNDPROC proc = FDefWndProc;
+  // The control and its overrides hear of the window's end as usual while
+  // the control is whole (a timer killed, a procedure given back); the
+  // platform's procedure hears of it when the window really goes.
+  {
+    HWND outer = tLeavingWindow;
+    tLeavingWindow = h;
+    try {
+      Perform(WM_DESTROY, 0, 0);
+      Perform(WM_NCDESTROY, 0, 0);
+    } catch (...) {
+      tLeavingWindow = outer;
+      throw;
+    }
+    tLeavingWindow = outer;
+  }
+  // From here on no message of the window reaches the control.
+  ClearWindowControl(h);
+  if (FHandle == h) FHandle = nullptr;
+  FShowing = false;
+  if (!LeftWindow(h)) tLeftWindows.push_back({h, proc, false});
+  SetWindowPos(h, nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+  // Out of a parent that may be going: destroying the parent's window would
+  // take this one along.
+  if (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD) ::SetParent(h, HWND_MESSAGE);
 }
 
 void TWinControl::DestroyWnd() { DestroyWindowHandle(); }
@@ -238,6 +395,10 @@ void TWinControl::RecreateWnd() {
 LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TWinControl* c = WindowControl(hwnd);
   if (!c) {
+    if (const TLeftWindow* left = LeftWindow(hwnd)) {
+      const WNDPROC proc = left->Proc;
+      return ServeLeftWindow(hwnd, proc, msg, wParam, lParam);
+    }
     c = gCreationControl;
     if (!c || c->FHandle) return DefWindowProcW(hwnd, msg, wParam, lParam);
     c->FHandle = hwnd;
@@ -272,8 +433,10 @@ LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LP
 
 void TWinControl::DefaultHandler(TMessage& Message) {
   if (FHandle) {
-    Message.Result = CallWindowProcW(FDefWndProc ? FDefWndProc : DefWindowProcW, FHandle, Message.Msg, Message.WParam,
-                                     Message.LParam);
+    // A window being let go of tells its platform procedure of its end
+    // when it really goes.
+    if ((Message.Msg == WM_DESTROY || Message.Msg == WM_NCDESTROY) && FHandle == tLeavingWindow) return;
+    Message.Result = CallPlatformProc(FDefWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam);
     // The platform's procedure may have run our handlers (a list view's
     // notifications): a control freed there goes no further.
     dispatch_frames::Resume();

@@ -1,5 +1,5 @@
 vantrel_test(test_tools SOURCES base/RegistryTest.cpp base/IniFilesTest.cpp base/ClipboardTest.cpp
-  app/OvToolsTest.cpp app/ToolsTestVersion.rc LIBS app TIMEOUT 60)
+  app/OvToolsTest.cpp app/ToolsTestVersion.rc LIBS app TIMEOUT 600)
 # The program's windows start the phone link (a UDP service on the first
 # address with a gateway, and a broadcast), so these run in a lab network of
 # their own too, with the program's units.

@@ -1008,6 +1008,50 @@ TEST(Form, FocusingAControlInCodeTellsOnExitThenOnEnterOnce) {
   form->Free();
 }
 
+namespace {
+
+// A list box, a combo box or a check list box on a form of its own, and
+// its items; kept after its free (TFreedKept) where Kept says so.
+enum class TBox { List, Combo, CheckList };
+
+struct TBoxOnForm {
+  TForm* Form;
+  TWinControl* Box;
+  TStrings* Items;
+};
+
+template <class T, bool Kept>
+T* NewBox(TForm* Form) {
+  if constexpr (Kept)
+    return new TFreedKept<T>(Form);
+  else
+    return new T(Form);
+}
+
+template <bool Kept>
+TBoxOnForm NewBoxOnForm(TBox Kind) {
+  TBoxOnForm made{new TForm(nullptr), nullptr, nullptr};
+  made.Form->SetBounds(60, 60, 300, 200);
+  auto take = [&](auto* box) {
+    made.Box = box;
+    made.Items = box->Items();
+  };
+  switch (Kind) {
+    case TBox::List: take(NewBox<TListBox, Kept>(made.Form)); break;
+    case TBox::Combo: take(NewBox<TComboBox, Kept>(made.Form)); break;
+    case TBox::CheckList: take(NewBox<TCheckListBox, Kept>(made.Form)); break;
+  }
+  made.Box->SetParent(made.Form);
+  made.Box->SetBounds(10, 10, 150, 100);
+  return made;
+}
+
+std::string BoxName(TBox Kind) {
+  return Kind == TBox::List ? "list box" : Kind == TBox::Combo ? "combo box" : "check list box";
+}
+
+}  // namespace
+
 // The items of a list box and of a check list box run OnChanging before
 // each change: a handler that frees the box (and the items with it) ends
 // the change there, and the program goes on.
@@ -1021,21 +1065,7 @@ TEST(Form, ItemsWhoseOnChangingFreesTheirBoxTouchNothingAfterwards) {
       if (checkList && change == TChange::Put) continue;
       SCOPED_TRACE(std::string(checkList ? "check list box, " : "list box, ") +
                    std::to_string(static_cast<int>(change)));
-      auto* form = new TForm(nullptr);
-      form->SetBounds(60, 60, 300, 200);
-      TWinControl* box = nullptr;
-      TStrings* items = nullptr;
-      if (checkList) {
-        auto* b = new TFreedKept<TCheckListBox>(form);
-        box = b;
-        items = b->Items();
-      } else {
-        auto* b = new TFreedKept<TListBox>(form);
-        box = b;
-        items = b->Items();
-      }
-      box->SetParent(form);
-      box->SetBounds(10, 10, 150, 100);
+      auto [form, box, items] = NewBoxOnForm<true>(checkList ? TBox::CheckList : TBox::List);
       form->Show();
       items->Add(L"one");
       items->Add(L"two");
@@ -1160,6 +1190,52 @@ TEST(Form, APageControlTellsOnChangeOnceTheChosenTabsPageIsActive) {
   form->Free();
 }
 
+// The platform's tab control tells the change of tab from inside its own
+// handling of the press: an OnChange that frees the page control leaves
+// its window to the platform, hidden and out of the form, until the press
+// has been handled; then the window goes. No message reaches the freed
+// control.
+TEST(Form, APageControlFreedByItsOnChangeLeavesItsWindowUntilThePressIsHandled) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 300, 200);
+  auto* pages = new TFreedKept<TPageControl>(form);
+  pages->SetParent(form);
+  pages->SetBounds(10, 10, 250, 150);
+  for (const wchar_t* caption : {L"First", L"Second"}) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+  }
+  form->Show();
+  pages->SetActivePageIndex(0);
+  PumpFor(20);
+  HWND window = pages->Handle();
+  RECT tab{};
+  ASSERT_TRUE(SendMessageW(window, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab)));
+  int changes = 0;
+  bool alive = false, hidden = false, outside = false, detached = false;
+  pages->OnChange = [&](TObject*) {
+    ++changes;
+    pages->Free();
+    alive = IsWindow(window) != FALSE;
+    hidden = !IsWindowVisible(window);
+    outside = GetAncestor(window, GA_PARENT) != form->Handle();
+    detached = FindControl(window) == nullptr;
+  };
+  TFreedAfter after = WatchFreed([&] {
+    LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(alive);
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(outside);
+  EXPECT_TRUE(detached);
+  form->Free();
+}
+
 // A row put in where OnChanging took rows away: the place is looked at
 // again once the handler is done, and a place past the end is an index
 // error, never a write past the rows. AddObject answers where the row went.
@@ -1200,33 +1276,13 @@ TEST(Form, ItemsWhoseOnChangingTakesRowsAwayPutARowInOnlyWhereItFits) {
 // box and a check list box alike, with and without their window; Add and
 // AddObject answer where it went.
 TEST(Form, ItemsAddARowAtTheEndAsTheRowsStandAfterOnChanging) {
-  enum class TBox { List, Combo, CheckList };
   for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
     for (bool window : {false, true})
       for (bool takes : {true, false})
         for (bool withObject : {false, true}) {
-          SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
-                       (window ? ", window" : ", no window") + (takes ? ", rows taken" : ", a row put in") +
-                       (withObject ? ", AddObject" : ", Add"));
-          auto* form = new TForm(nullptr);
-          form->SetBounds(60, 60, 300, 200);
-          TWinControl* box = nullptr;
-          TStrings* items = nullptr;
-          if (kind == TBox::List) {
-            auto* b = new TListBox(form);
-            box = b;
-            items = b->Items();
-          } else if (kind == TBox::Combo) {
-            auto* b = new TComboBox(form);
-            box = b;
-            items = b->Items();
-          } else {
-            auto* b = new TCheckListBox(form);
-            box = b;
-            items = b->Items();
-          }
-          box->SetParent(form);
-          box->SetBounds(10, 10, 150, 100);
+          SCOPED_TRACE(BoxName(kind) + (window ? ", window" : ", no window") +
+                       (takes ? ", rows taken" : ", a row put in") + (withObject ? ", AddObject" : ", Add"));
+          auto [form, box, items] = NewBoxOnForm<false>(kind);
           if (window) form->Show();
           items->SetText(L"a\r\nb\r\nc");
           items->OnChanging = [&](TObject*) {
@@ -1264,31 +1320,11 @@ TEST(Form, ItemsAddARowAtTheEndAsTheRowsStandAfterOnChanging) {
 // whose OnChanging or OnChange handler frees the box (the items with it):
 // nothing of them is read afterwards, and AddObject answers -1.
 TEST(Form, ItemsAddingARowTouchNothingOfABoxThatAHandlerFreed) {
-  enum class TBox { List, Combo, CheckList };
   for (TBox kind : {TBox::List, TBox::Combo, TBox::CheckList})
     for (bool before : {true, false})
       for (bool withObject : {false, true}) {
-        SCOPED_TRACE(std::string(kind == TBox::List ? "list box" : kind == TBox::Combo ? "combo box" : "check list box") +
-                     (before ? ", OnChanging" : ", OnChange") + (withObject ? ", AddObject" : ", Add"));
-        auto* form = new TForm(nullptr);
-        form->SetBounds(60, 60, 300, 200);
-        TWinControl* box = nullptr;
-        TStrings* items = nullptr;
-        if (kind == TBox::List) {
-          auto* b = new TFreedKept<TListBox>(form);
-          box = b;
-          items = b->Items();
-        } else if (kind == TBox::Combo) {
-          auto* b = new TFreedKept<TComboBox>(form);
-          box = b;
-          items = b->Items();
-        } else {
-          auto* b = new TFreedKept<TCheckListBox>(form);
-          box = b;
-          items = b->Items();
-        }
-        box->SetParent(form);
-        box->SetBounds(10, 10, 150, 100);
+        SCOPED_TRACE(BoxName(kind) + (before ? ", OnChanging" : ", OnChange") + (withObject ? ", AddObject" : ", Add"));
+        auto [form, box, items] = NewBoxOnForm<true>(kind);
         form->Show();
         items->Add(L"one");
         int told = 0;

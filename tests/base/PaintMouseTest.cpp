@@ -3,6 +3,7 @@
 #include <functional>
 #include <windowsx.h>
 
+#include <string>
 #include <vector>
 
 #include "base/ExtCtrls.h"
@@ -42,6 +43,36 @@ class TSwatch : public TGraphicControl {
   }
   void Paint() override {
     Canvas()->Brush()->SetColor(FColor);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+// Controls painted by a handler of their own, which go on with their
+// canvas after it.
+class TPaintedByHandler : public TCustomControl {
+  VANTREL_CLASS(TPaintedByHandler)
+ public:
+  using TCustomControl::TCustomControl;
+  TNotifyEvent OnPaint;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clRed);
+    if (OnPaint) OnPaint(this);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+class TGraphicPaintedByHandler : public TGraphicControl {
+  VANTREL_CLASS(TGraphicPaintedByHandler)
+ public:
+  using TGraphicControl::TGraphicControl;
+  TNotifyEvent OnPaint;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clRed);
+    if (OnPaint) OnPaint(this);
     Canvas()->FillRect(ClientRect());
   }
 };
@@ -177,6 +208,59 @@ TEST_F(Mouse, TheSecondPressOfADoubleClickIsAPressWhereNoDoubleClicksAreTaken) {
   EXPECT_EQ(none->Clicks, 2);
   EXPECT_EQ(none->DblClicks, 0);
   for (TShiftState shift : none->DownShifts) EXPECT_FALSE(shift.Contains(TShiftStateItem::ssDouble));
+}
+
+// A paint handler that frees its control, the control's parent or its form:
+// the way out of the painting leaves the control and its canvas alone (the
+// canvas goes with the control), windowed or not. The control's memory
+// goes at once and is kept guarded, its canvas is really freed: a touch of
+// either shows.
+TEST_F(Paint, APaintHandlerThatFreesTheControlItsParentOrFormLeavesControlAndCanvasAlone) {
+  enum class TFree { Control, Parent, Form };
+  for (bool windowed : {true, false}) {
+    for (TFree what : {TFree::Control, TFree::Parent, TFree::Form}) {
+      SCOPED_TRACE((windowed ? "windowed, " : "graphic, ") + std::to_string(static_cast<int>(what)));
+      auto* form = new TForm(nullptr);
+      form->SetBounds(60, 60, 300, 200);
+      auto* panel = new TPanel(form);
+      panel->SetParent(form);
+      panel->SetBounds(0, 0, 200, 150);
+      TControl* control = nullptr;
+      int runs = 0;
+      TNotifyEvent handler = [&](TObject*) {
+        if (runs++ > 0) return;
+        switch (what) {
+          case TFree::Control: control->Free(); break;
+          case TFree::Parent: panel->Free(); break;
+          case TFree::Form: form->Free(); break;
+        }
+      };
+      TNotifyEvent* onPaint = nullptr;
+      if (windowed) {
+        auto* c = new TFreedGuarded<TPaintedByHandler>(form);
+        onPaint = &c->OnPaint;
+        control = c;
+      } else {
+        auto* c = new TFreedGuarded<TGraphicPaintedByHandler>(form);
+        onPaint = &c->OnPaint;
+        control = c;
+      }
+      control->SetParent(panel);
+      control->SetBounds(10, 10, 60, 40);
+      form->Show();
+      PumpFor(20);
+      // The handler runs from the next paint on.
+      *onPaint = handler;
+      HWND painted = windowed ? static_cast<TWinControl*>(control)->Handle() : panel->Handle();
+      TFreedAfter after = WatchFreed([&] {
+        TReleaseAtOnce once;
+        RedrawWindow(painted, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      });
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+      EXPECT_EQ(runs, 1);
+      if (what != TFree::Form) form->Free();
+    }
+  }
 }
 
 // A control's own handler of its release or of its double click may free

@@ -380,6 +380,47 @@ void WaitOnWorker(const std::function<bool()>& Changed) {
   for (int i = 0; i < 10000 && !Changed(); ++i) Sleep(1);
 }
 
+// A finished thread freed while another worker's call waits in the queue,
+// by its owner or by its own queued free: the free only waits for the
+// thread to return and serves no call; the other call runs afterwards, in
+// the loop that serves the queue, the same way every time.
+TEST(Thread, FreeingAFinishedThreadServesNoOtherWorkersCall) {
+  for (bool selfFreeing : {false, true}) {
+    SCOPED_TRACE(selfFreeing);
+    const unsigned before = SyncCounts().Queued;
+    bool finishedGone = false;
+    auto* finished = new TWorker;
+    finished->Destroyed = &finishedGone;
+    finished->SetFreeOnTerminate(selfFreeing);
+    finished->Start();
+    WaitOnWorker([&] { return finished->Finished(); });
+    ASSERT_TRUE(finished->Finished());
+    bool served = false, goneWhenServed = false;
+    auto* caller = new TWorker;
+    caller->Body = [&](TWorker* w) {
+      w->Sync([&] {
+        served = true;
+        goneWhenServed = finishedGone;
+      });
+    };
+    caller->Start();
+    const unsigned queued = before + (selfFreeing ? 2 : 1);
+    WaitOnWorker([&] { return SyncCounts().Queued == queued; });
+    ASSERT_EQ(SyncCounts().Queued, queued);
+    if (!selfFreeing) {
+      finished->Free();
+      EXPECT_TRUE(finishedGone);
+      EXPECT_FALSE(served);
+    }
+    // The queued free comes first, then the call.
+    CheckSynchronize();
+    EXPECT_TRUE(finishedGone);
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(goneWhenServed);
+    caller->Free();
+  }
+}
+
 // After it served a worker's call, the idle wait watches the queue: a call
 // queued meanwhile finds it watching, and neither the queue's event nor a
 // wake-up message is needed for it. A watch that reaches its bound with

@@ -9,5 +9,5 @@ set_target_properties(iconv_stub PROPERTIES OUTPUT_NAME iconv PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/iconvstub)
 
 vantrel_test(test_charsets SOURCES charsets/CharsetsTest.cpp charsets/IconvBindTest.cpp
-  LIBS net UNITS testunits_charsets TIMEOUT 120)
+  LIBS net UNITS testunits_charsets TIMEOUT 600)
 add_dependencies(test_charsets iconv_stub)

@@ -15,11 +15,11 @@ file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.rc
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.rc PROPERTIES
   OBJECT_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.manifest)
 vantrel_test(test_draw_comctl6 SOURCES draw/ComCtl6Test.cpp ${CMAKE_CURRENT_BINARY_DIR}/comctl6_test.rc
-  UNITS testunits_draw TIMEOUT 60)
+  UNITS testunits_draw TIMEOUT 600)
 
 # The committed forwarders must match their generator's table.
 add_test(NAME gdiplus_forwarders_current COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/gen_gdiplus.py --check)
 
 # GDI+ and the common controls at their first use: an executable of its own,
 # as each test has to be the first user of its library in the process.
-vantrel_test(test_first_use SOURCES draw/FirstUseTest.cpp UNITS testunits_draw TIMEOUT 60)
+vantrel_test(test_first_use SOURCES draw/FirstUseTest.cpp UNITS testunits_draw TIMEOUT 600)

@@ -2,13 +2,16 @@
 // "Fuzzing" section of docs/architecture.md).
 //
 //   fuzz_<name>.exe --name=N --corpus=DIR --regress=DIR --failures=DIR
-//                   [--seed=S] [--count=C] [--seconds=T] [--max-bytes=M]
-//                   [--slow-ms=MS] [--hang-seconds=H] [--progress]
+//                   [--seed=S] [--count=C] [--seconds=T] [--exact-count]
+//                   [--max-bytes=M] [--slow-ms=MS] [--hang-seconds=H]
+//                   [--progress]
 //
 // Order of a run: the inputs kept in --regress (committed) and in --failures
 // (what failed on this machine and is not committed yet), the seeds of
 // --corpus, then mutations of seeds and earlier inputs from a generator
-// seeded with S, until C inputs or T seconds. Every input is written to a
+// seeded with S, until C inputs or T seconds. With --exact-count the run is
+// one of exactly C inputs, the same on every machine: T seconds reached
+// first fail it. Every input is written to a
 // record file in --failures before it runs; an input that crashes, hangs
 // (H seconds), fails (FuzzFail, an exception) or is slow (over MS twice in a
 // row) is kept there as <kind>-<hash> and the run fails. An input whose run
@@ -45,6 +48,7 @@ struct TOptions {
   DWORD SlowMs = 1000;
   DWORD HangMs = 30000;
   bool Progress = false;
+  bool ExactCount = false;
 };
 
 TOptions gOptions;
@@ -419,6 +423,7 @@ bool ParseOptions() {
     else if (has(L"slow-ms")) gOptions.SlowMs = std::wcstoul(v.c_str(), nullptr, 10);
     else if (has(L"hang-seconds")) gOptions.HangMs = std::wcstoul(v.c_str(), nullptr, 10) * 1000;
     else if (a == L"--progress") gOptions.Progress = true;
+    else if (a == L"--exact-count") gOptions.ExactCount = true;
     else {
       std::fprintf(stderr, "fuzz: unknown argument %s\n", Narrow(a).c_str());
       LocalFree(argv);
@@ -498,6 +503,15 @@ int Run() {
                    largest, std::max(0.0, (budget - std::min(budget, now - start)) / 1000.0));
       std::fflush(stderr);
     }
+  }
+
+  // A run that decides on a given number of inputs and ran out of time
+  // before them has decided nothing.
+  if (!failed && gOptions.ExactCount && done < gOptions.Count) {
+    std::fprintf(stderr, "%s: FAILED: %llu of its %llu inputs in %.0f s, its time limit\n",
+                 Narrow(gOptions.Name).c_str(), static_cast<unsigned long long>(done),
+                 static_cast<unsigned long long>(gOptions.Count), gOptions.Seconds);
+    failed = true;
   }
 
   // What the targets' ends free is looked at after them.

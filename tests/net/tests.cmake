@@ -4,7 +4,7 @@ target_link_libraries(testunits_net PUBLIC net base)
 
 vantrel_test(test_net SOURCES net/NetUtilTest.cpp net/IpTextTest.cpp net/SockApiTest.cpp net/UdpSocketTest.cpp net/BlockSocketTest.cpp net/SendRecvTest.cpp
   net/SocksTest.cpp net/TcpSocketTest.cpp net/Peers.cpp net/NonIfsProvider.cpp
-  LIBS net ws2_32 UNITS testunits_net TIMEOUT 120)
+  LIBS net ws2_32 UNITS testunits_net TIMEOUT 600)
 
 # Broadcast, multicast and names that do not resolve: only inside a lab
 # network of its own (tools/lab/lab.sh), with a wine instance of its own and

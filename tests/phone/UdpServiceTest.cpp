@@ -13,6 +13,7 @@
 
 #include "app/OvUDPS.h"
 #include "tests/net/NonIfsProvider.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -187,6 +188,22 @@ struct ServiceFixture : testing::Test {
     svc->SetUDPActive(true);
     ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); }));
     ASSERT_TRUE(statuses.back()) << WideToAnsi(svc->UDPErrorDesc());
+  }
+  // Waits (pumping, up to ten seconds) until the service's port binds with
+  // a plain socket: a worker cut loose has let go of it.
+  static bool WaitPortFree() {
+    return PumpUntil(
+        [] {
+          SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+          sockaddr_in a{};
+          a.sin_family = AF_INET;
+          a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+          a.sin_port = htons(static_cast<u_short>(ServicePortNumber()));
+          bool bound = bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+          closesocket(probe);
+          return bound;
+        },
+        10000);
   }
   bool WaitPackets(size_t n, DWORD ms = 3000) {
     return PumpUntil([&] { return packets.size() >= n; }, ms);
@@ -440,24 +457,14 @@ TEST_F(ServiceFixture, AWorkerThatOutlivesTheStopWaitIsCutLoose) {
   svc->Free();
   svc = nullptr;
   // The stray worker ends by itself later and touches nothing of the freed
-  // service: no event, no status; then its port is free again.
+  // service: no event, no status; then its port is free again. The port is
+  // asked with a plain socket, so that the new service starts once, the
+  // same way on every machine, whenever the stray worker ends.
   TOvUDPS::StopWaitPasses = 30001;
-  bool rebound = PumpUntil(
-      [&] {
-        statuses.clear();
-        TOvUDPS* again = MakeService();
-        again->SetUDPActive(true);
-        PumpUntil([&] { return !statuses.empty(); });
-        bool up = !statuses.empty() && statuses.back();
-        if (up) {
-          svc = again;
-        } else {
-          again->Free();
-        }
-        return up;
-      },
-      10000);
-  EXPECT_TRUE(rebound);
+  ASSERT_TRUE(WaitPortFree());
+  EXPECT_TRUE(statuses.empty());
+  svc = MakeService();
+  Start();
   EXPECT_EQ(packets.size(), seen);
 }
 
@@ -510,22 +517,50 @@ TEST_F(ServiceFixture, APacketHandlerThatStopsItsOwnServiceEndsItAtOnce) {
     PumpFor(50);
     if (stop != TStop::CloseOwnerForm) form->Free();
     answer = [](const String&) { return String(); };
-    // The worker has ended and closed its socket: the port binds again.
-    bool rebound = PumpUntil(
-        [&] {
-          statuses.clear();
-          svc = MakeService();
-          svc->SetUDPActive(true);
-          PumpUntil([&] { return !statuses.empty(); });
-          bool up = !statuses.empty() && statuses.back();
-          if (!up) svc->Free();
-          return up;
-        },
-        10000);
-    EXPECT_TRUE(rebound);
+    // The worker has ended and closed its socket: the port binds again. The
+    // port is asked with a plain socket, so that a new service starts once.
+    ASSERT_TRUE(WaitPortFree());
+    statuses.clear();
+    svc = MakeService();
+    Start();
     svc->Free();
     svc = nullptr;
   }
+}
+
+// A packet handler that frees its service may still read what it got and
+// give its answer afterwards: they are its own, nothing of the freed
+// service; and no answer leaves.
+TEST_F(ServiceFixture, APacketHandlerThatFreesItsServiceMayStillReadWhatItGotAndAnswer) {
+  TOvUDPS::StopWaitPasses = 2000;
+  svc->Free();
+  svc = nullptr;
+  auto* s = new TFreedGuarded<TOvUDPS>(owner);
+  s->SetUDPLocalIP(L"127.0.0.1");
+  s->SetUDPRxPort(IntToStr(static_cast<int64_t>(ServicePortNumber())));
+  s->OnUDPStatus = [this](TObject*, bool active, int, const String&) { statuses.push_back(active); };
+  String seen;
+  bool served = false;
+  s->OnGetPacketUDP = [&](TObject*, const String& p, const String& h, const String& ip, const String&,
+                          String& response) {
+    s->Free();
+    seen = p + L"|" + ip + L"|" + (h.empty() ? L"no hex" : L"hex");
+    response = L"late";
+    served = true;
+  };
+  s->SetUDPActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); }));
+  ASSERT_TRUE(statuses.back());
+  Peer peer;
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce now;
+    peer.Send("stop");
+    EXPECT_TRUE(PumpUntil([&] { return served; }));
+  });
+  EXPECT_EQ(seen, L"stop|127.0.0.1|hex");
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  std::string got;
+  EXPECT_FALSE(peer.Receive(got, 200));
 }
 
 // A packet handler that switches its service off and on again: the old

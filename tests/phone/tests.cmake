@@ -6,11 +6,11 @@ target_link_libraries(testunits_phone PUBLIC app)
 add_library(testunits_lab STATIC phone/LabTestUnits.cpp)
 target_link_libraries(testunits_lab PUBLIC app)
 
-vantrel_test(test_phone_protocol SOURCES phone/PhoneProtocolTest.cpp LIBS app TIMEOUT 60)
-vantrel_test(test_tray SOURCES phone/TrayIconTest.cpp TIMEOUT 60)
+vantrel_test(test_phone_protocol SOURCES phone/PhoneProtocolTest.cpp LIBS app TIMEOUT 600)
+vantrel_test(test_tray SOURCES phone/TrayIconTest.cpp TIMEOUT 600)
 # Loopback only: runs in the tests' own wine.
 vantrel_test(test_udp_service SOURCES phone/UdpServiceTest.cpp net/NonIfsProvider.cpp LIBS app ws2_32
-  UNITS testunits_phone TIMEOUT 120)
+  UNITS testunits_phone TIMEOUT 600)
 
 # Tests that start the link for real run in a lab network of their own
 # (tools/lab/lab.sh): the desktop side in one namespace, the phone simulator

@@ -24,6 +24,8 @@
 #include <ostream>
 #include <vector>
 
+#include "base/Types.h"
+
 namespace freed_memory {
 
 struct TKeptBlock {
@@ -200,3 +202,16 @@ inline TFreedAfter WatchFreed(const std::function<void()>& Run) {
   ReleaseFreedKept();
   return after;
 }
+
+// While it lives, the memory of an object freed while a dispatch frame
+// names it goes at once, as in a sweep (base/Types.h gReleaseAtOnce): code
+// that goes on with a freed control inside its frame, a clean-up on the
+// way out among it, touches memory that is gone (or kept by TFreedKept),
+// not memory held for the frame.
+class TReleaseAtOnce {
+ public:
+  TReleaseAtOnce() { event_calls::gReleaseAtOnce = true; }
+  ~TReleaseAtOnce() { event_calls::gReleaseAtOnce = false; }
+  TReleaseAtOnce(const TReleaseAtOnce&) = delete;
+  TReleaseAtOnce& operator=(const TReleaseAtOnce&) = delete;
+};

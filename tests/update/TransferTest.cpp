@@ -424,7 +424,7 @@ TEST_F(Transfer, LocalSourceCutDuringTheCopyLeavesTheTarget) {
 TEST_F(Transfer, ATransferEndedByAHandlerClosesAndRemovesItsTempFile) {
   const std::string big(200000, 'p');
   Servers().PutFile(L"partial.bin", big);
-  const String source = Work + L"source\partial.bin";
+  const String source = Work + L"source\\partial.bin";
   ForceDirectories(Work + L"source");
   WriteFileBytes(source, big);
   enum class Way { Http, Ftp, Copy };

@@ -1,6 +1,7 @@
 #include "tests/update/UpdateTestSupport.h"
 
 #include <cstring>
+#include <map>
 
 #include "base/Dialogs.h"
 #include "base/FileUtils.h"
@@ -42,12 +43,30 @@ TMessageBoxScript::TMessageBoxScript(int Answer) : FAnswer(Answer) {
 
 TMessageBoxScript::~TMessageBoxScript() { SetMessageBoxHook(nullptr); }
 
-TModalDriver::TModalDriver() : FTimer(new TTimer(nullptr)) {
-  FTimer->SetInterval(20);
-  FTimer->SetOnTimer([this](TObject*) { Tick(); });
+namespace {
+// The drivers by their thread timers.
+std::map<UINT_PTR, TModalDriver*>& Drivers() {
+  static std::map<UINT_PTR, TModalDriver*> drivers;
+  return drivers;
+}
+}  // namespace
+
+TModalDriver::TModalDriver() {
+  FTimer = SetTimer(nullptr, 0, 20, &TModalDriver::TimerProc);
+  Drivers()[FTimer] = this;
 }
 
-TModalDriver::~TModalDriver() { FTimer->Free(); }
+TModalDriver::~TModalDriver() {
+  KillTimer(nullptr, FTimer);
+  Drivers().erase(FTimer);
+}
+
+void CALLBACK TModalDriver::TimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
+  auto it = Drivers().find(Id);
+  if (it == Drivers().end()) return;
+  TModalDriver* driver = it->second;
+  RunForPlatform(Application, [driver] { driver->Tick(); });
+}
 
 void TModalDriver::Then(std::function<bool()> Step) { FSteps.push_back(std::move(Step)); }
 

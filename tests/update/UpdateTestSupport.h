@@ -48,17 +48,23 @@ class TMessageBoxScript {
 
 // Steps run one after the other from a timer while modal windows show:
 // each is tried on every tick until it answers true. After the bound every
-// modal form is cancelled, so that a test cannot hang.
+// modal form is cancelled, so that a test cannot hang. The timer is the
+// platform's, not a TTimer: whether a tick falls inside a message loop
+// that the library runs (a download's) is a matter of timing, and no event
+// of a component may be called there by chance.
 class TModalDriver {
  public:
   TModalDriver();
   ~TModalDriver();
+  TModalDriver(const TModalDriver&) = delete;
+  TModalDriver& operator=(const TModalDriver&) = delete;
   void Then(std::function<bool()> Step);
   bool Done() const { return FSteps.empty(); }
 
  private:
+  static void CALLBACK TimerProc(HWND Window, UINT Message, UINT_PTR Id, DWORD Time);
   void Tick();
-  TTimer* FTimer;
+  UINT_PTR FTimer = 0;
   std::vector<std::function<bool()>> FSteps;
   int FTicks = 0;
   bool FBusy = false;

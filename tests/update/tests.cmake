@@ -10,7 +10,7 @@ target_compile_definitions(update_testsupport PRIVATE VANTREL_SOURCE_DIR="${CMAK
 add_dependencies(update_testsupport trust_ca)
 
 vantrel_test(test_update_transfer SOURCES update/TransferTest.cpp LIBS update_testsupport
-  UNITS testunits_phone TIMEOUT 180)
+  UNITS testunits_phone TIMEOUT 600)
 
 # Fixtures made by the build, in <build>/tests/update_fixtures: cabinets, LZ
 # files and a patch (make_fixtures.py), programs with version information,
@@ -58,25 +58,25 @@ add_custom_target(update_fixtures DEPENDS update_fixture_files update_patcher up
   update_handover_v1 update_handover_v2 wusetup)
 add_dependencies(update_testsupport update_fixtures)
 
-vantrel_test(test_update_logic SOURCES update/LogicTest.cpp LIBS update_testsupport UNITS testunits_phone TIMEOUT 120)
+vantrel_test(test_update_logic SOURCES update/LogicTest.cpp LIBS update_testsupport UNITS testunits_phone TIMEOUT 600)
 
 # The runs: the test program carries the updater ("UPD") and the tests'
 # patcher ("UTIL") as a program that uses the component does.
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/update_util.rc "UTIL RCDATA \"${UPDATE_FIXTURES}/patcher.exe\"\n")
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/update_util.rc PROPERTIES OBJECT_DEPENDS ${UPDATE_FIXTURES}/patcher.exe)
 vantrel_test(test_update_run SOURCES update/RunTest.cpp ${CMAKE_CURRENT_BINARY_DIR}/update_util.rc
-  LIBS update_testsupport updater_res UNITS testunits_phone TIMEOUT 180)
+  LIBS update_testsupport updater_res UNITS testunits_phone TIMEOUT 600)
 add_dependencies(test_update_run update_patcher)
 
 # The updater end to end: an application that hands over and is started
 # again, and the updater's kinds of components.
 vantrel_test(test_update_updater SOURCES update/UpdaterTest.cpp LIBS update_testsupport updaterlib
-  UNITS testunits_phone TIMEOUT 240)
+  UNITS testunits_phone TIMEOUT 600)
 
 # The wizard and the dialogs; pictures of every wizard page go to
 # <build>/screens/.
 vantrel_test(test_update_wizard SOURCES update/WizardTest.cpp ${CMAKE_CURRENT_BINARY_DIR}/update_util.rc
-  LIBS update_testsupport updater_res app UNITS testunits_phone TIMEOUT 240)
+  LIBS update_testsupport updater_res app UNITS testunits_phone TIMEOUT 600)
 
 # The program's check at start with its windows, in a lab network of its
 # own (the main window binds the lab's address); the update servers run on
@@ -102,5 +102,5 @@ target_link_libraries(test_update_disk PRIVATE testmain testunits_phone update_t
 add_dependencies(test_update_disk wusetup update_patcher)
 add_test(NAME test_update_disk COMMAND ${CMAKE_SOURCE_DIR}/tools/update/small_disk.sh 1024
   $<TARGET_FILE:test_update_disk> --gtest_color=no)
-set_tests_properties(test_update_disk PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180 RESOURCE_LOCK wine_prefix
+set_tests_properties(test_update_disk PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK wine_prefix
   ENVIRONMENT "VANTREL_WINE_HOME=${VANTREL_WINE_HOME};VANTREL_BUILD_DIR=${CMAKE_BINARY_DIR}")

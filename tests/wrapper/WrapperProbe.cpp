@@ -32,7 +32,10 @@ void Closing(bool Passed) {
 }
 
 void Crash() {
-  volatile int* nowhere = nullptr;
+  // The pointer and what it points to are both volatile: the compiler may
+  // neither take the pointer for null nor leave the write out (a write
+  // through a known null pointer it may drop).
+  volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }
 

@@ -119,6 +119,8 @@ void ExpectFreedByItsOwnHandlersUntouched(TCustomForm* Form, bool DoubleClicks,
                                   {"OnKeyDown", keyDown, Space},
                                   {"OnKeyPress", keyPress, Space},
                                   {"OnKeyUp", keyUp, Space}};
+  // The double click comes early, while its button is still well inside
+  // the form: each case's button stands further right.
   if (DoubleClicks)
     cases.insert(cases.begin() + 1, {"OnDblClick", dblClick, [](TCustomForm*, TWinControl* b) { PlayClicks(b, 2); }});
   ExpectEachFreedUntouched(Form, cases, Make);
@@ -223,8 +225,10 @@ void ExpectOwnHandlersTold(TCustomForm* Form, bool DoubleClicks, const std::func
        },
        Space, [](TWinControl*) { return std::vector<String>{L"key up button 32"}; }},
   };
+  // The double click comes early, while its button is still well inside
+  // the form: each case's button stands further right.
   if (DoubleClicks)
-    cases.push_back({"OnDblClick",
+    cases.insert(cases.begin() + 1, {"OnDblClick",
                      [=](TWinControl* b, TNote note) { b->OnDblClick = [=](TObject* s) { note(L"double " + whose(s, b)); }; },
                      [](TCustomForm*, TWinControl* b) { PlayClicks(b, 2); },
                      [](TWinControl*) { return std::vector<String>{L"double button"}; }});

@@ -161,7 +161,10 @@ TEST_F(AdvCells, ProgressCellsAndVersion) {
   EXPECT_EQ(List->VersionNr(), 0x01070401);
   EXPECT_EQ(List->VersionString(), L"1.7.4.1 Oct, 2016");
   // The progress colours copy without their value format.
-  TProgressSettings a, b;
+  // The target lives on the heap, as settings do in a list view.
+  TProgressSettings a;
+  auto* target = new TProgressSettings();
+  TProgressSettings& b = *target;
   a.SetColorFrom(clRed);
   a.SetShowValue(false);
   a.SetValueFormat(L"%d pct");
@@ -174,7 +177,10 @@ TEST_F(AdvCells, ProgressCellsAndVersion) {
 // The progress colours copy as one run: OnChange once, every value in; a
 // handler that frees the settings finds the copy done.
 TEST(ProgressSettingsCopy, TellsItsChangeOnceAndAHandlerMayFreeTheSettings) {
-  TProgressSettings a, b;
+  // The target lives on the heap, as settings do in a list view.
+  TProgressSettings a;
+  auto* target = new TProgressSettings();
+  TProgressSettings& b = *target;
   a.SetColorFrom(clRed);
   a.SetColorTo(clLime);
   a.SetFontColorFrom(clBlue);
@@ -190,6 +196,7 @@ TEST(ProgressSettingsCopy, TellsItsChangeOnceAndAHandlerMayFreeTheSettings) {
   b.Assign(&a);
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(sawAll);
+  target->Free();
   auto* kept = new TFreedKept<TProgressSettings>();
   told = 0;
   kept->OnChange = [&](TObject*) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/controls/listview/InfoTipCheck.h"
+#include "base/ExtCtrls.h"
 #include "base/ImgList.h"
 #include "base/ListView.h"
 #include "base/StdCtrls.h"
@@ -756,6 +757,59 @@ TEST_F(ListDrawing, AnOwnerDrawnRowsHandlerThatFreesTheListLeavesItsCanvasAlone)
             }),
             (TFreedAfter{1, 0, 0}));
   EXPECT_EQ(runs, 1);
+}
+
+// The platform's list sends its custom-draw notice from inside its own
+// paint and goes on with the window afterwards: a handler that frees the
+// list, its parent or its form leaves the window alive under that paint,
+// hidden, out of its parent and no longer the freed list's, and the window
+// goes once the paint has ended. No message reaches the freed list.
+TEST_F(ListDrawing, ACustomDrawHandlerThatFreesTheListItsParentOrFormLeavesTheWindowUntilThePaintEnds) {
+  List->Hide();
+  enum class TFree { List, Parent, Form };
+  for (TFree what : {TFree::List, TFree::Parent, TFree::Form}) {
+    SCOPED_TRACE(static_cast<int>(what));
+    auto* form = new TForm(nullptr);
+    form->SetBounds(60, 60, 420, 300);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 0, 410, 270);
+    auto* lv = new TFreedKept<TListView>(form);
+    lv->SetParent(panel);
+    lv->SetBounds(0, 0, 400, 260);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    lv->Columns()->Add()->SetWidth(100);
+    for (int i = 0; i < 4; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    form->Show();
+    PumpFor(20);
+    HWND window = lv->Handle();
+    HWND panelWindow = panel->Handle();
+    int runs = 0;
+    bool alive = false, hidden = false, outside = false, detached = false;
+    lv->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&) {
+      if (runs++ > 0) return;
+      switch (what) {
+        case TFree::List: lv->Free(); break;
+        case TFree::Parent: panel->Free(); break;
+        case TFree::Form: form->Free(); break;
+      }
+      alive = IsWindow(window) != FALSE;
+      hidden = !IsWindowVisible(window);
+      outside = GetAncestor(window, GA_PARENT) != panelWindow;
+      detached = FindControl(window) == nullptr;
+    };
+    TFreedAfter after = WatchFreed([&] {
+      RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(alive);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(outside);
+    EXPECT_TRUE(detached);
+    if (what != TFree::Form) form->Free();
+  }
 }
 
 // Editing a caption takes the focus first: the focus change's handlers

@@ -5,6 +5,7 @@
 #include "base/ExtCtrls.h"
 #include "base/StdCtrls.h"
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -429,6 +430,22 @@ TEST_F(MenuTest, AnActionTakenByAnItemTellsTheMenuOnce) {
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(sawAll);
   menu->OnChange = nullptr;
+}
+
+// The menu hears of an item's new action last: a handler that frees the
+// menu, and the item with it, leaves nothing of the item to be touched.
+TEST_F(MenuTest, AMenuThatItsItemsNewActionFreesLeavesTheItemAlone) {
+  auto* action = new TAction(Owner);
+  action->SetCaption(L"Send");
+  auto* menu = new TPopupMenu(nullptr);
+  auto* item = new TFreedGuarded<TMenuItem>(nullptr);
+  menu->Items()->Add(item);
+  menu->OnChange = [&](TObject*, TMenuItem*, bool) { menu->Free(); };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce now;
+    item->SetAction(action);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 TEST_F(MenuTest, GroupedAutoCheckActionsCheckOneAtATime) {

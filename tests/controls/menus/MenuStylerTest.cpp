@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Forms.h"
+#include "base/ImgList.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/menus/AdvMenuOfficeStyler.h"
@@ -381,6 +382,29 @@ TEST_F(MenuStylerTest, ACopyAPartOrAStyleMeasuresTheMenuOnce) {
     office->SetStyle(style);
     EXPECT_EQ(menu->Updates, 1) << static_cast<int>(style);
   }
+}
+
+// The menu's change handler that frees the menu as its items are updated
+// (a styler's copy refreshes it) ends the update there: nothing of the
+// menu is touched afterwards.
+TEST_F(MenuStylerTest, AMenuThatItsChangeHandlerFreesAsItsItemsUpdateIsLeftAlone) {
+  auto* menu = new TFreedGuarded<TAdvPopupMenu>(nullptr);
+  menu->SetMenuStyler(Styler);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption(L"Send");
+  menu->Items()->Add(item);
+  auto* disabled = new TImageList(Owner);
+  menu->SetDisabledImages(disabled);
+  int told = 0;
+  menu->OnChange = [&](TObject*, TMenuItem*, bool) {
+    if (++told == 1) menu->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce now;
+    menu->UpdateItems();
+  });
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 // The menu's change handler that frees the styler as a built-in style is

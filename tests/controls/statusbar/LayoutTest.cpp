@@ -2,6 +2,7 @@
 
 #include "base/ImgList.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/support/FreedMemory.h"
 
 using LayoutFixture = BarFixture;
 
@@ -229,6 +230,34 @@ TEST(StatusBarLoading, ThePanelsScaledAsTheBarLoadsAreUpdatedOnce) {
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(sawAll);
   bar->Panels()->OnChange = barsOwn;
+  form->Free();
+  SetMonitorPixelsPerInchSource(nullptr);
+  gPpi = 96;
+}
+
+// The panels' handler that frees the bar while it loads (their widths
+// scaled) ends the bar's loading there: nothing of the bar is read or
+// written afterwards.
+TEST(StatusBarLoading, APanelsHandlerThatFreesTheBarAsItLoadsEndsItsLoadingThere) {
+  SetMonitorPixelsPerInchSource(FixedPpi);
+  gPpi = 144;
+  auto* form = new TForm(nullptr);
+  form->BeginLoading();
+  auto* bar = new TFreedGuarded<TAdvOfficeStatusBar>(form);
+  bar->SetParent(form);
+  for (int w : {40, 60}) bar->Panels()->Add()->SetWidth(w);
+  int told = 0;
+  bar->Panels()->OnChange = [&](TObject*) {
+    ++told;
+    bar->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce now;
+    form->EndLoading();
+  });
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(form->ControlCount(), 0);
   form->Free();
   SetMonitorPixelsPerInchSource(nullptr);
   gPpi = 96;

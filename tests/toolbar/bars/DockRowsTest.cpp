@@ -1,5 +1,6 @@
 // Dock rows: where docked toolbars sit in a panel's rows, how rows grow,
 // shrink, push, swap and come and go, and how the panel sizes to them.
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 
 namespace {
@@ -62,6 +63,38 @@ TEST_F(DockRows, ARowThatGoesTellsItsIndex) {
   p->Rows()->Clear();
   EXPECT_EQ(told, (std::vector<int>{2, 1, 0}));
   p->Rows()->OnDeleteItem = nullptr;
+}
+
+// A row's OnDeleteItem that frees the panel (the rows with it) or the
+// panel's form while the rows are cleared: the clearing ends there and
+// touches nothing of the rows or the panel. Their memory goes at once, the
+// panel's kept to show a use.
+TEST_F(DockRows, AClearWhoseRowFreesThePanelOrItsFormEndsThere) {
+  // Kept objects that earlier tests freed are not counted here.
+  ReleaseFreedKept();
+  for (bool form : {false, true}) {
+    SCOPED_TRACE(form ? "form" : "panel");
+    TForm* holder = form ? new TForm(nullptr) : Form;
+    auto* p = new TFreedKept<TAdvDockPanel>(holder);
+    p->SetParent(holder);
+    p->SetAlign(TDockAlign::daTop);
+    for (int i = 0; i < 4; ++i) p->Rows()->Add();
+    std::vector<int> told;
+    p->Rows()->OnDeleteItem = [&](TObject*, int Index) {
+      told.push_back(Index);
+      if (told.size() > 1) return;
+      if (form)
+        holder->Free();
+      else
+        p->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      p->Rows()->Clear();
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(told, (std::vector<int>{3}));
+  }
 }
 
 TEST_F(DockRows, AnEmptyPanelIsMinimumSizeOrThirteenWhileDesigned) {

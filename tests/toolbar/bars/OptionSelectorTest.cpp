@@ -765,6 +765,28 @@ TEST_F(Selector, ThePopUpLosingTheActivationTakesTheDropDownWithIt) {
   EXPECT_FALSE(Panel->AddAndRemoveDown());
 }
 
+// The drop-down's hide handler frees it (its panel with it) as the pop-up's
+// loss of the activation takes the drop-down along: the panel touches
+// nothing of itself afterwards (its memory, really freed, would show a
+// write to the heap check).
+TEST_F(Selector, ADropDownFreedByItsHideAsThePopUpLosesTheActivationLeavesThePanelAlone) {
+  UseTestPopup();
+  Drop();
+  MoveMouse(OnScreen(Panel->AddAndRemoveItem().BRect()));
+  ASSERT_TRUE(PumpUntil([&] { return Popup && Popup->Visible(); }));
+  ASSERT_TRUE(Popup->DeActivateHide);
+  bool freed = false;
+  Window->OnHide = [&](TObject*) {
+    Window->Free();
+    freed = true;
+  };
+  Popup->Hide();
+  InDispatchFrame(Popup, [&] { Popup->DeActivateHide(Popup); });
+  EXPECT_TRUE(freed);
+  Window = nullptr, Panel = nullptr, Popup = nullptr;
+  PumpFor(20);
+}
+
 TEST_F(Selector, WithoutAPopUpMakerHoveringOnlyMarksTheEntry) {
   Drop();
   MoveMouse(OnScreen(Panel->AddAndRemoveItem().BRect()));
@@ -1085,6 +1107,25 @@ TEST_F(MenuSelector, NearTheRightEdgeTheMenuOpensLeftOfTheEntry) {
   EXPECT_LT(placed.left, Panel->ClientToScreen(TPoint(0, 0)).x);
   EXPECT_LE(placed.right, Panel->ClientToScreen(TPoint(op.left, 0)).x);
   EXPECT_NEAR(placed.top, Panel->ClientToScreen(TPoint(0, op.top)).y, 3);
+}
+
+// The options menu closes and the drop-down hides, and its hide handler
+// frees it (its panel with it): the panel touches nothing of itself on the
+// way out of the options.
+TEST_F(MenuSelector, ADropDownFreedByItsHideAsTheMenuClosesLeavesThePanelAlone) {
+  Panel->SetShowAddAndRemoveBtn(false);
+  Drop();
+  bool freed = false;
+  Window->OnHide = [&](TObject*) {
+    Window->Free();
+    freed = true;
+  };
+  TMenuIdleHook hook([&](HWND) { EndMenu(); });
+  Panel->ShowCustomizeOptions();
+  EXPECT_TRUE(hook.Ran());
+  EXPECT_TRUE(freed);
+  Window = nullptr, Panel = nullptr;
+  PumpFor(20);
 }
 
 // ---------------------------------------------------------------------------

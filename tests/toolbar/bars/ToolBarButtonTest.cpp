@@ -354,7 +354,10 @@ TEST_F(ToolBarButton, APressAndReleaseTellTheButtonsEventsOnceInOrderWithThePoin
 // A draw position copies as one run: OnChange once with every place in,
 // and a handler that frees it finds the copy done.
 TEST(DrawPositionCopy, TellsItsChangeOnceAndAHandlerMayFreeIt) {
-  TAdvToolBarButtonDrawPosition a, b;
+  // The target lives on the heap, as a button's own does.
+  TAdvToolBarButtonDrawPosition a;
+  auto* target = new TAdvToolBarButtonDrawPosition();
+  TAdvToolBarButtonDrawPosition& b = *target;
   a.SetEnabled(true);
   a.SetTextX(1);
   a.SetTextY(2);
@@ -369,6 +372,7 @@ TEST(DrawPositionCopy, TellsItsChangeOnceAndAHandlerMayFreeIt) {
   b.Assign(&a);
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(sawAll);
+  target->Free();
   auto* kept = new TFreedKept<TAdvToolBarButtonDrawPosition>();
   told = 0;
   kept->OnChange = [&](TObject*) {

@@ -427,6 +427,30 @@ TEST_F(GroupFixture, LeavingTheCompactFormRestoresDownStatesAndOrder) {
   EXPECT_FALSE(B(g, 0)->Down());
 }
 
+// A handler (here the program's own code) that frees a compact group's
+// drop-down window, or only the copy of the group in it: the group forgets
+// what went, and leaving the compact form touches none of it.
+TEST_F(GroupFixture, ACompactGroupForgetsTheCopyOrWindowThatWasFreed) {
+  for (bool window : {false, true}) {
+    SCOPED_TRACE(window ? "the window" : "the copy");
+    TAdvToolBar* g = Group(L"Clipboard", {L"Cut", L"Copy", L"Paste"});
+    g->SetCompact(true);
+    ASSERT_NE(g->SelfClone(), nullptr);
+    ASSERT_NE(g->CompactWindow(), nullptr);
+    if (window)
+      g->CompactWindow()->Free();
+    else
+      g->SelfClone()->Free();
+    EXPECT_EQ(g->SelfClone(), nullptr);
+    EXPECT_EQ(g->CompactWindow() == nullptr, window);
+    g->SetCompact(false);
+    EXPECT_FALSE(g->IsCompact());
+    EXPECT_EQ(g->CompactWindow(), nullptr);
+    g->Free();
+    PumpFor(5);
+  }
+}
+
 TEST_F(GroupFixture, KeyTipsMatchWholeOrInPart) {
   TAdvToolBar* g = Group(L"Clipboard", {L"Cut", L"Copy", L"Paste"});
   B(g, 0)->SetShortCutHint(L"AB");

@@ -258,7 +258,8 @@ TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldBeforeTheTonesAndMayFr
 
 // The same where OnActivate frees nothing: told once, with the form as its
 // sender, once the form has loaded and before the deferred tones are
-// posted; OnCreate follows it, and the tones then reach the form.
+// posted; OnCreate follows it, and the tones then reach the form. An
+// activation after that comes from the tones' new frame.
 TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldOnceBeforeOnCreateAndTheTones) {
   Form = new TAdvToolBarForm(nullptr);
   Form->BeginLoading();
@@ -276,13 +277,17 @@ TEST_F(RibbonForm, TheActivationHeldBackWhileLoadingIsToldOnceBeforeOnCreateAndT
     MSG m;
     bool tonesQueued = PeekMessageW(&m, Form->Handle(), WM_TBSETMETRO, WM_TBSETMETRO, PM_NOREMOVE);
     told.push_back(String(Sender == Form ? L"OnActivate" : L"OnActivate, another") +
-                   (Form->IsLoading() ? L", loading" : L"") + (tonesQueued ? L", tones queued" : L""));
+                   (Form->IsLoading() ? L", loading" : L"") + (tonesQueued ? L", tones queued" : L"") +
+                   (Form->Itones() ? L", tones applied" : L""));
   };
   Form->EndLoading();
   EXPECT_EQ(told, (std::vector<String>{L"OnActivate", L"OnCreate"}));
   ASSERT_TRUE(PumpUntil([&] { return Form->Itones(); }));
   EXPECT_EQ(Form->BorderClr(), 0x40A040);
-  EXPECT_EQ(told.size(), 2u);
+  // The tones give the window a new frame, which the system may activate
+  // anew: that is a later activation of its own, never the held one again.
+  ASSERT_GE(told.size(), 2u);
+  for (size_t i = 2; i < told.size(); ++i) EXPECT_EQ(told[i], L"OnActivate, tones applied") << i;
 }
 
 TEST_F(RibbonForm, TheToneModesDropShadowIsKeptDirectlyBehindTheForm) {

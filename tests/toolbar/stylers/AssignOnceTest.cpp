@@ -26,7 +26,9 @@ void CheckAssignTellsOnce(const char* Name, const std::function<void(T&)>& Diffe
   SCOPED_TRACE(Name);
   T source;
   Differ(source);
-  T target;
+  // The target lives on the heap, as a toolbar's or styler's own does.
+  auto* heapTarget = new T();
+  T& target = *heapTarget;
   int told = 0;
   bool sawAll = false;
   target.OnChange = [&](TObject* Sender) {
@@ -42,6 +44,7 @@ void CheckAssignTellsOnce(const char* Name, const std::function<void(T&)>& Diffe
   told = 0;
   target.Assign(&source);
   EXPECT_EQ(told, 0);
+  heapTarget->Free();
 
   auto* kept = new TFreedKept<T>();
   int keptTold = 0;
@@ -149,6 +152,13 @@ TEST(AssignOnce, AGroupWhoseHandlerFreesItIsTouchedNoMoreWhateverNestedPartChang
     TGroupAppearance source;
     differ(source);
     source.SetGradient(G::ggRadial);
+    // A handler that frees nothing hears the one change too.
+    auto* target = new TGroupAppearance();
+    int heard = 0;
+    target->OnChange = [&](TObject*) { ++heard; };
+    target->Assign(&source);
+    EXPECT_EQ(heard, 1);
+    target->Free();
     auto* kept = new TFreedKept<TGroupAppearance>();
     int told = 0;
     kept->OnChange = [&](TObject*) {

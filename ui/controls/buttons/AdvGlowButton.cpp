@@ -580,6 +580,9 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
     FControlState.Exclude(TControlStateItem::csClicked);
     FGotButtonClick = false;
     FMouseInControl = false;
+    // A button in a drop-down (the quick access toolbar's overflow) closes
+    // it first, as a drop by key does.
+    if (FDropDownMenu && FOnInternalDropDown) FOnInternalDropDown(this);
     if (OnDropDown) OnDropDown(this);
     if (FDropDownMenu) {
       FDropDownMenu->SetPopupComponent(this);

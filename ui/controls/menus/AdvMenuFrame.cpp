@@ -263,9 +263,15 @@ LRESULT CALLBACK MdiClientWindowProc(HWND Window, UINT Message, WPARAM WParam, L
 
 void HookMdiClient(IAdvMenu* Intf, bool A, bool B) {
   if (!Intf || !Intf->GetMenu()) return;
-  if (A || B) Intf->UpdateItems();
+  TMenu* menu = Intf->GetMenu();
+  if (A || B) {
+    // The update tells the menu's change, whose handler may free the menu.
+    TFreeWatch watch(menu);
+    Intf->UpdateItems();
+    if (watch.Freed()) return;
+  }
   if (gStyledSource && gStyledSource()) return;
-  auto* main = dynamic_cast<TAdvMainMenu*>(Intf->GetMenu());
+  auto* main = dynamic_cast<TAdvMainMenu*>(menu);
   if (!main) return;
   HWND client = GetMdiClientWindow(Intf);
   if (!client || reinterpret_cast<WNDPROC>(GetWindowLongPtrW(client, GWLP_WNDPROC)) == &MdiClientWindowProc) return;

@@ -117,10 +117,14 @@ void TAdvMenuBase<TBase>::SetDisabledImages(TCustomImageList* Value) {
 
 template <class TBase>
 void TAdvMenuBase<TBase>::UpdateItems() {
-  TBase::UpdateItems();
-  // SetImages ends here: taking its old list's notification off may have
-  // ended this list's too.
-  if (FDisabledImages && !this->IsDestroying()) FDisabledImages->FreeNotification(this);
+  // The items' update tells the menu's change, whose handler may free the
+  // menu: the rest runs as the menu's own frame.
+  InOwnFrame(this, [this] {
+    TBase::UpdateItems();
+    // SetImages ends here: taking its old list's notification off may have
+    // ended this list's too.
+    if (FDisabledImages && !this->IsDestroying()) FDisabledImages->FreeNotification(this);
+  });
 }
 
 template <class TBase>

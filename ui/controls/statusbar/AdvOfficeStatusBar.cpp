@@ -96,18 +96,22 @@ void TAdvOfficeStatusBar::DestroyWnd() {
 
 void TAdvOfficeStatusBar::Loaded() {
   TCustomControl::Loaded();
-  FDTHeight = Height();
-  FOldCursor = Cursor();
-  auto* form = dynamic_cast<TCustomForm*>(Parent());
-  if (form && form->Scaled()) {
-    float s = static_cast<float>(MonitorPixelsPerInch(form->HandleAllocated() ? form->Handle() : nullptr)) / 96.0f;
-    SetHeight(static_cast<int>(Round(static_cast<double>(FDTHeight * s))));
-    ScalePanelWidths(s);
-  }
-  if (Height() % 2 == 0) SetHeight(Height() + 1);
-  UpdateStatusBar();
-  ApplySystemFont();
-  AutoSizePanels();
+  // The new height and the panels' widths run handlers (OnResize, the
+  // panels' OnChange) that may free the bar: the rest runs as its frame.
+  InOwnFrame(this, [this] {
+    FDTHeight = Height();
+    FOldCursor = Cursor();
+    auto* form = dynamic_cast<TCustomForm*>(Parent());
+    if (form && form->Scaled()) {
+      float s = static_cast<float>(MonitorPixelsPerInch(form->HandleAllocated() ? form->Handle() : nullptr)) / 96.0f;
+      SetHeight(static_cast<int>(Round(static_cast<double>(FDTHeight * s))));
+      ScalePanelWidths(s);
+    }
+    if (Height() % 2 == 0) SetHeight(Height() + 1);
+    UpdateStatusBar();
+    ApplySystemFont();
+    AutoSizePanels();
+  });
 }
 
 void TAdvOfficeStatusBar::ChangeScale(int M, int D) {

@@ -444,11 +444,16 @@ void TATBPopupPanel::ShowSubMenu() {
 void TATBPopupPanel::HideSubMenu() {
   if (!FItemPopup || !FItemPopup->Visible()) return;
   bool active = FItemPopup->HandleAllocated() && GetActiveWindow() == FItemPopup->Handle();
-  FItemPopup->Hide();
-  // The system gives a hidden pop-up's activation away; the window the
-  // panel lies in takes it back, so that a click elsewhere still closes it.
-  TATBPopupWindow* own = OwnWindow();
-  if (active && own && own->Visible() && own->HandleAllocated()) SetActiveWindow(own->Handle());
+  // The pop-up's OnHide may free it, or the window with this panel: the
+  // hiding runs as the panel's own frame, and what follows touches nothing
+  // that went.
+  InOwnFrame(this, [&] {
+    FItemPopup->Hide();
+    // The system gives a hidden pop-up's activation away; the window the
+    // panel lies in takes it back, so that a click elsewhere still closes it.
+    TATBPopupWindow* own = OwnWindow();
+    if (active && own && own->Visible() && own->HandleAllocated()) SetActiveWindow(own->Handle());
+  });
 }
 
 void TATBPopupPanel::SubMenuHide(TObject*) {
@@ -461,7 +466,10 @@ void TATBPopupPanel::SubMenuDeActivateHide(TObject*) {
   if (IsDestroying()) return;
   TATBPopupWindow* own = OwnWindow();
   if (!own) return;
-  own->Hide();
+  // The window's OnHide may free it (this panel with it): then it tells
+  // nothing more.
+  TFreeWatch watch(own);
+  if (!InOwnFrame(this, [own] { own->Hide(); }) || watch.Freed()) return;
   if (own->OnDeActivateHide) own->OnDeActivateHide.AsLastAct(own);
 }
 

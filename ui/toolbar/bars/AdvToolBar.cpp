@@ -208,6 +208,14 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
   if (AComponent == FFloatingWindow) FFloatingWindow = nullptr;
+  // The compact form's parts, freed by a handler: the compact window takes
+  // the group's copy with it.
+  if (AComponent == FCompactWindow) {
+    FCompactWindow = nullptr;
+    FSelfClone = nullptr;
+  }
+  if (AComponent == FSelfClone) FSelfClone = nullptr;
+  if (AComponent == FCompactBtn) FCompactBtn = nullptr;
   if (IsDestroying()) {
     ForgetStyler(AComponent, FToolBarStyler, FCurrentToolBarStyler, FInternalToolBarStyler);
     return;

@@ -647,6 +647,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   int ItemLength(TControl* AControl) const;
   int ItemFarEdge(TControl* AControl) const;
   void MoveAway(TControl* AControl);
+  // PositionControls' placing, run as the toolbar's own frame.
+  void PlaceControls(bool WithSizing);
   // The nearest separator before / after the item in the list that is
   // shown (or hidden), -1 for none.
   int SeparatorBefore(int Index, bool Hidden) const;
@@ -677,6 +679,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // The compact form's two directions and the compact button's image.
   void EnterCompact();
   void LeaveCompact();
+  // Gives the compact button its place and looks, step by step while it
+  // lives.
+  void SetUpCompactButton(TAdvGlowButton* Button);
   VANTREL_LAST_ACT void SetCompactButtonImage();
   void CompactPictureChanged();
   // Menu bar parts.

@@ -3,6 +3,7 @@
 // become too short hides its least used items (and separators left alone)
 // behind the chevron and shows them again when room returns.
 #include <algorithm>
+#include <deque>
 
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
@@ -56,16 +57,31 @@ void TAdvCustomToolBar::MoveAway(TControl* C) {
 void TAdvCustomToolBar::PositionControls(bool WithSizing) {
   if (IsLoading() || IsDestroying() || FUpdateCount > 0) return;
   if (FToolBarState == TToolBarState::tsFixed && !FAutoPositionControls) return;
+  // An item's resize handler may free it, another item or the toolbar (with
+  // its page or form): the placing runs as the toolbar's own frame, and an
+  // item that went (or left the toolbar) is passed over and takes no room.
+  InOwnFrame(this, [&] { PlaceControls(WithSizing); });
+}
+
+void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
   FlagGuard positioning(this, FInternalControlPositioning, true);
   bool runTime = !IsDesigning();
-  int n = FATBControls->Count();
+  const int n = FATBControls->Count();
+  std::deque<TFreeWatch> watches;
+  for (int i = 0; i < n; ++i) watches.emplace_back(ToolBarControls(i));
+  // The item at i while it lives and is still listed, else nullptr.
+  auto item = [&](int i) -> TControl* {
+    auto* c = static_cast<TControl*>(watches[static_cast<size_t>(i)].Component());
+    return c && IsListed(c) ? c : nullptr;
+  };
   bool floating = FToolBarState == TToolBarState::tsFloating;
 
   // A ribbon group whose items flow in rows of their own.
   if (PageOf(this) && !FAutoSize && FAutoPositionMultiRow) {
     int x = 2, y = 0;
     for (int i = 0; i < n; ++i) {
-      TControl* c = ToolBarControls(i);
+      TControl* c = item(i);
+      if (!c) continue;
       if (!c->Visible()) {
         if (runTime) MoveAway(c);
         continue;
@@ -73,13 +89,14 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
       if (FWidth - x - 2 < c->Width()) {
         int right = 2;
         for (int j = 0; j < i; ++j) {
-          TControl* o = ToolBarControls(j);
-          if (o->Visible() && o->Height() > c->Height()) right = std::max(right, o->Left() + o->Width());
+          TControl* o = item(j);
+          if (o && o->Visible() && o->Height() > c->Height()) right = std::max(right, o->Left() + o->Width());
         }
         x = right;
         y += c->Height();
       }
       c->SetBounds(x, y, c->Width(), c->Height());
+      if (!(c = item(i))) continue;
       x += c->Width();
     }
     return;
@@ -90,7 +107,8 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
     if (FFloatingRows > 1 && WithSizing) AutoSizeToolBar();
     int x = 2, y = y0;
     for (int i = 0; i < n; ++i) {
-      TControl* c = ToolBarControls(i);
+      TControl* c = item(i);
+      if (!c) continue;
       if (!c->Visible()) {
         MoveAway(c);
         continue;
@@ -100,6 +118,7 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
         x = 2;
       }
       c->SetBounds(x, y, c->Width(), c->Height());
+      if (!(c = item(i))) continue;
       x += c->Width();
     }
     if (FFloatingRows <= 1 && WithSizing) AutoSizeToolBar();
@@ -116,14 +135,15 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
       int colLeft = start, colRight = start, stacked = 0, y = across0;
       bool stackColumn = false;
       for (int i = 0; i < n; ++i) {
-        TControl* c = ToolBarControls(i);
-        if (IsClass(c, L"TAdvBadge")) continue;
+        TControl* c = item(i);
+        if (!c || IsClass(c, L"TAdvBadge")) continue;
         if (!c->Visible()) {
           if (runTime) MoveAway(c);
           continue;
         }
         auto* g = dynamic_cast<TAdvCustomGlowButton*>(c);
         if (g) g->SetIsOnRibbon(true);
+        if (!(c = item(i))) continue;
         if (g && g->ButtonSizeState() != TButtonSizeState::bsLarge) {
           if (!stackColumn || stacked >= 3) {
             colLeft = colRight;
@@ -132,6 +152,7 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
             stackColumn = true;
           }
           c->SetBounds(colLeft, y, c->Width(), c->Height());
+          if (!(c = item(i))) continue;
           y += c->Height();
           ++stacked;
           colRight = std::max(colRight, colLeft + c->Width());
@@ -140,30 +161,35 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
           colLeft += c->LabelMargin().value_or(0);
           stackColumn = false;
           c->SetBounds(colLeft, across0, c->Width(), c->Height());
+          if (!(c = item(i))) continue;
           colRight = colLeft + c->Width();
         }
       }
     } else {
       int x = start;
       for (int i = 0; i < n; ++i) {
-        TControl* c = ToolBarControls(i);
+        TControl* c = item(i);
+        if (!c) continue;
         if (!IsShown(c)) {
           if (runTime || c->Visible()) MoveAway(c);
           continue;
         }
         c->SetBounds(x, across0, c->Width(), c->Height());
+        if (!(c = item(i))) continue;
         x += c->Width();
       }
     }
   } else {
     int y = start;
     for (int i = 0; i < n; ++i) {
-      TControl* c = ToolBarControls(i);
+      TControl* c = item(i);
+      if (!c) continue;
       if (!IsShown(c)) {
         if (runTime || c->Visible()) MoveAway(c);
         continue;
       }
       c->SetBounds(across0, y, c->Width(), c->Height());
+      if (!(c = item(i))) continue;
       y += c->Height();
     }
   }

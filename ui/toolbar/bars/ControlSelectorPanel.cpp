@@ -285,11 +285,16 @@ void TControlSelectorPanel::HideCustomizeWindow() {
 
 void TControlSelectorPanel::HideNested(TCustomForm* Nested) {
   bool active = Nested->HandleAllocated() && GetActiveWindow() == Nested->Handle();
-  Nested->Hide();
-  // The system gives a hidden window's activation to its owner; the
-  // drop-down must have it back, or a click elsewhere would leave it open.
-  TOptionSelectorWindow* window = DropDownWindow();
-  if (active && window && window->Visible() && window->HandleAllocated()) SetActiveWindow(window->Handle());
+  // The nested window's OnHide may free it, or the drop-down with this
+  // panel: the hiding runs as the panel's own frame, and what follows
+  // touches nothing that went.
+  InOwnFrame(this, [&] {
+    Nested->Hide();
+    // The system gives a hidden window's activation to its owner; the
+    // drop-down must have it back, or a click elsewhere would leave it open.
+    TOptionSelectorWindow* window = DropDownWindow();
+    if (active && window && window->Visible() && window->HandleAllocated()) SetActiveWindow(window->Handle());
+  });
 }
 
 bool TControlSelectorPanel::PointerIn(const TSelectorItem& Item) {
@@ -472,9 +477,13 @@ void TControlSelectorPanel::AddRemovePopupHide(TObject*) {
 
 void TControlSelectorPanel::AddRemovePopupDeActivateHide(TObject*) {
   if (IsDestroying()) return;
-  HideDropDown();
-  FAddAndRemoveBtnDown = FAddAndRemoveBtnHot = false;
-  Invalidate();
+  // The drop-down's OnHide may free it, and this panel with it: the rest
+  // runs only while the panel lives.
+  InOwnFrame(this, [this] {
+    HideDropDown();
+    FAddAndRemoveBtnDown = FAddAndRemoveBtnHot = false;
+    Invalidate();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -504,6 +513,13 @@ int TControlSelectorPanel::OptionsMenuWidth() {
 void TControlSelectorPanel::ShowCustomizeOptions() {
   TAdvCustomToolBar* toolBar = AdvToolBar();
   if (!toolBar || (!FOptionsMenu && !FCustomizer)) return;
+  // The pop-up's and the drop-down's OnHide, the menu's handlers and its
+  // loop may free this panel (with the drop-down, its parent): the options
+  // run as the panel's own frame and end there.
+  InOwnFrame(this, [&] { ShowCustomizeOptionsFor(toolBar); });
+}
+
+void TControlSelectorPanel::ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar) {
   if (FShowAddAndRemoveBtn) HideAddRemovePopup();
 
   int w = 0;
@@ -512,14 +528,14 @@ void TControlSelectorPanel::ShowCustomizeOptions() {
   } else {
     if (!FCustomizeOptionWindow) {
       FCustomizeOptionWindow = TOptionSelectorWindow::CreateDropDown(
-          this, toolBar, 100, 40, [this](TObject* Sender) { CustomizeOptionWindowHide(Sender); });
+          this, ToolBar, 100, 40, [this](TObject* Sender) { CustomizeOptionWindowHide(Sender); });
       FCustomizeOptionPanel = new TCustomizeOption(FCustomizeOptionWindow);
       FCustomizeOptionPanel->SetParent(FCustomizeOptionWindow);
     }
-    FCustomizeOptionWindow->SetAdvToolBar(toolBar);
-    FCustomizeOptionPanel->SetAdvToolBar(toolBar);
+    FCustomizeOptionWindow->SetAdvToolBar(ToolBar);
+    FCustomizeOptionPanel->SetAdvToolBar(ToolBar);
     FCustomizeOptionPanel->SetCustomizer(FCustomizer);
-    FCustomizeOptionPanel->SetCustomizeText(FCustomizer->CustomizeText() + L" " + toolBar->CaptionText());
+    FCustomizeOptionPanel->SetCustomizeText(FCustomizer->CustomizeText() + L" " + ToolBar->CaptionText());
     FCustomizeOptionPanel->UpdateSize();
     FCustomizeOptionWindow->SetOptionsPanel(FCustomizeOptionPanel);
     FCustomizeOptionWindow->SetWindowSize();

@@ -151,6 +151,8 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   // to the drop-down.
   void HideNested(TCustomForm* Nested);
   void HideDropDown();
+  // ShowCustomizeOptions's body, run as the panel's own frame.
+  void ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar);
   // The width of the options menu's window: its widest entry as the entry
   // measures itself, with the room the system adds (0 for no entry).
   int OptionsMenuWidth();

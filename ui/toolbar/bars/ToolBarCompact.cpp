@@ -2,6 +2,8 @@
 // its glow buttons between the large, label and glyph layouts, and the
 // compact form, in which the group shows one large button that drops its
 // items down in a compact window holding a clone of the group.
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "base/Forms.h"
@@ -251,7 +253,14 @@ void TAdvCustomToolBar::SwitchCompact(bool Value) {
   });
 }
 
+// Entering and leaving the compact form size and move the group, its copy
+// and its items, whose handlers (a resize, a paint) may free an item, the
+// compact button, the copy, the compact window or the group itself: each
+// step leaves alone what went (the group forgets a copy, window or button
+// that went, Notification), and the switch ends once the group went.
+
 void TAdvCustomToolBar::EnterCompact() {
+  TFreeWatch self(this);
   FCompactChanging = true;
   FOldAutoPosition = FAutoPositionControls;
   FOldAutoSize = FAutoSize;
@@ -259,9 +268,9 @@ void TAdvCustomToolBar::EnterCompact() {
   SetAutoPositionControls(false);
   SetAutoSize(false);
   SetAutoArrangeButtons(false);
-  auto* window = static_cast<TCompactWindow*>(FCompactWindow);
-  if (!window) {
-    window = new TCompactWindow(this);
+  if (self.Freed()) return;
+  if (!FCompactWindow) {
+    auto* window = new TCompactWindow(this);
     FCompactWindow = window;
     if (!Name().empty()) window->SetName(Name() + L"_CompactWindow");
     window->SetParent(this);
@@ -273,60 +282,96 @@ void TAdvCustomToolBar::EnterCompact() {
     window->OnCloseQuery = OnCompactCloseQuery;
     if (TCustomForm* form = GetParentForm(this)) window->Font()->Assign(form->Font());
   }
-  if (!FSelfClone) {
-    auto* clone = new TAdvCustomToolBar(window);
+  if (!FSelfClone && FCompactWindow) {
+    auto* clone = new TAdvCustomToolBar(FCompactWindow);
     if (!Name().empty()) clone->SetName(Name() + L"_SelfClone");
-    clone->SetParent(window);
+    clone->SetParent(static_cast<TCompactWindow*>(FCompactWindow));
     clone->FSelfClone = this;
+    // Each forgets the other when it goes first.
+    clone->FreeNotification(this);
     if (OnDblClick) clone->OnDblClick = OnDblClick;
     if (OnKeyPress) clone->OnKeyPress = OnKeyPress;
     if (OnKeyDown) clone->OnKeyDown = OnKeyDown;
     if (OnKeyUp) clone->OnKeyUp = OnKeyUp;
     FSelfClone = clone;
   }
-  window->SetAdvToolBar(FSelfClone);
-  window->SetWindowSize();
+  if (auto* window = static_cast<TCompactWindow*>(FCompactWindow)) {
+    window->SetAdvToolBar(FSelfClone);
+    window->SetWindowSize();
+  }
+  if (self.Freed()) return;
   UpdateSelfClone(true);
+  if (self.Freed()) return;
   SetWidth(GetCompactWidth());
-
+  if (self.Freed()) return;
   auto* button = new TAdvGlowButton(this);
   FCompactBtn = button;
-  button->SetParent(this);
-  button->SetFocusType(TFocusType::ftNone);
-  button->Picture()->Assign(FICompactPicture);
-  if (FICompactPicture->Empty() && FImages && FCompactImageIndex >= 0) SetCompactButtonImage();
-  button->SetCaption(FCompactCaption);
-  button->SetWideCaption(FWideCompactCaption);
-  button->SetLayout(TButtonLayout::blGlyphTop);
-  button->SetBounds(0, 0, GetCompactWidth(), Height());
-  button->SetVisible(true);
-  button->Appearance()->Assign(FCurrentToolBarStyler->CompactGlowButtonAppearance());
-  IToolBarPager* pager = GetOwnerPager();
-  if (pager && pager->PagerTonesActive()) {
-    if (TGlowButtonAppearance* own = pager->PagerGlowButtonAppearance()) {
-      TGlowButtonAppearance* a = button->Appearance();
-      ChangeOnce(a, [&] {
-        a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
-        a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
-        a->SetBorderColorHot(own->BorderColorHot());
-        a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
-        a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
-      });
-      if (!a->SystemFont()) button->Font()->SetColor(a->TextColor());
-    }
-    button->SetRounded(pager->PagerTabRoundEdges());
-  }
-  button->SetDropDownButton(true);
-  button->SetDropDownPosition(TDropDownPosition::dpBottom);
-  button->SetDropDownSplit(false);
-  button->SetOfficeHint(FOfficeHint);
-  button->OnClick = [this](TObject* Sender) { CompactButtonClick(Sender); };
-  button->SetStyle(TAdvButtonStyle::bsCheck);
-  button->SetShortCutHint(FCompactShortCutHint);
-  button->SetShortCutHintPos(TShortCutHintPos::shpBelowBottomCenter);
+  SetUpCompactButton(button);
+  if (self.Freed()) return;
   SetWidth(GetCompactWidth());
+  if (self.Freed()) return;
   FCompactChanging = false;
   FCompact = true;
+}
+
+void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
+  // Each step may run handlers that free the button (or the group with
+  // it): the steps after that leave it alone.
+  TFreeWatch watch(Button);
+  const std::function<void()> steps[] = {
+      [&] { Button->SetParent(this); },
+      [&] {
+        Button->SetFocusType(TFocusType::ftNone);
+        Button->Picture()->Assign(FICompactPicture);
+      },
+      [&] {
+        if (FICompactPicture->Empty() && FImages && FCompactImageIndex >= 0) SetCompactButtonImage();
+      },
+      [&] {
+        Button->SetCaption(FCompactCaption);
+        Button->SetWideCaption(FWideCompactCaption);
+        Button->SetLayout(TButtonLayout::blGlyphTop);
+      },
+      [&] { Button->SetBounds(0, 0, GetCompactWidth(), Height()); },
+      [&] { Button->SetVisible(true); },
+      [&] { Button->Appearance()->Assign(FCurrentToolBarStyler->CompactGlowButtonAppearance()); },
+      [&] {
+        IToolBarPager* pager = GetOwnerPager();
+        if (!pager || !pager->PagerTonesActive()) return;
+        if (TGlowButtonAppearance* own = pager->PagerGlowButtonAppearance()) {
+          TGlowButtonAppearance* a = Button->Appearance();
+          ChangeOnce(a, [&] {
+            a->SetColor(own->Color()), a->SetColorHot(own->ColorHot()), a->SetColorHotTo(own->ColorHotTo());
+            a->SetColorMirrorHot(own->ColorMirrorHot()), a->SetColorMirrorHotTo(own->ColorMirrorHotTo());
+            a->SetBorderColorHot(own->BorderColorHot());
+            a->SetColorTo(clNone), a->SetColorMirror(clNone), a->SetColorMirrorTo(clNone);
+            a->SetColorCheckedTo(clNone), a->SetColorMirrorChecked(clNone), a->SetColorMirrorCheckedTo(clNone);
+          });
+          // The one change runs the appearance's handlers, which may free
+          // the button.
+          if (watch.Freed()) return;
+          if (!a->SystemFont()) Button->Font()->SetColor(a->TextColor());
+        }
+      },
+      [&] {
+        if (IToolBarPager* pager = GetOwnerPager(); pager && pager->PagerTonesActive())
+          Button->SetRounded(pager->PagerTabRoundEdges());
+      },
+      [&] {
+        Button->SetDropDownButton(true);
+        Button->SetDropDownPosition(TDropDownPosition::dpBottom);
+        Button->SetDropDownSplit(false);
+        Button->SetOfficeHint(FOfficeHint);
+        Button->OnClick = [this](TObject* Sender) { CompactButtonClick(Sender); };
+        Button->SetStyle(TAdvButtonStyle::bsCheck);
+        Button->SetShortCutHint(FCompactShortCutHint);
+        Button->SetShortCutHintPos(TShortCutHintPos::shpBelowBottomCenter);
+      },
+  };
+  for (const std::function<void()>& step : steps) {
+    if (watch.Freed()) return;
+    step();
+  }
 }
 
 void TAdvCustomToolBar::SetCompactButtonImage() {
@@ -351,52 +396,78 @@ void TAdvCustomToolBar::SetCompactButtonImage() {
 }
 
 void TAdvCustomToolBar::LeaveCompact() {
+  TFreeWatch self(this);
   if (FCompactWindow) FCompactWindow->Hide();
+  if (self.Freed()) return;
   FCompactChanging = true;
   TDbgList order;
   if (FSelfClone) order.AssignList(FSelfClone->FATBControls);
   SetWidth(GetFullWidth());
+  if (self.Freed()) return;
   if (FSelfClone) SetShowCaption(FSelfClone->ShowCaption());
   SetAutoPositionControls(false);
   SetAutoSize(false);
   SetAutoArrangeButtons(false);
+  if (self.Freed()) return;
   if (FCompactBtn) {
     TAdvGlowButton* b = FCompactBtn;
     FCompactBtn = nullptr;
     b->Free();
   }
-  if (FSelfClone) {
-    while (FSelfClone->ControlCount() > 0) {
-      TControl* c = FSelfClone->Controls(0);
+  if (self.Freed()) return;
+  if (TAdvCustomToolBar* clone = FSelfClone) {
+    // The copy's items come back, each watched: a handler run by the move
+    // of one may free it, another, the copy or the group.
+    std::deque<TFreeWatch> items;
+    for (int i = 0; i < clone->ControlCount(); ++i) items.emplace_back(clone->Controls(i));
+    for (const TFreeWatch& watch : items) {
+      if (self.Freed()) return;
+      auto* c = static_cast<TControl*>(watch.Component());
+      if (!c || !FSelfClone || c->Parent() != FSelfClone) continue;
       auto* glow = dynamic_cast<TAdvCustomGlowButton*>(c);
       bool down = glow && glow->Down();
       int left = c->Left(), top = c->Top();
       c->SetParent(this);
+      if (watch.Freed()) continue;
       if (glow) {
         if (FToolBarStyler) {
           glow->Appearance()->SetSystemFont(FToolBarStyler->GlowButtonAppearance()->SystemFont());
           glow->Font()->SetColor(glow->Appearance()->SystemFont() ? clWindowText : glow->Appearance()->TextColor());
         }
         glow->SetDown(false);
+        if (watch.Freed()) continue;
         glow->SetDown(down);
+        if (watch.Freed()) continue;
       }
       c->SetBounds(left, top, c->Width(), c->Height());
     }
+    if (self.Freed()) return;
   }
-  if (FATBControls->Count() == order.Count()) FATBControls->AssignList(&order);
+  // The order the copy had, unless an item went or came meanwhile.
+  bool sameItems = FATBControls->Count() == order.Count();
+  for (int i = 0; sameItems && i < order.Count(); ++i) sameItems = FATBControls->IndexOf(order.Items(i)) >= 0;
+  if (sameItems) FATBControls->AssignList(&order);
   if (FCompactWindow) {
-    FSelfClone->SetToolBarStyler(nullptr);
     TAdvCustomToolBar* clone = FSelfClone;
     TCustomForm* window = FCompactWindow;
     FSelfClone = nullptr;
     FCompactWindow = nullptr;
-    clone->Free();
+    if (clone) {
+      clone->SetToolBarStyler(nullptr);
+      clone->RemoveFreeNotification(this);
+      clone->Free();
+    }
     window->Free();
+  } else if (FSelfClone) {
+    FSelfClone->RemoveFreeNotification(this);
+    FSelfClone = nullptr;
   }
+  if (self.Freed()) return;
   FCompact = false;
   SetAutoPositionControls(FOldAutoPosition);
   SetAutoSize(FOldAutoSize);
   SetAutoArrangeButtons(FOldAutoArrangeButtons);
+  if (self.Freed()) return;
   FCompactChanging = false;
 }
 
@@ -437,19 +508,30 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
   if (!MoveItems) return;
   TDbgList order;
   order.AssignList(FATBControls);
+  // The moves run handlers (a resize) that may free an item, the copy or
+  // the group: what went is left alone, and the move ends once the copy or
+  // the group went.
+  TFreeWatch self(this), copy(clone);
+  auto ended = [&] { return self.Freed() || copy.Freed(); };
   // The clone takes the group's size: no size rule of a new toolbar holds it.
   clone->Constraints()->SetLimits(0, 0, 0, 0);
   clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
+  if (ended()) return;
   clone->SetShowCaption(FShowCaption);
   SetShowCaption(false);
-  for (int i = ControlCount() - 1; i >= 0; --i) {
-    TControl* c = Controls(i);
-    if (IsClass(c, L"TCompactWindow")) continue;
+  std::deque<TFreeWatch> items;
+  for (int i = ControlCount() - 1; i >= 0; --i) items.emplace_back(Controls(i));
+  for (const TFreeWatch& watch : items) {
+    if (ended()) return;
+    auto* c = static_cast<TControl*>(watch.Component());
+    if (!c || c->Parent() != this || IsClass(c, L"TCompactWindow")) continue;
     auto* glow = dynamic_cast<TAdvGlowButton*>(c);
     bool down = glow && glow->Down();
     int left = c->Left(), top = c->Top();
     c->SetParent(clone);
+    if (watch.Freed() || ended()) continue;
     c->SetBounds(left, top, c->Width(), c->Height());
+    if (watch.Freed() || ended()) continue;
     if (glow && FToolBarStyler) {
       bool systemFont = FToolBarStyler->GlowButtonAppearance()->SystemFont();
       glow->Appearance()->SetSystemFont(systemFont);
@@ -457,7 +539,10 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
       glow->SetDown(down);
     }
   }
-  if (clone->FATBControls->Count() == order.Count()) clone->FATBControls->AssignList(&order);
+  if (ended()) return;
+  bool sameItems = clone->FATBControls->Count() == order.Count();
+  for (int i = 0; sameItems && i < order.Count(); ++i) sameItems = clone->FATBControls->IndexOf(order.Items(i)) >= 0;
+  if (sameItems) clone->FATBControls->AssignList(&order);
   if (!clone->FCtrlVisList) clone->FCtrlVisList = new TDbgList();
   clone->FCtrlVisList->Clear();
   for (int i = 0; i < clone->FATBControls->Count(); ++i)

@@ -324,8 +324,13 @@ void TAdvCustomToolBar::CloseFloating() {
     });
     return;
   }
-  if (FFloatingWindow) FFloatingWindow->Hide();
-  SetVisible(false);
+  // The floating window's OnHide may free the toolbar (the window with
+  // it): nothing of it is touched then.
+  if (!InOwnFrame(this, [this] {
+        if (FFloatingWindow) FFloatingWindow->Hide();
+        SetVisible(false);
+      }))
+    return;
   if (OnClose) OnClose.AsLastAct(this);
 }
 

@@ -217,12 +217,13 @@ void TAdvToolBarForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT: {
       // The form paints its border itself: the paint comes through
-      // PaintWindow even without graphic children.
-      struct Mark {
-        TControlState& s;
-        explicit Mark(TControlState& st) : s(st) { s.Include(TControlStateItem::csCustomPaint); }
-        ~Mark() { s.Exclude(TControlStateItem::csCustomPaint); }
-      } mark(FControlState);
+      // PaintWindow even without graphic children. The mark goes on every
+      // way out while the form lives (a paint handler may free it).
+      const bool marked = FControlState.Contains(TControlStateItem::csCustomPaint);
+      FControlState.Include(TControlStateItem::csCustomPaint);
+      TRestoreWhileAlive unmark(this, [this, marked] {
+        if (!marked) FControlState.Exclude(TControlStateItem::csCustomPaint);
+      });
       TForm::Dispatch(Message);
       return;
     }

@@ -8,15 +8,9 @@
 
 void TAdvToolBarForm::PaintWindow(HDC DC) {
   TForm::PaintWindow(DC);
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  struct Release {
-    TCanvas* c;
-    ~Release() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  } release{FCanvas};
+  // The canvas lets go of the DC on every way out, unless a paint handler
+  // freed the form (the canvas goes with it then, and is left alone).
+  TCanvasOnDC onDC(this, FCanvas, DC);
   FCanvas->Font()->Assign(Font());
   FCanvas->Brush()->SetColor(Color());
   Paint();
