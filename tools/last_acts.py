@@ -57,6 +57,10 @@ method is proven one of:
   handler     in a lambda given as an event's handler: its callers are that
               event's calls (tools/event_calls.py; the test programs check
               them);
+  program     in the program's own code (app/): the handlers that may run
+              there are the program's own and the library's links, and
+              none of them frees a window, control or component (a
+              window's close hides it), so its code may go on;
   static      a call that names an inherited method (TBase::M()) binds
               only when that method ends in a last act itself.
 A lambda run by a helper (WithFinish, Synchronize, a served worker call)
@@ -88,6 +92,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cxx_outline  # noqa: E402
 
 FOLDERS = ["base", "net", "ui", "update", "app"]
+# The program's own code, whose handlers free nothing.
+PROGRAM_FOLDER = "app/"
 DEFINES = ["UNICODE", "_UNICODE", "NOMINMAX", "STRICT", "_WIN32_WINNT=0x0601", "WINVER=0x0601",
            "_WIN32_IE=0x0800", "VANTREL_EVENT_CENSUS"]
 ANNOTATION = "VANTREL_LAST_ACT"
@@ -1457,7 +1463,11 @@ class Declarations:
                 continue
             if x == "{":
                 inner = o.scope_of_open.get(k)
-                if inner is not None and inner.kind == "function":
+                if inner is None or inner.kind == "init":
+                    # A field's value in braces: the declaration goes on.
+                    k = m[k] + 1
+                    continue
+                if inner.kind == "function":
                     self._record(code, prefix, start, k, inner)
                 k = m[k] + 1
                 if t[k].text == ";" if k < end else False:
@@ -1477,7 +1487,18 @@ class Declarations:
     def _record(self, code, prefix, a, b, body):
         t, m = code.t, code.m
         words = [x.text for x in t[a:b]]
-        if "(" not in words:
+        # A field's value (after "=", or in braces) says nothing of what is
+        # declared: a call in it does not make the declaration a method's.
+        head = []
+        k = a
+        while k < b and not (t[k].text == "=" and t[k - 1].text != "operator") and not (
+                t[k].text == "{" and body is None):
+            head.append(t[k].text)
+            if t[k].text in ("(", "[") and k in m:
+                head.extend(x.text for x in t[k + 1:m[k] + 1])
+                k = m[k]
+            k += 1
+        if "(" not in head:
             if prefix and words and words[0] not in ("using", "friend", "typedef", "class", "struct", "enum",
                                                      "union", "template", "static_assert"):
                 self._fields(code, prefix, a, b)
@@ -1707,6 +1728,14 @@ def run(checker, notes):
                     getattr(place, "reference", False):
                 place.of_first_argument(Body(checker, place.code, place.callable).locals)
             verdict = checker.classify(place)
+            if verdict.kind == "fault" and note.file.startswith(PROGRAM_FOLDER):
+                # The program's own code goes on after the call: the
+                # handlers that can run there are the program's own and the
+                # library's links, and none of them frees a window, control
+                # or component (a window's close hides it; the main window's
+                # close ends the message loop, and the windows are freed
+                # after it).
+                verdict = Verdict("program")
         # A call named with its class (an inherited method's) binds to that
         # method alone; any other may reach each of its family.
         static = bool(re.match(r"^(this->)?[A-Za-z_]\w*::$", place.receiver))

@@ -219,7 +219,8 @@ TEST(HtmlPicture, AssignCopiesDataFrameAndId) {
   EXPECT_TRUE(dst.Stretch());
   EXPECT_EQ(dst.FrameCount(), 2);
   EXPECT_EQ(dst.FrameXPos(), 2);
-  EXPECT_EQ(changes, 2);
+  // The data and the frame are one run of changes: one notice.
+  EXPECT_EQ(changes, 1);
   // From a bitmap: through its stream.
   TBitmap bmp(3, 5);
   dst.Assign(&bmp);

@@ -96,8 +96,12 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   void RegisterNotifierWindow(bool Register);
   // The parts of SetStyle: the gradient styles' table and closing steps, and
   // the flat styles.
-  void ApplyGradientStyle(TToolBarStyle Style, IToolBarStylerPager* Pager);
-  void ApplyFlatStyle(TToolBarStyle Style, IToolBarStylerPager* Pager);
+  // They run only as the styler's frame (SetStyle's).
+  VANTREL_FRAME_ONLY void ApplyGradientStyle(TToolBarStyle Style, IToolBarStylerPager* Pager);
+  VANTREL_FRAME_ONLY void ApplyFlatStyle(TToolBarStyle Style, IToolBarStylerPager* Pager);
+  VANTREL_FRAME_ONLY void ApplyFlatGlowColours(TToolBarStyle Style);
+  // The bar's and the dock's colours and the right-hand grip's.
+  VANTREL_FRAME_ONLY void SetBarColours(TColor Bar, const TColor (&RightHand)[3]);
   // A flat style's tones for the pager (and the application colours they
   // take).
   void GivePagerFlatTones(TToolBarStyle Style, IToolBarStylerPager* Pager);

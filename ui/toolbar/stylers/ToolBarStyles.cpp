@@ -119,23 +119,6 @@ std::pair<const TStyleValue*, size_t> FlatGroupTable(S Style) {
   }
 }
 
-void SetBarColours(TCustomAdvToolBarStyler* St, TColor Bar, const TColor (&RightHand)[3]) {
-  St->Color()->SetColor(Bar);
-  St->Color()->SetColorTo(Bar);
-  St->Color()->SetDirection(AdvToolBar::TGradientDirection::gdVertical);
-  St->Color()->SetSteps(64);
-  St->DockColor()->SetColorTo(Bar);
-  St->DockColor()->SetColor(Bar);
-  St->DockColor()->SetDirection(AdvToolBar::TGradientDirection::gdHorizontal);
-  St->DockColor()->SetSteps(128);
-  St->SetRightHandleColor(RightHand[0]);
-  St->SetRightHandleColorTo(RightHand[0]);
-  St->SetRightHandleColorHot(RightHand[1]);
-  St->SetRightHandleColorHotTo(RightHand[1]);
-  St->SetRightHandleColorDown(RightHand[2]);
-  St->SetRightHandleColorDownTo(RightHand[2]);
-}
-
 void SetTone(TColorTone& Tone, const TColor (&Values)[3], TColor AppButtonColor) {
   TColor* fields[] = {&Tone.BrushColor, &Tone.BorderColor, &Tone.TextColor};
   for (int i = 0; i < 3; ++i) {
@@ -160,67 +143,71 @@ bool ToolBarStyleTablesResolve(std::string* Unknown) {
   return true;
 }
 
+// The style's values are set as the styler's own frame: a receiver's
+// handler that frees the styler ends the run there.
 void TAdvToolBarOfficeStyler::SetStyle(TToolBarStyle Value) {
-  BeginUpdate();
-  FToolBarStyle = Value;
-  UpdatePagerGlass(CodeOf(Value));
-  FKelStyle = FNewKelStyle;
-  if (Value == S::bsCustom) {
-    EndUpdate();
-    return;
-  }
+  InOwnFrame(this, [&] {
+    BeginUpdate();
+    FToolBarStyle = Value;
+    UpdatePagerGlass(CodeOf(Value));
+    FKelStyle = FNewKelStyle;
+    if (Value == S::bsCustom) {
+      EndUpdate();
+      return;
+    }
 
-  // What every style does first.
-  SetSysButtonColor(0x000000);
-  PagerCaption()->SetTextColor(0x808080);
-  PagerCaption()->SetTextColorExtended(0xFF0000);
-  PagerCaption()->Font()->SetSize(10);
-  FQatSharpCurve = false;
-  ApplySystemFontName(TabAppearance()->Font(), TabAppearance()->SystemFont());
-  ApplySystemFontName(PagerCaption()->Font(), PagerCaption()->SystemFont());
-  ApplySystemFontName(GroupAppearance()->Font(), GroupAppearance()->SystemFont());
-  ApplySystemFontName(ButtonAppearance()->CaptionFont(), ButtonAppearance()->SystemFont());
-  ApplySystemFontName(Font(), SystemFont());
-  ApplySystemFontName(CaptionFont(), SystemFont());
-  TGlowButtonAppearance* glow = GlowButtonAppearance();
-  glow->SetTranspHover(IsOffice2010(Value) || IsOffice2013(Value) || IsOffice2016(Value));
-  glow->SetNoBorderDefault(IsOffice2013(Value) || IsOffice2016(Value));
-  glow->SetTextColor(clNone);
-  glow->SetSystemFont(true);
-  CompactGlowButtonAppearance()->SetSystemFont(true);
-  IToolBarStylerPager* pager = FindPager();
-  if (pager) pager->ClearOfficeTones();
-  glow->SetTextColorChecked(0x000000);
-  glow->SetTextColorHot(0x000000);
-  glow->SetTextColorDown(0x000000);
-  if (Value == S::bsOffice2003Blue || Value == S::bsOffice2003Silver || Value == S::bsOffice2003Olive ||
-      Value == S::bsWhidbeyStyle) {
-    // The orange states of the Office 2003 looks.
-    glow->SetColorHot(0xEBFDFF);
-    glow->SetColorHotTo(0xACECFF);
-    glow->SetColorMirrorHot(0x59DAFF);
-    glow->SetColorMirrorHotTo(0xA4E9FF);
-    glow->SetBorderColorHot(0x99CEDB);
-    glow->SetColorDown(0x76AFF1);
-    glow->SetColorDownTo(0x4190F3);
-    glow->SetColorMirrorDown(0x0E72F1);
-    glow->SetColorMirrorDownTo(0x4C9FFD);
-    glow->SetBorderColorDown(0x45667B);
-    glow->SetColorChecked(0xB5DBFB);
-    glow->SetColorCheckedTo(0x78C7FE);
-    glow->SetColorMirrorChecked(0x9FEBFD);
-    glow->SetColorMirrorCheckedTo(0x56B4FE);
-    for (auto set : {&TGlowButtonAppearance::SetGradientHot, &TGlowButtonAppearance::SetGradientMirrorHot,
-                     &TGlowButtonAppearance::SetGradientDown, &TGlowButtonAppearance::SetGradientMirrorDown,
-                     &TGlowButtonAppearance::SetGradientChecked, &TGlowButtonAppearance::SetGradientMirrorChecked})
-      (glow->*set)(G::ggVertical);
-    CompactGlowButtonAppearance()->Assign(glow);
-  }
+    // What every style does first.
+    SetSysButtonColor(0x000000);
+    PagerCaption()->SetTextColor(0x808080);
+    PagerCaption()->SetTextColorExtended(0xFF0000);
+    PagerCaption()->Font()->SetSize(10);
+    FQatSharpCurve = false;
+    ApplySystemFontName(TabAppearance()->Font(), TabAppearance()->SystemFont());
+    ApplySystemFontName(PagerCaption()->Font(), PagerCaption()->SystemFont());
+    ApplySystemFontName(GroupAppearance()->Font(), GroupAppearance()->SystemFont());
+    ApplySystemFontName(ButtonAppearance()->CaptionFont(), ButtonAppearance()->SystemFont());
+    ApplySystemFontName(Font(), SystemFont());
+    ApplySystemFontName(CaptionFont(), SystemFont());
+    TGlowButtonAppearance* glow = GlowButtonAppearance();
+    glow->SetTranspHover(IsOffice2010(Value) || IsOffice2013(Value) || IsOffice2016(Value));
+    glow->SetNoBorderDefault(IsOffice2013(Value) || IsOffice2016(Value));
+    glow->SetTextColor(clNone);
+    glow->SetSystemFont(true);
+    CompactGlowButtonAppearance()->SetSystemFont(true);
+    IToolBarStylerPager* pager = FindPager();
+    if (pager) pager->ClearOfficeTones();
+    glow->SetTextColorChecked(0x000000);
+    glow->SetTextColorHot(0x000000);
+    glow->SetTextColorDown(0x000000);
+    if (Value == S::bsOffice2003Blue || Value == S::bsOffice2003Silver || Value == S::bsOffice2003Olive ||
+        Value == S::bsWhidbeyStyle) {
+      // The orange states of the Office 2003 looks.
+      glow->SetColorHot(0xEBFDFF);
+      glow->SetColorHotTo(0xACECFF);
+      glow->SetColorMirrorHot(0x59DAFF);
+      glow->SetColorMirrorHotTo(0xA4E9FF);
+      glow->SetBorderColorHot(0x99CEDB);
+      glow->SetColorDown(0x76AFF1);
+      glow->SetColorDownTo(0x4190F3);
+      glow->SetColorMirrorDown(0x0E72F1);
+      glow->SetColorMirrorDownTo(0x4C9FFD);
+      glow->SetBorderColorDown(0x45667B);
+      glow->SetColorChecked(0xB5DBFB);
+      glow->SetColorCheckedTo(0x78C7FE);
+      glow->SetColorMirrorChecked(0x9FEBFD);
+      glow->SetColorMirrorCheckedTo(0x56B4FE);
+      for (auto set : {&TGlowButtonAppearance::SetGradientHot, &TGlowButtonAppearance::SetGradientMirrorHot,
+                       &TGlowButtonAppearance::SetGradientDown, &TGlowButtonAppearance::SetGradientMirrorDown,
+                       &TGlowButtonAppearance::SetGradientChecked, &TGlowButtonAppearance::SetGradientMirrorChecked})
+        (glow->*set)(G::ggVertical);
+      CompactGlowButtonAppearance()->Assign(glow);
+    }
 
-  if (IsFlat(Value))
-    ApplyFlatStyle(Value, pager);
-  else
-    ApplyGradientStyle(Value, pager);
+    if (IsFlat(Value))
+      ApplyFlatStyle(Value, pager);
+    else
+      ApplyGradientStyle(Value, pager);
+  });
 }
 
 void TAdvToolBarOfficeStyler::ApplyGradientStyle(TToolBarStyle Value, IToolBarStylerPager* Pager) {
@@ -269,7 +256,7 @@ void TAdvToolBarOfficeStyler::ApplyGradientStyle(TToolBarStyle Value, IToolBarSt
 void TAdvToolBarOfficeStyler::ApplyFlatStyle(TToolBarStyle Value, IToolBarStylerPager* Pager) {
   const TFlatStyle& f = FlatStyle(Value);
   const bool office2013 = IsOffice2013(Value), office2016 = IsOffice2016(Value);
-  SetBarColours(this, f.Bar, f.RightHand);
+  SetBarColours(f.Bar, f.RightHand);
   if (office2013 || office2016) {
     ButtonAppearance()->SetBorderColor(clNone);
     ButtonAppearance()->SetBorderHotColor(clNone);
@@ -281,123 +268,147 @@ void TAdvToolBarOfficeStyler::ApplyFlatStyle(TToolBarStyle Value, IToolBarStyler
   for (size_t i = 0; i < groupCount; ++i)
     if (const TStylerProperty* p = FindStylerProperty(groupRows[i].Key)) p->Set(this, groupRows[i].Value);
 
-  auto glowColours = [&] {
-    TGlowButtonAppearance* g = GlowButtonAppearance();
-    const bool black = Value == S::bsOffice2016Black;
-    const TColor to = black ? f.GlowColor : clNone;
-    g->SetColor(f.GlowColor);
-    g->SetBorderColor(f.GlowBorder);
-    g->SetColorTo(to);
-    g->SetColorMirror(f.GlowMirror);
-    g->SetColorMirrorTo(to);
-    TColor hot = f.Hot, hotBorder = f.HotBorder, down = f.Down, downBorder = f.DownBorder, checked = f.Checked,
-           checkedBorder = f.CheckedBorder;
-    if (office2013) {
-      hot = AppColor()->HoverColor();
-      hotBorder = AppColor()->HoverBorderColor();
-      down = checked = AppColor()->SelectedColor();
-      downBorder = checkedBorder = AppColor()->SelectedBorderColor();
-    }
-    // Office 2016 mirrors each state's colour; the Black style fills all four.
-    auto mirror = [&](TColor c) { return office2016 ? c : clNone; };
-    auto second = [&](TColor c) { return black ? c : clNone; };
-    g->SetColorHot(hot);
-    g->SetColorHotTo(second(hot));
-    g->SetColorMirrorHot(mirror(hot));
-    g->SetColorMirrorHotTo(second(hot));
-    g->SetBorderColorHot(hotBorder);
-    g->SetColorDown(down);
-    g->SetColorDownTo(second(down));
-    g->SetColorMirrorDown(mirror(down));
-    g->SetColorMirrorDownTo(second(down));
-    g->SetBorderColorDown(downBorder);
-    g->SetColorChecked(checked);
-    g->SetColorCheckedTo(second(checked));
-    g->SetColorMirrorChecked(mirror(checked));
-    g->SetColorMirrorCheckedTo(second(checked));
-    g->SetBorderColorChecked(checkedBorder);
-    for (auto set : {&TGlowButtonAppearance::SetGradient, &TGlowButtonAppearance::SetGradientMirror,
-                     &TGlowButtonAppearance::SetGradientHot, &TGlowButtonAppearance::SetGradientMirrorHot,
-                     &TGlowButtonAppearance::SetGradientDown, &TGlowButtonAppearance::SetGradientMirrorDown,
-                     &TGlowButtonAppearance::SetGradientChecked, &TGlowButtonAppearance::SetGradientMirrorChecked,
-                     &TGlowButtonAppearance::SetGradientDisabled, &TGlowButtonAppearance::SetGradientMirrorDisabled})
-      (g->*set)(G::ggVertical);
-    if (Value == S::bsWindows8 || Value == S::bsWindows10) {
-      g->SetColorDisabled(g->Color());
-      g->SetColorDisabledTo(g->ColorTo());
-      g->SetColorMirrorDisabled(g->ColorMirror());
-      g->SetColorMirrorDisabledTo(g->ColorMirrorTo());
-      g->SetBorderColorDisabled(g->BorderColor());
-    }
-    if (office2016) {
-      g->SetTextColorHot(f.StateText);
-      g->SetTextColorDown(f.StateText);
-      g->SetTextColorChecked(black ? 0xC8C8C8 : f.StateText);
-    }
-    if (black) {
-      TabAppearance()->SetTextColorHot(0x0000FF);
-      TabAppearance()->SetTextColorSelected(0x00FFFF);
-      for (TGlowButtonAppearance* set : {g, CompactGlowButtonAppearance()}) {
-        set->SetTextColor(0xA6A6A6);
-        set->SetSystemFont(false);
-      }
-    }
-  };
-
-  if (!office2016) glowColours();
+  if (!office2016) ApplyFlatGlowColours(Value);
   if (Pager) {
     GivePagerFlatTones(Value, Pager);
   } else if (office2013 || office2016) {
-    SetBarColours(this, f.AloneBar == Keep ? f.Bar : f.AloneBar, f.AloneRightHand);
+    SetBarColours(f.AloneBar == Keep ? f.Bar : f.AloneBar, f.AloneRightHand);
     SetBorderColor(f.AloneBorder);
   }
-  if (office2016) glowColours();
+  if (office2016) ApplyFlatGlowColours(Value);
   FKelStyle = Value == S::bsWindows10 ? TKelStyle::tsWindows8 : CodeOf(Value);
   EndUpdate();
   // The controls must hear of the new colours, as after a gradient style.
   StylerChanged(StylerChange::Style);
 }
 
-void TAdvToolBarOfficeStyler::GivePagerFlatTones(TToolBarStyle Value, IToolBarStylerPager* Pager) {
+void TAdvToolBarOfficeStyler::SetBarColours(TColor Bar, const TColor (&RightHand)[3]) {
+  Color()->SetColor(Bar);
+  Color()->SetColorTo(Bar);
+  Color()->SetDirection(AdvToolBar::TGradientDirection::gdVertical);
+  Color()->SetSteps(64);
+  DockColor()->SetColorTo(Bar);
+  DockColor()->SetColor(Bar);
+  DockColor()->SetDirection(AdvToolBar::TGradientDirection::gdHorizontal);
+  DockColor()->SetSteps(128);
+  SetRightHandleColor(RightHand[0]);
+  SetRightHandleColorTo(RightHand[0]);
+  SetRightHandleColorHot(RightHand[1]);
+  SetRightHandleColorHotTo(RightHand[1]);
+  SetRightHandleColorDown(RightHand[2]);
+  SetRightHandleColorDownTo(RightHand[2]);
+}
+
+// A flat style's glow button colours.
+void TAdvToolBarOfficeStyler::ApplyFlatGlowColours(TToolBarStyle Value) {
   const TFlatStyle& f = FlatStyle(Value);
-  TColorTones metro;
-  MetroColorTones(true, clWhite, clWhite, metro);
-  TOfficeTones tones{metro, metro, metro, AppColor()};
-  SetTone(tones.Tab.Background, f.TabBackground, AppColor()->AppButtonColor());
-  SetTone(tones.Tab.Selected, f.TabSelected, AppColor()->AppButtonColor());
-  SetTone(tones.Tab.Hover, f.TabHover, AppColor()->AppButtonColor());
-  tones.Pager.Background.BrushColor =
-      f.PagerBackground == AppButton ? AppColor()->AppButtonColor() : f.PagerBackground;
-  const bool windows = Value == S::bsWindows8 || Value == S::bsWindows10;
-  TAppColor* app = AppColor();
-  ChangeOnce(app, [&] {
-    if (windows) {
-      app->SetHoverColor(0xF7EFE8);
-      app->SetHoverBorderColor(0xF9CEA4);
-      app->SetSelectedColor(0xF7E0C9);
-      app->SetSelectedBorderColor(0xE4A262);
-    } else {
-      app->SetHoverBorderColor(app->HoverColor());
-      app->SetSelectedBorderColor(app->SelectedColor());
-    }
-  });
-  if (IsOffice2016(Value)) {
-    // The pager's group buttons take this style's own hot and pressed
-    // colours and texts, as its glow buttons do, not the application's.
-    TAppColor* tone = FToneAppColor;
-    ChangeOnce(tone, [&] {
-      tone->Assign(app);
-      tone->SetHoverColor(f.Hot);
-      tone->SetHoverBorderColor(f.HotBorder);
-      tone->SetHoverTextColor(f.StateText);
-      tone->SetSelectedColor(f.Down);
-      tone->SetSelectedBorderColor(f.DownBorder);
-      tone->SetSelectedTextColor(f.StateText);
-    });
-    tones.App = FToneAppColor;
-    tones.Buttons.Background.TextColor = f.StateText;
+  const bool office2013 = IsOffice2013(Value), office2016 = IsOffice2016(Value);
+  TGlowButtonAppearance* g = GlowButtonAppearance();
+  const bool black = Value == S::bsOffice2016Black;
+  const TColor to = black ? f.GlowColor : clNone;
+  g->SetColor(f.GlowColor);
+  g->SetBorderColor(f.GlowBorder);
+  g->SetColorTo(to);
+  g->SetColorMirror(f.GlowMirror);
+  g->SetColorMirrorTo(to);
+  TColor hot = f.Hot, hotBorder = f.HotBorder, down = f.Down, downBorder = f.DownBorder, checked = f.Checked,
+         checkedBorder = f.CheckedBorder;
+  if (office2013) {
+    hot = AppColor()->HoverColor();
+    hotBorder = AppColor()->HoverBorderColor();
+    down = checked = AppColor()->SelectedColor();
+    downBorder = checkedBorder = AppColor()->SelectedBorderColor();
   }
-  Pager->SetOfficeTones(tones, windows ? TGroupStyle::gsWindows8 : TGroupStyle::gsOffice2013);
+  // Office 2016 mirrors each state's colour; the Black style fills all four.
+  auto mirror = [&](TColor c) { return office2016 ? c : clNone; };
+  auto second = [&](TColor c) { return black ? c : clNone; };
+  g->SetColorHot(hot);
+  g->SetColorHotTo(second(hot));
+  g->SetColorMirrorHot(mirror(hot));
+  g->SetColorMirrorHotTo(second(hot));
+  g->SetBorderColorHot(hotBorder);
+  g->SetColorDown(down);
+  g->SetColorDownTo(second(down));
+  g->SetColorMirrorDown(mirror(down));
+  g->SetColorMirrorDownTo(second(down));
+  g->SetBorderColorDown(downBorder);
+  g->SetColorChecked(checked);
+  g->SetColorCheckedTo(second(checked));
+  g->SetColorMirrorChecked(mirror(checked));
+  g->SetColorMirrorCheckedTo(second(checked));
+  g->SetBorderColorChecked(checkedBorder);
+  for (auto set : {&TGlowButtonAppearance::SetGradient, &TGlowButtonAppearance::SetGradientMirror,
+                   &TGlowButtonAppearance::SetGradientHot, &TGlowButtonAppearance::SetGradientMirrorHot,
+                   &TGlowButtonAppearance::SetGradientDown, &TGlowButtonAppearance::SetGradientMirrorDown,
+                   &TGlowButtonAppearance::SetGradientChecked, &TGlowButtonAppearance::SetGradientMirrorChecked,
+                   &TGlowButtonAppearance::SetGradientDisabled, &TGlowButtonAppearance::SetGradientMirrorDisabled})
+    (g->*set)(G::ggVertical);
+  if (Value == S::bsWindows8 || Value == S::bsWindows10) {
+    g->SetColorDisabled(g->Color());
+    g->SetColorDisabledTo(g->ColorTo());
+    g->SetColorMirrorDisabled(g->ColorMirror());
+    g->SetColorMirrorDisabledTo(g->ColorMirrorTo());
+    g->SetBorderColorDisabled(g->BorderColor());
+  }
+  if (office2016) {
+    g->SetTextColorHot(f.StateText);
+    g->SetTextColorDown(f.StateText);
+    g->SetTextColorChecked(black ? 0xC8C8C8 : f.StateText);
+  }
+  if (black) {
+    TabAppearance()->SetTextColorHot(0x0000FF);
+    TabAppearance()->SetTextColorSelected(0x00FFFF);
+    for (TGlowButtonAppearance* set : {g, CompactGlowButtonAppearance()}) {
+      set->SetTextColor(0xA6A6A6);
+      set->SetSystemFont(false);
+    }
+  }
+}
+
+// Runs as the styler's frame: the application colours' handlers and the
+// pager's may free the styler.
+void TAdvToolBarOfficeStyler::GivePagerFlatTones(TToolBarStyle Value, IToolBarStylerPager* Pager) {
+  InOwnFrame(this, [&] {
+    const TFlatStyle& f = FlatStyle(Value);
+    TColorTones metro;
+    MetroColorTones(true, clWhite, clWhite, metro);
+    TOfficeTones tones{metro, metro, metro, AppColor()};
+    SetTone(tones.Tab.Background, f.TabBackground, AppColor()->AppButtonColor());
+    SetTone(tones.Tab.Selected, f.TabSelected, AppColor()->AppButtonColor());
+    SetTone(tones.Tab.Hover, f.TabHover, AppColor()->AppButtonColor());
+    tones.Pager.Background.BrushColor =
+        f.PagerBackground == AppButton ? AppColor()->AppButtonColor() : f.PagerBackground;
+    const bool windows = Value == S::bsWindows8 || Value == S::bsWindows10;
+    TAppColor* app = AppColor();
+    ChangeOnce(app, [&] {
+      if (windows) {
+        app->SetHoverColor(0xF7EFE8);
+        app->SetHoverBorderColor(0xF9CEA4);
+        app->SetSelectedColor(0xF7E0C9);
+        app->SetSelectedBorderColor(0xE4A262);
+      } else {
+        app->SetHoverBorderColor(app->HoverColor());
+        app->SetSelectedBorderColor(app->SelectedColor());
+      }
+    });
+    if (IsOffice2016(Value)) {
+      // The pager's group buttons take this style's own hot and pressed
+      // colours and texts, as its glow buttons do, not the application's.
+      TAppColor* tone = FToneAppColor;
+      ChangeOnce(tone, [&] {
+        tone->Assign(app);
+        tone->SetHoverColor(f.Hot);
+        tone->SetHoverBorderColor(f.HotBorder);
+        tone->SetHoverTextColor(f.StateText);
+        tone->SetSelectedColor(f.Down);
+        tone->SetSelectedBorderColor(f.DownBorder);
+        tone->SetSelectedTextColor(f.StateText);
+      });
+      tones.App = FToneAppColor;
+      tones.Buttons.Background.TextColor = f.StateText;
+    }
+    Pager->SetOfficeTones(tones, windows ? TGroupStyle::gsWindows8 : TGroupStyle::gsOffice2013);
+  });
 }
 
 void TAdvToolBarOfficeStyler::TonePager(IToolBarStylerPager* Pager) {
