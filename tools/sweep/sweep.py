@@ -47,8 +47,9 @@ fault, when the program ends without a word, and when its free never
 happened ("not fired"), unless the place is listed with why in the known
 file; what the test asserts after the free does not count.
 
-Runs go several programs at a time (--jobs, default: the machine's cores,
-at most 4), each in a wine of its own (prefix copied from the tests'
+Runs go several programs at a time (--jobs, default: twice the cores this
+process may use, at most 4: a run waits on wine's server and the display
+about half its time), each in a wine of its own (prefix copied from the tests'
 prefix, its own Xvfb and wineserver); runs of lab tests go one program at
 a time through the lab; never two starts of one program at once (a
 program's tests share their work folders).
@@ -952,7 +953,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sites")
     parser.add_argument("--build", default=os.environ.get("VANTREL_BUILD_DIR", os.path.join(ROOT, "build")))
-    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 2))
+    parser.add_argument("--jobs", type=int, default=min(4, 2 * len(os.sched_getaffinity(0))))
     parser.add_argument("--only", help="only the places that match this regular expression")
     parser.add_argument("--kinds", default=",".join(KINDS))
     parser.add_argument("--known", help="the places known and left (tools/sweep/known.txt)")

@@ -52,6 +52,20 @@ last_line() {
   grep -m 1 '^wine: Unhandled' "$log" | sed 's/^/; /'
 }
 
+# The places of event calls the program reached (VANTREL_EVENT_SITES, for
+# the sweep) are written to a file of its own and added to the run's record
+# whole, under a lock: programs that end at the same time in other wine
+# slots do not mix their lines.
+sites=${VANTREL_EVENT_SITES:-}
+if [ -n "$sites" ]; then
+  export VANTREL_EVENT_SITES="$log.sites"
+  trap 'rm -f "$log" "$log.sites"' EXIT
+fi
+keep_sites() {
+  [ -n "$sites" ] && [ -s "$log.sites" ] || return 0
+  (flock 9 && cat "$log.sites" >>"$sites") 9>>"$sites.lock"
+}
+
 rc=0
 for attempt in 1 2; do
   "$here/run.sh" "$@" 2>&1 | tee "$log"
@@ -63,6 +77,7 @@ for attempt in 1 2; do
     elif [ "$rc" -ne 0 ] && ! grep -q -E "$failed" "$log"; then
       echo "test.sh: $name ended with exit code $rc ($(explain "$rc")) after a closing line without failures; its last output line: $(last_line | tr -d '\n')" >&2
     fi
+    keep_sites
     exit "$rc"
   fi
   echo "test.sh: $name ended with exit code $rc ($(explain "$rc")) before its main started (attempt $attempt of 2); wine printed $(wc -l <"$log") lines:" >&2
