@@ -815,13 +815,15 @@ def sweep(runs, programs, build, jobs, log):
     lock = threading.Lock()
     symbols = {}
     info_of = lambda r: programs[os.path.realpath(r.program)]
-    # The batches, in the runs' order: a program's runs in the order of the
-    # list, BATCH at a time.
+    # The batches: a program's runs in the order of the list, BATCH at a
+    # time; the programs with the most runs first, since a program's batches
+    # run one after the other (then in the runs' order). The verdicts do not
+    # depend on this order, only the time the whole takes.
     by_program = {}
     for r in runs:
         by_program.setdefault(os.path.realpath(r.program), []).append(r)
     queues = {False: [], True: []}
-    for key in sorted(by_program, key=lambda k: by_program[k][0].index):
+    for key in sorted(by_program, key=lambda k: (-len(by_program[k]), by_program[k][0].index)):
         todo = by_program[key]
         lab = programs[key]["lab"] is not None
         for i in range(0, len(todo), BATCH):
