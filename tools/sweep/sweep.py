@@ -1039,6 +1039,7 @@ def self_test(build, programs):
         ("Worker", "SweepSelf.AWorkerThatTouchesTheFreedObject", "component", "library"),
         ("InFrame", "SweepSelf.AWriteAfterALastActInsideTheComponentsFrame", "component", "library"),
         ("Tail", "SweepSelf.AMethodThatGoesOnThroughATailCall", "component", "library"),
+        ("OwnThing", "SweepSelf.AnObjectOfTheProgramsOwnThatAPartPointsTo", "component", "library"),
     ]
     chosen = [
         # (place mark, kind, test the plan must hold, verdict): the choice
