@@ -498,8 +498,8 @@ void Returned(const void* Event, const std::source_location& Site) {
   TCallSeen* seen = CallSeen(Event);
   if (sweep::Active()) {
     if (seen && seen->Depth && sweep::Wants(Site.line())) {
-      TPlainString path = PathText(*seen);
-      sweep::AtReturn(Event, Site.file_name(), Site.line(), std::string(path.begin(), path.end()));
+      TPlainString way = WayText(*seen);
+      sweep::AtReturn(Event, Site.file_name(), Site.line(), std::string(way.begin(), way.end()));
     }
     return;
   }

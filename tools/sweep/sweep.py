@@ -72,6 +72,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 KINDS = ["component", "parent", "form"]
 # The sweep's own test program counts its stand-in for the library as the
 # product's code.
+# The window procedure that runs a timer's tick (base/ExtCtrls.cpp).
+TIMER_TICK = "TTimer::TimerWndProc("
 PRODUCT = ("base/", "net/", "ui/", "update/", "app/", "tests/sweep/SweptLibrary")
 TESTS = ("tests/", "googletest/")
 # Runs of one program in one start at most; and the time a run may take
@@ -372,9 +374,22 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
             continue
         swept_handlers.add(w.site)
         names = symbols[w.program]
-        chain = tuple(place_of(names[r]) if r else "?" for r in w.frames[:end])
+        # A timer ticks whenever its time has passed, inside whatever loop
+        # runs then: which loops a test's ticks land in is a matter of time.
+        # A way through a tick is the frames from the handler out to the
+        # timer's window procedure, whichever loop dispatched the tick: the
+        # run frees at the first tick whose way begins so and whose handler
+        # is the way's.
+        frames = w.frames[:end]
+        tick = next((i for i, r in enumerate(frames) if r and names[r][0].startswith(TIMER_TICK)), None)
+        if tick is not None:
+            frames = frames[:tick + 1]
+        chain = tuple(place_of(names[r]) if r else "?" for r in frames)
         lab = programs[os.path.realpath(w.program)]["lab"] is not None
-        path = ".".join(f"{r:x}" for r in w.frames[:end + 1])
+        if tick is not None:
+            path = ".".join(f"{r:x}" for r in frames) + f">{w.handler:x}"
+        else:
+            path = ".".join(f"{r:x}" for r in w.frames[:end + 1])
         for kind in kinds:
             if kind not in w.best:
                 continue
