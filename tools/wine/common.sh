@@ -60,4 +60,3 @@ unset http_proxy https_proxy ftp_proxy all_proxy HTTP_PROXY HTTPS_PROXY FTP_PROX
 STATE_FILE="$VANTREL_WINE_HOME/state.env"
 # The version of the prefix layout made by env.sh; raise it when that changes.
 PREFIX_VERSION=4
-
