@@ -2,9 +2,10 @@
 # Builds, tests, runs and measures Vantrel on Debian 12.
 #   ./vantrel.sh deps    install the missing packages (and only those)
 #   ./vantrel.sh build   deps, then configure and build (folder build/)
-#   ./vantrel.sh test    build, then every test through ctest, one at a time,
-#                        the sweep last (it frees at every event call that
-#                        the tests reached: tools/sweep/sweep.py)
+#   ./vantrel.sh test    build, then every test through ctest, several at a
+#                        time in wine slots of their own, the sweep last (it
+#                        frees at every event call that the tests reached:
+#                        tools/sweep/sweep.py)
 #   ./vantrel.sh run     build, then Vantrel.exe under wine in the lab network,
 #                        with an update server on the phone side that offers
 #                        a newer version over HTTPS (a certificate authority
@@ -76,13 +77,26 @@ cmd_build() {
 
 cmd_test() {
   cmd_build
-  # Serially: the tests share one wine prefix and one wineserver. Every
-  # test program records the places of event calls it reached, for the
-  # sweep that runs last (tools/sweep/sweep.py).
-  local rc=0
+  # Several tests at a time, as many as this process has cores (two at
+  # least, four at most: a test program waits on wine's server and the
+  # display much of its time): each test that needs wine gets a wine slot of
+  # its own from ctest (prefix, Xvfb, wineserver: tools/wine/common.sh), and
+  # the lab's tests take turns. Every test program records the places of
+  # event calls it reached, for the sweep that runs last, alone
+  # (tools/sweep/sweep.py).
+  local rc=0 jobs slots='' i
+  jobs=$(nproc)
+  [ "$jobs" -ge 2 ] || jobs=2
+  [ "$jobs" -le 4 ] || jobs=4
+  for ((i = 0; i < jobs; i++)); do
+    slots+="${slots:+,}{\"id\": \"$i\", \"slots\": 1}"
+  done
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine": [%s]}]}\n' "$slots" \
+    >"$BUILD_DIR/test-slots.json"
   rm -f "$BUILD_DIR/event-sites.txt"
   VANTREL_EVENT_SITES="$BUILD_DIR/event-sites.txt" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel 1 || rc=$?
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$jobs" \
+      --resource-spec-file "$BUILD_DIR/test-slots.json" || rc=$?
   return $rc
 }
 
@@ -211,6 +225,7 @@ cmd_run() {
 
 cmd_bench() {
   cmd_build
+  cmake --build "$BUILD_DIR" --target benchmarks
   local runs=${VANTREL_BENCH_RUNS:-20}
   . "$ROOT/tools/lab/lab.sh"
   trap lab_down EXIT

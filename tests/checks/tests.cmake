@@ -7,5 +7,5 @@ add_executable(fuzz_heap_probe checks/FuzzHeapProbe.cpp)
 target_link_libraries(fuzz_heap_probe PRIVATE fuzzrunner)
 add_test(NAME test_heap_check_ends COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/checks/heap_check_test.py
   ${CMAKE_SOURCE_DIR}/tools/wine/test.sh $<TARGET_FILE:heapcheck_probe> $<TARGET_FILE:fuzz_heap_probe>)
-set_tests_properties(test_heap_check_ends PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK wine_prefix
+set_tests_properties(test_heap_check_ends PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_GROUPS wine:1
   ENVIRONMENT "VANTREL_WINE_HOME=${VANTREL_WINE_HOME};VANTREL_BUILD_DIR=${CMAKE_BINARY_DIR}")

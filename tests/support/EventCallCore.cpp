@@ -234,6 +234,7 @@ TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std
     return nullptr;
   }
   TComponent* component = ComponentOf(object);
+  const TObject* const eventHolder = object;
   for (int depth = 0; !component && depth < 4; ++depth) {
     TObject* holder = HolderOf(S, object);
     if (!holder) break;
@@ -241,11 +242,14 @@ TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std
     component = ComponentOf(holder);
   }
   if (!component) {
-    // An object that no component holds: the program's own.
+    // An object that no component holds: the program's own, the one whose
+    // event it is. The objects the walk passed through may be its own parts
+    // (a collection's items point back to it), never its holders.
     if (Kind != TFreeKind::Component) {
       Why = "an object of the program's own";
       return nullptr;
     }
+    object = const_cast<TObject*>(eventHolder);
     Why = "the program's own " + std::string(Narrow(object->ClassName()));
     return object;
   }
@@ -494,8 +498,8 @@ void Returned(const void* Event, const std::source_location& Site) {
   TCallSeen* seen = CallSeen(Event);
   if (sweep::Active()) {
     if (seen && seen->Depth && sweep::Wants(Site.line())) {
-      TPlainString path = PathText(*seen);
-      sweep::AtReturn(Event, Site.file_name(), Site.line(), std::string(path.begin(), path.end()));
+      TPlainString way = WayText(*seen);
+      sweep::AtReturn(Event, Site.file_name(), Site.line(), std::string(way.begin(), way.end()));
     }
     return;
   }

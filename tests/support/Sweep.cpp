@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -337,13 +338,17 @@ void InstallHandlers() {
   std::set_terminate(&Terminated);
 }
 
-// Whether the way of a call (its frames) begins with the run's way.
-// An empty way: any.
+// Whether the way of a call (its frames, ">" and its handler's code)
+// begins with the run's way (frames, and ">" and a handler's code when the
+// run names whose handler it is). An empty way: any.
 bool WayBegins(const std::string& Path, const char* Way) {
-  const std::size_t n = std::strlen(Way);
+  const char* handler = std::strchr(Way, '>');
+  const std::size_t n = handler ? static_cast<std::size_t>(handler - Way) : std::strlen(Way);
+  const std::size_t end = std::min(Path.find('>'), Path.size());
+  if (handler && Path.compare(end, std::string::npos, handler) != 0) return false;
   if (!n) return true;
-  if (Path.compare(0, n, Way) != 0) return false;
-  return Path.size() == n || Path[n] == '.';
+  if (n > end || Path.compare(0, n, Way, n) != 0) return false;
+  return end == n || Path[n] == '.';
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < static_cast<int>(tests.size()); ++i) {
       sweep::BeginRun(i);
       GTEST_FLAG_SET(filter, tests[static_cast<size_t>(i)]);
-      (void)RUN_ALL_TESTS();
+      // What the run's test asserted is no verdict (above).
+      [[maybe_unused]] const int asserted = RUN_ALL_TESTS();
       if (!sweep::EndRun()) break;
     }
     FinalizeUnits();

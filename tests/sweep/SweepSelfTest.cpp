@@ -25,6 +25,10 @@
 //   the library's fault, although the frame keeps nothing for it.
 // - PokeThenTouch goes on with the control through a call in tail
 //   position: the library's fault, though its own frame could be gone.
+// - TSweptThing::PokeAndGoOn goes on after its call, on an object that no
+//   component holds and that a part points to: the sweep frees the object
+//   whose event it is (not the part its search for a holder reaches, which
+//   the test frees itself), and the method's touch is the library's fault.
 #include <gtest/gtest.h>
 
 #include "base/Controls.h"
@@ -157,6 +161,16 @@ TEST(SweepSelf, AWorkerThatTouchesTheFreedObject) {
   TFreeWatch control(f.Control);
   f.Control->PokeThenWorker();
   f.Form->Free();
+}
+
+TEST(SweepSelf, AnObjectOfTheProgramsOwnThatAPartPointsTo) {
+  auto* thing = new TSweptThing;
+  auto* part = new TSweptPart(thing);
+  thing->OnPoke = [thing](TObject* Sender) { EXPECT_EQ(thing, Sender); };
+  thing->PokeAndGoOn();
+  EXPECT_EQ(1, thing->Count);
+  part->Free();
+  thing->Free();
 }
 
 }  // namespace

@@ -81,3 +81,8 @@ void TSwept::PokeThenTouch() {
   if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: Tail
   TouchLater(this);
 }
+
+void TSweptThing::PokeAndGoOn() {
+  if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: OwnThing
+  ++Count;
+}

@@ -42,3 +42,20 @@ class TSwept : public TGraphicControl {
   void Inner();
   void Middle();
 };
+
+// An object of the program's own, which no component holds, and a part
+// of the program's that points to it (as a collection's items point to
+// their collection).
+class TSweptThing : public TObject {
+ public:
+  TNotifyEvent OnPoke;
+  int Count = 0;
+  // A wrong mark: the method goes on after the call.
+  void PokeAndGoOn();
+};
+
+class TSweptPart : public TObject {
+ public:
+  explicit TSweptPart(TSweptThing* Owner) : Owner(Owner) {}
+  TSweptThing* Owner;
+};

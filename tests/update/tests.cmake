@@ -102,5 +102,5 @@ target_link_libraries(test_update_disk PRIVATE testmain testunits_phone update_t
 add_dependencies(test_update_disk wusetup update_patcher)
 add_test(NAME test_update_disk COMMAND ${CMAKE_SOURCE_DIR}/tools/update/small_disk.sh 1024
   $<TARGET_FILE:test_update_disk> --gtest_color=no)
-set_tests_properties(test_update_disk PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK wine_prefix
+set_tests_properties(test_update_disk PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_GROUPS wine:1
   ENVIRONMENT "VANTREL_WINE_HOME=${VANTREL_WINE_HOME};VANTREL_BUILD_DIR=${CMAKE_BINARY_DIR}")

@@ -5,6 +5,7 @@
 //   throw            started, then an exception nobody catches
 //   crash-after-fail started, one test failed, then an access violation
 //   abort-at-end     a whole passed run, then abort()
+//   fuzz-fail        a fuzz runner's whole run that found a failure
 //   silent CODE      ends with CODE without a word, as when wine never
 //                    started a program
 //   once FILE        the first time (FILE missing) makes FILE and ends as
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
     Say("[  FAILED  ] Probe.Fails (0 ms)");
     Say("[ RUN      ] Probe.Crashes");
     Crash();
+  }
+  if (!std::strcmp(mode, "fuzz-fail")) {
+    Say("probe: FAILED: an input the target rejects (input of 3 bytes)");
+    Say("probe: 10 inputs (0 kept failures first) in 0.1 s, seed 1, largest 3 bytes: FAILED");
+    return 1;
   }
   if (!std::strcmp(mode, "abort-at-end")) {
     Closing(true);

@@ -24,7 +24,9 @@ def wrap(*args):
 
 class Wrapper(unittest.TestCase):
     def test_a_run_with_its_closing_line_keeps_its_status_without_a_word(self):
-        for mode, status in (('pass', 0), ('fail', 1)):
+        # The fuzz runner's closing line ends its verdict with the line (and
+        # a Windows program's line with a carriage return).
+        for mode, status in (('pass', 0), ('fail', 1), ('fuzz-fail', 1)):
             with self.subTest(mode):
                 self.assertEqual(wrap(mode), (status, []))
 

@@ -47,8 +47,9 @@ fault, when the program ends without a word, and when its free never
 happened ("not fired"), unless the place is listed with why in the known
 file; what the test asserts after the free does not count.
 
-Runs go several programs at a time (--jobs, default: the machine's cores,
-at most 4), each in a wine of its own (prefix copied from the tests'
+Runs go several programs at a time (--jobs, default: twice the cores this
+process may use, at most 4: a run waits on wine's server and the display
+about half its time), each in a wine of its own (prefix copied from the tests'
 prefix, its own Xvfb and wineserver); runs of lab tests go one program at
 a time through the lab; never two starts of one program at once (a
 program's tests share their work folders).
@@ -71,6 +72,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 KINDS = ["component", "parent", "form"]
 # The sweep's own test program counts its stand-in for the library as the
 # product's code.
+# The window procedure that runs a timer's tick (base/ExtCtrls.cpp).
+TIMER_TICK = "TTimer::TimerWndProc("
 PRODUCT = ("base/", "net/", "ui/", "update/", "app/", "tests/sweep/SweptLibrary")
 TESTS = ("tests/", "googletest/")
 # Runs of one program in one start at most; and the time a run may take
@@ -371,9 +374,22 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
             continue
         swept_handlers.add(w.site)
         names = symbols[w.program]
-        chain = tuple(place_of(names[r]) if r else "?" for r in w.frames[:end])
+        # A timer ticks whenever its time has passed, inside whatever loop
+        # runs then: which loops a test's ticks land in is a matter of time.
+        # A way through a tick is the frames from the handler out to the
+        # timer's window procedure, whichever loop dispatched the tick: the
+        # run frees at the first tick whose way begins so and whose handler
+        # is the way's.
+        frames = w.frames[:end]
+        tick = next((i for i, r in enumerate(frames) if r and names[r][0].startswith(TIMER_TICK)), None)
+        if tick is not None:
+            frames = frames[:tick + 1]
+        chain = tuple(place_of(names[r]) if r else "?" for r in frames)
         lab = programs[os.path.realpath(w.program)]["lab"] is not None
-        path = ".".join(f"{r:x}" for r in w.frames[:end + 1])
+        if tick is not None:
+            path = ".".join(f"{r:x}" for r in frames) + f">{w.handler:x}"
+        else:
+            path = ".".join(f"{r:x}" for r in w.frames[:end + 1])
         for kind in kinds:
             if kind not in w.best:
                 continue
@@ -814,13 +830,15 @@ def sweep(runs, programs, build, jobs, log):
     lock = threading.Lock()
     symbols = {}
     info_of = lambda r: programs[os.path.realpath(r.program)]
-    # The batches, in the runs' order: a program's runs in the order of the
-    # list, BATCH at a time.
+    # The batches: a program's runs in the order of the list, BATCH at a
+    # time; the programs with the most runs first, since a program's batches
+    # run one after the other (then in the runs' order). The verdicts do not
+    # depend on this order, only the time the whole takes.
     by_program = {}
     for r in runs:
         by_program.setdefault(os.path.realpath(r.program), []).append(r)
     queues = {False: [], True: []}
-    for key in sorted(by_program, key=lambda k: by_program[k][0].index):
+    for key in sorted(by_program, key=lambda k: (-len(by_program[k]), by_program[k][0].index)):
         todo = by_program[key]
         lab = programs[key]["lab"] is not None
         for i in range(0, len(todo), BATCH):
@@ -952,7 +970,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sites")
     parser.add_argument("--build", default=os.environ.get("VANTREL_BUILD_DIR", os.path.join(ROOT, "build")))
-    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 2))
+    parser.add_argument("--jobs", type=int, default=min(4, 2 * len(os.sched_getaffinity(0))))
     parser.add_argument("--only", help="only the places that match this regular expression")
     parser.add_argument("--kinds", default=",".join(KINDS))
     parser.add_argument("--known", help="the places known and left (tools/sweep/known.txt)")
@@ -1036,6 +1054,7 @@ def self_test(build, programs):
         ("Worker", "SweepSelf.AWorkerThatTouchesTheFreedObject", "component", "library"),
         ("InFrame", "SweepSelf.AWriteAfterALastActInsideTheComponentsFrame", "component", "library"),
         ("Tail", "SweepSelf.AMethodThatGoesOnThroughATailCall", "component", "library"),
+        ("OwnThing", "SweepSelf.AnObjectOfTheProgramsOwnThatAPartPointsTo", "component", "library"),
     ]
     chosen = [
         # (place mark, kind, test the plan must hold, verdict): the choice

@@ -6,6 +6,42 @@
 : "${VANTREL_WINE_HOME:=$VANTREL_BUILD_DIR/wine}"
 export VANTREL_BUILD_DIR VANTREL_WINE_HOME
 
+# A test that ctest runs beside others (./vantrel.sh test hands out wine
+# slots: CTEST_RESOURCE_GROUP_0_WINE="id:N,slots:1") runs in the wine of
+# its slot. Slot 0 is the home above; slot N is the home "<home>-slotN",
+# made on first use from a copy of slot 0's prefix, with an Xvfb and a
+# wineserver of its own (tools/wine/slots.sh removes them all). What a
+# program leaves in its slot's prefix (registry, files) stays for the
+# programs after it, as in a single home.
+if [ -z "${VANTREL_WINE_SLOT:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
+  VANTREL_WINE_SLOT=${CTEST_RESOURCE_GROUP_0_WINE#id:}
+  VANTREL_WINE_SLOT=${VANTREL_WINE_SLOT%%,*}
+  export VANTREL_WINE_SLOT
+  if [ "$VANTREL_WINE_SLOT" != 0 ]; then
+    slot_base=$VANTREL_WINE_HOME
+    VANTREL_WINE_HOME="$slot_base-slot$VANTREL_WINE_SLOT"
+    export VANTREL_WINE_HOME
+    # Made once, by whichever program of the slot comes first.
+    (
+      flock 9
+      state="$VANTREL_WINE_HOME/state.env"
+      if [ -f "$state" ]; then
+        XVFB_PID=''
+        # shellcheck disable=SC1090
+        . "$state"
+        [ -n "$XVFB_PID" ] && [ -d "/proc/$XVFB_PID" ] && exit 0
+      fi
+      # The servers that setup leaves running must not hold the lock.
+      "$(dirname "${BASH_SOURCE[0]}")/env.sh" teardown >/dev/null 2>&1 9>&- || true
+      rm -rf "$VANTREL_WINE_HOME"
+      mkdir -p "$VANTREL_WINE_HOME"
+      cp -a "$slot_base/prefix" "$VANTREL_WINE_HOME/prefix" &&
+        "$(dirname "${BASH_SOURCE[0]}")/env.sh" setup >/dev/null 9>&-
+    ) 9>"$slot_base-slot$VANTREL_WINE_SLOT.lock" ||
+      echo "common.sh: wine slot $VANTREL_WINE_SLOT could not be made in $VANTREL_WINE_HOME" >&2
+  fi
+fi
+
 if [ -x /usr/lib/wine/wine64 ]; then
   WINE_BIN=/usr/lib/wine/wine64
   WINESERVER_BIN=/usr/lib/wine/wineserver

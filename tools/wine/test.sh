@@ -52,17 +52,36 @@ last_line() {
   grep -m 1 '^wine: Unhandled' "$log" | sed 's/^/; /'
 }
 
+# Whether the program wrote a line that matches the pattern (its lines end
+# with a carriage return, as a Windows program's text output does).
+said() { tr -d '\r' <"$log" | grep -q -E "$1"; }
+
+# The places of event calls the program reached (VANTREL_EVENT_SITES, for
+# the sweep) are written to a file of its own and added to the run's record
+# whole, under a lock: programs that end at the same time in other wine
+# slots do not mix their lines.
+sites=${VANTREL_EVENT_SITES:-}
+if [ -n "$sites" ]; then
+  export VANTREL_EVENT_SITES="$log.sites"
+  trap 'rm -f "$log" "$log.sites"' EXIT
+fi
+keep_sites() {
+  [ -n "$sites" ] && [ -s "$log.sites" ] || return 0
+  (flock 9 && cat "$log.sites" >>"$sites") 9>>"$sites.lock"
+}
+
 rc=0
 for attempt in 1 2; do
   "$here/run.sh" "$@" 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
   if grep -q '^test main: started' "$log"; then
-    if ! grep -q -E "$closing" "$log"; then
+    if ! said "$closing"; then
       echo "test.sh: $name started, then ended with exit code $rc ($(explain "$rc")) before its closing line; its last output line: $(last_line | tr -d '\n')" >&2
       [ "$rc" -ne 0 ] || rc=1
-    elif [ "$rc" -ne 0 ] && ! grep -q -E "$failed" "$log"; then
+    elif [ "$rc" -ne 0 ] && ! said "$failed"; then
       echo "test.sh: $name ended with exit code $rc ($(explain "$rc")) after a closing line without failures; its last output line: $(last_line | tr -d '\n')" >&2
     fi
+    keep_sites
     exit "$rc"
   fi
   echo "test.sh: $name ended with exit code $rc ($(explain "$rc")) before its main started (attempt $attempt of 2); wine printed $(wc -l <"$log") lines:" >&2

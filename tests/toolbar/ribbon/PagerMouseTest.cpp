@@ -117,6 +117,10 @@ TEST_F(MouseFixture, ARealPressOnATabIsToldToTheChildrenFollowingTheRibbon) {
   EXPECT_EQ(Pager->ActivePageIndex(), 1);
   EXPECT_EQ(child->Acted, 1);
   Pager->DblClickTimerTick(nullptr);
+  // Past the system's double-click time: a press, on any machine (two
+  // presses in a row at one place come as a double click when they are
+  // quick enough).
+  PumpFor(GetDoubleClickTime() + 50);
   ASSERT_TRUE(click(TabCentre(1)));
   EXPECT_EQ(child->Acted, 2);
   // Presses on no tab: the tab row beyond the tabs, the caption, the page.
