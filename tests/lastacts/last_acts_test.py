@@ -269,6 +269,36 @@ class LastActs(unittest.TestCase):
         self.assertIn("TPanel::Stops calls TWidget::SetColor: line", out)
         self.assertIn("reads FSize after it", out)
 
+    def test_the_programs_own_code_may_go_on(self):
+        # The program's handlers free nothing: its code goes on after a call
+        # where the library's could not.
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"app/Form.cpp": '#include "base/Widget.h"\n'
+                                        "int Paint(TWidget* W) {\n  W->SetColor(1);\n  return W->FColor;\n}\n"})
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+            rows = {(r[1], r[2]): r[3] for r in listed(root)}
+            self.assertEqual(rows[("Paint", "TWidget::SetColor")], "program")
+
+    def test_a_known_caller_is_told_and_one_without_a_fault_fails(self):
+        more = {"base/More.cpp": '#include "base/Widget.h"\n'
+                                 "int GoesOn(TWidget* W) {\n  W->SetColor(1);\n  return W->FColor;\n}\n"}
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, more)
+            known = os.path.join(root, "known.txt")
+            with open(known, "w") as f:
+                f.write("# callers left\nGoesOn\tits widget is its own\n")
+            cmd = [sys.executable, CHECK, "--compile", "--jobs", "2", "--root", root, "--list",
+                   os.path.join(root, "list.txt"), "--known", known, "--write"]
+            done = subprocess.run(cmd, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            self.assertIn("known (its widget is its own): base/More.cpp:3: GoesOn calls TWidget::SetColor", done.stdout)
+            with open(known, "a") as f:
+                f.write("Mended\tno longer goes on\n")
+            done = subprocess.run(cmd, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 1, done.stdout)
+            self.assertIn("Mended is listed as known but has no fault left", done.stdout)
+
     def test_a_list_that_differs_from_the_census_fails(self):
         with tempfile.TemporaryDirectory() as root:
             tree(root)

@@ -6,12 +6,13 @@
 # its caller's own last act, a stop on a free, a run of setters, or the
 # object's making.
 #
-# The census still finds callers it cannot prove (tools/last_acts.txt lists
-# them as "fault"): until they are mended, the test that runs it on the
-# product is not registered. Run it by hand:
-#   python3 tools/last_acts.py --notes <build>/compiler-notes
-# add_test(NAME last_acts COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/last_acts.py
-#   --notes ${CMAKE_BINARY_DIR}/compiler-notes)
+# Callers the census cannot prove yet are listed, each with why, in
+# tools/last_acts_known.txt: they are told, not failed; any other fault, a
+# listed caller with no fault left, or a list that differs from
+# tools/last_acts.txt fails.
+add_test(NAME last_acts COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/last_acts.py
+  --notes ${CMAKE_BINARY_DIR}/compiler-notes)
+set_tests_properties(last_acts PROPERTIES TIMEOUT 300)
 
 # The check itself, on small trees of its own: each kind of proof is listed
 # and each kind of fault is caught (about 40 seconds on two cores).
