@@ -492,7 +492,10 @@ void TRowCollection::UpdateDockSize() {
 void TRowCollection::DeleteRowIfEmpty(TRowCollectionItem* Row) {
   if (!Row || Row->ToolBarCount() > 0 || HeightLocked()) return;
   // The row's OnDeleteItem may free the panel and these rows.
-  if (Delete(Row->Index())) UpdateRowRects();
+  TLifeWatch life(LifeMarks());
+  bool kept = Delete(Row->Index());
+  if (life.Gone() || !kept) return;
+  UpdateRowRects();
 }
 
 void TRowCollection::MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex) {
