@@ -261,10 +261,19 @@ void TAdvDockPanel::SetUseRunTimeHeight(bool Value) {
   FRows->UpdateRowRects();
 }
 
+// Each toolbar's store runs its handlers, which may free the toolbar or the
+// panel: each toolbar's part runs as its own frame, and the walk ends once
+// the panel or a toolbar went (the rows change then).
 void TAdvDockPanel::PersistenceChanged(TObject*) {
+  TFreeWatch self(this);
   for (int r = 0; r < FRows->Count(); ++r) {
     TRowCollectionItem* row = FRows->Items(r);
-    for (int i = 0; i < row->ToolBarCount(); ++i) row->ToolBars(i)->Persistence()->UseStoreOf(FPersistence);
+    for (int i = 0; i < row->ToolBarCount(); ++i) {
+      TAdvCustomToolBar* t = row->ToolBars(i);
+      TFreeWatch bar(t);
+      InOwnFrame(t, [&] { t->Persistence()->UseStoreOf(FPersistence); });
+      if (self.Freed() || bar.Freed()) return;
+    }
   }
 }
 
@@ -273,7 +282,8 @@ void TAdvDockPanel::PersistenceChanged(TObject*) {
 
 void TAdvDockPanel::Paint() {
   TCustomControl::Paint();
-  FMyImage->SetSize(std::max(1, FWidth), std::max(1, FHeight));
+  // The image's new size may run handlers: as the panel's own frame.
+  if (!InOwnFrame(this, [&] { FMyImage->SetSize(std::max(1, FWidth), std::max(1, FHeight)); })) return;
   TCanvas* c = FMyImage->Canvas();
   TRect r = ClientRect();
   TCustomAdvToolBarStyler* s = FCurrentToolBarStyler;

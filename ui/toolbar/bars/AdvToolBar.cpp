@@ -73,13 +73,18 @@ bool IsGlowItem(TControl* C) {
 
 bool IsContainer(TControl* C) { return dynamic_cast<TAdvToolBarContainer*>(C) != nullptr; }
 
-// The glow buttons inside a container item.
+// The glow buttons inside a container item. Fn runs a button's handlers,
+// which may free the button or the container: the walk ends once the
+// container went.
 template <class F>
 void ForContainerGlowButtons(TControl* Container, F&& Fn) {
   auto* w = dynamic_cast<TWinControl*>(Container);
   if (!w) return;
-  for (int i = 0; i < w->ControlCount(); ++i)
+  TFreeWatch watch(w);
+  for (int i = 0; i < w->ControlCount(); ++i) {
     if (auto* g = dynamic_cast<TAdvGlowButton*>(w->Controls(i))) Fn(g);
+    if (watch.Freed()) return;
+  }
 }
 
 }  // namespace
@@ -300,53 +305,67 @@ IToolBarStylerReceiver* TAdvCustomToolBar::CompactStylerReceiver() {
   return FCompact && FSelfClone ? FSelfClone : nullptr;
 }
 
+// The buttons' new look runs their handlers, which may free a button or
+// the toolbar: the change runs as the toolbar's own frame.
 void TAdvCustomToolBar::ApplyStylerChange(int Kind) {
-  TCustomAdvToolBarStyler* s = FCurrentToolBarStyler;
-  SetColor(s->Color()->Color());
-  switch (Kind) {
-    case StylerChange::Style:
-    case StylerChange::GlowButtons:
-      UpdateButtonAppearances();
-      if (FCompact && FCompactBtn) FCompactBtn->Appearance()->Assign(s->CompactGlowButtonAppearance());
-      break;
-    case StylerChange::DragGrip:
-      PositionControls(true);
-      UpdateOverflow();
-      break;
-    case StylerChange::MenuStyler:
-      if (!IsLoading())
-        for (int i = 0; i < FATBControls->Count(); ++i)
-          if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->IsMenuButton())
-            b->AdjustSize();
-      break;
-    default:
-      break;
-  }
-  InvalidateContainers();
-  Invalidate();
+  InOwnFrame(this, [&] {
+    SetColor(FCurrentToolBarStyler->Color()->Color());
+    switch (Kind) {
+      case StylerChange::Style:
+      case StylerChange::GlowButtons:
+        UpdateButtonAppearances();
+        UpdateCompactButtonAppearance();
+        break;
+      case StylerChange::DragGrip:
+        PositionControls(true);
+        UpdateOverflow();
+        break;
+      case StylerChange::MenuStyler:
+        if (!IsLoading())
+          for (int i = 0; i < FATBControls->Count(); ++i)
+            if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->IsMenuButton())
+              b->AdjustSize();
+        break;
+      default:
+        break;
+    }
+    InvalidateContainers();
+    Invalidate();
+  });
 }
 
+// Each item's new look runs its handlers, which may free the item, the
+// styler or the toolbar: the walk runs as the toolbar's own frame, and each
+// item reads the styler anew (a styler that went leaves the toolbar's own).
 void TAdvCustomToolBar::UpdateButtonAppearances() {
+  if (!FCurrentToolBarStyler) return;
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < FATBControls->Count(); ++i) UpdateButtonAppearance(i);
+  });
+}
+
+void TAdvCustomToolBar::UpdateButtonAppearance(int Index) {
   TCustomAdvToolBarStyler* s = FCurrentToolBarStyler;
-  if (!s) return;
+  TControl* c = ToolBarControls(Index);
+  if (!s || !c) return;
   TKelStyle style = s->KelStyle();
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    TControl* c = ToolBarControls(i);
-    auto* g = dynamic_cast<TAdvCustomGlowButton*>(c);
-    if (g && !g->UseAppearance()) {
-      TGlowButtonAppearance* a = FCompact ? s->CompactGlowButtonAppearance() : s->GlowButtonAppearance();
+  auto* g = dynamic_cast<TAdvCustomGlowButton*>(c);
+  if (g && !g->UseAppearance()) {
+    TGlowButtonAppearance* a = FCompact ? s->CompactGlowButtonAppearance() : s->GlowButtonAppearance();
+    TColor text = a->TextColor();
+    InOwnFrame(g, [&] {
       g->Appearance()->Assign(a);
-      if (a->TextColor() != clNone) g->Font()->SetColor(a->TextColor());
-      continue;
-    }
-    if (style == TKelStyle::tsCustom) continue;
-    IKelStyleEx* stylerEx = dynamic_cast<IKelStyleEx*>(s);
-    IKelStyleEx* itemEx = dynamic_cast<IKelStyleEx*>(c);
-    if (stylerEx && itemEx) {
-      itemEx->SetComponentStyleAndAppColor(style, clNone);
-    } else if (dynamic_cast<IKelStyle*>(s)) {
-      if (auto* item = dynamic_cast<IKelStyle*>(c)) item->SetComponentStyle(style);
-    }
+      if (text != clNone) g->Font()->SetColor(text);
+    });
+    return;
+  }
+  if (style == TKelStyle::tsCustom) return;
+  IKelStyleEx* stylerEx = dynamic_cast<IKelStyleEx*>(s);
+  IKelStyleEx* itemEx = dynamic_cast<IKelStyleEx*>(c);
+  if (stylerEx && itemEx) {
+    itemEx->SetComponentStyleAndAppColor(style, clNone);
+  } else if (dynamic_cast<IKelStyle*>(s)) {
+    if (auto* item = dynamic_cast<IKelStyle*>(c)) item->SetComponentStyle(style);
   }
 }
 
@@ -376,10 +395,23 @@ bool TAdvCustomToolBar::ShowDisabledControlsHint() {
   return pager && pager->PagerShowsDisabledControlsHint();
 }
 
+// The tones run the buttons' handlers, which may free a button, a
+// container or the toolbar: the toolbar's part runs as its own frame, each
+// button's as the button's, and the compact button takes its tones last.
 void TAdvCustomToolBar::ApplyColorTones() {
   IToolBarPager* pager = GetOwnerPager();
   if (!pager || !pager->PagerTonesActive() || ColorTonesEmpty(MetroTones)) return;
-  if (FCompactBtn) {
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < FATBControls->Count(); ++i) {
+      TControl* c = ToolBarControls(i);
+      if (IsContainer(c))
+        ForContainerGlowButtons(c, [](TAdvGlowButton* g) { InOwnFrame(g, [&] { g->SetColorTones(MetroTones); }); });
+      else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c); g && !FCompact)
+        InOwnFrame(g, [&] { g->SetColorTones(MetroTones); });
+    }
+    if (!FCompactBtn) return;
+    FCompactBtn->SetHeight(FHeight);
+    if (!FCompactBtn) return;
     TGlowButtonAppearance* a = FCompactBtn->Appearance();
     ChangeOnce(a, [&] {
       if (TGlowButtonAppearance* pa = pager->PagerGlowButtonAppearance()) a->SetColor(pa->Color());
@@ -390,23 +422,18 @@ void TAdvCustomToolBar::ApplyColorTones() {
       a->SetColorMirrorChecked(clNone);
       a->SetColorMirrorCheckedTo(clNone);
     });
-    FCompactBtn->SetHeight(FHeight);
-  }
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    TControl* c = ToolBarControls(i);
-    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c); g && !FCompact) g->SetColorTones(MetroTones);
-    if (IsContainer(c)) ForContainerGlowButtons(c, [](TAdvGlowButton* g) { g->SetColorTones(MetroTones); });
-  }
+  });
 }
 
 void TAdvCustomToolBar::ClearColorTones() {
-  if (FCompact && FCompactBtn && FCurrentToolBarStyler)
-    FCompactBtn->Appearance()->Assign(FCurrentToolBarStyler->CompactGlowButtonAppearance());
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    TControl* c = ToolBarControls(i);
-    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c); g && !FCompact) g->SetTransparent(true);
-    if (IsContainer(c)) ForContainerGlowButtons(c, [](TAdvGlowButton* g) { g->SetTransparent(true); });
-  }
+  InOwnFrame(this, [&] {
+    UpdateCompactButtonAppearance();
+    for (int i = 0; i < FATBControls->Count(); ++i) {
+      TControl* c = ToolBarControls(i);
+      if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c); g && !FCompact) g->SetTransparent(true);
+      if (IsContainer(c)) ForContainerGlowButtons(c, [](TAdvGlowButton* g) { g->SetTransparent(true); });
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -433,11 +460,16 @@ void TAdvCustomToolBar::InsertItem(TControl* AControl) {
     if (!IsDesigning() && !IsLoading() && !tc->IsLoading()) tc->AdjustSize();
   }
   if (IsGlowItem(AControl)) {
+    // The button's new look runs its handlers, which may free it or the
+    // toolbar: then it joins nothing.
     auto* g = static_cast<TAdvCustomGlowButton*>(AControl);
-    if (PagerTonesActive() && !ColorTonesEmpty(MetroTones))
-      g->SetColorTones(MetroTones);
-    else
-      g->Appearance()->Assign(FCurrentToolBarStyler->GlowButtonAppearance());
+    if (!InOwnFrame(g, [&] {
+          if (PagerTonesActive() && !ColorTonesEmpty(MetroTones))
+            g->SetColorTones(MetroTones);
+          else
+            g->Appearance()->Assign(FCurrentToolBarStyler->GlowButtonAppearance());
+        }))
+      return;
   }
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(AControl); g && !IsDesigning()) {
     if (PageOf(this)) {
@@ -779,8 +811,10 @@ void TAdvCustomToolBar::SetWideCaption(const String& Value) {
 }
 
 void TAdvCustomToolBar::SetCaptionFont(TFont* Value) {
-  FCaptionFont->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FCaptionFont->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBar::CaptionFontChanged() { Invalidate(); }

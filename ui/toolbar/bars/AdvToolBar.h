@@ -108,6 +108,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void SetParentStyler(bool Value);
   // Glow items take the styler's glow colours, other items its style.
   void UpdateButtonAppearances();
+  // One item's look from the styler; its last act runs the item's handlers.
+  VANTREL_LAST_ACT void UpdateButtonAppearance(int Index);
   // Every toolbar container among the items repaints.
   void InvalidateContainers();
   // The grip style of the styler in effect (all its controls change).
@@ -420,7 +422,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void UpdateSelfClone(bool MoveItems);
   // The clone lays out again after items were shown or hidden.
   void UpdateControlsVisibility();
-  void UpdateCompactButtonAppearance();
+  VANTREL_LAST_ACT void UpdateCompactButtonAppearance();
   const String& CompactCaption() const { return FCompactCaption; }
   void SetCompactCaption(const String& Value);
   const String& WideCompactCaption() const { return FWideCompactCaption; }
@@ -697,7 +699,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // Loaded's work after the class library's, inside the bar's own frame.
   void LoadedParts();
   // SetParent's work, inside the bar's own frame.
-  void ChangeParent(TWinControl* AParent);
+  VANTREL_FRAME_ONLY void ChangeParent(TWinControl* AParent);
   // DropButtonMenu's work, inside the bar's own frame.
   VANTREL_FRAME_ONLY bool DropMenuOf(TAdvCustomToolBarButton* Button);
   void RestoreButtonMenu();

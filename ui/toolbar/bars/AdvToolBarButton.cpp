@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Forms.h"
 #include "base/Hints.h"
@@ -678,33 +679,41 @@ void TAdvCustomToolBarButton::SetRotateDirection(TRotateDirection Value) {
   Invalidate();
 }
 
+// A picture's or glyph's change runs the button's handlers (a new size),
+// which may free the button: each setter runs as the button's own frame.
 void TAdvCustomToolBarButton::SetPicture(TPicture* Value) {
-  FPicture->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FPicture->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBarButton::SetPictureDisabled(TPicture* Value) {
-  FPictureDisabled->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FPictureDisabled->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
-  FGlyph->Assign(Value);
-  if (FGlyphDisabled->Empty() && Value && !Value->Empty()) {
-    // The disabled look: each pixel a grey of half its brightness, lifted.
-    TOwned<TBitmap> grey(new TBitmap);
-    grey->Assign(Value);
-    TCanvas* c = grey->Canvas();
-    for (int y = 0; y < grey->Height(); ++y)
-      for (int x = 0; x < grey->Width(); ++x) {
-        TColor p = ColorToRGB(c->Pixels(x, y));
-        int g = static_cast<int>(std::nearbyint((GetRValue(p) + GetGValue(p) + GetBValue(p)) / 3.0));
-        int level = g / 2 + 96;
-        c->SetPixels(x, y, RGB(level, level, level));
-      }
-    FGlyphDisabled->Assign(grey);
-  }
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FGlyph->Assign(Value);
+    if (FGlyphDisabled->Empty() && Value && !Value->Empty()) {
+      // The disabled look: each pixel a grey of half its brightness, lifted.
+      TOwned<TBitmap> grey(new TBitmap);
+      grey->Assign(Value);
+      TCanvas* c = grey->Canvas();
+      for (int y = 0; y < grey->Height(); ++y)
+        for (int x = 0; x < grey->Width(); ++x) {
+          TColor p = ColorToRGB(c->Pixels(x, y));
+          int g = static_cast<int>(std::nearbyint((GetRValue(p) + GetGValue(p) + GetBValue(p)) / 3.0));
+          int level = g / 2 + 96;
+          c->SetPixels(x, y, RGB(level, level, level));
+        }
+      FGlyphDisabled->Assign(grey);
+    }
+    Invalidate();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -824,12 +833,21 @@ void TAdvCustomToolBarButton::GenerateShade() {
   } else {
     return;
   }
+  // A grey silhouette of the glyph on the mask colour, read before the
+  // shade takes its size: the shade's change may run handlers, which may
+  // free the button, so that runs as the button's own frame and touches
+  // only the shade after it.
   int w = src->Width(), h = src->Height();
-  FGlyphShade->SetSize(w, h);
   TCanvas* sc = src->Canvas();
   TColor mask = sc->Pixels(0, h - 1);
-  TCanvas* dc = FGlyphShade->Canvas();
-  // A grey silhouette of the glyph on the mask colour.
+  std::vector<TColor> shade(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) dc->SetPixels(x, y, sc->Pixels(x, y) == mask ? mask : static_cast<TColor>(0x808080));
+    for (int x = 0; x < w; ++x)
+      shade[static_cast<size_t>(y) * w + x] = sc->Pixels(x, y) == mask ? mask : static_cast<TColor>(0x808080);
+  InOwnFrame(this, [&] {
+    FGlyphShade->SetSize(w, h);
+    TCanvas* dc = FGlyphShade->Canvas();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) dc->SetPixels(x, y, shade[static_cast<size_t>(y) * w + x]);
+  });
 }

@@ -259,6 +259,9 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   virtual void DrawDropArrow(TCanvas* ACanvas, const TRect& Drop, bool Vertical, bool Glass, TColor Arrow);
   // Glyph, its shade and the caption in the part rectangle.
   virtual void DrawButton(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph, TColor CaptionColor);
+  // DrawButton's work, as the button's own frame: readying a graphic to
+  // draw runs the picture's handlers, which may free the button.
+  VANTREL_FRAME_ONLY void DrawButtonContent(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph, TColor CaptionColor);
 
   // The styler whose button colours and fonts the button takes, or nullptr.
   TCustomAdvToolBarStyler* CurrentStyler() const;

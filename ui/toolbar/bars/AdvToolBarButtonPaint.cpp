@@ -227,6 +227,11 @@ void TAdvCustomToolBarButton::DrawButtonBackground(TCanvas* ACanvas) {
 }
 
 void TAdvCustomToolBarButton::DrawButton(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph, TColor CaptionColor) {
+  InOwnFrame(this, [&] { DrawButtonContent(ACanvas, ARect, AGlyph, CaptionColor); });
+}
+
+void TAdvCustomToolBarButton::DrawButtonContent(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph,
+                                                TColor CaptionColor) {
   String caption = Caption();
   bool showCaption = FShowCaption && !caption.empty();
   bool vertical = IsRotated();
@@ -376,8 +381,11 @@ void TAdvCustomToolBarButton::DrawButton(TCanvas* ACanvas, TRect ARect, TBitmap*
     if (glass) {
       DrawGraphicGdip(nullptr, ACanvas, TPoint(gx, gy), graphic, true);
     } else {
+      TFreeWatch self(this);
       if (auto* b = dynamic_cast<TBitmap*>(graphic)) b->SetTransparentMode(TTransparentMode::tmAuto);
+      if (self.Freed()) return;
       graphic->SetTransparent(true);
+      if (self.Freed()) return;
       ACanvas->Draw(gx, gy, graphic);
     }
   }

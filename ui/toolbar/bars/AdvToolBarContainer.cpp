@@ -50,18 +50,29 @@ void TAdvToolBarContainer::SetAdvToolBar(TAdvCustomToolBar* Value) {
   Invalidate();
 }
 
+// Each child's new look runs its handlers, which may free the child, the
+// container or its toolbar: the walk runs as the container's own frame, and
+// each child reads the styler anew.
 void TAdvToolBarContainer::ApplyStyler() {
-  if (!FAdvToolBar) return;
+  if (!FAdvToolBar || !FAdvToolBar->CurrentToolBarStyler()) return;
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < ControlCount(); ++i) ApplyStylerTo(i);
+  });
+}
+
+void TAdvToolBarContainer::ApplyStylerTo(int Index) {
+  if (!FAdvToolBar || Index >= ControlCount()) return;
   TCustomAdvToolBarStyler* styler = FAdvToolBar->CurrentToolBarStyler();
   if (!styler) return;
   TKelStyle style = styler->KelStyle();
   bool styled = dynamic_cast<IKelStyle*>(styler) && style != TKelStyle::tsCustom;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (auto* g = dynamic_cast<TAdvGlowButton*>(c)) g->Appearance()->Assign(styler->GlowButtonAppearance());
-    if (!styled) continue;
-    if (auto* item = dynamic_cast<IKelStyle*>(c)) item->SetComponentStyle(style);
+  TControl* c = Controls(Index);
+  if (auto* g = dynamic_cast<TAdvGlowButton*>(c)) {
+    TGlowButtonAppearance* look = styler->GlowButtonAppearance();
+    if (!InOwnFrame(g, [&] { g->Appearance()->Assign(look); })) return;
   }
+  if (!styled) return;
+  if (auto* item = dynamic_cast<IKelStyle*>(c)) item->SetComponentStyle(style);
 }
 
 // ---------------------------------------------------------------------------

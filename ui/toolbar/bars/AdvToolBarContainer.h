@@ -28,6 +28,8 @@ class TAdvToolBarContainer : public TCustomControl {
   // Each glow button takes the styler's glow colours; with a styler that
   // follows a style, each child with a style takes that style.
   void ApplyStyler();
+  // One child's part of ApplyStyler; its last act runs the child's handlers.
+  VANTREL_LAST_ACT void ApplyStylerTo(int Index);
   // Children that lie partly outside the Margins move in.
   void ConstrainControls();
 

@@ -224,9 +224,13 @@ TControl* TAdvToolBarCustomizer::FindToolBarControl(const String& AName) {
   return nullptr;
 }
 
+// A new name runs the item's handlers, which may free the item, the
+// toolbar or the customizer: each name is given as the item's own frame,
+// and the naming ends once the toolbar or the customizer went.
 void TAdvToolBarCustomizer::NameUnnamedItems() {
   TAdvCustomToolBar* t = FAdvToolBar;
   if (!t || !FileWork()) return;
+  TFreeWatch self(this), bar(t);
   const String base = (t->Name().empty() ? String(L"ToolBar") : t->Name()) + L"Item";
   std::vector<String> taken;
   for (int i = 0; i < t->ToolBarControlCount(); ++i) {
@@ -238,8 +242,9 @@ void TAdvToolBarCustomizer::NameUnnamedItems() {
       taken.push_back(name);
       name = UniqueItemName(t, base, taken);
     }
-    c->SetName(name);
     taken.push_back(name);
+    InOwnFrame(c, [&] { c->SetName(name); });
+    if (self.Freed() || bar.Freed()) return;
   }
 }
 

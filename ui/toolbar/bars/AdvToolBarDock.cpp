@@ -46,7 +46,12 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
       }
     }
     FToolBarState = TToolBarState::tsDocked;
-    if (panel->AddToolBar(this) < 0) {
+    // The panel's rows run handlers, which may free the panel: the change
+    // ends there.
+    TFreeWatch dock(panel);
+    int row = panel->AddToolBar(this);
+    if (dock.Freed()) return;
+    if (row < 0) {
       FToolBarState = FOldState;
     } else {
       FLastDock = panel;

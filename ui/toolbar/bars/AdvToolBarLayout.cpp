@@ -247,105 +247,109 @@ void TAdvCustomToolBar::FloatingSizeFor(int Rows, bool AllItems, int& W, int& H)
   W = w;
 }
 
+// The size rules and the new size run handlers (the constraints', a
+// resize) that may free the toolbar: the sizing runs as its own frame.
 void TAdvCustomToolBar::AutoSizeToolBar() {
   if (IsDestroying()) return;
-  TSizeConstraints* k = FConstraints;
-  if (FToolBarState == TToolBarState::tsFloating) {
-    k->SetLimits(0, 0, 0, 0);
-    if (FFloatingRows <= 1) {
-      int right = 0;
-      for (int i = FATBControls->Count() - 1; i >= 0; --i)
-        if (ToolBarControls(i)->Visible()) {
-          right = ToolBarControls(i)->Left() + ToolBarControls(i)->Width();
-          break;
-        }
-      SetBounds(FLeft, FTop, std::max(FMinLength, right + 2), FSizeAtDock + FCaptionHeight);
-    } else {
-      int w, h;
-      GetFloatingSize(w, h);
-      SetBounds(FLeft, FTop, w, h);
-    }
-    // The window follows, also while it hides with its form: it comes
-    // back at the toolbar's size.
-    if (FFloatingWindow && FFloatingWindow->AdvCustomToolBar() == this) FFloatingWindow->SetWindowSize();
-    return;
-  }
-  bool horz = IsHorizontalBar();
-  if (!horz && FFullSize) return;
-  int n = FATBControls->Count();
-  bool group = OnPageOrCompactWindow();
-  auto farEdge = [horz](TControl* c) { return horz ? c->Left() + c->Width() : c->Top() + c->Height(); };
-
-  // The length needed to show the items.
-  int needed;
-  if (n == 0) {
-    needed = FMinLength;
-  } else {
-    needed = 15;
-    for (int i = n - 1; i >= 0; --i) {
-      TControl* c = ToolBarControls(i);
-      if (!IsHiddenControl(c) && (c->Visible() || IsDesigning())) {
-        needed = farEdge(c);
-        break;
+  InOwnFrame(this, [&] {
+    TSizeConstraints* k = FConstraints;
+    if (FToolBarState == TToolBarState::tsFloating) {
+      k->SetLimits(0, 0, 0, 0);
+      if (FFloatingRows <= 1) {
+        int right = 0;
+        for (int i = FATBControls->Count() - 1; i >= 0; --i)
+          if (ToolBarControls(i)->Visible()) {
+            right = ToolBarControls(i)->Left() + ToolBarControls(i)->Width();
+            break;
+          }
+        SetBounds(FLeft, FTop, std::max(FMinLength, right + 2), FSizeAtDock + FCaptionHeight);
+      } else {
+        int w, h;
+        GetFloatingSize(w, h);
+        SetBounds(FLeft, FTop, w, h);
       }
+      // The window follows, also while it hides with its form: it comes
+      // back at the toolbar's size.
+      if (FFloatingWindow && FFloatingWindow->AdvCustomToolBar() == this) FFloatingWindow->SetWindowSize();
+      return;
     }
-    if (horz && group) {
-      int edge = 0, small = 0;
+    bool horz = IsHorizontalBar();
+    if (!horz && FFullSize) return;
+    int n = FATBControls->Count();
+    bool group = OnPageOrCompactWindow();
+    auto farEdge = [horz](TControl* c) { return horz ? c->Left() + c->Width() : c->Top() + c->Height(); };
+
+    // The length needed to show the items.
+    int needed;
+    if (n == 0) {
+      needed = FMinLength;
+    } else {
+      needed = 15;
       for (int i = n - 1; i >= 0; --i) {
         TControl* c = ToolBarControls(i);
-        if (!c->Visible()) continue;
-        edge = std::max(edge, farEdge(c));
-        if (!IsSmallRibbonButton(c)) break;
-        if (++small >= 3) break;
+        if (!IsHiddenControl(c) && (c->Visible() || IsDesigning())) {
+          needed = farEdge(c);
+          break;
+        }
       }
-      if (edge != 0) needed = edge;
+      if (horz && group) {
+        int edge = 0, small = 0;
+        for (int i = n - 1; i >= 0; --i) {
+          TControl* c = ToolBarControls(i);
+          if (!c->Visible()) continue;
+          edge = std::max(edge, farEdge(c));
+          if (!IsSmallRibbonButton(c)) break;
+          if (++small >= 3) break;
+        }
+        if (edge != 0) needed = edge;
+      }
     }
-  }
-  // Room for the right handle after the items (a toolbar without items
-  // is just its minimum length).
-  if (FShowPopupIndicator && n > 0) needed += FPopupIndicatorWidth;
+    // Room for the right handle after the items (a toolbar without items
+    // is just its minimum length).
+    if (FShowPopupIndicator && n > 0) needed += FPopupIndicatorWidth;
 
-  // The full length and the thickness.
-  int full = StartOffset(), thick = 26;
-  bool anyVisible = false;
-  if (FVisible)
-    for (int i = 0; i < n; ++i) {
-      TControl* c = ToolBarControls(i);
-      if (!c->Visible() && !IsDesigning()) continue;
-      anyVisible = anyVisible || c->Visible();
-      full += horz ? c->Width() : c->Height();
-      if (!IsToolBarSeparator(c)) thick = std::max(thick, (horz ? c->Height() : c->Width()) + 4);
-    }
-  if (FShowPopupIndicator) full += FPopupIndicatorWidth;
-  full = horz && group ? needed : std::max(full, needed);
-  if (!FVisible || (FHideOnEmpty && PageOf(this) && !IsDesigning() && !anyVisible)) needed = full = 0;
-  FMaxLength = full;
-  if (!FAutoSize) return;
+    // The full length and the thickness.
+    int full = StartOffset(), thick = 26;
+    bool anyVisible = false;
+    if (FVisible)
+      for (int i = 0; i < n; ++i) {
+        TControl* c = ToolBarControls(i);
+        if (!c->Visible() && !IsDesigning()) continue;
+        anyVisible = anyVisible || c->Visible();
+        full += horz ? c->Width() : c->Height();
+        if (!IsToolBarSeparator(c)) thick = std::max(thick, (horz ? c->Height() : c->Width()) + 4);
+      }
+    if (FShowPopupIndicator) full += FPopupIndicatorWidth;
+    full = horz && group ? needed : std::max(full, needed);
+    if (!FVisible || (FHideOnEmpty && PageOf(this) && !IsDesigning() && !anyVisible)) needed = full = 0;
+    FMaxLength = full;
+    if (!FAutoSize) return;
 
-  if (horz) {
-    k->SetMinHeight(0);
-    k->SetMaxHeight(0);
-    k->SetMinWidth(std::min(FMinLength, needed));
-    if (FDoCheckBoundChange && k->MaxWidth() != full && full < FWidth && FWidth != needed) SetWidth(needed);
-    k->SetMaxWidth(full);
-    if (FWidth < needed) {
-      SetWidth(needed);
-    } else if (FWidth > needed && FWidth > full) {
-      FlagGuard bound(this, FAllowBoundChange, !FDoCheckBoundChange);
-      SetWidth(needed);
+    if (horz) {
+      k->SetMinHeight(0);
+      k->SetMaxHeight(0);
+      k->SetMinWidth(std::min(FMinLength, needed));
+      if (FDoCheckBoundChange && k->MaxWidth() != full && full < FWidth && FWidth != needed) SetWidth(needed);
+      k->SetMaxWidth(full);
+      if (FWidth < needed) {
+        SetWidth(needed);
+      } else if (FWidth > needed && FWidth > full) {
+        FlagGuard bound(this, FAllowBoundChange, !FDoCheckBoundChange);
+        SetWidth(needed);
+      }
+      if (FShowCaption) thick += FCaptionHeight;
+      if (IsClass(FParent, L"TCompactWindow") && FSelfClone && !IsDesigning()) thick = FSelfClone->Height();
+      if (FHeight != thick) SetHeight(thick);
+    } else {
+      k->SetMinWidth(0);
+      k->SetMaxWidth(0);
+      k->SetMinHeight(std::min(FMinLength, needed));
+      k->SetMaxHeight(full);
+      if (FHeight < needed || (FHeight > needed && FHeight > full)) SetHeight(needed);
+      if (FShowCaption) thick += FCaptionHeight;
+      if (FWidth != thick) SetWidth(thick);
     }
-    if (FShowCaption) thick += FCaptionHeight;
-    if (IsClass(FParent, L"TCompactWindow") && FSelfClone && !IsDesigning()) thick = FSelfClone->Height();
-    if (FHeight != thick) SetHeight(thick);
-  } else {
-    k->SetMinWidth(0);
-    k->SetMaxWidth(0);
-    k->SetMinHeight(std::min(FMinLength, needed));
-    k->SetMaxHeight(full);
-    if (FHeight < needed || (FHeight > needed && FHeight > full)) SetHeight(needed);
-    if (FShowCaption) thick += FCaptionHeight;
-    if (FWidth != thick) SetWidth(thick);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -643,33 +647,37 @@ void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
   if (FAutoOptionMenu && !FInternalControlUpdation) RefillOptionWindow();
 }
 
+// The size rules, the new bounds and the items' turn run handlers that may
+// free the toolbar: the turn runs as its own frame.
 void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
   if (FPosition == Value) return;
   FPosition = Value;
-  FlagGuard bound(this, FAllowBoundChange, true);
-  TSizeConstraints* k = FConstraints;
-  if (!IsHorizontal(Value)) {
-    k->SetLimits(0, FMinLength, 0, FMaxLength);
-    SetBounds(FLeft, FTop, FSizeAtDock, FMaxLength);
-  } else {
-    k->SetLimits(FMinLength, 0, FMaxLength, 0);
-    SetBounds(FLeft, FTop, FMaxLength, FSizeAtDock);
-  }
-  {
-    FlagGuard positioning(this, FInternalControlPositioning, true);
-    for (int i = 0; i < FATBControls->Count(); ++i)
-      if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) tc->SetPosition(Value);
-  }
-  FMaxLength = GetFullLength();
-  if (IsHorizontal(Value)) {
-    k->SetMaxWidth(FMaxLength);
-    SetWidth(FMaxLength);
-  } else {
-    k->SetMaxHeight(FMaxLength);
-    SetHeight(FMaxLength);
-  }
-  PositionControls(false);
-  UpdateOverflow();
+  InOwnFrame(this, [&] {
+    FlagGuard bound(this, FAllowBoundChange, true);
+    TSizeConstraints* k = FConstraints;
+    if (!IsHorizontal(Value)) {
+      k->SetLimits(0, FMinLength, 0, FMaxLength);
+      SetBounds(FLeft, FTop, FSizeAtDock, FMaxLength);
+    } else {
+      k->SetLimits(FMinLength, 0, FMaxLength, 0);
+      SetBounds(FLeft, FTop, FMaxLength, FSizeAtDock);
+    }
+    {
+      FlagGuard positioning(this, FInternalControlPositioning, true);
+      for (int i = 0; i < FATBControls->Count(); ++i)
+        if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) tc->SetPosition(Value);
+    }
+    FMaxLength = GetFullLength();
+    if (IsHorizontal(Value)) {
+      k->SetMaxWidth(FMaxLength);
+      SetWidth(FMaxLength);
+    } else {
+      k->SetMaxHeight(FMaxLength);
+      SetHeight(FMaxLength);
+    }
+    PositionControls(false);
+    UpdateOverflow();
+  });
 }
 
 void TAdvCustomToolBar::Resize() {

@@ -106,11 +106,13 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
   // Every row is to hold a toolbar: more rows than toolbars stay empty.
   rows = std::min(rows, count);
 
+  TFreeWatch self(this);
   while (FRows->Count() > 0) {
     TRowCollectionItem* row = FRows->Items(FRows->Count() - 1);
     while (row->ToolBarCount() > 0) row->RemoveToolBar(row->ToolBars(0), false);
     // A row's OnDeleteItem may free the panel: its loading ends there.
-    if (!FRows->Delete(FRows->Count() - 1)) return;
+    bool kept = FRows->Delete(FRows->Count() - 1);
+    if (self.Freed() || !kept) return;
   }
   for (int r = 0; r < rows; ++r) FRows->Add();
 

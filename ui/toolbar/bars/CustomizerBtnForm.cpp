@@ -10,15 +10,19 @@ TCusBtnForm* gCusBtnForm = nullptr;
 TCusBtnForm* CusBtnForm() { return gCusBtnForm; }
 void SetCusBtnForm(TCusBtnForm* Value) { gCusBtnForm = Value; }
 
+// The font's and the size's changes run the form's handlers: the set-up
+// runs as the form's own frame.
 void SetUpDialogFrame(TForm* Form, int ClientWidth, int ClientHeight, const String& Caption) {
-  Form->SetBorderStyle(TFormBorderStyle::bsToolWindow);
-  Form->SetBorderIcons({TBorderIcon::biSystemMenu});
-  Form->SetColor(clBtnFace);
-  Form->Font()->SetName(L"MS Sans Serif");
-  Form->Font()->SetHeight(-11);
-  Form->SetClientWidth(ClientWidth);
-  Form->SetClientHeight(ClientHeight);
-  Form->SetCaption(Caption);
+  InOwnFrame(Form, [&] {
+    Form->SetBorderStyle(TFormBorderStyle::bsToolWindow);
+    Form->SetBorderIcons({TBorderIcon::biSystemMenu});
+    Form->SetColor(clBtnFace);
+    Form->Font()->SetName(L"MS Sans Serif");
+    Form->Font()->SetHeight(-11);
+    Form->SetClientWidth(ClientWidth);
+    Form->SetClientHeight(ClientHeight);
+    Form->SetCaption(Caption);
+  });
 }
 
 void FillIconBox(TComboBox* Box, TCustomImageList* Images, const String& NoneText) {

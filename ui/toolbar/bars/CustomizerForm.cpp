@@ -67,6 +67,12 @@ void DrawGlyph(TCanvas* C, int Glyph, bool Disabled) {
   }
 }
 
+// Adds a line to a list box as the box's own frame: the change runs its
+// handlers, which may free the box or the dialog. False then.
+bool AddLine(TListBox* Box, const String& Text, TObject* Obj) {
+  return InOwnFrame(Box, [&] { Box->Items()->AddObject(Text, Obj); });
+}
+
 }  // namespace
 
 TCustomizerForm* CustomizerForm() { return gCustomizerForm; }
@@ -238,13 +244,13 @@ void TCustomizerForm::LoadComponents() {
       p->ImageIndex = b->ImageIndex();
       p->ForceImageIndex = b->ForceImageIndex();
       p->ShowCaption = b->ShowCaption();
-      rows->AddObject(b->Text(), p);
       b->FreeNotification(this);
+      if (!AddLine(LstBxToolBarItems, b->Text(), p)) return;
     } else if (dynamic_cast<TAdvToolBarSeparator*>(c)) {
       auto* p = new TATBItemProp;
       p->ATBItem = c;
-      rows->AddObject(L"Separator", p);
       c->FreeNotification(this);
+      if (!AddLine(LstBxToolBarItems, L"Separator", p)) return;
     } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) {
       auto* p = new TATBItemProp;
       p->ATBItem = g;
@@ -255,20 +261,22 @@ void TCustomizerForm::LoadComponents() {
       p->Visible = g->Visible();
       p->ImageIndex = g->ImageIndex();
       p->ShowCaption = g->ShowCaption();
-      rows->AddObject(g->Text(), p);
       g->FreeNotification(this);
-    } else {
-      rows->AddObject(c->Name(), nullptr);
+      if (!AddLine(LstBxToolBarItems, g->Text(), p)) return;
+    } else if (!AddLine(LstBxToolBarItems, c->Name(), nullptr)) {
+      return;
     }
   }
   TATBCommands* commands = FToolBarCustomizer->Commands();
   for (int i = 0; i < commands->Count(); ++i) {
     TATBCommand* cmd = commands->Items(i);
-    LstBxCommand->Items()->AddObject(cmd->Caption(), reinterpret_cast<TObject*>(static_cast<intptr_t>(cmd->ItemIndex() + 1)));
+    if (!AddLine(LstBxCommand, cmd->Caption(), reinterpret_cast<TObject*>(static_cast<intptr_t>(cmd->ItemIndex() + 1))))
+      return;
   }
   TDialogSettings* ds = FToolBarCustomizer->DialogSettings();
-  FillIconBox(CmBxIcon, images, ds->GlyphEditNoneIconCaption());
   bool icons = images && images->Count() > 0 && ds->EditGlyphVisible();
+  // The box's new lines run its handlers, which may free it or the dialog.
+  if (!InOwnFrame(CmBxIcon, [&] { FillIconBox(CmBxIcon, images, ds->GlyphEditNoneIconCaption()); })) return;
   CmBxIcon->SetVisible(icons);
   LstBxCommand->SetBounds(LstBxCommand->Left(), LstBxCommand->Top(), LstBxCommand->Width(), icons ? 193 : 219);
   EdtCaption->SetText(t->ToolBarCaption());
@@ -360,12 +368,16 @@ void TCustomizerForm::SetModified() {
 // Editing the rows
 
 void TCustomizerForm::MoveRow(int From, int To) {
-  TStrings* rows = LstBxToolBarItems->Items();
-  String text = rows->Strings(From);
-  TObject* obj = rows->Objects(From);
-  rows->Delete(From);
-  rows->InsertObject(To, text, obj);
-  LstBxToolBarItems->SetItemIndex(To);
+  TListBox* box = LstBxToolBarItems;
+  String text = box->Items()->Strings(From);
+  TObject* obj = box->Items()->Objects(From);
+  // The box's change runs its handlers, which may free it or the dialog.
+  if (!InOwnFrame(box, [&] {
+        box->Items()->Delete(From);
+        box->Items()->InsertObject(To, text, obj);
+        box->SetItemIndex(To);
+      }))
+    return;
   SetModified();
   UpdateButtons();
 }
@@ -394,8 +406,13 @@ void TCustomizerForm::InsertRow(const String& Text, TATBItemProp* Prop) {
   TStrings* rows = LstBxToolBarItems->Items();
   int s = LstBxToolBarItems->ItemIndex();
   int at = s < 0 || s == rows->Count() - 1 ? rows->Count() : s + 1;
-  rows->InsertObject(at, Text, Prop);
-  LstBxToolBarItems->SetItemIndex(at);
+  // The box's change runs its handlers, which may free it or the dialog.
+  TListBox* box = LstBxToolBarItems;
+  if (!InOwnFrame(box, [&] {
+        box->Items()->InsertObject(at, Text, Prop);
+        box->SetItemIndex(at);
+      }))
+    return;
   SetModified();
   UpdateButtons();
 }
@@ -438,9 +455,17 @@ void TCustomizerForm::DeleteButtonClick(TObject*) {
   int s = LstBxToolBarItems->ItemIndex();
   if (s < 0 || rows->Count() == 0) return;
   TATBItemProp* p = Row(s);
-  rows->Delete(s);
+  // The box's change runs its handlers, which may free it or the dialog;
+  // the row's data goes either way.
+  TListBox* box = LstBxToolBarItems;
+  bool lives = InOwnFrame(box, [&] {
+    box->Items()->Delete(s);
+    if (p) p->Free();
+    p = nullptr;
+    box->SetItemIndex(std::min(s, box->Items()->Count() - 1));
+  });
   if (p) p->Free();
-  LstBxToolBarItems->SetItemIndex(std::min(s, rows->Count() - 1));
+  if (!lives) return;
   SetModified();
   UpdateButtons();
 }
@@ -449,12 +474,20 @@ void TCustomizerForm::ClearButtonClick(TObject*) {
   int answer = MessageDlg(L"Are you sure that you want to clear ToolBar?", TMsgDlgType::mtConfirmation,
                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
   if (answer == mrNo) return;
-  TStrings* rows = LstBxToolBarItems->Items();
-  while (rows->Count() > 0) {
-    TATBItemProp* p = Row(rows->Count() - 1);
-    rows->Delete(rows->Count() - 1);
-    if (p) p->Free();
-  }
+  // The box's change runs its handlers, which may free it or the dialog;
+  // each row's data goes either way.
+  TListBox* box = LstBxToolBarItems;
+  TATBItemProp* p = nullptr;
+  bool lives = InOwnFrame(box, [&] {
+    while (box->Items()->Count() > 0) {
+      p = Row(box->Items()->Count() - 1);
+      box->Items()->Delete(box->Items()->Count() - 1);
+      if (p) p->Free();
+      p = nullptr;
+    }
+  });
+  if (p) p->Free();
+  if (!lives) return;
   SetModified();
   UpdateButtons();
 }

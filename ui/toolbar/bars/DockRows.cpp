@@ -90,19 +90,23 @@ void TRowCollectionItem::SetAcross(TAdvCustomToolBar* T, int NewStart) {
 void TRowCollectionItem::FitFullSize(TAdvCustomToolBar* T) {
   BoundChange b(T);
   int len = RowLength() - 2 * Gap();
-  TSizeConstraints* k = T->Constraints();
-  if (Vertical()) {
-    k->SetMinHeight(0);
-    k->SetMaxHeight(len);
-    k->SetMinHeight(len);
-    T->SetBounds(T->Left(), T->Top(), T->Width(), len);
-  } else {
-    k->SetMinWidth(0);
-    k->SetMaxWidth(len);
-    k->SetMinWidth(len);
-    T->SetBounds(T->Left(), T->Top(), len, T->Height());
-  }
-  T->PositionControls(false);
+  bool vertical = Vertical();
+  // The size rules and the new bounds run the toolbar's handlers, which
+  // may free it: the fit runs as the toolbar's own frame.
+  InOwnFrame(T, [&] {
+    if (vertical) {
+      T->Constraints()->SetMinHeight(0);
+      T->Constraints()->SetMaxHeight(len);
+      T->Constraints()->SetMinHeight(len);
+      T->SetBounds(T->Left(), T->Top(), T->Width(), len);
+    } else {
+      T->Constraints()->SetMinWidth(0);
+      T->Constraints()->SetMaxWidth(len);
+      T->Constraints()->SetMinWidth(len);
+      T->SetBounds(T->Left(), T->Top(), len, T->Height());
+    }
+    T->PositionControls(false);
+  });
 }
 
 int TRowCollectionItem::Height() {
@@ -488,7 +492,10 @@ void TRowCollection::UpdateDockSize() {
 void TRowCollection::DeleteRowIfEmpty(TRowCollectionItem* Row) {
   if (!Row || Row->ToolBarCount() > 0 || HeightLocked()) return;
   // The row's OnDeleteItem may free the panel and these rows.
-  if (Delete(Row->Index())) UpdateRowRects();
+  TLifeWatch life(LifeMarks());
+  bool kept = Delete(Row->Index());
+  if (life.Gone() || !kept) return;
+  UpdateRowRects();
 }
 
 void TRowCollection::MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex) {

@@ -6,9 +6,10 @@ TDropDownForm::TDropDownForm(TComponent* AOwner) : TCustomForm(AOwner), FOwner(A
   FHideTimer = new TTimer(this);
   FHideTimer->SetEnabled(false);
   FHideTimer->SetInterval(1);
+  // The hide runs handlers that may free the form: as its own frame.
   FHideTimer->SetOnTimer([this](TObject*) {
     FHideTimer->SetEnabled(false);
-    AutoHide();
+    InOwnFrame(this, [&] { AutoHide(); });
   });
 }
 

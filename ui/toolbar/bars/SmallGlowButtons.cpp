@@ -1,11 +1,15 @@
 #include "ui/toolbar/bars/SmallGlowButtons.h"
 
+// The font's change runs the button's handlers: the set-up runs as the
+// button's own frame.
 void SetSmallGlowButtonDefaults(TControl* Button) {
-  Button->SetBounds(0, 0, 22, 23);
-  Button->SetControlStyle({TControlStyleItem::csCaptureMouse, TControlStyleItem::csDoubleClicks});
-  Button->SetParentFont(true);
-  Button->Font()->SetName(L"Tahoma");
-  Button->SetShowHint(false);
+  InOwnFrame(Button, [&] {
+    Button->SetBounds(0, 0, 22, 23);
+    Button->SetControlStyle({TControlStyleItem::csCaptureMouse, TControlStyleItem::csDoubleClicks});
+    Button->SetParentFont(true);
+    Button->Font()->SetName(L"Tahoma");
+    Button->SetShowHint(false);
+  });
 }
 
 TGlowStateColors GlowStateColors(TGlowButtonAppearance* A, bool Enabled, bool Pressed, bool Hot) {

@@ -261,57 +261,60 @@ void TAdvCustomToolBar::SwitchCompact(bool Value) {
 
 void TAdvCustomToolBar::EnterCompact() {
   TFreeWatch self(this);
-  FCompactChanging = true;
-  FOldAutoPosition = FAutoPositionControls;
-  FOldAutoSize = FAutoSize;
-  FOldAutoArrangeButtons = FAutoArrangeButtons;
-  SetAutoPositionControls(false);
-  SetAutoSize(false);
-  SetAutoArrangeButtons(false);
-  if (self.Freed()) return;
-  if (!FCompactWindow) {
-    auto* window = new TCompactWindow(this);
-    FCompactWindow = window;
-    if (!Name().empty()) window->SetName(Name() + L"_CompactWindow");
-    window->SetParent(this);
-    window->SetBorderIcons({});
-    window->SetBorderStyle(TFormBorderStyle::bsNone);
-    window->SetFormStyle(TFormStyle::fsStayOnTop);
-    window->SetVisible(false);
-    window->SetBounds(0, 0, 30, 30);
-    window->OnCloseQuery = OnCompactCloseQuery;
-    if (TCustomForm* form = GetParentForm(this)) window->Font()->Assign(form->Font());
-  }
-  if (!FSelfClone && FCompactWindow) {
-    auto* clone = new TAdvCustomToolBar(FCompactWindow);
-    if (!Name().empty()) clone->SetName(Name() + L"_SelfClone");
-    clone->SetParent(static_cast<TCompactWindow*>(FCompactWindow));
-    clone->FSelfClone = this;
-    // Each forgets the other when it goes first.
-    clone->FreeNotification(this);
-    if (OnDblClick) clone->OnDblClick = OnDblClick;
-    if (OnKeyPress) clone->OnKeyPress = OnKeyPress;
-    if (OnKeyDown) clone->OnKeyDown = OnKeyDown;
-    if (OnKeyUp) clone->OnKeyUp = OnKeyUp;
-    FSelfClone = clone;
-  }
-  if (auto* window = static_cast<TCompactWindow*>(FCompactWindow)) {
-    window->SetAdvToolBar(FSelfClone);
-    window->SetWindowSize();
-  }
-  if (self.Freed()) return;
-  UpdateSelfClone(true);
-  if (self.Freed()) return;
-  SetWidth(GetCompactWidth());
-  if (self.Freed()) return;
-  auto* button = new TAdvGlowButton(this);
-  FCompactBtn = button;
-  SetUpCompactButton(button);
-  if (self.Freed()) return;
-  SetWidth(GetCompactWidth());
-  if (self.Freed()) return;
-  FCompactChanging = false;
-  FCompact = true;
+  InOwnFrame(this, [&] {
+    FCompactChanging = true;
+    FOldAutoPosition = FAutoPositionControls;
+    FOldAutoSize = FAutoSize;
+    FOldAutoArrangeButtons = FAutoArrangeButtons;
+    SetAutoPositionControls(false);
+    SetAutoSize(false);
+    SetAutoArrangeButtons(false);
+    if (self.Freed()) return;
+    if (!FCompactWindow) {
+      auto* window = new TCompactWindow(this);
+      FCompactWindow = window;
+      if (!Name().empty()) window->SetName(Name() + L"_CompactWindow");
+      window->SetParent(this);
+      window->SetBorderIcons({});
+      window->SetBorderStyle(TFormBorderStyle::bsNone);
+      window->SetFormStyle(TFormStyle::fsStayOnTop);
+      window->SetVisible(false);
+      window->SetBounds(0, 0, 30, 30);
+      // The new window has no handler yet: its font's change runs none.
+      if (TCustomForm* form = GetParentForm(this)) window->Font()->Assign(form->Font());
+      window->OnCloseQuery = OnCompactCloseQuery;
+    }
+    if (!FSelfClone && FCompactWindow) {
+      auto* clone = new TAdvCustomToolBar(FCompactWindow);
+      if (!Name().empty()) clone->SetName(Name() + L"_SelfClone");
+      clone->SetParent(static_cast<TCompactWindow*>(FCompactWindow));
+      clone->FSelfClone = this;
+      // Each forgets the other when it goes first.
+      clone->FreeNotification(this);
+      if (OnDblClick) clone->OnDblClick = OnDblClick;
+      if (OnKeyPress) clone->OnKeyPress = OnKeyPress;
+      if (OnKeyDown) clone->OnKeyDown = OnKeyDown;
+      if (OnKeyUp) clone->OnKeyUp = OnKeyUp;
+      FSelfClone = clone;
+    }
+    if (auto* window = static_cast<TCompactWindow*>(FCompactWindow)) {
+      window->SetAdvToolBar(FSelfClone);
+      window->SetWindowSize();
+    }
+    if (self.Freed()) return;
+    UpdateSelfClone(true);
+    if (self.Freed()) return;
+    SetWidth(GetCompactWidth());
+    if (self.Freed()) return;
+    auto* button = new TAdvGlowButton(this);
+    FCompactBtn = button;
+    SetUpCompactButton(button);
+    if (self.Freed()) return;
+    SetWidth(GetCompactWidth());
+    if (self.Freed()) return;
+    FCompactChanging = false;
+    FCompact = true;
+  });
 }
 
 void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
@@ -391,162 +394,181 @@ void TAdvCustomToolBar::SetCompactButtonImage() {
   TMemoryStream stream;
   bitmap.SaveToStream(&stream);
   stream.SetPosition(0);
-  FCompactBtn->Picture()->LoadFromStream(&stream);
-  FCompactBtn->SetImageIndex(-1);
+  // The picture's change runs the button's handlers, which may free it.
+  TAdvGlowButton* button = FCompactBtn;
+  TFreeWatch watch(button);
+  button->Picture()->LoadFromStream(&stream);
+  if (watch.Freed()) return;
+  button->SetImageIndex(-1);
 }
 
 void TAdvCustomToolBar::LeaveCompact() {
   TFreeWatch self(this);
-  if (FCompactWindow) FCompactWindow->Hide();
-  if (self.Freed()) return;
-  FCompactChanging = true;
-  TDbgList order;
-  if (FSelfClone) order.AssignList(FSelfClone->FATBControls);
-  SetWidth(GetFullWidth());
-  if (self.Freed()) return;
-  if (FSelfClone) SetShowCaption(FSelfClone->ShowCaption());
-  SetAutoPositionControls(false);
-  SetAutoSize(false);
-  SetAutoArrangeButtons(false);
-  if (self.Freed()) return;
-  if (FCompactBtn) {
-    TAdvGlowButton* b = FCompactBtn;
-    FCompactBtn = nullptr;
-    b->Free();
-  }
-  if (self.Freed()) return;
-  if (TAdvCustomToolBar* clone = FSelfClone) {
-    // The copy's items come back, each watched: a handler run by the move
-    // of one may free it, another, the copy or the group.
-    std::deque<TFreeWatch> items;
-    for (int i = 0; i < clone->ControlCount(); ++i) items.emplace_back(clone->Controls(i));
-    for (const TFreeWatch& watch : items) {
-      if (self.Freed()) return;
-      auto* c = static_cast<TControl*>(watch.Component());
-      if (!c || !FSelfClone || c->Parent() != FSelfClone) continue;
-      auto* glow = dynamic_cast<TAdvCustomGlowButton*>(c);
-      bool down = glow && glow->Down();
-      int left = c->Left(), top = c->Top();
-      c->SetParent(this);
-      if (watch.Freed()) continue;
-      if (glow) {
-        if (FToolBarStyler) {
-          glow->Appearance()->SetSystemFont(FToolBarStyler->GlowButtonAppearance()->SystemFont());
-          glow->Font()->SetColor(glow->Appearance()->SystemFont() ? clWindowText : glow->Appearance()->TextColor());
-        }
-        glow->SetDown(false);
-        if (watch.Freed()) continue;
-        glow->SetDown(down);
-        if (watch.Freed()) continue;
-      }
-      c->SetBounds(left, top, c->Width(), c->Height());
+  InOwnFrame(this, [&] {
+    if (FCompactWindow) FCompactWindow->Hide();
+    if (self.Freed()) return;
+    FCompactChanging = true;
+    TDbgList order;
+    if (FSelfClone) order.AssignList(FSelfClone->FATBControls);
+    SetWidth(GetFullWidth());
+    if (self.Freed()) return;
+    if (FSelfClone) SetShowCaption(FSelfClone->ShowCaption());
+    SetAutoPositionControls(false);
+    SetAutoSize(false);
+    SetAutoArrangeButtons(false);
+    if (self.Freed()) return;
+    if (FCompactBtn) {
+      TAdvGlowButton* b = FCompactBtn;
+      FCompactBtn = nullptr;
+      b->Free();
     }
     if (self.Freed()) return;
-  }
-  // The order the copy had, unless an item went or came meanwhile.
-  bool sameItems = FATBControls->Count() == order.Count();
-  for (int i = 0; sameItems && i < order.Count(); ++i) sameItems = FATBControls->IndexOf(order.Items(i)) >= 0;
-  if (sameItems) FATBControls->AssignList(&order);
-  if (FCompactWindow) {
-    TAdvCustomToolBar* clone = FSelfClone;
-    TCustomForm* window = FCompactWindow;
-    FSelfClone = nullptr;
-    FCompactWindow = nullptr;
-    if (clone) {
-      clone->SetToolBarStyler(nullptr);
-      clone->RemoveFreeNotification(this);
-      clone->Free();
+    if (TAdvCustomToolBar* clone = FSelfClone) {
+      // The copy's items come back, each watched: a handler run by the move
+      // of one may free it, another, the copy or the group.
+      std::deque<TFreeWatch> items;
+      for (int i = 0; i < clone->ControlCount(); ++i) items.emplace_back(clone->Controls(i));
+      for (const TFreeWatch& watch : items) {
+        if (self.Freed()) return;
+        auto* c = static_cast<TControl*>(watch.Component());
+        if (!c || !FSelfClone || c->Parent() != FSelfClone) continue;
+        auto* glow = dynamic_cast<TAdvCustomGlowButton*>(c);
+        bool down = glow && glow->Down();
+        int left = c->Left(), top = c->Top();
+        c->SetParent(this);
+        if (watch.Freed()) continue;
+        // The button's look runs its handlers: as the button's own frame.
+        if (glow && !InOwnFrame(glow, [&] {
+              if (FToolBarStyler) {
+                glow->Appearance()->SetSystemFont(FToolBarStyler->GlowButtonAppearance()->SystemFont());
+                glow->Font()->SetColor(glow->Appearance()->SystemFont() ? clWindowText
+                                                                        : glow->Appearance()->TextColor());
+              }
+              glow->SetDown(false);
+              if (watch.Freed()) return;
+              glow->SetDown(down);
+            }))
+          continue;
+        if (watch.Freed()) continue;
+        c->SetBounds(left, top, c->Width(), c->Height());
+      }
+      if (self.Freed()) return;
     }
-    window->Free();
-  } else if (FSelfClone) {
-    FSelfClone->RemoveFreeNotification(this);
-    FSelfClone = nullptr;
-  }
-  if (self.Freed()) return;
-  FCompact = false;
-  SetAutoPositionControls(FOldAutoPosition);
-  SetAutoSize(FOldAutoSize);
-  SetAutoArrangeButtons(FOldAutoArrangeButtons);
-  if (self.Freed()) return;
-  FCompactChanging = false;
+    // The order the copy had, unless an item went or came meanwhile.
+    bool sameItems = FATBControls->Count() == order.Count();
+    for (int i = 0; sameItems && i < order.Count(); ++i) sameItems = FATBControls->IndexOf(order.Items(i)) >= 0;
+    if (sameItems) FATBControls->AssignList(&order);
+    if (FCompactWindow) {
+      TAdvCustomToolBar* clone = FSelfClone;
+      TCustomForm* window = FCompactWindow;
+      FSelfClone = nullptr;
+      FCompactWindow = nullptr;
+      if (clone) {
+        clone->SetToolBarStyler(nullptr);
+        clone->RemoveFreeNotification(this);
+        clone->Free();
+      }
+      window->Free();
+    } else if (FSelfClone) {
+      FSelfClone->RemoveFreeNotification(this);
+      FSelfClone = nullptr;
+    }
+    if (self.Freed()) return;
+    FCompact = false;
+    SetAutoPositionControls(FOldAutoPosition);
+    SetAutoSize(FOldAutoSize);
+    SetAutoArrangeButtons(FOldAutoArrangeButtons);
+    if (self.Freed()) return;
+    FCompactChanging = false;
+  });
 }
 
 void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
   TAdvCustomToolBar* clone = FSelfClone;
   if (!clone) return;
-  clone->SetToolBarStyler(FToolBarStyler);
-  clone->FAutoPositionControls = false;
-  clone->FAutoSize = false;
-  clone->SetAutoArrangeButtons(false);
-  clone->SetAllowFloating(FAllowFloating);
-  clone->SetAutoOptionMenu(FAutoOptionMenu);
-  clone->SetToolBarCaption(FCaption);
-  clone->SetCaptionFont(FCaptionFont);
-  clone->SetCaptionHeight(FCaptionHeight);
-  clone->SetCaptionPosition(FCaptionPosition);
-  clone->SetCaptionAlignment(FCaptionAlignment);
-  clone->SetShowRightHandle(FShowRightHandle);
-  clone->SetShowClose(FShowClose);
-  clone->SetShowOptionIndicator(FShowOptionIndicator);
-  clone->SetEnabled(Enabled());
-  clone->SetImages(FImages);
-  clone->SetDisabledImages(FDisabledImages);
-  clone->SetShowHint(ShowHint());
-  clone->Font()->Assign(Font());
-  clone->SetOptionMenu(FOptionMenu);
-  IToolBarPage* page = PageOf(this);
-  IToolBarPager* pager = page ? page->PageParentPager() : nullptr;
-  if (FParentOptionPicture && pager) {
-    clone->SetOptionPicture(pager->PagerOptionPicture());
-    clone->SetOptionDisabledPicture(pager->PagerOptionDisabledPicture());
-  } else {
-    clone->SetOptionPicture(FIOptionPicture);
-    clone->SetOptionDisabledPicture(FIOptionDisabledPicture);
-  }
-  clone->SetParentOptionPicture(false);
-  clone->OnOptionClick = OnOptionClick;
-  if (!MoveItems) return;
-  TDbgList order;
-  order.AssignList(FATBControls);
-  // The moves run handlers (a resize) that may free an item, the copy or
-  // the group: what went is left alone, and the move ends once the copy or
-  // the group went.
-  TFreeWatch self(this), copy(clone);
-  auto ended = [&] { return self.Freed() || copy.Freed(); };
-  // The clone takes the group's size: no size rule of a new toolbar holds it.
-  clone->Constraints()->SetLimits(0, 0, 0, 0);
-  clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
-  if (ended()) return;
-  clone->SetShowCaption(FShowCaption);
-  SetShowCaption(false);
-  std::deque<TFreeWatch> items;
-  for (int i = ControlCount() - 1; i >= 0; --i) items.emplace_back(Controls(i));
-  for (const TFreeWatch& watch : items) {
-    if (ended()) return;
-    auto* c = static_cast<TControl*>(watch.Component());
-    if (!c || c->Parent() != this || IsClass(c, L"TCompactWindow")) continue;
-    auto* glow = dynamic_cast<TAdvGlowButton*>(c);
-    bool down = glow && glow->Down();
-    int left = c->Left(), top = c->Top();
-    c->SetParent(clone);
-    if (watch.Freed() || ended()) continue;
-    c->SetBounds(left, top, c->Width(), c->Height());
-    if (watch.Freed() || ended()) continue;
-    if (glow && FToolBarStyler) {
-      bool systemFont = FToolBarStyler->GlowButtonAppearance()->SystemFont();
-      glow->Appearance()->SetSystemFont(systemFont);
-      glow->Font()->SetColor(systemFont ? clWindowText : FToolBarStyler->GlowButtonAppearance()->TextColor());
-      glow->SetDown(down);
+  // The copy's setters run its handlers, which may free the copy, or the
+  // group with its compact window and the copy: the update runs as the
+  // copy's own frame, each item's look as the item's.
+  InOwnFrame(clone, [&] {
+    clone->SetToolBarStyler(FToolBarStyler);
+    clone->FAutoPositionControls = false;
+    clone->FAutoSize = false;
+    clone->SetAutoArrangeButtons(false);
+    clone->SetAllowFloating(FAllowFloating);
+    clone->SetAutoOptionMenu(FAutoOptionMenu);
+    clone->SetToolBarCaption(FCaption);
+    clone->SetCaptionFont(FCaptionFont);
+    clone->SetCaptionHeight(FCaptionHeight);
+    clone->SetCaptionPosition(FCaptionPosition);
+    clone->SetCaptionAlignment(FCaptionAlignment);
+    clone->SetShowRightHandle(FShowRightHandle);
+    clone->SetShowClose(FShowClose);
+    clone->SetShowOptionIndicator(FShowOptionIndicator);
+    clone->SetEnabled(Enabled());
+    clone->SetImages(FImages);
+    clone->SetDisabledImages(FDisabledImages);
+    clone->SetShowHint(ShowHint());
+    clone->Font()->Assign(Font());
+    clone->SetOptionMenu(FOptionMenu);
+    IToolBarPage* page = PageOf(this);
+    IToolBarPager* pager = page ? page->PageParentPager() : nullptr;
+    if (FParentOptionPicture && pager) {
+      clone->SetOptionPicture(pager->PagerOptionPicture());
+      clone->SetOptionDisabledPicture(pager->PagerOptionDisabledPicture());
+    } else {
+      clone->SetOptionPicture(FIOptionPicture);
+      clone->SetOptionDisabledPicture(FIOptionDisabledPicture);
     }
-  }
-  if (ended()) return;
-  bool sameItems = clone->FATBControls->Count() == order.Count();
-  for (int i = 0; sameItems && i < order.Count(); ++i) sameItems = clone->FATBControls->IndexOf(order.Items(i)) >= 0;
-  if (sameItems) clone->FATBControls->AssignList(&order);
-  if (!clone->FCtrlVisList) clone->FCtrlVisList = new TDbgList();
-  clone->FCtrlVisList->Clear();
-  for (int i = 0; i < clone->FATBControls->Count(); ++i)
-    clone->FCtrlVisList->Add(static_cast<TControl*>(clone->FATBControls->Items(i))->Visible() ? clone : nullptr);
+    clone->SetParentOptionPicture(false);
+    clone->OnOptionClick = OnOptionClick;
+    if (!MoveItems) return;
+    TDbgList order;
+    order.AssignList(FATBControls);
+    // The moves run handlers (a resize) that may free an item, the copy or
+    // the group: what went is left alone, and the move ends once the copy or
+    // the group went.
+    TFreeWatch self(this), copy(clone);
+    auto ended = [&] { return self.Freed() || copy.Freed(); };
+    // The clone takes the group's size: no size rule of a new toolbar holds it.
+    clone->Constraints()->SetLimits(0, 0, 0, 0);
+    clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
+    if (ended()) return;
+    clone->SetShowCaption(FShowCaption);
+    SetShowCaption(false);
+    std::deque<TFreeWatch> items;
+    for (int i = ControlCount() - 1; i >= 0; --i) items.emplace_back(Controls(i));
+    for (const TFreeWatch& watch : items) {
+      if (ended()) return;
+      auto* c = static_cast<TControl*>(watch.Component());
+      if (!c || c->Parent() != this || IsClass(c, L"TCompactWindow")) continue;
+      auto* glow = dynamic_cast<TAdvGlowButton*>(c);
+      bool down = glow && glow->Down();
+      int left = c->Left(), top = c->Top();
+      c->SetParent(clone);
+      if (watch.Freed() || ended()) continue;
+      c->SetBounds(left, top, c->Width(), c->Height());
+      if (watch.Freed() || ended()) continue;
+      if (glow && FToolBarStyler) {
+        // The button's look runs its handlers: as the button's own frame.
+        TGlowButtonAppearance* look = FToolBarStyler->GlowButtonAppearance();
+        bool systemFont = look->SystemFont();
+        TColor text = systemFont ? clWindowText : look->TextColor();
+        InOwnFrame(glow, [&] {
+          glow->Appearance()->SetSystemFont(systemFont);
+          glow->Font()->SetColor(text);
+          glow->SetDown(down);
+        });
+      }
+    }
+    if (ended()) return;
+    bool sameItems = clone->FATBControls->Count() == order.Count();
+    for (int i = 0; sameItems && i < order.Count(); ++i) sameItems = clone->FATBControls->IndexOf(order.Items(i)) >= 0;
+    if (sameItems) clone->FATBControls->AssignList(&order);
+    if (!clone->FCtrlVisList) clone->FCtrlVisList = new TDbgList();
+    clone->FCtrlVisList->Clear();
+    for (int i = 0; i < clone->FATBControls->Count(); ++i)
+      clone->FCtrlVisList->Add(static_cast<TControl*>(clone->FATBControls->Items(i))->Visible() ? clone : nullptr);
+  });
 }
 
 void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
@@ -587,7 +609,11 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
     work = info.rcWork;
   else
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  // The window's font runs its handlers, which may free the window or,
+  // with it, the toolbar: nothing drops then.
+  TFreeWatch windowLives(window);
   if (TCustomForm* form = GetParentForm(this)) window->Font()->Assign(form->Font());
+  if (windowLives.Freed()) return;
   window->SetDropDownButton(dynamic_cast<TAdvGlowButton*>(static_cast<TObject*>(Sender)));
   if (FSelfClone) {
     bool old = FSelfClone->FAutoSize;
@@ -658,21 +684,26 @@ void TAdvCustomToolBar::SetCompactCaption(const String& Value) {
 }
 
 void TAdvCustomToolBar::CompactPictureChanged() {
-  if (FCompact && FCompactBtn) FCompactBtn->Picture()->Assign(FICompactPicture);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    if (FCompact && FCompactBtn) FCompactBtn->Picture()->Assign(FICompactPicture);
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBar::SetCompactImageIndex(int Value) {
   if (FCompactImageIndex == Value) return;
   FCompactImageIndex = Value;
-  if (FCompact && FCompactBtn && PageOf(this) && !IsLoading() && !IsDesigning()) {
-    if (!FICompactPicture->Empty() || !FImages || Value < 0) {
-      if (Value < 0) FCompactBtn->SetImageIndex(Value);
-    } else {
-      SetCompactButtonImage();
+  // The button's new image runs its handlers, which may free the toolbar.
+  InOwnFrame(this, [&] {
+    if (FCompact && FCompactBtn && PageOf(this) && !IsLoading() && !IsDesigning()) {
+      if (!FICompactPicture->Empty() || !FImages || Value < 0) {
+        if (Value < 0) FCompactBtn->SetImageIndex(Value);
+      } else {
+        SetCompactButtonImage();
+      }
     }
-  }
-  Invalidate();
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBar::SetOnCompactCloseQuery(TCloseQueryEvent Value) {

@@ -90,10 +90,14 @@ VANTREL_LAST_ACT bool ButtonShortCut(TControl* C, TShortCut Key) {
   return false;
 }
 
+// A shortcut's handler may free the button, W or the toolbar: a button
+// that went took the key.
 bool ChildrenShortCut(TWinControl* W, TShortCut Key) {
   for (int i = 0; i < W->ControlCount(); ++i) {
     TControl* c = W->Controls(i);
+    TFreeWatch item(c);
     if (ButtonShortCut(c, Key)) return true;
+    if (item.Freed()) return true;
     if (auto* w = dynamic_cast<TWinControl*>(c); w && ChildrenShortCut(w, Key)) return true;
   }
   return false;
@@ -103,15 +107,22 @@ bool ChildrenShortCut(TWinControl* W, TShortCut Key) {
 
 bool TAdvCustomToolBar::IsShortCut(WORD CharCode, LPARAM KeyData, bool ConsiderButtons) {
   TShiftState shift = KeyDataToShiftState(KeyData);
+  // A shortcut's handler may free the toolbar or an item: a toolbar or an
+  // item that went took the key, and nothing of it is touched after.
+  TFreeWatch self(this);
   // A merged menu's shortcuts work while it shows on the bar, ahead of the
   // own menu's.
   if (FMenu && FMergedMenu && FMergedMenu->IsShortCut(CharCode, shift)) return true;
+  if (self.Freed()) return true;
   if (FMenu && FMenu->IsShortCut(CharCode, shift)) return true;
+  if (self.Freed()) return true;
   if (!ConsiderButtons) return false;
   TShortCut key = ShortCut(CharCode, shift);
   for (int i = 0; i < FATBControls->Count(); ++i) {
     TControl* c = ToolBarControls(i);
+    TFreeWatch item(c);
     if (ButtonShortCut(c, key)) return true;
+    if (item.Freed()) return true;
     if (auto* w = dynamic_cast<TWinControl*>(c); w && ChildrenShortCut(w, key)) return true;
   }
   return false;

@@ -172,8 +172,9 @@ void TAdvCustomToolBar::ArrangeControls(const std::vector<TControl*>& Order) {
 void TAdvCustomToolBar::AddMDIChildMenu(TCustomForm* ChildForm, const String& Caption) {
   TCustomForm* host = FindHostForm();
   if (!host || !host->WindowMenu() || !FMenu || !ChildForm) return;
-  FMDIChildMenuSL->AddObject(Caption.empty() ? ChildForm->Caption() : Caption, ChildForm);
   ChildForm->FreeNotification(this);
+  // The list's change runs its handlers, which may free the toolbar.
+  InOwnFrame(this, [&] { FMDIChildMenuSL->AddObject(Caption.empty() ? ChildForm->Caption() : Caption, ChildForm); });
 }
 
 void TAdvCustomToolBar::RemoveMDIChildMenu(TCustomForm* ChildForm, const String& Caption) {
@@ -181,15 +182,19 @@ void TAdvCustomToolBar::RemoveMDIChildMenu(TCustomForm* ChildForm, const String&
   const String text = Caption.empty() ? ChildForm->Caption() : Caption;
   bool listed = false;
   bool removed = false;
-  for (int i = 0; i < FMDIChildMenuSL->Count(); ++i) {
-    if (FMDIChildMenuSL->Objects(i) != ChildForm) continue;
-    if (!removed && AnsiSameText(FMDIChildMenuSL->Strings(i), text)) {
-      FMDIChildMenuSL->Delete(i--);
-      removed = true;
-    } else {
-      listed = true;
-    }
-  }
+  // The list's change runs its handlers, which may free the toolbar.
+  if (!InOwnFrame(this, [&] {
+        for (int i = 0; i < FMDIChildMenuSL->Count(); ++i) {
+          if (FMDIChildMenuSL->Objects(i) != ChildForm) continue;
+          if (!removed && AnsiSameText(FMDIChildMenuSL->Strings(i), text)) {
+            FMDIChildMenuSL->Delete(i--);
+            removed = true;
+          } else {
+            listed = true;
+          }
+        }
+      }))
+    return;
   if (removed && !listed) ChildForm->RemoveFreeNotification(this);
 }
 
@@ -209,10 +214,13 @@ TCustomForm* TAdvCustomToolBar::MDIChildMenuForm(int Index) const {
 String TAdvCustomToolBar::MDIChildMenuCaption(int Index) const { return FMDIChildMenuSL->Strings(Index); }
 
 void TAdvCustomToolBar::MDIChildMenuGone(TComponent* AComponent) {
-  for (int i = FMDIChildMenuSL->Count() - 1; i >= 0; --i)
-    if (FMDIChildMenuSL->Objects(i) == AComponent) FMDIChildMenuSL->Delete(i);
-  FMDIChildMenuList.erase(std::remove(FMDIChildMenuList.begin(), FMDIChildMenuList.end(), AComponent),
-                          FMDIChildMenuList.end());
+  // The list's change runs its handlers, which may free the toolbar.
+  InOwnFrame(this, [&] {
+    for (int i = FMDIChildMenuSL->Count() - 1; i >= 0; --i)
+      if (FMDIChildMenuSL->Objects(i) == AComponent) FMDIChildMenuSL->Delete(i);
+    FMDIChildMenuList.erase(std::remove(FMDIChildMenuList.begin(), FMDIChildMenuList.end(), AComponent),
+                            FMDIChildMenuList.end());
+  });
 }
 
 // The window menu's entries count: the Window item drops, even without

@@ -313,22 +313,28 @@ void DrawVerticalCaption(TCanvas* Canvas, const String& Text, TPoint P) {
   Canvas->LineTo(P.x - h + 1, P.y + w1 + w2);
 }
 
+namespace {
+
+// One band of a split background: a gradient, or one colour.
+void FillBand(TCanvas* Canvas, const TRect& B, TColor From, TColor To) {
+  if (From == clNone) return;
+  if (To != clNone) {
+    DrawGradient(Canvas, From, To, 40, B, false);
+  } else {
+    Canvas->Brush()->SetColor(From);
+    Canvas->FillRect(B);
+  }
+}
+
+}  // namespace
+
 void DrawSplitBackground(TCanvas* Canvas, const TRect& R, int TopHeight, TColor TopColor, TColor TopColorTo,
                          TColor BottomColor, TColor BottomColorTo, TColor BorderColor, int Rounding) {
   TRect top(R.left, R.top, R.right, R.top + TopHeight + 1);
   TRect bottom(R.left, R.top + TopHeight, R.right, R.bottom);
   if (TopColor != clNone && BottomColor == clNone && BottomColorTo == clNone) top = R;
-  auto band = [Canvas](const TRect& B, TColor From, TColor To) {
-    if (From == clNone) return;
-    if (To != clNone) {
-      DrawGradient(Canvas, From, To, 40, B, false);
-    } else {
-      Canvas->Brush()->SetColor(From);
-      Canvas->FillRect(B);
-    }
-  };
-  band(top, TopColor, TopColorTo);
-  band(bottom, BottomColor, BottomColorTo);
+  FillBand(Canvas, top, TopColor, TopColorTo);
+  FillBand(Canvas, bottom, BottomColor, BottomColorTo);
   if (BorderColor == clNone) return;
   TGPGraphics g(Canvas->Handle());
   g.SetSmoothingMode(SmoothingModeAntiAlias);
