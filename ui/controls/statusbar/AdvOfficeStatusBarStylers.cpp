@@ -398,9 +398,13 @@ void TAdvOfficeStatusBarOfficeStyler::ApplyStyle(TOfficeStatusBarStyle AStyle, T
   const TStyleRow& row = kRows[static_cast<int>(AStyle)];
   TStateSet light{}, dark{};
   StateSets(AStyle, AppColor, light, dark);
-  SetBorderColor(row.BarBorder);
-  ApplyTo(PanelAppearanceLight(), row.Light, light);
-  ApplyTo(PanelAppearanceDark(), row.Dark, dark);
+  // The appearances' notices reach the styler's change, which the run
+  // holds.
+  ChangeOnce(this, [&] {
+    SetBorderColor(row.BarBorder);
+    ApplyTo(PanelAppearanceLight(), row.Light, light);
+    ApplyTo(PanelAppearanceDark(), row.Dark, dark);
+  });
 }
 
 void TAdvOfficeStatusBarOfficeStyler::SetComponentStyle(TKelStyle AStyle) {
