@@ -926,11 +926,7 @@ void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
   TOwned<TListItem> tmp(new TListItem(nullptr));
   tmp->Assign(from);
   Items()->Delete(aIdx1);
-  TListItem* to;
-  if (aIdx2 < 0 || aIdx2 >= Items()->Count())
-    to = Items()->Add();
-  else
-    to = Items()->Insert(aIdx2);
+  TListItem* to = Items()->Count() > aIdx2 && aIdx2 >= 0 ? Items()->Insert(aIdx2) : Items()->Add();
   to->Assign(tmp);
   to->SetSelected(selected);
   to->SetChecked(checked);

@@ -659,11 +659,12 @@ class TAdvListView : public TCustomListView {
   VANTREL_FRAME_ONLY void DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect,
                                    int ContentBottom, TOwnerDrawState State);
   void DrawDetail(int Index, TRect& ItemRect, const std::vector<int>& Order, TOwnerDrawState State);
-  void PrintLayout(TCanvas* Canvas, bool IsPreview);
-  TSize MeasurePrintCell(TPrintRun& Run, int Row, int Column);
+  // The print's layout and its steps run as the list's own (Print, Preview).
+  VANTREL_FRAME_ONLY void PrintLayout(TCanvas* Canvas, bool IsPreview);
+  VANTREL_FRAME_ONLY TSize MeasurePrintCell(TPrintRun& Run, int Row, int Column);
   VANTREL_LAST_ACT void PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font, TBrush& Brush);
-  int PrintRowHeight(TPrintRun& Run, int Row);
-  int PrintRowAt(TPrintRun& Run, int Row, int Y);
+  VANTREL_FRAME_ONLY int PrintRowHeight(TPrintRun& Run, int Row);
+  VANTREL_FRAME_ONLY int PrintRowAt(TPrintRun& Run, int Row, int Y);
   void PrintBandLines(TPrintRun& Run, int Y);
   void PrintPageTexts(TPrintRun& Run, int Page);
   // The work of PasteFromClipboard and MoveItem, run as the list's own.

@@ -453,7 +453,7 @@ void TAdvListView::ReadCSV(const String& filename, bool Insert) {
               for (size_t j = 0; j < header.size(); ++j) {
                 // An empty last field adds no column.
                 if (j + 1 == header.size() && j > 0 && header[j].Text.empty() && !header[j].Quoted) break;
-                TListColumn* c = static_cast<int>(j) < Columns()->Count() ? Columns()->Items(static_cast<int>(j))
+                TListColumn* c = Columns()->Count() > static_cast<int>(j) ? Columns()->Items(static_cast<int>(j))
                                                                          : Columns()->Add();
                 c->SetCaption(header[j].Text);
               }

@@ -142,15 +142,21 @@ void TAdvListView::LoadFromXLS(const String& Filename) {
     WithFinish(
         this,
         [&] {
-          for (int i = 1; i <= rows; ++i) {
-            bool header = FLoadHeader && i == 1;
-            TListItem* item = header ? nullptr : Items()->Add();
+          // The first row gives the column captions when the header is loaded.
+          int first = 1;
+          if (FLoadHeader && rows >= 1) {
+            for (int j = 1; j <= cols; ++j) {
+              if (Columns()->Count() < j) Columns()->Add();
+              Columns()->Items(j - 1)->SetCaption(cells[0][j - 1]);
+            }
+            first = 2;
+          }
+          for (int i = first; i <= rows; ++i) {
+            TListItem* item = Items()->Add();
             for (int j = 1; j <= cols; ++j) {
               const String& s = cells[i - 1][j - 1];
               if (Columns()->Count() < j) Columns()->Add();
-              if (header)
-                Columns()->Items(j - 1)->SetCaption(s);
-              else if (j == 1)
+              if (j == 1)
                 item->SetCaption(s);
               else
                 item->SubItems()->Add(s);

@@ -419,11 +419,15 @@ void TAdvOfficeStatusBarOfficeStyler::ThemeChanged() {
   if (!FAutoThemeAdapt || IsDesigning() || IsLoading()) return;
   TOfficeTheme theme = GetOfficeTheme();
   if (theme == FOldOfficeTheme) return;
-  FOfficeStatusBarStyle = S::psCustom;
-  bool known = false;
-  S style = StyleOfTheme(theme, known);
-  if (known) SetStyle(style);
-  FOldOfficeTheme = theme;
+  // The new style repaints the bars: a handler that frees the styler ends
+  // the change there.
+  InOwnFrame(this, [&] {
+    FOfficeStatusBarStyle = S::psCustom;
+    bool known = false;
+    S style = StyleOfTheme(theme, known);
+    if (known) SetStyle(style);
+    FOldOfficeTheme = theme;
+  });
 }
 
 void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {

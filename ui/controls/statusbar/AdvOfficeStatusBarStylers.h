@@ -179,7 +179,7 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   // windowed owner) may free it before the styler: nullptr from then on.
   OfficeStatusBar::TNotifierWindow* NotifierWindow() const { return FNotifierWnd; }
 
-  void SetComponentStyle(TKelStyle AStyle) override;
+  VANTREL_LAST_ACT void SetComponentStyle(TKelStyle AStyle) override;
   VANTREL_LAST_ACT void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) override;
 
   void Loaded() override;
