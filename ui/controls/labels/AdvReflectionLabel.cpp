@@ -104,8 +104,11 @@ void TAdvReflectionLabel::SetName(const String& NewName) {
   String text = HTMLText()->Text();
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
   if (text == old) {
-    HTMLText()->Clear();
-    HTMLText()->Add(NewName);
+    // The lines tell one change at the update's end.
+    InListUpdate(HTMLText(), [&] {
+      HTMLText()->Clear();
+      HTMLText()->Add(NewName);
+    });
   }
 }
 
@@ -116,9 +119,12 @@ void TAdvReflectionLabel::UpdateChange() {
 
 void TAdvReflectionLabel::SetHTMLText(TStrings* Value) {
   // The lines joined by the markup rule, so that words of two lines do not
-  // run together.
-  SetJoinedMarkup(HTMLText(), Value);
-  UpdateChange();
+  // run together. The lines tell their change: a handler that frees the
+  // label ends the setter there.
+  InOwnFrame(this, [&] {
+    SetJoinedMarkup(HTMLText(), Value);
+    UpdateChange();
+  });
 }
 
 void TAdvReflectionLabel::SetReflectionOpacityStart(int Value) {

@@ -84,9 +84,12 @@ void THTMLabel::SetAutoSizing(bool Value) {
 
 void THTMLabel::SetHTMLText(TStrings* Value) {
   // The lines joined by the markup rule, so that words of two lines do not
-  // run together.
-  SetJoinedMarkup(HTMLText(), Value);
-  HTMLChanged();
+  // run together. The lines tell their change: a handler that frees the
+  // label ends the setter there.
+  InOwnFrame(this, [&] {
+    SetJoinedMarkup(HTMLText(), Value);
+    HTMLChanged();
+  });
 }
 
 void THTMLabel::HilightText(const String& HiText, bool DoCase) {

@@ -312,9 +312,12 @@ void TAdvListView::SetTextAtColRow(int c, int r, const String& s) {
     item->SetCaption(s);
     return;
   }
+  // The missing cells and the text tell the row's change once.
   TStrings* subs = item->SubItems();
-  while (subs->Count() < c) subs->Add(String());
-  subs->SetStrings(c - 1, s);
+  InListUpdate(subs, [&] {
+    while (subs->Count() < c) subs->Add(String());
+    subs->SetStrings(c - 1, s);
+  });
 }
 
 bool TAdvListView::GetIndexAtPoint(int x, int y, int& iItem, int& iSubItem) {
@@ -391,15 +394,24 @@ void TAdvListView::RichToItem(int itemindex, int subitemindex, TCustomRichEdit* 
     item->SetCaption(text);
     return;
   }
+  // The missing cells and the text tell the row's change once.
   TStrings* subs = item->SubItems();
-  while (subs->Count() <= subitemindex) subs->Add(String());
-  subs->SetStrings(subitemindex, text);
+  InListUpdate(subs, [&] {
+    while (subs->Count() <= subitemindex) subs->Add(String());
+    subs->SetStrings(subitemindex, text);
+  });
 }
 
 String TAdvListView::RichPlainText(int Item, int SubItem) {
-  TAdvRichEdit* re = RichEdit();
-  ItemToRich(Item, SubItem, re);
-  return re->Text();
+  // Loading the editor tells its change: the text is read as the list's
+  // own frame, which a handler that frees the list ends.
+  String text;
+  InOwnFrame(this, [&] {
+    TAdvRichEdit* re = RichEdit();
+    ItemToRich(Item, SubItem, re);
+    text = re->Text();
+  });
+  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -431,65 +443,77 @@ void TAdvListView::Clear() {
 }
 
 void TAdvListView::ClearInit(int r, int c) {
-  // Each update ends on every way out while the list lives.
-  Items()->BeginUpdate();
-  WithFinish(
-      this,
-      [&] {
-        Items()->Clear();
-        // The columns in one bracket: each one alone would lay out every
-        // row and column again.
-        Columns()->BeginUpdate();
-        WithFinish(
-            this,
-            [&] {
-              while (Columns()->Count() < c) Columns()->Add();
-              for (int k = 0; k < c; ++k) Columns()->Items(k)->SetCaption(String());
-            },
-            [this] { Columns()->EndUpdate(); });
-        for (int i = 0; i < r; ++i) {
-          TListItem* item = Items()->Add();
-          item->SetImageIndex(-1);
-          for (int k = 0; k < c; ++k) {
-            item->SubItems()->Add(String());
-            item->SetSubItemImages(k, -1);
+  // The captions and rows tell their changes: a handler that frees the
+  // list ends the clearing there.
+  InOwnFrame(this, [&] {
+    // Each update ends on every way out while the list lives.
+    Items()->BeginUpdate();
+    WithFinish(
+        this,
+        [&] {
+          Items()->Clear();
+          // The columns in one bracket: each one alone would lay out every
+          // row and column again.
+          Columns()->BeginUpdate();
+          WithFinish(
+              this,
+              [&] {
+                while (Columns()->Count() < c) Columns()->Add();
+                for (int k = 0; k < c; ++k) Columns()->Items(k)->SetCaption(String());
+              },
+              [this] { Columns()->EndUpdate(); });
+          for (int i = 0; i < r; ++i) {
+            TListItem* item = Items()->Add();
+            item->SetImageIndex(-1);
+            for (int k = 0; k < c; ++k) {
+              item->SubItems()->Add(String());
+              item->SetSubItemImages(k, -1);
+            }
           }
-        }
-      },
-      [this] { Items()->EndUpdate(); });
+        },
+        [this] { Items()->EndUpdate(); });
+  });
 }
 
 // ---------------------------------------------------------------------------
 // Highlighting and marking
 
 namespace {
-void WrapRow(TListItem* Item, const String& Text, const String& Tag, bool DoCase) {
+// The sub-items tell the row's change once, as the last act.
+VANTREL_LAST_ACT void WrapRow(TListItem* Item, const String& Text, const String& Tag, bool DoCase) {
   String r;
   InsertMarkTags(Item->Caption(), Text, Tag, r, DoCase);
   Item->SetCaption(r);
   TStrings* subs = Item->SubItems();
-  for (int i = 0; i < subs->Count(); ++i) {
-    InsertMarkTags(subs->Strings(i), Text, Tag, r, DoCase);
-    subs->SetStrings(i, r);
-  }
+  InListUpdate(subs, [&] {
+    for (int i = 0; i < subs->Count(); ++i) {
+      InsertMarkTags(subs->Strings(i), Text, Tag, r, DoCase);
+      subs->SetStrings(i, r);
+    }
+  });
 }
 
-void UnwrapRow(TListItem* Item, const String& Tag) {
+VANTREL_LAST_ACT void UnwrapRow(TListItem* Item, const String& Tag) {
   String r;
   RemoveMarkTags(Item->Caption(), Tag, r);
   Item->SetCaption(r);
   TStrings* subs = Item->SubItems();
-  for (int i = 0; i < subs->Count(); ++i) {
-    RemoveMarkTags(subs->Strings(i), Tag, r);
-    subs->SetStrings(i, r);
-  }
+  InListUpdate(subs, [&] {
+    for (int i = 0; i < subs->Count(); ++i) {
+      RemoveMarkTags(subs->Strings(i), Tag, r);
+      subs->SetStrings(i, r);
+    }
+  });
 }
 }  // namespace
 
 void TAdvListView::HilightInList(const String& HiText, bool DoCase) {
-  Items()->BeginUpdate();
-  for (int i = 0; i < Items()->Count(); ++i) WrapRow(Items()->Item(i), HiText, L"hi", DoCase);
-  Items()->EndUpdate();
+  // Each row tells its change: a handler that frees the list ends the walk.
+  InOwnFrame(this, [&] {
+    Items()->BeginUpdate();
+    for (int i = 0; i < Items()->Count(); ++i) WrapRow(Items()->Item(i), HiText, L"hi", DoCase);
+    Items()->EndUpdate();
+  });
 }
 
 void TAdvListView::HilightInItem(int ItemIndex, const String& HiText, bool DoCase) {
@@ -498,9 +522,12 @@ void TAdvListView::HilightInItem(int ItemIndex, const String& HiText, bool DoCas
 }
 
 void TAdvListView::UnHilightInList() {
-  Items()->BeginUpdate();
-  for (int i = 0; i < Items()->Count(); ++i) UnwrapRow(Items()->Item(i), L"hi");
-  Items()->EndUpdate();
+  // Each row tells its change: a handler that frees the list ends the walk.
+  InOwnFrame(this, [&] {
+    Items()->BeginUpdate();
+    for (int i = 0; i < Items()->Count(); ++i) UnwrapRow(Items()->Item(i), L"hi");
+    Items()->EndUpdate();
+  });
 }
 
 void TAdvListView::UnHilightInItem(int ItemIndex) {
@@ -509,9 +536,12 @@ void TAdvListView::UnHilightInItem(int ItemIndex) {
 }
 
 void TAdvListView::MarkInList(const String& HiText, bool DoCase) {
-  Items()->BeginUpdate();
-  for (int i = 0; i < Items()->Count(); ++i) WrapRow(Items()->Item(i), HiText, L"e", DoCase);
-  Items()->EndUpdate();
+  // Each row tells its change: a handler that frees the list ends the walk.
+  InOwnFrame(this, [&] {
+    Items()->BeginUpdate();
+    for (int i = 0; i < Items()->Count(); ++i) WrapRow(Items()->Item(i), HiText, L"e", DoCase);
+    Items()->EndUpdate();
+  });
 }
 
 void TAdvListView::MarkInItem(int ItemIndex, const String& HiText, bool DoCase) {
@@ -520,9 +550,12 @@ void TAdvListView::MarkInItem(int ItemIndex, const String& HiText, bool DoCase) 
 }
 
 void TAdvListView::UnMarkInList() {
-  Items()->BeginUpdate();
-  for (int i = 0; i < Items()->Count(); ++i) UnwrapRow(Items()->Item(i), L"e");
-  Items()->EndUpdate();
+  // Each row tells its change: a handler that frees the list ends the walk.
+  InOwnFrame(this, [&] {
+    Items()->BeginUpdate();
+    for (int i = 0; i < Items()->Count(); ++i) UnwrapRow(Items()->Item(i), L"e");
+    Items()->EndUpdate();
+  });
 }
 
 void TAdvListView::UnMarkInItem(int ItemIndex) {
@@ -612,26 +645,34 @@ void TAdvListView::SetStretchColumn(bool Value) {
 }
 
 void TAdvListView::SetWallpaper(TBitmap* Value) {
-  FWallpaper->Assign(Value);
-  ApplyWallpaper();
+  // The picture tells its change: a handler that frees the list ends the
+  // setter there.
+  InOwnFrame(this, [&] {
+    FWallpaper->Assign(Value);
+    ApplyWallpaper();
+  });
 }
 
 void TAdvListView::ApplyWallpaper() {
-  FBrush->SetBitmap(nullptr);
-  if (FWallpaper->Empty()) {
-    if (HandleAllocated()) {
-      SendMessageW(Handle(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
-      SendMessageW(Handle(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
+  // The brush tells each change: a handler that frees the list ends the
+  // rest.
+  InOwnFrame(this, [&] {
+    FBrush->SetBitmap(nullptr);
+    if (FWallpaper->Empty()) {
+      if (HandleAllocated()) {
+        SendMessageW(Handle(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
+        SendMessageW(Handle(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
+      }
+      FBrush->SetColor(Color());
+    } else {
+      if (HandleAllocated()) {
+        SendMessageW(Handle(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(CLR_NONE));
+        SendMessageW(Handle(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(CLR_NONE));
+      }
+      FBrush->SetBitmap(FWallpaper);
     }
-    FBrush->SetColor(Color());
-  } else {
-    if (HandleAllocated()) {
-      SendMessageW(Handle(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(CLR_NONE));
-      SendMessageW(Handle(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(CLR_NONE));
-    }
-    FBrush->SetBitmap(FWallpaper);
-  }
-  Invalidate();
+    Invalidate();
+  });
 }
 
 String TAdvListView::Version() {
@@ -851,16 +892,20 @@ void TAdvListView::SelectItem(int aIdx) {
 }
 
 void TAdvListView::SwapItems(int aIdx1, int aIdx2) {
-  TListItem* a = Items()->Item(aIdx1);
-  TListItem* b = Items()->Item(aIdx2);
-  bool checkboxes = Checkboxes();
-  // The copy is no row of the list: it goes on every way out.
-  TOwned<TListItem> tmp(new TListItem(nullptr));
-  tmp->Assign(a);
-  a->Assign(b);
-  b->Assign(tmp);
-  tmp.Reset();
-  SetCheckboxes(checkboxes);
+  // Each row tells its change: a handler that frees the list ends the swap
+  // there.
+  InOwnFrame(this, [&] {
+    TListItem* a = Items()->Item(aIdx1);
+    TListItem* b = Items()->Item(aIdx2);
+    bool checkboxes = Checkboxes();
+    // The copy is no row of the list: it goes on every way out.
+    TOwned<TListItem> tmp(new TListItem(nullptr));
+    tmp->Assign(a);
+    a->Assign(b);
+    b->Assign(tmp);
+    tmp.Reset();
+    SetCheckboxes(checkboxes);
+  });
 }
 
 void TAdvListView::MoveItem(int aIdx1, int aIdx2) {
@@ -881,11 +926,7 @@ void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
   TOwned<TListItem> tmp(new TListItem(nullptr));
   tmp->Assign(from);
   Items()->Delete(aIdx1);
-  TListItem* to;
-  if (aIdx2 < 0 || aIdx2 >= Items()->Count())
-    to = Items()->Add();
-  else
-    to = Items()->Insert(aIdx2);
+  TListItem* to = Items()->Count() > aIdx2 && aIdx2 >= 0 ? Items()->Insert(aIdx2) : Items()->Add();
   to->Assign(tmp);
   to->SetSelected(selected);
   to->SetChecked(checked);
@@ -896,17 +937,21 @@ void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
 }
 
 void TAdvListView::TestFill(int ColCount, int RowCount) {
-  SetViewStyle(TViewStyle::vsReport);
-  Items()->Clear();
-  Columns()->Clear();
-  for (int c = 0; c < ColCount; ++c) Columns()->Add();
-  Items()->BeginUpdate();
-  for (int r = 0; r < RowCount; ++r) {
-    TListItem* item = Items()->Add();
-    item->SetCaption(IntToStr(r));
-    for (int c = 1; c < ColCount; ++c) item->SubItems()->Add(L"s" + IntToStr(c));
-  }
-  Items()->EndUpdate();
+  // The rows and columns tell their changes: a handler that frees the list
+  // ends the fill there.
+  InOwnFrame(this, [&] {
+    SetViewStyle(TViewStyle::vsReport);
+    Items()->Clear();
+    Columns()->Clear();
+    for (int c = 0; c < ColCount; ++c) Columns()->Add();
+    Items()->BeginUpdate();
+    for (int r = 0; r < RowCount; ++r) {
+      TListItem* item = Items()->Add();
+      item->SetCaption(IntToStr(r));
+      for (int c = 1; c < ColCount; ++c) item->SubItems()->Add(L"s" + IntToStr(c));
+    }
+    Items()->EndUpdate();
+  });
 }
 
 // ---------------------------------------------------------------------------

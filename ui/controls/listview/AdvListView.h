@@ -332,13 +332,13 @@ class TAdvListView : public TCustomListView {
   // r rows of c + 1 empty cells under c columns with empty captions.
   void ClearInit(int r, int c);
   void HilightInList(const String& HiText, bool DoCase);
-  void HilightInItem(int ItemIndex, const String& HiText, bool DoCase);
+  VANTREL_LAST_ACT void HilightInItem(int ItemIndex, const String& HiText, bool DoCase);
   void UnHilightInList();
-  void UnHilightInItem(int ItemIndex);
+  VANTREL_LAST_ACT void UnHilightInItem(int ItemIndex);
   void MarkInList(const String& HiText, bool DoCase);
-  void MarkInItem(int ItemIndex, const String& HiText, bool DoCase);
+  VANTREL_LAST_ACT void MarkInItem(int ItemIndex, const String& HiText, bool DoCase);
   void UnMarkInList();
-  void UnMarkInItem(int ItemIndex);
+  VANTREL_LAST_ACT void UnMarkInItem(int ItemIndex);
   // The common controls' file version (major in the high word), -1 when the
   // file has none: read at the first question, once per process, as the
   // file does not change while the program runs.
@@ -483,7 +483,8 @@ class TAdvListView : public TCustomListView {
   void SetHeaderSize(int AValue);
   void RepaintHeader();
   void ReOrganize();
-  void DrawHeaderItem(const DRAWITEMSTRUCT& DrawItemStruct);
+  // Run from the list's message handling.
+  VANTREL_FRAME_ONLY void DrawHeaderItem(const DRAWITEMSTRUCT& DrawItemStruct);
   int ColumnImages(int Column);
   void SetColumnImages(int Column, int AValue);
 
@@ -654,19 +655,21 @@ class TAdvListView : public TCustomListView {
   void BeginLabelEdit(TMessage& Message);
   void EndLabelEdit(TMessage& Message);
   void ReadCSV(const String& filename, bool Insert);
-  void DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect, int ContentBottom,
-                TOwnerDrawState State);
+  // A cell of DrawListItem's row, run as the list's own.
+  VANTREL_FRAME_ONLY void DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect,
+                                   int ContentBottom, TOwnerDrawState State);
   void DrawDetail(int Index, TRect& ItemRect, const std::vector<int>& Order, TOwnerDrawState State);
-  void PrintLayout(TCanvas* Canvas, bool IsPreview);
-  TSize MeasurePrintCell(TPrintRun& Run, int Row, int Column);
+  // The print's layout and its steps run as the list's own (Print, Preview).
+  VANTREL_FRAME_ONLY void PrintLayout(TCanvas* Canvas, bool IsPreview);
+  VANTREL_FRAME_ONLY TSize MeasurePrintCell(TPrintRun& Run, int Row, int Column);
   VANTREL_LAST_ACT void PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font, TBrush& Brush);
-  int PrintRowHeight(TPrintRun& Run, int Row);
-  int PrintRowAt(TPrintRun& Run, int Row, int Y);
+  VANTREL_FRAME_ONLY int PrintRowHeight(TPrintRun& Run, int Row);
+  VANTREL_FRAME_ONLY int PrintRowAt(TPrintRun& Run, int Row, int Y);
   void PrintBandLines(TPrintRun& Run, int Y);
   void PrintPageTexts(TPrintRun& Run, int Page);
   // The work of PasteFromClipboard and MoveItem, run as the list's own.
-  VANTREL_LAST_ACT void PasteText();
-  void MoveRow(int aIdx1, int aIdx2);
+  VANTREL_FRAME_ONLY void PasteText();
+  VANTREL_FRAME_ONLY void MoveRow(int aIdx1, int aIdx2);
   void SortOnColumn(int a);
   // SortCompare's work, run as the list's own.
   VANTREL_FRAME_ONLY int CompareRows(TListItem* Item1, TListItem* Item2);

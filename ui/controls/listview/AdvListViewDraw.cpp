@@ -259,39 +259,43 @@ void TAdvListView::DrawDetail(int Index, TRect& ItemRect, const std::vector<int>
 }
 
 void TAdvListView::DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, TCanvas* Canvas) {
-  TAdvRichEdit* re = RichEdit();
-  ItemToRich(Index, SubItemIndex, re);
-  if (Canvas == FDrawCanvas) {
-    if (Items()->Item(Index)->Selected() && !FSelectionRTFKeep) {
-      re->SetSelStart(0);
-      re->SetSelLength(255);
-      re->SelAttributes()->SetColor(FSelectionTextColor);
-      re->SetColor(FSelectionColor);
-    } else {
-      re->SetColor(Color());
+  // Loading the editor tells its change: a handler that frees the list
+  // ends the drawing there.
+  InOwnFrame(this, [&] {
+    TAdvRichEdit* re = RichEdit();
+    ItemToRich(Index, SubItemIndex, re);
+    if (Canvas == FDrawCanvas) {
+      if (Items()->Item(Index)->Selected() && !FSelectionRTFKeep) {
+        re->SetSelStart(0);
+        re->SetSelLength(255);
+        re->SelAttributes()->SetColor(FSelectionTextColor);
+        re->SetColor(FSelectionColor);
+      } else {
+        re->SetColor(Color());
+      }
     }
-  }
-  HDC dc = Canvas->Handle();
-  POINT corners[2] = {{Rect.left, Rect.top}, {Rect.right, Rect.bottom}};
-  LPtoDP(dc, corners, 2);
-  POINT offset[2] = {{0, 0}, {2, 0}};
-  LPtoDP(dc, offset, 2);
-  int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  if (dpiX <= 0 || dpiY <= 0) return;
-  double off = std::abs(offset[1].x - offset[0].x) * dpiX / 96.0;
-  double width = std::abs(corners[1].x - corners[0].x), height = std::abs(corners[1].y - corners[0].y);
-  FORMATRANGE fr{};
-  fr.hdc = dc;
-  fr.hdcTarget = dc;
-  fr.rc.left = static_cast<LONG>(Round((Min(corners[0].x, corners[1].x) + off) / dpiX * 1440));
-  fr.rc.top = static_cast<LONG>(Round((Min(corners[0].y, corners[1].y) + off) / dpiY * 1440));
-  fr.rc.right = fr.rc.left + static_cast<LONG>(Round(width / dpiX * 1440));
-  fr.rc.bottom = fr.rc.top + static_cast<LONG>(Round(height / dpiY * 1440));
-  fr.rcPage = fr.rc;
-  fr.chrg.cpMin = 0;
-  fr.chrg.cpMax = -1;
-  int mode = SetMapMode(dc, MM_TEXT);
-  SendMessageW(re->Handle(), EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&fr));
-  SendMessageW(re->Handle(), EM_FORMATRANGE, FALSE, 0);
-  SetMapMode(dc, mode);
+    HDC dc = Canvas->Handle();
+    POINT corners[2] = {{Rect.left, Rect.top}, {Rect.right, Rect.bottom}};
+    LPtoDP(dc, corners, 2);
+    POINT offset[2] = {{0, 0}, {2, 0}};
+    LPtoDP(dc, offset, 2);
+    int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    if (dpiX <= 0 || dpiY <= 0) return;
+    double off = std::abs(offset[1].x - offset[0].x) * dpiX / 96.0;
+    double width = std::abs(corners[1].x - corners[0].x), height = std::abs(corners[1].y - corners[0].y);
+    FORMATRANGE fr{};
+    fr.hdc = dc;
+    fr.hdcTarget = dc;
+    fr.rc.left = static_cast<LONG>(Round((Min(corners[0].x, corners[1].x) + off) / dpiX * 1440));
+    fr.rc.top = static_cast<LONG>(Round((Min(corners[0].y, corners[1].y) + off) / dpiY * 1440));
+    fr.rc.right = fr.rc.left + static_cast<LONG>(Round(width / dpiX * 1440));
+    fr.rc.bottom = fr.rc.top + static_cast<LONG>(Round(height / dpiY * 1440));
+    fr.rcPage = fr.rc;
+    fr.chrg.cpMin = 0;
+    fr.chrg.cpMax = -1;
+    int mode = SetMapMode(dc, MM_TEXT);
+    SendMessageW(re->Handle(), EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&fr));
+    SendMessageW(re->Handle(), EM_FORMATRANGE, FALSE, 0);
+    SetMapMode(dc, mode);
+  });
 }

@@ -183,34 +183,38 @@ void TAdvListView::LoadFromFile(const String& filename) {
   if (rows - held > kMaxEmptyTail)
     throw EAdvListViewError(L"File declares " + IntToStr(rows) + L" rows but holds " + IntToStr(held) + L": " +
                             filename);
-  // The update ends on every way out while the list lives: a handler
-  // that frees it leaves it alone.
-  BeginUpdate();
-  WithFinish(
-      this,
-      [&] {
-        ClearInit(rows, C);
-        for (const TCellLoad& cell : cells) {
-          if (cell.Row == -2) {
-            Columns()->Items(cell.Column)->SetWidth(cell.Image);
-          } else if (cell.Row == -1) {
-            Columns()->Items(cell.Column)->SetCaption(cell.Text);
-          } else {
-            if (cell.Image >= 0 && !FSubImages) SetSubImages(true);
-            TListItem* item = Items()->Item(cell.Row);
-            if (cell.Column == 0) {
-              item->SetCaption(cell.Text);
-              item->SetImageIndex(cell.Image);
+  // The cells tell their changes: a handler that frees the list ends the
+  // load there.
+  InOwnFrame(this, [&] {
+    // The update ends on every way out while the list lives: a handler
+    // that frees it leaves it alone.
+    BeginUpdate();
+    WithFinish(
+        this,
+        [&] {
+          ClearInit(rows, C);
+          for (const TCellLoad& cell : cells) {
+            if (cell.Row == -2) {
+              Columns()->Items(cell.Column)->SetWidth(cell.Image);
+            } else if (cell.Row == -1) {
+              Columns()->Items(cell.Column)->SetCaption(cell.Text);
             } else {
-              TStrings* subs = item->SubItems();
-              while (subs->Count() < cell.Column) subs->Add(String());
-              subs->SetStrings(cell.Column - 1, cell.Text);
-              item->SetSubItemImages(cell.Column - 1, cell.Image);
+              if (cell.Image >= 0 && !FSubImages) SetSubImages(true);
+              TListItem* item = Items()->Item(cell.Row);
+              if (cell.Column == 0) {
+                item->SetCaption(cell.Text);
+                item->SetImageIndex(cell.Image);
+              } else {
+                TStrings* subs = item->SubItems();
+                while (subs->Count() < cell.Column) subs->Add(String());
+                subs->SetStrings(cell.Column - 1, cell.Text);
+                item->SetSubItemImages(cell.Column - 1, cell.Image);
+              }
             }
           }
-        }
-      },
-      [this] { EndUpdate(); });
+        },
+        [this] { EndUpdate(); });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -284,21 +288,25 @@ void TAdvListView::LoadFromStream(TStream* stream) {
   for (const TCellLoad& cell : cells) held = Max(held, cell.Row + 1);
   if (R - held > kMaxEmptyTail)
     throw EAdvListViewError(L"Stream declares " + IntToStr(R) + L" rows but holds " + IntToStr(held));
-  // The update ends on every way out while the list lives: a handler
-  // that frees it leaves it alone.
-  BeginUpdate();
-  WithFinish(
-      this,
-      [&] {
-        ClearInit(R - 1, C);
-        for (const TCellLoad& cell : cells) {
-          if (cell.Row == 0)
-            Columns()->Items(cell.Column)->SetCaption(cell.Text);
-          else
-            SetTextAtColRow(cell.Column, cell.Row - 1, cell.Text);
-        }
-      },
-      [this] { EndUpdate(); });
+  // The cells tell their changes: a handler that frees the list ends the
+  // load there.
+  InOwnFrame(this, [&] {
+    // The update ends on every way out while the list lives: a handler
+    // that frees it leaves it alone.
+    BeginUpdate();
+    WithFinish(
+        this,
+        [&] {
+          ClearInit(R - 1, C);
+          for (const TCellLoad& cell : cells) {
+            if (cell.Row == 0)
+              Columns()->Items(cell.Column)->SetCaption(cell.Text);
+            else
+              SetTextAtColRow(cell.Column, cell.Row - 1, cell.Text);
+          }
+        },
+        [this] { EndUpdate(); });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -425,45 +433,49 @@ void TAdvListView::ReadCSV(const String& filename, bool Insert) {
       throw EAdvListViewError(L"File has a line of " + IntToStr(static_cast<int64_t>(record.size())) +
                               L" fields, more than the " + IntToStr(kMaxColumns) + L" columns a list holds: " +
                               filename);
-  // Columns are added in one bracket: each one alone would lay out every
-  // row and column again.
-  // Both updates end on every way out while the list lives.
-  Items()->BeginUpdate();
-  Columns()->BeginUpdate();
-  WithFinish(
-      this,
-      [&] {
-        size_t start = 0;
-        if (!Insert && FLoadHeader) {
-          Items()->Clear();
-          Columns()->Clear();
-          if (!records.empty()) {
-            const auto& header = records[0];
-            for (size_t j = 0; j < header.size(); ++j) {
-              // An empty last field adds no column.
-              if (j + 1 == header.size() && j > 0 && header[j].Text.empty() && !header[j].Quoted) break;
-              TListColumn* c = static_cast<int>(j) < Columns()->Count() ? Columns()->Items(static_cast<int>(j))
-                                                                       : Columns()->Add();
-              c->SetCaption(header[j].Text);
+  // The rows and columns tell their changes: a handler that frees the
+  // list ends the read there.
+  InOwnFrame(this, [&] {
+    // Columns are added in one bracket: each one alone would lay out every
+    // row and column again.
+    // Both updates end on every way out while the list lives.
+    Items()->BeginUpdate();
+    Columns()->BeginUpdate();
+    WithFinish(
+        this,
+        [&] {
+          size_t start = 0;
+          if (!Insert && FLoadHeader) {
+            Items()->Clear();
+            Columns()->Clear();
+            if (!records.empty()) {
+              const auto& header = records[0];
+              for (size_t j = 0; j < header.size(); ++j) {
+                // An empty last field adds no column.
+                if (j + 1 == header.size() && j > 0 && header[j].Text.empty() && !header[j].Quoted) break;
+                TListColumn* c = Columns()->Count() > static_cast<int>(j) ? Columns()->Items(static_cast<int>(j))
+                                                                         : Columns()->Add();
+                c->SetCaption(header[j].Text);
+              }
+              start = 1;
             }
-            start = 1;
           }
-        }
-        for (size_t r = start; r < records.size(); ++r) {
-          auto fields = records[r];
-          // An empty unquoted last field is no sub-item.
-          if (fields.size() > 1 && fields.back().Text.empty() && !fields.back().Quoted) fields.pop_back();
-          while (Columns()->Count() < static_cast<int>(fields.size())) Columns()->Add();
-          TListItem* item = Items()->Add();
-          item->SetImageIndex(-1);
-          item->SetCaption(fields[0].Text);
-          for (size_t j = 1; j < fields.size(); ++j) item->SubItems()->Add(fields[j].Text);
-        }
-      },
-      [this] {
-        Columns()->EndUpdate();
-        Items()->EndUpdate();
-      });
+          for (size_t r = start; r < records.size(); ++r) {
+            auto fields = records[r];
+            // An empty unquoted last field is no sub-item.
+            if (fields.size() > 1 && fields.back().Text.empty() && !fields.back().Quoted) fields.pop_back();
+            while (Columns()->Count() < static_cast<int>(fields.size())) Columns()->Add();
+            TListItem* item = Items()->Add();
+            item->SetImageIndex(-1);
+            item->SetCaption(fields[0].Text);
+            for (size_t j = 1; j < fields.size(); ++j) item->SubItems()->Add(fields[j].Text);
+          }
+        },
+        [this] {
+          Columns()->EndUpdate();
+          Items()->EndUpdate();
+        });
+  });
 }
 
 // ---------------------------------------------------------------------------

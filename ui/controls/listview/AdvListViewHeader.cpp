@@ -167,17 +167,21 @@ void TAdvListView::SetHeaderHeight(int Value) {
 }
 
 void TAdvListView::SetHeaderSize(int AValue) {
-  if (!FHeaderOwnerDraw) return;
-  FHeaderHeight = AValue;
-  FHeaderSizeFont->SetHeight(AValue);
-  HWND header = HeaderHandle();
-  if (!header) return;
-  if (AValue > 13) {
-    if (TSetWindowTheme setTheme = SetWindowThemeEntry()) setTheme(header, L"", L"");
-  }
-  SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(FHeaderSizeFont->Handle()), TRUE);
-  ReOrganize();
-  RepaintHeader();
+  // The font tells its change: a handler that frees the list ends the
+  // rest.
+  InOwnFrame(this, [&] {
+    if (!FHeaderOwnerDraw) return;
+    FHeaderHeight = AValue;
+    FHeaderSizeFont->SetHeight(AValue);
+    HWND header = HeaderHandle();
+    if (!header) return;
+    if (AValue > 13) {
+      if (TSetWindowTheme setTheme = SetWindowThemeEntry()) setTheme(header, L"", L"");
+    }
+    SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(FHeaderSizeFont->Handle()), TRUE);
+    ReOrganize();
+    RepaintHeader();
+  });
 }
 
 void TAdvListView::SetHeaderColor(TColor Value) {
@@ -369,31 +373,35 @@ int TAdvListView::ColumnImages(int Column) {
 }
 
 void TAdvListView::SetColumnImages(int Column, int AValue) {
-  if (Column < 0 || Column >= Columns()->Count()) return;
-  TListColumn* c = Columns()->Items(Column);
-  c->SetImageIndex(AValue);
-  if (HandleAllocated()) {
-    LVCOLUMNW col{};
-    col.mask = LVCF_FMT | LVCF_IMAGE;
-    TAlignment a = c->Alignment();
-    col.fmt = a == TAlignment::taRightJustify ? LVCFMT_RIGHT : a == TAlignment::taCenter ? LVCFMT_CENTER : LVCFMT_LEFT;
-    if (AValue >= 0) {
-      col.fmt |= LVCFMT_IMAGE;
-      if (FSortIndicator == TSortIndicator::siRight) col.fmt |= LVCFMT_BITMAP_ON_RIGHT;
-    }
-    col.iImage = AValue;
-    SendMessageW(Handle(), LVM_SETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&col));
-    if (FHeaderImages && AValue >= 0 && AValue < FHeaderImages->Count()) {
-      if (HWND header = HeaderHandle()) {
-        SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FHeaderImages->Handle()));
-        HDITEMW hi{};
-        hi.mask = HDI_IMAGE;
-        hi.iImage = AValue;
-        SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&hi));
+  // The column tells its change: a handler that frees the list ends the
+  // rest.
+  InOwnFrame(this, [&] {
+    if (Column < 0 || Column >= Columns()->Count()) return;
+    TListColumn* c = Columns()->Items(Column);
+    c->SetImageIndex(AValue);
+    if (HandleAllocated()) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_FMT | LVCF_IMAGE;
+      TAlignment a = c->Alignment();
+      col.fmt = a == TAlignment::taRightJustify ? LVCFMT_RIGHT : a == TAlignment::taCenter ? LVCFMT_CENTER : LVCFMT_LEFT;
+      if (AValue >= 0) {
+        col.fmt |= LVCFMT_IMAGE;
+        if (FSortIndicator == TSortIndicator::siRight) col.fmt |= LVCFMT_BITMAP_ON_RIGHT;
+      }
+      col.iImage = AValue;
+      SendMessageW(Handle(), LVM_SETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&col));
+      if (FHeaderImages && AValue >= 0 && AValue < FHeaderImages->Count()) {
+        if (HWND header = HeaderHandle()) {
+          SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FHeaderImages->Handle()));
+          HDITEMW hi{};
+          hi.mask = HDI_IMAGE;
+          hi.iImage = AValue;
+          SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&hi));
+        }
       }
     }
-  }
-  SetHeaderItemFormat(Column);
+    SetHeaderItemFormat(Column);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -133,28 +133,38 @@ void TAdvListView::LoadFromXLS(const String& Filename) {
       TOleVariant v = CellOf(block, i, j);
       if (!v.IsEmpty() && !v.IsDispatch() && !v.IsError()) cells[i - 1][j - 1] = v.AsString();
     }
-  Clear();
-  // The update ends on every way out while the list lives.
-  Items()->BeginUpdate();
-  WithFinish(
-      this,
-      [&] {
-        for (int i = 1; i <= rows; ++i) {
-          bool header = FLoadHeader && i == 1;
-          TListItem* item = header ? nullptr : Items()->Add();
-          for (int j = 1; j <= cols; ++j) {
-            const String& s = cells[i - 1][j - 1];
-            if (Columns()->Count() < j) Columns()->Add();
-            if (header)
-              Columns()->Items(j - 1)->SetCaption(s);
-            else if (j == 1)
-              item->SetCaption(s);
-            else
-              item->SubItems()->Add(s);
+  // The rows and columns tell their changes: a handler that frees the
+  // list ends the load there.
+  InOwnFrame(this, [&] {
+    Clear();
+    // The update ends on every way out while the list lives.
+    Items()->BeginUpdate();
+    WithFinish(
+        this,
+        [&] {
+          // The first row gives the column captions when the header is loaded.
+          int first = 1;
+          if (FLoadHeader && rows >= 1) {
+            for (int j = 1; j <= cols; ++j) {
+              if (Columns()->Count() < j) Columns()->Add();
+              Columns()->Items(j - 1)->SetCaption(cells[0][j - 1]);
+            }
+            first = 2;
           }
-        }
-      },
-      [this] { Items()->EndUpdate(); });
+          for (int i = first; i <= rows; ++i) {
+            TListItem* item = Items()->Add();
+            for (int j = 1; j <= cols; ++j) {
+              const String& s = cells[i - 1][j - 1];
+              if (Columns()->Count() < j) Columns()->Add();
+              if (j == 1)
+                item->SetCaption(s);
+              else
+                item->SubItems()->Add(s);
+            }
+          }
+        },
+        [this] { Items()->EndUpdate(); });
+  });
 }
 
 void TAdvListView::SaveToXLS(const String& Filename, bool SaveWithHTML) {

@@ -14,8 +14,10 @@ int PointsToLometric(int Points) { return static_cast<int>(Round(Points * 254.0 
 
 // A copy of Font whose height is its point size in tenths of a millimetre.
 VANTREL_LAST_ACT void LometricFont(TFont* Target, TFont* Source) {
-  Target->Assign(Source);
-  Target->SetHeight(-PointsToLometric(Source->Size()));
+  ChangeOnce(Target, [&] {
+    Target->Assign(Source);
+    Target->SetHeight(-PointsToLometric(Source->Size()));
+  });
 }
 
 bool AtTop(TPrintPosition P) {
@@ -98,7 +100,9 @@ void TAdvListView::PrintLayout(TCanvas* Canvas, bool IsPreview) {
   Canvas->Pen()->SetWidth(ps->Borders() == TPrintBorders::pbDouble ? 10 : 2);
   TFont savedFont;
   savedFont.Assign(Canvas->Font());
-  TFont headerFont, footerFont, cellFont;
+  TFont headerFont;
+  TFont footerFont;
+  TFont cellFont;
   LometricFont(&headerFont, ps->HeaderFont());
   LometricFont(&footerFont, ps->FooterFont());
   LometricFont(&cellFont, ps->Font());
@@ -236,11 +240,10 @@ void TAdvListView::PrintLayout(TCanvas* Canvas, bool IsPreview) {
 }
 
 // The cell font in tenths of a millimetre and the canvas brush, as the
-// cell's handler leaves them.
+// cell's handler leaves them: Font and Brush come as the print's font in
+// tenths of a millimetre and the canvas's brush.
 void TAdvListView::PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font,
                                   TBrush& Brush) {
-  LometricFont(&Font, FPrintSettings->Font());
-  Brush.Assign(Run.Canvas->Brush());
   DoDrawItemProp(Row, Column - 1, TOwnerDrawState(), &Brush, &Font, Text);
   Font.SetHeight(-PointsToLometric(Font.Size()));
 }
@@ -252,6 +255,8 @@ TSize TAdvListView::MeasurePrintCell(TPrintRun& Run, int Row, int Column) {
   if (text.find(L"</") == String::npos) {
     TFont font;
     TBrush brush;
+    LometricFont(&font, FPrintSettings->Font());
+    brush.Assign(canvas->Brush());
     PrintCellStyle(Run, Row, Column, text, font, brush);
     canvas->Font()->Assign(&font);
     TSize ext = canvas->TextExtent(text);
@@ -293,6 +298,8 @@ int TAdvListView::PrintRowAt(TPrintRun& Run, int Row, int Y) {
     String text = GetTextAtColRow(c, Row);
     TFont font;
     TBrush brush;
+    LometricFont(&font, ps->Font());
+    brush.Assign(canvas->Brush());
     PrintCellStyle(Run, Row, c, text, font, brush);
     canvas->Brush()->Assign(&brush);
     canvas->Font()->Assign(&font);

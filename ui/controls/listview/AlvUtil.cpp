@@ -11,8 +11,10 @@ void TFileStringList::ReadLn(String& s) {
 }
 
 void TFileStringList::WriteLn(const String& s) {
-  Add(cache + s);
+  // The line is ended before it is added: the addition is the last act.
+  String line = cache + s;
   cache.clear();
+  Add(line);
 }
 
 String EncodeLineBreaks(const String& s) {

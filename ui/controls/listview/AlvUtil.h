@@ -15,7 +15,7 @@ class TFileStringList : public TStringList {
   bool Eof() const { return fp >= Count(); }
   void ReadLn(String& s);
   void Write(const String& s) { cache += s; }
-  void WriteLn(const String& s);
+  VANTREL_LAST_ACT void WriteLn(const String& s);
 };
 
 // CR becomes TAB and LF becomes BS, so that a cell of several lines fits on

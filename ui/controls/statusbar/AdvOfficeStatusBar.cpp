@@ -80,10 +80,15 @@ void TAdvOfficeStatusBar::Destroy() {
 void TAdvOfficeStatusBar::CreateWnd() {
   TCustomControl::CreateWnd();
   if (IsDesigning() && FPanels->Count() == 0) {
-    FPanels->Add()->SetWidth(80);
-    FPanels->Add()->SetWidth(100);
-    FPanels->Add()->SetWidth(130);
-    FPanels->Add();
+    // Each panel tells its change: a handler that frees the bar ends the
+    // rest.
+    if (!InOwnFrame(this, [&] {
+          FPanels->Add()->SetWidth(80);
+          FPanels->Add()->SetWidth(100);
+          FPanels->Add()->SetWidth(130);
+          FPanels->Add();
+        }))
+      return;
   }
   FTimerID = SetTimer(FHandle, kTimerId, 100, nullptr);
 }
@@ -117,10 +122,15 @@ void TAdvOfficeStatusBar::Loaded() {
 void TAdvOfficeStatusBar::ChangeScale(int M, int D) {
   auto* form = dynamic_cast<TCustomForm*>(Parent());
   if (!IsLoading() && form && form->Scaled() && D != 0) {
-    for (int i = 0; i < FPanels->Count(); ++i) {
-      TAdvOfficeStatusPanel* p = FPanels->Items(i);
-      p->SetWidth(static_cast<int>(Round(static_cast<double>(M) * p->Width() / D)));
-    }
+    // Each panel tells its change: a handler that frees the bar ends the
+    // scaling.
+    if (!InOwnFrame(this, [&] {
+          for (int i = 0; i < FPanels->Count(); ++i) {
+            TAdvOfficeStatusPanel* p = FPanels->Items(i);
+            p->SetWidth(static_cast<int>(Round(static_cast<double>(M) * p->Width() / D)));
+          }
+        }))
+      return;
   }
   if (FUseSystemFont) {
     if (D != 0) SetTop(MulDiv(Top(), M, D));
@@ -132,10 +142,8 @@ void TAdvOfficeStatusBar::ChangeScale(int M, int D) {
 void TAdvOfficeStatusBar::ScalePanelWidths(float Factor) {
   TAdvOfficeStatusPanels* panels = FPanels;
   ChangeOnce(panels, [&] {
-    for (int i = 0; i < panels->Count(); ++i) {
-      TAdvOfficeStatusPanel* p = panels->Items(i);
-      p->SetWidth(static_cast<int>(Round(static_cast<double>(Factor * p->Width()))));
-    }
+    for (int i = 0; i < panels->Count(); ++i)
+      panels->Items(i)->SetWidth(static_cast<int>(Round(static_cast<double>(Factor * panels->Items(i)->Width()))));
   });
 }
 
@@ -155,10 +163,14 @@ void TAdvOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operat
     FCurrentOfficeStatusBarStyler = FInternalOfficeStatusBarStyler;
     Invalidate();
   }
-  if (FPanels)
-    for (int i = 0; i < FPanels->Count(); ++i)
-      if (FPanels->Items(i)->AnimationImages() == AComponent) FPanels->Items(i)->SetAnimationImages(nullptr);
   if (FContainer && AComponent == FContainer) FContainer = nullptr;
+  // A panel that lets go of its images tells its change: a handler that
+  // frees the bar ends the walk.
+  if (FPanels)
+    InOwnFrame(this, [&] {
+      for (int i = 0; i < FPanels->Count(); ++i)
+        if (FPanels->Items(i)->AnimationImages() == AComponent) FPanels->Items(i)->SetAnimationImages(nullptr);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -166,17 +178,13 @@ void TAdvOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operat
 
 void TAdvOfficeStatusBar::SetPanels(TAdvOfficeStatusPanels* Value) {
   if (!Value || Value == FPanels) return;
-  FPanels->BeginUpdate();
-  // The update ends on every way out while the bar lives; a bar that a
-  // handler freed meanwhile is left alone.
+  // The panels tell one change at the update's end, on every way out while
+  // the bar lives; a bar that a handler freed meanwhile is left alone.
   TAdvOfficeStatusPanels* panels = FPanels;
-  WithFinish(
-      this,
-      [&] {
-        panels->Clear();
-        for (int i = 0; i < Value->Count(); ++i) panels->Add()->AssignAll(Value->Items(i));
-      },
-      [&] { panels->EndUpdate(); });
+  InListUpdate(panels, [&] {
+    panels->Clear();
+    for (int i = 0; i < Value->Count(); ++i) panels->Add()->AssignAll(Value->Items(i));
+  });
 }
 
 void TAdvOfficeStatusBar::SetSimpleText(const String& Value) {
@@ -271,45 +279,54 @@ void TAdvOfficeStatusBar::RemoveStyler() {
 
 void TAdvOfficeStatusBar::StylerChanged(int Kind) { Invalidate(); }
 
+namespace {
+
+// The hot and down colours of a panel appearance from a set of tones, as
+// one run of the appearance.
+VANTREL_LAST_ACT void SetStateTones(TVistaBackground* a, const TColorTones& ATones) {
+  ChangeOnce(a, [&] {
+    a->SetBorderColor(clNone);
+    a->SetColorHot(ATones.Hover.BrushColor);
+    a->SetColorHotTo(ATones.Hover.BrushColor);
+    a->SetColorMirrorHot(ATones.Hover.BrushColor);
+    a->SetColorMirrorHotTo(ATones.Hover.BrushColor);
+    a->SetBorderColorHot(ATones.Hover.BorderColor);
+    a->SetTextColorHot(ATones.Hover.TextColor);
+    a->SetColorDown(ATones.Selected.BrushColor);
+    a->SetColorDownTo(ATones.Selected.BrushColor);
+    a->SetColorMirrorDown(ATones.Selected.BrushColor);
+    a->SetColorMirrorDownTo(ATones.Selected.BrushColor);
+    a->SetBorderColorDown(ATones.Selected.BorderColor);
+    a->SetTextColorDown(ATones.Selected.TextColor);
+  });
+}
+
+// The normal colours of a panel appearance from one tone.
+VANTREL_LAST_ACT void SetNormalTone(TVistaBackground* a, const TColorTone& T) {
+  ChangeOnce(a, [&] {
+    a->SetColor(T.BrushColor);
+    a->SetColorTo(T.BrushColor);
+    a->SetColorMirror(T.BrushColor);
+    a->SetColorMirrorTo(T.BrushColor);
+    a->SetTextColor(T.TextColor);
+  });
+}
+
+}  // namespace
+
 void TAdvOfficeStatusBar::SetColorTones(const TColorTones& ATones) {
   FMetro = !ColorTonesEmpty(ATones);
   TCustomAdvOfficeStatusBarStyler* s = FCurrentOfficeStatusBarStyler;
   if (!s) return;
   Invalidate();
-  auto states = [&](TVistaBackground* a) {
-    ChangeOnce(a, [&] {
-      a->SetBorderColor(clNone);
-      a->SetColorHot(ATones.Hover.BrushColor);
-      a->SetColorHotTo(ATones.Hover.BrushColor);
-      a->SetColorMirrorHot(ATones.Hover.BrushColor);
-      a->SetColorMirrorHotTo(ATones.Hover.BrushColor);
-      a->SetBorderColorHot(ATones.Hover.BorderColor);
-      a->SetTextColorHot(ATones.Hover.TextColor);
-      a->SetColorDown(ATones.Selected.BrushColor);
-      a->SetColorDownTo(ATones.Selected.BrushColor);
-      a->SetColorMirrorDown(ATones.Selected.BrushColor);
-      a->SetColorMirrorDownTo(ATones.Selected.BrushColor);
-      a->SetBorderColorDown(ATones.Selected.BorderColor);
-      a->SetTextColorDown(ATones.Selected.TextColor);
-    });
-  };
-  auto normal = [](TVistaBackground* a, const TColorTone& T) {
-    ChangeOnce(a, [&] {
-      a->SetColor(T.BrushColor);
-      a->SetColorTo(T.BrushColor);
-      a->SetColorMirror(T.BrushColor);
-      a->SetColorMirrorTo(T.BrushColor);
-      a->SetTextColor(T.TextColor);
-    });
-  };
   // The appearances' notices reach the styler's change, which the run
   // holds: the bars repaint once.
   ChangeOnce(s, [&] {
     s->SetBorderColor(ATones.Background.BorderColor);
-    states(s->PanelAppearanceLight());
-    states(s->PanelAppearanceDark());
-    normal(s->PanelAppearanceLight(), ATones.Background);
-    normal(s->PanelAppearanceDark(), ATones.Foreground);
+    SetStateTones(s->PanelAppearanceLight(), ATones);
+    SetStateTones(s->PanelAppearanceDark(), ATones);
+    SetNormalTone(s->PanelAppearanceLight(), ATones.Background);
+    SetNormalTone(s->PanelAppearanceDark(), ATones.Foreground);
   });
 }
 
@@ -528,70 +545,75 @@ void TAdvOfficeStatusBar::FlipChildren(bool AllLevels) {
   const int firstWidth = FPanels->Items(0)->Width();
   TAdvOfficeStatusPanels copy(nullptr);
   for (int i = 0; i < n; ++i) copy.Add()->AssignAll(FPanels->Items(i));
-  FPanels->BeginUpdate();
-  for (int i = 0; i < n; ++i) FPanels->Items(i)->AssignAll(copy.Items(n - 1 - i));
-  if (n > 1) {
-    FPanels->Items(n - 1)->SetWidth(firstWidth);
-    FPanels->Items(0)->SetWidth(lastWidth);
-  }
-  FPanels->EndUpdate();
+  // The panels tell one change at the update's end.
+  InListUpdate(FPanels, [&] {
+    for (int i = 0; i < n; ++i) FPanels->Items(i)->AssignAll(copy.Items(n - 1 - i));
+    if (n > 1) {
+      FPanels->Items(n - 1)->SetWidth(firstWidth);
+      FPanels->Items(0)->SetWidth(lastWidth);
+    }
+  });
 }
 
 void TAdvOfficeStatusBar::AutoSizePanels() {
-  if (!FPanels) return;
-  // Outside a window the text is measured on a memory canvas.
-  TOwned<TBitmap> scratch;
-  TCanvas* canvas = Canvas();
-  if (!HandleAllocated()) {
-    scratch = new TBitmap(1, 1);
-    canvas = scratch->Canvas();
-  }
-  canvas->Font()->Assign(Font());
-  const int n = FPanels->Count();
-  for (int i = 0; i < n; ++i) {
-    TAdvOfficeStatusPanel* p = FPanels->Items(i);
-    if (!p->AutoSize()) continue;
-    String text;
-    int imageWidth = 0;
-    switch (p->Style()) {
-      case PS::psHTML: {
-        THtmlRenderParams hp;
-        hp.Canvas = canvas;
-        hp.Cache = &FHtmlCache;
-        hp.HTML = p->Text();
-        hp.R = TRect(0, 0, 1000, 100);
-        hp.Images = FImages;
-        hp.CheckHeight = true;
-        hp.PictureContainer = FContainer;
-        hp.URLColor = FURLColor;
-        THtmlRenderResult hr;
-        RenderHtml(hp, hr);
-        p->SetWidth(Max(p->MinWidth(), hr.XSize + 10));
-        continue;
-      }
-      case PS::psText:
-      case PS::psTime:
-      case PS::psDate: text = p->Text(); break;
-      case PS::psNumLock: text = L"NUM"; break;
-      case PS::psCapsLock: text = L"CAP"; break;
-      case PS::psScrollLock: text = L"SCRL"; break;
-      case PS::psImage:
-        text = p->Text();
-        if (FImages && p->ImageIndex() >= 0) imageWidth = FImages->Width();
-        break;
-      default: continue;
+  // Each panel tells its change: a handler that frees the bar ends the
+  // sizing there.
+  InOwnFrame(this, [&] {
+    if (!FPanels) return;
+    // Outside a window the text is measured on a memory canvas.
+    TOwned<TBitmap> scratch;
+    TCanvas* canvas = Canvas();
+    if (!HandleAllocated()) {
+      scratch = new TBitmap(1, 1);
+      canvas = scratch->Canvas();
     }
-    if (text.empty()) continue;
-    TRect tr;
-    OfficeStatusBar::DrawGDIPText(canvas, p->Alignment(), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS,
-                                  TRect(0, 0, 1000, 100), text, canvas->Font(), Enabled(), false, FAntiAlias, true,
-                                  tr);
-    int w = tr.right - tr.left + imageWidth + 12;
-    if (i == n - 1 && FSizeGrip)
-      p->SetWidth(Max(p->MinWidth(), w) + 16);
-    else
-      p->SetWidth(Max(p->MinWidth(), w));
-  }
+    canvas->Font()->Assign(Font());
+    const int n = FPanels->Count();
+    for (int i = 0; i < n; ++i) {
+      TAdvOfficeStatusPanel* p = FPanels->Items(i);
+      if (!p->AutoSize()) continue;
+      String text;
+      int imageWidth = 0;
+      switch (p->Style()) {
+        case PS::psHTML: {
+          THtmlRenderParams hp;
+          hp.Canvas = canvas;
+          hp.Cache = &FHtmlCache;
+          hp.HTML = p->Text();
+          hp.R = TRect(0, 0, 1000, 100);
+          hp.Images = FImages;
+          hp.CheckHeight = true;
+          hp.PictureContainer = FContainer;
+          hp.URLColor = FURLColor;
+          THtmlRenderResult hr;
+          RenderHtml(hp, hr);
+          p->SetWidth(Max(p->MinWidth(), hr.XSize + 10));
+          continue;
+        }
+        case PS::psText:
+        case PS::psTime:
+        case PS::psDate: text = p->Text(); break;
+        case PS::psNumLock: text = L"NUM"; break;
+        case PS::psCapsLock: text = L"CAP"; break;
+        case PS::psScrollLock: text = L"SCRL"; break;
+        case PS::psImage:
+          text = p->Text();
+          if (FImages && p->ImageIndex() >= 0) imageWidth = FImages->Width();
+          break;
+        default: continue;
+      }
+      if (text.empty()) continue;
+      TRect tr;
+      OfficeStatusBar::DrawGDIPText(canvas, p->Alignment(), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS,
+                                    TRect(0, 0, 1000, 100), text, canvas->Font(), Enabled(), false, FAntiAlias, true,
+                                    tr);
+      int w = tr.right - tr.left + imageWidth + 12;
+      if (i == n - 1 && FSizeGrip)
+        p->SetWidth(Max(p->MinWidth(), w) + 16);
+      else
+        p->SetWidth(Max(p->MinWidth(), w));
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -41,7 +41,11 @@ void TAdvOfficeStatusBar::DoHintShow(TMessage& Message) {
     FDummyHintControl->OfficeHint()->SetTitle(L"");
     const String text = title.empty() ? anchor : title;
     info->HintStr = text;
+    // The hint's notes tell their change: the hint control freed by a
+    // handler is left alone.
+    TFreeWatch watch(FDummyHintControl);
     FDummyHintControl->OfficeHint()->Notes()->SetText(text);
+    if (watch.Freed()) return;
   }
   FDummyHintControl->SetShowHint(true);
   info->HintControl = FDummyHintControl;

@@ -71,8 +71,10 @@ void TAdvOfficeStatusBar::SetDownPanel(int Index, int Y) {
 }
 
 void TAdvOfficeStatusBar::MouseMove(TShiftState Shift, int X, int Y) {
-  if (IsDesigning() && FSizePanel != -1 && FSizePanel < FPanels->Count())
-    FPanels->Items(FSizePanel)->SetWidth(X + FSizeWidth - FSizeDownX);
+  // The panel tells its change: a handler that frees the bar ends the move.
+  if (IsDesigning() && FSizePanel != -1 && FSizePanel < FPanels->Count() &&
+      !InOwnFrame(this, [&] { FPanels->Items(FSizePanel)->SetWidth(X + FSizeWidth - FSizeDownX); }))
+    return;
 
   String anchor, title;
   GetAnchorAt(X, Y, anchor, title);

@@ -398,9 +398,13 @@ void TAdvOfficeStatusBarOfficeStyler::ApplyStyle(TOfficeStatusBarStyle AStyle, T
   const TStyleRow& row = kRows[static_cast<int>(AStyle)];
   TStateSet light{}, dark{};
   StateSets(AStyle, AppColor, light, dark);
-  SetBorderColor(row.BarBorder);
-  ApplyTo(PanelAppearanceLight(), row.Light, light);
-  ApplyTo(PanelAppearanceDark(), row.Dark, dark);
+  // The appearances' notices reach the styler's change, which the run
+  // holds.
+  ChangeOnce(this, [&] {
+    SetBorderColor(row.BarBorder);
+    ApplyTo(PanelAppearanceLight(), row.Light, light);
+    ApplyTo(PanelAppearanceDark(), row.Dark, dark);
+  });
 }
 
 void TAdvOfficeStatusBarOfficeStyler::SetComponentStyle(TKelStyle AStyle) {
@@ -415,11 +419,15 @@ void TAdvOfficeStatusBarOfficeStyler::ThemeChanged() {
   if (!FAutoThemeAdapt || IsDesigning() || IsLoading()) return;
   TOfficeTheme theme = GetOfficeTheme();
   if (theme == FOldOfficeTheme) return;
-  FOfficeStatusBarStyle = S::psCustom;
-  bool known = false;
-  S style = StyleOfTheme(theme, known);
-  if (known) SetStyle(style);
-  FOldOfficeTheme = theme;
+  // The new style repaints the bars: a handler that frees the styler ends
+  // the change there.
+  InOwnFrame(this, [&] {
+    FOfficeStatusBarStyle = S::psCustom;
+    bool known = false;
+    S style = StyleOfTheme(theme, known);
+    if (known) SetStyle(style);
+    FOldOfficeTheme = theme;
+  });
 }
 
 void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {

@@ -168,7 +168,7 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   explicit TAdvOfficeStatusBarOfficeStyler(TComponent* AOwner);
 
   TOfficeStatusBarStyle Style() const { return FOfficeStatusBarStyle; }
-  void SetStyle(TOfficeStatusBarStyle Value) { SetOfficeStatusBarStyle(Value, clNone); }
+  VANTREL_LAST_ACT void SetStyle(TOfficeStatusBarStyle Value) { SetOfficeStatusBarStyle(Value, clNone); }
   // Applies a colour set unless it is the current one; AppColor tints the
   // hot and pressed colours of psOffice2016White.
   VANTREL_LAST_ACT void SetOfficeStatusBarStyle(TOfficeStatusBarStyle AStyle, TColor AppColor);
@@ -179,8 +179,8 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   // windowed owner) may free it before the styler: nullptr from then on.
   OfficeStatusBar::TNotifierWindow* NotifierWindow() const { return FNotifierWnd; }
 
-  void SetComponentStyle(TKelStyle AStyle) override;
-  void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) override;
+  VANTREL_LAST_ACT void SetComponentStyle(TKelStyle AStyle) override;
+  VANTREL_LAST_ACT void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) override;
 
   void Loaded() override;
   // With AutoThemeAdapt on, applies the colour set of the installed Office

@@ -300,8 +300,12 @@ int TAdvOfficeStatusPanel::ImageIndexes(int Index) const {
 }
 
 void TAdvOfficeStatusPanel::SetImageIndexes(int Index, int Value) {
-  while (FImageIndexes->Count() <= Index) FImageIndexes->Add(L"-1");
-  FImageIndexes->SetStrings(Index, IntToStr(Value));
+  // The missing indexes and the value tell one change.
+  TStringList* indexes = FImageIndexes.Get();
+  InListUpdate(indexes, [&] {
+    while (indexes->Count() <= Index) indexes->Add(L"-1");
+    indexes->SetStrings(Index, IntToStr(Value));
+  });
 }
 
 void TAdvOfficeStatusPanel::StepIt() {
