@@ -374,7 +374,9 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
       if (GetGlobalWin7ScenicRibbon() && IsGlassActive(true)) {
         for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) b->SetImages(nullptr);
         // A handler that frees a button (or the pager with them) ends the run.
-        TFreeWatch closeWatch(FMDICloseBtn), maxWatch(FMDIMaxBtn), minWatch(FMDIMinBtn);
+        TFreeWatch closeWatch(FMDICloseBtn);
+      TFreeWatch maxWatch(FMDIMaxBtn);
+      TFreeWatch minWatch(FMDIMinBtn);
         LoadRibbonPicture(FMDICloseBtn->Picture(), L"ATBECCLOSE");
         if (closeWatch.Freed() || maxWatch.Freed() || minWatch.Freed()) return;
         if (child) LoadRibbonPicture(FMDIMaxBtn->Picture(), L"ATBECMAX");
