@@ -500,8 +500,9 @@ class TAdvToolBarPager : public TCustomControl,
   void Expand() { SetExpanded(true); }
   void SetExpanded(bool Value);
   // The active page in a window of its own under the tabs of the collapsed
-  // ribbon (nothing without an active page).
-  void CreateFloatingRibbon();
+  // ribbon (nothing without an active page). False when a handler freed
+  // the pager meanwhile.
+  bool CreateFloatingRibbon();
   void ShowFloatingRibbon();
   // Asks OnFloatingRibbonHide; when it allows, the window goes.
   void HideFloatingRibbon();
