@@ -761,8 +761,14 @@ void TAdvPage::UpdateScrollButtons() {
     B->BringToFront();
     if (appearance) B->Appearance()->Assign(appearance);
   };
-  button(FLeftScrollBtn, FToolBarScroller->CanGoBack(), true);
-  button(FRightScrollBtn, FToolBarScroller->CanGoForward(), false);
+  // Each button's appearance tells its change, whose handlers may free the
+  // page: the buttons are styled as its own frame.
+  InOwnFrame(this, [&] {
+    TFreeWatch pageWatch(this);
+    button(FLeftScrollBtn, FToolBarScroller->CanGoBack(), true);
+    if (pageWatch.Freed()) return;
+    button(FRightScrollBtn, FToolBarScroller->CanGoForward(), false);
+  });
 }
 
 void TAdvPage::ResetToolBarScroll() {

@@ -101,7 +101,11 @@ TAdvGlowButton* TAdvToolBarPager::MakeOwnButton(int Size, const String& Hint, TN
 
 void TAdvToolBarPager::ApplyGlowAppearance(TAdvGlowButton* Button) {
   if (!Button || !FGlowButtonAppearance) return;
+  // The button's appearance tells its change: a handler that frees the
+  // button ends the styling.
+  TFreeWatch watch(Button);
   Button->Appearance()->Assign(FGlowButtonAppearance);
+  if (watch.Freed()) return;
   Button->SetRounded(false);
   Button->Font()->SetName(GetSystemFontName());
 }
@@ -155,25 +159,34 @@ void TAdvToolBarPager::UpdateOwnButtons(bool RefreshPictures) {
 
 void TAdvToolBarPager::RestyleOwnButtons(int Kind) {
   if (IsDestroying()) return;
-  if (FToolBarStyler) {
-    for (TAdvGlowButton* b : {FCaptionMinBtn, FCaptionMaxBtn, FCaptionCloseBtn, FHelpBtn, FExpCollapsBtn, FMDIMinBtn,
-                              FMDIMaxBtn, FMDICloseBtn}) {
-      if (!b) continue;
-      b->Appearance()->Assign(FToolBarStyler->GlowButtonAppearance());
-      if (b == FCaptionCloseBtn && !FIsAeroVista && FIsWin7) SetCloseButtonHotColors(b);
-      b->Invalidate();
+  // The buttons are styled as the pager's own frame.
+  InOwnFrame(this, [&] {
+    if (FToolBarStyler) {
+      for (TAdvGlowButton* b : {FCaptionMinBtn, FCaptionMaxBtn, FCaptionCloseBtn, FHelpBtn, FExpCollapsBtn, FMDIMinBtn,
+                                FMDIMaxBtn, FMDICloseBtn}) {
+        if (!b) continue;
+        // A handler that frees a button (or the pager with it) ends the run.
+        TFreeWatch watch(b);
+        b->Appearance()->Assign(FToolBarStyler->GlowButtonAppearance());
+        if (watch.Freed()) return;
+        if (b == FCaptionCloseBtn && !FIsAeroVista && FIsWin7) {
+          SetCloseButtonHotColors(b);
+          if (watch.Freed()) return;
+        }
+        b->Invalidate();
+      }
     }
-  }
-  // The glyph pictures are drawn in the system-button colour: a change of
-  // that colour redraws them, and so does any change that left them in a
-  // colour no longer the styler's (a style applied while the styler served
-  // the pager sets the colour inside its update and tells of it as a whole).
-  bool stale = FCaptionCloseBtn && FCurrentToolBarStyler &&
-               (CaptionGlyphColor() != FCaptionGlyphDrawn ||
-                FCaptionCloseBtn->Appearance()->TextColorHot() != FCaptionGlyphHotDrawn);
-  if (Kind == StylerChange::PagerCaption || stale) UpdateCaptionButtons(true);
-  UpdateHelpButton();
-  UpdateExpandCollapseButton();
+    // The glyph pictures are drawn in the system-button colour: a change of
+    // that colour redraws them, and so does any change that left them in a
+    // colour no longer the styler's (a style applied while the styler served
+    // the pager sets the colour inside its update and tells of it as a whole).
+    bool stale = FCaptionCloseBtn && FCurrentToolBarStyler &&
+                 (CaptionGlyphColor() != FCaptionGlyphDrawn ||
+                  FCaptionCloseBtn->Appearance()->TextColorHot() != FCaptionGlyphHotDrawn);
+    if (Kind == StylerChange::PagerCaption || stale) UpdateCaptionButtons(true);
+    UpdateHelpButton();
+    UpdateExpandCollapseButton();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -186,7 +199,10 @@ TColor TAdvToolBarPager::CaptionGlyphColor() {
 
 void TAdvToolBarPager::UpdateCaptionButtons(bool RefreshPictures) {
   if (IsDestroying() || FUpdatingCaptionButtons) return;
-  WithFlagSet(this, FUpdatingCaptionButtons, [&] { RebuildCaptionButtons(RefreshPictures); });
+  // The buttons are made and styled as the pager's own frame.
+  InOwnFrame(this, [&] {
+    WithFlagSet(this, FUpdatingCaptionButtons, [&] { RebuildCaptionButtons(RefreshPictures); });
+  });
 }
 
 void TAdvToolBarPager::RebuildCaptionButtons(bool RefreshPictures) {
@@ -328,61 +344,76 @@ void TAdvToolBarPager::CheckMDIChild() {
 
 void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
   if (IsDesigning() || IsDestroying()) return;
-  TCustomForm* form = ParentForm();
-  TCustomForm* child = form ? form->ActiveMDIChild() : nullptr;
-  bool show = FMDIButtonsVisible && FAutoMDIButtons && form && !form->BorderIcons().Empty() &&
-              (!child || child->WindowState() == TWindowState::wsMaximized);
-  if (!show) {
-    for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn})
-      if (b) b->SetVisible(false);
-    return;
-  }
-  int w = FMDIButtonsWidth;
-  if (!FMDICloseBtn) FMDICloseBtn = MakeOwnButton(w, FHints->MDICloseBtnHint(), [this](TObject* B) { MDICloseClick(B); });
-  if (!FMDIMinBtn) FMDIMinBtn = MakeOwnButton(w, FHints->MDIMinimizeBtnHint(), [this](TObject* B) { MDIMinClick(B); });
-  if (!FMDIMaxBtn) FMDIMaxBtn = MakeOwnButton(w, FHints->MDIMaximizeBtnHint(), [this](TObject* B) { MDIMaxClick(B); });
-  for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) StyleOwnButton(b);
+  // The buttons are made and styled as the pager's own frame.
+  InOwnFrame(this, [&] {
+    TCustomForm* form = ParentForm();
+    TCustomForm* child = form ? form->ActiveMDIChild() : nullptr;
+    bool show = FMDIButtonsVisible && FAutoMDIButtons && form && !form->BorderIcons().Empty() &&
+                (!child || child->WindowState() == TWindowState::wsMaximized);
+    if (!show) {
+      for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn})
+        if (b) b->SetVisible(false);
+      return;
+    }
+    int w = FMDIButtonsWidth;
+    if (!FMDICloseBtn)
+      FMDICloseBtn = MakeOwnButton(w, FHints->MDICloseBtnHint(), [this](TObject* B) { MDICloseClick(B); });
+    if (!FMDIMinBtn)
+      FMDIMinBtn = MakeOwnButton(w, FHints->MDIMinimizeBtnHint(), [this](TObject* B) { MDIMinClick(B); });
+    if (!FMDIMaxBtn)
+      FMDIMaxBtn = MakeOwnButton(w, FHints->MDIMaximizeBtnHint(), [this](TObject* B) { MDIMaxClick(B); });
+    for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) StyleOwnButton(b);
 
-  TRect r = GetMDIButtonsRect();
-  int top = r.top + (r.Height() - FMDICloseBtn->Height()) / 2 - 4;
-  FMDIMinBtn->SetBounds(r.left, top, w, w);
-  FMDIMaxBtn->SetBounds(FMDIMinBtn->Left() + w + FMDIButtonsSpace, top, w, w);
-  FMDICloseBtn->SetBounds(FMDIMaxBtn->Left() + w + FMDIButtonsSpace, top, w, w);
+    TRect r = GetMDIButtonsRect();
+    int top = r.top + (r.Height() - FMDICloseBtn->Height()) / 2 - 4;
+    FMDIMinBtn->SetBounds(r.left, top, w, w);
+    FMDIMaxBtn->SetBounds(FMDIMinBtn->Left() + w + FMDIButtonsSpace, top, w, w);
+    FMDICloseBtn->SetBounds(FMDIMaxBtn->Left() + w + FMDIButtonsSpace, top, w, w);
 
-  if (RefreshPictures && FCurrentToolBarStyler) {
-    if (GetGlobalWin7ScenicRibbon() && IsGlassActive(true)) {
-      for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) b->SetImages(nullptr);
-      LoadRibbonPicture(FMDICloseBtn->Picture(), L"ATBECCLOSE");
-      if (child) LoadRibbonPicture(FMDIMaxBtn->Picture(), L"ATBECMAX");
-      LoadRibbonPicture(FMDIMinBtn->Picture(), L"ATBECMIN");
-    } else {
-      if (!FMDIBtnImages) {
-        FMDIBtnImages = new TImageList(this, 14, 14);
-        FMDIBtnImages->SetColorDepth(TColorDepth::cd24Bit);
-        FMDIBtnImages->SetMasked(true);
-        FMDIBtnImages->SetDrawingStyle(TDrawingStyle::dsTransparent);
-      }
-      TColor colour = FCurrentToolBarStyler->PagerCaption()->TextColor();
-      FMDIBtnImages->Clear();
-      // Always three images, so that each button's index stays its own.
-      AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawCloseGlyph(c, g, colour, 2); });
-      AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawRestoreGlyph(c, g, colour); });
-      AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawMinimizeGlyph(c, g, colour); });
-      int index = 0;
-      for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMaxBtn, FMDIMinBtn}) {
-        b->Picture()->Assign(nullptr);
-        b->SetImages(FMDIBtnImages);
-        b->SetImageIndex(index++);
+    if (RefreshPictures && FCurrentToolBarStyler) {
+      if (GetGlobalWin7ScenicRibbon() && IsGlassActive(true)) {
+        for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) b->SetImages(nullptr);
+        // A handler that frees a button (or the pager with them) ends the run.
+        TFreeWatch closeWatch(FMDICloseBtn);
+      TFreeWatch maxWatch(FMDIMaxBtn);
+      TFreeWatch minWatch(FMDIMinBtn);
+        LoadRibbonPicture(FMDICloseBtn->Picture(), L"ATBECCLOSE");
+        if (closeWatch.Freed() || maxWatch.Freed() || minWatch.Freed()) return;
+        if (child) LoadRibbonPicture(FMDIMaxBtn->Picture(), L"ATBECMAX");
+        if (closeWatch.Freed() || maxWatch.Freed() || minWatch.Freed()) return;
+        LoadRibbonPicture(FMDIMinBtn->Picture(), L"ATBECMIN");
+        if (closeWatch.Freed() || maxWatch.Freed() || minWatch.Freed()) return;
+      } else {
+        if (!FMDIBtnImages) {
+          FMDIBtnImages = new TImageList(this, 14, 14);
+          FMDIBtnImages->SetColorDepth(TColorDepth::cd24Bit);
+          FMDIBtnImages->SetMasked(true);
+          FMDIBtnImages->SetDrawingStyle(TDrawingStyle::dsTransparent);
+        }
+        TColor colour = FCurrentToolBarStyler->PagerCaption()->TextColor();
+        FMDIBtnImages->Clear();
+        // Always three images, so that each button's index stays its own.
+        AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawCloseGlyph(c, g, colour, 2); });
+        AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawRestoreGlyph(c, g, colour); });
+        AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawMinimizeGlyph(c, g, colour); });
+        int index = 0;
+        for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMaxBtn, FMDIMinBtn}) {
+          TFreeWatch watch(b);
+          b->Picture()->Assign(nullptr);
+          if (watch.Freed()) return;
+          b->SetImages(FMDIBtnImages);
+          b->SetImageIndex(index++);
+        }
       }
     }
-  }
-  for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) b->SetVisible(true);
-  FMDICloseBtn->SetEnabled(HasIcon(child, TBorderIcon::biSystemMenu));
-  FMDIMinBtn->SetEnabled(HasIcon(child, TBorderIcon::biMinimize));
-  FMDIMaxBtn->SetEnabled(HasIcon(child, TBorderIcon::biMaximize));
-  FMDICloseBtn->BringToFront();
-  FMDIMinBtn->BringToFront();
-  FMDIMaxBtn->BringToFront();
+    for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) b->SetVisible(true);
+    FMDICloseBtn->SetEnabled(HasIcon(child, TBorderIcon::biSystemMenu));
+    FMDIMinBtn->SetEnabled(HasIcon(child, TBorderIcon::biMinimize));
+    FMDIMaxBtn->SetEnabled(HasIcon(child, TBorderIcon::biMaximize));
+    FMDICloseBtn->BringToFront();
+    FMDIMinBtn->BringToFront();
+    FMDIMaxBtn->BringToFront();
+  });
 }
 
 void TAdvToolBarPager::MDICloseClick(TObject*) {
@@ -424,47 +455,58 @@ void TAdvToolBarPager::MDIMinClick(TObject*) {
 
 void TAdvToolBarPager::UpdateHelpButton() {
   if (IsDestroying()) return;
-  if (!FShowHelpButton) {
-    FreeButton(FHelpBtn);
-    return;
-  }
-  int a = RoundI(20.0L * DPIFactor);
-  if (!FHelpBtn)
-    FHelpBtn = MakeOwnButton(a, FHints->HelpBtnHint(), [this](TObject*) {
-      if (OnHelpClick) OnHelpClick.AsLastAct(this);
-    });
-  if (FHelpButtonPicture->Empty()) {
-    const wchar_t* name = DPIFactor >= 2 ? L"ATBHELPHD_BTN"
-                          : (GetGlobalWin7ScenicRibbon() && IsGlassActive(true)) || FGroupStyle != TGroupStyle::gsClassic
-                              ? L"ATBHELP_BTN2"
-                              : L"ATBHELP_BTN";
-    LoadRibbonPicture(FHelpBtn->Picture(), name);
-  } else {
-    FHelpBtn->Picture()->Assign(FHelpButtonPicture);
-  }
-  StyleOwnButton(FHelpBtn);
-  TRect r = GetHelpButtonRect();
-  FHelpBtn->SetBounds(r.left, r.top, r.Width(), r.Height());
-  FHelpBtn->BringToFront();
+  // The button is made and styled as the pager's own frame.
+  InOwnFrame(this, [&] {
+    if (!FShowHelpButton) {
+      FreeButton(FHelpBtn);
+      return;
+    }
+    int a = RoundI(20.0L * DPIFactor);
+    if (!FHelpBtn)
+      FHelpBtn = MakeOwnButton(a, FHints->HelpBtnHint(), [this](TObject*) {
+        if (OnHelpClick) OnHelpClick.AsLastAct(this);
+      });
+    // A handler that frees the button (or the pager with it) ends the run.
+    TFreeWatch watch(FHelpBtn);
+    if (FHelpButtonPicture->Empty()) {
+      const bool flat = (GetGlobalWin7ScenicRibbon() && IsGlassActive(true)) || FGroupStyle != TGroupStyle::gsClassic;
+      const wchar_t* name = DPIFactor >= 2 ? L"ATBHELPHD_BTN" : flat ? L"ATBHELP_BTN2" : L"ATBHELP_BTN";
+      LoadRibbonPicture(FHelpBtn->Picture(), name);
+    } else {
+      FHelpBtn->Picture()->Assign(FHelpButtonPicture);
+    }
+    if (watch.Freed()) return;
+    StyleOwnButton(FHelpBtn);
+    if (watch.Freed()) return;
+    TRect r = GetHelpButtonRect();
+    FHelpBtn->SetBounds(r.left, r.top, r.Width(), r.Height());
+    FHelpBtn->BringToFront();
+  });
 }
 
 void TAdvToolBarPager::UpdateExpandCollapseButton() {
   if (IsDestroying()) return;
-  if (!FShowExpandCollapsButton) {
-    FreeButton(FExpCollapsBtn);
-    return;
-  }
-  if (!FExpCollapsBtn) {
-    FExpCollapsBtn = MakeOwnButton(RoundI(20.0L * DPIFactor), L"", [](TObject*) {});
-    FExpCollapsBtn->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-      ExpandCollapseBtnMouseUp(Sender, Button, Shift, X, Y);
-    };
-  }
-  StyleOwnButton(FExpCollapsBtn);
-  UpdateExpandCollapseButtonPicture();
-  TRect r = GetExpandCollapseButtonRect();
-  FExpCollapsBtn->SetBounds(r.left, r.top, r.Width(), r.Height());
-  FExpCollapsBtn->BringToFront();
+  // The button is made and styled as the pager's own frame.
+  InOwnFrame(this, [&] {
+    if (!FShowExpandCollapsButton) {
+      FreeButton(FExpCollapsBtn);
+      return;
+    }
+    if (!FExpCollapsBtn) {
+      FExpCollapsBtn = MakeOwnButton(RoundI(20.0L * DPIFactor), L"", [](TObject*) {});
+      FExpCollapsBtn->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        ExpandCollapseBtnMouseUp(Sender, Button, Shift, X, Y);
+      };
+    }
+    TFreeWatch watch(FExpCollapsBtn);
+    StyleOwnButton(FExpCollapsBtn);
+    if (watch.Freed()) return;
+    UpdateExpandCollapseButtonPicture();
+    if (watch.Freed()) return;
+    TRect r = GetExpandCollapseButtonRect();
+    FExpCollapsBtn->SetBounds(r.left, r.top, r.Width(), r.Height());
+    FExpCollapsBtn->BringToFront();
+  });
 }
 
 void TAdvToolBarPager::UpdateExpandCollapseButtonPicture() {
@@ -478,8 +520,9 @@ void TAdvToolBarPager::UpdateExpandCollapseButtonPicture() {
       {L"ATBECUPHD_BTN", L"ATBECDOWNHD_BTN", L"ATBECNCHHD_BTN"},
   };
   int row = DPIFactor >= 2 ? 2 : FGroupStyle != TGroupStyle::gsClassic ? 1 : 0;
+  TFreeWatch watch(FExpCollapsBtn);
   LoadRibbonPicture(FExpCollapsBtn->Picture(), kRows[row][state]);
-  FExpCollapsBtn->Invalidate();
+  if (!watch.Freed()) FExpCollapsBtn->Invalidate();
 }
 
 void TAdvToolBarPager::ExpandCollapseBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {

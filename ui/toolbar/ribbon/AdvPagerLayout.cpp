@@ -654,8 +654,12 @@ void TAdvToolBarPager::UpdateTabScrollButtons() {
   }
   FTabScroller->SetMax(steps);
   FTabScroller->SetPosition(Min<int>(FTabScroller->Position(), FTabScroller->Max()));
-  UpdateScrollButton(FLeftScrollBtn, FTabScroller->CanGoBack(), true);
-  UpdateScrollButton(FRightScrollBtn, FTabScroller->CanGoForward(), false);
+  // Each button's appearance tells its change: the buttons are styled as
+  // the pager's own frame.
+  InOwnFrame(this, [&] {
+    UpdateScrollButton(FLeftScrollBtn, FTabScroller->CanGoBack(), true);
+    UpdateScrollButton(FRightScrollBtn, FTabScroller->CanGoForward(), false);
+  });
 }
 
 void TAdvToolBarPager::UpdateScrollButton(TAdvPageScrollButton*& Button, bool Show, bool Left) {

@@ -197,7 +197,7 @@ class TTabGroups : public TCollection {
   TTabGroupItem* Add() { return static_cast<TTabGroupItem*>(TCollection::Add()); }
   TTabGroupItem* Insert(int Index) { return static_cast<TTabGroupItem*>(TCollection::Insert(Index)); }
   TTabGroupItem* Items(int Index) const { return static_cast<TTabGroupItem*>(TCollection::Items(Index)); }
-  void SetItem(int Index, TTabGroupItem* Value) { Items(Index)->Assign(Value); }
+  VANTREL_LAST_ACT void SetItem(int Index, TTabGroupItem* Value) { Items(Index)->Assign(Value); }
   TPersistent* GetOwner() override;
   TAdvToolBarPager* Pager() const { return FOwner; }
   // Reports a change of the groups (OnChange unless an update is open).

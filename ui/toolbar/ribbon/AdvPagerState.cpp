@@ -39,31 +39,41 @@ bool TAdvToolBarPager::FloatingRibbonShowing() const {
   return FMinimizedRibbonWindow && FMinimizedRibbonWindow->Visible() && !FExpanded;
 }
 
-void TAdvToolBarPager::CreateFloatingRibbon() {
-  TAdvPage* page = ActivePage();
-  if (!page) return;
-  if (!FMinimizedRibbonWindow) {
-    TMinimizedRibbonWindow* window = NewMinimizedRibbonWindow(this);
-    if (!Name().empty()) window->SetName(Name() + L"_RibbonWindow");
-    // A pop-up of the pager's: its window is owned by the pager's form.
-    window->SetParent(this);
-    window->SetBorderIcons(TBorderIcons{});
-    window->SetBorderStyle(TFormBorderStyle::bsNone);
-    window->SetFormStyle(TFormStyle::fsStayOnTop);
-    window->SetVisible(false);
-    window->SetBounds(0, 0, 0, 0);
-    window->SetDoubleBuffered(true);
-    window->SetAdvToolBarPager(this);
-    window->OnHide = [this](TObject*) { UpdateExpandCollapseButtonPicture(); };
-    if (FCurrentToolBarStyler) window->SetColor(FCurrentToolBarStyler->PagerCaption()->BorderColor());
-    FMinimizedRibbonWindow = window;
-  }
-  if (!FMinimizedRibbonWindow->AdvPage()) FMinimizedRibbonWindow->SetAdvPage(page->CreateClone(FMinimizedRibbonWindow));
+bool TAdvToolBarPager::CreateFloatingRibbon() {
+  // The window is made and named as the pager's own frame.
+  return InOwnFrame(this, [&] {
+    TAdvPage* page = ActivePage();
+    if (!page) return;
+    if (!FMinimizedRibbonWindow) {
+      TMinimizedRibbonWindow* window = NewMinimizedRibbonWindow(this);
+      if (!Name().empty()) {
+        // A handler of the rename may free the new window, or the pager
+        // with it: no window is kept then.
+        TFreeWatch watch(window);
+        window->SetName(Name() + L"_RibbonWindow");
+        if (watch.Freed()) return;
+      }
+      // A pop-up of the pager's: its window is owned by the pager's form.
+      window->SetParent(this);
+      window->SetBorderIcons(TBorderIcons{});
+      window->SetBorderStyle(TFormBorderStyle::bsNone);
+      window->SetFormStyle(TFormStyle::fsStayOnTop);
+      window->SetVisible(false);
+      window->SetBounds(0, 0, 0, 0);
+      window->SetDoubleBuffered(true);
+      window->SetAdvToolBarPager(this);
+      window->OnHide = [this](TObject*) { UpdateExpandCollapseButtonPicture(); };
+      if (FCurrentToolBarStyler) window->SetColor(FCurrentToolBarStyler->PagerCaption()->BorderColor());
+      FMinimizedRibbonWindow = window;
+    }
+    if (!FMinimizedRibbonWindow->AdvPage())
+      FMinimizedRibbonWindow->SetAdvPage(page->CreateClone(FMinimizedRibbonWindow));
+  });
 }
 
 void TAdvToolBarPager::ShowFloatingRibbon() {
   if (!ActivePage()) return;
-  CreateFloatingRibbon();
+  if (!CreateFloatingRibbon() || !FMinimizedRibbonWindow) return;
   TMinimizedRibbonWindow* window = FMinimizedRibbonWindow;
   window->SetWindowSize();
   int w = window->Width(), h = window->Height();
@@ -117,8 +127,16 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
   }
   window->SetAdvPage(nullptr);
   window->OnHide = nullptr;
-  // The next floating ribbon may take the name at once.
+  // The next floating ribbon may take the name at once. A handler of the
+  // rename may free the window, or the pager with it.
+  TFreeWatch self(this);
+  TFreeWatch watch(window);
   window->SetName(L"");
+  if (watch.Freed()) {
+    if (self.Freed()) return;
+    UpdateExpandCollapseButtonPicture();
+    return;
+  }
   // Freed exactly once, whatever goes first. With a window of its own it
   // may be inside one of its messages (a key of its groups): its release
   // frees it once they are done, unless something frees it sooner (the

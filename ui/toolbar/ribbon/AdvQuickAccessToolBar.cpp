@@ -253,21 +253,30 @@ void TAdvCustomQuickAccessToolBar::UpdateControlList() {
 }
 
 void TAdvCustomQuickAccessToolBar::ControlInserted(TControl* Control) {
-  if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(Control)) {
-    item->SetAdvQuickAccessToolBar(this);
-    if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(Control)) b->SetOffSet(1);
-    item->AdjustSize();
-  }
-  if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(Control)) {
-    TCustomAdvToolBarStyler* styler = GetToolBarStyler();
-    if (styler && !IsLoading() && !glow->IsDestroying()) glow->Appearance()->Assign(styler->GlowButtonAppearance());
-    if (!IsDesigning() && !glow->IsDestroying()) {
-      glow->FOnInternalClick = [this](TObject* Sender) { ControlClicked(Sender); };
-      glow->FOnInternalDropDown = [this](TObject* Sender) { ControlClicked(Sender); };
-      glow->FInternalIsOnGlassQAT = FIsAeroVista;
+  // The new control takes the styler's look, whose handlers may free it
+  // or the toolbar: the rest runs as the toolbar's own frame.
+  InOwnFrame(this, [&] {
+    if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(Control)) {
+      item->SetAdvQuickAccessToolBar(this);
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(Control)) b->SetOffSet(1);
+      item->AdjustSize();
     }
-  }
-  Relayout();
+    if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(Control)) {
+      TCustomAdvToolBarStyler* styler = GetToolBarStyler();
+      if (styler && !IsLoading() && !glow->IsDestroying()) {
+        // A handler of the appearance's change may free the button.
+        TFreeWatch watch(glow);
+        glow->Appearance()->Assign(styler->GlowButtonAppearance());
+        if (watch.Freed()) return;
+      }
+      if (!IsDesigning() && !glow->IsDestroying()) {
+        glow->FOnInternalClick = [this](TObject* Sender) { ControlClicked(Sender); };
+        glow->FOnInternalDropDown = [this](TObject* Sender) { ControlClicked(Sender); };
+        glow->FInternalIsOnGlassQAT = FIsAeroVista;
+      }
+    }
+    Relayout();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::ControlClicked(TObject*) { HideOverflowWindow(); }
@@ -486,23 +495,31 @@ void TAdvCustomQuickAccessToolBar::ShowScrollButton(bool Value) {
     FScrollButton->SetVisible(false);
     return;
   }
-  if (!FScrollButton) {
-    auto* b = new TAdvVistaButton(this);
-    FScrollButton = b;
-    b->SetArrowStyle(TArrowStyle::asDouble);
-    b->SetScrollArrow(TScrollArrow::saRight);
-    b->SetVisible(false);
-    b->SetParent(this);
-    b->SetBounds(0, 0, FButtonWidth, Height());
-    b->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-      ScrollButtonMouseDown(Sender, Button, Shift, X, Y);
-    };
-  }
-  TRect place = GetScrollButtonRect();
-  FScrollButton->SetBounds(place.left, place.top, FScrollButton->Width(), FScrollButton->Height());
-  if (TCustomAdvToolBarStyler* styler = GetToolBarStyler())
-    FScrollButton->Appearance()->Assign(styler->GlowButtonAppearance());
-  FScrollButton->SetVisible(true);
+  // The button takes the styler's look, whose handlers may free it or the
+  // toolbar: the rest runs as the toolbar's own frame.
+  InOwnFrame(this, [&] {
+    if (!FScrollButton) {
+      auto* b = new TAdvVistaButton(this);
+      FScrollButton = b;
+      b->SetArrowStyle(TArrowStyle::asDouble);
+      b->SetScrollArrow(TScrollArrow::saRight);
+      b->SetVisible(false);
+      b->SetParent(this);
+      b->SetBounds(0, 0, FButtonWidth, Height());
+      b->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        ScrollButtonMouseDown(Sender, Button, Shift, X, Y);
+      };
+    }
+    TRect place = GetScrollButtonRect();
+    FScrollButton->SetBounds(place.left, place.top, FScrollButton->Width(), FScrollButton->Height());
+    if (TCustomAdvToolBarStyler* styler = GetToolBarStyler()) {
+      // A handler of the appearance's change may free the button.
+      TFreeWatch watch(FScrollButton);
+      FScrollButton->Appearance()->Assign(styler->GlowButtonAppearance());
+      if (watch.Freed()) return;
+    }
+    FScrollButton->SetVisible(true);
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::ScrollButtonMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
@@ -598,31 +615,39 @@ void TAdvCustomQuickAccessToolBar::SetCustomizeHint(const String& Value) {
 void TAdvCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
   if (FShowCustomizeOption == Value) return;
   FShowCustomizeOption = Value;
-  if (Value) {
-    if (FCustomizeButton) {
+  // The button takes the styler's look, whose handlers may free it or the
+  // toolbar: the rest runs as the toolbar's own frame.
+  InOwnFrame(this, [&] {
+    if (Value) {
+      if (FCustomizeButton) {
+        FCustomizeButton->SetVisible(false);
+        FCustomizeButton->SetBounds(FCustomizeButton->Left(), FCustomizeButton->Top(), FButtonWidth, Height());
+      } else {
+        auto* b = new TAdvVistaButton(this);
+        FCustomizeButton = b;
+        b->SetArrowStyle(TArrowStyle::asWithLine);
+        b->SetScrollArrow(TScrollArrow::saBottom);
+        b->SetVisible(false);
+        b->SetBounds(0, 0, FButtonWidth, Height());
+        b->OnClick = [this](TObject* Sender) { CustomizeButtonClick(Sender); };
+        b->SetHint(FCustomizeHint);
+      }
+      if (FCustomizeButton->Parent() != this) FCustomizeButton->SetParent(this);
+      if (TCustomAdvToolBarStyler* styler = GetToolBarStyler()) {
+        // A handler of the appearance's change may free the button.
+        TFreeWatch watch(FCustomizeButton);
+        FCustomizeButton->Appearance()->Assign(styler->GlowButtonAppearance());
+        if (watch.Freed()) return;
+      }
+      FCustomizeButton->SetVisible(true);
+    } else if (FCustomizeButton) {
       FCustomizeButton->SetVisible(false);
-      FCustomizeButton->SetBounds(FCustomizeButton->Left(), FCustomizeButton->Top(), FButtonWidth, Height());
-    } else {
-      auto* b = new TAdvVistaButton(this);
-      FCustomizeButton = b;
-      b->SetArrowStyle(TArrowStyle::asWithLine);
-      b->SetScrollArrow(TScrollArrow::saBottom);
-      b->SetVisible(false);
-      b->SetBounds(0, 0, FButtonWidth, Height());
-      b->OnClick = [this](TObject* Sender) { CustomizeButtonClick(Sender); };
-      b->SetHint(FCustomizeHint);
+      FCustomizeButton->SetBounds(FCustomizeButton->Left(), FCustomizeButton->Top(), 0, 0);
     }
-    if (FCustomizeButton->Parent() != this) FCustomizeButton->SetParent(this);
-    if (TCustomAdvToolBarStyler* styler = GetToolBarStyler())
-      FCustomizeButton->Appearance()->Assign(styler->GlowButtonAppearance());
-    FCustomizeButton->SetVisible(true);
-  } else if (FCustomizeButton) {
-    FCustomizeButton->SetVisible(false);
-    FCustomizeButton->SetBounds(FCustomizeButton->Left(), FCustomizeButton->Top(), 0, 0);
-  }
-  UpdateSize();
-  UpdateControlsPos(false);
-  ArrangeQATControls();
+    UpdateSize();
+    UpdateControlsPos(false);
+    ArrangeQATControls();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
@@ -655,20 +680,44 @@ void TAdvCustomQuickAccessToolBar::SetDropDownPopupMenu(TPopupMenu* Value) {
 // ---------------------------------------------------------------------------
 // Styler, tones, glass
 
+namespace {
+// Gives a control of the toolbar the styler's look: a glow button its
+// appearance, another styled control the styler's style. False when a
+// handler of the change freed the control.
+VANTREL_LAST_ACT bool StyleControlAlive(TControl* Control, TCustomAdvToolBarStyler* Styler) {
+  TFreeWatch watch(Control);
+  if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(Control)) {
+    glow->Appearance()->Assign(Styler->GlowButtonAppearance());
+  } else if (auto* k = dynamic_cast<IKelStyle*>(Control)) {
+    if (dynamic_cast<IKelStyle*>(Styler) && Styler->KelStyle() != TKelStyle::tsCustom)
+      k->SetComponentStyle(Styler->KelStyle());
+  }
+  return !watch.Freed();
+}
+
+// A glow button of the toolbar in the tones; false when a handler of the
+// change freed it.
+VANTREL_LAST_ACT bool ToneControlAlive(TControl* Control, const TColorTones& Tones) {
+  auto* glow = dynamic_cast<TAdvCustomGlowButton*>(Control);
+  if (!glow) return true;
+  TFreeWatch watch(glow);
+  glow->SetColorTones(Tones);
+  return !watch.Freed();
+}
+}  // namespace
+
 void TAdvCustomQuickAccessToolBar::ApplyStylerToControls() {
   TCustomAdvToolBarStyler* styler = GetToolBarStyler();
   if (!styler) return;
-  auto* stylerStyle = dynamic_cast<IKelStyle*>(styler);
-  auto apply = [&](TControl* c) {
-    if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(c)) {
-      glow->Appearance()->Assign(styler->GlowButtonAppearance());
-    } else if (auto* k = dynamic_cast<IKelStyle*>(c)) {
-      if (stylerStyle && styler->KelStyle() != TKelStyle::tsCustom) k->SetComponentStyle(styler->KelStyle());
-    }
-  };
-  for (int i = 0; i < ControlCount(); ++i) apply(Controls(i));
-  for (int i = 0; i < HiddenCount(); ++i) apply(HiddenItem(i));
-  if (FCustomizeButton) FCustomizeButton->Appearance()->Assign(styler->GlowButtonAppearance());
+  // The controls are styled as the toolbar's own frame; a handler that
+  // frees a control (or the toolbar with it) ends the run.
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < ControlCount(); ++i)
+      if (!StyleControlAlive(Controls(i), styler)) return;
+    for (int i = 0; i < HiddenCount(); ++i)
+      if (!StyleControlAlive(HiddenItem(i), styler)) return;
+    if (FCustomizeButton) FCustomizeButton->Appearance()->Assign(styler->GlowButtonAppearance());
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::ApplyStylerChange(int Kind) {
@@ -680,30 +729,34 @@ void TAdvCustomQuickAccessToolBar::ApplyStylerChange(int Kind) {
 void TAdvCustomQuickAccessToolBar::ApplyColorTones(const TColorTones& Tones) {
   TAdvToolBarPager* pager = Pager();
   if (ColorTonesEmpty(Tones) || !pager || !pager->Itones()) return;
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(Controls(i))) glow->SetColorTones(Tones);
-  for (int i = 0; i < HiddenCount(); ++i)
-    if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(HiddenItem(i))) glow->SetColorTones(Tones);
-  if (HiddenCount() > 0 && FScrollButton && FScrollButton->Visible()) {
-    TGlowButtonAppearance* a = FScrollButton->Appearance();
-    ChangeOnce(a, [&] {
-      a->SetColor(Tones.Background.BrushColor);
-      a->SetColorMirror(Tones.Background.BrushColor);
-      a->SetBorderColor(Tones.Background.BorderColor);
-      a->SetColorHot(Tones.Hover.BrushColor);
-      a->SetColorMirrorHot(Tones.Hover.BrushColor);
-      a->SetBorderColorHot(Tones.Hover.BorderColor);
-      a->SetTextColorHot(Tones.Hover.TextColor);
-      a->SetColorDown(Tones.Selected.BrushColor);
-      a->SetColorMirrorDown(Tones.Selected.BrushColor);
-      a->SetBorderColorDown(Tones.Selected.BorderColor);
-      a->SetTextColorDown(Tones.Selected.TextColor);
-      for (auto set : {&TGlowButtonAppearance::SetColorTo, &TGlowButtonAppearance::SetColorMirrorTo,
-                       &TGlowButtonAppearance::SetColorHotTo, &TGlowButtonAppearance::SetColorMirrorHotTo,
-                       &TGlowButtonAppearance::SetColorDownTo, &TGlowButtonAppearance::SetColorMirrorDownTo})
-        (a->*set)(clNone);
-    });
-  }
+  // The controls take the tones as the toolbar's own frame; a handler that
+  // frees a control (or the toolbar with it) ends the run.
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < ControlCount(); ++i)
+      if (!ToneControlAlive(Controls(i), Tones)) return;
+    for (int i = 0; i < HiddenCount(); ++i)
+      if (!ToneControlAlive(HiddenItem(i), Tones)) return;
+    if (HiddenCount() > 0 && FScrollButton && FScrollButton->Visible()) {
+      TGlowButtonAppearance* a = FScrollButton->Appearance();
+      ChangeOnce(a, [&] {
+        a->SetColor(Tones.Background.BrushColor);
+        a->SetColorMirror(Tones.Background.BrushColor);
+        a->SetBorderColor(Tones.Background.BorderColor);
+        a->SetColorHot(Tones.Hover.BrushColor);
+        a->SetColorMirrorHot(Tones.Hover.BrushColor);
+        a->SetBorderColorHot(Tones.Hover.BorderColor);
+        a->SetTextColorHot(Tones.Hover.TextColor);
+        a->SetColorDown(Tones.Selected.BrushColor);
+        a->SetColorMirrorDown(Tones.Selected.BrushColor);
+        a->SetBorderColorDown(Tones.Selected.BorderColor);
+        a->SetTextColorDown(Tones.Selected.TextColor);
+        for (auto set : {&TGlowButtonAppearance::SetColorTo, &TGlowButtonAppearance::SetColorMirrorTo,
+                         &TGlowButtonAppearance::SetColorHotTo, &TGlowButtonAppearance::SetColorMirrorHotTo,
+                         &TGlowButtonAppearance::SetColorDownTo, &TGlowButtonAppearance::SetColorMirrorDownTo})
+          (a->*set)(clNone);
+      });
+    }
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::SetAeroVista(bool Value) {

@@ -101,7 +101,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   void SetFullSize(bool Value);
   void ApplyStylerChange(int Kind);
   void ApplyStylerToControls();
-  VANTREL_LAST_ACT void ApplyColorTones(const TColorTones& Tones);
+  void ApplyColorTones(const TColorTones& Tones);
   // The styler in effect: the parent pager's, nullptr without a pager.
   TCustomAdvToolBarStyler* GetToolBarStyler();
   void SetParent(TWinControl* AParent) override;

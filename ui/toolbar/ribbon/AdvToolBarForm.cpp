@@ -222,15 +222,19 @@ int TAdvToolBarForm::GlassTopHeight() {
 
 void TAdvToolBarForm::SetSubclassAsRibbon(bool Value) {
   FSubClassAsRibbon = Value;
-  GlassFrame()->SetEnabled(Value);
-  if (Value) {
-    UpdateAeroVista();
-  } else {
-    FIsAeroVista = false;
-    if (TAdvToolBarPager* pager = FirstPager()) pager->SetAeroVista(false);
-  }
-  SetWidth(Width() + 1);
-  SetWidth(Width() - 1);
+  // The glass frame and the pager tell their changes, whose handlers may
+  // free the form: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    GlassFrame()->SetEnabled(Value);
+    if (Value) {
+      UpdateAeroVista();
+    } else {
+      FIsAeroVista = false;
+      if (TAdvToolBarPager* pager = FirstPager()) pager->SetAeroVista(false);
+    }
+    SetWidth(Width() + 1);
+    SetWidth(Width() - 1);
+  });
 }
 
 void TAdvToolBarForm::SetSingleBorder(bool Value) {
@@ -276,8 +280,16 @@ void TAdvToolBarForm::SetAutoScale(bool Value) {
     int clientWidth = ClientWidth(), clientHeight = ClientHeight();
     std::vector<TControl*> children;
     for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
-    for (TControl* c : children)
-      if (ControlIndex(c) >= 0) c->ChangeScale(screen, own);
+    TFreeWatch formWatch(this);
+    for (TControl* c : children) {
+      if (ControlIndex(c) < 0) continue;
+      TFreeWatch watch(c);
+      c->ChangeScale(screen, own);
+      if (watch.Freed()) {
+        if (formWatch.Freed()) return;
+        continue;
+      }
+    }
     SetClientWidth(MulDiv(clientWidth, screen, own));
     SetClientHeight(MulDiv(clientHeight, screen, own));
     SetPixelsPerInch(screen);
@@ -296,22 +308,26 @@ void TAdvToolBarForm::ApplySingleBorder() {
 
 void TAdvToolBarForm::UpdateAeroVista() {
   if (IsDesigning() || !FSubClassAsRibbon) return;
-  bool old = FIsAeroVista;
-  FIsAeroVista = IsAeroAvailable(this) && FormStyle() != TFormStyle::fsMDIChild;
-  ApplySingleBorder();
-  if (BorderStyle() == TFormBorderStyle::bsNone) FIsAeroVista = false;
-  if (old != FIsAeroVista) {
-    SetDoubleBuffered(FIsAeroVista);
-    GlassFrame()->SetEnabled(FIsAeroVista);
-  }
-  if (TAdvToolBarPager* pager = FirstPager()) pager->SetAeroVista(FIsAeroVista);
-  if (!old && FIsAeroVista && GlassFrame()->Enabled() && HandleAllocated() && IsWindowVisible(Handle())) {
-    // The frame is built anew when the window comes back from the task bar.
-    TWindowState state = WindowState();
-    SetWindowState(TWindowState::wsMinimized);
-    if (Application) Application->ProcessMessages();
-    SetWindowState(state);
-  }
+  // The glass frame and the pager tell their changes, whose handlers may
+  // free the form: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    bool old = FIsAeroVista;
+    FIsAeroVista = IsAeroAvailable(this) && FormStyle() != TFormStyle::fsMDIChild;
+    ApplySingleBorder();
+    if (BorderStyle() == TFormBorderStyle::bsNone) FIsAeroVista = false;
+    if (old != FIsAeroVista) {
+      SetDoubleBuffered(FIsAeroVista);
+      GlassFrame()->SetEnabled(FIsAeroVista);
+    }
+    if (TAdvToolBarPager* pager = FirstPager()) pager->SetAeroVista(FIsAeroVista);
+    if (!old && FIsAeroVista && GlassFrame()->Enabled() && HandleAllocated() && IsWindowVisible(Handle())) {
+      // The frame is built anew when the window comes back from the task bar.
+      TWindowState state = WindowState();
+      SetWindowState(TWindowState::wsMinimized);
+      if (Application) Application->ProcessMessages();
+      SetWindowState(state);
+    }
+  });
 }
 
 void TAdvToolBarForm::ExtendGlass() {
@@ -337,9 +353,13 @@ void TAdvToolBarForm::GlassFrameChanged() {
 }
 
 void TAdvToolBarForm::Activate() {
-  if (FormStyle() != TFormStyle::fsMDIForm && FSubClassAsRibbon) ExtendGlass();
-  if (!FInternalActivate) TForm::Activate();
-  UpdateShadowOrder();
+  // The glass frame tells its change, whose handlers may free the form:
+  // the activation runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (FormStyle() != TFormStyle::fsMDIForm && FSubClassAsRibbon) ExtendGlass();
+    if (!FInternalActivate) TForm::Activate();
+    UpdateShadowOrder();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -367,17 +387,21 @@ void TAdvToolBarForm::SetColorTones(const TColorTones& ATones) {
 
 void TAdvToolBarForm::SetMetroMode() {
   if (FItones) return;
-  FOldAeroVista = FIsAeroVista;
-  FIsAeroVista = false;
-  FItones = true;
-  FOldGlassFrameEnble = GlassFrame()->Enabled();
-  GlassFrame()->SetEnabled(false);
-  FOldBorderStyle = BorderStyle();
-  SetBorderStyle(TFormBorderStyle::bsNone);
-  UpdateDropShadow();
-  if (!HandleAllocated()) return;
-  HWND h = Handle();
-  SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_MINIMIZEBOX);
+  // The glass frame and the border tell their changes, whose handlers may
+  // free the form: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    FOldAeroVista = FIsAeroVista;
+    FIsAeroVista = false;
+    FItones = true;
+    FOldGlassFrameEnble = GlassFrame()->Enabled();
+    GlassFrame()->SetEnabled(false);
+    FOldBorderStyle = BorderStyle();
+    SetBorderStyle(TFormBorderStyle::bsNone);
+    UpdateDropShadow();
+    if (!HandleAllocated()) return;
+    HWND h = Handle();
+    SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_MINIMIZEBOX);
+  });
 }
 
 void TAdvToolBarForm::RevertMetroMode() {

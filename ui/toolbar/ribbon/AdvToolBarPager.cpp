@@ -149,31 +149,35 @@ void TAdvToolBarPager::Destroy() {
 
 void TAdvToolBarPager::Loaded() {
   TCustomControl::Loaded();
-  FDefTabHeight = RoundI(FTabSettings->Height() * static_cast<long double>(DPIFactor));
-  if (FDefTabHeight % 2) ++FDefTabHeight;
-  FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
-  FTabScaleFactor = DPIFactor;
-  FDesignedHeight = Height();
-  UpdateCaptionButtons(true);
-  if (FAutoMDIButtons) {
-    FAutoMDIButtons = false;
-    SetAutoMDIButtons(true);
-  }
-  UpdateHelpButton();
-  UpdateExpandCollapseButton();
-  FPropertiesLoaded = true;
-  if (!IsDesigning()) {
-    SyncCaptionHeight();
-    // A handler of the restored state may free the pager.
-    if (!LoadState()) return;
-    InstallGetMessageHook();
-    SubclassParentForm();
-  }
-  ResetTabLayout();
-  FitTabs();
-  ResetTabScroll();
-  PlaceCaptionLayer();
-  if (FToolBarStyler) FToolBarStyler->ReapplyStyle();
+  // The caption's height and the restored state tell their changes, whose
+  // handlers may free the pager: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    FDefTabHeight = RoundI(FTabSettings->Height() * static_cast<long double>(DPIFactor));
+    if (FDefTabHeight % 2) ++FDefTabHeight;
+    FDefTabMargin = RoundI(FTabSettings->StartMargin() * static_cast<long double>(DPIFactor));
+    FTabScaleFactor = DPIFactor;
+    FDesignedHeight = Height();
+    UpdateCaptionButtons(true);
+    if (FAutoMDIButtons) {
+      FAutoMDIButtons = false;
+      SetAutoMDIButtons(true);
+    }
+    UpdateHelpButton();
+    UpdateExpandCollapseButton();
+    FPropertiesLoaded = true;
+    if (!IsDesigning()) {
+      SyncCaptionHeight();
+      // A handler of the restored state may free the pager.
+      if (!LoadState()) return;
+      InstallGetMessageHook();
+      SubclassParentForm();
+    }
+    ResetTabLayout();
+    FitTabs();
+    ResetTabScroll();
+    PlaceCaptionLayer();
+    if (FToolBarStyler) FToolBarStyler->ReapplyStyle();
+  });
 }
 
 void TAdvToolBarPager::InitDPIFromForm() {
@@ -184,8 +188,12 @@ void TAdvToolBarPager::InitDPIFromForm() {
     InitDPIScaling(MonitorPixelsPerInch(form->Handle()));
     if (!ParentIsRibbonForm()) ScaledCaptionHeight = FindApplicationButton() ? 34 : FCaption->Height();
   }
-  if (!IsLoading()) FTabSettings->SetHeight(FDefTabHeight);
-  SizeApplicationButton();
+  // The tab height tells its change: the button is sized as the pager's own
+  // frame.
+  InOwnFrame(this, [&] {
+    if (!IsLoading()) FTabSettings->SetHeight(FDefTabHeight);
+    SizeApplicationButton();
+  });
 }
 
 void TAdvToolBarPager::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -252,7 +260,7 @@ void TAdvToolBarPager::RescaleTabs() {
     FDefTabMargin = RoundI(tabs->StartMargin() * static_cast<long double>(DPIFactor));
     FCaption->SetHeight(ScaledCaptionHeight);
     ExtendFormGlass();
-    ForEachPage([](TAdvPage* Page) { Page->ScaleGroups(); });
+    ScalePagesGroups();
     for (int i = 0; i < AdvPageCount(); ++i) UpdateTabWidth(i);
     UpdateHelpButton();
     UpdateExpandCollapseButtonPicture();
@@ -267,6 +275,10 @@ void TAdvToolBarPager::ForEachPage(const std::function<void(TAdvPage*)>& Step) {
     auto* page = static_cast<TAdvPage*>(watch.Component());
     if (page && IndexOfPage(page) >= 0) InOwnFrame(page, [&] { Step(page); });
   }
+}
+
+void TAdvToolBarPager::ScalePagesGroups() {
+  ForEachPage([](TAdvPage* Page) { Page->ScaleGroups(); });
 }
 
 void TAdvToolBarPager::ExtendFormGlass() {
@@ -615,8 +627,10 @@ void TAdvToolBarPager::SetAntiAlias(TAntiAlias Value) {
 }
 
 void TAdvToolBarPager::SetBrandingPicture(TGDIPPicture* Value) {
-  FIBrandingPicture->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FIBrandingPicture->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::SetCaptionButtons(TCaptionButtons Value) {
@@ -1014,8 +1028,12 @@ void TAdvToolBarPager::ClearOfficeTones() {
 void TAdvToolBarPager::UpdateAppearance() {
   if (!FPageAppearance) FPageAppearance = new TVistaPageBackground();
   if (!FTabAppearance) FTabAppearance = new TTabAppearance();
-  FPageAppearance->Assign(FCurrentToolBarStyler->PageAppearance());
-  FTabAppearance->Assign(FCurrentToolBarStyler->TabAppearance());
+  // Each appearance tells its change: they take the styler's as the
+  // pager's own frame.
+  InOwnFrame(this, [&] {
+    FPageAppearance->Assign(FCurrentToolBarStyler->PageAppearance());
+    FTabAppearance->Assign(FCurrentToolBarStyler->TabAppearance());
+  });
 }
 
 void TAdvToolBarPager::UpdateQAT() { UpdateLayout(); }

@@ -500,8 +500,9 @@ class TAdvToolBarPager : public TCustomControl,
   void Expand() { SetExpanded(true); }
   void SetExpanded(bool Value);
   // The active page in a window of its own under the tabs of the collapsed
-  // ribbon (nothing without an active page).
-  void CreateFloatingRibbon();
+  // ribbon (nothing without an active page). False when a handler freed
+  // the pager meanwhile.
+  bool CreateFloatingRibbon();
   void ShowFloatingRibbon();
   // Asks OnFloatingRibbonHide; when it allows, the window goes.
   void HideFloatingRibbon();
@@ -627,10 +628,13 @@ class TAdvToolBarPager : public TCustomControl,
   // Runs Step for each page of the list as it is now, as that page's own
   // frame: a page that an earlier step freed or took away is passed over.
   void ForEachPage(const std::function<void(TAdvPage*)>& Step);
+  // Each page's groups at the new scale (ForEachPage).
+  void ScalePagesGroups();
   // The rescale's steps between undoing the tab height's old factor and
   // giving it the new one, as one run of the tab settings: they tell
-  // their change once, at the end.
-  VANTREL_LAST_ACT void RescaleTabs();
+  // their change once, at the end. Runs only as the pager's frame
+  // (ChangeScale's).
+  VANTREL_FRAME_ONLY void RescaleTabs();
   // On glass, the ribbon form's glass frame for the caption (and the tabs
   // on glass) at the current scale.
   VANTREL_LAST_ACT void ExtendFormGlass();
@@ -662,9 +666,12 @@ class TAdvToolBarPager : public TCustomControl,
   void ShrinkTabs(int Avail);
   void GrowTabs(int Avail);
   int CutWidth(bool Grouped) const;
-  void UpdateScrollButton(TAdvPageScrollButton*& Button, bool Show, bool Left);
+  VANTREL_LAST_ACT void UpdateScrollButton(TAdvPageScrollButton*& Button, bool Show, bool Left);
   void MakeOwnAppearances();
   void AfterTonesSet();
+  // Sets the own toolbar appearance from a tone; runs only as the pager's
+  // frame (the tones' setters).
+  VANTREL_FRAME_ONLY void ToneToolBarAppearance(TColor Color, TColor Border);
   // Mouse parts.
   bool CaptionMenuHit(int X, int Y, bool GroupsBlock);
   void TrackSystemMenu(int X, int Y, HWND Owner);
@@ -706,8 +713,9 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_LAST_ACT void StyleOwnButton(TAdvGlowButton* Button);
   void RestyleOwnButtons(int Kind);
   void UpdateOwnButtons(bool RefreshPictures);
-  // UpdateCaptionButtons' work, with its guard set.
-  void RebuildCaptionButtons(bool RefreshPictures);
+  // UpdateCaptionButtons' work, with its guard set; runs only as the
+  // pager's frame.
+  VANTREL_FRAME_ONLY void RebuildCaptionButtons(bool RefreshPictures);
   // The colour the caption glyphs are drawn in now: the styler's
   // system-button colour, or the tabs' text colour in the tones.
   TColor CaptionGlyphColor();

@@ -33,48 +33,57 @@ void TAdvCustomQuickAccessToolBar::SetAppIconAlphaBlended(bool Value) {
 
 void TAdvCustomQuickAccessToolBar::UpdateAppButton() {
   if (IsDestroying()) return;
-  int size = AppButtonSize();
-  if (!FApp) {
-    auto* b = new TAppIconGlowButton(this);
-    FApp = b;
-    b->SetStaticButton(true);
-    b->SetBounds(0, (ScaledCaptionHeight - size) / 2, size, size);
-    b->SetParent(this);
-    b->SetFocusType(TFocusType::ftNone);
-    b->SetTransparent(true);
-    b->SetCaption(L"");
-    b->SetEnabled(true);
-    b->OnClick = [this](TObject* Sender) { AppButtonClick(Sender); };
-  }
-  TAdvToolBarPager* pager = Pager();
-  if (!(GetGlobalWin7ScenicRibbon() || IsOfficeFlatStyle())) {
-    FApp->SetVisible(false);
-    FApp->SetWidth(0);
-    if (FApp->Parent() != this) FApp->SetParent(this);
-    return;
-  }
-  FApp->SetBounds(FApp->Left(), FApp->Top(), size, size);
-  FApp->SetVisible(true);
-  if (!IsDesigning()) {
-    TCustomForm* form = GetParentForm(this);
-    HWND window = form && form->HandleAllocated() ? form->Handle() : nullptr;
-    if (HICON icon = CopyApplicationIcon(window, FApp->Width() > 31)) {
-      if (!FApp->FIcon) FApp->FIcon = new TIcon();
-      FApp->FIcon->SetHandle(icon);
-      TMemoryStream stream;
-      FApp->FIcon->SaveToStream(&stream);
-      stream.SetPosition(0);
-      FApp->Picture()->LoadFromStream(&stream);
-      if (!FAppIconAlphaBlended) FreeAndNil(FApp->FIcon);
+  // The button's icon and picture tell their changes: the button is made
+  // and placed as the toolbar's own frame.
+  InOwnFrame(this, [&] {
+    int size = AppButtonSize();
+    if (!FApp) {
+      auto* b = new TAppIconGlowButton(this);
+      FApp = b;
+      b->SetStaticButton(true);
+      b->SetBounds(0, (ScaledCaptionHeight - size) / 2, size, size);
+      b->SetParent(this);
+      b->SetFocusType(TFocusType::ftNone);
+      b->SetTransparent(true);
+      b->SetCaption(L"");
+      b->SetEnabled(true);
+      b->OnClick = [this](TObject* Sender) { AppButtonClick(Sender); };
     }
-  }
-  if (FFullSize && pager) {
-    FApp->SetBounds(6, 7, FApp->Width(), FApp->Height());
-    FApp->SetParent(pager);
-  } else {
-    FApp->SetBounds(0, (ScaledCaptionHeight - FApp->Height()) / 2, FApp->Width(), FApp->Height());
-    if (FApp->Parent() != this) FApp->SetParent(this);
-  }
+    TAdvToolBarPager* pager = Pager();
+    if (!(GetGlobalWin7ScenicRibbon() || IsOfficeFlatStyle())) {
+      FApp->SetVisible(false);
+      FApp->SetWidth(0);
+      if (FApp->Parent() != this) FApp->SetParent(this);
+      return;
+    }
+    FApp->SetBounds(FApp->Left(), FApp->Top(), size, size);
+    FApp->SetVisible(true);
+    if (!IsDesigning()) {
+      TCustomForm* form = GetParentForm(this);
+      HWND window = form && form->HandleAllocated() ? form->Handle() : nullptr;
+      if (HICON icon = CopyApplicationIcon(window, FApp->Width() > 31)) {
+        if (!FApp->FIcon) FApp->FIcon = new TIcon();
+        // The icon and the picture tell their changes: a handler that frees
+        // the button (or the toolbar with it) ends the run.
+        TFreeWatch appWatch(FApp);
+        FApp->FIcon->SetHandle(icon);
+        if (appWatch.Freed()) return;
+        TMemoryStream stream;
+        FApp->FIcon->SaveToStream(&stream);
+        stream.SetPosition(0);
+        FApp->Picture()->LoadFromStream(&stream);
+        if (appWatch.Freed()) return;
+        if (!FAppIconAlphaBlended) FreeAndNil(FApp->FIcon);
+      }
+    }
+    if (FFullSize && pager) {
+      FApp->SetBounds(6, 7, FApp->Width(), FApp->Height());
+      FApp->SetParent(pager);
+    } else {
+      FApp->SetBounds(0, (ScaledCaptionHeight - FApp->Height()) / 2, FApp->Width(), FApp->Height());
+      if (FApp->Parent() != this) FApp->SetParent(this);
+    }
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::AppButtonClick(TObject*) {

@@ -6,8 +6,10 @@
 namespace {
 // The system's font ("Segoe UI" 9 pt or "Tahoma" 8 pt) with an empty style.
 VANTREL_LAST_ACT void SystemFontAt(TFont* Font) {
-  SetDefaultFont(Font, IsVistaOrLater());
-  Font->SetStyle({});
+  ChangeOnce(Font, [&] {
+    SetDefaultFont(Font, IsVistaOrLater());
+    Font->SetStyle({});
+  });
 }
 }  // namespace
 
@@ -84,9 +86,9 @@ void TCustomTabAppearance::Assign(TPersistent* Source) {
   FHighLightColorSelected = s->FHighLightColorSelected;
   FHighLightColorSelectedHot = s->FHighLightColorSelectedHot;
   FHighLightColorDown = s->FHighLightColorDown;
-  FFont->Assign(s->FFont);
   // The background's notice reaches this one's, which the run holds.
   ChangeOnce(this, [&] {
+    FFont->Assign(s->FFont);
     SetTextColor(s->FTextColor);
     SetTextColorHot(s->FTextColorHot);
     FBackGround->Assign(s->FBackGround);

@@ -194,7 +194,7 @@ class TGroupAppearance : public TPersistent, public TChangeCount {
   TVistaPageBackground* PageAppearance() const { return FPageAppearance; }
   VANTREL_LAST_ACT void SetPageAppearance(TVistaPageBackground* Value) { FPageAppearance->Assign(Value); }
   TCustomTabAppearance* TabAppearance() const { return FTabAppearance; }
-  void SetTabAppearance(TCustomTabAppearance* Value) { FTabAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetTabAppearance(TCustomTabAppearance* Value) { FTabAppearance->Assign(Value); }
   TToolBarAppearance* ToolBarAppearance() const { return FToolBarAppearance; }
   void SetToolBarAppearance(TToolBarAppearance* Value) { FToolBarAppearance->Assign(Value); }
   // Not published: kept for painting.

@@ -11,12 +11,15 @@ namespace AdvToolBar {
 TButtonAppearance::TButtonAppearance() : FCaptionFont(new TFont) { SetDefaultFont(FCaptionFont, IsVistaOrLater()); }
 
 void TButtonAppearance::Changed() {
+  if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);
 }
 
 void TButtonAppearance::SetCaptionFont(TFont* Value) {
-  FCaptionFont->Assign(Value);
-  Changed();
+  ChangeOnce(this, [&] {
+    FCaptionFont->Assign(Value);
+    Changed();
+  });
 }
 
 void TButtonAppearance::SetSystemFont(bool Value) {

@@ -25,7 +25,7 @@ namespace AdvToolBar {
 enum class TGradientDirection : uint8_t { gdHorizontal, gdVertical };
 
 // The toolbar button colours per state, with the caption font.
-class TButtonAppearance : public TPersistent {
+class TButtonAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TButtonAppearance)
  public:
   // The caption font is "Segoe UI" 9 pt from Windows Vista on, else
@@ -38,11 +38,14 @@ class TButtonAppearance : public TPersistent {
   void Assign(TPersistent* Source) override;
 
   TFont* CaptionFont() const { return FCaptionFont; }
-  // Copies Value into the owned font, then always notifies.
+  // Copies Value into the owned font, then always notifies (once, as a
+  // run).
   VANTREL_LAST_ACT void SetCaptionFont(TFont* Value);
   bool SystemFont() const { return FSystemFont; }
   // Turning it on resets the caption font to the system's; never notifies.
   VANTREL_LAST_ACT void SetSystemFont(bool Value);
+  // Tells OnChange (the end of a run).
+  VANTREL_LAST_ACT void TellChange() { Changed(); }
 
   TNotifyEvent OnChange;
 

@@ -163,15 +163,19 @@ void TAdvToolBarOfficeStyler::UpdateAppColors() {
 void TAdvToolBarOfficeStyler::SetComponentStyle(TKelStyle AStyle) { SetComponentStyleAndAppColor(AStyle, clNone); }
 
 void TAdvToolBarOfficeStyler::SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) {
-  if (AAppColor != clNone) {
-    TAppColor* app = AppColor();
-    ChangeOnce(app, [&] {
-      app->SetAppButtonColor(AAppColor);
-      const TColor rgb = ColorToRGB(AAppColor);
-      const bool light = GetRValue(rgb) > 127 || GetGValue(rgb) > 127 || GetBValue(rgb) > 127;
-      app->SetAppButtonHoverColor(ShiftColor(AAppColor, light ? -30 : 30));
-    });
-  }
-  if (AStyle == TKelStyle::tsCustom) return;
-  SetStyle(StyleOfKelStyle(AStyle));
+  // The application colours tell their change, whose handlers may free the
+  // styler: the style is set as its own frame.
+  InOwnFrame(this, [&] {
+    if (AAppColor != clNone) {
+      TAppColor* app = AppColor();
+      ChangeOnce(app, [&] {
+        app->SetAppButtonColor(AAppColor);
+        const TColor rgb = ColorToRGB(AAppColor);
+        const bool light = GetRValue(rgb) > 127 || GetGValue(rgb) > 127 || GetBValue(rgb) > 127;
+        app->SetAppButtonHoverColor(ShiftColor(AAppColor, light ? -30 : 30));
+      });
+    }
+    if (AStyle == TKelStyle::tsCustom) return;
+    SetStyle(StyleOfKelStyle(AStyle));
+  });
 }

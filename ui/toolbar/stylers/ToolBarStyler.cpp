@@ -216,21 +216,29 @@ void TCustomAdvToolBarStyler::Store(TColor& Field, TColor Value, int Kind) {
 }
 
 void TCustomAdvToolBarStyler::SetAdvMenuStyler(TCustomAdvMenuStyler* Value) {
-  if (FAdvMenuStyler && FAdvMenuStyler != Value) FAdvMenuStyler->RemoveFreeNotification(this);
-  FAdvMenuStyler = Value;
-  if (Value) {
-    Value->FreeNotification(this);
-    FCurrentAdvMenuStyler = Value;
-    if (Value->RootItem()->UseSystemFont()) Value->RootItem()->UpdateFont();
-  } else {
-    FCurrentAdvMenuStyler = FInternalAdvMenuStyler;
-  }
-  StylerChanged(StylerChange::MenuStyler);
+  // The menu styler tells its font's change, whose handlers may free this
+  // styler: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (FAdvMenuStyler && FAdvMenuStyler != Value) FAdvMenuStyler->RemoveFreeNotification(this);
+    FAdvMenuStyler = Value;
+    if (Value) {
+      Value->FreeNotification(this);
+      FCurrentAdvMenuStyler = Value;
+      if (Value->RootItem()->UseSystemFont()) Value->RootItem()->UpdateFont();
+    } else {
+      FCurrentAdvMenuStyler = FInternalAdvMenuStyler;
+    }
+    StylerChanged(StylerChange::MenuStyler);
+  });
 }
 
 void TCustomAdvToolBarStyler::SetBackGround(TBitmap* Value) {
-  FBackGround->Assign(Value);
-  StylerChanged(StylerChange::Background);
+  // The picture tells its change first: the rest runs as the styler's
+  // own frame.
+  InOwnFrame(this, [&] {
+    FBackGround->Assign(Value);
+    StylerChanged(StylerChange::Background);
+  });
 }
 
 void TCustomAdvToolBarStyler::SetBackGroundTransparent(bool Value) {
@@ -246,8 +254,12 @@ void TCustomAdvToolBarStyler::SetBackGroundDisplay(TBackGroundDisplay Value) {
 }
 
 void TCustomAdvToolBarStyler::SetCaptionFont(TFont* Value) {
-  FCaptionFont->Assign(Value);
-  StylerChanged(StylerChange::Style);
+  // The font tells its change first: the rest runs as the styler's own
+  // frame.
+  InOwnFrame(this, [&] {
+    FCaptionFont->Assign(Value);
+    StylerChanged(StylerChange::Style);
+  });
 }
 
 void TCustomAdvToolBarStyler::SetDragGripStyle(TDragGripStyle Value) {
@@ -265,21 +277,32 @@ void TCustomAdvToolBarStyler::SetFloatingWindowBorderWidth(int Value) {
 }
 
 void TCustomAdvToolBarStyler::SetFont(TFont* Value) {
-  FFont->Assign(Value);
-  StylerChanged(StylerChange::Background);
+  // The font tells its change first: the rest runs as the styler's own
+  // frame.
+  InOwnFrame(this, [&] {
+    FFont->Assign(Value);
+    StylerChanged(StylerChange::Background);
+  });
 }
 
 void TCustomAdvToolBarStyler::SetRightHandleImage(TBitmap* Value) {
-  FRightHandleImage->Assign(Value);
-  StylerChanged(StylerChange::Style);
+  // The picture tells its change first: the rest runs as the styler's
+  // own frame.
+  InOwnFrame(this, [&] {
+    FRightHandleImage->Assign(Value);
+    StylerChanged(StylerChange::Style);
+  });
 }
 
 void TCustomAdvToolBarStyler::SetSystemFont(bool Value) {
   if (FSystemFont == Value) return;
   FSystemFont = Value;
   if (!Value) return;
-  SetDefaultFont(FFont, IsVistaOrLater());
-  FCaptionFont->SetName(GetSystemFontName());
+  // The fonts tell their changes: they are set as the styler's own frame.
+  InOwnFrame(this, [&] {
+    SetDefaultFont(FFont, IsVistaOrLater());
+    FCaptionFont->SetName(GetSystemFontName());
+  });
 }
 
 void TCustomAdvToolBarStyler::SetRoundEdges(bool Value) {
@@ -318,7 +341,16 @@ void TCustomAdvToolBarStyler::Assign(TPersistent* Source) {
     return;
   }
   ChangeOnce(this, [&] {
-    if (FCurrentAdvMenuStyler && s->FAdvMenuStyler) FCurrentAdvMenuStyler->Assign(s->FAdvMenuStyler);
+    if (FCurrentAdvMenuStyler && s->FAdvMenuStyler) {
+      // The menu styler is a component of its own: a handler of its change
+      // may free it alone (the run goes on), or this styler.
+      TFreeWatch self(this);
+      TFreeWatch menu(FCurrentAdvMenuStyler);
+      FCurrentAdvMenuStyler->Assign(s->FAdvMenuStyler);
+      if (menu.Freed()) {
+        if (self.Freed()) return;
+      }
+    }
     SetColor(s->FColor);
     SetDockColor(s->FDockColor);
     SetBackGround(s->FBackGround);

@@ -109,9 +109,9 @@ class TCustomAdvToolBarStyler : public TComponent {
   TVistaGradientBackground* ColorHot() const { return FColorHot; }
   void SetColorHot(TVistaGradientBackground* Value) { FColorHot->Assign(Value); }
   TGlowButtonAppearance* CompactGlowButtonAppearance() const { return FCompactGlowButtonAppearance; }
-  void SetCompactGlowButtonAppearance(TGlowButtonAppearance* Value) { FCompactGlowButtonAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetCompactGlowButtonAppearance(TGlowButtonAppearance* Value) { FCompactGlowButtonAppearance->Assign(Value); }
   TGlowButtonAppearance* GlowButtonAppearance() const { return FGlowButtonAppearance; }
-  void SetGlowButtonAppearance(TGlowButtonAppearance* Value) { FGlowButtonAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetGlowButtonAppearance(TGlowButtonAppearance* Value) { FGlowButtonAppearance->Assign(Value); }
   TGradientBackground* DockColor() const { return FDockColor; }
   void SetDockColor(TGradientBackground* Value) { FDockColor->Assign(Value); }
   TDragGripStyle DragGripStyle() const { return FDragGripStyle; }
@@ -127,7 +127,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   TGroupAppearance* GroupAppearance() const { return FGroupAppearance; }
   VANTREL_LAST_ACT void SetGroupAppearance(TGroupAppearance* Value) { FGroupAppearance->Assign(Value); }
   TTabAppearance* TabAppearance() const { return FTabAppearance; }
-  void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
+  VANTREL_LAST_ACT void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
   TVistaPageBackground* PageAppearance() const { return FPageAppearance; }
   VANTREL_LAST_ACT void SetPageAppearance(TVistaPageBackground* Value) { FPageAppearance->Assign(Value); }
   TVistaTextBackground* PagerCaption() const { return FPagerCaption; }
@@ -150,7 +150,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   void SetRightHandleColorDownTo(TColor Value) { Store(FRightHandleColorDownTo, Value, StylerChange::Style); }
   bool SystemFont() const { return FSystemFont; }
   // Turned on: Font and CaptionFont's name become the system's again.
-  VANTREL_LAST_ACT void SetSystemFont(bool Value);
+  void SetSystemFont(bool Value);
   bool RoundEdges() const { return FRoundEdges; }
   // Broadcasts kind 2 also for the same value.
   void SetRoundEdges(bool Value);

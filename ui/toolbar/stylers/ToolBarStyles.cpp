@@ -358,10 +358,11 @@ void TAdvToolBarOfficeStyler::ApplyFlatGlowColours(TToolBarStyle Value) {
   if (black) {
     TabAppearance()->SetTextColorHot(0x0000FF);
     TabAppearance()->SetTextColorSelected(0x00FFFF);
-    for (TGlowButtonAppearance* set : {g, CompactGlowButtonAppearance()}) {
-      set->SetTextColor(0xA6A6A6);
-      set->SetSystemFont(false);
-    }
+    g->SetTextColor(0xA6A6A6);
+    g->SetSystemFont(false);
+    TGlowButtonAppearance* compact = CompactGlowButtonAppearance();
+    compact->SetTextColor(0xA6A6A6);
+    compact->SetSystemFont(false);
   }
 }
 
