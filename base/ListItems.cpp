@@ -21,8 +21,9 @@ void TListColumn::Assign(TPersistent* Source) {
     FAlignment = c->FAlignment;
     FAutoSize = c->FAutoSize;
     FImageIndex = c->FImageIndex;
-    Changed(false);
+    // The width first: the change notice is the last act.
     SetWidth(c->Width());
+    Changed(false);
     return;
   }
   TCollectionItem::Assign(Source);

@@ -31,7 +31,11 @@ TSlot& Indexed(TSlot* Slots, int Count, int Index) {
 }
 
 VANTREL_LAST_ACT void MakeTransparentAuto(TBitmap* Bitmap) {
-  if (!Bitmap->Transparent()) Bitmap->SetTransparent(true);
+  if (!Bitmap->Transparent()) {
+    TLifeWatch life(Bitmap->LifeMarks());
+    Bitmap->SetTransparent(true);
+    if (life.Gone()) return;
+  }
   if (Bitmap->TransparentMode() != TTransparentMode::tmAuto) Bitmap->SetTransparentMode(TTransparentMode::tmAuto);
 }
 
@@ -580,8 +584,10 @@ void TCustomAdvMenuStyler::SetBackground(TBackground* Value) {
 }
 
 void TCustomAdvMenuStyler::SetFont(TFont* Value) {
-  FFont->Assign(Value);
-  Refresh(true);
+  ChangeOnce(this, [&] {
+    FFont->Assign(Value);
+    Refresh(true);
+  });
 }
 
 void TCustomAdvMenuStyler::SetIconBar(TIconBar* Value) {
@@ -620,8 +626,10 @@ void TCustomAdvMenuStyler::SetSideBar(TSideBar* Value) {
 }
 
 void TCustomAdvMenuStyler::SetNotesFont(TFont* Value) {
-  FNotesFont->Assign(Value);
-  Refresh(true);
+  ChangeOnce(this, [&] {
+    FNotesFont->Assign(Value);
+    Refresh(true);
+  });
 }
 
 void TCustomAdvMenuStyler::SetAntiAlias(TAntiAlias Value) {

@@ -455,7 +455,7 @@ class TCustomAdvMenuStyler : public TComponent, public TChangeCount {
   TBackground* Background() const { return FBackground; }
   VANTREL_LAST_ACT void SetBackground(TBackground* Value);
   TFont* Font() const { return FFont; }
-  void SetFont(TFont* Value);
+  VANTREL_LAST_ACT void SetFont(TFont* Value);
   TIconBar* IconBar() const { return FIconBar; }
   VANTREL_LAST_ACT void SetIconBar(TIconBar* Value);
   TMenuGlyphs* Glyphs() const { return FGlyphs; }
@@ -469,7 +469,7 @@ class TCustomAdvMenuStyler : public TComponent, public TChangeCount {
   TColor MenuBorderColor() const { return FMenuBorderColor; }
   void SetMenuBorderColor(TColor Value) { FMenuBorderColor = Value; }
   TFont* NotesFont() const { return FNotesFont; }
-  void SetNotesFont(TFont* Value);
+  VANTREL_LAST_ACT void SetNotesFont(TFont* Value);
   TAntiAlias AntiAlias() const { return FAntiAlias; }
   void SetAntiAlias(TAntiAlias Value);
   TButtonAppearance* ButtonAppearance() const { return FButtonAppearance; }
