@@ -202,11 +202,11 @@ void TBarCaption::Assign(TPersistent* Source) {
     FOffsetY = s->FOffsetY;
     FAlignment = s->FAlignment;
     FCaption = s->FCaption;
-    FFont->Assign(s->FFont.Get());
     FShadowColor = s->FShadowColor;
     FHighlightColor = s->FHighlightColor;
     FDepth = s->FDepth;
     FDirection = s->FDirection;
+    FFont->Assign(s->FFont.Get());
     return;
   }
   TPersistent::Assign(Source);
@@ -234,7 +234,13 @@ void TSideBar::SetImage(TBackground* Value) {
 
 void TSideBar::SetBackground(TBackground* Value) {
   FBackground->Assign(Value);
-  if (Value && dynamic_cast<TBitmap*>(Value->Image()->Graphic())) FBackground->Bitmap()->SetTransparent(true);
+  if (Value && dynamic_cast<TBitmap*>(Value->Image()->Graphic())) {
+    // The background's bitmap goes with this side bar.
+    TBitmap* bitmap = FBackground->Bitmap();
+    TLifeWatch life(bitmap->LifeMarks());
+    bitmap->SetTransparent(true);
+    if (life.Gone()) return;
+  }
   RefreshStyledMenu(FSideBarMenu, true);
 }
 
@@ -332,8 +338,12 @@ void TMenuGlyphs::Destroy() {
 }
 
 void TMenuGlyphs::SetGlyph(TBitmap* Target, TBitmap* Value) {
+  // Target is one of our glyphs: it goes when we go.
+  TLifeWatch life(Target->LifeMarks());
   Target->Assign(Value);
+  if (life.Gone()) return;
   Target->SetTransparent(true);
+  if (life.Gone()) return;
   RefreshStyledMenu(FMenu, false);
 }
 
@@ -343,8 +353,12 @@ void TMenuGlyphs::SetRadio(TBitmap* Value) { SetGlyph(FRadio, Value); }
 
 void TMenuGlyphs::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TMenuGlyphs*>(Source)) {
+    // The glyphs go together, with this object.
+    TLifeWatch life(FSubMenu->LifeMarks());
     FSubMenu->Assign(s->FSubMenu.Get());
+    if (life.Gone()) return;
     FCheck->Assign(s->FCheck.Get());
+    if (life.Gone()) return;
     FRadio->Assign(s->FRadio.Get());
   }
 }

@@ -127,7 +127,7 @@ class TBarCaption : public TPersistent {
   VANTREL_CLASS(TBarCaption)
  public:
   explicit TBarCaption(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value) { FAlignment = Value; }
   const String& Caption() const { return FCaption; }
@@ -164,7 +164,7 @@ class TSideBar : public TBarCaption {
   VANTREL_CLASS(TSideBar)
  public:
   explicit TSideBar(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   TSideBarVisibleIn VisibleIn() const { return FVisibleIn; }
