@@ -489,6 +489,11 @@ void TButtonAppearance::Destroy() {
 }
 
 void TButtonAppearance::Changed() {
+  if (HoldChange()) return;
+  TellChange();
+}
+
+void TButtonAppearance::TellChange() {
   if (FOnChange) FOnChange.AsLastAct(this);
 }
 
@@ -505,8 +510,10 @@ void TButtonAppearance::SetGradientDirection(TGradientDirection Value) {
 }
 
 void TButtonAppearance::SetCaptionFont(TFont* Value) {
-  FCaptionFont->Assign(Value);
-  Changed();
+  ChangeOnce(this, [&] {
+    FCaptionFont->Assign(Value);
+    Changed();
+  });
 }
 
 void TButtonAppearance::SetUseSystemFont(bool Value) {

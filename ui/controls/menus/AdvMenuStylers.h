@@ -387,11 +387,13 @@ class TRootItem : public TGradientBar {
 
 // The styler's button colour set (filled by the Office styles; the menus
 // do not draw with it). Not the toolbar library's class of this name.
-class TButtonAppearance : public TPersistent {
+class TButtonAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TButtonAppearance)
  public:
   TButtonAppearance();
   void Assign(TPersistent* Source) override;
+  // Tells OnChange: the end of a run.
+  VANTREL_LAST_ACT void TellChange();
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { Store(FColor, Value); }
   TColor ColorTo() const { return FColorTo; }
