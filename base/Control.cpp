@@ -270,10 +270,14 @@ bool TControl::UseRightToLeftReading() const {
 
 void TControl::ChangeScale(int M, int D) {
   if (M == D || D == 0) return;
-  SetBounds(MulDiv(FLeft, M, D), MulDiv(FTop, M, D), MulDiv(FWidth, M, D), MulDiv(FHeight, M, D));
-  if (!FParentFont) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
-  if (auto* w = dynamic_cast<TWinControl*>(this))
-    for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ChangeScale(M, D);
+  // A handler of the new bounds or font may free the control: the scale
+  // runs as its frame.
+  InOwnFrame(this, [&] {
+    SetBounds(MulDiv(FLeft, M, D), MulDiv(FTop, M, D), MulDiv(FWidth, M, D), MulDiv(FHeight, M, D));
+    if (!FParentFont) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+      for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ChangeScale(M, D);
+  });
 }
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {

@@ -914,11 +914,15 @@ TFont* TScreen::HintFont() {
   NONCLIENTMETRICSW m{};
   m.cbSize = sizeof(m);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
-    ChangeOnce(font, [&] {
-      HFONT f = CreateFontIndirectW(&m.lfStatusFont);
-      font->SetHandle(f);
-      DeleteObject(f);
-      font->SetColor(clInfoText);
+    // The font's notice may run any handler: the screen goes on as its
+    // own frame.
+    InOwnFrame(this, [&] {
+      ChangeOnce(font, [&] {
+        HFONT f = CreateFontIndirectW(&m.lfStatusFont);
+        font->SetHandle(f);
+        DeleteObject(f);
+        font->SetColor(clInfoText);
+      });
     });
   }
   return font;
@@ -946,15 +950,16 @@ void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
 
 TFont* TScreen::MenuFont() {
   if (!FMenuFont) {
-    FMenuFont = new TFont;
+    auto* font = new TFont;
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof(ncm);
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) {
       if (HFONT f = CreateFontIndirectW(&ncm.lfMenuFont)) {
-        FMenuFont->SetHandle(f);
+        font->SetHandle(f);
         DeleteObject(f);
       }
     }
+    FMenuFont = font;
   }
   return FMenuFont;
 }

@@ -181,9 +181,17 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingSt
 
 bool TCustomImageList::GetBitmap(int Index, TBitmap* Image) {
   if (!Image || Index < 0 || Index >= Count()) return false;
-  Image->SetSize(FWidth, FHeight);
-  ImageList_Draw(FHandle, Index, Image->Canvas()->Handle(), 0, 0, ILD_NORMAL);
-  return true;
+  // The bitmap's notice may free it, or this list: both are left alone
+  // then.
+  bool drawn = false;
+  InOwnFrame(this, [&] {
+    TLifeWatch life(Image->LifeMarks());
+    Image->SetSize(FWidth, FHeight);
+    if (life.Gone()) return;
+    ImageList_Draw(FHandle, Index, Image->Canvas()->Handle(), 0, 0, ILD_NORMAL);
+    drawn = true;
+  });
+  return drawn;
 }
 
 bool TCustomImageList::GetIcon(int Index, TIcon* Image) {

@@ -21,8 +21,9 @@ void TListColumn::Assign(TPersistent* Source) {
     FAlignment = c->FAlignment;
     FAutoSize = c->FAutoSize;
     FImageIndex = c->FImageIndex;
-    Changed(false);
+    // The width first: the change notice is the last act.
     SetWidth(c->Width());
+    Changed(false);
     return;
   }
   TCollectionItem::Assign(Source);
@@ -182,32 +183,17 @@ void TListItem::Assign(TPersistent* Source) {
   }
   if (src == this) return;
   FCaption = src->FCaption;
-  {
-    // The sub-items' update ends on every way out while this item lives: a
-    // handler run meanwhile may free the list, its items with it.
-    TCustomListView* lv = ListView();
-    TFreeWatch watch(lv);
-    FSubItems->BeginUpdate();
-    try {
-      FSubItems->Assign(src->FSubItems);
-      for (int i = 0; i < src->FSubItems->Count(); ++i) FSubItems->SetImage(i, src->FSubItems->Image(i));
-    } catch (...) {
-      if (!lv || !watch.Freed()) {
-        try {
-          FSubItems->EndUpdate();
-        } catch (...) {
-        }
-      }
-      throw;
-    }
-    FSubItems->EndUpdate();
-  }
   FData = src->FData;
   SetImageIndex(src->FImageIndex);
   SetIndent(src->FIndent);
   SetStateIndex(src->FStateIndex);
   SetChecked(src->Checked());
-  Update();
+  // The sub-items last, as one update: its end updates the item in the
+  // list, and a handler run then may free the list, its items with it.
+  InListUpdate(FSubItems, [&] {
+    FSubItems->Assign(src->FSubItems);
+    for (int i = 0; i < src->FSubItems->Count(); ++i) FSubItems->SetImage(i, src->FSubItems->Image(i));
+  });
 }
 
 TCustomListView* TListItem::ListView() const { return FOwner ? FOwner->Owner() : nullptr; }

@@ -660,15 +660,18 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
   HDC dc = Draw->nmcd.hdc;
   bool defaultDraw = true;
   FCanvas->FreeHandle();
-  {
-    TCanvasOnDC onDC(this, FCanvas, dc);
-    FCanvas->Font()->Assign(FFont);
-    FCanvas->Brush()->SetColor(FColor);
-    defaultDraw = CustomDrawItem(item, state, TCustomDrawStage::cdPrePaint);
-    Draw->clrText = static_cast<COLORREF>(ColorToRGB(FCanvas->Font()->Color()));
-    Draw->clrTextBk = static_cast<COLORREF>(ColorToRGB(FCanvas->Brush()->Color()));
-    FCustomDrawFont->Assign(FCanvas->Font());
-  }
+  // The drawing runs as the list's own frame: a handler that frees it ends
+  // the drawing, and the platform draws the item.
+  if (!InOwnFrame(this, [&] {
+        TCanvasOnDC onDC(this, FCanvas, dc);
+        FCanvas->Font()->Assign(FFont);
+        FCanvas->Brush()->SetColor(FColor);
+        defaultDraw = CustomDrawItem(item, state, TCustomDrawStage::cdPrePaint);
+        Draw->clrText = static_cast<COLORREF>(ColorToRGB(FCanvas->Font()->Color()));
+        Draw->clrTextBk = static_cast<COLORREF>(ColorToRGB(FCanvas->Brush()->Color()));
+        FCustomDrawFont->Assign(FCanvas->Font());
+      }))
+    return CDRF_DODEFAULT;
   if (!defaultDraw) return CDRF_SKIPDEFAULT;
   SelectObject(dc, FCustomDrawFont->Handle());
   return CDRF_NEWFONT;

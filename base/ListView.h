@@ -36,7 +36,7 @@ class TListColumn : public TCollectionItem {
   VANTREL_CLASS(TListColumn)
  public:
   explicit TListColumn(TCollection* Collection);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   String GetDisplayName() const override;
 
   const String& Caption() const { return FCaption; }

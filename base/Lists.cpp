@@ -557,7 +557,8 @@ TCollectionItem* TCollection::Add() {
   // The change's handlers may free the collection, the new item with it.
   TLifeWatch life(FLife);
   Changed();
-  return life.Gone() ? nullptr : item;
+  if (life.Gone()) return nullptr;
+  return item;
 }
 
 TCollectionItem* TCollection::Insert(int Index) {
@@ -568,7 +569,8 @@ TCollectionItem* TCollection::Insert(int Index) {
     item = Add();
     if (item) item->SetIndex(Index);
   });
-  return life.Gone() ? nullptr : item;
+  if (life.Gone()) return nullptr;
+  return item;
 }
 
 bool TCollection::Delete(int Index) {
@@ -676,7 +678,9 @@ void TCollection::DoUpdate(TCollectionItem* Item) {
       lives,
       [&] {
         Update(Item);
-        if (lives() && FChangedInUpdate) {
+        if (life.Gone()) return;
+        if (owner && watch.Freed()) return;
+        if (FChangedInUpdate) {
           // Once only: a repaint that changes something on every pass ends
           // here.
           FChangedInUpdate = false;

@@ -108,7 +108,10 @@ void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
     FSubMenuImages = nullptr;
     MenuChanged(false);
   }
-  if (FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
+  if (FActionLink && AComponent == FActionLink->Action()) {
+    FActionLink->Free();
+    FActionLink = nullptr;
+  }
 }
 
 TMenuItem* TMenuItem::Items(int Index) const {

@@ -94,7 +94,7 @@ class TMenuItem : public TComponent, public TChangeCount {
   void SetSubMenuImages(TCustomImageList* Value);
 
   TBasicAction* Action() const;
-  void SetAction(TBasicAction* Value);
+  VANTREL_LAST_ACT void SetAction(TBasicAction* Value);
   TMenuActionLink* ActionLink() const { return FActionLink; }
 
   // Sub-items.
@@ -339,8 +339,8 @@ class TPopupList {
   VANTREL_LAST_ACT static bool HandleMenuMessage(TMessage& Message, TMenu* Menu);
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  VANTREL_LAST_ACT static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  VANTREL_LAST_ACT LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
   HWND FWindow = nullptr;
   std::vector<TPopupMenu*> FMenus;
   std::vector<std::pair<int, TMenuMessageListener>> FListeners;

@@ -34,7 +34,8 @@ TBitmap* TPicture::Bitmap() {
   auto* b = new TBitmap;
   TLifeWatch life(b->LifeMarks());
   Take(b);
-  return life.Gone() ? nullptr : b;
+  if (life.Gone()) return nullptr;
+  return b;
 }
 
 TIcon* TPicture::Icon() {
@@ -42,7 +43,8 @@ TIcon* TPicture::Icon() {
   auto* i = new TIcon;
   TLifeWatch life(i->LifeMarks());
   Take(i);
-  return life.Gone() ? nullptr : i;
+  if (life.Gone()) return nullptr;
+  return i;
 }
 
 void TPicture::Assign(TPersistent* Source) {
@@ -63,12 +65,15 @@ void TPicture::LoadFromFile(const String& FileName) {
   if (ext == L".bmp") g = new TBitmap;
   else if (ext == L".ico") g = new TIcon;
   else throw EInvalidGraphic(L"Unknown picture file extension (%s)", {ext});
+  // The graphic is ours alone until it is taken: no handler of it runs.
+  TLifeWatch life(g->LifeMarks());
   try {
     g->LoadFromFile(FileName);
   } catch (...) {
-    g->Free();
+    if (!life.Gone()) g->Free();
     throw;
   }
+  if (life.Gone()) return;
   Take(g);
 }
 

@@ -139,6 +139,7 @@ LRESULT CALLBACK TPopupList::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 LRESULT TPopupList::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   TMessage m{msg, wParam, lParam, 0};
+  const HWND window = FWindow;
   switch (msg) {
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
@@ -150,7 +151,10 @@ LRESULT TPopupList::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       std::vector<TPopupMenu*> menus = FMenus;
       for (TPopupMenu* menu : menus) {
         if (std::find(FMenus.begin(), FMenus.end(), menu) == FMenus.end()) continue;
-        if (HandleMenuMessage(m, menu)) return m.Result;
+        // A menu that its handler freed took the message.
+        TFreeWatch watch(menu);
+        const bool handled = HandleMenuMessage(m, menu);
+        if (watch.Freed() || handled) return m.Result;
       }
       break;
     }
@@ -166,5 +170,5 @@ LRESULT TPopupList::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcW(FWindow, msg, wParam, lParam);
+  return DefWindowProcW(window, msg, wParam, lParam);
 }

@@ -503,7 +503,7 @@ std::unique_ptr<TStringList> TNetUpdate::RunWhatsNew(bool ShowDialog) {
           stream.reset(GetWhatsNewStream());
         if (!stream || stream->Size() == 0) return;
         if (!IsRtfText(stream.get())) {
-          auto list = std::make_unique<TStringList>();
+          std::unique_ptr<TStringList> list(new TStringList);
           stream->SetPosition(0);
           list->LoadFromStream(stream.get());
           if (!ShowDialog && OnDownloadedWhatsNew) {

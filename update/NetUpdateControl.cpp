@@ -129,7 +129,7 @@ auto FetchText(TNetUpdate* Update, const String& Url, Load&& Loader) -> decltype
 }
 
 TStringList* LoadLines(const String& File) {
-  auto list = std::make_unique<TStringList>();
+  std::unique_ptr<TStringList> list(new TStringList);
   try {
     list->LoadFromFile(File);
   } catch (const Exception&) {

@@ -65,11 +65,12 @@ TPopupMenu* AddViewMenu(TWUWIZ* Form, const wchar_t* Name, const wchar_t* ItemNa
                         void (TWUWIZ::*Handler)(TObject*)) {
   auto* menu = new TPopupMenu(Form);
   menu->SetName(Name);
-  Item = new TMenuItem(Form);
-  Item->SetName(ItemName);
-  Item->SetCaption(L"View in Notepad");
-  Item->OnClick = Bind(Form, Handler);
-  menu->Items()->Add(Item);
+  auto* item = new TMenuItem(Form);
+  item->SetName(ItemName);
+  item->SetCaption(L"View in Notepad");
+  item->OnClick = Bind(Form, Handler);
+  menu->Items()->Add(item);
+  Item = item;
   return menu;
 }
 
@@ -424,7 +425,10 @@ void TWUWIZ::ControlButtonClick(TObject*) {
         if (rtf) {
           WhatsNewMemo->SetVisible(false);
           WhatsNewRichEdit->SetVisible(true);
+          // A handler of the new text may free the edit, with this form.
+          TFreeWatch watch(WhatsNewRichEdit);
           WhatsNewRichEdit->Lines()->LoadFromStream(whatsNew.get());
+          if (watch.Freed()) return;
         } else {
           WhatsNewRichEdit->SetVisible(false);
           WhatsNewMemo->SetVisible(true);
@@ -458,7 +462,10 @@ void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
   if (IsRtfText(Text)) {
     EULAMemo->SetVisible(false);
     EULARichEdit->SetVisible(true);
+    // A handler of the new text may free the edit, with this form.
+    TFreeWatch watch(EULARichEdit);
     EULARichEdit->Lines()->LoadFromStream(Text);
+    if (watch.Freed()) return;
   } else {
     TStringList lines;
     lines.LoadFromStream(Text);
@@ -571,8 +578,13 @@ void TWUWIZ::FilesButtonClick(TObject*) {
       int index = static_cast<int>(reinterpret_cast<intptr_t>(CheckListBox1->Items()->Objects(item)));
       if (!CheckListBox1->Checked(item) && index < files->Count()) files->Items(index)->SetSelected(false);
     }
-    for (int i = files->Count() - 1; i >= 0; --i)
-      if (!files->Items(i)->Selected()) files->Delete(i);
+    // A handler of the list's change may free the update, the list with it.
+    TLifeWatch life(files->LifeMarks());
+    for (int i = files->Count() - 1; i >= 0; --i) {
+      if (files->Items(i)->Selected()) continue;
+      files->Delete(i);
+      if (life.Gone()) return;
+    }
     if (files->Count() == 0) {
       CheckFileCount();
       return;

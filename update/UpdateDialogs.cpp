@@ -41,7 +41,7 @@ bool IsHtmlText(TStream* Stream) {
 namespace {
 
 std::unique_ptr<TStringList> LinesOf(TStream* Stream) {
-  auto lines = std::make_unique<TStringList>();
+  std::unique_ptr<TStringList> lines(new TStringList);
   Stream->SetPosition(0);
   lines->LoadFromStream(Stream);
   Stream->SetPosition(0);

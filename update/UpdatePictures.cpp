@@ -20,7 +20,9 @@ void FillPolygon(HDC DC, const POINT* Points, int Count, TColor Fill, TColor Lin
 }  // namespace
 
 void DrawLoginBanner(TBitmap* Bitmap, int Width, int Height) {
+  TLifeWatch life(Bitmap->LifeMarks());
   Bitmap->SetSize(Width, Height);
+  if (life.Gone()) return;
   TCanvas* c = Bitmap->Canvas();
   DrawSteppedGradient(c, 0x8A4A1E, 0xD9A066, true, Bounds(0, 0, Width, Height), 64);
   // The padlock: a shackle over a body.
@@ -44,7 +46,9 @@ void DrawLoginBanner(TBitmap* Bitmap, int Width, int Height) {
 }
 
 void DrawUpdateBillboard(TBitmap* Bitmap, int Width, int Height, const String& Title) {
+  TLifeWatch life(Bitmap->LifeMarks());
   Bitmap->SetSize(Width, Height);
+  if (life.Gone()) return;
   TCanvas* c = Bitmap->Canvas();
   DrawSteppedGradient(c, 0xF6E7D6, 0xC9925A, false, Bounds(0, 0, Width, Height), 64);
   int cx = Width / 2;

@@ -673,18 +673,18 @@ bool THtmlRenderer::Run() {
   // however the call ends (a picture may raise).
   struct TRestore {
     THtmlRenderer* R;
-    TFont* Font;
+    TCanvas* Canvas;
     TBrushStyle BrushStyle;
     ~TRestore() {
       for (TSlot* slot : {&R->Target, &R->Measurer})
         if (slot->Dc && slot->Selected != slot->Original) SelectObject(slot->Dc, slot->Original);
       TFontCache::Instance().EndCall(R->CallId);
-      Font->SetColor(R->Draw.SavedColor);
-      R->C->Brush()->SetColor(R->BlinkColor);
-      R->C->Brush()->SetStyle(BrushStyle);
       SetBkMode(R->Dc, TRANSPARENT);
+      Canvas->Font()->SetColor(R->Draw.SavedColor);
+      Canvas->Brush()->SetColor(R->BlinkColor);
+      Canvas->Brush()->SetStyle(BrushStyle);
     }
-  } restore{this, canvasFont, brushStyle};
+  } restore{this, C, brushStyle};
 
   Out.StrippedText.clear();
   Out.FocusAnchor.clear();
@@ -1492,7 +1492,11 @@ THtmlRenderer::TImageSource THtmlRenderer::ResolveSource(const String& src) {
         // Loaded here and now: an HTML picture never loads on a thread.
         pic = P.PictureCache->AddPicture();
         pic->SetAsynch(false);
+        // A handler of the load may free the picture, or the cache with it:
+        // the source is then drawn as none.
+        TLifeWatch life(pic->LifeMarks());
         pic->LoadFromURL(src);
+        if (life.Gone()) return r;
         pic = P.PictureCache->FindPicture(src);
       }
       if (pic && !pic->Empty()) {

@@ -41,7 +41,7 @@ class IKelStyle {
 class IKelStyleEx : public IKelStyle {
  public:
   static constexpr GUID IID = {0x037BA87F, 0x7CBD, 0x4FDD, {0x85, 0x4E, 0x2B, 0x3F, 0x0B, 0xCC, 0x06, 0xAE}};
-  virtual void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) = 0;
+  VANTREL_LAST_ACT virtual void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) = 0;
 
  protected:
   ~IKelStyleEx() = default;

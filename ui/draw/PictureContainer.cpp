@@ -422,11 +422,17 @@ THTMLPicture* TPictureContainer::FindPicture(const String& s) {
 TPicture* TPictureContainer::FindBitmap(const String& s) {
   THTMLPicture* found = FindPicture(s);
   if (!found) return nullptr;
-  // A holder handed out earlier stays valid: each name keeps its own.
-  TPicture*& holder = FPictures[AnsiUpperCase(s)];
-  if (!holder) holder = new TPicture;
-  holder->Assign(found);
-  return holder;
+  // A holder handed out earlier stays valid: each name keeps its own. A
+  // handler of the new picture may free this container: none is answered
+  // then.
+  TPicture* result = nullptr;
+  InOwnFrame(this, [&] {
+    TPicture*& holder = FPictures[AnsiUpperCase(s)];
+    if (!holder) holder = new TPicture;
+    holder->Assign(found);
+    result = holder;
+  });
+  return result;
 }
 
 void TPictureContainer::RegisterControl(TControl* AControl) {

@@ -96,13 +96,17 @@ void TAdvCustomGlassButton::SetCornerRadius(int Value) {
 }
 
 void TAdvCustomGlassButton::SetPicture(TGDIPPicture* Value) {
-  FIPicture->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FIPicture->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlassButton::SetPictureDisabled(TGDIPPicture* Value) {
-  FIPictureDisabled->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FIPictureDisabled->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlassButton::SetAllowAllUp(bool Value) {

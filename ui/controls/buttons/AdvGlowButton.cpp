@@ -211,8 +211,10 @@ void TAdvCustomGlowButton::SetHotImages(TCustomImageList* Value) {
 }
 
 void TAdvCustomGlowButton::SetDisabledPicture(TGDIPPicture* Value) {
-  FIDisabledPicture->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FIDisabledPicture->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetHotPicture(TGDIPPicture* Value) { FIHotPicture->Assign(Value); }
@@ -236,20 +238,26 @@ void TAdvCustomGlowButton::SetMarginHorz(int Value) {
 }
 
 void TAdvCustomGlowButton::SetNotes(TStrings* Value) {
-  FNotes->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FNotes->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetNotesFont(TFont* Value) {
-  FNotesFont->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FNotesFont->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
 
 void TAdvCustomGlowButton::SetPicture(TGDIPPicture* Value) {
-  FIPicture->Assign(Value);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    FIPicture->Assign(Value);
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetPosition(TButtonPosition Value) {
@@ -306,11 +314,13 @@ void TAdvCustomGlowButton::AppearanceChanged() {
 }
 
 void TAdvCustomGlowButton::SetAppearance(TGlowButtonAppearance* Value) {
-  FAppearance->Assign(Value);
-  if (FShortCutHint) {
-    FShortCutHint->SetColor(clWhite);
-    FShortCutHint->SetColorTo(FAppearance->Color());
-  }
+  InOwnFrame(this, [&] {
+    FAppearance->Assign(Value);
+    if (FShortCutHint) {
+      FShortCutHint->SetColor(clWhite);
+      FShortCutHint->SetColorTo(FAppearance->Color());
+    }
+  });
 }
 
 void TAdvCustomGlowButton::SetWideCaption(const String& Value) {

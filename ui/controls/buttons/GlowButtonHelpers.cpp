@@ -340,7 +340,10 @@ void DrawImageListGlyph(TGPGraphics* Graphics, TPoint P, TCustomImageList* Image
   if (Images->ColorDepth() == TColorDepth::cd32Bit) {
     Images->SetDrawingStyle(TDrawingStyle::dsTransparent);
     TIcon icon;
-    if (Images->GetIcon(Index, &icon) && icon.Handle()) {
+    TFreeWatch watch(Images);
+    const bool got = Images->GetIcon(Index, &icon);
+    if (watch.Freed()) return;
+    if (got && icon.Handle()) {
       icon.SaveToStream(&data);
       isIcon = true;
     }

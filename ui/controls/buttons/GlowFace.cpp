@@ -507,7 +507,11 @@ void PaintGlowFace(const TGlowFaceParams& P, TGlowFaceResult& Result) {
         TPoint p = hasCaption ? TPoint(GX, GY) : centred(GW, GH);
         canvas->Draw(p.x, p.y, gb);
       } else {
+        // The glyph's notice may free it, with its button: the painting ends
+        // then.
+        TLifeWatch life(gb->LifeMarks());
         gb->SetTransparent(true);
+        if (life.Gone()) return;
         TPoint p = hasCaption ? TPoint(GX, GY) : centred(P.ForcedGlyphSize.cx, P.ForcedGlyphSize.cy);
         canvas->StretchDraw(Bounds(p.x, p.y, P.ForcedGlyphSize.cx, P.ForcedGlyphSize.cy), gb);
       }

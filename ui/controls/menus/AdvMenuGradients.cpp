@@ -163,7 +163,9 @@ void DrawBackgroundPicture(TCanvas* Canvas, TRect R, TBackground* Background, bo
   R.top += Background->MarginY();
   R.bottom -= Background->MarginY();
   TBitmap* work = Background->Bitmap();
+  TLifeWatch life(work->LifeMarks());
   work->SetSize(Max<LONG>(R.Width(), 0), Max<LONG>(R.Height(), 0));
+  if (life.Gone()) return;
   if (work->Empty()) return;
   TCanvas* wc = work->Canvas();
   TRect all(0, 0, work->Width(), work->Height());

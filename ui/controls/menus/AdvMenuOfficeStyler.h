@@ -33,15 +33,15 @@ class TAdvMenuOfficeStyler : public TCustomAdvMenuStyler, public IKelStyle {
   // does not set keeps its value.
   VANTREL_LAST_ACT void SetStyle(TOfficeStyle Value);
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-  void SetAutoThemeAdapt(bool Value);
+  VANTREL_LAST_ACT void SetAutoThemeAdapt(bool Value);
   // With AutoThemeAdapt: the Office 2003 style of the XP colour scheme.
-  void AdaptToTheme();
+  VANTREL_LAST_ACT void AdaptToTheme();
   TNotifierWindow* NotifierWindow() const { return FNotifierWindow; }
 
   // IKelStyle: the library style mapped onto ours; tsCustom changes nothing.
-  void SetComponentStyle(TKelStyle AStyle) override;
+  VANTREL_LAST_ACT void SetComponentStyle(TKelStyle AStyle) override;
 
-  void Loaded() override;
+  VANTREL_LAST_ACT void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:

@@ -443,8 +443,13 @@ void PaintMenuItemBody(IAdvMenu* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerD
       } else if (hasBitmap) {
         TBitmap* bmp = Item->Bitmap();
         CenterRect(g, bmp->Width(), bmp->Height());
+        // The bitmap's notices may free it, with its item: the painting
+        // ends then.
+        TLifeWatch life(bmp->LifeMarks());
         bmp->SetTransparent(true);
+        if (life.Gone()) return;
         bmp->SetTransparentMode(TTransparentMode::tmAuto);
+        if (life.Gone()) return;
         Canvas->Draw(g.left, g.top, bmp);
       }
     }
@@ -539,7 +544,9 @@ void DrawMenuItem(TMenuItem* Item, TCanvas* Canvas, const TRect& ARect, bool Sid
       // Rendered again for a new size and for any change of the picture.
       if (cache->Width() != p.Width() || cache->Height() != p.Height() ||
           st->FBackgroundCacheVersion != back->ImageVersion()) {
+        TLifeWatch life(cache->LifeMarks());
         cache->SetSize(p.Width(), p.Height());
+        if (life.Gone()) return;
         DrawBackgroundPicture(cache->Canvas(), p, back, false);
         st->FBackgroundCacheVersion = back->ImageVersion();
       }

@@ -31,7 +31,11 @@ TSlot& Indexed(TSlot* Slots, int Count, int Index) {
 }
 
 VANTREL_LAST_ACT void MakeTransparentAuto(TBitmap* Bitmap) {
-  if (!Bitmap->Transparent()) Bitmap->SetTransparent(true);
+  if (!Bitmap->Transparent()) {
+    TLifeWatch life(Bitmap->LifeMarks());
+    Bitmap->SetTransparent(true);
+    if (life.Gone()) return;
+  }
   if (Bitmap->TransparentMode() != TTransparentMode::tmAuto) Bitmap->SetTransparentMode(TTransparentMode::tmAuto);
 }
 
@@ -198,11 +202,11 @@ void TBarCaption::Assign(TPersistent* Source) {
     FOffsetY = s->FOffsetY;
     FAlignment = s->FAlignment;
     FCaption = s->FCaption;
-    FFont->Assign(s->FFont.Get());
     FShadowColor = s->FShadowColor;
     FHighlightColor = s->FHighlightColor;
     FDepth = s->FDepth;
     FDirection = s->FDirection;
+    FFont->Assign(s->FFont.Get());
     return;
   }
   TPersistent::Assign(Source);
@@ -230,7 +234,13 @@ void TSideBar::SetImage(TBackground* Value) {
 
 void TSideBar::SetBackground(TBackground* Value) {
   FBackground->Assign(Value);
-  if (Value && dynamic_cast<TBitmap*>(Value->Image()->Graphic())) FBackground->Bitmap()->SetTransparent(true);
+  if (Value && dynamic_cast<TBitmap*>(Value->Image()->Graphic())) {
+    // The background's bitmap goes with this side bar.
+    TBitmap* bitmap = FBackground->Bitmap();
+    TLifeWatch life(bitmap->LifeMarks());
+    bitmap->SetTransparent(true);
+    if (life.Gone()) return;
+  }
   RefreshStyledMenu(FSideBarMenu, true);
 }
 
@@ -328,8 +338,12 @@ void TMenuGlyphs::Destroy() {
 }
 
 void TMenuGlyphs::SetGlyph(TBitmap* Target, TBitmap* Value) {
+  // Target is one of our glyphs: it goes when we go.
+  TLifeWatch life(Target->LifeMarks());
   Target->Assign(Value);
+  if (life.Gone()) return;
   Target->SetTransparent(true);
+  if (life.Gone()) return;
   RefreshStyledMenu(FMenu, false);
 }
 
@@ -339,8 +353,12 @@ void TMenuGlyphs::SetRadio(TBitmap* Value) { SetGlyph(FRadio, Value); }
 
 void TMenuGlyphs::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TMenuGlyphs*>(Source)) {
+    // The glyphs go together, with this object.
+    TLifeWatch life(FSubMenu->LifeMarks());
     FSubMenu->Assign(s->FSubMenu.Get());
+    if (life.Gone()) return;
     FCheck->Assign(s->FCheck.Get());
+    if (life.Gone()) return;
     FRadio->Assign(s->FRadio.Get());
   }
 }
@@ -471,6 +489,11 @@ void TButtonAppearance::Destroy() {
 }
 
 void TButtonAppearance::Changed() {
+  if (HoldChange()) return;
+  TellChange();
+}
+
+void TButtonAppearance::TellChange() {
   if (FOnChange) FOnChange.AsLastAct(this);
 }
 
@@ -487,8 +510,10 @@ void TButtonAppearance::SetGradientDirection(TGradientDirection Value) {
 }
 
 void TButtonAppearance::SetCaptionFont(TFont* Value) {
-  FCaptionFont->Assign(Value);
-  Changed();
+  ChangeOnce(this, [&] {
+    FCaptionFont->Assign(Value);
+    Changed();
+  });
 }
 
 void TButtonAppearance::SetUseSystemFont(bool Value) {
@@ -580,8 +605,10 @@ void TCustomAdvMenuStyler::SetBackground(TBackground* Value) {
 }
 
 void TCustomAdvMenuStyler::SetFont(TFont* Value) {
-  FFont->Assign(Value);
-  Refresh(true);
+  ChangeOnce(this, [&] {
+    FFont->Assign(Value);
+    Refresh(true);
+  });
 }
 
 void TCustomAdvMenuStyler::SetIconBar(TIconBar* Value) {
@@ -620,8 +647,10 @@ void TCustomAdvMenuStyler::SetSideBar(TSideBar* Value) {
 }
 
 void TCustomAdvMenuStyler::SetNotesFont(TFont* Value) {
-  FNotesFont->Assign(Value);
-  Refresh(true);
+  ChangeOnce(this, [&] {
+    FNotesFont->Assign(Value);
+    Refresh(true);
+  });
 }
 
 void TCustomAdvMenuStyler::SetAntiAlias(TAntiAlias Value) {

@@ -127,7 +127,7 @@ class TBarCaption : public TPersistent {
   VANTREL_CLASS(TBarCaption)
  public:
   explicit TBarCaption(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value) { FAlignment = Value; }
   const String& Caption() const { return FCaption; }
@@ -164,7 +164,7 @@ class TSideBar : public TBarCaption {
   VANTREL_CLASS(TSideBar)
  public:
   explicit TSideBar(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   TSideBarVisibleIn VisibleIn() const { return FVisibleIn; }
@@ -387,11 +387,13 @@ class TRootItem : public TGradientBar {
 
 // The styler's button colour set (filled by the Office styles; the menus
 // do not draw with it). Not the toolbar library's class of this name.
-class TButtonAppearance : public TPersistent {
+class TButtonAppearance : public TPersistent, public TChangeCount {
   VANTREL_CLASS(TButtonAppearance)
  public:
   TButtonAppearance();
   void Assign(TPersistent* Source) override;
+  // Tells OnChange: the end of a run.
+  VANTREL_LAST_ACT void TellChange();
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { Store(FColor, Value); }
   TColor ColorTo() const { return FColorTo; }
@@ -455,7 +457,7 @@ class TCustomAdvMenuStyler : public TComponent, public TChangeCount {
   TBackground* Background() const { return FBackground; }
   VANTREL_LAST_ACT void SetBackground(TBackground* Value);
   TFont* Font() const { return FFont; }
-  void SetFont(TFont* Value);
+  VANTREL_LAST_ACT void SetFont(TFont* Value);
   TIconBar* IconBar() const { return FIconBar; }
   VANTREL_LAST_ACT void SetIconBar(TIconBar* Value);
   TMenuGlyphs* Glyphs() const { return FGlyphs; }
@@ -469,7 +471,7 @@ class TCustomAdvMenuStyler : public TComponent, public TChangeCount {
   TColor MenuBorderColor() const { return FMenuBorderColor; }
   void SetMenuBorderColor(TColor Value) { FMenuBorderColor = Value; }
   TFont* NotesFont() const { return FNotesFont; }
-  void SetNotesFont(TFont* Value);
+  VANTREL_LAST_ACT void SetNotesFont(TFont* Value);
   TAntiAlias AntiAlias() const { return FAntiAlias; }
   void SetAntiAlias(TAntiAlias Value);
   TButtonAppearance* ButtonAppearance() const { return FButtonAppearance; }
