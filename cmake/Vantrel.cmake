@@ -63,7 +63,7 @@ function(vantrel_compiler_notes)
   foreach(target IN LISTS ARGN)
     target_compile_definitions(${target} PRIVATE VANTREL_EVENT_CENSUS)
     set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
-                 ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/compiler_notes.py
+                 ${VANTREL_PYTHON} ${CMAKE_SOURCE_DIR}/tools/compiler_notes.py
                  ${CMAKE_BINARY_DIR}/compiler-notes ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER_LAUNCHER})
   endforeach()
 endfunction()
