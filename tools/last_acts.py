@@ -203,16 +203,6 @@ def parse_notes(text, root, cwd):
 # ---------------------------------------------------------------------------
 # Gathering the notes.
 
-def product_sources(root):
-    sources = []
-    for folder in FOLDERS:
-        for top, dirs, files in os.walk(os.path.join(root, folder)):
-            dirs.sort()
-            sources += [os.path.relpath(os.path.join(top, f), root).replace(os.sep, "/")
-                        for f in sorted(files) if f.endswith(".cpp")]
-    return sources
-
-
 def product_files(root):
     files = []
     for folder in FOLDERS:
@@ -221,6 +211,10 @@ def product_files(root):
             files += [os.path.relpath(os.path.join(top, f), root).replace(os.sep, "/")
                       for f in sorted(names) if f.endswith((".cpp", ".h"))]
     return files
+
+
+def product_sources(root):
+    return [f for f in product_files(root) if f.endswith(".cpp")]
 
 
 def compiler():
