@@ -57,15 +57,15 @@ class TTextTallyList : public TStringList {
   VANTREL_CLASS(TTextTallyList)
  public:
   using TStringList::TStringList;
-  int AddObject(const String& S, TObject* AObject) override;
-  void InsertObject(int Index, const String& S, TObject* AObject) override;
-  void Delete(int Index) override;
-  void Clear() override;
+  VANTREL_LAST_ACT int AddObject(const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void InsertObject(int Index, const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void Delete(int Index) override;
+  VANTREL_LAST_ACT void Clear() override;
   // The bytes of all its strings, two a character.
   size_t TextBytes() const { return FTextBytes; }
 
  protected:
-  void Put(int Index, const String& S) override;
+  VANTREL_LAST_ACT void Put(int Index, const String& S) override;
 
  private:
   size_t FTextBytes = 0;

@@ -84,19 +84,19 @@ class TSubItems : public TStringList {
   VANTREL_CLASS(TSubItems)
  public:
   explicit TSubItems(TListItem* AOwner) : FOwner(AOwner) {}
-  int AddObject(const String& S, TObject* AObject) override;
-  void InsertObject(int Index, const String& S, TObject* AObject) override;
-  void Delete(int Index) override;
+  VANTREL_LAST_ACT int AddObject(const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void InsertObject(int Index, const String& S, TObject* AObject) override;
+  VANTREL_LAST_ACT void Delete(int Index) override;
   VANTREL_LAST_ACT void Clear() override;
-  void Exchange(int Index1, int Index2) override;
-  void Move(int CurIndex, int NewIndex) override;
+  VANTREL_LAST_ACT void Exchange(int Index1, int Index2) override;
+  VANTREL_LAST_ACT void Move(int CurIndex, int NewIndex) override;
   // -1 for an index without an image.
   int Image(int Index) const;
   void SetImage(int Index, int Value);
 
  protected:
   VANTREL_LAST_ACT void Put(int Index, const String& S) override;
-  void Changed() override;
+  VANTREL_LAST_ACT void Changed() override;
 
  private:
   TListItem* FOwner;

@@ -184,9 +184,9 @@ class TStringList : public TStrings {
   // Keeps the list in order, duplicates accepted; a new duplicate goes after
   // its equals. Insert, Exchange, Move and SetStrings raise EListError.
   bool Sorted() const { return FSorted; }
-  void SetSorted(bool Value);
+  VANTREL_LAST_ACT void SetSorted(bool Value);
   bool CaseSensitive() const { return FCaseSensitive; }
-  void SetCaseSensitive(bool Value);
+  VANTREL_LAST_ACT void SetCaseSensitive(bool Value);
   // Delete, Clear and the destructor free the objects (replacing one through
   // SetObjects does not).
   bool OwnsObjects() const { return FOwnsObjects; }

@@ -1070,6 +1070,7 @@ class Checker:
                 if not self.assigns_event(code, fn, paren, place.root):
                     return Verdict("making")
         self.watched = False
+        self.watches = set()
         steps = code.path(body.block, paren)
         stmt, role = steps[-1]
         if stmt is None:
@@ -1176,6 +1177,8 @@ class Checker:
         True, False or None."""
         t = place.code.t
         parts = []  # (negated, asks: "freed"|"alive")
+        names = []
+        self.asked = names
         k = a
         ops = set()
         depth = 0
@@ -1192,11 +1195,13 @@ class Checker:
                 if loc is not None and loc.kind == "watch":
                     neg = t[k - 1].text == "!"
                     parts.append("alive" if neg else "freed")
+                    names.append(x)
             if t[k].kind == "id" and t[k + 1].text == "(" and t[k + 2].text == ")" and t[k - 1].text not in (".", "->"):
                 loc = body.locals.get(x)
                 if loc is not None and loc.kind == "watch":
                     neg = t[k - 1].text == "!"
                     parts.append("alive" if neg else "freed")
+                    names.append(x)
             if call_in_cond and k == place.name and LIVES.search(x):
                 neg = t[place.start - 1].text == "!"
                 parts.append("freed" if neg else "alive")
@@ -1225,6 +1230,7 @@ class Checker:
                 raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
         if value is not None:
             self.watched = True
+            self.watches.update(self.asked)
             branch = stmt.parts["then"] if value else stmt.parts.get("else")
             if branch is None:
                 return False, None
@@ -1293,6 +1299,7 @@ class Checker:
             ask = self.watch_ask(body, lo, hi)
             if ask == ("alive" if op == "&&" else "freed"):
                 self.watched = True
+                self.watches.update(self.asked)
                 return None
         return None
 
@@ -1308,6 +1315,7 @@ class Checker:
         if k + 2 <= b and t[k].kind == "id" and t[k + 1].text == "." and t[k + 2].text in ("Freed", "Gone"):
             loc = body.locals.get(t[k].text)
             if loc is not None and loc.kind == "watch":
+                self.asked = [t[k].text]
                 return "alive" if neg else "freed"
         return None
 
@@ -1337,8 +1345,13 @@ class Checker:
         """The call is its body's last act (or its way after a free ends)."""
         scope = body.scope
         kind = "free-stop" if self.watched else "last-act"
+        # A stop on a free of the method's own object outside a frame of it:
+        # the method ends early and tells its caller nothing, so its callers
+        # are bound as by a last act.
+        selfish = kind == "free-stop" and not body.frame_ok and any(
+            body.locals[w].origin in ("this", "LifeMarks") for w in self.watches if w in body.locals)
         if scope.kind == "function":
-            return Verdict(kind)
+            return Verdict(kind, "self" if selfish else "")
         code = place.code
         t = code.t
         arg = argument_of(code, scope)
@@ -1354,9 +1367,12 @@ class Checker:
             # The helper runs the lambda now and touches nothing after it
             # (a run or a frame on another object than the call's): the
             # call stands at the helper's.
-            if kind == "free-stop":
+            if kind == "free-stop" and (not selfish or name in FRAMES):
+                # A frame's stop ends its caller's frame too (InOwnFrame).
                 return Verdict(kind)
             verdict = self.act_at(place, paren, body.frame_ok)
+            if selfish and verdict.kind in ("last-act", "free-stop"):
+                return Verdict("free-stop", "self")
             if body.frame_ok and name in FRAMES and verdict.kind == "last-act":
                 # In a frame of this object, and after it nothing but this
                 # object and its parts is touched: a free of this object
@@ -1754,10 +1770,21 @@ def run(checker, notes):
             return True
         return c.callee in live if c.static else reaches_live(c.callee)
 
+    def ends_early(c):
+        """A call after which its method stops when its own object was freed:
+        the method's callers learn nothing of it, unless its answer tells
+        whether the object lives."""
+        return c.verdict.kind == "free-stop" and c.verdict.why == "self" and not LIVES.search(c.function) and (
+            c.kind == "event-last-act" or binds(c))
+
     changed = True
     while changed:
         changed = False
         for c in calls:
+            if c.function not in live and ends_early(c):
+                live.add(c.function)
+                changed = True
+                continue
             if c.kind == "last-act" and c.verdict.kind == "last-act" and c.function not in live and binds(c):
                 live.add(c.function)
                 changed = True

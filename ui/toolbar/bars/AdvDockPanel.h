@@ -88,7 +88,7 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
 
  private:
   // LoadToolBarsPosition's work, inside the panel's own frame.
-  void LoadRows(TLayoutStore& Store);
+  VANTREL_FRAME_ONLY void LoadRows(TLayoutStore& Store);
   TCustomAdvToolBarStyler* FInternalToolBarStyler = nullptr;  // owned as a component
   TCustomAdvToolBarStyler* FToolBarStyler = nullptr;
   TCustomAdvToolBarStyler* FCurrentToolBarStyler = nullptr;

@@ -546,7 +546,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // The key (with the shift state in KeyData) runs the menu item with that
   // shortcut; else, with ConsiderButtons, the first glow button or toolbar
   // button (nested ones too) whose action has it. True when one ran.
-  virtual bool IsShortCut(WORD CharCode, LPARAM KeyData, bool ConsiderButtons);
+  VANTREL_LAST_ACT virtual bool IsShortCut(WORD CharCode, LPARAM KeyData, bool ConsiderButtons);
   // A key outside menu mode: ribbon groups on pages, in the minimized
   // ribbon and in a compact group's drop-down. True when the default
   // handling must not run.

@@ -37,7 +37,7 @@ class TRowCollectionItem : public TCollectionItem {
   // T goes in front of the first toolbar whose Left (Top) is greater than
   // its own; True when it went in front of one.
   bool InsertToolBar(TAdvCustomToolBar* T, int X);
-  void RemoveToolBar(TAdvCustomToolBar* T, bool DeleteIfEmpty);
+  VANTREL_LAST_ACT void RemoveToolBar(TAdvCustomToolBar* T, bool DeleteIfEmpty);
   void ArrangeToolBars();
   bool NeedsArrange();
   // The free room between A and B (nullptr: the row's start or end).
@@ -95,13 +95,13 @@ class TRowCollection : public TCollection {
   // The first row holding T, or -1.
   int IsToolBarAlreadyAdded(TAdvCustomToolBar* T);
   // Raises "Invalid Row Index" for a row that does not exist.
-  void MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex);
+  VANTREL_LAST_ACT void MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex);
   // The across-rows half of a bounds request.
   void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
   void SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, int& AWidth);
   void UpdateRowRects();
   void UpdateDockSize();
-  void DeleteRowIfEmpty(TRowCollectionItem* Row);
+  VANTREL_LAST_ACT void DeleteRowIfEmpty(TRowCollectionItem* Row);
   void ArrangeAllRows();
   void PlaceFullSizeToolBar(TAdvCustomToolBar* T);
   void ToolBarVisibilityChanged(TAdvCustomToolBar* T);

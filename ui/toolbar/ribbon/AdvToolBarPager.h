@@ -507,7 +507,7 @@ class TAdvToolBarPager : public TCustomControl,
   // Asks OnFloatingRibbonHide; when it allows, the window goes.
   void HideFloatingRibbon();
   // The page takes its groups back, the window is freed.
-  void DestroyFloatingRibbon();
+  VANTREL_LAST_ACT void DestroyFloatingRibbon();
   // OnFloatingRibbonHide's answer (true without a handler), asked with
   // Sender: the pager when it hides the window, the window when it hides
   // itself. While the handler runs it is not asked again: the answer is
