@@ -47,15 +47,17 @@ TFont::TFont() : FName(L"Tahoma"), FPixelsPerInch(ScreenPixelsPerInch()) {
   FHeight = -MulDiv(8, FPixelsPerInch, 72);
 }
 
-TFont::~TFont() {
+TFont::~TFont() { DeleteHandles(); }
+
+void TFont::DeleteHandles() {
   if (FHandle) DeleteObject(FHandle);
+  FHandle = nullptr;
+  for (HFONT h : FRetired) DeleteObject(h);
+  FRetired.clear();
 }
 
 void TFont::Modified() {
-  if (FHandle) {
-    DeleteObject(FHandle);
-    FHandle = nullptr;
-  }
+  DeleteHandles();
   Changed();
 }
 
@@ -155,9 +157,14 @@ LOGFONTW TFont::MakeLogFont() const {
 HFONT TFont::Handle() {
   // The default quality is made the system's smoothing: the same look, and
   // selecting the font does not look the setting up again each time. A
-  // changed setting makes the font anew.
+  // changed setting makes the font anew. Nothing is told then: a getter
+  // runs no handler, and the old handle stays valid for the windows and
+  // device contexts that hold it until the font changes or ends.
   const bool byDefault = FQuality == TFontQuality::fqDefault;
-  if (FHandle && byDefault && FHandleQuality != SystemFontQuality()) Modified();
+  if (FHandle && byDefault && FHandleQuality != SystemFontQuality()) {
+    FRetired.push_back(FHandle);
+    FHandle = nullptr;
+  }
   if (!FHandle) {
     LOGFONTW lf = MakeLogFont();
     if (byDefault) lf.lfQuality = SystemFontQuality();

@@ -2,6 +2,8 @@
 // and the graphics (bitmap, icon) that a canvas can draw.
 #pragma once
 
+#include <vector>
+
 #include "base/ChangeOnce.h"
 #include "base/Object.h"
 
@@ -89,6 +91,10 @@ class TFont : public TGraphicsObject {
   int FPixelsPerInch;
   HFONT FHandle = nullptr;
   BYTE FHandleQuality = DEFAULT_QUALITY;  // the quality FHandle was made with
+  // Handles made with an older system smoothing, which windows and device
+  // contexts may still hold: deleted at the next change or the end.
+  std::vector<HFONT> FRetired;
+  void DeleteHandles();
 };
 
 class TPen : public TGraphicsObject {

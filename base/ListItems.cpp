@@ -347,16 +347,15 @@ void TListItems::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
-  // The update ends on every way out while the list lives (a handler may
-  // free it, these items with it).
-  BeginUpdate();
-  WithFinish(
-      FOwner,
-      [&] {
-        Clear();
-        for (TListItem* item : std::vector<TListItem*>(src->FItems.begin(), src->FItems.end())) Add()->Assign(item);
-      },
-      [this] { EndUpdate(); });
+  // The copy is one update of this list, run as a frame of its view: a
+  // copied item's change may run handlers that free the view (these items
+  // with it) or the source's view, whose items the copy then leaves alone.
+  InListUpdate(this, [&] {
+    Clear();
+    TFreeWatch source(src->FOwner);
+    const int n = src->Count();
+    for (int i = 0; i < n && !source.Freed() && i < src->Count(); ++i) Add()->Assign(src->Item(i));
+  });
 }
 
 void TListItems::Renumber() {

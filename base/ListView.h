@@ -65,7 +65,7 @@ class TListColumns : public TCollection {
   VANTREL_CLASS(TListColumns)
  public:
   explicit TListColumns(TCustomListView* AOwner);
-  TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
+  VANTREL_LAST_ACT TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
   TListColumn* Items(int Index) const { return static_cast<TListColumn*>(TCollection::Items(Index)); }
   TListColumn* operator[](int Index) const { return Items(Index); }
   TCustomListView* Owner() const { return FOwner; }
@@ -175,7 +175,7 @@ class TListItems : public TPersistent {
  public:
   explicit TListItems(TCustomListView* AOwner) : FOwner(AOwner) {}
   ~TListItems() override;
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TPersistent* GetOwner() override;
 
   TListItem* Add();

@@ -99,7 +99,7 @@ class TStrings : public TPersistent {
   VANTREL_LAST_ACT void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName, TTextEncoding Encoding = TTextEncoding::teAnsi);
 
-  void BeginUpdate();
+  VANTREL_LAST_ACT void BeginUpdate();
   VANTREL_LAST_ACT void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
@@ -300,9 +300,9 @@ class TCollection : public TPersistent {
 
   // The new item; nullptr when a handler of the change freed the
   // collection (and the item with it).
-  TCollectionItem* Add();
+  VANTREL_LAST_ACT TCollectionItem* Add();
   // Raises EListError unless 0 <= Index <= Count. Answers as Add.
-  TCollectionItem* Insert(int Index);
+  VANTREL_LAST_ACT TCollectionItem* Insert(int Index);
   // False when the item's teardown, or a handler of the change, freed the
   // collection or its owner: nothing of them is touched then.
   VANTREL_LAST_ACT bool Delete(int Index);

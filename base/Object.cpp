@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <new>
 
@@ -425,10 +426,14 @@ void TComponent::EndLoading() {
   // A handler that a Loaded runs (a held-back activation) may free this
   // component: the loading runs as its frame and ends there.
   InOwnFrame(this, [&] {
+    // A Loaded's handler may free another of the loaded components: each
+    // is watched, and one that was freed, or is no longer ours, is passed
+    // over.
+    std::deque<TFreeWatch> watches;
+    for (TComponent* c : loaded) watches.emplace_back(c);
     Loaded();
-    for (TComponent* c : loaded) {
-      // A component freed by an earlier Loaded is no longer owned by us.
-      if (std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end()) c->Loaded();
+    for (const TFreeWatch& w : watches) {
+      if (!w.Freed() && w.Component()->Owner() == this) w.Component()->Loaded();
     }
   });
 }

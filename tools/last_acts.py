@@ -28,17 +28,23 @@ method is proven one of:
 
   frame       inside an InOwnFrame/InDispatchFrame lambda of the call's
               object (or of the object whose part it is: not a component
-              of its own, which a handler may free alone), in its message
-              handling (WndProc, Dispatch, a method taking the message), or
-              in a method of it marked VANTREL_FRAME_ONLY; a call of such
-              a method must itself be one of these;
+              of its own, which a handler may free alone), or a lambda that
+              a helper runs as such a frame (RunStep: of this; ForEachGroup:
+              of the group it hands the lambda), in its message handling
+              (WndProc, Dispatch, a method taking the message), or in a
+              method of it marked VANTREL_FRAME_ONLY; a call of such a
+              method must itself be one of these;
   last-act    after it nothing runs that reads the object, a member, or a
               local that may hold a component (a return of locals, closing
               braces, a break out of a switch, the application's calls);
               the caller is then marked in turn and its calls checked;
   free-stop   a TFreeWatch or TLifeWatch (or the call's own answer of
               whether its object lives) is asked right after it, and the
-              way after a free touches nothing;
+              way after a free touches nothing; when the watch is on the
+              method's own object (this, its LifeMarks()) outside a frame of
+              it, the method ends early and tells its caller nothing, so it
+              binds its callers as a last act does (unless its answer says
+              whether the object lives: ...Lives, ...Alive);
   change-run  inside a run of setters on the same object: ChangeOnce
               (base/ChangeOnce.h) or InListUpdate (base/Lists.h) hold the
               object's notices, and the run's end tells one as its last
@@ -103,6 +109,11 @@ FRAMES = {"InOwnFrame", "InDispatchFrame", "InFrame"}
 # tells one as its last act (ChangeOnce, base/ChangeOnce.h; a list's or
 # collection's update, InListUpdate, base/Lists.h).
 RUNS = {"ChangeOnce", "InListUpdate"}
+# Helpers that run their lambda as a frame: of this (a step of the update,
+# on the GUI thread; a worker's handlers run in the frames of its served
+# calls), or of the object that the lambda is given as its first parameter
+# (a page's group, watched and still listed, inside a frame of the page).
+FRAME_HELPERS = {"RunStep": "this", "ForEachGroup": "parameter"}
 # Helpers that run a lambda and touch nothing of any component after it
 # returns: a call that is the lambda's last act is the helper's too.
 # WithFinish runs its finish only while its component lives.
@@ -790,6 +801,30 @@ def arguments(code, paren):
     return out
 
 
+def lambda_parameter(code, lam):
+    """The name of a lambda's first parameter, or ""."""
+    t, m = code.t, code.m
+    k = m[lam.head] + 1
+    if t[k].text != "(":
+        return ""
+    names = [t[j].text for j in range(k + 1, m[k]) if t[j].kind == "id" and t[j + 1].text in (",", ")")]
+    return names[0] if names else ""
+
+
+def frame_target(code, lam, arg):
+    """What a lambda given to a call runs as a frame of (a frame, or a
+    helper that runs one): the target's text, or None."""
+    name, paren, _ = arg
+    if name in FRAMES:
+        return first_argument(code, paren)
+    how = FRAME_HELPERS.get(name)
+    if how == "this":
+        return "this"
+    if how == "parameter":
+        return lambda_parameter(code, lam) or None
+    return None
+
+
 def first_argument(code, paren):
     t, m = code.t, code.m
     k = paren + 1
@@ -912,10 +947,10 @@ class Checker:
                 break
             if s.kind == "lambda":
                 arg = argument_of(code, s)
-                if arg and arg[0] in FRAMES and first_argument(code, arg[1]).replace(" ", "") in (
-                        "this", "static_cast<TComponent*>(this)"):
+                target = frame_target(code, s, arg) if arg else None
+                if target is not None and target.replace(" ", "") in ("this", "static_cast<TComponent*>(this)"):
                     return True
-                if not arg or arg[0] not in PASS_THROUGH | RUNS | FRAMES:
+                if not arg or arg[0] not in PASS_THROUGH | RUNS | FRAMES | set(FRAME_HELPERS):
                     return False
         fn = body.function
         if fn is None:
@@ -941,10 +976,9 @@ class Checker:
             if not arg:
                 continue
             name, paren, _ = arg
-            if name in FRAMES or name in RUNS:
-                target = first_argument(code, paren)
-                if self.covers(target, place, body):
-                    return Verdict("frame" if name in FRAMES else "change-run", target)
+            target = frame_target(code, s, arg) if name not in RUNS else first_argument(code, paren)
+            if target is not None and self.covers(target, place, body):
+                return Verdict("change-run" if name in RUNS else "frame", target)
         made = self.made_here(place, body)
         if made:
             return made
@@ -1349,7 +1383,7 @@ class Checker:
         # the method ends early and tells its caller nothing, so its callers
         # are bound as by a last act.
         selfish = kind == "free-stop" and not body.frame_ok and any(
-            body.locals[w].origin in ("this", "LifeMarks") for w in self.watches if w in body.locals)
+            body.locals[w].origin in ("this", "LifeMarks", "FLife") for w in self.watches if w in body.locals)
         if scope.kind == "function":
             return Verdict(kind, "self" if selfish else "")
         code = place.code
@@ -1363,17 +1397,17 @@ class Checker:
         name, paren, _ = arg
         if name in HANDLER_TAKERS:
             return Verdict("handler", f"given to {name}")
-        if name in PASS_THROUGH or name in RUNS or name in FRAMES:
+        if name in PASS_THROUGH or name in RUNS or name in FRAMES or name in FRAME_HELPERS:
             # The helper runs the lambda now and touches nothing after it
             # (a run or a frame on another object than the call's): the
             # call stands at the helper's.
-            if kind == "free-stop" and (not selfish or name in FRAMES):
+            if kind == "free-stop" and (not selfish or name in FRAMES or name in FRAME_HELPERS):
                 # A frame's stop ends its caller's frame too (InOwnFrame).
                 return Verdict(kind)
             verdict = self.act_at(place, paren, body.frame_ok)
             if selfish and verdict.kind in ("last-act", "free-stop"):
                 return Verdict("free-stop", "self")
-            if body.frame_ok and name in FRAMES and verdict.kind == "last-act":
+            if body.frame_ok and (name in FRAMES or name in FRAME_HELPERS) and verdict.kind == "last-act":
                 # In a frame of this object, and after it nothing but this
                 # object and its parts is touched: a free of this object
                 # ends the frame.

@@ -49,8 +49,8 @@ class TFileList : public TCollection {
  public:
   TFileList() : TCollection(ItemClass<TFileDescription>()) {}
 
-  TFileDescription* Add() { return static_cast<TFileDescription*>(TCollection::Add()); }
-  TFileDescription* Insert(int Index) { return static_cast<TFileDescription*>(TCollection::Insert(Index)); }
+  VANTREL_LAST_ACT TFileDescription* Add() { return static_cast<TFileDescription*>(TCollection::Add()); }
+  VANTREL_LAST_ACT TFileDescription* Insert(int Index) { return static_cast<TFileDescription*>(TCollection::Insert(Index)); }
   TFileDescription* Items(int Index) const { return static_cast<TFileDescription*>(TCollection::Items(Index)); }
   void SetItems(int Index, TFileDescription* Value) { Items(Index)->Assign(Value); }
 

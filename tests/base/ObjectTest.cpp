@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/Object.h"
 
 namespace {
@@ -13,6 +15,7 @@ class TProbe : public TComponent {
   TComponent* Partner = nullptr;
   std::vector<std::pair<TComponent*, TOperation>>* Log = nullptr;
   std::vector<String>* Order = nullptr;
+  std::function<void()> AfterLoaded;
   int LoadedCalls = 0;
   bool LoadingSeenInLoaded = false;
 
@@ -26,6 +29,7 @@ class TProbe : public TComponent {
     TComponent::Loaded();
     ++LoadedCalls;
     if (Order) Order->push_back(Name());
+    if (AfterLoaded) AfterLoaded();
   }
 
  protected:
@@ -199,6 +203,37 @@ TEST(Component, LoadingBracketCallsLoadedOnRootThenChildrenInCreationOrder) {
   form->Order = nullptr;
   a->Order = b->Order = nullptr;
   form->Free();
+}
+
+// A Loaded whose handler frees another component of the same loading,
+// or gives one to another owner, leaves it out: the rest are loaded.
+TEST(Component, ALoadedThatFreesOrGivesAwayAnotherLoadedComponentPassesItOver) {
+  std::vector<String> order;
+  auto* form = new TProbe(nullptr);
+  auto* other = new TProbe(nullptr);
+  form->SetName(L"Form");
+  form->Order = &order;
+  form->BeginLoading();
+  TProbe* probes[4];
+  const wchar_t* names[] = {L"A", L"B", L"C", L"D"};
+  for (int i = 0; i < 4; ++i) {
+    probes[i] = new TProbe(form);
+    probes[i]->SetName(names[i]);
+    probes[i]->Order = &order;
+  }
+  probes[0]->AfterLoaded = [&] {
+    probes[1]->Free();
+    form->RemoveComponent(probes[2]);
+    other->InsertComponent(probes[2]);
+  };
+  form->EndLoading();
+  EXPECT_EQ(order, (std::vector<String>{L"Form", L"A", L"destroy B", L"D"}));
+  EXPECT_EQ(probes[2]->LoadedCalls, 0);
+  EXPECT_EQ(probes[3]->LoadedCalls, 1);
+  for (TProbe* p : {probes[0], probes[2], probes[3]}) p->Order = nullptr;
+  form->Order = nullptr;
+  form->Free();
+  other->Free();
 }
 
 TEST(Persistent, DefaultAssignRaisesConvertErrorNamingBothClasses) {

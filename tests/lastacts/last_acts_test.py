@@ -108,7 +108,7 @@ class TPanel : public TComponent {
   TPanel();
   VANTREL_LAST_ACT void Recolor(int Value) { FWidget->SetColor(Value); }
   void InFrame(int Value);
-  void Stops(int Value);
+  VANTREL_LAST_ACT void Stops(int Value);
   VANTREL_LAST_ACT void Run(int Value);
   VANTREL_FRAME_ONLY void Work(int Value);
   template <class T>
@@ -268,6 +268,46 @@ class LastActs(unittest.TestCase):
         out = self.fault(panel=panel)
         self.assertIn("TPanel::Stops calls TWidget::SetColor: line", out)
         self.assertIn("reads FSize after it", out)
+
+    def test_a_method_that_stops_on_its_own_free_binds_its_callers(self):
+        # Stops asks a watch on its own panel and returns: its caller learns
+        # nothing of the free, so it must not go on either.
+        out = self.fault(panel=PANEL + "int GoesOn(TPanel* P) {\n  P->Stops(1);\n  return P->FSize;\n}\n")
+        self.assertRegex(out, r"GoesOn calls TPanel::Stops: line \d+ reads P after it")
+        out = self.fault(panel=PANEL.replace("  VANTREL_LAST_ACT void Stops(int Value);", "  void Stops(int Value);"))
+        self.assertIn("TPanel::Stops ends in a last act but is not marked VANTREL_LAST_ACT", out)
+
+    def test_a_stop_in_a_frame_of_its_own_binds_no_caller(self):
+        panel = PANEL.replace("  VANTREL_LAST_ACT void Stops(int Value);", "  void Stops(int Value);").replace(
+            "  TFreeWatch watch(this);\n  FWidget->SetColor(Value);\n  if (watch.Freed()) return;\n  FSize = Value;\n",
+            "  InOwnFrame(this, [&] {\n    TFreeWatch watch(this);\n    FWidget->SetColor(Value);\n"
+            "    if (watch.Freed()) return;\n    FSize = Value;\n  });\n  FSize++;\n")
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, panel=panel)
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+
+    def test_a_helper_that_runs_its_step_as_a_frame_covers_it(self):
+        # RunStep runs its step as a frame of this; ForEachGroup runs each
+        # as a frame of the group it hands the step.
+        helpers = PANEL.replace("  TWidget* FWidget;", "  template <class F>\n  void RunStep(F&& Step) { InOwnFrame(this, Step); }\n"
+                                "  void ForEachGroup(bool Backward, const std::function<void(TPanel*)>& Step) {\n"
+                                "    InOwnFrame(this, [&] { Step(this); });\n  }\n"
+                                "  void Fetch(int Value) {\n    RunStep([&] {\n      FWidget->SetColor(Value);\n"
+                                "      FSize = Value;\n    });\n  }\n"
+                                "  void Scale() {\n    ForEachGroup(false, [](TPanel* Group) {\n"
+                                "      Group->FWidget->SetColor(1);\n      Group->FSize = 1;\n    });\n  }\n"
+                                "  TWidget* FWidget;")
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, panel=helpers)
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+            rows = {(r[1], r[2]): r[3] for r in listed(root)}
+            self.assertEqual(rows[("TPanel::Fetch lambda", "TWidget::SetColor")], "frame")
+            self.assertEqual(rows[("TPanel::Scale lambda", "TWidget::SetColor")], "frame")
+        # Any other helper's lambda is not a frame.
+        out = self.fault(panel=helpers.replace("RunStep", "RunLater"))
+        self.assertIn("TPanel::Fetch lambda calls TWidget::SetColor", out)
 
     def test_the_programs_own_code_may_go_on(self):
         # The program's handlers free nothing: its code goes on after a call

@@ -12,7 +12,7 @@ class TAdvHintInfo : public TPersistent {
   TAdvHintInfo();
   ~TAdvHintInfo() override;
   // Only from another TAdvHintInfo; anything else changes nothing.
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // No title and no notes text (the picture does not count).
   bool IsEmpty() const;
 
@@ -28,6 +28,9 @@ class TAdvHintInfo : public TPersistent {
   void SetWideTitle(const String& Value) { FWideTitle = Value; }
   const String& WideNotes() const { return FWideNotes; }
   void SetWideNotes(const String& Value) { FWideNotes = Value; }
+  // Tells a TLifeWatch that the hint ended: the handlers of its notes' and
+  // picture's notices may free the control that holds it.
+  TLifeMarks& LifeMarks() { return FLife; }
 
  private:
   TGDIPPicture* FPicture;
@@ -36,4 +39,5 @@ class TAdvHintInfo : public TPersistent {
   String FTitle;
   String FWideTitle;
   String FWideNotes;
+  TLifeMarks FLife;
 };

@@ -174,8 +174,8 @@ class TPictureCollection : public TOwnedCollection {
   VANTREL_CLASS(TPictureCollection)
  public:
   explicit TPictureCollection(TPictureContainer* AOwner);
-  TPictureItem* Add() { return static_cast<TPictureItem*>(TOwnedCollection::Add()); }
-  TPictureItem* Insert(int Index) { return static_cast<TPictureItem*>(TOwnedCollection::Insert(Index)); }
+  VANTREL_LAST_ACT TPictureItem* Add() { return static_cast<TPictureItem*>(TOwnedCollection::Add()); }
+  VANTREL_LAST_ACT TPictureItem* Insert(int Index) { return static_cast<TPictureItem*>(TOwnedCollection::Insert(Index)); }
   TPictureItem* GetItem(int Index) const { return static_cast<TPictureItem*>(Items(Index)); }
   VANTREL_LAST_ACT void SetItem(int Index, TPictureItem* Value) { GetItem(Index)->Assign(Value); }
   bool Animate();

@@ -83,7 +83,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   TButtonLayout Layout() const { return FLayout; }
   void SetLayout(TButtonLayout Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TColor OuterBorderColor() const { return FOuterBorderColor; }
   void SetOuterBorderColor(TColor Value);
   TGDIPPicture* Picture() const { return FIPicture; }

@@ -143,7 +143,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TFont* NotesFont() const { return FNotesFont; }
   void SetNotesFont(TFont* Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value);
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value);
   TGDIPPicture* Picture() const { return FIPicture; }
   void SetPicture(TGDIPPicture* Value);
   TButtonPosition Position() const { return FButtonPosition; }

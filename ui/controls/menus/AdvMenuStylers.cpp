@@ -108,24 +108,29 @@ void TBackground::Destroy() {
 TPicture* TBackground::Image() {
   if (!FImage) {
     FImage = new TPicture;
-    FImage->OnChange = [this](TObject*) { ++FImageVersion; };
+    // A bitmap that the picture takes draws transparent, the colour of its
+    // corner left out.
+    FImage->OnChange = [this](TObject*) {
+      ++FImageVersion;
+      if (auto* bmp = dynamic_cast<TBitmap*>(FImage->Graphic())) MakeTransparentAuto(bmp);
+    };
   }
-  if (auto* bmp = dynamic_cast<TBitmap*>(FImage->Graphic())) MakeTransparentAuto(bmp);
   return FImage;
 }
 
 bool TBackground::HasImage() const { return FImage && FImage->Graphic() && !FImage->Graphic()->Empty(); }
 
 void TBackground::SetImage(TPicture* Value) {
+  // The picture's handlers may free the menu, and this background with it.
+  TLifeWatch life(LifeMarks());
   if (!Value) {
-    if (FImage) {
-      FImage->SetGraphic(nullptr);
-      FImage.Reset();
-    }
+    if (FImage) FImage->SetGraphic(nullptr);
+    if (life.Gone()) return;
+    FImage.Reset();
     ++FImageVersion;
   } else {
     Image()->Assign(Value);
-    Image();  // a new bitmap becomes transparent too
+    if (life.Gone()) return;
   }
   Refresh(false);
 }
@@ -137,12 +142,12 @@ TBitmap* TBackground::Bitmap() {
 
 void TBackground::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TBackground*>(Source)) {
-    SetImage(s->Image());
     FOffsetX = s->FOffsetX;
     FOffsetY = s->FOffsetY;
     FPosition = s->FPosition;
     FColor = s->FColor;
     FColorTo = s->FColorTo;
+    SetImage(s->Image());
     return;
   }
   TGradientBar::Assign(Source);
@@ -193,7 +198,10 @@ void TBarCaption::Destroy() {
 }
 
 void TBarCaption::SetFont(TFont* Value) {
+  // The font's handlers may free the menu, and this caption with it.
+  TLifeWatch life(LifeMarks());
   FFont->Assign(Value);
+  if (life.Gone()) return;
   RefreshStyledMenu(FMenu, true);
 }
 
@@ -227,18 +235,24 @@ void TSideBar::SetVisible(bool Value) {
   if (main && main->WindowHandle()) RefreshStyledMenu(main, true);
 }
 
+// The pictures' handlers may free the menu, and this side bar with it.
 void TSideBar::SetImage(TBackground* Value) {
+  TLifeWatch self(LifeMarks());
   FImage->Assign(Value);
+  if (self.Gone()) return;
   RefreshStyledMenu(FSideBarMenu, true);
 }
 
 void TSideBar::SetBackground(TBackground* Value) {
+  const bool bitmap = Value && dynamic_cast<TBitmap*>(Value->Image()->Graphic());
+  TLifeWatch self(LifeMarks());
   FBackground->Assign(Value);
-  if (Value && dynamic_cast<TBitmap*>(Value->Image()->Graphic())) {
+  if (self.Gone()) return;
+  if (bitmap) {
     // The background's bitmap goes with this side bar.
-    TBitmap* bitmap = FBackground->Bitmap();
-    TLifeWatch life(bitmap->LifeMarks());
-    bitmap->SetTransparent(true);
+    TBitmap* own = FBackground->Bitmap();
+    TLifeWatch life(own->LifeMarks());
+    own->SetTransparent(true);
     if (life.Gone()) return;
   }
   RefreshStyledMenu(FSideBarMenu, true);
@@ -247,8 +261,6 @@ void TSideBar::SetBackground(TBackground* Value) {
 void TSideBar::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TSideBar*>(Source)) {
     SetVisible(s->FVisible);
-    FImage->Assign(s->FImage.Get());
-    FBackground->Assign(s->FBackground.Get());
     FPosition = s->FPosition;
     FSize = s->FSize;
     FSplitterWidth = s->FSplitterWidth;
@@ -256,6 +268,12 @@ void TSideBar::Assign(TPersistent* Source) {
     FSplitterGradientWidth = s->FSplitterGradientWidth;
     FSplitterGradientType = s->FSplitterGradientType;
     FBorderColor = s->FBorderColor;
+    // The pictures' handlers may free the menu, and this side bar with it.
+    TLifeWatch self(LifeMarks());
+    FImage->Assign(s->FImage.Get());
+    if (self.Gone()) return;
+    FBackground->Assign(s->FBackground.Get());
+    if (self.Gone()) return;
   }
   TBarCaption::Assign(Source);
 }
@@ -381,13 +399,18 @@ void TSelectedItem::Destroy() {
   TGradientBar::Destroy();
 }
 
+// A font's handlers may free the menu, and this item with it.
 void TSelectedItem::SetFont(TFont* Value) {
+  TLifeWatch life(LifeMarks());
   FFont->Assign(Value);
+  if (life.Gone()) return;
   Refresh(true);
 }
 
 void TSelectedItem::SetNotesFont(TFont* Value) {
+  TLifeWatch life(LifeMarks());
   FNotesFont->Assign(Value);
+  if (life.Gone()) return;
   Refresh(true);
 }
 
@@ -401,8 +424,6 @@ void TSelectedItem::Assign(TPersistent* Source) {
     FColorMirror = s->FColorMirror;
     FColorMirrorTo = s->FColorMirrorTo;
     FBorderColor = s->FBorderColor;
-    FFont->Assign(s->FFont.Get());
-    SetUseSystemFont(s->FUseSystemFont);
     FCheck[0] = s->FCheck[0];
     FCheck[1] = s->FCheck[1];
     FCheckGradientDirection = s->FCheckGradientDirection;
@@ -410,6 +431,13 @@ void TSelectedItem::Assign(TPersistent* Source) {
     FRadio[1] = s->FRadio[1];
     FRadioBorder = s->FRadioBorder;
     FRadioGradientDirection = s->FRadioGradientDirection;
+    // The font's handlers may free the menu, and this item with it; the
+    // menu is refreshed last.
+    const bool useSystemFont = s->FUseSystemFont;
+    TLifeWatch life(LifeMarks());
+    FFont->Assign(s->FFont.Get());
+    if (life.Gone()) return;
+    SetUseSystemFont(useSystemFont);
     return;
   }
   TGradientBar::Assign(Source);
@@ -430,7 +458,10 @@ void TRootItem::Destroy() {
 }
 
 void TRootItem::SetFont(TFont* Value) {
+  // The font's handlers may free the menu, and this item with it.
+  TLifeWatch life(LifeMarks());
   FFont->Assign(Value);
+  if (life.Gone()) return;
   Refresh(true);
 }
 
@@ -459,8 +490,6 @@ void TRootItem::SetHoverColor(int Index, TColor Value) {
 
 void TRootItem::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TRootItem*>(Source)) {
-    FFont->Assign(s->FFont.Get());
-    SetUseSystemFont(s->FUseSystemFont);
     FSelected[0] = s->FSelected[0];
     FSelected[1] = s->FSelected[1];
     FSelectedGradientDirection = s->FSelectedGradientDirection;
@@ -473,6 +502,13 @@ void TRootItem::Assign(TPersistent* Source) {
     FHoverTextColor = s->FHoverTextColor;
     FSelected[2] = s->FSelected[2];
     FSelected[3] = s->FSelected[3];
+    // The font's handlers may free the menu, and this item with it; the
+    // menu is refreshed last.
+    const bool useSystemFont = s->FUseSystemFont;
+    TLifeWatch life(LifeMarks());
+    FFont->Assign(s->FFont.Get());
+    if (life.Gone()) return;
+    SetUseSystemFont(useSystemFont);
     return;
   }
   TGradientBar::Assign(Source);

@@ -39,7 +39,7 @@ class TGradientBar : public TPersistent {
   VANTREL_CLASS(TGradientBar)
  public:
   explicit TGradientBar(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   TColor GetColor(int Index) const;
   void SetColor(int Index, TColor Value);
@@ -50,11 +50,15 @@ class TGradientBar : public TPersistent {
   TGradientDirection GradientDirection() const { return FGradientDirection; }
   void SetGradientDirection(TGradientDirection Value) { FGradientDirection = Value; }
   TMenu* Menu() const { return FMenu; }
+  // Tells a TLifeWatch that the bar ended: the handlers of its fonts' and
+  // pictures' notices may free the menu, and its styler's parts with it.
+  TLifeMarks& LifeMarks() { return FLife; }
 
  protected:
   friend class TCustomAdvMenuStyler;
   void Refresh(bool ReMeasure) { RefreshStyledMenu(FMenu, ReMeasure); }
   TMenu* FMenu;
+  TLifeMarks FLife;
   TColor FColor = 0xD8BDAF;
   TColor FColorTo = clNone;
   TGradientDirection FGradientDirection = TGradientDirection::gdVertical;
@@ -85,13 +89,13 @@ class TBackground : public TGradientBar {
   VANTREL_CLASS(TBackground)
  public:
   explicit TBackground(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
 
   // Made on first read, never nullptr; a bitmap in it is transparent with
   // the colour of its bottom-left pixel.
   TPicture* Image();
   // nullptr empties it; anything else is copied in.
-  void SetImage(TPicture* Value);
+  VANTREL_LAST_ACT void SetImage(TPicture* Value);
   bool HasImage() const;
   TBackgroundPosition Position() const { return FPosition; }
   void SetPosition(TBackgroundPosition Value) { FPosition = Value; }
@@ -133,7 +137,7 @@ class TBarCaption : public TPersistent {
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value) { FCaption = Value; }
   TFont* Font() const { return FFont; }
-  void SetFont(TFont* Value);
+  VANTREL_LAST_ACT void SetFont(TFont* Value);
   TColor ShadowColor() const { return FShadowColor; }
   void SetShadowColor(TColor Value) { FShadowColor = Value; }
   TColor HighlightColor() const { return FHighlightColor; }
@@ -144,10 +148,14 @@ class TBarCaption : public TPersistent {
   void SetDirection(TDirection Value) { FDirection = Value; }
   int OffsetY() const { return FOffsetY; }
   TMenu* Menu() const { return FMenu; }
+  // Tells a TLifeWatch that the caption ended (its font's handlers may
+  // free the menu).
+  TLifeMarks& LifeMarks() { return FLife; }
 
  protected:
   void Destroy() override;
   TMenu* FMenu;
+  TLifeMarks FLife;
   int FOffsetY = 6;
 
  private:
@@ -170,9 +178,9 @@ class TSideBar : public TBarCaption {
   TSideBarVisibleIn VisibleIn() const { return FVisibleIn; }
   void SetVisibleIn(TSideBarVisibleIn Value) { FVisibleIn = Value; }
   TBackground* Image() const { return FImage; }
-  void SetImage(TBackground* Value);
+  VANTREL_LAST_ACT void SetImage(TBackground* Value);
   TBackground* Background() const { return FBackground; }
-  void SetBackground(TBackground* Value);
+  VANTREL_LAST_ACT void SetBackground(TBackground* Value);
   int Size() const { return FSize; }
   void SetSize(int Value) { FSize = Value; }
   TColor SplitterColor() const { return FSplitterColor; }
@@ -305,7 +313,7 @@ class TSelectedItem : public TGradientBar, public TCheckRadioCells {
   VANTREL_CLASS(TSelectedItem)
  public:
   explicit TSelectedItem(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TColor ColorMirror() const { return FColorMirror; }
   void SetColorMirror(TColor Value) { FColorMirror = Value; }
   TColor ColorMirrorTo() const { return FColorMirrorTo; }
@@ -313,9 +321,9 @@ class TSelectedItem : public TGradientBar, public TCheckRadioCells {
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value) { FBorderColor = Value; }
   TFont* Font() const { return FFont; }
-  void SetFont(TFont* Value);
+  VANTREL_LAST_ACT void SetFont(TFont* Value);
   TFont* NotesFont() const { return FNotesFont; }
-  void SetNotesFont(TFont* Value);
+  VANTREL_LAST_ACT void SetNotesFont(TFont* Value);
   bool UseSystemFont() const { return FUseSystemFont; }
   void SetUseSystemFont(bool Value);
 
@@ -335,9 +343,9 @@ class TRootItem : public TGradientBar {
   VANTREL_CLASS(TRootItem)
  public:
   explicit TRootItem(TMenu* AMenu);
-  void Assign(TPersistent* Source) override;
+  VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TFont* Font() const { return FFont; }
-  void SetFont(TFont* Value);
+  VANTREL_LAST_ACT void SetFont(TFont* Value);
   bool UseSystemFont() const { return FUseSystemFont; }
   void SetUseSystemFont(bool Value);
   // Takes the screen's menu font again when UseSystemFont is on.

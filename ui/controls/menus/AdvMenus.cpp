@@ -8,6 +8,15 @@
 
 namespace {
 
+// A menu's internal styler, named: nobody holds it yet, so its naming runs
+// no handler.
+template <class T>
+T* InternalStyler(TComponent* Menu) {
+  auto* s = new T(Menu);
+  s->SetName(L"InternalMenuStyler");
+  return s;
+}
+
 String VersionText(int Nr) {
   auto b = [Nr](int shift) { return IntToStr((static_cast<unsigned>(Nr) >> shift) & 0xFF); };
   return b(24) + L"." + b(16) + L"." + b(8) + L"." + b(0);
@@ -80,7 +89,6 @@ template <class TBase>
 void TAdvMenuBase<TBase>::CreateInternalStyler() {
   FMenuStyler = nullptr;
   TCustomAdvMenuStyler* s = NewInternalStyler();
-  s->SetName(L"InternalMenuStyler");
   s->SetSubComponent(true);
   FInternalMenuStyler = s;
   FCurrentMenuStyler = s;
@@ -211,7 +219,7 @@ TAdvPopupMenu::TAdvPopupMenu(TComponent* AOwner) : TAdvMenuBase(AOwner) {
   CreateInternalStyler();
 }
 
-TCustomAdvMenuStyler* TAdvPopupMenu::NewInternalStyler() { return new TCustomAdvMenuStyler(this); }
+TCustomAdvMenuStyler* TAdvPopupMenu::NewInternalStyler() { return InternalStyler<TCustomAdvMenuStyler>(this); }
 
 void TAdvPopupMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {
   if (DirectUpdate) {
@@ -306,7 +314,7 @@ TAdvMainMenu::TAdvMainMenu(TComponent* AOwner) : TAdvMenuBase(AOwner) {
   CreateInternalStyler();
 }
 
-TCustomAdvMenuStyler* TAdvMainMenu::NewInternalStyler() { return new TAdvMenuStyler(this); }
+TCustomAdvMenuStyler* TAdvMainMenu::NewInternalStyler() { return InternalStyler<TAdvMenuStyler>(this); }
 
 void TAdvMainMenu::Destroy() {
   if (FOldWndHandle) {

@@ -116,7 +116,8 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
 
  protected:
   void Destroy() override;
-  // The class of the internal styler, made and named by CreateInternalStyler.
+  // The internal styler, of the menu's own class, made and named
+  // (InternalStyler below); CreateInternalStyler puts it in place.
   virtual TCustomAdvMenuStyler* NewInternalStyler() = 0;
   // The current styler was attached (after SetMenu).
   virtual void StylerAttached() {}

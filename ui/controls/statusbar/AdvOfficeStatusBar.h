@@ -48,7 +48,7 @@ class TDummyHintControl : public TControl, public IOfficeHintControl {
  public:
   explicit TDummyHintControl(TComponent* AOwner);
   TAdvHintInfo* OfficeHint() const override { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
 
  protected:
   // The hint window no longer reads it once its freeing begins.

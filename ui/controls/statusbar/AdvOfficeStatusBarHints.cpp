@@ -34,16 +34,17 @@ void TAdvOfficeStatusBar::DoHintShow(TMessage& Message) {
   TAdvOfficeStatusPanel* panel = FPanels->Items(index);
   String anchor, title;
   if (panel->Style() == TAdvOfficeStatusPanelStyle::psHTML && FAnchorHint) GetAnchorAt(p.x, p.y, anchor, title);
+  // The hint's notes and picture tell their change: the hint control freed
+  // by a handler is left alone.
+  TFreeWatch watch(FDummyHintControl);
   FDummyHintControl->SetOfficeHint(panel->OfficeHint());
+  if (watch.Freed()) return;
   if (!anchor.empty() || !title.empty()) {
     TPoint s = ClientToScreen(p);
     info->HintPos = TPoint(s.x + 10, s.y - 10);
     FDummyHintControl->OfficeHint()->SetTitle(L"");
     const String text = title.empty() ? anchor : title;
     info->HintStr = text;
-    // The hint's notes tell their change: the hint control freed by a
-    // handler is left alone.
-    TFreeWatch watch(FDummyHintControl);
     FDummyHintControl->OfficeHint()->Notes()->SetText(text);
     if (watch.Freed()) return;
   }

@@ -173,7 +173,7 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
   TProgressStyle* Progress() const { return FProgressStyle; }
   VANTREL_LAST_ACT void SetProgress(TProgressStyle* Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TBiDiMode BiDiMode() const { return FBiDiMode; }
   VANTREL_LAST_ACT void SetBiDiMode(TBiDiMode Value);
   bool ParentBiDiMode() const { return FParentBiDiMode; }
@@ -232,8 +232,8 @@ class TAdvOfficeStatusPanels : public TCollection {
  public:
   explicit TAdvOfficeStatusPanels(TAdvOfficeStatusBar* StatusBar);
 
-  TAdvOfficeStatusPanel* Add() { return static_cast<TAdvOfficeStatusPanel*>(TCollection::Add()); }
-  TAdvOfficeStatusPanel* Insert(int Index) { return static_cast<TAdvOfficeStatusPanel*>(TCollection::Insert(Index)); }
+  VANTREL_LAST_ACT TAdvOfficeStatusPanel* Add() { return static_cast<TAdvOfficeStatusPanel*>(TCollection::Add()); }
+  VANTREL_LAST_ACT TAdvOfficeStatusPanel* Insert(int Index) { return static_cast<TAdvOfficeStatusPanel*>(TCollection::Insert(Index)); }
   // EListError outside 0..Count - 1.
   TAdvOfficeStatusPanel* Items(int Index) const { return static_cast<TAdvOfficeStatusPanel*>(TCollection::Items(Index)); }
   // Assigns Value's settings to the panel at Index.

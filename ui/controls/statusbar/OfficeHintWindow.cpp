@@ -59,28 +59,36 @@ String TOfficeHintWindow::NotesText() const {
 }
 
 TRect TOfficeHintWindow::CalcHintRect(int MaxWidth, const String& AHint, void* AData) {
-  // The control is looked up by its address alone: the handler of the hint
-  // request may have freed it (a status bar's form freed as its hint shows).
-  IOfficeHintControl* carrier = LiveOfficeHintCarrier(HintControl());
-  TAdvHintInfo* hint = carrier ? carrier->OfficeHint() : nullptr;
-  if (!hint || hint->IsEmpty()) {
-    TAdvHintInfo none;
-    FShown->Assign(&none);
-    FTitleRect = FNotesRect = TRect();
-    return THintWindow::CalcHintRect(MaxWidth, AHint, AData);
-  }
-  FShown->Assign(hint);
-  const int wrap = MaxWidth > 2 * kMargin ? MaxWidth - 2 * kMargin : 0x7FFF;
-  TOwned<TFont> bold(new TFont);
-  bold->Assign(Font());
-  Bold(bold);
-  TSize t = Measure(bold, FShown->Title(), wrap, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
-  TSize n = Measure(Font(), NotesText(), wrap, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
-  FTitleRect = TRect(kMargin, kMargin, kMargin + t.cx, kMargin + t.cy);
-  int top = t.cy > 0 && n.cy > 0 ? FTitleRect.bottom + kGap : FTitleRect.bottom;
-  FNotesRect = TRect(kMargin, top, kMargin + n.cx, top + n.cy);
-  // The frame takes a pixel on each side.
-  return TRect(0, 0, Max(t.cx, n.cx) + 2 * kMargin + 2, FNotesRect.bottom + kMargin + 2);
+  // The shown hint's notes and picture tell their change as they are
+  // copied: the window measures as its own frame, and a handler that frees
+  // it ends the measuring there.
+  TRect rect;
+  InOwnFrame(this, [&] {
+    // The control is looked up by its address alone: the handler of the hint
+    // request may have freed it (a status bar's form freed as its hint shows).
+    IOfficeHintControl* carrier = LiveOfficeHintCarrier(HintControl());
+    TAdvHintInfo* hint = carrier ? carrier->OfficeHint() : nullptr;
+    if (!hint || hint->IsEmpty()) {
+      TAdvHintInfo none;
+      FShown->Assign(&none);
+      FTitleRect = FNotesRect = TRect();
+      rect = THintWindow::CalcHintRect(MaxWidth, AHint, AData);
+      return;
+    }
+    FShown->Assign(hint);
+    const int wrap = MaxWidth > 2 * kMargin ? MaxWidth - 2 * kMargin : 0x7FFF;
+    TOwned<TFont> bold(new TFont);
+    bold->Assign(Font());
+    Bold(bold);
+    TSize t = Measure(bold, FShown->Title(), wrap, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+    TSize n = Measure(Font(), NotesText(), wrap, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+    FTitleRect = TRect(kMargin, kMargin, kMargin + t.cx, kMargin + t.cy);
+    int top = t.cy > 0 && n.cy > 0 ? FTitleRect.bottom + kGap : FTitleRect.bottom;
+    FNotesRect = TRect(kMargin, top, kMargin + n.cx, top + n.cy);
+    // The frame takes a pixel on each side.
+    rect = TRect(0, 0, Max(t.cx, n.cx) + 2 * kMargin + 2, FNotesRect.bottom + kMargin + 2);
+  });
+  return rect;
 }
 
 void TOfficeHintWindow::Paint() {

@@ -335,7 +335,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   int ToolBarIndex();
   void SetToolBarIndex(int Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TPersistence* Persistence() const { return FPersistence; }
   void SetPersistence(TPersistence* Value) { FPersistence->Assign(Value); }
   bool HideOnEmpty() const { return FHideOnEmpty; }

@@ -213,7 +213,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TRotateDirection RotateDirection() const { return FRotateDirection; }
   void SetRotateDirection(TRotateDirection Value);
   TAdvToolButtonStyle Style() const { return FStyle; }

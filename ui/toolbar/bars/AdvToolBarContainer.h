@@ -47,7 +47,7 @@ class TAdvToolBarContainer : public TCustomControl {
   int Margins() const { return FMargins; }
   void SetMargins(int Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   // The frame's distance from the client edges.
   int FrameMargin() const { return FMargin; }
 

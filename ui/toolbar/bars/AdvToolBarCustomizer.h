@@ -47,8 +47,8 @@ class TATBCommands : public TCollection {
   VANTREL_CLASS(TATBCommands)
  public:
   explicit TATBCommands(TAdvToolBarCustomizer* AOwner);
-  TATBCommand* Add() { return static_cast<TATBCommand*>(TCollection::Add()); }
-  TATBCommand* Insert(int Index) { return static_cast<TATBCommand*>(TCollection::Insert(Index)); }
+  VANTREL_LAST_ACT TATBCommand* Add() { return static_cast<TATBCommand*>(TCollection::Add()); }
+  VANTREL_LAST_ACT TATBCommand* Insert(int Index) { return static_cast<TATBCommand*>(TCollection::Insert(Index)); }
   TATBCommand* Items(int Index) const { return static_cast<TATBCommand*>(TCollection::Items(Index)); }
   TPersistent* GetOwner() override;
 

@@ -364,12 +364,13 @@ void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
         Button->SetDropDownButton(true);
         Button->SetDropDownPosition(TDropDownPosition::dpBottom);
         Button->SetDropDownSplit(false);
-        Button->SetOfficeHint(FOfficeHint);
         Button->OnClick = [this](TObject* Sender) { CompactButtonClick(Sender); };
         Button->SetStyle(TAdvButtonStyle::bsCheck);
         Button->SetShortCutHint(FCompactShortCutHint);
         Button->SetShortCutHintPos(TShortCutHintPos::shpBelowBottomCenter);
       },
+      // The hint's notes and picture tell their change.
+      [&] { Button->SetOfficeHint(FOfficeHint); },
   };
   for (const std::function<void()>& step : steps) {
     if (watch.Freed()) return;

@@ -43,7 +43,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   bool TabEnabled() const { return FTabEnabled; }
   void SetTabEnabled(bool Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   const String& ShortCutHint() const { return FShortCutHintText; }
   void SetShortCutHint(const String& Value) { FShortCutHintText = Value; }
   TShortCutHintPos ShortCutHintPos() const { return FShortCutHintPos; }

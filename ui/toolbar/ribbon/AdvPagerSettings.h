@@ -194,8 +194,8 @@ class TTabGroups : public TCollection {
   VANTREL_CLASS(TTabGroups)
  public:
   explicit TTabGroups(TAdvToolBarPager* AOwner);
-  TTabGroupItem* Add() { return static_cast<TTabGroupItem*>(TCollection::Add()); }
-  TTabGroupItem* Insert(int Index) { return static_cast<TTabGroupItem*>(TCollection::Insert(Index)); }
+  VANTREL_LAST_ACT TTabGroupItem* Add() { return static_cast<TTabGroupItem*>(TCollection::Add()); }
+  VANTREL_LAST_ACT TTabGroupItem* Insert(int Index) { return static_cast<TTabGroupItem*>(TCollection::Insert(Index)); }
   TTabGroupItem* Items(int Index) const { return static_cast<TTabGroupItem*>(TCollection::Items(Index)); }
   VANTREL_LAST_ACT void SetItem(int Index, TTabGroupItem* Value) { Items(Index)->Assign(Value); }
   TPersistent* GetOwner() override;

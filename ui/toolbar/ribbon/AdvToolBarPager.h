@@ -138,7 +138,7 @@ class TAdvToolBarPager : public TCustomControl,
   TPersistence* Persistence() const { return FPersistence; }
   void SetPersistence(TPersistence* Value) { FPersistence->Assign(Value); }
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
-  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TGDIPPicture* OptionPicture() const { return FIOptionPicture; }
   VANTREL_LAST_ACT void SetOptionPicture(TGDIPPicture* Value) { FIOptionPicture->Assign(Value); }
   TGDIPPicture* OptionDisabledPicture() const { return FIOptionDisabledPicture; }
