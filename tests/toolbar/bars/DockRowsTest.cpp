@@ -97,6 +97,40 @@ TEST_F(DockRows, AClearWhoseRowFreesThePanelOrItsFormEndsThere) {
   }
 }
 
+// A row's OnDeleteItem that frees the panel while a toolbar leaves its
+// row (the panel lets it go, it hides, it moves to another row): the
+// panel and the rows stop there and touch nothing of either.
+TEST_F(DockRows, ARowThatGoesAndFreesThePanelEndsTheToolBarsLeaving) {
+  ReleaseFreedKept();
+  for (int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    auto* p = new TFreedKept<TAdvDockPanel>(Form);
+    p->SetParent(Form);
+    p->SetAlign(TDockAlign::daTop);
+    const String n = IntToStr(way);
+    TAdvToolBar* a = Docked((L"A" + n).c_str(), p);
+    TAdvToolBar* b = Docked((L"B" + n).c_str(), p);
+    (void)a;
+    ASSERT_EQ(p->RowCount(), 2);
+    int told = 0;
+    p->Rows()->OnDeleteItem = [&](TObject*, int Index) {
+      EXPECT_EQ(Index, 1);
+      if (++told == 1) p->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      if (way == 0)
+        p->RemoveToolBar(b);
+      else if (way == 1)
+        b->Hide();
+      else
+        p->Rows()->MoveToolBarToRow(b, 0);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(told, 1);
+  }
+}
+
 TEST_F(DockRows, AnEmptyPanelIsMinimumSizeOrThirteenWhileDesigned) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   p->SetMinimumSize(0);  // ignored
