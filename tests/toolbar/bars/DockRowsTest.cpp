@@ -131,6 +131,33 @@ TEST_F(DockRows, ARowThatGoesAndFreesThePanelEndsTheToolBarsLeaving) {
   }
 }
 
+// A row's OnDeleteItem that frees the toolbar leaving it as it undocks:
+// the toolbar's parent change ends there and touches nothing of it.
+TEST_F(DockRows, ARowThatGoesAndFreesTheUndockingToolBarEndsItsChange) {
+  ReleaseFreedKept();
+  TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+  Docked(L"A", p);
+  auto* b = new TFreedKept<TAdvToolBar>(Form);
+  b->SetName(L"B");
+  AddButton(b, L"BB0", 20);
+  b->SetParent(p);
+  ASSERT_EQ(p->RowCount(), 2);
+  int told = 0;
+  p->Rows()->OnDeleteItem = [&](TObject*, int Index) {
+    EXPECT_EQ(Index, 1);
+    if (++told == 1) b->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    b->SetParent(Form);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(p->RowCount(), 1);
+  EXPECT_EQ(p->AdvToolBarCount(), 1);
+  p->Rows()->OnDeleteItem = nullptr;
+}
+
 TEST_F(DockRows, AnEmptyPanelIsMinimumSizeOrThirteenWhileDesigned) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   p->SetMinimumSize(0);  // ignored
