@@ -97,6 +97,67 @@ TEST_F(DockRows, AClearWhoseRowFreesThePanelOrItsFormEndsThere) {
   }
 }
 
+// A row's OnDeleteItem that frees the panel while a toolbar leaves its
+// row (the panel lets it go, it hides, it moves to another row): the
+// panel and the rows stop there and touch nothing of either.
+TEST_F(DockRows, ARowThatGoesAndFreesThePanelEndsTheToolBarsLeaving) {
+  ReleaseFreedKept();
+  for (int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    auto* p = new TFreedKept<TAdvDockPanel>(Form);
+    p->SetParent(Form);
+    p->SetAlign(TDockAlign::daTop);
+    const String n = IntToStr(way);
+    TAdvToolBar* a = Docked((L"A" + n).c_str(), p);
+    TAdvToolBar* b = Docked((L"B" + n).c_str(), p);
+    (void)a;
+    ASSERT_EQ(p->RowCount(), 2);
+    int told = 0;
+    p->Rows()->OnDeleteItem = [&](TObject*, int Index) {
+      EXPECT_EQ(Index, 1);
+      if (++told == 1) p->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      if (way == 0)
+        p->RemoveToolBar(b);
+      else if (way == 1)
+        b->Hide();
+      else
+        p->Rows()->MoveToolBarToRow(b, 0);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(told, 1);
+  }
+}
+
+// A row's OnDeleteItem that frees the toolbar leaving it as it undocks:
+// the toolbar's parent change ends there and touches nothing of it.
+TEST_F(DockRows, ARowThatGoesAndFreesTheUndockingToolBarEndsItsChange) {
+  ReleaseFreedKept();
+  TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+  Docked(L"A", p);
+  auto* b = new TFreedKept<TAdvToolBar>(Form);
+  b->SetName(L"B");
+  AddButton(b, L"BB0", 20);
+  b->SetParent(p);
+  ASSERT_EQ(p->RowCount(), 2);
+  int told = 0;
+  p->Rows()->OnDeleteItem = [&](TObject*, int Index) {
+    EXPECT_EQ(Index, 1);
+    if (++told == 1) b->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    b->SetParent(Form);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(p->RowCount(), 1);
+  EXPECT_EQ(p->AdvToolBarCount(), 1);
+  p->Rows()->OnDeleteItem = nullptr;
+}
+
 TEST_F(DockRows, AnEmptyPanelIsMinimumSizeOrThirteenWhileDesigned) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   p->SetMinimumSize(0);  // ignored

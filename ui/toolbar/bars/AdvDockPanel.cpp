@@ -188,33 +188,51 @@ int TAdvDockPanel::AddToolBar(TAdvCustomToolBar* ToolBar) {
   return result;
 }
 
+// A row that goes runs the rows' OnDeleteItem, which may free the panel or
+// the toolbar: the panel's methods that go on after it run as its own frame
+// and stop there.
+
 void TAdvDockPanel::RemoveToolBar(TAdvCustomToolBar* ToolBar) {
-  if (!IsLoading()) {
-    int r = ToolBar->Row();
-    if (r >= 0 && r < FRows->Count()) FRows->Items(r)->RemoveToolBar(ToolBar, true);
-    // Whatever its row says, no row keeps it.
-    for (int i = FRows->IsToolBarAlreadyAdded(ToolBar); i >= 0; i = FRows->IsToolBarAlreadyAdded(ToolBar))
-      FRows->Items(i)->RemoveToolBar(ToolBar, true);
-  }
-  FToolBars->Remove(ToolBar);
-  FHiddenToolBars->Remove(ToolBar);
+  InOwnFrame(this, [&] {
+    TFreeWatch self(this);
+    if (!IsLoading()) {
+      int r = ToolBar->Row();
+      if (r >= 0 && r < FRows->Count()) {
+        FRows->Items(r)->RemoveToolBar(ToolBar, true);
+        if (self.Freed()) return;
+      }
+      // Whatever its row says, no row keeps it.
+      for (int i = FRows->IsToolBarAlreadyAdded(ToolBar); i >= 0; i = FRows->IsToolBarAlreadyAdded(ToolBar)) {
+        FRows->Items(i)->RemoveToolBar(ToolBar, true);
+        if (self.Freed()) return;
+      }
+    }
+    FToolBars->Remove(ToolBar);
+    FHiddenToolBars->Remove(ToolBar);
+  });
 }
 
 void TAdvDockPanel::SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int& ATop, int& AWidth,
                                      int& AHeight) {
   if (IsLoading() || !ToolBar->Visible() || ToolBar->Row() < 0) return;
-  // A shown toolbar whose row is gone, or that no row holds, gets a row of
-  // its own before the rows answer it.
-  if (FRows->IsToolBarAlreadyAdded(ToolBar) < 0) FRows->Add()->AddToolBar(ToolBar);
-  if (IsHorizontal(FDockAlign)) {
-    FRows->SetToolBarTopAndHeight(ToolBar, ATop, AHeight);
-    if (ToolBar->Row() >= 0 && ToolBar->Row() < FRows->Count())
-      FRows->Items(ToolBar->Row())->SetToolBarLeftAndWidth(ToolBar, ALeft, AWidth);
-  } else {
-    FRows->SetToolBarLeftAndWidth(ToolBar, ALeft, AWidth);
-    if (ToolBar->Row() >= 0 && ToolBar->Row() < FRows->Count())
-      FRows->Items(ToolBar->Row())->SetToolBarTopAndHeight(ToolBar, ATop, AHeight);
-  }
+  InOwnFrame(this, [&] {
+    // A shown toolbar whose row is gone, or that no row holds, gets a row of
+    // its own before the rows answer it.
+    if (FRows->IsToolBarAlreadyAdded(ToolBar) < 0) FRows->Add()->AddToolBar(ToolBar);
+    TFreeWatch self(this);
+    TFreeWatch bar(ToolBar);
+    if (IsHorizontal(FDockAlign)) {
+      FRows->SetToolBarTopAndHeight(ToolBar, ATop, AHeight);
+      if (self.Freed() || bar.Freed()) return;
+      if (ToolBar->Row() >= 0 && ToolBar->Row() < FRows->Count())
+        FRows->Items(ToolBar->Row())->SetToolBarLeftAndWidth(ToolBar, ALeft, AWidth);
+    } else {
+      FRows->SetToolBarLeftAndWidth(ToolBar, ALeft, AWidth);
+      if (self.Freed() || bar.Freed()) return;
+      if (ToolBar->Row() >= 0 && ToolBar->Row() < FRows->Count())
+        FRows->Items(ToolBar->Row())->SetToolBarTopAndHeight(ToolBar, ATop, AHeight);
+    }
+  });
 }
 
 void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
@@ -222,10 +240,12 @@ void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
     FHiddenToolBars->Remove(ToolBar);
   else if (FHiddenToolBars->IndexOf(ToolBar) < 0)
     FHiddenToolBars->Add(ToolBar);
-  FRows->ToolBarVisibilityChanged(ToolBar);
+  InOwnFrame(this, [&] { FRows->ToolBarVisibilityChanged(ToolBar); });
 }
 
-void TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) { FRows->PlaceFullSizeToolBar(ToolBar); }
+void TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
+  InOwnFrame(this, [&] { FRows->PlaceFullSizeToolBar(ToolBar); });
+}
 
 void TAdvDockPanel::ArrangeRowsIfNeeded() {
   for (int i = 0; i < FRows->Count(); ++i)

@@ -870,7 +870,10 @@ void TAdvCustomToolBar::SetFullSize(bool Value) {
   if (FToolBarState != TToolBarState::tsDocked || !FCurrentDock) return;
   if (Value) {
     SetParentStyler(true);
-    FCurrentDock->ToolBarFullSizeChanged(this);
+    // The row the toolbar leaves may go, and its handler free the toolbar
+    // or the panel: the rest is left then.
+    TAdvDockPanel* dock = FCurrentDock;
+    if (!InOwnFrame(this, [&] { dock->ToolBarFullSizeChanged(this); })) return;
     UpdateOverflow();
     PositionControls(false);
   } else {
@@ -1100,7 +1103,10 @@ void TAdvCustomToolBar::VisibleChanged(TMessage& Message) {
     FAutoHiding = FVisible;
     FFloatingWindow->SetVisible(FVisible);
   } else if (docked && !told && !IsDesigning()) {
-    FCurrentDock->ToolBarVisibleChanged(this);
+    // The row it leaves may go, and its handler free the toolbar or the
+    // panel: the rest is left then.
+    TAdvDockPanel* dock = FCurrentDock;
+    if (!InOwnFrame(this, [&] { dock->ToolBarVisibleChanged(this); })) return;
   }
   if (FToolBarState != TToolBarState::tsFloating)
     if (IToolBarPage* page = PageOf(this)) page->PageGroupsChanged();

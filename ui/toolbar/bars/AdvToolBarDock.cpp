@@ -34,9 +34,17 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
 
   auto* panel = dynamic_cast<TAdvDockPanel*>(AParent);
   bool docked = false, undocked = false;
-  if (panel && panel != FCurrentDock) {
+  // The row the bar leaves in its old panel may go, and the rows' handler
+  // free the bar: the change ends there.
+  TFreeWatch self(this);
+  auto leaveDock = [&] {
     if (FCurrentDock) FCurrentDock->RemoveToolBar(this);
+    if (self.Freed()) return false;
     FCurrentDock = nullptr;
+    return true;
+  };
+  if (panel && panel != FCurrentDock) {
+    if (!leaveDock()) return;
     if (FOldState == TToolBarState::tsFloating) {
       if (FTimerID && HandleAllocated()) KillTimer(FHandle, FTimerID);
       FTimerID = 0;
@@ -62,8 +70,7 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
     }
   } else if (dynamic_cast<TFloatingWindow*>(AParent)) {
     FToolBarState = TToolBarState::tsFloating;
-    if (FCurrentDock) FCurrentDock->RemoveToolBar(this);
-    FCurrentDock = nullptr;
+    if (!leaveDock()) return;
     if (!IsHorizontalBar())
       SetPosition(TDockAlign::daTop);
     else
@@ -73,8 +80,7 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
     IToolBarPage* page = dynamic_cast<IToolBarPage*>(AParent);
     if (!page || !(page->PageParentPager() || page->PageMinimizedWindowPager())) SetParentStyler(false);
     FToolBarState = TToolBarState::tsFixed;
-    if (FCurrentDock) FCurrentDock->RemoveToolBar(this);
-    FCurrentDock = nullptr;
+    if (!leaveDock()) return;
   }
   PositionControls(true);
   if (!IsLoading()) {

@@ -109,7 +109,7 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
   TFreeWatch self(this);
   while (FRows->Count() > 0) {
     TRowCollectionItem* row = FRows->Items(FRows->Count() - 1);
-    while (row->ToolBarCount() > 0) row->RemoveToolBar(row->ToolBars(0), false);
+    while (row->ToolBarCount() > 0) row->TakeOutToolBar(row->ToolBars(0));
     // A row's OnDeleteItem may free the panel: its loading ends there.
     bool kept = FRows->Delete(FRows->Count() - 1);
     if (self.Freed() || !kept) return;

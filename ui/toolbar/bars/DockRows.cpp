@@ -168,10 +168,15 @@ bool TRowCollectionItem::InsertToolBar(TAdvCustomToolBar* T, int X) {
   return inFront;
 }
 
-void TRowCollectionItem::RemoveToolBar(TAdvCustomToolBar* T, bool DeleteIfEmpty) {
+void TRowCollectionItem::TakeOutToolBar(TAdvCustomToolBar* T) {
   if (IndexOf(T) < 0) return;
   FToolBarList->Remove(T);
   ArrangeToolBars();
+}
+
+void TRowCollectionItem::RemoveToolBar(TAdvCustomToolBar* T, bool DeleteIfEmpty) {
+  if (IndexOf(T) < 0) return;
+  TakeOutToolBar(T);
   if (DeleteIfEmpty) Rows()->DeleteRowIfEmpty(this);
 }
 
@@ -505,7 +510,7 @@ void TRowCollection::MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex) {
   if (!target->IsAllowed(T)) return;
   int old = IsToolBarAlreadyAdded(T);
   TRowCollectionItem* oldRow = old >= 0 ? Items(old) : nullptr;
-  if (oldRow) oldRow->RemoveToolBar(T, false);
+  if (oldRow) oldRow->TakeOutToolBar(T);
   target->AddToolBar(T);
   DeleteRowIfEmpty(oldRow);
 }
@@ -516,7 +521,11 @@ void TRowCollection::NewRowFor(TAdvCustomToolBar* T, int Index) {
   int own = IsToolBarAlreadyAdded(T);
   if (own >= 0) {
     int before = Count();
+    // The row's OnDeleteItem may free the panel (these rows with it) or T.
+    TLifeWatch rows(LifeMarks());
+    TFreeWatch bar(T);
     Items(own)->RemoveToolBar(T, true);
+    if (rows.Gone() || bar.Freed()) return;
     if (Count() < before && own < Index) --Index;
   }
   Index = std::clamp(Index, 0, Count());
@@ -530,11 +539,16 @@ void TRowCollection::AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, b
   auto rowStart = [&](int i) { return VerticalDock ? Items(i)->RowRect().left : Items(i)->RowRect().top; };
   auto rowEnd = [&](int i) { return VerticalDock ? Items(i)->RowRect().right : Items(i)->RowRect().bottom; };
   auto own = [&] { return VerticalDock ? T->Left() : T->Top(); };
+  // A row that goes may free the panel (these rows with it) or T: the
+  // request ends there.
+  TLifeWatch rows(LifeMarks());
+  TFreeWatch bar(T);
   int r0 = rowStart(idx);
   int n = Items(idx)->ToolBarCount();
   bool unlocked = !HeightLocked();
   if (AStart >= r0 - 5 && AStart <= r0 - 3 && n > 1) {
     if (unlocked) NewRowFor(T, idx);
+    if (rows.Gone() || bar.Freed()) return;
     AStart = own();
   } else if (AStart < r0 - 6 && idx != 0) {
     int limit = VerticalDock ? idx : Count();
@@ -544,11 +558,13 @@ void TRowCollection::AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, b
         MoveToolBarToRow(T, i);
       else if (unlocked)
         NewRowFor(T, i);
+      if (rows.Gone() || bar.Freed()) return;
       break;
     }
     AStart = own();
   } else if (AStart >= r0 + 3 && AStart <= r0 + 5 && n > 1) {
     if (unlocked) NewRowFor(T, idx + 1);
+    if (rows.Gone() || bar.Freed()) return;
     AStart = own();
   } else if (AStart > r0 + 5 && idx != Count() - 1) {
     for (int b = idx + 1; b < Count(); ++b) {
@@ -557,12 +573,15 @@ void TRowCollection::AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, b
         MoveToolBarToRow(T, b);
       else if (unlocked)
         NewRowFor(T, b + 1);
+      if (rows.Gone() || bar.Freed()) return;
       break;
     }
     AStart = own();
   } else {
-    if (!VerticalDock && FOwner->IsDesigning() && AStart > r0 + 5 && idx == Count() - 1 && n > 1)
+    if (!VerticalDock && FOwner->IsDesigning() && AStart > r0 + 5 && idx == Count() - 1 && n > 1) {
       NewRowFor(T, Count());
+      if (rows.Gone() || bar.Freed()) return;
+    }
     int now = T->Row();
     if (now >= 0 && now < Count()) AStart = rowStart(now);
   }
@@ -611,7 +630,11 @@ void TRowCollection::ArrangeAllRows() {
 void TRowCollection::PlaceFullSizeToolBar(TAdvCustomToolBar* T) {
   if (!T || T->Row() < 0 || T->Row() >= Count()) return;
   int at = T->Row();
+  // The row's OnDeleteItem may free the panel (these rows with it) or T.
+  TLifeWatch rows(LifeMarks());
+  TFreeWatch bar(T);
   Items(at)->RemoveToolBar(T, true);
+  if (rows.Gone() || bar.Freed()) return;
   at = std::clamp(at, 0, Count());
   TRowCollectionItem* row = at >= Count() ? Add() : Insert(at);
   row->AddToolBar(T);

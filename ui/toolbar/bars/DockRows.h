@@ -37,6 +37,11 @@ class TRowCollectionItem : public TCollectionItem {
   // T goes in front of the first toolbar whose Left (Top) is greater than
   // its own; True when it went in front of one.
   bool InsertToolBar(TAdvCustomToolBar* T, int X);
+  // Takes T out of the row and arranges the rest; the row stays, emptied
+  // or not, and no handler runs.
+  void TakeOutToolBar(TAdvCustomToolBar* T);
+  // The same, then the row goes when it emptied (DeleteIfEmpty): its
+  // OnDeleteItem may free the panel, the rows or T.
   VANTREL_LAST_ACT void RemoveToolBar(TAdvCustomToolBar* T, bool DeleteIfEmpty);
   void ArrangeToolBars();
   bool NeedsArrange();
@@ -96,15 +101,19 @@ class TRowCollection : public TCollection {
   int IsToolBarAlreadyAdded(TAdvCustomToolBar* T);
   // Raises "Invalid Row Index" for a row that does not exist.
   VANTREL_LAST_ACT void MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex);
-  // The across-rows half of a bounds request.
-  void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
-  void SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, int& AWidth);
+  // The across-rows half of a bounds request. A row that goes may free the
+  // panel, the rows or T: the request ends there.
+  VANTREL_LAST_ACT void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
+  VANTREL_LAST_ACT void SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, int& AWidth);
   void UpdateRowRects();
   void UpdateDockSize();
   VANTREL_LAST_ACT void DeleteRowIfEmpty(TRowCollectionItem* Row);
   void ArrangeAllRows();
-  void PlaceFullSizeToolBar(TAdvCustomToolBar* T);
-  void ToolBarVisibilityChanged(TAdvCustomToolBar* T);
+  // T gets a row of its own where its row was; the row it leaves goes,
+  // which may free the panel, the rows or T, and the placing ends there.
+  VANTREL_LAST_ACT void PlaceFullSizeToolBar(TAdvCustomToolBar* T);
+  // A hidden T leaves its row, which goes when it empties.
+  VANTREL_LAST_ACT void ToolBarVisibilityChanged(TAdvCustomToolBar* T);
   // The panel's height is held: no rows come or go by drags, the panel
   // keeps its size.
   bool HeightLocked() const;
@@ -114,9 +123,9 @@ class TRowCollection : public TCollection {
 
  private:
   // Takes T out of its row (deleting the row when it empties) and gives it
-  // a new row at Index.
-  void NewRowFor(TAdvCustomToolBar* T, int Index);
-  void AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock);
+  // a new row at Index; ends when the row's going freed the rows or T.
+  VANTREL_LAST_ACT void NewRowFor(TAdvCustomToolBar* T, int Index);
+  VANTREL_LAST_ACT void AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock);
 
   TAdvDockPanel* FOwner;
   int FOffSetY = 1;
