@@ -52,31 +52,36 @@ void TAdvDockPanel::Destroy() {
 
 void TAdvDockPanel::Loaded() {
   TCustomControl::Loaded();
-  bool horz = IsHorizontal(FDockAlign);
-  auto key = [horz](TAdvCustomToolBar* t) {
-    return horz ? std::pair<int, int>(t->Top(), t->Left()) : std::pair<int, int>(t->Left(), t->Top());
-  };
-  std::vector<TAdvCustomToolBar*> sorted;
-  for (int i = 0; i < FToolBars->Count(); ++i) {
-    TAdvCustomToolBar* t = AdvToolBars(i);
-    auto it = sorted.begin();
-    while (it != sorted.end() && !(key(t) < key(*it))) ++it;
-    sorted.insert(it, t);
-  }
-  for (TAdvCustomToolBar* t : sorted) {
-    if (FRows->IsToolBarAlreadyAdded(t) >= 0) continue;
-    int along = horz ? t->Left() : t->Top();
-    FRows->Add()->AddToolBar(t);
-    // Its stored place along the row comes back, scaled with the screen
-    // (1.0 until the first panel or pager learns the screen's factor) like
-    // every other size. Across, it keeps the row it was given: writing the
-    // stored coordinate back would move it into another toolbar's row.
-    int scaled = static_cast<int>(std::nearbyint(along * static_cast<long double>(DPIFactor)));
-    if (horz)
-      t->SetLeft(scaled);
-    else
-      t->SetTop(scaled);
-  }
+  // A new row tells the rows' change, whose handlers may free the panel:
+  // the rows are built as its own frame.
+  const bool alive = InOwnFrame(this, [&] {
+    bool horz = IsHorizontal(FDockAlign);
+    auto key = [horz](TAdvCustomToolBar* t) {
+      return horz ? std::pair<int, int>(t->Top(), t->Left()) : std::pair<int, int>(t->Left(), t->Top());
+    };
+    std::vector<TAdvCustomToolBar*> sorted;
+    for (int i = 0; i < FToolBars->Count(); ++i) {
+      TAdvCustomToolBar* t = AdvToolBars(i);
+      auto it = sorted.begin();
+      while (it != sorted.end() && !(key(t) < key(*it))) ++it;
+      sorted.insert(it, t);
+    }
+    for (TAdvCustomToolBar* t : sorted) {
+      if (FRows->IsToolBarAlreadyAdded(t) >= 0) continue;
+      int along = horz ? t->Left() : t->Top();
+      FRows->Add()->AddToolBar(t);
+      // Its stored place along the row comes back, scaled with the screen
+      // (1.0 until the first panel or pager learns the screen's factor) like
+      // every other size. Across, it keeps the row it was given: writing the
+      // stored coordinate back would move it into another toolbar's row.
+      int scaled = static_cast<int>(std::nearbyint(along * static_cast<long double>(DPIFactor)));
+      if (horz)
+        t->SetLeft(scaled);
+      else
+        t->SetTop(scaled);
+    }
+  });
+  if (!alive) return;
   // The stored rows come first: a locked height takes their height.
   if (FPersistence->Enabled() && !IsDesigning() && !InOwnFrame(this, [&] { LoadToolBarsPosition(); })) return;
   FPropertiesLoaded = true;
@@ -182,7 +187,8 @@ int TAdvDockPanel::AddToolBar(TAdvCustomToolBar* ToolBar) {
   // the panel's store all the same, so that it loads its own layout
   // (floating, hidden items) from there.
   int result = 0;
-  if (!locked && !IsLoading()) row = FRows->Add();
+  // A new row tells the rows' change, whose handlers may free the panel.
+  if (!locked && !IsLoading() && !InOwnFrame(this, [&] { row = FRows->Add(); })) return -1;
   if (row) result = row->AddToolBar(ToolBar);
   ToolBar->Persistence()->UseStoreOf(FPersistence);
   return result;

@@ -414,14 +414,20 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
 TRowCollection::TRowCollection(TAdvDockPanel* AOwner)
     : TCollection(ItemClass<TRowCollectionItem>()), FOwner(AOwner) {}
 
+// The change's handlers may free the rows, with their panel: nothing of
+// them is touched then, and no row is answered.
 TRowCollectionItem* TRowCollection::Add() {
+  TLifeWatch life(LifeMarks());
   auto* row = static_cast<TRowCollectionItem*>(TCollection::Add());
+  if (life.Gone()) return nullptr;
   UpdateRowRects();
   return row;
 }
 
 TRowCollectionItem* TRowCollection::Insert(int Index) {
+  TLifeWatch life(LifeMarks());
   auto* row = static_cast<TRowCollectionItem*>(TCollection::Insert(Index));
+  if (life.Gone()) return nullptr;
   UpdateRowRects();
   return row;
 }
@@ -528,9 +534,20 @@ void TRowCollection::NewRowFor(TAdvCustomToolBar* T, int Index) {
     if (rows.Gone() || bar.Freed()) return;
     if (Count() < before && own < Index) --Index;
   }
-  Index = std::clamp(Index, 0, Count());
-  TRowCollectionItem* row = Index >= Count() ? Add() : Insert(Index);
+  NewRowAt(std::clamp(Index, 0, Count()), T);
+}
+
+void TRowCollection::NewRowAt(int Index, TAdvCustomToolBar* T, bool Arrange) {
+  TLifeWatch life(LifeMarks());
+  TFreeWatch bar(T);
+  if (Index >= Count())
+    Add();
+  else
+    Insert(Index);
+  if (life.Gone() || bar.Freed()) return;
+  TRowCollectionItem* row = Items(Index);
   row->AddToolBar(T);
+  if (Arrange) row->ArrangeToolBars();
 }
 
 void TRowCollection::AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock) {
@@ -635,10 +652,7 @@ void TRowCollection::PlaceFullSizeToolBar(TAdvCustomToolBar* T) {
   TFreeWatch bar(T);
   Items(at)->RemoveToolBar(T, true);
   if (rows.Gone() || bar.Freed()) return;
-  at = std::clamp(at, 0, Count());
-  TRowCollectionItem* row = at >= Count() ? Add() : Insert(at);
-  row->AddToolBar(T);
-  row->ArrangeToolBars();
+  NewRowAt(std::clamp(at, 0, Count()), T, true);
 }
 
 void TRowCollection::ToolBarVisibilityChanged(TAdvCustomToolBar* T) {
@@ -651,19 +665,18 @@ void TRowCollection::ToolBarVisibilityChanged(TAdvCustomToolBar* T) {
   }
   if (IsToolBarAlreadyAdded(T) >= 0) return;
   bool design = T->IsDesigning();
-  if (FOwner->LockHeight()) {
-    if (Count() == 0)
-      Add()->AddToolBar(T);
-    else if (named && Items(r)->IsAllowed(T) && !design)
-      Items(r)->InsertToolBar(T, T->Left());
-    else
-      Items(Count() - 1)->AddToolBar(T);
+  if (FOwner->LockHeight() && Count() == 0) {
+    NewRowAt(0, T);
+    return;
+  }
+  if (named && Items(r)->IsAllowed(T) && !design) {
+    Items(r)->InsertToolBar(T, T->Left());
+  } else if (FOwner->LockHeight()) {
+    Items(Count() - 1)->AddToolBar(T);
   } else {
-    if (named && Items(r)->IsAllowed(T) && !design)
-      Items(r)->InsertToolBar(T, T->Left());
-    else
-      Add()->AddToolBar(T);
+    NewRowAt(Count(), T);
+    return;
   }
   // A shown toolbar always has a row: one that no row took gets its own.
-  if (IsToolBarAlreadyAdded(T) < 0) Add()->AddToolBar(T);
+  if (IsToolBarAlreadyAdded(T) < 0) NewRowAt(Count(), T);
 }

@@ -88,8 +88,8 @@ class TRowCollection : public TCollection {
  public:
   explicit TRowCollection(TAdvDockPanel* AOwner);
 
-  TRowCollectionItem* Add();
-  TRowCollectionItem* Insert(int Index);
+  VANTREL_LAST_ACT TRowCollectionItem* Add();
+  VANTREL_LAST_ACT TRowCollectionItem* Insert(int Index);
   TRowCollectionItem* Items(int Index) const;
   void SetItems(int Index, TRowCollectionItem* Value);
   TPersistent* GetOwner() override;
@@ -126,6 +126,9 @@ class TRowCollection : public TCollection {
   // a new row at Index; ends when the row's going freed the rows or T.
   VANTREL_LAST_ACT void NewRowFor(TAdvCustomToolBar* T, int Index);
   VANTREL_LAST_ACT void AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock);
+  // A new row at Index (0 <= Index <= Count) holding T, arranged when
+  // Arrange; ends when the rows' change freed the rows or T.
+  VANTREL_LAST_ACT void NewRowAt(int Index, TAdvCustomToolBar* T, bool Arrange = false);
 
   TAdvDockPanel* FOwner;
   int FOffSetY = 1;
