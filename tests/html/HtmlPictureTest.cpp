@@ -126,6 +126,52 @@ TEST(HtmlPicture, LoadingOtherDataResetsTheFrameCache) {
   EXPECT_FALSE(p.Step());
 }
 
+// A copy takes the frames of what it copies, whatever the picture held
+// before: an animation put over a still picture animates, a still one put
+// over an animation stands still, and so does a picture emptied by a copy
+// of nothing. Each way of copying: a direct Assign, a container item's
+// picture and a whole item.
+TEST(HtmlPicture, ACopyTakesTheFramesOfWhatItCopies) {
+  const std::string still = BmpBytes(2, 2, clRed);
+  const std::string two = GifBytes(4, 4, {{1, 0, 0}, {1, 0, 0}});
+  const std::string three = GifBytes(4, 4, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+  struct Case {
+    const std::string* Old;
+    const std::string* New;  // nullptr: a copy of nothing
+    int Frames;
+  } cases[] = {{&still, &two, 2}, {&two, &still, -1}, {&two, &three, 3}, {&three, nullptr, -1}};
+  enum Way { Direct, ItemPicture, WholeItem };
+  for (int way = Direct; way <= WholeItem; ++way) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "way " << way << ", frames " << c.Frames);
+      std::unique_ptr<TPictureContainer, void (*)(TPictureContainer*)> box(new TPictureContainer(nullptr),
+                                                                            [](TPictureContainer* b) { b->Free(); });
+      TPictureItem* target = box->Items()->Add();
+      Load(*target->Picture(), *c.Old);
+      target->Picture()->SetFrame(1);  // the old data's count is cached
+      ASSERT_NE(target->Picture()->FrameCount(), c.Frames);
+      THTMLPicture source;
+      if (c.New) Load(source, *c.New);
+      if (way == Direct) {
+        target->Picture()->Assign(c.New ? &source : nullptr);
+      } else if (way == ItemPicture) {
+        if (!c.New) continue;
+        target->SetPicture(&source);
+      } else {
+        if (!c.New) continue;
+        TPictureItem* from = box->Items()->Add();
+        Load(*from->Picture(), *c.New);
+        box->Items()->SetItem(0, from);
+      }
+      EXPECT_EQ(target->Picture()->FrameCount(), c.Frames);
+      // Only an animation steps, and the container with it.
+      bool stepped = false;
+      for (int i = 0; i < 30; ++i) stepped = box->Items()->Animate() || stepped;
+      EXPECT_EQ(stepped, c.Frames >= 2);
+    }
+  }
+}
+
 TEST(HtmlPicture, StreamsFilesAndResources) {
   THTMLPicture p;
   int changes = 0;

@@ -293,6 +293,7 @@ void THTMLPicture::Assign(TPersistent* Source) {
   }
   if (!Source) {
     FDatastream->Clear();
+    DataChanged();
     FWidth = FHeight = 0;
     return;
   }
@@ -305,6 +306,8 @@ void THTMLPicture::Assign(TPersistent* Source) {
       src->FDatastream->SaveToStream(&copy);
       FDatastream->LoadFromStream(&copy);
     }
+    // The frame above was set on the old data, which cached its count.
+    DataChanged();
     FIsEmpty = false;
     LoadPicture();
     Changed();
