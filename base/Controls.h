@@ -471,6 +471,8 @@ class TWinControl : public TControl {
   // children are placed again, and AlignControls learns which child it was.
   void AlignControl(TControl* AControl);
   void UpdateBounds();
+  // Gives the window the font's handle (WM_SETFONT).
+  void GiveWindowFont(bool Redraw);
   // Keeps what the window holds (text...) before it goes, for the next one.
   virtual void SaveWindowState();
   // The parent change of TControl::SetParent, but the window stays: it is
@@ -481,6 +483,8 @@ class TWinControl : public TControl {
   void SetParentKeepingWindow(TWinControl* AParent);
 
   HWND FHandle = nullptr;
+  // The font handle the window was last given (WM_SETFONT).
+  HFONT FWindowFont = nullptr;
   WNDPROC FDefWndProc = nullptr;
   HWND FParentWindow = nullptr;
   std::vector<TControl*> FControls;      // all children

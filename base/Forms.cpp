@@ -827,6 +827,8 @@ void TCustomForm::Dispatch(TMessage& Message) {
       return;
     case WM_SETTINGCHANGE:
       DefaultHandler(Message);
+      if (Message.WParam == 0 || Message.WParam == SPI_SETFONTSMOOTHING || Message.WParam == SPI_SETFONTSMOOTHINGTYPE)
+        SystemFontQualityChanged();
       NotifyControls(this, CM_WININICHANGE, Message.WParam, Message.LParam);
       return;
     case WM_SYSCOLORCHANGE:

@@ -18,10 +18,16 @@ int ScreenPixelsPerInch() {
   return ppi;
 }
 
+namespace {
+// Quality and tick of the last read of the system's smoothing, packed so
+// that threads read both at once; 0: none yet.
+std::atomic<uint64_t> gLastFontQuality{0};
+}  // namespace
+
+void SystemFontQualityChanged() { gLastFontQuality.store(0, std::memory_order_relaxed); }
+
 BYTE SystemFontQuality() {
-  // Quality and tick of the last read, packed so that threads read both
-  // at once.
-  static std::atomic<uint64_t> last{0};
+  std::atomic<uint64_t>& last = gLastFontQuality;
   const DWORD now = GetTickCount();
   uint64_t v = last.load(std::memory_order_relaxed);
   if (v != 0 && now - static_cast<DWORD>(v) <= 1000) return static_cast<BYTE>(v >> 32);
@@ -159,7 +165,9 @@ HFONT TFont::Handle() {
   // selecting the font does not look the setting up again each time. A
   // changed setting makes the font anew. Nothing is told then: a getter
   // runs no handler, and the old handle stays valid for the windows and
-  // device contexts that hold it until the font changes or ends.
+  // device contexts that hold it until the font changes or ends. The
+  // windows that were given the old one take the new one when their form
+  // hears of the change (TWinControl's CM_WININICHANGE).
   const bool byDefault = FQuality == TFontQuality::fqDefault;
   if (FHandle && byDefault && FHandleQuality != SystemFontQuality()) {
     FRetired.push_back(FHandle);

@@ -29,6 +29,9 @@ int ScreenPixelsPerInch();
 // The system's font smoothing as an explicit font quality (non-antialiased,
 // antialiased or ClearType), read again at most once a second.
 BYTE SystemFontQuality();
+// Makes the next SystemFontQuality read the setting anew (the system told
+// of a change of it).
+void SystemFontQualityChanged();
 
 // Each setter that changes a value fires OnChange; a run of setters
 // (ChangeOnce) fires it once, at its end.

@@ -30,6 +30,8 @@ void TObject::ReleaseMemory() {
   if (!dispatch_frames::DeferRelease(this)) delete this;
 }
 
+TLifeWatch::TLifeWatch(TLifeMarks& Marks) noexcept : FMarks(&Marks), FNext(Marks.FFirst) { Marks.FFirst = this; }
+
 // ---------------------------------------------------------------------------
 // Dispatch frames
 

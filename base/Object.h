@@ -203,7 +203,9 @@ class TLifeMarks {
 
 class TLifeWatch {
  public:
-  explicit TLifeWatch(TLifeMarks& Marks) noexcept : FMarks(&Marks), FNext(Marks.FFirst) { Marks.FFirst = this; }
+  // Made out of line: seen inline, the compiler takes the watch for a
+  // local left linked into the object, not knowing its end unlinks it.
+  explicit TLifeWatch(TLifeMarks& Marks) noexcept;
   ~TLifeWatch() {
     if (!FMarks) return;
     for (TLifeWatch** p = &FMarks->FFirst; *p; p = &(*p)->FNext)

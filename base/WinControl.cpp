@@ -260,7 +260,12 @@ void TWinControl::CreateWnd() {
   }
   if (!FHandle) RaiseLastOSError();
   FText.clear();  // the window holds the text now
-  SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont->Handle()), 0);
+  GiveWindowFont(false);
+}
+
+void TWinControl::GiveWindowFont(bool Redraw) {
+  FWindowFont = FFont->Handle();
+  SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FWindowFont), Redraw);
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -1285,7 +1290,7 @@ void TWinControl::Dispatch(TMessage& Message) {
       return;
     }
     case CM_FONTCHANGED: {
-      if (FHandle) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont->Handle()), 0);
+      if (FHandle) GiveWindowFont(false);
       TMessage m{CM_PARENTFONTCHANGED, 0, 0, 0};
       for (TControl* c : std::vector<TControl*>(FControls))
         if (std::find(FControls.begin(), FControls.end(), c) != FControls.end()) c->Deliver(m);
@@ -1295,6 +1300,11 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_TEXTCHANGED:
       TextChanged();
       return;
+    case CM_WININICHANGE:
+      // A new font smoothing makes the font anew (TFont::Handle): the
+      // window takes the new handle in place of the old one.
+      if (FHandle && FWindowFont && FFont->Handle() != FWindowFont) GiveWindowFont(true);
+      break;
     case CM_ENTER:
       DoEnter();
       return;

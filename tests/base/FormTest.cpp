@@ -1399,3 +1399,41 @@ TEST(Form, AFormInsideAPanelTellsOnDestroyOnceWhileItIsStillThePanelsChild) {
     host->Free();
   }
 }
+
+// When the system's font smoothing changes, the fonts are made anew with
+// the new smoothing, and the windows that were given the old handles take
+// the new ones once their form hears of the change; the old handle stays
+// valid meanwhile for whoever still holds it.
+TEST(Form, AWindowTakesItsFontAnewWhenTheSmoothingChanges) {
+  BOOL wasOn = FALSE;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &wasOn, 0));
+  struct TRestore {
+    BOOL On;
+    ~TRestore() { SystemParametersInfoW(SPI_SETFONTSMOOTHING, On, nullptr, 0); }
+  } restore{wasOn};
+  auto* f = new TTestForm(nullptr);
+  f->Show();
+  auto windowFont = [&] { return reinterpret_cast<HFONT>(SendMessageW(f->Edit1->Handle(), WM_GETFONT, 0, 0)); };
+  auto quality = [](HFONT h) {
+    LOGFONTW lf{};
+    return GetObjectW(h, sizeof lf, &lf) ? static_cast<int>(lf.lfQuality) : -1;
+  };
+  const HFONT before = windowFont();
+  ASSERT_EQ(before, f->Edit1->Font()->Handle());
+  const int oldQuality = quality(before);
+  // The setting changes; the form is told as the system tells it.
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETFONTSMOOTHING, !wasOn, nullptr, 0));
+  SendMessageW(f->Handle(), WM_SETTINGCHANGE, SPI_SETFONTSMOOTHING, 0);
+  const HFONT after = windowFont();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, f->Edit1->Font()->Handle());
+  UINT type = 0;
+  SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0);
+  const int smoothed = type == FE_FONTSMOOTHINGCLEARTYPE ? CLEARTYPE_QUALITY : ANTIALIASED_QUALITY;
+  EXPECT_EQ(quality(after), wasOn ? NONANTIALIASED_QUALITY : smoothed);
+  EXPECT_EQ(quality(before), oldQuality);  // not deleted under its holders
+  // Another setting's change gives nothing anew.
+  SendMessageW(f->Handle(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+  EXPECT_EQ(windowFont(), after);
+  f->Free();
+}
