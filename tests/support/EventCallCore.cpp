@@ -13,6 +13,7 @@
 #include "base/Controls.h"
 #include "base/Forms.h"
 #include "base/Object.h"
+#include "tests/support/StackWalk.h"
 #include "tests/support/Sweep.h"
 
 namespace event_check {
@@ -101,7 +102,7 @@ TCheckState* gCheck = nullptr;
 // How many frames name the way a call was reached (the whole chain of the
 // library's frames from the test's code to the call, in any test there
 // is), and in how many calls of a place a test looks for its ways.
-constexpr int kPathFrames = 58;
+constexpr int kPathFrames = 100;
 constexpr int kPathCallsPerTest = 24;
 
 class TCheckLock {
@@ -416,16 +417,23 @@ TCallSeen* CallSeen(const void* Event) noexcept {
 
 // Takes the way of the call being made. The frames skipped are this
 // function's, NoteCall's, the hook's and the event call's start: the way
-// begins in the event's call (or the method, where that is inlined).
+// begins in the event's call (or the method, where that is inlined). The
+// walk goes on where the system called back into the program (a window
+// procedure that a call of the library's entered), through the system's
+// frames to the library's code that called it (StackWalk.h).
 __attribute__((noinline)) unsigned TakePath(std::uint32_t* Out) noexcept {
-  void* frames[kPathFrames];
-  const USHORT n = RtlCaptureStackBackTrace(4, kPathFrames, frames, nullptr);
+  constexpr int kSkip = 4;
+  stack_walk::TFrame frames[kPathFrames + kSkip];
+  CONTEXT context{};
+  RtlCaptureContext(&context);
+  const int n = stack_walk::Walk(context, frames, kPathFrames + kSkip);
   const auto [base, end] = MainImage();
-  for (USHORT i = 0; i < n; ++i) {
-    const auto at = reinterpret_cast<std::uintptr_t>(frames[i]);
-    Out[i] = at >= base && at < end ? static_cast<std::uint32_t>(at - base) : 0;
+  unsigned count = 0;
+  for (int i = kSkip; i < n; ++i) {
+    const auto at = static_cast<std::uintptr_t>(frames[i].Pc);
+    Out[count++] = at >= base && at < end ? static_cast<std::uint32_t>(at - base) : 0;
   }
-  return n;
+  return count;
 }
 
 TPlainString PathText(const TCallSeen& Seen) {
