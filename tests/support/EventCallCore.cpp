@@ -388,11 +388,16 @@ std::uintptr_t HandlerCodeOf(const void* Event) noexcept {
 
 // The calls whose handlers run on this thread, by their event: taken when
 // a handler is about to run (the event may be freed with its component by
-// the time the handler returns), read when it returned. A few at a time:
-// calls nest only so deep before a handler returns.
+// the time the handler returns), read when it returned. They nest as the
+// calls do, outermost first, each with the place on the stack where it was
+// noted: a call noted at or above an earlier one's place comes after that
+// one ended (a handler that raised ends so too), and the return of a call
+// ends those noted inside it. So a handler that makes many calls of its own
+// (the first popup of a menu draws its pictures) loses no call that runs it.
 struct TCallSeen {
   const void* Event;
-  std::uintptr_t Code;  // the handler's code (HandlerCodeOf)
+  std::uintptr_t Stack;  // where on the stack the call was noted
+  std::uintptr_t Code;   // the handler's code (HandlerCodeOf)
   // The way: the code addresses of the frames that ran the call, from the
   // method that called the event outward (those of the main program as
   // offsets into it, others as 0), taken before the handler runs.
@@ -404,15 +409,31 @@ struct TCallSeen {
   TObject* Before[kFreeKinds];
   unsigned long long Frees;
 };
-thread_local TCallSeen tCalls[32];
-thread_local unsigned tCallNext = 0;
+constexpr unsigned kCallsSeen = 128;
+thread_local TCallSeen tCalls[kCallsSeen];
+thread_local unsigned tCallCount = 0;
+// Where a call nested deeper than that goes: not seen.
+thread_local TCallSeen tCallTooDeep;
 
+// The call of Event under way, the innermost; nullptr when none is seen.
 TCallSeen* CallSeen(const void* Event) noexcept {
-  for (unsigned i = 1; i <= 32; ++i) {
-    TCallSeen& seen = tCalls[(tCallNext - i) % 32];
-    if (seen.Event == Event) return &seen;
-  }
+  for (unsigned i = tCallCount; i-- > 0;)
+    if (tCalls[i].Event == Event) return &tCalls[i];
   return nullptr;
+}
+
+// A new call, noted at Stack: the calls noted at or below that place have
+// ended.
+TCallSeen& NewCallSeen(std::uintptr_t Stack) noexcept {
+  while (tCallCount && tCalls[tCallCount - 1].Stack <= Stack) --tCallCount;
+  TCallSeen& seen = tCallCount < kCallsSeen ? tCalls[tCallCount++] : tCallTooDeep;
+  seen.Stack = Stack;
+  return seen;
+}
+
+// The call Seen returned: it and those noted inside it have ended.
+void CallEnded(TCallSeen* Seen) noexcept {
+  if (Seen >= tCalls && Seen < tCalls + tCallCount) tCallCount = static_cast<unsigned>(Seen - tCalls);
 }
 
 // Takes the way of the call being made. The frames skipped are this
@@ -457,7 +478,7 @@ TPlainString WayText(const TCallSeen& Seen) {
 // a sweep only at the place swept), and in a record of the first calls of
 // a place in a test, what each kind of free would free before it runs.
 __attribute__((noinline)) void NoteCall(const void* Event, const std::source_location& Site) noexcept {
-  TCallSeen& seen = tCalls[tCallNext++ % 32];
+  TCallSeen& seen = NewCallSeen(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
   seen.Event = Event;
   seen.Code = HandlerCodeOf(Event);
   seen.Depth = 0;
@@ -504,6 +525,10 @@ bool FreedSince(TCheckState* S, TObject* Object) {
 // record of the running test; in a sweep, the free itself.
 void Returned(const void* Event, const std::source_location& Site) {
   TCallSeen* seen = CallSeen(Event);
+  struct TEnd {
+    TCallSeen* Seen;
+    ~TEnd() { CallEnded(Seen); }
+  } end{seen};
   if (sweep::Active()) {
     if (seen && seen->Depth && sweep::Wants(Site.line())) {
       TPlainString way = WayText(*seen);

@@ -39,6 +39,9 @@
 //   calls OnSized as its last act; ResizeAndGoOn goes on with the control
 //   after SetWindowPos: the library's fault, though the free happened
 //   inside a window procedure that the system entered.
+// - A handler that makes many event calls of its own before it returns
+//   (as a menu's first popup draws its pictures): PokeAndGoOn's call is
+//   still seen when it returns, and goes on: the library's fault.
 // - TSweptThing::PokeAndGoOn goes on after its call, on an object that no
 //   component holds and that a part points to: the sweep frees the object
 //   whose event it is (not the part its search for a holder reaches, which
@@ -232,6 +235,22 @@ TEST(SweepSelf, AFreeInsideAWindowProcedureEnteredByTheSystem) {
   window->ResizeAndGoOn();
   if (!freed.Freed()) EXPECT_EQ(1, window->Count);
   f.Form->Free();
+}
+
+TEST(SweepSelf, AHandlerThatMakesManyCallsOfItsOwn) {
+  TFixture f;
+  auto* other = new TSwept(f.Form);
+  other->OnPoke = [](TObject*) {};
+  f.Control->OnPoke = [other](TObject*) {
+    for (int i = 0; i < 40; ++i) other->PokeLast();
+  };
+  TFreeWatch form(f.Form);
+  f.Control->PokeAndGoOn();
+  if (!form.Freed()) {
+    EXPECT_EQ(40, other->Count);
+    EXPECT_EQ(1, f.Control->Count);
+    f.Form->Free();
+  }
 }
 
 TEST(SweepSelf, AnObjectOfTheProgramsOwnThatAPartPointsTo) {

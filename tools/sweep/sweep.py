@@ -1125,6 +1125,7 @@ def self_test(build, programs):
     judged = [
         # (place mark, test, kind, verdict): the judge
         ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "library"),
+        ("GoesOn", "SweepSelf.AHandlerThatMakesManyCallsOfItsOwn", "component", "library"),
         ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "parent", "library"),
         ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "form", "library"),
         ("EndsThere", "SweepSelf.AMethodThatEndsAtItsHandler", "component", "clean"),
