@@ -422,8 +422,8 @@ TCallSeen* CallSeen(const void* Event) noexcept {
   return nullptr;
 }
 
-// A new call, noted at Stack: the calls noted at or below that place have
-// ended.
+// A new call, noted at Stack: the calls noted at that place or deeper on
+// the stack have ended.
 TCallSeen& NewCallSeen(std::uintptr_t Stack) noexcept {
   while (tCallCount && tCalls[tCallCount - 1].Stack <= Stack) --tCallCount;
   TCallSeen& seen = tCallCount < kCallsSeen ? tCalls[tCallCount++] : tCallTooDeep;
