@@ -13,6 +13,7 @@
 #include "base/Controls.h"
 #include "base/Forms.h"
 #include "base/Object.h"
+#include "tests/support/StackWalk.h"
 #include "tests/support/Sweep.h"
 
 namespace event_check {
@@ -101,7 +102,7 @@ TCheckState* gCheck = nullptr;
 // How many frames name the way a call was reached (the whole chain of the
 // library's frames from the test's code to the call, in any test there
 // is), and in how many calls of a place a test looks for its ways.
-constexpr int kPathFrames = 58;
+constexpr int kPathFrames = 100;
 constexpr int kPathCallsPerTest = 24;
 
 class TCheckLock {
@@ -387,11 +388,16 @@ std::uintptr_t HandlerCodeOf(const void* Event) noexcept {
 
 // The calls whose handlers run on this thread, by their event: taken when
 // a handler is about to run (the event may be freed with its component by
-// the time the handler returns), read when it returned. A few at a time:
-// calls nest only so deep before a handler returns.
+// the time the handler returns), read when it returned. They nest as the
+// calls do, outermost first, each with the place on the stack where it was
+// noted: a call noted at or above an earlier one's place comes after that
+// one ended (a handler that raised ends so too), and the return of a call
+// ends those noted inside it. So a handler that makes many calls of its own
+// (the first popup of a menu draws its pictures) loses no call that runs it.
 struct TCallSeen {
   const void* Event;
-  std::uintptr_t Code;  // the handler's code (HandlerCodeOf)
+  std::uintptr_t Stack;  // where on the stack the call was noted
+  std::uintptr_t Code;   // the handler's code (HandlerCodeOf)
   // The way: the code addresses of the frames that ran the call, from the
   // method that called the event outward (those of the main program as
   // offsets into it, others as 0), taken before the handler runs.
@@ -403,29 +409,52 @@ struct TCallSeen {
   TObject* Before[kFreeKinds];
   unsigned long long Frees;
 };
-thread_local TCallSeen tCalls[32];
-thread_local unsigned tCallNext = 0;
+constexpr unsigned kCallsSeen = 128;
+thread_local TCallSeen tCalls[kCallsSeen];
+thread_local unsigned tCallCount = 0;
+// Where a call nested deeper than that goes: not seen.
+thread_local TCallSeen tCallTooDeep;
 
+// The call of Event under way, the innermost; nullptr when none is seen.
 TCallSeen* CallSeen(const void* Event) noexcept {
-  for (unsigned i = 1; i <= 32; ++i) {
-    TCallSeen& seen = tCalls[(tCallNext - i) % 32];
-    if (seen.Event == Event) return &seen;
-  }
+  for (unsigned i = tCallCount; i-- > 0;)
+    if (tCalls[i].Event == Event) return &tCalls[i];
   return nullptr;
+}
+
+// A new call, noted at Stack: the calls noted at that place or deeper on
+// the stack have ended.
+TCallSeen& NewCallSeen(std::uintptr_t Stack) noexcept {
+  while (tCallCount && tCalls[tCallCount - 1].Stack <= Stack) --tCallCount;
+  TCallSeen& seen = tCallCount < kCallsSeen ? tCalls[tCallCount++] : tCallTooDeep;
+  seen.Stack = Stack;
+  return seen;
+}
+
+// The call Seen returned: it and those noted inside it have ended.
+void CallEnded(TCallSeen* Seen) noexcept {
+  if (Seen >= tCalls && Seen < tCalls + tCallCount) tCallCount = static_cast<unsigned>(Seen - tCalls);
 }
 
 // Takes the way of the call being made. The frames skipped are this
 // function's, NoteCall's, the hook's and the event call's start: the way
-// begins in the event's call (or the method, where that is inlined).
+// begins in the event's call (or the method, where that is inlined). The
+// walk goes on where the system called back into the program (a window
+// procedure that a call of the library's entered), through the system's
+// frames to the library's code that called it (StackWalk.h).
 __attribute__((noinline)) unsigned TakePath(std::uint32_t* Out) noexcept {
-  void* frames[kPathFrames];
-  const USHORT n = RtlCaptureStackBackTrace(4, kPathFrames, frames, nullptr);
+  constexpr int kSkip = 4;
+  stack_walk::TFrame frames[kPathFrames + kSkip];
+  CONTEXT context{};
+  RtlCaptureContext(&context);
+  const int n = stack_walk::Walk(context, frames, kPathFrames + kSkip);
   const auto [base, end] = MainImage();
-  for (USHORT i = 0; i < n; ++i) {
-    const auto at = reinterpret_cast<std::uintptr_t>(frames[i]);
-    Out[i] = at >= base && at < end ? static_cast<std::uint32_t>(at - base) : 0;
+  unsigned count = 0;
+  for (int i = kSkip; i < n; ++i) {
+    const auto at = static_cast<std::uintptr_t>(frames[i].Pc);
+    Out[count++] = at >= base && at < end ? static_cast<std::uint32_t>(at - base) : 0;
   }
-  return n;
+  return count;
 }
 
 TPlainString PathText(const TCallSeen& Seen) {
@@ -449,7 +478,7 @@ TPlainString WayText(const TCallSeen& Seen) {
 // a sweep only at the place swept), and in a record of the first calls of
 // a place in a test, what each kind of free would free before it runs.
 __attribute__((noinline)) void NoteCall(const void* Event, const std::source_location& Site) noexcept {
-  TCallSeen& seen = tCalls[tCallNext++ % 32];
+  TCallSeen& seen = NewCallSeen(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
   seen.Event = Event;
   seen.Code = HandlerCodeOf(Event);
   seen.Depth = 0;
@@ -496,6 +525,10 @@ bool FreedSince(TCheckState* S, TObject* Object) {
 // record of the running test; in a sweep, the free itself.
 void Returned(const void* Event, const std::source_location& Site) {
   TCallSeen* seen = CallSeen(Event);
+  struct TEnd {
+    TCallSeen* Seen;
+    ~TEnd() { CallEnded(Seen); }
+  } end{seen};
   if (sweep::Active()) {
     if (seen && seen->Depth && sweep::Wants(Site.line())) {
       TPlainString way = WayText(*seen);

@@ -12,9 +12,7 @@
 #include "base/Object.h"
 #include "tests/support/EventCallCore.h"
 #include "tests/support/HeapCheck.h"
-
-// Windows 8 and later; the headers declare it only for them.
-extern "C" __declspec(dllimport) void WINAPI GetCurrentThreadStackLimits(PULONG_PTR LowLimit, PULONG_PTR HighLimit);
+#include "tests/support/StackWalk.h"
 
 namespace sweep {
 namespace {
@@ -51,9 +49,7 @@ volatile LONG gReporting = 0;
 DWORD gTriggerThread = 0;
 int gHeapFaultsAtBegin = 0;
 
-struct TFrameRecord {
-  DWORD64 Pc, Function, Frame;
-};
+using TFrameRecord = stack_walk::TFrame;
 constexpr int kMaxFrames = 200;
 TFrameRecord gTrigger[kMaxFrames];
 int gTriggerCount = 0;
@@ -138,34 +134,6 @@ void Write(const char* Text) {
   }
 }
 
-// Walks the stack from Context outward: each frame's code address, the
-// start of its function and its frame's address on the stack.
-int Walk(CONTEXT Context, TFrameRecord* Out, int Max) {
-  ULONG_PTR low = 0, high = 0;
-  GetCurrentThreadStackLimits(&low, &high);
-  int n = 0;
-  while (n < Max) {
-    const DWORD64 pc = Context.Rip;
-    if (!pc) break;
-    const DWORD64 before = Context.Rsp;
-    DWORD64 base = 0, frame = Context.Rsp, function = 0;
-    PRUNTIME_FUNCTION entry = RtlLookupFunctionEntry(pc, &base, nullptr);
-    if (entry) {
-      PVOID data = nullptr;
-      RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, pc, entry, &Context, &data, &frame, nullptr);
-      function = base + entry->BeginAddress;
-    } else {
-      // A leaf function: its return address lies on top of the stack.
-      if (Context.Rsp < low || Context.Rsp + 8 > high) break;
-      Context.Rip = *reinterpret_cast<DWORD64*>(Context.Rsp);
-      Context.Rsp += 8;
-    }
-    Out[n++] = TFrameRecord{pc, function, frame};
-    if (Context.Rsp <= before || Context.Rsp < low || Context.Rsp >= high) break;
-  }
-  return n;
-}
-
 void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
   const HMODULE self = GetModuleHandleW(nullptr);
   for (int i = 0; i < Count; ++i) {
@@ -194,7 +162,7 @@ void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
 // Writes the fault with the stack from Context.
 void WriteFault(const char* What, const void* Address, const CONTEXT& Context) {
   static TFrameRecord frames[kMaxFrames];
-  const int count = Walk(Context, frames, kMaxFrames);
+  const int count = stack_walk::Walk(Context, frames, kMaxFrames);
   char line[512];
   std::snprintf(line, sizeof line, "fault\t%s\t%s\t%p\t%s\t%d\t%d\n", What,
                 gFired && GetCurrentThreadId() != gTriggerThread ? "other" : "main", Address,
@@ -419,7 +387,7 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   }
   CONTEXT context{};
   RtlCaptureContext(&context);
-  gTriggerCount = Walk(context, gTrigger, kMaxFrames);
+  gTriggerCount = stack_walk::Walk(context, gTrigger, kMaxFrames);
   // The frames of this function and the check's hook are no one's.
   const int skip = gTriggerCount >= 2 ? 2 : gTriggerCount;
   gTriggerThread = GetCurrentThreadId();

@@ -23,7 +23,8 @@
 // after the report names what happened, the run under way and the run
 // that freed the memory, with the stack at the fault and at the free:
 // each frame's module, the place of its code, its function and its stack
-// frame. The driver tells the library's fault from the test's by the
+// frame, walked through the system's calls back into the program
+// (StackWalk.h). The driver tells the library's fault from the test's by the
 // innermost frame that was already running at the free, and starts the
 // program again with the runs left; a touch that the test's own code made
 // after the library returned to it lets the run's test go on to its end

@@ -25,6 +25,23 @@
 //   the library's fault, although the frame keeps nothing for it.
 // - PokeThenTouch goes on with the control through a call in tail
 //   position: the library's fault, though its own frame could be gone.
+// - OuterGoesOnIn and OuterEndsIn are Middle's callers as templates of the
+//   library's header, whose code the linker takes from this test's object:
+//   two chains still, the first the library's fault.
+// - InlinedGoesOn and InlinedEnds inline one helper whose call is its last
+//   act: two chains, the first the library's fault.
+// - ResizeOwnWindow's window procedure, which the system enters inside
+//   SetWindowPos, pokes at WM_SIZE; the procedure's WM_WINDOWPOSCHANGED,
+//   inside which the system sent that WM_SIZE, goes on with the control
+//   afterwards: the library's fault, though both of the procedure's calls
+//   begin in the system's frames.
+// - TSweptWindow's WM_SIZE, which the system sends inside SetWindowPos,
+//   calls OnSized as its last act; ResizeAndGoOn goes on with the control
+//   after SetWindowPos: the library's fault, though the free happened
+//   inside a window procedure that the system entered.
+// - A handler that makes many event calls of its own before it returns
+//   (as a menu's first popup draws its pictures): PokeAndGoOn's call is
+//   still seen when it returns, and goes on: the library's fault.
 // - TSweptThing::PokeAndGoOn goes on after its call, on an object that no
 //   component holds and that a part points to: the sweep frees the object
 //   whose event it is (not the part its search for a holder reaches, which
@@ -161,6 +178,79 @@ TEST(SweepSelf, AWorkerThatTouchesTheFreedObject) {
   TFreeWatch control(f.Control);
   f.Control->PokeThenWorker();
   f.Form->Free();
+}
+
+TEST(SweepSelf, ATemplateCallerThatGoesOn) {
+  TFixture f;
+  TFreeWatch form(f.Form);
+  OuterGoesOnIn(f.Control);
+  if (!form.Freed()) {
+    EXPECT_EQ(1, f.Control->Count);
+    f.Form->Free();
+  }
+}
+
+TEST(SweepSelf, ATemplateCallerThatEnds) {
+  TFixture f;
+  TFreeWatch control(f.Control);
+  OuterEndsIn(f.Control);
+  if (!control.Freed()) EXPECT_EQ(1, f.Control->Count);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AnInliningCallerThatGoesOn) {
+  TFixture f;
+  TFreeWatch form(f.Form);
+  f.Control->InlinedGoesOn();
+  if (!form.Freed()) {
+    EXPECT_EQ(1, f.Control->Count);
+    f.Form->Free();
+  }
+}
+
+TEST(SweepSelf, AnInliningCallerThatEnds) {
+  TFixture f;
+  TFreeWatch control(f.Control);
+  f.Control->InlinedEnds();
+  if (!control.Freed()) EXPECT_EQ(1, f.Control->Count);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AWindowProcedureEnteredByTheSystemThatGoesOn) {
+  TFixture f;
+  TFreeWatch control(f.Control);
+  f.Control->ResizeOwnWindow();
+  if (!control.Freed()) EXPECT_EQ(1, f.Control->Count);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AFreeInsideAWindowProcedureEnteredByTheSystem) {
+  TFixture f;
+  auto* window = new TSweptWindow(f.Form);
+  window->SetParent(f.Form);
+  window->SetBounds(0, 0, 20, 20);
+  window->OnSized = [window](TObject* Sender) { EXPECT_EQ(window, Sender); };
+  ASSERT_TRUE(window->Handle());
+  TFreeWatch freed(window);
+  window->ResizeAndGoOn();
+  if (!freed.Freed()) EXPECT_EQ(1, window->Count);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AHandlerThatMakesManyCallsOfItsOwn) {
+  TFixture f;
+  auto* other = new TSwept(f.Form);
+  other->OnPoke = [](TObject*) {};
+  f.Control->OnPoke = [other](TObject*) {
+    for (int i = 0; i < 40; ++i) other->PokeLast();
+  };
+  TFreeWatch form(f.Form);
+  f.Control->PokeAndGoOn();
+  if (!form.Freed()) {
+    EXPECT_EQ(40, other->Count);
+    EXPECT_EQ(1, f.Control->Count);
+    f.Form->Free();
+  }
 }
 
 TEST(SweepSelf, AnObjectOfTheProgramsOwnThatAPartPointsTo) {

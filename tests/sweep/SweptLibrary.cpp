@@ -1,5 +1,7 @@
 #include "tests/sweep/SweptLibrary.h"
 
+#include <windows.h>
+
 #include <thread>
 
 #include "base/Object.h"
@@ -38,7 +40,7 @@ __attribute__((noinline)) void TSwept::Inner() {
   if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: Deep
 }
 
-__attribute__((noinline)) void TSwept::Middle() {
+void TSwept::Middle() {
   Inner();
   asm volatile("");  // not a call in tail position: the frame stays
 }
@@ -84,5 +86,82 @@ void TSwept::PokeThenTouch() {
 
 void TSweptThing::PokeAndGoOn() {
   if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: OwnThing
+  ++Count;
+}
+
+namespace {
+// The helper that both callers inline.
+[[gnu::always_inline]] inline void PokeInlined(TSwept* Control) {
+  if (Control->OnPoke) Control->OnPoke.AsLastAct(Control);  // sweep place: Inlined
+}
+}  // namespace
+
+void TSwept::InlinedGoesOn() {
+  PokeInlined(this);
+  ++Count;
+}
+
+void TSwept::InlinedEnds() {
+  ++Count;
+  PokeInlined(this);
+  asm volatile("");
+}
+
+namespace {
+// The window procedure of the control's own window: the system enters it.
+LRESULT CALLBACK OwnWindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto* control = reinterpret_cast<TSwept*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  if (Msg == WM_SIZE && control && control->OnPoke) {
+    control->OnPoke.AsLastAct(control);  // sweep place: OwnWindow
+    return 0;
+  }
+  if (Msg == WM_WINDOWPOSCHANGED && control) {
+    const LRESULT result = DefWindowProcW(Window, Msg, WParam, LParam);
+    ++control->Count;
+    return result;
+  }
+  return DefWindowProcW(Window, Msg, WParam, LParam);
+}
+}  // namespace
+
+void TSwept::ResizeOwnWindow() {
+  if (!FWindow) {
+    static const ATOM atom = [] {
+      WNDCLASSW c{};
+      c.lpfnWndProc = &OwnWindowProc;
+      c.hInstance = GetModuleHandleW(nullptr);
+      c.lpszClassName = L"TSweptOwnWindow";
+      return RegisterClassW(&c);
+    }();
+    FWindow = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), L"", WS_POPUP, 0, 0, 10,
+                              10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  RECT r{};
+  GetWindowRect(FWindow, &r);
+  SetWindowPos(FWindow, nullptr, 0, 0, r.right - r.left + 10, r.bottom - r.top + 10,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TSwept::Destroy() {
+  if (FWindow) {
+    SetWindowLongPtrW(FWindow, GWLP_USERDATA, 0);
+    DestroyWindow(FWindow);
+    FWindow = nullptr;
+  }
+  TGraphicControl::Destroy();
+}
+
+void TSweptWindow::WndProc(TMessage& Message) {
+  TWinControl::WndProc(Message);
+  if (Message.Msg == WM_SIZE) Sized();
+}
+
+void TSweptWindow::Sized() {
+  if (OnSized) OnSized.AsLastAct(this);  // sweep place: Sized
+}
+
+void TSweptWindow::ResizeAndGoOn() {
+  SetWindowPos(Handle(), nullptr, 0, 0, Width() + 10, Height() + 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ++Count;
 }

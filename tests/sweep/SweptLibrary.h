@@ -3,6 +3,8 @@
 // event in the ways the sweep must tell apart.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 
 #include "base/Controls.h"
@@ -37,10 +39,58 @@ class TSwept : public TGraphicControl {
   void PokeInFrameWithCleanUp();
   // Goes on with the control through a call in tail position.
   void PokeThenTouch();
+  // Two callers that inline one helper whose call is its last act: one
+  // goes on with the control, the other ends there.
+  void InlinedGoesOn();
+  void InlinedEnds();
+  // Resizes a window of its own through the system, whose window
+  // procedure the system enters: its WM_SIZE pokes (a last act), and its
+  // WM_WINDOWPOSCHANGED, after the system's own handling (which sends the
+  // WM_SIZE), goes on with the control. The window, made on first use,
+  // goes with the control.
+  void ResizeOwnWindow();
+  // The call whose way runs through Middle (Deep): for the callers below.
+  void Middle();
+
+ protected:
+  void Destroy() override;
 
  private:
   void Inner();
-  void Middle();
+  HWND FWindow = nullptr;
+};
+
+// Two callers of Middle as templates of the library's header, which the
+// linker takes from the test's object that instantiates them: one goes on
+// with the control, the other ends there.
+template <class T>
+[[gnu::noinline]] void OuterGoesOnIn(T* Control) {
+  Control->Middle();
+  ++Control->Count;
+}
+
+template <class T>
+[[gnu::noinline]] void OuterEndsIn(T* Control) {
+  ++Control->Count;
+  Control->Middle();
+  asm volatile("");  // not a call in tail position: the frame stays
+}
+
+// A windowed control whose window's WM_SIZE (which the system sends
+// inside SetWindowPos) calls OnSized, its handler's last act.
+class TSweptWindow : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  TNotifyEvent OnSized;
+  int Count = 0;
+  // Resizes its window through the system and goes on with the control.
+  void ResizeAndGoOn();
+
+ protected:
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void Sized();
 };
 
 // An object of the program's own, which no component holds, and a part

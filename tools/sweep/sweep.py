@@ -15,11 +15,17 @@ handler) and, for each kind of free (the object whose event it is, its
 parent, its form or top owner), the test that reached it so with that kind
 applying, chosen by a rule that holds on any machine.
 
-A way's chain is its frames up to the first frame of the test's own code
-(told by the linker's map of each program, <program>.map): the library's
-frames between the test and the handler, the system's frames among them.
-Ways are told apart by their chains, read as places in the sources, so
-that the same chain reached from several tests or programs is one. Each
+A way's chain is its frames up to the first frame of the test's own code:
+the library's frames between the test and the handler, the system's frames
+among them (the test programs walk the stack through the system's calls
+back into them: tests/support/StackWalk.h). Each frame reads as places in
+the sources, its code's and those of the functions it was inlined into,
+and is told the library's, the program's, the test's or the runtime's by
+those places' source files (a template of the library's headers is the
+library's whichever object the linker took it from). Ways are told apart
+by their chains, so that the same chain reached from several tests or
+programs is one. Who made a handler, the linker's map of each program
+tells (<program>.map). Each
 chain with a program's handler (a handler made in the library's own code is
 one of its links, which no program's handler runs; a handler of the
 program in app/ is the program's own, and the program's handlers free
@@ -45,7 +51,8 @@ start is decided by whose code made it. A run fails the sweep when the
 library touches freed memory, when it hangs, when the heap check reports a
 fault, when the program ends without a word, and when its free never
 happened ("not fired"), unless the place is listed with why in the known
-file; what the test asserts after the free does not count.
+file; what the test asserts after the free does not count. An entry of the
+known file that no run uses fails too.
 
 Runs go several programs at a time (--jobs, default: twice the cores this
 process may use, at most 4: a run waits on wine's server and the display
@@ -76,6 +83,7 @@ KINDS = ["component", "parent", "form"]
 TIMER_TICK = "TTimer::TimerWndProc("
 PRODUCT = ("base/", "net/", "ui/", "update/", "app/", "tests/sweep/SweptLibrary")
 TESTS = ("tests/", "googletest/")
+LIBRARY_SOURCES = ("base/", "net/", "ui/", "update/", "tests/sweep/SweptLibrary")
 # Runs of one program in one start at most; and the time a run may take
 # from its start (its test), before it counts as hung, and a start's own
 # time before its first run (a lab's start included).
@@ -129,7 +137,9 @@ class LinkMap:
     linker's map beside the program (<program>.map): the library's archives
     (base/, net/, ui/, update/), the program's (app/), the runtime's (the
     compiler's and the system's libraries), or the test's own code (the
-    rest: the tests, their support, GoogleTest)."""
+    rest: the tests, their support, GoogleTest). It tells who made a
+    handler (the code that runs it is instantiated where the handler was
+    made); whose a frame of a chain is, its source tells (owner_of)."""
 
     LIBRARY = re.compile(r"(^|/)(base|net|ui|update)/(\S+/)?lib\w+\.a\(")
     PROGRAM = re.compile(r"(^|/)app/lib\w+\.a\(")
@@ -190,7 +200,11 @@ class LinkMap:
 
 class Symbols:
     """Names and source places of the code addresses of one program, from
-    one addr2line that reads the program's debug lines once."""
+    one addr2line that reads the program's debug lines once: for each
+    address the function and place of its code, innermost first, then
+    the functions it was inlined into, each at the place of its call."""
+
+    ADDRESS = re.compile(r"^0x[0-9a-f]{8,16}$")
 
     def __init__(self, exe):
         self.exe = exe
@@ -201,7 +215,7 @@ class Symbols:
         tool = next((t for t in tools if shutil.which(t)), None)
         self.proc = None
         if tool:
-            self.proc = subprocess.Popen([tool, "-f", "-C", "-e", exe], stdin=subprocess.PIPE,
+            self.proc = subprocess.Popen([tool, "-a", "-i", "-f", "-C", "-e", exe], stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE, text=True, bufsize=1)
 
     @staticmethod
@@ -214,20 +228,37 @@ class Symbols:
                     return int(m.group(1), 16)
         return 0x140000000
 
-    def lookup(self, rvas):
+    def inlines(self, rvas):
+        """rva -> [(function, file:line), ...]: the code's own function
+        first, then those it was inlined into, outward."""
         with self.lock:
-            wanted = [r for r in set(rvas) if r not in self.cache]
+            wanted = [r for r in dict.fromkeys(rvas) if r not in self.cache]
             if self.proc and wanted:
-                # All at once, then the answers: two lines each.
-                self.proc.stdin.write("".join(hex(self.base + r) + "\n" for r in wanted))
+                # All at once, and an address of no code last: each answer
+                # is its address's line, then two lines per function, up to
+                # the next address's line.
+                self.proc.stdin.write("".join(hex(self.base + r) + "\n" for r in wanted) + "0x0\n")
                 self.proc.stdin.flush()
-                for r in wanted:
-                    function = self.proc.stdout.readline().rstrip("\n")
-                    where = self.proc.stdout.readline().rstrip("\n")
-                    self.cache[r] = (function or "??", where or "??:0")
+                line = self.proc.stdout.readline()
+                for r in wanted + [None]:
+                    entries = []
+                    line = self.proc.stdout.readline()
+                    while line and not self.ADDRESS.match(line.rstrip("\n")):
+                        where = self.proc.stdout.readline()
+                        entries.append((line.rstrip("\n") or "??", where.rstrip("\n") or "??:0"))
+                        if r is None:
+                            break
+                        line = self.proc.stdout.readline()
+                    if r is not None:
+                        self.cache[r] = entries or [("??", "??:0")]
             for r in wanted:
-                self.cache.setdefault(r, ("??", "??:0"))
+                self.cache.setdefault(r, [("??", "??:0")])
             return {r: self.cache[r] for r in rvas}
+
+    def lookup(self, rvas):
+        """rva -> (function, file:line) of the code's own (innermost)
+        function."""
+        return {r: entries[0] for r, entries in self.inlines(rvas).items()}
 
     def close(self):
         if self.proc:
@@ -252,6 +283,23 @@ def source_of(where):
     if "googletest" in path:
         return "googletest/" + os.path.basename(path)
     return ""
+
+
+def owner_of(where):
+    """Whose code a place of the debug lines is, by its source file: the
+    library's (base/, net/, ui/, update/, and the sweep's own stand-in for
+    it), the program's (app/), the test's (tests/, GoogleTest) or the
+    runtime's (the compiler's and the system's headers and libraries). A
+    template or inline function of a library's header is the library's
+    code wherever the linker took it from."""
+    source = source_of(where)
+    if source.startswith(LIBRARY_SOURCES):
+        return "library"
+    if source.startswith("app/"):
+        return "program"
+    if source.startswith(TESTS) or re.search(r"/(gtest|gmock)/", where.replace("\\", "/")):
+        return "test"
+    return "runtime"
 
 
 def side_of(source):
@@ -342,7 +390,7 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
             maps[program] = LinkMap(program)
         return maps[program]
 
-    # The chains: each way cut at its first frame of the test's own code.
+    # The ways of the places swept.
     cut = []
     for w in ways:
         # The places of the tests' own code are no one's; those of the
@@ -351,21 +399,19 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
             continue
         if only and not re.search(only, w.site):
             continue
-        m = link_map(w.program)
-        handler = m.kind_of(w.handler)
-        end = next((i for i, rva in enumerate(w.frames) if m.kind_of(rva) == "test"), len(w.frames))
-        cut.append((w, handler, end))
-    # The chains read as places in the sources, a program at a time.
+        cut.append((w, link_map(w.program).kind_of(w.handler)))
+    # The frames read as places in the sources, with the functions they
+    # were inlined into, a program at a time.
     wanted = {}
-    for w, handler, end in cut:
-        wanted.setdefault(w.program, set()).update(r for r in w.frames[:end] if r)
+    for w, handler in cut:
+        wanted.setdefault(w.program, set()).update(r for r in w.frames if r)
     for program, rvas in sorted(wanted.items()):
         sym = Symbols(program)
-        symbols[program] = sym.lookup(sorted(rvas))
+        symbols[program] = sym.inlines(sorted(rvas))
         sym.close()
     groups = {}
     links, program_handlers, swept_handlers = set(), set(), set()
-    for w, handler, end in cut:
+    for w, handler in cut:
         if handler == "library":
             links.add(w.site)
             continue
@@ -374,22 +420,42 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
             continue
         swept_handlers.add(w.site)
         names = symbols[w.program]
+        # A way's chain: its frames up to the first of the test's own code,
+        # told by the source of each frame's code (a template or inline
+        # function of the library's headers is the library's, whichever
+        # object the linker took it from); a frame's place is its code's
+        # with the places of the functions it was inlined into, so that
+        # callers that inline one helper are chains of their own. The
+        # library's code inlined into the test's frame ends the chain (the
+        # runtime's there is the test's own use of it).
+        places, end = [], len(w.frames)
+        for i, r in enumerate(w.frames):
+            if not r:
+                places.append(("?",))
+                continue
+            entries = names[r]
+            owners = [owner_of(where) for _, where in entries]
+            if "test" in owners:
+                end = i
+                places.append(tuple(place_of(e) for e, o in zip(entries, owners)
+                                    if o in ("library", "program")))
+                break
+            places.append(tuple(place_of(e) for e in entries))
         # A timer ticks whenever its time has passed, inside whatever loop
         # runs then: which loops a test's ticks land in is a matter of time.
         # A way through a tick is the frames from the handler out to the
         # timer's window procedure, whichever loop dispatched the tick: the
         # run frees at the first tick whose way begins so and whose handler
         # is the way's.
-        frames = w.frames[:end]
-        tick = next((i for i, r in enumerate(frames) if r and names[r][0].startswith(TIMER_TICK)), None)
+        tick = next((i for i, r in enumerate(w.frames[:end])
+                     if r and any(f.startswith(TIMER_TICK) for f, _ in names[r])), None)
         if tick is not None:
-            frames = frames[:tick + 1]
-        chain = tuple(place_of(names[r]) if r else "?" for r in frames)
-        lab = programs[os.path.realpath(w.program)]["lab"] is not None
-        if tick is not None:
-            path = ".".join(f"{r:x}" for r in frames) + f">{w.handler:x}"
+            chain = tuple(p for frame in places[:tick + 1] for p in frame)
+            path = ".".join(f"{r:x}" for r in w.frames[:tick + 1]) + f">{w.handler:x}"
         else:
+            chain = tuple(p for frame in places for p in frame)
             path = ".".join(f"{r:x}" for r in w.frames[:end + 1])
+        lab = programs[os.path.realpath(w.program)]["lab"] is not None
         for kind in kinds:
             if kind not in w.best:
                 continue
@@ -936,17 +1002,25 @@ def read_known(path):
 FAILING = ("library", "hang", "heap", "no end", "no start", "not fired")
 
 
-def summarize(results, known=()):
-    # A known place (the same place, kind and deciding function, or
-    # "not-fired") is told, not failed; any other fault there still fails.
+def summarize(results, known=(), swept=None):
+    """Prints the verdicts; returns the runs that fail and the known
+    entries that no run used. A known place (the same place, kind and
+    deciding function, or "not-fired") is told, not failed; any other fault
+    there still fails. An entry of a place and kind that was swept
+    (swept(site, kind); all of them by default) and that no run used fails:
+    what it excused no longer happens."""
+    used = set()
     for r in results:
-        for site, kind, deciding, why in known:
+        for n, (site, kind, deciding, why) in enumerate(known):
             if r.site != site or r.kind != kind:
                 continue
             if (r.verdict == "not fired" and deciding == "not-fired") or (
                     r.verdict == "library" and deciding != "not-fired" and re.search(deciding, r.deciding)):
                 r.verdict, r.detail = "known", f"{why}\n    {r.detail}"
+                used.add(n)
                 break
+    unused = [entry for n, entry in enumerate(known)
+              if n not in used and (swept is None or swept(entry[0], entry[1]))]
     for r in sorted((r for r in results if r.verdict == "known"), key=lambda r: (r.site, r.kind)):
         print(f"\nsweep: known at {r.site} ({r.kind}), test {r.test}: {r.detail.splitlines()[0]}")
     failed = [r for r in results if r.verdict in FAILING or r.verdict is None]
@@ -963,7 +1037,11 @@ def summarize(results, known=()):
     for r in sorted(failed, key=lambda r: (r.site, r.kind)):
         chain = " < ".join(r.chain[:8]) + (" < ..." if len(r.chain) > 8 else "")
         print(f"\nsweep: FAULT at {r.site} ({r.kind}), test {r.test}: {r.verdict}\n    chain: {chain}\n    {r.detail}")
-    return failed
+    for site, kind, deciding, why in unused:
+        print(f"\nsweep: UNUSED known entry {site} ({kind}, {deciding}): "
+              f"{'every run there fired' if deciding == 'not-fired' else 'no run there is the fault it names'}; "
+              "take it out")
+    return failed, unused
 
 
 def main():
@@ -1017,12 +1095,13 @@ def main():
             print(f"{r.index}\t{r.site}\t{r.kind}\t{os.path.basename(r.program)}\t{r.test}\t{' < '.join(r.chain)}")
         return 0
     results = sweep(runs, programs, build, args.jobs, sys.stdout)
-    failed = summarize(results, read_known(args.known))
+    failed, unused = summarize(results, read_known(args.known),
+                               lambda site, kind: kind in kinds and (not args.only or re.search(args.only, site)))
     for site in unswept:
         tests = sorted({test for s, _, test, _ in never if s == site})
         print(f"\nsweep: NOT SWEPT at {site}: its tests ({', '.join(tests)}) free the object in their own handler; "
               "a test must reach it with a handler that frees nothing")
-    return 1 if failed or unswept else 0
+    return 1 if failed or unswept or unused else 0
 
 
 def self_test(build, programs):
@@ -1046,6 +1125,7 @@ def self_test(build, programs):
     judged = [
         # (place mark, test, kind, verdict): the judge
         ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "library"),
+        ("GoesOn", "SweepSelf.AHandlerThatMakesManyCallsOfItsOwn", "component", "library"),
         ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "parent", "library"),
         ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "form", "library"),
         ("EndsThere", "SweepSelf.AMethodThatEndsAtItsHandler", "component", "clean"),
@@ -1055,12 +1135,18 @@ def self_test(build, programs):
         ("InFrame", "SweepSelf.AWriteAfterALastActInsideTheComponentsFrame", "component", "library"),
         ("Tail", "SweepSelf.AMethodThatGoesOnThroughATailCall", "component", "library"),
         ("OwnThing", "SweepSelf.AnObjectOfTheProgramsOwnThatAPartPointsTo", "component", "library"),
+        ("OwnWindow", "SweepSelf.AWindowProcedureEnteredByTheSystemThatGoesOn", "component", "library"),
+        ("Sized", "SweepSelf.AFreeInsideAWindowProcedureEnteredByTheSystem", "component", "library"),
     ]
     chosen = [
         # (place mark, kind, test the plan must hold, verdict): the choice
         ("Deep", "component", "SweepSelf.ACallerThreeFramesUpThatGoesOn", "library"),
         ("Deep", "component", "SweepSelf.ACallerThreeFramesUpThatEnds", "clean"),
         ("Shared", "component", "SweepSelf.AHandlerThatFreesNothingReachesTheCallerThatGoesOn", "library"),
+        ("Deep", "component", "SweepSelf.ATemplateCallerThatGoesOn", "library"),
+        ("Deep", "component", "SweepSelf.ATemplateCallerThatEnds", "clean"),
+        ("Inlined", "component", "SweepSelf.AnInliningCallerThatGoesOn", "library"),
+        ("Inlined", "component", "SweepSelf.AnInliningCallerThatEnds", "clean"),
     ]
     sites = os.path.join(build, "sweep", "self-sites.txt")
     os.makedirs(os.path.dirname(sites), exist_ok=True)
@@ -1097,6 +1183,17 @@ def self_test(build, programs):
               f"{'as it must' if ok else 'but must be ' + verdict}")
         if not ok:
             print("    " + (r.detail or r.output[-3000:]))
+    # The known file: an entry that a run uses tells that run; one that no
+    # run uses fails.
+    goes_on = next((r for r in results if r.site == marks["GoesOn"] and r.kind == "component"), None)
+    if goes_on is not None and goes_on.verdict == "library":
+        used = (marks["GoesOn"], "component", r"TSwept::PokeAndGoOn", "the stand-in's fault, known")
+        stale = (marks["EndsThere"], "component", "not-fired", "a run that fires now")
+        failed, unused = summarize([goes_on], [used, stale])
+        ok = goes_on.verdict == "known" and not failed and unused == [stale]
+        bad += not ok
+        print(f"sweep self-test: a known entry that a run uses tells it, one that none uses fails: "
+              f"{'as it must' if ok else f'but the run is {goes_on.verdict}, the unused entries {unused}'}")
     return 1 if bad else 0
 
 
