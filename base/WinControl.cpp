@@ -285,7 +285,8 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TWinControl::CreateHandle() {
-  if (FHandle) return;
+  // A destroyed control gets no window again.
+  if (FHandle || Destroyed()) return;
   CreateWnd();
   UpdateBounds();
   // Windowed children follow their parent's window.
@@ -381,7 +382,7 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::RecreateWnd() {
-  if (!FHandle) return;
+  if (!FHandle || Destroyed()) return;
   // The focus leaves with the old window; the new one takes it back.
   HWND focus = GetFocus();
   bool hadFocus = focus && (focus == FHandle || IsChild(FHandle, focus));
