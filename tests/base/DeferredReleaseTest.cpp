@@ -72,7 +72,7 @@ struct DeferredRelease : ::testing::Test {
 TEST_F(DeferredRelease, MemoryStaysWhileLibraryCodeRunsAndGoesAtTheLoopsTop) {
   enum class TWay { AtOnce, ProcessMessages, HandleMessage };
   for (TWay way : {TWay::AtOnce, TWay::ProcessMessages, TWay::HandleMessage}) {
-    SCOPED_TRACE(static_cast<int>(way));
+    SCOPED_TRACE(way == TWay::AtOnce ? "at once" : way == TWay::ProcessMessages ? "ProcessMessages" : "HandleMessage");
     // The fixture's TReleaseDeferred puts the test main's way back.
     event_calls::gReleaseAtOnce = way == TWay::AtOnce;
     int keptInHandler = -1;
