@@ -332,12 +332,16 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::Deliver(TMessage& Message) {
-  InDispatchFrame(this, [&] {
-    if (WindowProc)
-      WindowProc(Message);
-    else
-      WndProc(Message);
-  });
+  // A destroyed control (its memory kept a while: TObject::Free) hears
+  // nothing more.
+  if (!Destroyed()) {
+    InDispatchFrame(this, [&] {
+      if (WindowProc)
+        WindowProc(Message);
+      else
+        WndProc(Message);
+    });
+  }
   dispatch_frames::Resume();
 }
 

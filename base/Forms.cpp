@@ -1121,11 +1121,18 @@ void TApplication::Idle() {
 
 void TApplication::HandleMessage() {
   Handle();
-  // A message loop's round is a boundary: whoever runs the loop resumes
-  // when it returns.
-  TDispatchBoundary loop;
-  MSG msg;
-  if (!ProcessMessage(msg)) Idle();
+  // Called where no code of the library is below (the application's own
+  // loop), a round's start and end are where the memory of what was freed
+  // meanwhile goes (TObject::Free); in a nested loop nothing goes.
+  dispatch_frames::ReleaseAtLoopTop();
+  {
+    // A message loop's round is a boundary: whoever runs the loop resumes
+    // when it returns.
+    TDispatchBoundary loop;
+    MSG msg;
+    if (!ProcessMessage(msg)) Idle();
+  }
+  dispatch_frames::ReleaseAtLoopTop();
 }
 
 void TApplication::ProcessMessages() {
@@ -1144,6 +1151,9 @@ void TApplication::ProcessMessages() {
     }
     CheckSynchronize();
   }
+  // Called outside any handler, its end releases the memory of what was
+  // freed so far (TObject::Free).
+  dispatch_frames::ReleaseAtLoopTop();
   // The code that asked for the messages resumes: a control of its own
   // freed meanwhile goes no further.
   dispatch_frames::Resume();
@@ -1218,9 +1228,13 @@ void InitGuiUnit() {
 }
 
 void FiniGuiUnit() {
+  // The application's end: the memory of what was freed since the last
+  // loop's top goes, while the application still stands (TObject::Free).
+  dispatch_frames::ReleaseAll();
   ReportLostException = nullptr;
   WakeMainThread = nullptr;
   PopupList.Close();
   FreeAndNil(Application);
   FreeAndNil(Screen);
+  dispatch_frames::ReleaseAll();
 }

@@ -280,7 +280,7 @@ class TGraphic : public TPersistent {
   bool FTransparent = false;
 
  private:
-  TLifeMarks FLife;
+  TLifeMarks FLife{this};
 };
 
 class TBitmap;

@@ -120,7 +120,7 @@ class TStrings : public TPersistent {
 
  private:
   int FUpdateCount = 0;
-  TLifeMarks FLife;
+  TLifeMarks FLife{this};
 };
 
 // A stable merge sort of Order by Less (taking two entries of Order), made
@@ -361,7 +361,7 @@ class TCollection : public TPersistent {
   // run tells.
   TCollectionItem* FHeldItem = nullptr;
   TCollectionItem* FTellItem = nullptr;
-  TLifeMarks FLife;
+  TLifeMarks FLife{this};
 };
 
 // A collection that answers GetOwner with the persistent given to it.

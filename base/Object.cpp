@@ -10,9 +10,13 @@
 #include <map>
 #include <new>
 
+#include "base/Threads.h"
+
 void (*ReportLostException)(TObject* Sender) = nullptr;
 
 void TObject::Free() {
+  // Destroyed already, its memory kept for the code below (ReleaseLater).
+  if (FDestroyed) return;
   if (event_calls::gHooks) event_calls::gHooks->FreeBegun(this);
   if (FreeLater()) return;
   dispatch_frames::TFreeing freeing;
@@ -20,17 +24,28 @@ void TObject::Free() {
   try {
     Destroy();
   } catch (...) {
+    FDestroyed = true;
     ReleaseMemory();
     throw;
   }
+  FDestroyed = true;
   ReleaseMemory();
 }
 
 void TObject::ReleaseMemory() {
-  if (!dispatch_frames::DeferRelease(this)) delete this;
+  if (!dispatch_frames::ReleaseLater(this)) delete this;
 }
 
-TLifeWatch::TLifeWatch(TLifeMarks& Marks) noexcept : FMarks(&Marks), FNext(Marks.FFirst) { Marks.FFirst = this; }
+bool event_calls::SenderDestroyed(const TObject* Sender) noexcept {
+  // Where freed memory goes at once, a destroyed object's memory is gone
+  // by the time anything could call: nothing to look at.
+  return Sender && !gReleaseAtOnce && Sender->Destroyed();
+}
+
+TLifeWatch::TLifeWatch(TLifeMarks& Marks) noexcept
+    : FMarks(&Marks), FNext(Marks.FFirst), FEndedBefore(Marks.FObject && Marks.FObject->Destroyed()) {
+  Marks.FFirst = this;
+}
 
 // ---------------------------------------------------------------------------
 // Dispatch frames
@@ -48,8 +63,9 @@ struct TFrame {
 
 struct TFrameStacks {
   std::vector<TFrame> Frames;
-  // Freed objects whose memory waits for the end of their last frame.
-  std::vector<TObject*> Pending;
+  // Destroyed objects whose memory waits for the thread's next release
+  // point, in the order they were freed.
+  std::vector<TObject*> Kept;
 };
 
 // Made on a thread's first frame and kept for the thread's life: a
@@ -63,6 +79,23 @@ TFrameStacks& Stacks() {
   return *gStacks;
 }
 
+// Whether this thread runs the message loops (the GUI thread): its release
+// points are the loops' tops. Without a GUI thread every thread is one
+// that runs no loop.
+bool RunsLoops() { return MainThreadID() != 0 && GetCurrentThreadId() == MainThreadID(); }
+
+// Releases the memory kept for this thread, in the order the objects were
+// freed; an object whose memory goes may free others (its owned members),
+// whose memory goes then too.
+void ReleaseKept() noexcept {
+  while (gStacks && !gStacks->Kept.empty()) {
+    std::vector<TObject*> kept;
+    kept.swap(gStacks->Kept);
+    dispatch_frames::TFreeing freeing;
+    for (TObject* object : kept) delete object;
+  }
+}
+
 }  // namespace
 
 namespace dispatch_frames {
@@ -73,13 +106,6 @@ std::ptrdiff_t Push(TComponent* Control, bool Own) {
   return static_cast<std::ptrdiff_t>(frames.size()) - 1;
 }
 
-bool Names(const TObject* Object) {
-  if (!gStacks) return false;
-  const std::vector<TFrame>& frames = gStacks->Frames;
-  return std::any_of(frames.begin(), frames.end(),
-                     [Object](const TFrame& f) { return f.Control && static_cast<TObject*>(f.Control) == Object; });
-}
-
 bool Pop(std::ptrdiff_t Place) noexcept {
   if (!gStacks) return true;
   std::vector<TFrame>& frames = gStacks->Frames;
@@ -88,15 +114,13 @@ bool Pop(std::ptrdiff_t Place) noexcept {
   const bool released = frames[static_cast<size_t>(Place)].Released;
   frames.resize(static_cast<size_t>(Place));
   if (released) return false;
-  if (!control) return true;
-  TObject* object = control;
-  std::vector<TObject*>& pending = gStacks->Pending;
-  auto it = std::find(pending.begin(), pending.end(), object);
-  if (it == pending.end() || Names(object)) return true;
-  pending.erase(it);
-  TFreeing freeing;
-  delete object;
-  return false;
+  // A thread that runs no message loop: its outermost frame has ended, and
+  // no code of the library is below.
+  if (!frames.empty() || gStacks->Kept.empty() || RunsLoops()) return true;
+  std::vector<TObject*>& kept = gStacks->Kept;
+  const bool keptControl = control && std::find(kept.begin(), kept.end(), static_cast<TObject*>(control)) != kept.end();
+  ReleaseKept();
+  return !keptControl;
 }
 
 void Resume() {
@@ -107,18 +131,25 @@ void Resume() {
   throw EControlFreed(static_cast<std::ptrdiff_t>(gStacks->Frames.size()) - 1);
 }
 
-bool DeferRelease(TObject* Object) {
-  if (!Names(Object)) return false;
+bool ReleaseLater(TObject* Object) {
+  if (!gStacks || gStacks->Frames.empty()) return false;
   if (event_calls::gReleaseAtOnce) {
     // The frames remember that their control went; the memory goes now.
     for (TFrame& f : gStacks->Frames)
       if (f.Control && static_cast<TObject*>(f.Control) == Object) f.Released = true;
     return false;
   }
-  std::vector<TObject*>& pending = gStacks->Pending;
-  if (std::find(pending.begin(), pending.end(), Object) == pending.end()) pending.push_back(Object);
+  gStacks->Kept.push_back(Object);
   return true;
 }
+
+void ReleaseAtLoopTop() noexcept {
+  if (gStacks && gStacks->Frames.empty()) ReleaseKept();
+}
+
+void ReleaseAll() noexcept { ReleaseKept(); }
+
+std::size_t KeptCount() { return gStacks ? gStacks->Kept.size() : 0; }
 
 std::ptrdiff_t Depth() { return gStacks ? static_cast<std::ptrdiff_t>(gStacks->Frames.size()) : 0; }
 

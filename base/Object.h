@@ -35,11 +35,30 @@ class TObject {
   // Ends the object: BeforeDestruction, the Destroy chain (most-derived
   // class first, the whole object still alive), then the memory. When
   // Destroy raises, the memory is released all the same and the exception
-  // passed on. The memory of a control freed inside its own message
-  // handling (a dispatch frame of it is running, see below) is released
-  // when its last frame ends: the code on the way out stands on valid
-  // memory, though the object is gone for everyone else.
+  // passed on. Once the Destroy chain has finished the object is
+  // Destroyed(): gone for everyone, and inert. Its memory goes at once
+  // when no library code runs on the thread (no dispatch frame, see
+  // below); freed while one runs (a window procedure, a boundary, a
+  // method run as its object's frame, a nested loop), it stays until the
+  // thread is back where no library code is below it, so that whatever
+  // code of the library still holds the object stands on valid memory:
+  // - the GUI thread (the one that runs the message loops): the top of a
+  //   message loop with no frame below it: a round of the application's
+  //   loop (TApplication::Run, HandleMessage called at depth 0), a
+  //   ProcessMessages called outside any handler, the application's end
+  //   (dispatch_frames::ReleaseAtLoopTop, ReleaseAll). A component freed
+  //   in a modal session stays until that session has ended.
+  // - any other thread (it runs no message loop): the end of its
+  //   outermost frame; its own code outside frames frees at once.
+  // The test programs release at once instead (event_calls::
+  // gReleaseAtOnce, base/Types.h), so that any touch of a freed object
+  // by the library shows there. Free on a destroyed object does nothing.
   void Free();
+  // The Destroy chain has finished (also when it raised): no window is
+  // made for the object again, no handler runs with it as the sender,
+  // messages to it (Perform, its window procedure) and the methods run as
+  // its own frame (InOwnFrame) do nothing.
+  bool Destroyed() const noexcept { return FDestroyed; }
 
   // Message dispatch: classes that handle messages override Dispatch and pass
   // what they do not handle to their base; the root hands it to
@@ -63,9 +82,10 @@ class TObject {
   VANTREL_LAST_ACT virtual void Destroy() {}
 
  private:
-  // Deletes the object, or leaves that to the end of its last dispatch
-  // frame.
+  // Deletes the object, or leaves that to the thread's next release point
+  // (see Free).
   void ReleaseMemory();
+  bool FDestroyed = false;
 };
 
 // Makes a T and calls its AfterConstruction; when that throws, the object is
@@ -185,19 +205,23 @@ class TFreeWatch {
 
 // Watches an object that is no component (a string list, a picture)
 // across a call of its handlers that may free it: the object holds a
-// TLifeMarks member, whose end tells every watch on the object. A watch
-// lives on the stack of the code that calls the handler; Gone() is true
-// once the object ended, and the code leaves it alone then.
+// TLifeMarks member, made with the object (FLife{this}), whose end tells
+// every watch on the object. A watch lives on the stack of the code that
+// calls the handler; Gone() is true once the object ended (its Destroy
+// chain finished, while its memory may still stay, see TObject::Free; for
+// a watch made after that, once its memory went), and the code leaves it
+// alone then.
 class TLifeWatch;
 class TLifeMarks {
  public:
-  TLifeMarks() = default;
+  explicit TLifeMarks(const TObject* Object = nullptr) noexcept : FObject(Object) {}
   TLifeMarks(const TLifeMarks&) = delete;
   TLifeMarks& operator=(const TLifeMarks&) = delete;
   ~TLifeMarks();
 
  private:
   friend class TLifeWatch;
+  const TObject* FObject;
   TLifeWatch* FFirst = nullptr;
 };
 
@@ -216,12 +240,18 @@ class TLifeWatch {
   }
   TLifeWatch(const TLifeWatch&) = delete;
   TLifeWatch& operator=(const TLifeWatch&) = delete;
-  bool Gone() const { return FMarks == nullptr; }
+  bool Gone() const {
+    return FMarks == nullptr || (!FEndedBefore && FMarks->FObject && FMarks->FObject->Destroyed());
+  }
 
  private:
   friend class TLifeMarks;
   TLifeMarks* FMarks;
   TLifeWatch* FNext;
+  // The object's Destroy chain had finished when the watch was made (its
+  // destructor's own work, a collection freeing its items): only the end
+  // of its memory counts.
+  bool FEndedBefore;
 };
 
 inline TLifeMarks::~TLifeMarks() {
@@ -353,10 +383,15 @@ bool IsValidIdent(const String& Ident);
 // the innermost frame, when it names a control whose freeing began while
 // it ran and no handler runs on it, is ended by EControlFreed, which only
 // that frame catches. The unwinding so never crosses the platform's code
-// or a user's handler. The freed control's memory stays until its last
-// frame ends. A frame made for a control that was already being freed
-// (the messages of its own teardown) is never ended so, and no frame is
-// ended while an object's Destroy chain, begun after the frame, still runs.
+// or a user's handler. In the program the freed control's memory stays
+// at least until its last frame ends (TObject::Free: until the thread's
+// next release point), and code that still reaches it afterwards finds it
+// Destroyed() and inert; the test programs release it at once, and the
+// frames that name it remember that it went, so that code of the library
+// that goes on with it there is seen. A frame made for a control that
+// was already being freed (the messages of its own teardown) is never
+// ended so, and no frame is ended while an object's Destroy chain, begun
+// after the frame, still runs.
 //
 // The rule for every component's code:
 // - A frame covers its own control's code, and that of the components
@@ -403,18 +438,26 @@ namespace dispatch_frames {
 // Starts a frame naming Control (nullptr: a boundary); returns its place.
 // Own marks a method of the control's own run as its frame (InOwnFrame).
 std::ptrdiff_t Push(TComponent* Control, bool Own = false);
-// Ends the frame at Place, the innermost; releases the memory of a control
-// freed meanwhile when no other frame names it. True while the control's
-// memory is still there.
+// Ends the frame at Place, the innermost. On a thread that runs no
+// message loop, the end of its outermost frame releases the memory of the
+// objects freed meanwhile. True while the control's memory is still there.
 bool Pop(std::ptrdiff_t Place) noexcept;
 // The resume check of the innermost frame (see above): raises
 // EControlFreed aimed at it, or returns.
 void Resume();
-// Whether a frame names Object: its memory is then released by the last.
-bool Names(const TObject* Object);
-// Keeps Object's memory until its last frame ends; false when no frame
-// names it.
-bool DeferRelease(TObject* Object);
+// Keeps the memory of Object, whose Destroy chain has finished, until the
+// thread's next release point (TObject::Free); false when it is to go now:
+// no frame runs on the thread, or the memory of freed objects goes at once
+// (event_calls::gReleaseAtOnce: the frames that name Object remember that
+// it went).
+bool ReleaseLater(TObject* Object);
+// A message loop's top (the application's loop, ProcessMessages): when no
+// frame runs on the thread, the memory kept for it is released.
+void ReleaseAtLoopTop() noexcept;
+// The application's end: the memory kept for this thread is released.
+void ReleaseAll() noexcept;
+// The freed objects whose memory this thread keeps (tests).
+std::size_t KeptCount();
 // The frames on this thread's stack (tests).
 std::ptrdiff_t Depth();
 // What the innermost frame of this thread is (the test programs' check of
@@ -461,9 +504,8 @@ bool InFrame(TComponent* Control, bool Own, F&& Body) {
 }  // namespace dispatch_frames
 
 // Runs Body as a dispatch frame of Control: a control freed by a handler
-// of Body ends there (EControlFreed), and its memory is released at the
-// end unless an outer frame names it too. Returns whether Control's memory
-// is still there.
+// of Body ends there (EControlFreed). Returns whether Control's memory is
+// still there (see Pop).
 template <class F>
 bool InDispatchFrame(TComponent* Control, F&& Body) {
   return dispatch_frames::InFrame(Control, false, std::forward<F>(Body));
@@ -479,6 +521,12 @@ bool InDispatchFrame(TComponent* Control, F&& Body) {
 // returns at once without touching Component.
 template <class F>
 bool InOwnFrame(TComponent* Component, F&& Body) {
+  // A destroyed component (its memory kept a while, TObject::Free) runs
+  // nothing more.
+  if (Component->Destroyed()) {
+    dispatch_frames::Resume();
+    return false;
+  }
   // A component already being freed (its owner's teardown runs) is freed
   // by its body only when its own Free begins meanwhile.
   const bool dying = Component->IsDestroying();

@@ -204,10 +204,27 @@ struct THooks {
   void (*FreeBegun)(TObject* Object) noexcept;
 };
 inline constinit const THooks* gHooks = nullptr;
-// Set (by the sweep, once it freed): the memory of an object freed while a
-// dispatch frame names it goes at once, and the frames keep what they need
-// of it themselves, so that any later touch of it is seen.
+// How the memory of an object freed while library code runs on its thread
+// goes (base/Object.h, TObject::Free). Off in the program: it stays until
+// the thread's next release point, so that library code that still holds
+// the object stands on valid memory and finds it inert. On in the test
+// programs (their main sets it for every test) and in the sweep: it goes
+// at once, and the frames that name the object keep what they need of it
+// themselves, so that any later touch of it by the library is seen.
 inline constinit bool gReleaseAtOnce = false;
+// Whether Sender, an event's sender, is destroyed (base/Object.h): its
+// events then run no handler. Always false while freed memory goes at once.
+bool SenderDestroyed(const TObject* Sender) noexcept;
+// The sender of an event whose arguments are Args: the first, when it is
+// an object.
+template <class First, class... Rest>
+bool ArgumentsSenderDestroyed(const First& Sender, const Rest&...) noexcept {
+  if constexpr (std::is_convertible_v<const First&, const TObject*>)
+    return SenderDestroyed(Sender);
+  else
+    return false;
+}
+inline bool ArgumentsSenderDestroyed() noexcept { return false; }
 // Installs Hooks, or takes them off with nullptr (before the objects and
 // threads that they watch begin).
 inline void SetHooks(const THooks* Hooks) noexcept { gHooks = Hooks; }
@@ -243,7 +260,8 @@ class TEvent;
 // clear it), read, copied, tested and called like a std::function. The
 // callable lives through each call even when the handler replaces the
 // event or frees its control, and each call is a resume point of the
-// dispatch (TEventCall).
+// dispatch (TEventCall). A call whose sender (the first argument, an
+// object) is destroyed runs nothing (base/Object.h, TObject::Destroyed).
 //
 // A call of a component's event that goes on with the component afterwards
 // runs inside a frame of the component: its message handling, or a method
@@ -301,6 +319,13 @@ class TEvent<R(A...)> {
   R Call(const std::source_location& Site, bool LastAct, A... Args) const {
     std::shared_ptr<const Function> handler = FHandler;
     if (!handler) throw std::bad_function_call();
+    // No handler runs for a destroyed sender.
+    if (event_calls::ArgumentsSenderDestroyed(Args...)) {
+      if constexpr (std::is_void_v<R>)
+        return;
+      else
+        return R{};
+    }
     TEventCall call(this, Site, LastAct);
     if constexpr (std::is_void_v<R>) {
       (*handler)(std::forward<A>(Args)...);

@@ -290,7 +290,8 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 }
 
 void TWinControl::CreateHandle() {
-  if (FHandle) return;
+  // A destroyed control gets no window again.
+  if (FHandle || Destroyed()) return;
   CreateWnd();
   UpdateBounds();
   // Windowed children follow their parent's window.
@@ -386,7 +387,7 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::RecreateWnd() {
-  if (!FHandle) return;
+  if (!FHandle || Destroyed()) return;
   // The focus leaves with the old window; the new one takes it back.
   HWND focus = GetFocus();
   bool hadFocus = focus && (focus == FHandle || IsChild(FHandle, focus));
@@ -505,6 +506,9 @@ void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
       UpdateBoundsRect(Bounds(ALeft, ATop, AWidth, AHeight));
     } else {
       SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+      // The window's size messages ran its handlers: a control they freed
+      // ends its frame here, untouched.
+      dispatch_frames::Resume();
       UpdateBounds();
     }
   } else {

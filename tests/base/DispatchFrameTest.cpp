@@ -370,10 +370,12 @@ TEST_F(Frames, ALeaveHandlerThatFreesTheContainerEndsTheLeaveWalk) {
   }
 }
 
-// A control freed inside its own handling keeps its memory until its last
-// frame ends, through its own delete (the kept memory shows when); freed
-// outside any of its frames, at once.
-TEST_F(Frames, AFreedControlsMemoryGoesWhenItsLastFrameEnds) {
+// A control freed inside its own handling: in the tests its memory goes
+// at once, and its frame, which remembers that it went, ends without
+// touching it (the kept memory shows when); freed outside any of its
+// frames, at once too. The program's way, which keeps the memory until
+// the loop's top, is DeferredReleaseTest's.
+TEST_F(Frames, AFreedControlsMemoryGoesAtOnceInTheTests) {
   auto* c = new TFreedKept<TWindowedSelfTouching>(Form);
   int keptInHandler = -1;
   std::ptrdiff_t depthInHandler = -1;
@@ -383,7 +385,7 @@ TEST_F(Frames, AFreedControlsMemoryGoesWhenItsLastFrameEnds) {
     depthInHandler = dispatch_frames::Depth();
   };
   c->Perform(CM_MOUSEENTER);
-  EXPECT_EQ(keptInHandler, 0);
+  EXPECT_EQ(keptInHandler, 1);
   EXPECT_EQ(depthInHandler, 1);
   EXPECT_EQ(FreedKeptCount(), 1);
   EXPECT_EQ(UsesOfFreedKept(), 0);
@@ -744,7 +746,7 @@ TEST_F(Frames, AnActionThatAClientsHandlerFreesAsItChangesIsNotTouchedAgain) {
   for (bool execute : {false, true}) {
     SCOPED_TRACE(execute ? "execute" : "check");
     auto* list = new TActionList(Form);
-    auto* first = new TFreedKept<TAction>(Form);
+    auto* first = new TFreedGuarded<TAction>(Form);
     auto* second = new TAction(Form);
     for (TAction* a : {static_cast<TAction*>(first), second}) {
       a->SetActionList(list);

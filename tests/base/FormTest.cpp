@@ -1437,3 +1437,4 @@ TEST(Form, AWindowTakesItsFontAnewWhenTheSmoothingChanges) {
   EXPECT_EQ(windowFont(), after);
   f->Free();
 }
+

@@ -560,6 +560,9 @@ int main() {
   // The checks of the test programs: every block is checked by the heap
   // check (its operator new), every event call by the check of event calls.
   event_check::Start(&HeapBlockSize);
+  // The memory of a freed object goes at once, as in the tests
+  // (base/Types.h gReleaseAtOnce): a touch of it is seen.
+  event_calls::gReleaseAtOnce = true;
   // A unit that fails to start says why on the console; no message box
   // waits for a click that never comes.
   SetMessageBoxHook([](const String& Text, const String& Caption, UINT) {

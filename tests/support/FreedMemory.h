@@ -207,11 +207,30 @@ inline TFreedAfter WatchFreed(const std::function<void()>& Run) {
 // names it goes at once, as in a sweep (base/Types.h gReleaseAtOnce): code
 // that goes on with a freed control inside its frame, a clean-up on the
 // way out among it, touches memory that is gone (or kept by TFreedKept),
-// not memory held for the frame.
+// not memory held for the frame. The test main sets this for every test
+// already; a test that says so keeps it while it lives.
 class TReleaseAtOnce {
  public:
-  TReleaseAtOnce() { event_calls::gReleaseAtOnce = true; }
-  ~TReleaseAtOnce() { event_calls::gReleaseAtOnce = false; }
+  TReleaseAtOnce() : FWas(event_calls::gReleaseAtOnce) { event_calls::gReleaseAtOnce = true; }
+  ~TReleaseAtOnce() { event_calls::gReleaseAtOnce = FWas; }
   TReleaseAtOnce(const TReleaseAtOnce&) = delete;
   TReleaseAtOnce& operator=(const TReleaseAtOnce&) = delete;
+
+ private:
+  bool FWas;
+};
+
+// While it lives, freed objects are released as in the program
+// (base/Object.h, TObject::Free): the memory of one freed while library
+// code runs stays until the thread's next release point. For the tests
+// that prove that way; every other test releases at once.
+class TReleaseDeferred {
+ public:
+  TReleaseDeferred() : FWas(event_calls::gReleaseAtOnce) { event_calls::gReleaseAtOnce = false; }
+  ~TReleaseDeferred() { event_calls::gReleaseAtOnce = FWas; }
+  TReleaseDeferred(const TReleaseDeferred&) = delete;
+  TReleaseDeferred& operator=(const TReleaseDeferred&) = delete;
+
+ private:
+  bool FWas;
 };

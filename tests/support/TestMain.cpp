@@ -12,12 +12,25 @@
 #include "tests/support/Sweep.h"
 #include "tests/support/TestUnits.h"
 
+namespace {
+// Every test starts with the memory of a freed object released at once
+// (base/Types.h gReleaseAtOnce): a touch of a freed component by the
+// library is a touch of memory that is gone, which the heap check and the
+// sweep see. A test that proves the program's deferred release switches
+// it off for its own time (TReleaseDeferred, tests/support/FreedMemory.h).
+class TReleaseAtOnceListener : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { event_calls::gReleaseAtOnce = true; }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   // The first word of every test program: the test wrapper tells a program
   // that wine never started from one that started and failed by it.
   std::printf("test main: started\n");
   std::fflush(stdout);
   testing::InitGoogleTest(&argc, argv);
+  event_calls::gReleaseAtOnce = true;
+  testing::UnitTest::GetInstance()->listeners().Append(new TReleaseAtOnceListener);
   InstallHeapCheck();
   InstallEventCallCheck();
   // A unit that fails to start says why on the console; no message box
@@ -45,6 +58,13 @@ int main(int argc, char** argv) {
   }
   int result = RUN_ALL_TESTS();
   FinalizeUnits();
+  // The application's end released whatever memory a test left kept for
+  // the next loop's top (TObject::Free).
+  if (dispatch_frames::KeptCount() > 0) {
+    std::fprintf(stderr, "test main: %d freed objects still kept after the units' end\n",
+                 static_cast<int>(dispatch_frames::KeptCount()));
+    if (result == 0) result = 1;
+  }
   // A write into a freed block made after the last suite (the units' end
   // included) is found here, and fails the program.
   CheckHeapNow();

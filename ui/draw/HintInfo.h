@@ -39,5 +39,5 @@ class TAdvHintInfo : public TPersistent {
   String FTitle;
   String FWideTitle;
   String FWideNotes;
-  TLifeMarks FLife;
+  TLifeMarks FLife{this};
 };

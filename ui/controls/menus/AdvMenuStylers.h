@@ -58,7 +58,7 @@ class TGradientBar : public TPersistent {
   friend class TCustomAdvMenuStyler;
   void Refresh(bool ReMeasure) { RefreshStyledMenu(FMenu, ReMeasure); }
   TMenu* FMenu;
-  TLifeMarks FLife;
+  TLifeMarks FLife{this};
   TColor FColor = 0xD8BDAF;
   TColor FColorTo = clNone;
   TGradientDirection FGradientDirection = TGradientDirection::gdVertical;
@@ -155,7 +155,7 @@ class TBarCaption : public TPersistent {
  protected:
   void Destroy() override;
   TMenu* FMenu;
-  TLifeMarks FLife;
+  TLifeMarks FLife{this};
   int FOffsetY = 6;
 
  private:

@@ -1,0 +1,233 @@
+// The program's way of releasing freed objects (base/Object.h,
+// TObject::Free): an object freed while code of the library runs on its
+// thread is destroyed at once, and inert from then on, while its memory
+// stays until the thread is back where no library code runs below it (the
+// top of a message loop on the GUI thread, the end of the outermost frame
+// on another). Every other test releases at once; these switch the
+// program's way on (TReleaseDeferred).
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/Button.h"
+#include "base/ExtCtrls.h"
+#include "base/Lists.h"
+#include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
+#include "tests/support/Gui.h"
+
+namespace {
+
+constexpr UINT kProbeMessage = WM_APP + 17;
+
+// A form that counts what reaches its handling: the probe message and the
+// notice of its font's change.
+class TCountingForm : public TForm {
+  VANTREL_CLASS(TCountingForm)
+ public:
+  using TForm::TForm;
+  int Probes = 0;
+  int FontNotices = 0;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == kProbeMessage) ++Probes;
+    if (Message.Msg == CM_FONTCHANGED) ++FontNotices;
+    TForm::Dispatch(Message);
+  }
+};
+
+struct DeferredRelease : ::testing::Test {
+  TReleaseDeferred Deferred;
+  TForm* Form = nullptr;
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBounds(60, 60, 320, 200);
+    Form->Show();
+    PumpFor(10);
+  }
+  // No loop runs here: what a test leaves kept stays so (the last test).
+  void TearDown() override {
+    Form->Free();
+    ReleaseFreedKept();
+  }
+  // A panel on the form, whose OnMouseEnter frees it (as a program's
+  // handler does); the count of kept objects is read in the handler.
+  TPanel* PanelThatFreesItself(int& KeptInHandler) {
+    auto* panel = new TFreedKept<TPanel>(Form);
+    panel->SetParent(Form);
+    panel->SetBounds(10, 10, 80, 40);
+    panel->OnMouseEnter = [panel, &KeptInHandler](TObject*) {
+      panel->Free();
+      KeptInHandler = FreedKeptCount();
+    };
+    return panel;
+  }
+};
+
+// A control freed in its own handler is destroyed at once (out of its
+// parent) and keeps its memory while library code runs, also after that
+// code has returned to a caller outside any frame: it goes at the next
+// top of a message loop, the application's round or a ProcessMessages
+// called outside any handler. Released at once, as in the other tests,
+// it goes in the handler.
+TEST_F(DeferredRelease, MemoryStaysWhileLibraryCodeRunsAndGoesAtTheLoopsTop) {
+  enum class TWay { AtOnce, ProcessMessages, HandleMessage };
+  for (TWay way : {TWay::AtOnce, TWay::ProcessMessages, TWay::HandleMessage}) {
+    SCOPED_TRACE(way == TWay::AtOnce ? "at once" : way == TWay::ProcessMessages ? "ProcessMessages" : "HandleMessage");
+    // The fixture's TReleaseDeferred puts the test main's way back.
+    event_calls::gReleaseAtOnce = way == TWay::AtOnce;
+    int keptInHandler = -1;
+    TPanel* panel = PanelThatFreesItself(keptInHandler);
+    panel->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(Form->ControlCount(), 0);
+    if (way == TWay::AtOnce) {
+      EXPECT_EQ(keptInHandler, 1);
+      EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+    } else {
+      EXPECT_EQ(keptInHandler, 0);
+      EXPECT_EQ(FreedKeptCount(), 0);
+      EXPECT_EQ(dispatch_frames::KeptCount(), 1u);
+      if (way == TWay::ProcessMessages) {
+        Application->ProcessMessages();
+      } else {
+        // A round of the application's loop, with a message to take.
+        PostMessageW(Application->Handle(), WM_NULL, 0, 0);
+        Application->HandleMessage();
+      }
+    }
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+    ReleaseFreedKept();
+  }
+}
+
+// A control freed inside a modal session keeps its memory for the session's
+// whole length, the session's own rounds and a ProcessMessages in one of
+// its handlers included, and gives it back once the session has ended and
+// a loop's top comes.
+TEST_F(DeferredRelease, AComponentFreedInAModalSessionStaysUntilTheSessionEnds) {
+  auto* victim = new TFreedKept<TPanel>(Form);
+  victim->SetParent(Form);
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(120, 120, 200, 120);
+  auto* timer = new TTimer(dialog);
+  timer->SetInterval(20);
+  int ticks = 0;
+  std::vector<int> keptAtTicks;
+  timer->SetOnTimer([&](TObject*) {
+    ++ticks;
+    if (ticks == 1) {
+      victim->Free();
+    } else {
+      Application->ProcessMessages();
+      keptAtTicks.push_back(FreedKeptCount());
+      if (ticks == 3) {
+        timer->SetEnabled(false);
+        dialog->SetModalResult(mrOk);
+      }
+    }
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(keptAtTicks, (std::vector<int>{0, 0}));
+  EXPECT_EQ(FreedKeptCount(), 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  dialog->Free();
+}
+
+// A destroyed form that library code reaches again (still holding it from
+// before the free) is inert: no window is made for it, no message or
+// change notice reaches its handling, no handler runs with it as the
+// sender, a method run as its own frame does nothing, a second Free does
+// nothing. The handlers of its own teardown ran.
+TEST_F(DeferredRelease, ADestroyedFormThatLibraryCodeReachesAgainIsInert) {
+  auto* victim = new TCountingForm(nullptr);
+  victim->SetBounds(100, 100, 200, 120);
+  victim->Show();
+  int destroyHandlers = 0, clicks = 0;
+  victim->OnDestroy = [&](TObject*) { ++destroyHandlers; };
+  victim->OnClick = [&](TObject*) { ++clicks; };
+  // The library's code after the handler that freed it, while its frame
+  // (a window procedure's, here Perform's) runs below.
+  bool hadWindow = true, ownFrameRan = false;
+  auto* trigger = new TButton(Form);
+  trigger->SetParent(Form);
+  trigger->OnClick = [&](TObject*) {
+    victim->Free();
+    ASSERT_TRUE(victim->Destroyed());
+    victim->HandleNeeded();
+    victim->RecreateWnd();
+    hadWindow = victim->HandleAllocated();
+    victim->Perform(kProbeMessage);
+    victim->Font()->SetSize(victim->Font()->Size() + 4);
+    victim->Click();
+    victim->OnClick(victim);
+    InOwnFrame(victim, [&] { ownFrameRan = true; });
+    victim->Free();
+  };
+  trigger->Click();
+  EXPECT_EQ(destroyHandlers, 1);
+  EXPECT_FALSE(hadWindow);
+  EXPECT_EQ(victim->Probes, 0);
+  EXPECT_EQ(victim->FontNotices, 0);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(ownFrameRan);
+  EXPECT_EQ(dispatch_frames::KeptCount(), 1u);
+  Application->ProcessMessages();
+  EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+}
+
+// A list freed while library code runs is gone for its watches at once,
+// though its memory stays a while.
+TEST_F(DeferredRelease, ALifeWatchSaysGoneOnceTheObjectsDestroyRan) {
+  auto* list = new TStringList();
+  bool gone = false;
+  {
+    TDispatchBoundary library;
+    TLifeWatch watch(list->LifeMarks());
+    list->Free();
+    gone = watch.Gone();
+    EXPECT_EQ(dispatch_frames::KeptCount(), 1u);
+  }
+  EXPECT_TRUE(gone);
+  Application->ProcessMessages();
+  EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+}
+
+// A thread that runs no message loop gives the memory back when its
+// outermost frame ends; freed outside any frame, at once.
+TEST_F(DeferredRelease, AThreadWithoutALoopReleasesWhenItsOutermostFrameEnds) {
+  auto* inFrames = new TFreedKept<TComponent>(nullptr);
+  auto* outside = new TFreedKept<TComponent>(nullptr);
+  int keptInner = -1, keptAfter = -1, keptOutside = -1;
+  std::thread worker([&] {
+    {
+      TDispatchBoundary outer;
+      InDispatchFrame(inFrames, [&] { inFrames->Free(); });
+      keptInner = FreedKeptCount();
+    }
+    keptAfter = FreedKeptCount();
+    outside->Free();
+    keptOutside = FreedKeptCount();
+  });
+  worker.join();
+  EXPECT_EQ(keptInner, 0);
+  EXPECT_EQ(keptAfter, 1);
+  EXPECT_EQ(keptOutside, 2);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+}
+
+// What a test leaves kept at its end is released at the application's end
+// (FiniGuiUnit); the test main fails a program that still keeps memory
+// after the units' end (also when this test runs alone).
+TEST_F(DeferredRelease, WhatIsStillKeptGoesAtTheApplicationsEnd) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->OnMouseEnter = [panel](TObject*) { panel->Free(); };
+  panel->Perform(CM_MOUSEENTER);
+  // Kept past the test's end, unless a later test's loop releases it.
+  EXPECT_EQ(dispatch_frames::KeptCount(), 1u);
+}
+
+}  // namespace
