@@ -496,7 +496,9 @@ void TCustomForm::ShowingChanged() {
       case TWindowState::wsMaximized: cmd = SW_SHOWMAXIMIZED; break;
       default: cmd = FShowNoActivate ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL; break;
     }
+    // The window's activation runs the form's handlers, which may free it.
     ShowWindow(FHandle, cmd);
+    dispatch_frames::Resume();
     if (FFormStyle == TFormStyle::fsMDIChild)
       if (HWND client = GetParent(FHandle)) SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(FHandle), 0);
   } else {

@@ -1438,3 +1438,11 @@ TEST(Form, AWindowTakesItsFontAnewWhenTheSmoothingChanges) {
   f->Free();
 }
 
+// A form whose activation, as its window is shown, runs a handler that
+// frees it: the showing ends there and nothing of the form is read after.
+TEST(Form, AFormThatItsActivationFreesAsItShowsIsReadNoMore) {
+  auto* form = new TFreedGuarded<TForm>(nullptr);
+  form->OnActivate = [form](TObject*) { form->Free(); };
+  const TFreedAfter after = WatchFreed([&] { form->Show(); });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
