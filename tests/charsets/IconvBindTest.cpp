@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "net/charsets.h"
@@ -28,11 +30,8 @@ class IconvBindTest : public testing::Test {
     cookie_ = AddDllDirectory(StubFolder().c_str());
     ASSERT_NE(cookie_, nullptr);
     ASSERT_TRUE(LoadIconvLibrary());
-    HMODULE stub = GetModuleHandleW(L"iconv.dll");
-    ASSERT_NE(stub, nullptr);
-    log_ = reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(GetProcAddress(stub, "stub_log")));
-    clear_ = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(stub, "stub_clear")));
-    ASSERT_TRUE(log_ && clear_);
+    BindLog();
+    if (HasFatalFailure()) return;
     clear_();
   }
   void TearDown() override {
@@ -44,6 +43,15 @@ class IconvBindTest : public testing::Test {
     cookie_ = nullptr;
   }
   DLL_DIRECTORY_COOKIE cookie_ = nullptr;
+  // The log's functions in the library loaded now: one loaded anew after
+  // an unload may lie elsewhere.
+  void BindLog() {
+    HMODULE stub = GetModuleHandleW(L"iconv.dll");
+    ASSERT_NE(stub, nullptr);
+    log_ = reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(GetProcAddress(stub, "stub_log")));
+    clear_ = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(stub, "stub_clear")));
+    ASSERT_TRUE(log_ && clear_);
+  }
   // The opens and closes since the last call.
   std::string TakeLog() {
     std::string log = log_();
@@ -162,19 +170,25 @@ TEST_F(IconvBindTest, OnlyTrustedFoldersAreSearched) {
 }
 
 // Threads that bind the library at the same time bind it once: one unload
-// frees it.
+// frees it. Every conversion of theirs went through the library, its opens
+// and closes whole in the log.
+constexpr int kBindingThreads = 8;
+constexpr int kConversionsEach = 100;
+
 TEST_F(IconvBindTest, ConcurrentLoadsBindOnce) {
   UnloadIconvLibrary();
   std::vector<HANDLE> threads;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < kBindingThreads; ++i)
     threads.push_back(CreateThread(
         nullptr, 0,
         [](void*) -> DWORD {
           std::string out;
-          for (int k = 0; k < 20; ++k) out = ConvertCharset("a", M::UTF_8, M::C99);
+          for (int k = 0; k < kConversionsEach; ++k) out = ConvertCharset("a", M::UTF_8, M::C99);
           return out == "a" ? 0 : 1;
         },
-        nullptr, 0, nullptr));
+        nullptr, CREATE_SUSPENDED, nullptr));
+  // All made first, then started together: their binds meet.
+  for (HANDLE t : threads) ASSERT_NE(ResumeThread(t), static_cast<DWORD>(-1));
   for (HANDLE t : threads) {
     ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
     DWORD code = 1;
@@ -182,6 +196,15 @@ TEST_F(IconvBindTest, ConcurrentLoadsBindOnce) {
     EXPECT_EQ(code, 0u);
     CloseHandle(t);
   }
+  BindLog();
+  if (HasFatalFailure()) return;
+  std::map<std::string, int> lines;
+  std::istringstream log(TakeLog());
+  for (std::string line; std::getline(log, line);) ++lines[line];
+  const int conversions = kBindingThreads * kConversionsEach;
+  EXPECT_EQ(lines, (std::map<std::string, int>{{"UTF-16BE//IGNORE <- UTF-8", conversions},
+                                               {"close", 2 * conversions},
+                                               {"C99//IGNORE//TRANSLIT <- UTF-16BE", conversions}}));
   UnloadIconvLibrary();
   EXPECT_EQ(GetModuleHandleW(L"iconv.dll"), nullptr);
 }

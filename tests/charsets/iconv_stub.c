@@ -8,7 +8,10 @@
  *         five times the size of its UTF-16 form), mUTF-7 (stateful: an
  *         open base64 run closes at the next ASCII character or at the end)
  * "//IGNORE" skips malformed input. Every open and close is logged for the
- * tests (stub_log, stub_clear). */
+ * tests (stub_log, stub_clear); threads convert at once, so the log is
+ * written under a lock of its own. */
+#include <windows.h>
+
 #include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -26,20 +29,39 @@ typedef struct {
   int nbits;
 } conv_t;
 
-static char g_log[8192];
+/* The log holds all that the tests convert at once, the threads of the
+ * concurrent one included; what no longer fits is left out, whole lines
+ * only. Without the lock, two threads that both found room wrote past the
+ * end of the log into the C runtime's start-up lock that lies behind it,
+ * and the library's unload then waited on that lock for ever, holding the
+ * loader lock. */
+static SRWLOCK g_log_lock = SRWLOCK_INIT;
+static char g_log[65536];
+static size_t g_log_length;
 
 static void log_text(const char* a, const char* b, const char* c) {
-  size_t len = strlen(g_log);
-  size_t need = strlen(a) + strlen(b) + strlen(c) + 1;
-  if (len + need >= sizeof g_log) return;
-  strcat(g_log, a);
-  strcat(g_log, b);
-  strcat(g_log, c);
-  strcat(g_log, "\n");
+  const char* parts[] = {a, b, c, "\n"};
+  size_t lengths[4], need = 0;
+  for (int i = 0; i < 4; ++i) need += lengths[i] = strlen(parts[i]);
+  AcquireSRWLockExclusive(&g_log_lock);
+  if (g_log_length + need < sizeof g_log) {
+    for (int i = 0; i < 4; ++i) {
+      memcpy(g_log + g_log_length, parts[i], lengths[i]);
+      g_log_length += lengths[i];
+    }
+    g_log[g_log_length] = 0;
+  }
+  ReleaseSRWLockExclusive(&g_log_lock);
 }
 
+/* Read while no conversion runs. */
 EXPORT const char* stub_log(void) { return g_log; }
-EXPORT void stub_clear(void) { g_log[0] = 0; }
+EXPORT void stub_clear(void) {
+  AcquireSRWLockExclusive(&g_log_lock);
+  g_log_length = 0;
+  g_log[0] = 0;
+  ReleaseSRWLockExclusive(&g_log_lock);
+}
 
 static int charset_of(const char* name, int* ignore) {
   char base[64];
