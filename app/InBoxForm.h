@@ -16,7 +16,7 @@ constexpr int ReplyImage = 2;
 class TfrmSmsInBox : public TSmsBoxForm {
   VANTREL_CLASS(TfrmSmsInBox)
  public:
-  explicit TfrmSmsInBox(TComponent* AOwner);
+  VANTREL_OWN_FRAME explicit TfrmSmsInBox(TComponent* AOwner);
 
   TCheckBox* CheckBox1;    // accept forwarded messages
   TImageList* ImageList1;  // 0 unread, 1 read, 2 reply
@@ -28,7 +28,7 @@ class TfrmSmsInBox : public TSmsBoxForm {
   bool AcceptIncoming() const { return CheckBox1->Checked(); }
   // Adds one forwarded message at the top, with the sender's name, shows
   // its text and selects it.
-  void AddSMS(const String& number, const String& body);
+  VANTREL_LAST_ACT void AddSMS(const String& number, const String& body);
 
   // Opens the new-SMS window addressed to the selected message's sender and
   // marks the message read; nothing without a selected message.
@@ -48,7 +48,7 @@ class TfrmSmsInBox : public TSmsBoxForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
   void CheckBox1Click(TObject* Sender);
   void ListView1DblClick(TObject* Sender);
-  void PopupMenu1Popup(TObject* Sender);
+  VANTREL_LAST_ACT void PopupMenu1Popup(TObject* Sender);
   void ReplyClick(TObject* Sender);
 };
 

@@ -337,7 +337,7 @@ void TForm1::NewSmsClick(TObject*) {
 
 namespace {
 // Brings a window back from hidden or minimized and shows it.
-void ShowRestored(TCustomForm* Form) {
+VANTREL_LAST_ACT void ShowRestored(TCustomForm* Form) {
   if (!Form) return;
   // Restoring runs the window's handlers, which may free it.
   TFreeWatch watch(Form);

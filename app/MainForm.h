@@ -43,7 +43,7 @@ extern TTextTallyList* ContactNumbers;
 class TForm1 : public TForm {
   VANTREL_CLASS(TForm1)
  public:
-  explicit TForm1(TComponent* AOwner);
+  VANTREL_OWN_FRAME explicit TForm1(TComponent* AOwner);
 
   TImage* Image1;       // the product picture
   TLabel* Label1;       // "PASS:"
@@ -81,26 +81,26 @@ class TForm1 : public TForm {
 
   // The exit command: saves the positions of the other windows and closes
   // this one for good.
-  void ExitProgram();
+  VANTREL_OWN_FRAME void ExitProgram();
   // Flashes the window's caption and taskbar button.
   void FlashAttention(HWND Wnd);
   // The last window flashed (the shell shows no trace of a flash).
   HWND LastFlashed() const { return FLastFlashed; }
 
   // The UDP service's packet event: one received command.
-  void OvUDPS1GetPacketUDP(TObject* Sender, const String& PacketUDP, const String& PacketUDPHex,
+  VANTREL_LAST_ACT void OvUDPS1GetPacketUDP(TObject* Sender, const String& PacketUDP, const String& PacketUDPHex,
                            const String& PeerIP, const String& PeerPort, String& Response);
-  void OvUDPS1UDPStatus(TObject* Sender, bool Active, int Error, const String& ErrorDesc);
+  VANTREL_OWN_FRAME void OvUDPS1UDPStatus(TObject* Sender, bool Active, int Error, const String& ErrorDesc);
 
   // Tray icon and menu.
   void TrayIcon1Click(TObject* Sender);
   void TrayIcon1BalloonClick(TObject* Sender);
-  void NewSmsClick(TObject* Sender);
-  void OutBoxClick(TObject* Sender);
-  void InBoxClick(TObject* Sender);
-  void ShowMainWindow(TObject* Sender);
-  void HideMainWindow(TObject* Sender);
-  void ExitClick(TObject* Sender) { ExitProgram(); }
+  VANTREL_LAST_ACT void NewSmsClick(TObject* Sender);
+  VANTREL_LAST_ACT void OutBoxClick(TObject* Sender);
+  VANTREL_LAST_ACT void InBoxClick(TObject* Sender);
+  VANTREL_LAST_ACT void ShowMainWindow(TObject* Sender);
+  VANTREL_LAST_ACT void HideMainWindow(TObject* Sender);
+  VANTREL_OWN_FRAME void ExitClick(TObject* Sender) { ExitProgram(); }
   void AutostartClick(TObject* Sender);
   // The menus' pictures (the tray menu's and the new-SMS window's pattern
   // menus'), drawn when a menu that shows them first opens.
@@ -108,7 +108,7 @@ class TForm1 : public TForm {
 
   // Appends a line to the log, which keeps its last MaxLogLines lines; the
   // line starts a line of its own whatever the log ends with.
-  void AddToLog(const String& Line);
+  VANTREL_LAST_ACT void AddToLog(const String& Line);
   static constexpr int MaxLogLines = 100;
 
   // Sends a command to the phone (port 43000); nothing while the address
@@ -127,7 +127,7 @@ class TForm1 : public TForm {
  private:
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
-  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  VANTREL_LAST_ACT void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender);
   VANTREL_LAST_ACT void Timer1Timer(TObject* Sender);

@@ -49,7 +49,7 @@ extern String UpdateControlFileURL;
 class TfrmNewSMS : public TTaskbarForm {
   VANTREL_CLASS(TfrmNewSMS)
  public:
-  explicit TfrmNewSMS(TComponent* AOwner);
+  VANTREL_OWN_FRAME explicit TfrmNewSMS(TComponent* AOwner);
 
   // Layout: the addressing strip at the top, the buttons at the right, the
   // text in the middle.
@@ -101,7 +101,7 @@ class TfrmNewSMS : public TTaskbarForm {
 
   // What the dispatcher and the main window call.
   // Shows "chars: <length of the SMS text> / SMS: <count>" in panel 0.
-  void ShowSmsInfo(const String& sms_parts_cnt);
+  VANTREL_LAST_ACT void ShowSmsInfo(const String& sms_parts_cnt);
   // The SMS text as it is sent: line breaks removed, and Polish letters
   // replaced while "Only EN alphabet " is ticked.
   String GetSmsText();
@@ -113,7 +113,7 @@ class TfrmNewSMS : public TTaskbarForm {
   // The status bar's panel texts (0 count, 1 messages, 2 update notice),
   // shown as they read: markup in them is no markup (StatusText gives the
   // panel's markup back); a panel that does not exist raises EListError.
-  void SetStatusText(int Panel, const String& Text);
+  VANTREL_LAST_ACT void SetStatusText(int Panel, const String& Text);
   String StatusText(int Panel) const;
   // The link state on SEND, CALL and HANG UP: background colours and
   // whether they can be used.
@@ -126,7 +126,7 @@ class TfrmNewSMS : public TTaskbarForm {
   bool LinkButtonsEnabled() const;
   void SetLinkButtonsEnabled(bool Value);
   // The contact counter.
-  void SetContactCount(int Count);
+  VANTREL_LAST_ACT void SetContactCount(int Count);
   int ContactCount() const { return StrToIntDef(lbContactsCount->Caption(), 0); }
   // Loads the contact list, enables it when it has entries, and selects
   // entry Selected (-1: none).
@@ -135,7 +135,7 @@ class TfrmNewSMS : public TTaskbarForm {
   int SelectedContact() const { return ComboBox1->ItemIndex(); }
   // The destination number field's text.
   String NumberText() const { return Edit1->Text(); }
-  void SetNumberText(const String& Value) { Edit1->SetText(Value); }
+  VANTREL_LAST_ACT void SetNumberText(const String& Value) { Edit1->SetText(Value); }
 
   // The update check: done once per start; whether it found a newer
   // version, and which.
@@ -153,17 +153,17 @@ class TfrmNewSMS : public TTaskbarForm {
 
   // The caption of pattern button Nr (1 or 2): the pattern's title.
   String PatternTitle(int Nr) const;
-  void SetPatternTitle(int Nr, const String& Title);
+  VANTREL_LAST_ACT void SetPatternTitle(int Nr, const String& Title);
 
   // Handlers, public so that tests drive the window as the user does.
   VANTREL_LAST_ACT void btnSendClick(TObject* Sender);
-  void btnCallToClick(TObject* Sender);
+  VANTREL_LAST_ACT void btnCallToClick(TObject* Sender);
   void btnHangUpClick(TObject* Sender);
-  void btnClearClick(TObject* Sender);
-  void btnPattern1Click(TObject* Sender);
-  void btnPattern2Click(TObject* Sender);
-  void SetPattern1Click(TObject* Sender);
-  void SetPattern2Click(TObject* Sender);
+  VANTREL_LAST_ACT void btnClearClick(TObject* Sender);
+  VANTREL_LAST_ACT void btnPattern1Click(TObject* Sender);
+  VANTREL_LAST_ACT void btnPattern2Click(TObject* Sender);
+  VANTREL_LAST_ACT void SetPattern1Click(TObject* Sender);
+  VANTREL_LAST_ACT void SetPattern2Click(TObject* Sender);
   VANTREL_LAST_ACT void Image2Click(TObject* Sender);
   void lbWebClick(TObject* Sender);
   void StatusBar1PanelClick(TObject* Sender, int PanelIndex);
@@ -199,12 +199,12 @@ class TfrmNewSMS : public TTaskbarForm {
   // the tray balloon. It comes at any time later, so it leaves the windows'
   // order and the focus alone: the window came forward at the after-create
   // step.
-  void UpdateCheckDone(bool Available);
+  VANTREL_LAST_ACT void UpdateCheckDone(bool Available);
   void BringToFrontOnce();
   void NetUpdate1AppRestart(TObject* Sender, bool& Allow);
   // The press effect of the buttons and the refresh picture.
-  void btnCallToMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void btnCallToMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_LAST_ACT void btnCallToMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_LAST_ACT void btnCallToMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Memo1Change(TObject* Sender);
   VANTREL_LAST_ACT void Timer4Timer(TObject* Sender);
   void CheckBox1Click(TObject* Sender);
@@ -215,18 +215,18 @@ class TfrmNewSMS : public TTaskbarForm {
   // Contact search and number completion.
   void Edit1KeyPress(TObject* Sender, wchar_t& Key);
   void Edit1Click(TObject* Sender);
-  void Edit1DblClick(TObject* Sender);
+  VANTREL_LAST_ACT void Edit1DblClick(TObject* Sender);
   void Edit1Exit(TObject* Sender);
   void Edit1Change(TObject* Sender);
-  void ComboBox1Change(TObject* Sender);
-  void ComboBox1DblClick(TObject* Sender);
+  VANTREL_LAST_ACT void ComboBox1Change(TObject* Sender);
+  VANTREL_LAST_ACT void ComboBox1DblClick(TObject* Sender);
   void Edit2Change(TObject* Sender);
   void Timer1Timer(TObject* Sender);
-  void Timer2Timer(TObject* Sender);
+  VANTREL_LAST_ACT void Timer2Timer(TObject* Sender);
   void Timer3Timer(TObject* Sender);
   // Patterns.
-  void PatternClick(int Nr);
-  void EditPattern(int Nr);
+  VANTREL_LAST_ACT void PatternClick(int Nr);
+  VANTREL_LAST_ACT void EditPattern(int Nr);
 
   // The number of the selected contact, "" when none (or the lists moved
   // apart meanwhile).

@@ -16,7 +16,7 @@ constexpr TColor OutBoxErrorColor = 0x0000FF;
 class TfrmSMSOutBox : public TSmsBoxForm {
   VANTREL_CLASS(TfrmSMSOutBox)
  public:
-  explicit TfrmSMSOutBox(TComponent* AOwner);
+  VANTREL_OWN_FRAME explicit TfrmSMSOutBox(TComponent* AOwner);
 
   TLabel* lbStat;
   TLabel* lbRep;
@@ -28,18 +28,18 @@ class TfrmSMSOutBox : public TSmsBoxForm {
 
   // What the dispatcher calls.
   // A message the phone accepted, at the top, selected.
-  void AddSMS(const String& number, const String& body, const String& id, const String& sms_parts_cnt);
+  VANTREL_LAST_ACT void AddSMS(const String& number, const String& body, const String& id, const String& sms_parts_cnt);
   // One part's send status ("0": it failed, with the error) for the newest
   // message with that number and id.
   VANTREL_LAST_ACT void SetSMSStatus(const String& number, const String& id, const String& stat, const String& error);
   // One part's delivery report for the newest message with that number and
   // id.
-  void SetSMSReport(const String& number, const String& id);
+  VANTREL_LAST_ACT void SetSMSReport(const String& number, const String& id);
 
   // The labels for a row, while it is the selected one; nothing for
   // another row.
   VANTREL_LAST_ACT void ShowSendStatus(TListItem* Row);
-  void ShowDeliveryReport(TListItem* Row);
+  VANTREL_LAST_ACT void ShowDeliveryReport(TListItem* Row);
 
  protected:
   void DrawPictures() override;
@@ -50,7 +50,7 @@ class TfrmSMSOutBox : public TSmsBoxForm {
 
  private:
   void FormClose(TObject* Sender, TCloseAction& Action);
-  void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
+  VANTREL_LAST_ACT void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
   // The newest row with that number and id, exactly; nullptr when none.
   // Copies no row's text.
   TListItem* FindRow(const String& number, const String& id);

@@ -75,7 +75,7 @@ class TOvUDPS : public TComponent {
   explicit TOvUDPS(TComponent* AOwner);
 
   bool UDPActive() const { return FUDPActive; }
-  void SetUDPActive(bool Value);
+  VANTREL_OWN_FRAME void SetUDPActive(bool Value);
   bool UTF8() const { return FUTF8; }
   void SetUTF8(bool Value) { FUTF8 = Value; }
   const String& UDPRxPort() const { return FUDPRxPort; }
@@ -151,8 +151,8 @@ class TOvUDPS : public TComponent {
 
   void HookOwnerForm();
   void UnhookOwnerForm();
-  void OwnerFormClose(TObject* Sender, TCloseAction& Action);
-  void UDPThreadTerminated(TObject* Sender);
+  VANTREL_OWN_FRAME void OwnerFormClose(TObject* Sender, TCloseAction& Action);
+  VANTREL_OWN_FRAME void UDPThreadTerminated(TObject* Sender);
   // Tells the worker to stop and waits the bounded time; a worker that is
   // still running then is cut loose so that it touches this service no more.
   // A worker whose call is being served (a handler of that call stops the
@@ -169,7 +169,7 @@ class TOvUDPS : public TComponent {
   // Synchronize) as a frame of this service: a handler that frees the
   // service ends the call there. Served marks the worker's call as served
   // meanwhile. Returns whether the service lives.
-  bool ServeWorkerCall(bool& Served, const std::function<void()>& Call);
+  VANTREL_OWN_FRAME bool ServeWorkerCall(bool& Served, const std::function<void()>& Call);
 
   std::atomic<bool> FUDPActive{false};
   bool FUTF8 = false;
@@ -236,7 +236,7 @@ class TUDPThread : public TThread {
  protected:
   ~TUDPThread() override;
   void Execute() override;
-  void DoTerminate() override;
+  VANTREL_OWN_FRAME void DoTerminate() override;
 
  private:
   // The service's settings that one pass uses, read under the queue lock;

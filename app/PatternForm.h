@@ -25,9 +25,9 @@ class TfrmSetPattern : public TForm {
 
   // OK: stores the title and the text of pattern pat_nr through the new-SMS
   // window's settings, shows the title on its button, and closes.
-  void AdvGlowButton1Click(TObject* Sender);
+  VANTREL_OWN_FRAME void AdvGlowButton1Click(TObject* Sender);
   // Cancel: closes; nothing is stored.
-  void btnClearClick(TObject* Sender);
+  VANTREL_OWN_FRAME void btnClearClick(TObject* Sender);
 
  protected:
   // The program reaches the editor through frmSetPattern: a freed editor is

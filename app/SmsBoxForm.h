@@ -57,7 +57,7 @@ class TSmsBoxForm : public TTaskbarForm {
   TOvFormSR* OvFormSR1;
 
   // Removes every message.
-  void ClearClick(TObject* Sender);
+  VANTREL_LAST_ACT void ClearClick(TObject* Sender);
   // The bytes of text the rows hold (captions and sub-items, two a
   // character), kept as rows come, change and go.
   size_t TextBytesKept() const { return FTextBytes; }
@@ -82,7 +82,7 @@ class TSmsBoxForm : public TTaskbarForm {
   // message instead of once for every row that comes or goes. The change
   // runs in the list's own frame: false when a handler freed the list (or
   // what holds it), and the caller then leaves the box alone.
-  bool InOneUpdate(const std::function<void()>& Change);
+  VANTREL_LAST_ACT bool InOneUpdate(const std::function<void()>& Change);
   // Keeps the list within the box limit (KeepLimits.h) once Row has been
   // added or has grown: drops the oldest read rows first, then the oldest
   // of the others, never Row, each with a line in the main window's log
@@ -90,7 +90,7 @@ class TSmsBoxForm : public TTaskbarForm {
   // window shows of it (SelectedRowDropped).
   void KeepWithinLimit(TListItem* Row, const String& Box);
   // The selected row was dropped: its text leaves the text panel.
-  virtual void SelectedRowDropped();
+  VANTREL_LAST_ACT virtual void SelectedRowDropped();
   // Whether a row was read: read rows are the first to go.
   virtual bool RowRead(TListItem* Row) { return true; }
   // What the log calls a dropped row, read or not.

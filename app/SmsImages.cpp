@@ -74,7 +74,7 @@ void Envelope(TPainter& P, const TRect& R, TColor Paper, TColor Line, bool Open)
 
 VANTREL_LAST_ACT void Assign(TPicture* Picture, TBitmap* B) { Picture->Assign(B); }
 
-void AddImage(TCustomImageList* Images, TBitmap* B) { Images->AddMasked(B, SmsImageMaskColor); }
+VANTREL_LAST_ACT void AddImage(TCustomImageList* Images, TBitmap* B) { Images->AddMasked(B, SmsImageMaskColor); }
 
 // A bar of Count out of Of filled with Color, for the progress images.
 void Gauge(TPainter& P, int Count, int Of, TColor Color) {

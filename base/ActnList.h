@@ -23,7 +23,7 @@ class TBasicActionLink : public TObject {
   TBasicAction* Action() const { return FAction; }
   void SetAction(TBasicAction* Value);
   // Executes the action for the client; false when nothing handled it.
-  virtual bool Execute(TComponent* AComponent = nullptr);
+  VANTREL_LAST_ACT virtual bool Execute(TComponent* AComponent = nullptr);
   virtual bool IsOnExecuteLinked() { return true; }
   // Fired after each change of the action.
   TNotifyEvent OnChange;
@@ -54,7 +54,7 @@ class TBasicAction : public TComponent {
  protected:
   void Destroy() override;
   // Tells the clients and OnChange.
-  virtual void Change();
+  VANTREL_OWN_FRAME virtual void Change();
   // The links of the clients, for the subclasses' property pushes.
   const std::vector<TBasicActionLink*>& Clients() const { return FClients; }
 
@@ -91,40 +91,40 @@ class TCustomAction : public TContainedAction {
   using TContainedAction::TContainedAction;
 
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  VANTREL_OWN_FRAME void SetCaption(const String& Value);
   bool Checked() const { return FChecked; }
   // A checked action of a group (GroupIndex > 0) unchecks the others of
   // its list's group.
-  void SetChecked(bool Value);
+  VANTREL_OWN_FRAME void SetChecked(bool Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
+  VANTREL_OWN_FRAME void SetEnabled(bool Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int Value);
+  VANTREL_OWN_FRAME void SetGroupIndex(int Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_OWN_FRAME void SetImageIndex(int Value);
   bool AutoCheck() const { return FAutoCheck; }
-  void SetAutoCheck(bool Value);
+  VANTREL_OWN_FRAME void SetAutoCheck(bool Value);
   const String& Hint() const { return FHint; }
-  void SetHint(const String& Value);
+  VANTREL_OWN_FRAME void SetHint(const String& Value);
   TShortCut ShortCut() const { return FShortCut; }
-  void SetShortCut(TShortCut Value);
+  VANTREL_OWN_FRAME void SetShortCut(TShortCut Value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value);
+  VANTREL_OWN_FRAME void SetVisible(bool Value);
   int HelpContext() const { return FHelpContext; }
-  void SetHelpContext(int Value);
+  VANTREL_OWN_FRAME void SetHelpContext(int Value);
   const String& HelpKeyword() const { return FHelpKeyword; }
-  void SetHelpKeyword(const String& Value);
+  VANTREL_OWN_FRAME void SetHelpKeyword(const String& Value);
   THelpType HelpType() const { return FHelpType; }
-  void SetHelpType(THelpType Value);
+  VANTREL_OWN_FRAME void SetHelpType(THelpType Value);
   // The images of the action's list, or nullptr.
   TCustomImageList* Images() const;
 
   // An AutoCheck action toggles Checked first; a disabled one does nothing.
-  bool Execute() override;
+  VANTREL_OWN_FRAME bool Execute() override;
 
  private:
   template <class IsLinked, class Set, class Store>
-  void ChangeProperty(IsLinked isLinked, Set set, Store store);
+  VANTREL_OWN_FRAME void ChangeProperty(IsLinked isLinked, Set set, Store store);
   String FCaption;
   bool FChecked = false;
   bool FEnabled = true;
@@ -163,17 +163,17 @@ class TActionLink : public TBasicActionLink {
   virtual bool IsVisibleLinked();
   virtual bool IsAutoCheckLinked();
 
-  virtual void SetCaption(const String& Value) {}
-  virtual void SetChecked(bool Value) {}
-  virtual void SetEnabled(bool Value) {}
-  virtual void SetGroupIndex(int Value) {}
+  VANTREL_OWN_FRAME virtual void SetCaption(const String& Value) {}
+  VANTREL_LAST_ACT virtual void SetChecked(bool Value) {}
+  VANTREL_LAST_ACT virtual void SetEnabled(bool Value) {}
+  VANTREL_LAST_ACT virtual void SetGroupIndex(int Value) {}
   virtual void SetHelpContext(int Value) {}
   virtual void SetHelpKeyword(const String& Value) {}
   virtual void SetHelpType(THelpType Value) {}
   virtual void SetHint(const String& Value) {}
-  virtual void SetImageIndex(int Value) {}
-  virtual void SetShortCut(TShortCut Value) {}
-  virtual void SetVisible(bool Value) {}
+  VANTREL_OWN_FRAME virtual void SetImageIndex(int Value) {}
+  VANTREL_LAST_ACT virtual void SetShortCut(TShortCut Value) {}
+  VANTREL_LAST_ACT virtual void SetVisible(bool Value) {}
   virtual void SetAutoCheck(bool Value) {}
 
  protected:
@@ -192,10 +192,10 @@ class TControlActionLink : public TActionLink {
   bool IsEnabledLinked() override;
   bool IsHintLinked() override;
   bool IsVisibleLinked() override;
-  void SetCaption(const String& Value) override;
+  VANTREL_OWN_FRAME void SetCaption(const String& Value) override;
   void SetEnabled(bool Value) override;
   void SetHint(const String& Value) override;
-  void SetVisible(bool Value) override;
+  VANTREL_LAST_ACT void SetVisible(bool Value) override;
 
  protected:
   TControl* FClient;
@@ -219,14 +219,14 @@ class TMenuActionLink : public TActionLink {
   bool IsShortCutLinked() override;
   bool IsVisibleLinked() override;
   bool IsAutoCheckLinked() override;
-  void SetCaption(const String& Value) override;
-  void SetChecked(bool Value) override;
-  void SetEnabled(bool Value) override;
-  void SetGroupIndex(int Value) override;
+  VANTREL_LAST_ACT void SetCaption(const String& Value) override;
+  VANTREL_LAST_ACT void SetChecked(bool Value) override;
+  VANTREL_LAST_ACT void SetEnabled(bool Value) override;
+  VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
   void SetHint(const String& Value) override;
-  void SetImageIndex(int Value) override;
-  void SetShortCut(TShortCut Value) override;
-  void SetVisible(bool Value) override;
+  VANTREL_LAST_ACT void SetImageIndex(int Value) override;
+  VANTREL_LAST_ACT void SetShortCut(TShortCut Value) override;
+  VANTREL_LAST_ACT void SetVisible(bool Value) override;
   void SetAutoCheck(bool Value) override;
 
  private:

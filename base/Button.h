@@ -20,7 +20,7 @@ class TButton : public TWinControl {
   bool Cancel() const { return FCancel; }
   void SetCancel(bool Value) { FCancel = Value; }
 
-  void Click() override;
+  VANTREL_OWN_FRAME void Click() override;
   void Dispatch(TMessage& Message) override;
 
  protected:

@@ -16,12 +16,12 @@ class TCheckListBoxStrings : public TStrings {
   explicit TCheckListBoxStrings(TCheckListBox* AOwner) : FOwner(AOwner) {}
   // At the end as the rows stand once OnChanging is done (its handler may
   // add or take rows); the row's index, -1 when a handler freed the box.
-  int Add(const String& S) override { return AddObject(S, nullptr); }
-  int AddObject(const String& S, TObject* AObject) override;
-  void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
-  void InsertObject(int Index, const String& S, TObject* AObject) override;
-  void Delete(int Index) override;
-  void Clear() override;
+  VANTREL_OWN_FRAME int Add(const String& S) override { return AddObject(S, nullptr); }
+  VANTREL_OWN_FRAME int AddObject(const String& S, TObject* AObject) override;
+  VANTREL_OWN_FRAME void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
+  VANTREL_OWN_FRAME void InsertObject(int Index, const String& S, TObject* AObject) override;
+  VANTREL_OWN_FRAME void Delete(int Index) override;
+  VANTREL_OWN_FRAME void Clear() override;
   TPersistent* GetOwner() override;
 
  protected:

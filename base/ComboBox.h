@@ -49,7 +49,7 @@ class TCustomComboBox : public TWinControl {
   bool DroppedDown();
   void SetDroppedDown(bool Value);
 
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   // Height of the owner-drawn rows; 0 (the default) takes the font's.
   int ItemHeight();
@@ -65,9 +65,9 @@ class TCustomComboBox : public TWinControl {
  protected:
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
   void SaveWindowState() override;
-  virtual void Change();
+  VANTREL_OWN_FRAME virtual void Change();
 
  private:
   friend class TComboBoxStrings;

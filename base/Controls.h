@@ -129,37 +129,37 @@ class TControl : public TComponent {
   explicit TControl(TComponent* AOwner);
 
   TWinControl* Parent() const { return FParent; }
-  virtual void SetParent(TWinControl* AParent);
+  VANTREL_LAST_ACT virtual void SetParent(TWinControl* AParent);
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
-  void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
-  void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
-  void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
-  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  VANTREL_OWN_FRAME void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  VANTREL_OWN_FRAME void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  VANTREL_OWN_FRAME void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  VANTREL_OWN_FRAME void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  VANTREL_OWN_FRAME virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   // Brings a width and height within Constraints (a limit of 0 is none).
   void Constrain(int& AWidth, int& AHeight) const;
   // Re-applies Constraints to the current size.
-  void AdjustSize() { SetBounds(FLeft, FTop, FWidth, FHeight); }
+  VANTREL_OWN_FRAME void AdjustSize() { SetBounds(FLeft, FTop, FWidth, FHeight); }
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
-  void SetBoundsRect(const TRect& R) { SetBounds(R.left, R.top, R.Width(), R.Height()); }
+  VANTREL_OWN_FRAME void SetBoundsRect(const TRect& R) { SetBounds(R.left, R.top, R.Width(), R.Height()); }
   virtual TRect ClientRect();
   int ClientWidth() { return ClientRect().Width(); }
   int ClientHeight() { return ClientRect().Height(); }
-  virtual void SetClientWidth(int Value);
-  virtual void SetClientHeight(int Value);
+  VANTREL_OWN_FRAME virtual void SetClientWidth(int Value);
+  VANTREL_OWN_FRAME virtual void SetClientHeight(int Value);
   // The screen position of the client area's top-left corner.
   virtual TPoint ClientOrigin();
   TPoint ClientToScreen(const TPoint& P) { TPoint o = ClientOrigin(); return TPoint(P.x + o.x, P.y + o.y); }
   TPoint ScreenToClient(const TPoint& P) { TPoint o = ClientOrigin(); return TPoint(P.x - o.x, P.y - o.y); }
 
   bool Visible() const { return FVisible; }
-  virtual void SetVisible(bool Value);
-  void Show() { SetVisible(true); }
-  void Hide() { SetVisible(false); }
+  VANTREL_LAST_ACT virtual void SetVisible(bool Value);
+  VANTREL_LAST_ACT void Show() { SetVisible(true); }
+  VANTREL_LAST_ACT void Hide() { SetVisible(false); }
   // Visible here and in every parent.
   virtual bool Showing() const;
   bool Enabled() const { return FEnabled; }
@@ -174,9 +174,9 @@ class TControl : public TComponent {
   void SetParentFont(bool Value);
   // Caption and Text are the same text.
   virtual String Text();
-  void SetText(const String& Value);
+  VANTREL_OWN_FRAME void SetText(const String& Value);
   String Caption() { return Text(); }
-  void SetCaption(const String& Value) { SetText(Value); }
+  VANTREL_OWN_FRAME void SetCaption(const String& Value) { SetText(Value); }
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }
@@ -187,7 +187,7 @@ class TControl : public TComponent {
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   TAlign Align() const { return FAlign; }
-  void SetAlign(TAlign Value);
+  VANTREL_LAST_ACT void SetAlign(TAlign Value);
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
   TControlState ControlState() const { return FControlState; }
@@ -200,7 +200,7 @@ class TControl : public TComponent {
   // The control follows the action's caption, enabled state, hint and
   // visibility; its click executes the action.
   TBasicAction* Action() const;
-  void SetAction(TBasicAction* Value);
+  VANTREL_OWN_FRAME void SetAction(TBasicAction* Value);
   TControlActionLink* ActionLink() const { return FActionLink; }
   // The reading order of the control's text. ParentBiDiMode (on by default)
   // takes the parent's mode; setting BiDiMode switches it off. A change
@@ -213,7 +213,7 @@ class TControl : public TComponent {
   bool UseRightToLeftAlignment() const;
   bool UseRightToLeftReading() const;
   // Rescales position, size and (without ParentFont) the font by M / D.
-  VANTREL_LAST_ACT virtual void ChangeScale(int M, int D);
+  VANTREL_OWN_FRAME virtual void ChangeScale(int M, int D);
   // The room a control keeps left of itself for a label of its own, in a
   // class that has such a label; none in the others. A ribbon group starts
   // the column of such a control that much further right.
@@ -221,9 +221,9 @@ class TControl : public TComponent {
 
   virtual void Invalidate();
   // Paints at once.
-  virtual void Repaint();
-  void Refresh() { Repaint(); }
-  virtual void Update();
+  VANTREL_LAST_ACT virtual void Repaint();
+  VANTREL_LAST_ACT void Refresh() { Repaint(); }
+  VANTREL_LAST_ACT virtual void Update();
   // Puts the control above its siblings (a top-level window above the
   // others; an MDI child form becomes its frame's active child).
   virtual void BringToFront();
@@ -235,8 +235,8 @@ class TControl : public TComponent {
   // handling there. Then the caller's own frame resumes, which ends it in
   // turn when its control was freed meanwhile.
   void Deliver(TMessage& Message);
-  virtual void Click();
-  virtual void DblClick();
+  VANTREL_OWN_FRAME virtual void Click();
+  VANTREL_OWN_FRAME virtual void DblClick();
   bool HasParent() const { return FParent != nullptr; }
   TComponent* GetParentComponent() const override;
 
@@ -251,15 +251,15 @@ class TControl : public TComponent {
   // Begins a drag of this control: at once, or once the pointer has moved
   // Threshold pixels (below 0: DragThreshold()) with the button held.
   // Nothing happens while another drag runs.
-  void BeginDrag(bool Immediate, int Threshold = -1);
+  VANTREL_LAST_ACT void BeginDrag(bool Immediate, int Threshold = -1);
   // Source is dropped here: OnDragDrop.
-  virtual void DragDrop(TObject* Source, int X, int Y);
+  VANTREL_OWN_FRAME virtual void DragDrop(TObject* Source, int X, int Y);
 
   // The message handler chain; components may replace it and call the saved
   // one.
   std::function<void(TMessage&)> WindowProc;
-  virtual void WndProc(TMessage& Message);
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT virtual void WndProc(TMessage& Message);
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
 
   TNotifyEvent OnClick;
@@ -283,28 +283,28 @@ class TControl : public TComponent {
   // Drops the handlers and the window procedure that the failed derived
   // part installed: none may run while the base parts clean up.
   void DetachHandlers();
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  VANTREL_LAST_ACT virtual void MouseMove(TShiftState Shift, int X, int Y);
-  VANTREL_LAST_ACT virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME virtual void MouseMove(TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // Whether the second press of a double click is a double click here
   // (csDoubleClicks): DblClick, ssDouble and no click on its release.
   // Elsewhere it is a press like the first, and its release clicks.
   virtual bool TakesDoubleClicks() const { return FControlStyle.Contains(TControlStyleItem::csDoubleClicks); }
-  virtual void Resize();
+  VANTREL_OWN_FRAME virtual void Resize();
   // The drag of this control started: OnStartDrag.
-  virtual void DoStartDrag(TDragObject*& DragObject);
+  VANTREL_OWN_FRAME virtual void DoStartDrag(TDragObject*& DragObject);
   // Whether this control accepts Source at (X, Y): OnDragOver, which is
   // asked with Accept true; without it nothing is accepted.
-  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  VANTREL_OWN_FRAME virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
   // The drag of this control ended: OnEndDrag.
-  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  VANTREL_OWN_FRAME virtual void DoEndDrag(TObject* Target, int X, int Y);
   // Called when the text changed (through the control notification).
-  virtual void TextChanged() {}
+  VANTREL_OWN_FRAME virtual void TextChanged() {}
   virtual void FontChanged();
   // Stores a bounds change made by the window itself.
-  void UpdateBoundsRect(const TRect& R);
-  void RequestAlign();
+  VANTREL_OWN_FRAME void UpdateBoundsRect(const TRect& R);
+  VANTREL_LAST_ACT void RequestAlign();
   virtual void VisibleChanging() {}
   void InvalidateControl(bool IsVisible, bool IsOpaque);
   TCustomForm* GetParentFormOf() const;
@@ -312,7 +312,7 @@ class TControl : public TComponent {
   virtual TControlActionLinkClass GetActionLinkClass();
   // Takes the action's values; with CheckDefaults only where this control
   // still has its defaults.
-  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  VANTREL_LAST_ACT virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -374,36 +374,36 @@ class TWinControl : public TControl {
   // The window, made on demand.
   HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
-  void HandleNeeded();
+  VANTREL_OWN_FRAME void HandleNeeded();
   void RecreateWnd();
   HWND ParentWindow() const { return FParentWindow; }
-  void SetParentWindow(HWND Value);
+  VANTREL_OWN_FRAME void SetParentWindow(HWND Value);
 
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   TRect ClientRect() override;
   TPoint ClientOrigin() override;
   bool Showing() const override { return FShowing; }
   void Invalidate() override;
-  void Update() override;
-  void Repaint() override;
+  VANTREL_OWN_FRAME void Update() override;
+  VANTREL_OWN_FRAME void Repaint() override;
   String Text() override;
 
   // Children: graphic controls and windowed controls, in z-order (last on top).
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
   int ControlIndex(TControl* Control) const;
-  virtual void InsertControl(TControl* AControl);
-  virtual void RemoveControl(TControl* AControl);
+  VANTREL_LAST_ACT virtual void InsertControl(TControl* AControl);
+  VANTREL_OWN_FRAME virtual void RemoveControl(TControl* AControl);
   bool ContainsControl(TControl* Control) const;
   // The visible, enabled graphic child at a client point (the topmost).
   TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled = false, bool AllowWinControls = false);
   void Broadcast(TMessage& Message);
   void PaintControls(HDC DC, TControl* First);
-  void PaintTo(HDC DC, int X, int Y);
+  VANTREL_OWN_FRAME void PaintTo(HDC DC, int X, int Y);
   // Places the aligned children within Rect. AControl is the child whose
   // move or resize asked for it (nullptr when the parent itself changed).
-  virtual void AlignControls(TControl* AControl, TRect& Rect);
-  void Realign();
+  VANTREL_OWN_FRAME virtual void AlignControls(TControl* AControl, TRect& Rect);
+  VANTREL_OWN_FRAME void Realign();
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
   TBrush* Brush() { return FBrush; }
@@ -411,7 +411,7 @@ class TWinControl : public TControl {
   // Focus and keyboard.
   virtual bool CanFocus();
   bool Focused() const;
-  virtual void SetFocus();
+  VANTREL_LAST_ACT virtual void SetFocus();
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
   int TabOrder() const;
@@ -419,10 +419,10 @@ class TWinControl : public TControl {
   // The windowed descendants that take the focus with Tab, in order.
   void GetTabOrderList(std::vector<TWinControl*>& List);
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
-  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  VANTREL_LAST_ACT void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
-  void WndProc(TMessage& Message) override;
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void WndProc(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
 
   TNotifyEvent OnEnter;
@@ -439,38 +439,38 @@ class TWinControl : public TControl {
   virtual void CreateParams(TCreateParams& Params);
   // Takes the window class of a system control (EDIT, BUTTON...) for ours.
   void CreateSubClass(TCreateParams& Params, const wchar_t* ControlClassName);
-  virtual void CreateWnd();
+  VANTREL_OWN_FRAME virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void DestroyWnd();
   virtual void DestroyWindowHandle();
-  void CreateHandle();
+  VANTREL_OWN_FRAME void CreateHandle();
   void DestroyHandle();
   // Paints the control's own face into DC (system controls: their default
   // painting).
-  virtual void PaintWindow(HDC DC);
+  VANTREL_OWN_FRAME virtual void PaintWindow(HDC DC);
   void PaintHandler(TMessage& Message);
-  virtual void UpdateShowing();
+  VANTREL_OWN_FRAME virtual void UpdateShowing();
   // Shows the windowed children (not the pop-ups) as this control shows,
   // each with its window.
   virtual void ShowChildren();
   // Whether Child is still one of this control's windowed children.
   bool HoldsChild(const TWinControl* Child) const;
-  void UpdateControlState();
+  VANTREL_OWN_FRAME void UpdateControlState();
   virtual void ShowingChanged();
   virtual void DoEnter();
   virtual void DoExit();
   virtual void KeyDown(WORD& Key, TShiftState Shift);
-  virtual void KeyUp(WORD& Key, TShiftState Shift);
-  virtual void KeyPress(wchar_t& Key);
+  VANTREL_OWN_FRAME virtual void KeyUp(WORD& Key, TShiftState Shift);
+  VANTREL_OWN_FRAME virtual void KeyPress(wchar_t& Key);
   bool DoKeyDown(TMessage& Message);
   bool DoKeyUp(TMessage& Message);
-  bool DoKeyPress(TMessage& Message);
+  VANTREL_LAST_ACT bool DoKeyPress(TMessage& Message);
   // The part of the client area that aligned children share.
   virtual void AdjustClientRect(TRect& Rect) {}
   // A child moved or changed size (or was inserted or shown): the aligned
   // children are placed again, and AlignControls learns which child it was.
-  void AlignControl(TControl* AControl);
-  void UpdateBounds();
+  VANTREL_OWN_FRAME void AlignControl(TControl* AControl);
+  VANTREL_OWN_FRAME void UpdateBounds();
   // Gives the window the font's handle (WM_SETFONT).
   void GiveWindowFont(bool Redraw);
   // Keeps what the window holds (text...) before it goes, for the next one.
@@ -480,7 +480,7 @@ class TWinControl : public TControl {
   // mouse capture, the focus and the timers of the window stay with it.
   // Without a window of its own, or without a new parent that can have
   // one, it is the ordinary change.
-  void SetParentKeepingWindow(TWinControl* AParent);
+  VANTREL_LAST_ACT void SetParentKeepingWindow(TWinControl* AParent);
 
   HWND FHandle = nullptr;
   // The font handle the window was last given (WM_SETFONT).
@@ -505,8 +505,10 @@ class TWinControl : public TControl {
   void TrackMouse(TMessage& Message);
   void LeaveControls(TControl* Old, TControl* Target);
   void DoAlign(TAlign AAlign, TRect& Rect);
-  // SetBounds' change, run as the control's frame.
-  void ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  // SetBounds' change, run only as the control's frame: the window's
+  // size messages run handlers that may free the control, and it resumes
+  // once the platform returned (dispatch_frames::Resume).
+  VANTREL_FRAME_ONLY void ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight);
   friend class TControl;
 };
 
@@ -545,8 +547,8 @@ class TCustomControl : public TWinControl {
 
  protected:
   void Destroy() override;
-  virtual void Paint() {}
-  void PaintWindow(HDC DC) override;
+  VANTREL_OWN_FRAME virtual void Paint() {}
+  VANTREL_OWN_FRAME void PaintWindow(HDC DC) override;
 
   TOwned<TControlCanvas> FCanvas;
 };
@@ -556,7 +558,7 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   TCanvas* Canvas() { return FCanvas; }
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
  protected:
   void Destroy() override;

@@ -46,13 +46,13 @@ class TDataSet : public TComponent {
   void Destroy() override;
   // Changes the state; opening or closing tells deActiveChanged, any other
   // change deUpdateState.
-  void SetState(TDataSetState Value);
+  VANTREL_OWN_FRAME void SetState(TDataSetState Value);
   void SetBofEof(bool ABof, bool AEof) {
     FBof = ABof;
     FEof = AEof;
   }
   // Tells every data source serving this data set.
-  void DataEvent(TDataEvent Event);
+  VANTREL_OWN_FRAME void DataEvent(TDataEvent Event);
 
  private:
   friend class TDataSource;
@@ -68,11 +68,11 @@ class TDataSource : public TComponent {
   explicit TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
   TDataSet* DataSet() const { return FDataSet; }
-  void SetDataSet(TDataSet* Value);
+  VANTREL_OWN_FRAME void SetDataSet(TDataSet* Value);
   // dsInactive without a data set.
   TDataSetState State() const { return FDataSet ? FDataSet->State() : TDataSetState::dsInactive; }
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void Destroy() override;
@@ -80,7 +80,7 @@ class TDataSource : public TComponent {
  private:
   friend class TDataSet;
   friend class TDataLink;
-  void NotifyLinks(TDataEvent Event);
+  VANTREL_OWN_FRAME void NotifyLinks(TDataEvent Event);
   TDataSet* FDataSet = nullptr;
   std::vector<TDataLink*> FDataLinks;
 };

@@ -84,25 +84,25 @@ class TDragManager {
   // begun from code lets the messages through until it has started.
   // Returns whether it began (the source's OnStartDrag may have ended it,
   // or freed the source, since).
-  static bool BeginDrag(TControl* Source, bool Immediate, int Threshold, bool Automatic);
+  VANTREL_LAST_ACT static bool BeginDrag(TControl* Source, bool Immediate, int Threshold, bool Automatic);
   // Offered every message of a windowed control before its own handling;
   // true when the drag used the message up.
-  static bool WindowMessage(TWinControl* Control, TMessage& Message);
+  VANTREL_LAST_ACT static bool WindowMessage(TWinControl* Control, TMessage& Message);
   // The control is going: a drag it is the source of ends without a word
   // to anyone, and it is no longer a target.
   static void ControlGone(TControl* Control);
 
  private:
-  static bool PointerMoved(const TPoint& ScreenPos);
-  static bool ButtonReleased(const TPoint& ScreenPos);
+  VANTREL_LAST_ACT static bool PointerMoved(const TPoint& ScreenPos);
+  VANTREL_LAST_ACT static bool ButtonReleased(const TPoint& ScreenPos);
   static bool CursorAsked(TMessage& Message);
   static bool EscapePressed(TMessage& Message);
-  static void CaptureChanged(HWND NewCapture);
-  static void Start(const TPoint& ScreenPos);
+  VANTREL_LAST_ACT static void CaptureChanged(HWND NewCapture);
+  VANTREL_LAST_ACT static void Start(const TPoint& ScreenPos);
   static void MoveTo(const TPoint& ScreenPos);
-  static void End(bool Drop);
+  VANTREL_LAST_ACT static void End(bool Drop);
   static void EndSilently();
-  static bool Ask(TControl* Target, const TPoint& ScreenPos, TDragState State);
+  VANTREL_LAST_ACT static bool Ask(TControl* Target, const TPoint& ScreenPos, TDragState State);
   static TObject* SourceObject();
   static void ShowDragCursor();
   static void ReleaseDragCapture();

@@ -47,12 +47,12 @@ class TCustomForm : public TWinControl {
 
   // Ends the loading bracket of a form built in code: Loaded on the form and
   // its components, then OnCreate.
-  void EndLoading() override;
+  VANTREL_OWN_FRAME void EndLoading() override;
 
-  void SetVisible(bool Value) override;
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  void SetClientWidth(int Value) override;
-  void SetClientHeight(int Value) override;
+  VANTREL_LAST_ACT void SetVisible(bool Value) override;
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_OWN_FRAME void SetClientWidth(int Value) override;
+  VANTREL_OWN_FRAME void SetClientHeight(int Value) override;
   TRect ClientRect() override;
   TPoint ClientOrigin() override;
 
@@ -100,12 +100,12 @@ class TCustomForm : public TWinControl {
   // An MDI child is activated in its frame's client window.
   void BringToFront() override;
   // Shows the window without activating it.
-  void ShowNoActivate();
+  VANTREL_LAST_ACT void ShowNoActivate();
   // Runs the form as a modal dialog; returns its ModalResult.
-  virtual TModalResult ShowModal();
+  VANTREL_OWN_FRAME virtual TModalResult ShowModal();
   // OnCloseQuery, then OnClose, then the chosen action; closing the main
   // form ends the application. Safe to call again while it runs.
-  void Close();
+  VANTREL_OWN_FRAME void Close();
   // Frees the form once the messages already posted to it are handled.
   void Release();
   VANTREL_LAST_ACT virtual bool CloseQuery();
@@ -113,11 +113,11 @@ class TCustomForm : public TWinControl {
   // Focus bookkeeping used by the controls.
   bool SetFocusedControl(TWinControl* Control);
   void DefocusControl(TWinControl* Control, bool Removing);
-  void FocusControl(TWinControl* Control);
+  VANTREL_OWN_FRAME void FocusControl(TWinControl* Control);
   void KeyDownPreview(WORD& Key, TShiftState Shift) { KeyDown(Key, Shift); }
-  void KeyPressPreview(wchar_t& Key) { KeyPress(Key); }
+  VANTREL_OWN_FRAME void KeyPressPreview(wchar_t& Key) { KeyPress(Key); }
 
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -137,7 +137,7 @@ class TCustomForm : public TWinControl {
   void BeforeDestruction() override;
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
   // An MDI form's client window takes the room its aligned controls leave.
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void DestroyWindowHandle() override;
@@ -148,16 +148,16 @@ class TCustomForm : public TWinControl {
   virtual void DoShow();
   virtual void DoHide();
   VANTREL_LAST_ACT virtual void DoClose(TCloseAction& Action);
-  virtual void Activate();
+  VANTREL_OWN_FRAME virtual void Activate();
   virtual void Deactivate();
   // The glass frame changed. A plain form draws no glass, so nothing
   // happens here; a form that draws on glass hands the margins on.
   virtual void GlassFrameChanged() {}
 
  private:
-  void SetActive(bool Value);
+  VANTREL_OWN_FRAME void SetActive(bool Value);
   void SetWindowFocus();
-  void CenterOnScreen();
+  VANTREL_OWN_FRAME void CenterOnScreen();
   RECT FrameRect();
 
   struct TFrameCache {

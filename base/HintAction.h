@@ -17,7 +17,7 @@ class THintAction : public TCustomAction {
 // line takes hint actions). True when it handled the action.
 class IActionTarget {
  public:
-  virtual bool ExecuteAction(TBasicAction* Action) = 0;
+  VANTREL_OWN_FRAME virtual bool ExecuteAction(TBasicAction* Action) = 0;
 
  protected:
   ~IActionTarget() = default;

@@ -38,7 +38,7 @@ class THintWindow : public TCustomControl {
 
   // The window's rectangle for a hint, at (0, 0): the text's size plus 6
   // by 4 (wrapped at MaxWidth).
-  virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData);
+  VANTREL_OWN_FRAME virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData);
   // Shows AHint in Rect (screen coordinates).
   virtual void ActivateHint(const TRect& Rect, const String& AHint);
   // Hides the window and lets its handle go.
@@ -56,7 +56,7 @@ class THintWindow : public TCustomControl {
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   // A new text sizes the window to it: text width + 6 by text height + 4.
-  void TextChanged() override;
+  VANTREL_OWN_FRAME void TextChanged() override;
 
  private:
   TControl* FHintControl = nullptr;

@@ -19,7 +19,7 @@ class TImage : public TGraphicControl {
   // The parent shows through where the picture is transparent (a bitmap's
   // bottom-left colour).
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool Value);
+  VANTREL_OWN_FRAME void SetTransparent(bool Value);
   // Where the graphic goes in client coordinates.
   TRect DestRect();
 
@@ -28,7 +28,7 @@ class TImage : public TGraphicControl {
   void Paint() override;
 
  private:
-  void PictureChanged(TObject* Sender);
+  VANTREL_OWN_FRAME void PictureChanged(TObject* Sender);
   TPicture* FPicture;
   bool FStretch = false;
   bool FCenter = false;

@@ -42,19 +42,19 @@ class TCustomImageList : public TComponent {
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   // A new size clears the list.
-  void SetWidth(int Value);
-  void SetHeight(int Value);
-  void SetSize(int AWidth, int AHeight);
+  VANTREL_OWN_FRAME void SetWidth(int Value);
+  VANTREL_OWN_FRAME void SetHeight(int Value);
+  VANTREL_OWN_FRAME void SetSize(int AWidth, int AHeight);
   bool Masked() const { return FMasked; }
-  void SetMasked(bool Value);
+  VANTREL_OWN_FRAME void SetMasked(bool Value);
   TColorDepth ColorDepth() const { return FColorDepth; }
-  void SetColorDepth(TColorDepth Value);
+  VANTREL_OWN_FRAME void SetColorDepth(TColorDepth Value);
   TDrawingStyle DrawingStyle() const { return FDrawingStyle; }
   void SetDrawingStyle(TDrawingStyle Value) { FDrawingStyle = Value; }
   TImageType ImageType() const { return FImageType; }
   void SetImageType(TImageType Value) { FImageType = Value; }
   TColor BkColor() const { return FBkColor; }
-  void SetBkColor(TColor Value);
+  VANTREL_OWN_FRAME void SetBkColor(TColor Value);
   TColor BlendColor() const { return FBlendColor; }
   void SetBlendColor(TColor Value) { FBlendColor = Value; }
 
@@ -65,13 +65,13 @@ class TCustomImageList : public TComponent {
 
   // Each returns the index of the first image added (a picture wider than
   // Width gives several), or -1.
-  int Add(TBitmap* Image, TBitmap* Mask);
+  VANTREL_OWN_FRAME int Add(TBitmap* Image, TBitmap* Mask);
   // Pixels of MaskColor become transparent.
-  int AddMasked(TBitmap* Image, TColor MaskColor);
-  int AddIcon(TIcon* Image);
-  void Replace(int Index, TBitmap* Image, TBitmap* Mask);
-  void Delete(int Index);
-  void Clear();
+  VANTREL_OWN_FRAME int AddMasked(TBitmap* Image, TColor MaskColor);
+  VANTREL_OWN_FRAME int AddIcon(TIcon* Image);
+  VANTREL_OWN_FRAME void Replace(int Index, TBitmap* Image, TBitmap* Mask);
+  VANTREL_OWN_FRAME void Delete(int Index);
+  VANTREL_OWN_FRAME void Clear();
 
   // Draws image Index with its top-left corner at (X, Y). A disabled image is
   // drawn greyed (the system's saturation effect).
@@ -79,18 +79,18 @@ class TCustomImageList : public TComponent {
   void Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle ADrawingStyle, TImageType AImageType,
             bool Enabled = true);
   // Copies of image Index; false for a bad index.
-  bool GetBitmap(int Index, TBitmap* Image);
+  VANTREL_OWN_FRAME bool GetBitmap(int Index, TBitmap* Image);
   VANTREL_LAST_ACT bool GetIcon(int Index, TIcon* Image);
 
   void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate();
+  VANTREL_OWN_FRAME void EndUpdate();
   void RegisterChanges(TChangeLink* Value);
   void UnRegisterChanges(TChangeLink* Value);
   TNotifyEvent OnChange;
 
  protected:
   void Destroy() override;
-  virtual void Change();
+  VANTREL_OWN_FRAME virtual void Change();
   void CreateImageList();
   void FreeHandle();
 

@@ -71,7 +71,7 @@ class TListBox : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void SaveWindowState() override;
-  void DoStartDrag(TDragObject*& DragObject) override;
+  VANTREL_OWN_FRAME void DoStartDrag(TDragObject*& DragObject) override;
 
  private:
   int FItemIndex = -1;  // while there is no window

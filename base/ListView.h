@@ -135,16 +135,16 @@ class TListItem : public TPersistent {
 
   // States kept by the window while it exists.
   bool Checked();
-  void SetChecked(bool Value);
+  VANTREL_OWN_FRAME void SetChecked(bool Value);
   bool Selected();
-  void SetSelected(bool Value);
+  VANTREL_OWN_FRAME void SetSelected(bool Value);
   bool Focused();
-  void SetFocused(bool Value);
+  VANTREL_OWN_FRAME void SetFocused(bool Value);
 
   void MakeVisible(bool PartialOK);
   TRect DisplayRect(TDisplayCode Code);
   // Frees the item and takes it out of the list.
-  void Delete();
+  VANTREL_LAST_ACT void Delete();
   // Redraws the item's row.
   void Update();
 
@@ -181,7 +181,7 @@ class TListItems : public TPersistent {
   TListItem* Add();
   // A new item at Index (0 <= Index <= Count), else EListError.
   TListItem* Insert(int Index);
-  void Delete(int Index);
+  VANTREL_OWN_FRAME void Delete(int Index);
   void Clear();
   int Count() const { return static_cast<int>(FItems.size()); }
   TListItem* Item(int Index) const;
@@ -273,19 +273,19 @@ class TCustomListView : public TWinControl {
   // other selection first (OnSelectItem fires for the rows losing it, then
   // for the row gaining it) and focuses the row; -1 clears the selection.
   int ItemIndex();
-  void SetItemIndex(int Value);
+  VANTREL_OWN_FRAME void SetItemIndex(int Value);
   int SelCount();
   // The first selected item, or nullptr; setting selects only that item.
   TListItem* Selected();
-  void SetSelected(TListItem* Value);
+  VANTREL_OWN_FRAME void SetSelected(TListItem* Value);
   TListItem* ItemFocused();
-  void SetItemFocused(TListItem* Value);
+  VANTREL_LAST_ACT void SetItemFocused(TListItem* Value);
   // The first visible row, nullptr when the list is empty or has no window.
   TListItem* TopItem();
   // Rows that fit on one page of the window.
   int VisibleRowCount();
-  void ClearSelection();
-  void SelectAll();
+  VANTREL_OWN_FRAME void ClearSelection();
+  VANTREL_OWN_FRAME void SelectAll();
   void Scroll(int DX, int DY);
   TListItem* GetItemAt(int X, int Y);
 
@@ -303,11 +303,11 @@ class TCustomListView : public TWinControl {
   // takes them out or sorts them ends the sort with EListError, every row
   // where it was and each once. False when Compare freed the list (then
   // nothing of it is touched).
-  bool CustomSort(const TLVCompare& Compare, LPARAM Data);
+  VANTREL_OWN_FRAME bool CustomSort(const TLVCompare& Compare, LPARAM Data);
   // Removes every item.
   VANTREL_LAST_ACT virtual void Clear();
   // Begins editing the caption of the item (the window's label editor).
-  void EditCaption(TListItem* Item);
+  VANTREL_OWN_FRAME void EditCaption(TListItem* Item);
   bool IsEditing();
 
   TLVAdvancedCustomDrawItemEvent OnAdvancedCustomDrawItem;
@@ -358,7 +358,7 @@ class TCustomListView : public TWinControl {
   friend class TListItem;
   friend class TListItems;
   friend class TSubItems;
-  LRESULT CustomDraw(tagNMLVCUSTOMDRAW* Draw);
+  VANTREL_OWN_FRAME LRESULT CustomDraw(tagNMLVCUSTOMDRAW* Draw);
   void GetDispInfo(tagLVDISPINFOW* Info);
   void SetStyleBit(DWORD Bit, bool On);
   TListItem* ItemFromNotify(int Index, LPARAM Param) const;

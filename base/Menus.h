@@ -52,32 +52,32 @@ class TMenuItem : public TComponent, public TChangeCount {
  public:
   explicit TMenuItem(TComponent* AOwner);
   // Tells the change a run held (its end).
-  void TellChange();
+  VANTREL_LAST_ACT void TellChange();
 
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  VANTREL_LAST_ACT void SetCaption(const String& Value);
   // A caption of "-" makes the item a separator line.
   bool IsLine() const { return FCaption == L"-"; }
   bool Checked() const { return FChecked; }
-  void SetChecked(bool Value);
+  VANTREL_LAST_ACT void SetChecked(bool Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
+  VANTREL_LAST_ACT void SetEnabled(bool Value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value);
+  VANTREL_LAST_ACT void SetVisible(bool Value);
   bool Default() const { return FDefault; }
-  void SetDefault(bool Value);
+  VANTREL_LAST_ACT void SetDefault(bool Value);
   bool RadioItem() const { return FRadioItem; }
-  void SetRadioItem(bool Value);
+  VANTREL_LAST_ACT void SetRadioItem(bool Value);
   BYTE GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(BYTE Value);
+  VANTREL_LAST_ACT void SetGroupIndex(BYTE Value);
   bool AutoCheck() const { return FAutoCheck; }
   void SetAutoCheck(bool Value) { FAutoCheck = Value; }
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_LAST_ACT void SetImageIndex(int Value);
   TShortCut ShortCut() const { return FShortCut; }
-  void SetShortCut(TShortCut Value);
+  VANTREL_LAST_ACT void SetShortCut(TShortCut Value);
   TMenuBreak Break() const { return FBreak; }
-  void SetBreak(TMenuBreak Value);
+  VANTREL_LAST_ACT void SetBreak(TMenuBreak Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
   // The help topic of the entry, handed on to menus made from it.
@@ -91,7 +91,7 @@ class TMenuItem : public TComponent, public TChangeCount {
   VANTREL_LAST_ACT void SetBitmap(TBitmap* Value);
   // Images of the sub-items (instead of the menu's).
   TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
-  void SetSubMenuImages(TCustomImageList* Value);
+  VANTREL_LAST_ACT void SetSubMenuImages(TCustomImageList* Value);
 
   TBasicAction* Action() const;
   VANTREL_LAST_ACT void SetAction(TBasicAction* Value);
@@ -101,20 +101,20 @@ class TMenuItem : public TComponent, public TChangeCount {
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Items(int Index) const;
   TMenuItem* operator[](int Index) const { return Items(Index); }
-  void Add(TMenuItem* Item);
-  void Insert(int Index, TMenuItem* Item);
+  VANTREL_LAST_ACT void Add(TMenuItem* Item);
+  VANTREL_LAST_ACT void Insert(int Index, TMenuItem* Item);
   // Frees the sub-item.
   void Delete(int Index);
   // Takes the sub-item out without freeing it.
-  void Remove(TMenuItem* Item);
+  VANTREL_LAST_ACT void Remove(TMenuItem* Item);
   // Frees every sub-item.
-  void Clear();
+  VANTREL_LAST_ACT void Clear();
   int IndexOf(const TMenuItem* Item) const;
   // The first sub-item with this caption (ignoring case and '&').
   TMenuItem* Find(const String& ACaption) const;
   TMenuItem* Parent() const { return FParent; }
   int MenuIndex() const { return FParent ? FParent->IndexOf(this) : -1; }
-  void SetMenuIndex(int Value);
+  VANTREL_LAST_ACT void SetMenuIndex(int Value);
 
   // The unique command number of the item's menu entry.
   WORD Command() const { return FCommand; }
@@ -151,10 +151,10 @@ class TMenuItem : public TComponent, public TChangeCount {
   void Destroy() override;
   // This item's entry changed: its parent shows it again, and the menu
   // hears of it.
-  virtual void MenuChanged(bool Rebuild);
+  VANTREL_LAST_ACT virtual void MenuChanged(bool Rebuild);
   // Sub-items came, went or moved (Source: the one inserted or moved).
-  void SubItemsChanged(TMenuItem* Source, bool HadSubItems);
-  void Notify(TMenuItem* Source, bool Rebuild);
+  VANTREL_LAST_ACT void SubItemsChanged(TMenuItem* Source, bool HadSubItems);
+  VANTREL_LAST_ACT void Notify(TMenuItem* Source, bool Rebuild);
   void FreeSubItems();
   // Fills the menu handle with the visible sub-items again.
   void RebuildHandle();
@@ -201,11 +201,11 @@ class TMenu : public TComponent {
   virtual HMENU Handle();
   bool HandleAllocated() const { return FItems->HandleAllocated(); }
   bool OwnerDraw() const { return FOwnerDraw; }
-  void SetOwnerDraw(bool Value);
+  VANTREL_OWN_FRAME void SetOwnerDraw(bool Value);
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetImages(TCustomImageList* Value);
   TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value);
+  VANTREL_OWN_FRAME void SetBiDiMode(TBiDiMode Value);
   bool IsRightToLeft() const { return FBiDiMode != TBiDiMode::bdLeftToRight; }
   // Whether the menu may choose its entries' accelerators itself; the
   // menus here keep the captions' own, and the value passes to menus made
@@ -217,7 +217,7 @@ class TMenu : public TComponent {
   virtual void SetWindowHandle(HWND Value);
 
   // Updates every item's entry again (owner-drawn items are measured anew).
-  virtual void UpdateItems();
+  VANTREL_OWN_FRAME virtual void UpdateItems();
   TMenuItem* FindItem(UINT_PTR Value, TFindItemKind Kind);
   // The item of this command runs its click; false when none has it.
   VANTREL_LAST_ACT bool DispatchCommand(WORD ACommand);
@@ -229,14 +229,14 @@ class TMenu : public TComponent {
 
   TMenuChangeEvent OnChange;
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   friend class TMenuItem;
   void Destroy() override;
   // Called when an item (or the menu) changed; rebuilds the handles when
   // Rebuild is set.
-  virtual void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild);
+  VANTREL_OWN_FRAME virtual void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild);
   // Creates the empty platform menu for the root item.
   virtual HMENU CreateMenuHandle() { return CreatePopupMenu(); }
 
@@ -257,8 +257,8 @@ class TMainMenu : public TMenu {
   // Shows the items of Menu on this bar too: a merged item replaces the
   // bar's items of the same GroupIndex, other groups take their place in
   // GroupIndex order. nullptr (or Unmerge) takes them away again.
-  void Merge(TMainMenu* Menu);
-  void Unmerge(TMainMenu* Menu);
+  VANTREL_OWN_FRAME void Merge(TMainMenu* Menu);
+  VANTREL_OWN_FRAME void Unmerge(TMainMenu* Menu);
   TMainMenu* MergedMenu() const { return FMerged; }
   void UpdateItems() override;
   void SetWindowHandle(HWND Value) override;
@@ -268,7 +268,7 @@ class TMainMenu : public TMenu {
  protected:
   friend class TMenuItem;
   void Destroy() override;
-  void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) override;
+  VANTREL_OWN_FRAME void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) override;
   HMENU CreateMenuHandle() override { return CreateMenu(); }
   // The items the bar shows, merged items included, in order.
   std::vector<TMenuItem*> BarItems() const;
@@ -285,7 +285,7 @@ class TPopupMenu : public TMenu {
   // Fires OnPopup, then shows the menu at the screen point and returns when
   // it has closed. The chosen item's click follows through a posted
   // WM_COMMAND, right after the return.
-  virtual void Popup(int X, int Y);
+  VANTREL_OWN_FRAME virtual void Popup(int X, int Y);
   // The component the menu was last shown for; it forgets a component
   // that is freed (a button freed while its menu is open).
   TComponent* PopupComponent() const { return FPopupComponent; }

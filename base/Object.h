@@ -63,7 +63,7 @@ class TObject {
   // Message dispatch: classes that handle messages override Dispatch and pass
   // what they do not handle to their base; the root hands it to
   // DefaultHandler.
-  virtual void Dispatch(TMessage& Message) { DefaultHandler(Message); }
+  VANTREL_LAST_ACT virtual void Dispatch(TMessage& Message) { DefaultHandler(Message); }
   virtual void DefaultHandler(TMessage& Message) {}
 
   // Runs once the most-derived constructor has finished, when the object is
@@ -261,7 +261,7 @@ inline TLifeMarks::~TLifeMarks() {
 class TComponent : public TPersistent {
   VANTREL_CLASS(TComponent)
  public:
-  explicit TComponent(TComponent* AOwner);
+  VANTREL_LAST_ACT explicit TComponent(TComponent* AOwner);
 
   TComponent* Owner() const { return FOwner; }
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
@@ -286,7 +286,7 @@ class TComponent : public TPersistent {
   // Tests use this to reach the design-time branches; the product never sets it.
   void SetDesigning(bool Value, bool SetChildren = true);
 
-  void InsertComponent(TComponent* AComponent);
+  VANTREL_OWN_FRAME void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
   void DestroyComponents();
   // Marks this component and everything it owns as being destroyed.
@@ -302,7 +302,7 @@ class TComponent : public TPersistent {
   // csReading; EndLoading calls Loaded on this component, then on the others
   // in creation order.
   void BeginLoading();
-  virtual void EndLoading();
+  VANTREL_OWN_FRAME virtual void EndLoading();
 
   TPersistent* GetOwner() override { return FOwner; }
   // The component that holds this one besides its owner and frees it with
@@ -313,7 +313,7 @@ class TComponent : public TPersistent {
   // Called when a component is inserted into or removed from the owner, or a
   // free-notification partner is freed. The default passes it on to every
   // owned component.
-  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  VANTREL_OWN_FRAME virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Called once the stored properties are in; clears csLoading.
   VANTREL_LAST_ACT virtual void Loaded();
 
@@ -406,6 +406,10 @@ bool IsValidIdent(const String& Ident);
 //   freed it. Every other call is its method's last act (TEvent::AsLastAct:
 //   nothing of the component, its owner or its form is touched after it).
 //   The test programs check each call (event_calls below).
+// - A method run as a frame of its own binds its callers as a last act
+//   does: InOwnFrame's stop ends the caller's frame only when that frame
+//   names the freed component, so a caller outside such a frame goes no
+//   further with the component (VANTREL_OWN_FRAME, base/Types.h).
 // - A hook, timer procedure or other callback of the platform that runs a
 //   handler is a boundary that hands every exception to the application
 //   (RunForPlatform, base/Forms.h); a control's code there runs as its
@@ -518,9 +522,10 @@ bool InDispatchFrame(TComponent* Control, F&& Body) {
 // Component is touched after, and the caller's own frame resumes in turn.
 // Returns true when Body ran to its end and Component lives; on false
 // (freed, also when no resume point came after the free), the caller
-// returns at once without touching Component.
+// returns at once without touching Component. The census checks every
+// call (VANTREL_OWN_FRAME).
 template <class F>
-bool InOwnFrame(TComponent* Component, F&& Body) {
+VANTREL_OWN_FRAME bool InOwnFrame(TComponent* Component, F&& Body) {
   // A destroyed component (its memory kept a while, TObject::Free) runs
   // nothing more.
   if (Component->Destroyed()) {

@@ -149,8 +149,18 @@ TRect TPageControl::DisplayRect() {
 }
 
 void TPageControl::AlignControls(TControl* AControl, TRect& Rect) {
-  TRect r = DisplayRect();
-  for (TTabSheet* p : FPages) p->SetBounds(r.left, r.top, Max<LONG>(0, r.Width()), Max<LONG>(0, r.Height()));
+  // A page's resize handlers may free another page, or this control: the
+  // pages are placed as this control's frame, over a copy that passes over
+  // a page that left meanwhile.
+  if (!InOwnFrame(this, [&] {
+        TRect r = DisplayRect();
+        const std::vector<TTabSheet*> pages = FPages;
+        for (TTabSheet* p : pages) {
+          if (std::find(FPages.begin(), FPages.end(), p) == FPages.end()) continue;
+          p->SetBounds(r.left, r.top, Max<LONG>(0, r.Width()), Max<LONG>(0, r.Height()));
+        }
+      }))
+    return;
   TWinControl::AlignControls(AControl, Rect);
 }
 

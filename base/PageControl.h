@@ -21,12 +21,12 @@ class TTabSheet : public TCustomControl {
   // The index among the control's pages, -1 without a control.
   int PageIndex() const;
   bool TabVisible() const { return FTabVisible; }
-  void SetTabVisible(bool Value);
+  VANTREL_LAST_ACT void SetTabVisible(bool Value);
 
  protected:
   void Destroy() override;
   void Paint() override;
-  void TextChanged() override;
+  VANTREL_LAST_ACT void TextChanged() override;
 
  private:
   friend class TPageControl;
@@ -56,20 +56,20 @@ class TPageControl : public TWinControl {
   // The user picked another tab.
   TNotifyEvent OnChange;
 
-  void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_OWN_FRAME void AlignControls(TControl* AControl, TRect& Rect) override;
   void Dispatch(TMessage& Message) override;
 
  protected:
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
 
  private:
   friend class TTabSheet;
   void InsertPage(TTabSheet* Page);
-  void RemovePage(TTabSheet* Page);
+  VANTREL_OWN_FRAME void RemovePage(TTabSheet* Page);
   // Fills the window's tabs from the pages that show one.
-  void UpdateTabs();
+  VANTREL_OWN_FRAME void UpdateTabs();
   TTabSheet* PageOfTab(int TabIndex) const;
   int TabOfPage(TTabSheet* Page) const;
   void ShowActive();

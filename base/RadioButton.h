@@ -12,7 +12,7 @@ class TRadioButton : public TWinControl {
   bool Checked() const { return FChecked; }
   // Checking fires OnClick (as a click does) and unchecks the siblings;
   // unchecking fires nothing.
-  void SetChecked(bool Value);
+  VANTREL_OWN_FRAME void SetChecked(bool Value);
   TLeftRight Alignment() const { return FAlignment; }
   void SetAlignment(TLeftRight Value);
 

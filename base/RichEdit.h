@@ -27,17 +27,17 @@ class TRichEditStrings : public TStrings {
   VANTREL_CLASS(TRichEditStrings)
  public:
   explicit TRichEditStrings(TCustomRichEdit* AOwner) : FOwner(AOwner) {}
-  void Insert(int Index, const String& S) override;
-  void Delete(int Index) override;
-  void Clear() override;
-  void SetText(const String& Value) override;
-  void LoadFromStream(TStream* Stream) override;
+  VANTREL_OWN_FRAME void Insert(int Index, const String& S) override;
+  VANTREL_OWN_FRAME void Delete(int Index) override;
+  VANTREL_OWN_FRAME void Clear() override;
+  VANTREL_OWN_FRAME void SetText(const String& Value) override;
+  VANTREL_OWN_FRAME void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream, TTextEncoding Encoding = TTextEncoding::teAnsi) override;
 
  protected:
   String Get(int Index) const override;
   int GetCount() const override;
-  void Put(int Index, const String& S) override;
+  VANTREL_OWN_FRAME void Put(int Index, const String& S) override;
 
  private:
   TCustomRichEdit* FOwner;
@@ -64,7 +64,7 @@ class TCustomRichEdit : public TCustomEdit {
   int SelLength();
   void SetSelLength(int Value);
   // Empties the text; always reported through OnChange.
-  void Clear();
+  VANTREL_OWN_FRAME void Clear();
 
   void Dispatch(TMessage& Message) override;
 

@@ -50,24 +50,34 @@ int TSplitter::MoveBy(int Delta) {
   if (newSize > maxSize) newSize = maxSize;
   if (newSize < FMinSize) newSize = FMinSize;
   if (newSize == size) return size;
-  switch (FAlign) {
-    case TAlign::alTop: c->SetHeight(newSize); break;
-    case TAlign::alBottom: c->SetBounds(c->Left(), c->Top() + c->Height() - newSize, c->Width(), newSize); break;
-    case TAlign::alLeft: c->SetWidth(newSize); break;
-    case TAlign::alRight: c->SetBounds(c->Left() + c->Width() - newSize, c->Top(), newSize, c->Height()); break;
-    default: break;
-  }
-  // The splitter moves with the control's edge.
-  switch (FAlign) {
-    case TAlign::alTop: SetTop(c->Top() + c->Height()); break;
-    case TAlign::alBottom: SetTop(c->Top() - FHeight); break;
-    case TAlign::alLeft: SetLeft(c->Left() + c->Width()); break;
-    case TAlign::alRight: SetLeft(c->Left() - FWidth); break;
-    default: break;
-  }
-  FParent->Realign();
-  if (OnMoved) OnMoved.AsLastAct(this);
-  return newSize;
+  // The control's resize runs its handlers (its OnResize, its children's,
+  // the parent's align), which may free it, its parent (the splitter's
+  // too) or the form: the move runs as the splitter's frame, and stops
+  // when the control went.
+  int moved = 0;
+  InOwnFrame(this, [&] {
+    TFreeWatch beside(c);
+    switch (FAlign) {
+      case TAlign::alTop: c->SetHeight(newSize); break;
+      case TAlign::alBottom: c->SetBounds(c->Left(), c->Top() + c->Height() - newSize, c->Width(), newSize); break;
+      case TAlign::alLeft: c->SetWidth(newSize); break;
+      case TAlign::alRight: c->SetBounds(c->Left() + c->Width() - newSize, c->Top(), newSize, c->Height()); break;
+      default: break;
+    }
+    if (beside.Freed()) return;
+    // The splitter moves with the control's edge.
+    switch (FAlign) {
+      case TAlign::alTop: SetTop(c->Top() + c->Height()); break;
+      case TAlign::alBottom: SetTop(c->Top() - FHeight); break;
+      case TAlign::alLeft: SetLeft(c->Left() + c->Width()); break;
+      case TAlign::alRight: SetLeft(c->Left() - FWidth); break;
+      default: break;
+    }
+    FParent->Realign();
+    moved = newSize;
+    if (OnMoved) OnMoved(this);
+  });
+  return moved;
 }
 
 void TSplitter::Paint() {

@@ -18,16 +18,17 @@ class TSplitter : public TGraphicControl {
   // beside it on its aligned side; nullptr when there is none.
   TControl* ResizeControl();
   // Moves the splitter by Delta pixels (down or right is positive), within
-  // the limits, as a drag does; returns the resized control's new size.
-  VANTREL_LAST_ACT int MoveBy(int Delta);
+  // the limits, as a drag does; returns the resized control's new size, 0
+  // when a handler of its resize freed it.
+  VANTREL_OWN_FRAME int MoveBy(int Delta);
 
   TNotifyEvent OnMoved;
 
  protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  VANTREL_LAST_ACT void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   bool Vertical() const { return FAlign == TAlign::alLeft || FAlign == TAlign::alRight; }

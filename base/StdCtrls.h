@@ -27,7 +27,7 @@ class TCustomEdit : public TWinControl {
   void SelectAll();
   // Scrolls the field so that the caret is in view.
   void ScrollCaret();
-  void Clear() { SetText(L""); }
+  VANTREL_OWN_FRAME void Clear() { SetText(L""); }
 
   // Fires once for every change of the text, typed or assigned.
   TNotifyEvent OnChange;
@@ -37,8 +37,8 @@ class TCustomEdit : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
-  void TextChanged() override;
-  virtual void Change();
+  VANTREL_OWN_FRAME void TextChanged() override;
+  VANTREL_OWN_FRAME virtual void Change();
   virtual bool MultiLine() const { return false; }
 
  private:
@@ -94,9 +94,9 @@ class TCustomCheckBox : public TWinControl {
 
   bool Checked() const { return FState == TCheckBoxState::cbChecked; }
   // A new value fires OnClick, as a click on the box does.
-  void SetChecked(bool Value);
+  VANTREL_OWN_FRAME void SetChecked(bool Value);
   TCheckBoxState State() const { return FState; }
-  void SetState(TCheckBoxState Value);
+  VANTREL_OWN_FRAME void SetState(TCheckBoxState Value);
   bool AllowGrayed() const { return FAllowGrayed; }
   void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
   TLeftRight Alignment() const { return FAlignment; }
@@ -107,7 +107,7 @@ class TCustomCheckBox : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
-  virtual void Toggle();
+  VANTREL_OWN_FRAME virtual void Toggle();
 
  private:
   TCheckBoxState FState = TCheckBoxState::cbUnchecked;
@@ -131,7 +131,7 @@ class TCustomLabel : public TGraphicControl {
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  VANTREL_OWN_FRAME void SetAutoSize(bool Value);
   TTextLayout Layout() const { return FLayout; }
   void SetLayout(TTextLayout Value);
   bool Transparent() const { return FTransparent; }
@@ -143,15 +143,15 @@ class TCustomLabel : public TGraphicControl {
   TWinControl* FocusControl() const { return FFocusControl; }
   void SetFocusControl(TWinControl* Value);
 
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
  protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void Loaded() override;
-  void TextChanged() override;
+  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_OWN_FRAME void TextChanged() override;
   // Sizes the label to its text when AutoSize is on.
-  virtual void AdjustBounds();
+  VANTREL_OWN_FRAME virtual void AdjustBounds();
   UINT DrawTextFlags() const;
 
  private:

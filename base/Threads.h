@@ -141,8 +141,8 @@ class TThread : public TObject {
   // Terminates and waits for a running thread before the Destroy chain.
   void BeforeDestruction() final;
   bool FreeLater() final;
-  virtual void Execute() = 0;
-  virtual void DoTerminate();
+  VANTREL_OWN_FRAME virtual void Execute() = 0;
+  VANTREL_OWN_FRAME virtual void DoTerminate();
   void Synchronize(const std::function<void()>& Method) { Synchronize(this, Method); }
   void SetReturnValue(int Value) { FReturnValue = Value; }
 

@@ -55,11 +55,11 @@ class TTrayIcon : public TComponent {
  protected:
   void Destroy() override;
   // A right click: the popup menu at the cursor.
-  virtual void DoPopup(int X, int Y);
+  VANTREL_OWN_FRAME virtual void DoPopup(int X, int Y);
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  void HandleCallback(LPARAM Event);
+  VANTREL_OWN_FRAME void HandleCallback(LPARAM Event);
   // Adds, changes or removes the shell's icon to match the properties.
   void Refresh(DWORD Message);
   void FillData(NOTIFYICONDATAW& Data, UINT Flags);

@@ -175,16 +175,30 @@ class TObject;
 // object (inside an InOwnFrame or InDispatchFrame of it, or its message
 // handling): the census names every call of it, and the check proves each
 // one so; its own calls of its object's methods are then covered.
+//
+// VANTREL_OWN_FRAME marks the first declaration of a frame method: one that
+// runs its body as a frame of its own object (InOwnFrame(this, ...), or of
+// the component whose part its object is), or whose last act is a call of
+// another such method on its object, and every virtual method that one of
+// them overrides. InOwnFrame itself carries it. When a handler inside
+// frees the object, the frame ends and InOwnFrame answers false: the
+// caller's frame ends too only when it names the freed object, so a caller
+// that runs no frame of the object must not go on with it, as after a last
+// act. In the census the compiler names every call of InOwnFrame and of a
+// frame method, and tools/last_acts.py proves each one (the code after an
+// InOwnFrame in the frame method itself included).
 #ifdef VANTREL_EVENT_CENSUS
 #define VANTREL_EVENT_CALL_SITE [[deprecated("vantrel-event-call")]]
 #define VANTREL_EVENT_LAST_ACT_SITE [[deprecated("vantrel-event-last-act")]]
 #define VANTREL_LAST_ACT [[deprecated("vantrel-last-act")]]
 #define VANTREL_FRAME_ONLY [[deprecated("vantrel-frame-only")]]
+#define VANTREL_OWN_FRAME [[deprecated("vantrel-own-frame")]]
 #else
 #define VANTREL_EVENT_CALL_SITE
 #define VANTREL_EVENT_LAST_ACT_SITE
 #define VANTREL_LAST_ACT
 #define VANTREL_FRAME_ONLY
+#define VANTREL_OWN_FRAME
 #endif
 
 // What the test programs hook into the object model: their check of event

@@ -503,6 +503,9 @@ void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
       wp.showCmd = IsWindowVisible(FHandle) ? SW_SHOWMINNOACTIVE : SW_HIDE;
       wp.flags = 0;
       SetWindowPlacement(FHandle, &wp);
+      // The window's messages ran inside; a handler that freed the control
+      // (its OnResize) ends this frame here, when the platform returned.
+      dispatch_frames::Resume();
       UpdateBoundsRect(Bounds(ALeft, ATop, AWidth, AHeight));
     } else {
       SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);

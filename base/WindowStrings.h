@@ -21,12 +21,12 @@ class TWindowStrings : public TStrings {
   // At the end as the rows stand once OnChanging is done (its handler may
   // add or take rows); the row's index, -1 when a handler freed the
   // strings.
-  int Add(const String& S) override { return AddObject(S, nullptr); }
-  int AddObject(const String& S, TObject* AObject) override;
-  void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
-  void InsertObject(int Index, const String& S, TObject* AObject) override;
-  void Delete(int Index) override;
-  void Clear() override;
+  VANTREL_OWN_FRAME int Add(const String& S) override { return AddObject(S, nullptr); }
+  VANTREL_OWN_FRAME int AddObject(const String& S, TObject* AObject) override;
+  VANTREL_OWN_FRAME void Insert(int Index, const String& S) override { InsertObject(Index, S, nullptr); }
+  VANTREL_OWN_FRAME void InsertObject(int Index, const String& S, TObject* AObject) override;
+  VANTREL_OWN_FRAME void Delete(int Index) override;
+  VANTREL_OWN_FRAME void Clear() override;
   // Puts every item into the owner's new window.
   void FillWindow();
   TPersistent* GetOwner() override { return FOwner; }
@@ -35,7 +35,7 @@ class TWindowStrings : public TStrings {
   String Get(int Index) const override;
   int GetCount() const override { return static_cast<int>(FItems.size()); }
   // Replaces the row, keeping its object and the selection.
-  void Put(int Index, const String& S) override;
+  VANTREL_OWN_FRAME void Put(int Index, const String& S) override;
   TObject* GetObject(int Index) const override;
   // Repaints the window: owner-drawn rows may show the object.
   void PutObject(int Index, TObject* AObject) override;

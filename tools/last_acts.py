@@ -17,6 +17,20 @@ templates, headers and macros included, with the function it stands in.
 VANTREL_FRAME_ONLY marks a method that runs only as a frame of its object;
 the compiler names its calls the same way.
 
+A frame method binds its callers as a last act does: one that runs its
+body as a frame of its own object (InOwnFrame(this, ...); for an object
+that is no component, a control's strings or items, InOwnFrame of the
+component it belongs to), or whose last act is a call of another frame
+method on its object. When a handler inside frees the object, the frame
+ends and InOwnFrame answers false after a resume that ends the caller's
+frame only when that frame names the freed object, so a caller outside
+such a frame must not go on with it. A frame method carries
+VANTREL_OWN_FRAME on its first declaration (instead of VANTREL_LAST_ACT),
+and so does InOwnFrame itself: every call of it is proven as a frame
+method's call is, which binds the method's own code after it (it returns
+at once when the answer was false, and touches nothing when the answer is
+not asked).
+
 The compiler's notes come from the normal build (--notes DIR: the product's
 sources are compiled with VANTREL_EVENT_CENSUS through
 tools/compiler_notes.py, which keeps each source's diagnostics in DIR and
@@ -28,31 +42,40 @@ method is proven one of:
 
   frame       inside an InOwnFrame/InDispatchFrame lambda of the call's
               object (or of the object whose part it is: not a component
-              of its own, which a handler may free alone), or a lambda that
-              a helper runs as such a frame (RunStep: of this; ForEachGroup:
-              of the group it hands the lambda), in its message handling
-              (WndProc, Dispatch, a method taking the message), or in a
-              method of it marked VANTREL_FRAME_ONLY; a call of such a
-              method must itself be one of these;
+              of its own, which a handler may free alone; for a part that
+              is no component, also of the component it belongs to), or a
+              lambda that a helper runs as such a frame (RunStep: of this;
+              ForEachGroup, ForEachPage: of the group or page it hands the
+              lambda; CustomSort: of the list it sorts), in its message
+              handling (WndProc, Dispatch, a method taking the message), or
+              in a method of it marked VANTREL_FRAME_ONLY; a call of such a
+              method must itself be one of these. In a frame of the
+              caller's own object, a loop over a copy of one of its lists
+              may go on when each element is looked up in the list again
+              before it is touched (std::find over the member, HoldsChild,
+              IndexOf...): one that a handler freed has left the list;
   last-act    after it nothing runs that reads the object, a member, or a
               local that may hold a component (a return of locals, closing
               braces, a break out of a switch, the application's calls);
               the caller is then marked in turn and its calls checked;
   free-stop   a TFreeWatch or TLifeWatch (or the call's own answer of
-              whether its object lives) is asked right after it, and the
-              way after a free touches nothing; when the watch is on the
-              method's own object (this, its LifeMarks()) outside a frame of
-              it, the method ends early and tells its caller nothing, so it
-              binds its callers as a last act does (unless its answer says
-              whether the object lives: ...Lives, ...Alive);
+              whether its object lives: InOwnFrame's, ...Lives, ...Alive,
+              asked at once or kept in a bool) is asked right after it, and
+              the way after a free touches nothing; when the watch is on
+              the method's own object (this, its LifeMarks(), the component
+              a part belongs to) outside a frame of it, the method ends
+              early and tells its caller nothing, so it binds its callers as
+              a last act does (unless its answer says whether the object
+              lives: ...Lives, ...Alive);
   change-run  inside a run of setters on the same object: ChangeOnce
               (base/ChangeOnce.h) or InListUpdate (base/Lists.h) hold the
               object's notices, and the run's end tells one as its last
               act;
   making      in a constructor of the call's object (or its part's) before
-              any handler is given, or on an object its caller made itself
-              and gave no handler: nobody else holds it, so no handler of
-              it can run;
+              any handler is given, a base part's constructor in the list
+              of initializers, or on an object its caller made itself and
+              gave no handler: nobody else holds it, so no handler of it
+              can run;
   canvas      on a canvas's font, pen or brush: the canvas gives each a
               handler of its own (TCanvas::TCanvas), which runs no
               program's code;
@@ -69,14 +92,18 @@ method is proven one of:
               window's close hides it), so its code may go on;
   static      a call that names an inherited method (TBase::M()) binds
               only when that method ends in a last act itself.
-A lambda run by a helper (WithFinish, Synchronize, a served worker call)
-stands at the helper's call; one kept in a local, at each call of it. The
+A lambda run by a helper (WithFinish, Synchronize, a served worker call,
+OnGui, ChangeProperty: PASS_THROUGH) stands at the helper's call; one kept
+in a local, at each call of it. The
 application's own events, and a thread's, bind no caller: nothing frees
 the application, and a thread freed in its own synchronized call ends
 later. Any other call is a fault. Each place of a last-act event call is
 listed too ("event"). The check fails on a fault, on a method that ends in
-a bound last act but is not marked, on a method that a marked one
-overrides but is not marked, on a mark nothing needs, and when the list
+a bound last act but is not marked, on a frame method not marked
+VANTREL_OWN_FRAME, on a method that a marked one overrides but is not
+marked, on a mark nothing needs, on a method marked VANTREL_FRAME_ONLY
+that ends in a last act on another object than its own or a part of it
+(the frame its callers run in does not cover that one), and when the list
 differs from the committed one (tools/last_acts.txt; --write writes it). The
 faults of a caller that FILE of --known (tools/last_acts_known.txt) lists,
 with why, are told and not failed; a caller listed there with no fault
@@ -104,6 +131,11 @@ DEFINES = ["UNICODE", "_UNICODE", "NOMINMAX", "STRICT", "_WIN32_WINNT=0x0601", "
            "_WIN32_IE=0x0800", "VANTREL_EVENT_CENSUS"]
 ANNOTATION = "VANTREL_LAST_ACT"
 FRAME_ANNOTATION = "VANTREL_FRAME_ONLY"
+OWN_ANNOTATION = "VANTREL_OWN_FRAME"
+# The frame of a method of the component's own (base/Object.h): it answers
+# whether the component lives, and its call binds what follows as a frame
+# method's call does.
+OWN_FRAME = "InOwnFrame"
 FRAMES = {"InOwnFrame", "InDispatchFrame", "InFrame"}
 # Runs of setters: inside, the object's notices are held, and the run's end
 # tells one as its last act (ChangeOnce, base/ChangeOnce.h; a list's or
@@ -113,18 +145,40 @@ RUNS = {"ChangeOnce", "InListUpdate"}
 # on the GUI thread; a worker's handlers run in the frames of its served
 # calls), or of the object that the lambda is given as its first parameter
 # (a page's group, watched and still listed, inside a frame of the page).
-FRAME_HELPERS = {"RunStep": "this", "ForEachGroup": "parameter"}
+FRAME_HELPERS = {"RunStep": "this", "ForEachGroup": "parameter",
+                 # The pager's walk over its pages: each step as a frame of
+                 # the page, a page freed meanwhile skipped.
+                 "ForEachPage": "parameter",
+                 # The list view's sort runs its compare as a frame of the
+                 # list it is called on.
+                 "CustomSort": "receiver"}
 # Helpers that run a lambda and touch nothing of any component after it
 # returns: a call that is the lambda's last act is the helper's too.
 # WithFinish runs its finish only while its component lives.
 PASS_THROUGH = {"WithFinish", "WithFinishWhile", "WithFlagSet", "RunForPlatform",
                 # A worker's call served on the GUI thread; what it raises
                 # is reported; the served call runs as the service's frame.
-                "Synchronize", "ReportingFailures", "ServeWorkerCall"}
+                "Synchronize", "ReportingFailures", "ServeWorkerCall",
+                # The update's finish: WithFinish on the GUI thread, on a
+                # worker only while the run was not abandoned.
+                "WithRunFinish",
+                # A paint on a DC: the canvas is given back by a clean-up
+                # that leaves a freed control alone (TCanvasOnDC).
+                "PaintOnDC",
+                # An action's change: each link's setter as the action's
+                # frame; the next link is found among the clients again
+                # before it is touched.
+                "ChangeProperty",
+                # Each glow button of a container, the walk stopping when
+                # a handler freed the container.
+                "ForContainerGlowButtons",
+                # The update's call on the GUI thread: at once there (the
+                # caller's frame), as the component's frame from a worker.
+                "OnGui"}
 # Objects that live until the program ends: their last acts bind no caller.
 LIFELONG = {"TApplication"}
 # Functions that keep a lambda as an event's handler.
-HANDLER_TAKERS = {"MakeOwnButton"}
+HANDLER_TAKERS = {"MakeOwnButton", "SetOnTimer", "SetOnDeActivateHide", "CreateDropDown"}
 # Locals whose end touches no freed component: watches, and restores that
 # ask whether their component lives.
 WATCH_TYPES = {"TFreeWatch", "TLifeWatch"}
@@ -144,7 +198,7 @@ HARMLESS_ENDS = {"TFreeWatch", "TLifeWatch", "TRestoreWhileAlive", "TDispatchBou
                  "TRect", "TPoint", "TSize"}
 
 WARNING = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): warning: [`'\u2018](?P<callee>.*)['\u2019] "
-                     r"is deprecated: vantrel-(?P<kind>event-call|event-last-act|last-act|frame-only)\b")
+                     r"is deprecated: vantrel-(?P<kind>event-call|event-last-act|last-act|frame-only|own-frame)\b")
 EXPANSION = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): note: in expansion of macro")
 DECLARED = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): note: declared here")
 CONTEXT = re.compile(r"^(?P<file>[^:\s][^:]*): (?:In (?P<what>member function|function|static member function|"
@@ -475,12 +529,53 @@ CASTS = {"dynamic_cast", "static_cast", "reinterpret_cast", "const_cast", "std",
 
 
 class Local:
-    __slots__ = ("kind", "origin", "types")
+    __slots__ = ("kind", "origin", "types", "answer")
 
-    def __init__(self, kind, origin, types=()):
+    def __init__(self, kind, origin, types=(), answer=False):
         self.kind = kind      # "object" (it may be a component or reach one), "data" or "watch"
         self.origin = origin  # the first name of what it was made from, or None
         self.types = types    # the names in its declared type
+        self.answer = answer  # a bool that keeps a call's answer of whether its object lives
+
+
+def strip_cast(text):
+    """static_cast<T*>(x) -> x (an object named through a cast)."""
+    m = re.match(r"^(?:static_cast|dynamic_cast|reinterpret_cast|const_cast)<[^()]*>\((.*)\)$", text)
+    return m.group(1) if m else text
+
+
+def answer_origin(t, m, k):
+    """For a bool local at k made from a call that answers whether its
+    object lives (InOwnFrame(X, ...), x->...Lives()), the first name of that
+    object; None for any other."""
+    j = k + 1
+    if j >= len(t) or t[j].text not in ("=", "(", "{"):
+        return None
+    end = m[j] if t[j].text in ("(", "{") else None
+    j += 1
+    first = j
+    while j < len(t) and t[j].text not in (";", ",") and (end is None or j < end):
+        if t[j].kind == "id" and t[j + 1].text == "(":
+            if t[j].text == OWN_FRAME:
+                parts = []
+                i = j + 2
+                while i < m[j + 1] and t[i].text != ",":
+                    if t[i].text in ("(", "[", "{"):
+                        parts.extend(x.text for x in t[i:m[i] + 1])
+                        i = m[i] + 1
+                        continue
+                    parts.append(t[i].text)
+                    i += 1
+                return receiver_root(strip_cast("".join(parts)) + "->")
+            if LIVES.search(t[j].text):
+                if j == first:
+                    return "this"
+                return receiver_root("".join(x.text for x in t[first:j]))
+            return None
+        if t[j].text in ("(", "[", "{"):
+            j = m[j]
+        j += 1
+    return None
 
 
 def type_before(t, m, k):
@@ -560,6 +655,15 @@ def scan_locals(code, a, b):
                     j -= 1
                 if not (t[j].kind == "id" and t[j].text not in NOT_DECLARED_AFTER or t[j].text == ">"):
                     continue
+                if nxt == "(":
+                    # T* name(...) only begins a statement; a && F(x),
+                    # a * F(x) and a & F(x) are expressions.
+                    i = j
+                    while i > 0 and (t[i].kind == "id" and t[i].text not in NOT_DECLARED_AFTER or
+                                     t[i].text in ("::", "const")):
+                        i -= 1
+                    if t[i].text not in (";", "{", "}"):
+                        continue
             if nxt == "(" and prev.kind == "id" and t[m[k + 1] + 1].text in ("{", "const", "override", "->"):
                 continue  # a local function's head
         ty = type_before(t, m, k) if not structured else []
@@ -572,6 +676,8 @@ def scan_locals(code, a, b):
             kind = "watch"
         elif "TOwned" in names or "auto" in names:
             kind = "object"
+        elif "function" in names and "std" in names:
+            kind = "data"  # a callable: calling it runs its code, it holds no component
         else:
             pointer = any(y.text in ("*", "&", "&&") for y in ty)
             classes = [n for n in names if re.match(r"T[A-Z]", n) and n not in DATA_TYPES]
@@ -585,8 +691,13 @@ def scan_locals(code, a, b):
                 j += 1
             words = {t[i].text for i in range(j, m[j])} if j < len(t) else set()
             kind = "watch" if words & {"Freed", "Gone"} else "data"
+        answer = None
+        if not structured and [n for n in names if n != "const"] == ["bool"]:
+            answer = answer_origin(t, m, k)
         old = found.get(x.text)
-        if old is None or (old.kind == "data" and not old.types and names):
+        if answer is not None:
+            found[x.text] = Local("watch", answer, tuple(names), answer=True)
+        elif old is None or (old.kind == "data" and not old.types and names):
             found[x.text] = Local(kind, initializer_origin(t, m, k), tuple(names))
     return found
 
@@ -617,6 +728,34 @@ class Body:
         self.cls = name.rsplit("::", 1)[0] if "::" in name else ""
         self.classes = {self.cls} | checker.decl.ancestors(self.cls) if self.cls else set()
         self.members = checker.decl.members_of(self.classes)
+        self.component = bool(self.cls) and checker.decl.is_component((self.cls,))
+
+    def frame_of_own(self, target):
+        """Whether a frame on target (an expression) is one of the object
+        whose method runs: this, or the component whose part it is (an
+        object that is no component, freed only with that component: a
+        frame of the component covers it and its parts)."""
+        f = strip_cast(target.replace(" ", ""))
+        if f.startswith("this->"):
+            f = f[len("this->"):]
+        if f == "this":
+            return True
+        if not re.match(r"^[A-Za-z_]\w*(\(\))?$", f):
+            return False
+        return not self.component and self.own_object(f.rstrip("()"))
+
+    def own_object(self, name):
+        """Whether name is the object whose method runs, as a frame of its
+        own names it: this, or (for an object that is no component: a
+        control's strings or items, a bar's panels) the component it
+        reaches, whose part it is and with which it is freed."""
+        if name in ("this", "LifeMarks", "FLife"):
+            return True
+        if not self.cls or self.component or not name or not self.this_reached(name):
+            return False
+        loc = self.locals.get(name)
+        types = loc.types if loc is not None else self.checker.decl.field_type(self.classes, name)
+        return self.checker.decl.is_component(types)
 
     def this_reached(self, name, seen=None):
         """Whether a name (a member, or a local made from one) is reached
@@ -651,6 +790,7 @@ class Body:
 
     own_ok = False    # this object's own members may be touched (its teardown)
     frame_ok = False  # this object and its parts may be touched (a frame of it runs)
+    allowed = frozenset()  # locals looked up again before they are touched (a loop over a copy)
 
     def covered_name(self, name):
         """Whether touching name is safe by what the body runs as."""
@@ -658,14 +798,26 @@ class Body:
             return True
         return self.frame_ok and self.part_of_this(name)
 
+    def compared(self, k):
+        """Whether the name at k is only compared as a pointer (==, !=, !,
+        a test in && or ||): its value is read, not what it points to."""
+        t = self.code.t
+        if t[k + 1].text in ("->", ".", "(", "[", "::"):
+            return False
+        return t[k - 1].text in ("!", "==", "!=") or t[k + 1].text in ("==", "!=") or (
+            t[k - 1].text in ("&&", "||", "(") and t[k + 1].text in ("&&", "||", ")") and
+            not (t[k - 1].text == "(" and t[k - 2].kind == "id" and t[k - 2].text not in ("if", "while")))
+
     def touches(self, a, b):
         """The first token in a..b that touches an object (this, a member,
-        a local that may hold a component), or None."""
+        a local that may hold a component), or None. A pointer that is only
+        compared is not touched (a member's value is read from this object,
+        so it must be covered)."""
         t = self.code.t
         for k in range(a, b + 1):
             x = t[k]
             if x.text == "this":
-                if self.covered_name("this"):
+                if self.covered_name("this") or self.compared(k):
                     continue
                 return k
             if x.kind != "id":
@@ -680,12 +832,14 @@ class Body:
                 continue
             loc = self.locals.get(x.text)
             if loc is not None:
-                if loc.kind == "object" and not self.covered_name(x.text):
+                if loc.kind == "object" and not self.covered_name(x.text) and x.text not in self.allowed and \
+                        not self.compared(k):
                     return k
                 continue
-            if x.text in LIFELONG_GLOBALS:
-                continue
-            if x.text in self.members and not self.covered_name(x.text):
+            if x.text in LIFELONG_GLOBALS or x.text in self.checker.decl.bases:
+                continue  # the application and the screen; a class's name
+            if x.text in self.members and not self.covered_name(x.text) and not (
+                    self.compared(k) and self.covered_name("this")):
                 return k
         return None
 
@@ -720,12 +874,22 @@ class Place:
         self.scopes = code.o.enclosing(paren)
         self.callable = next(s for s in self.scopes if s.kind in ("function", "lambda", "namespace", "class"))
         self.function = next((s for s in self.scopes if s.kind == "function"), None)
+        # A call in a constructor's list of initializers (a base part's or a
+        # member's making): the constructor whose head holds it.
+        self.initializer_of = None
+        if self.callable.kind in ("namespace", "class"):
+            for c in self.callable.children:
+                if c.kind == "function" and c.head is not None and c.head <= paren < c.open:
+                    self.initializer_of = c
+                    self.function = c
+                    break
 
     def of_first_argument(self, body_locals):
         """A free function's call: its object is its first argument that
         may hold one (a pointer, an address, this or a member; not a
         value)."""
         for arg in arguments(self.code, self.paren):
+            arg = strip_cast(arg)
             root = receiver_root(arg + "->")
             loc = body_locals.get(root)
             if loc is not None and loc.kind != "object" and not arg.startswith("&"):
@@ -820,6 +984,16 @@ def frame_target(code, lam, arg):
     how = FRAME_HELPERS.get(name)
     if how == "this":
         return "this"
+    if how == "receiver":
+        t = code.t
+        j = paren - 1
+        if t[j].text == ">":
+            j = skip_template_back(t, j)
+        start = expression_start(t, code.m, j)
+        receiver = "".join(x.text for x in t[start:j])
+        if receiver.endswith("->"):
+            return receiver[:-2]
+        return "this" if receiver in ("", "this->") else None
     if how == "parameter":
         return lambda_parameter(code, lam) or None
     return None
@@ -909,6 +1083,11 @@ class Checker:
         if getattr(place, "reference", False):
             return Verdict("handler", "its address given as a callback")
         if place.callable.kind not in ("function", "lambda"):
+            ctor = place.initializer_of
+            if ctor is not None and ctor.name.split("::")[-1] == code.o.qualified(ctor).split("::")[-2:][0]:
+                # The base part of the object being made: no handler of it
+                # is given yet, and the constructor's body follows.
+                return Verdict("making", "a base part's making")
             return Verdict("fault", "not in a function")
         body = Body(self, code, place.callable)
         covered = self.covered(place, body)
@@ -948,7 +1127,7 @@ class Checker:
             if s.kind == "lambda":
                 arg = argument_of(code, s)
                 target = frame_target(code, s, arg) if arg else None
-                if target is not None and target.replace(" ", "") in ("this", "static_cast<TComponent*>(this)"):
+                if target is not None and body.frame_of_own(target):
                     return True
                 if not arg or arg[0] not in PASS_THROUGH | RUNS | FRAMES | set(FRAME_HELPERS):
                     return False
@@ -1072,9 +1251,7 @@ class Checker:
         for form in (f, f + ".Get()", f + ".get()"):
             if r.startswith(form + "->") or r.startswith(form + "."):
                 return True
-        if f.startswith("this->"):
-            f = f[len("this->"):]
-        if f in ("this", "static_cast<TComponent*>(this)"):
+        if body.frame_of_own(f):
             return body.part_of_this(place.root)
         return False
 
@@ -1105,6 +1282,7 @@ class Checker:
                     return Verdict("making")
         self.watched = False
         self.watches = set()
+        self.answer_asked = False
         steps = code.path(body.block, paren)
         stmt, role = steps[-1]
         if stmt is None:
@@ -1213,6 +1391,7 @@ class Checker:
         parts = []  # (negated, asks: "freed"|"alive")
         names = []
         self.asked = names
+        self.asked_answer = False
         k = a
         ops = set()
         depth = 0
@@ -1236,9 +1415,18 @@ class Checker:
                     neg = t[k - 1].text == "!"
                     parts.append("alive" if neg else "freed")
                     names.append(x)
-            if call_in_cond and k == place.name and LIVES.search(x):
+            if t[k].kind == "id" and t[k - 1].text not in (".", "->", "::") and t[k + 1].text not in (
+                    ".", "->", "(", "::", "="):
+                # A kept answer of whether the object lives.
+                loc = body.locals.get(x)
+                if loc is not None and loc.kind == "watch" and loc.answer:
+                    neg = t[k - 1].text == "!"
+                    parts.append("freed" if neg else "alive")
+                    names.append(x)
+            if call_in_cond and k == place.name and (LIVES.search(x) or x == OWN_FRAME):
                 neg = t[place.start - 1].text == "!"
                 parts.append("freed" if neg else "alive")
+                self.asked_answer = True
             k += 1
         if not parts or len(ops) > 1:
             return None
@@ -1265,6 +1453,7 @@ class Checker:
         if value is not None:
             self.watched = True
             self.watches.update(self.asked)
+            self.answer_asked = self.answer_asked or self.asked_answer
             branch = stmt.parts["then"] if value else stmt.parts.get("else")
             if branch is None:
                 return False, None
@@ -1351,13 +1540,207 @@ class Checker:
             if loc is not None and loc.kind == "watch":
                 self.asked = [t[k].text]
                 return "alive" if neg else "freed"
+        if k == b and t[k].kind == "id":
+            loc = body.locals.get(t[k].text)
+            if loc is not None and loc.kind == "watch" and loc.answer:
+                self.asked = [t[k].text]
+                return "freed" if neg else "alive"
         return None
 
     def loop_again(self, body, loop):
         t = body.code.t
         hit = body.touches(loop.start, loop.end)
-        if hit is not None:
+        if hit is not None and not self.refound_loop(body, loop) and not self.watched_loop(body, loop):
             raise Fault(f"the loop at line {t[loop.start].line} goes on after it ({t[hit].text})")
+
+    def watched_loop(self, body, loop):
+        """A loop over a local list of watches, each round taking its
+        element anew from its watch (watch.Component(), or a lookup that
+        is given the watch: ListedGroup(this, watch)): an element that a
+        handler freed is nullptr then, so what the round reads of it, and of
+        what it was cast to, is live. What else the loop reads must be
+        covered as always (this object's parts in a frame of it).
+
+            std::deque<TFreeWatch> items = ...;
+            for (const TFreeWatch& watch : items) {
+              auto* c = static_cast<TControl*>(watch.Component());
+              if (!c) continue;
+              ... c ...
+            }
+        """
+        if loop.kind != "for":
+            return False
+        code = body.code
+        t, m = code.t, code.m
+        a, b = loop.parts["cond"]
+        watch_list = lambda name: name in body.locals and body.locals[name].kind == "watch" and not \
+            body.locals[name].answer
+        fresh = set()
+        head = [x.text for x in t[a + 1:b]]
+        if ":" in head:
+            k = a + 1 + head.index(":")
+            if not (k + 2 == b and t[k + 1].kind == "id" and watch_list(t[k + 1].text)):
+                return False
+            fresh.add(t[k - 1].text)
+        else:
+            # for (auto w = list.rbegin(); w != list.rend(); ++w)
+            if not (t[a + 1].text == "auto" and t[a + 2].kind == "id" and t[a + 3].text == "=" and
+                    t[a + 4].kind == "id" and watch_list(t[a + 4].text) and t[a + 5].text == "." and
+                    t[a + 6].text in ("begin", "rbegin", "cbegin", "crbegin")):
+                return False
+            fresh.add(t[a + 2].text)
+        stmt = loop.parts["body"]
+        # The locals the body takes anew from the watch, in order.
+        for k in range(stmt.start, stmt.end + 1):
+            x = t[k]
+            if x.kind != "id" or x.text not in body.locals or t[k + 1].text not in ("=", "{", "("):
+                continue
+            if not (t[k - 1].kind == "id" or t[k - 1].text in ("*", "&", ">")) or t[k - 1].text in ("return",):
+                continue
+            j = k + 2
+            init = []
+            end = m[k + 1] if t[k + 1].text in ("(", "{") else None
+            while j < stmt.end and (end is None and t[j].text not in (";", ")") or end is not None and j < end):
+                if t[j].text in ("(", "[", "{") and j in m and end is None:
+                    init.extend(range(j, m[j] + 1))
+                    j = m[j] + 1
+                    continue
+                init.append(j)
+                j += 1
+            words = [t[i].text for i in init]
+            names = {w for w in words if w in fresh}
+            if not names:
+                continue
+            # Taken from the watch, a cast of a fresh one, or what a fresh
+            # one holds now (a live component's references are to live
+            # ones: each is told of the other's free).
+            taken = "Component" in words or any(
+                t[i].kind == "id" and t[i + 1].text == "(" and re.match(r"(Listed|Watched|Component)", t[i].text)
+                for i in init) or words[:1] in (["dynamic_cast"], ["static_cast"]) or words == [next(iter(names))] \
+                or (len(words) >= 3 and words[0] in fresh and words[1] == "->")
+            if taken:
+                fresh.add(x.text)
+        saved = body.allowed
+        body.allowed = saved | fresh
+        try:
+            return body.touches(loop.start, loop.end) is None
+        finally:
+            body.allowed = saved
+
+    def refound_loop(self, body, loop):
+        """A loop, in a frame of this object, over a local copy of a list,
+        whose body looks each element up in this object's list before it
+        touches it (an element that a handler freed has left the list and
+        is passed over; a free of this object ends the frame):
+
+            for (T* c : copy) {
+              if (std::find(FList.begin(), FList.end(), c) == FList.end()) continue;
+              ... c ...
+            }
+            for (T* c : copy)
+              if (HoldsChild(c) && ...) c->...;
+        """
+        if not body.frame_ok or loop.kind != "for":
+            return False
+        code = body.code
+        t, m = code.t, code.m
+        a, b = loop.parts["cond"]
+        colon = None
+        k = a + 1
+        while k < b:
+            if t[k].text in ("(", "[", "{"):
+                k = m[k] + 1
+                continue
+            if t[k].text == ":":
+                colon = k
+                break
+            k += 1
+        if colon is None or t[colon - 1].kind != "id" or colon + 2 != b or t[colon + 1].kind != "id":
+            return False
+        var, copy = t[colon - 1].text, t[colon + 1].text
+        if copy not in body.locals or not self.copied_local(body, copy):
+            return False
+        stmt = loop.parts["body"]
+        items = [x for x in stmt.parts["items"]] if stmt.kind == "block" else [stmt]
+        mentions = lambda x, y: any(t[i].text == var and t[i - 1].text not in (".", "->", "::") for i in range(x, y + 1))
+        saved = body.allowed
+        try:
+            for n, s in enumerate(items):
+                if not mentions(s.start, s.end):
+                    if body.touches(s.start, s.end) is not None:
+                        return False
+                    continue
+                if s.kind != "if" or "else" in s.parts:
+                    return False
+                ca, cb = s.parts["cond"]
+                conjuncts = self.conjuncts(t, ca + 1, cb - 1)
+                if not conjuncts or not self.looks_up(body, conjuncts[0], var):
+                    return False
+                body.allowed = saved | {var}
+                for lo, hi in conjuncts[1:]:
+                    if body.touches(lo, hi) is not None:
+                        return False
+                then = s.parts["then"]
+                if then.kind == "continue":
+                    rest = items[n + 1:]
+                    return all(body.touches(r.start, r.end) is None for r in rest)
+                if body.touches(then.start, then.end) is not None:
+                    return False
+                return not any(mentions(r.start, r.end) for r in items[n + 1:]) and all(
+                    body.touches(r.start, r.end) is None for r in items[n + 1:])
+            return True
+        finally:
+            body.allowed = saved
+
+    @staticmethod
+    def conjuncts(t, a, b):
+        """The operands of a top-level && in tokens a..b."""
+        out, depth, start = [], 0, a
+        for k in range(a, b + 1):
+            x = t[k].text
+            if x in ("(", "[", "{"):
+                depth += 1
+            elif x in (")", "]", "}"):
+                depth -= 1
+            elif depth == 0 and x == "||":
+                return [(a, b)]
+            elif depth == 0 and x == "&&":
+                out.append((start, k - 1))
+                start = k + 1
+        out.append((start, b))
+        return out
+
+    def looks_up(self, body, span, var):
+        """Whether tokens span ask whether var is still in a list of this
+        object: std::find over a member's range compared with its end, or
+        a method of this object's that takes it (HoldsChild, IndexOf...)."""
+        t = body.code.t
+        a, b = span
+        words = [x.text for x in t[a:b + 1]]
+        if var not in words:
+            return False
+        if "find" in words:
+            k = words.index("find") + a
+            return t[k + 1].text == "(" and t[k + 2].text in body.members and t[k + 2].text not in body.locals and \
+                t[k + 3].text == "." and t[k + 4].text == "begin"
+        for k in range(a, b + 1):
+            if t[k].kind == "id" and t[k + 1].text == "(" and t[k - 1].text not in (".", "->", "::") and \
+                    t[k].text in body.members and re.match(r"(Holds|IndexOf|Contains|Listed|Has)", t[k].text):
+                return any(t[i].text == var for i in range(k + 2, body.code.m[k + 1]))
+        return False
+
+    def copied_local(self, body, name):
+        """Whether a local list is a copy (not a reference to one)."""
+        t = body.code.t
+        scope = body.function or body.scope
+        start = scope.head if scope.head is not None else scope.open
+        for k in range(start, scope.close):
+            if t[k].text == name and t[k + 1].text in ("=", "{", "(", ";") and (
+                    t[k - 1].kind == "id" or t[k - 1].text == ">"):
+                return True
+            if t[k].text == name and t[k - 1].text in ("&", "&&"):
+                return False
+        return False
 
     def ends_of(self, place, body, items):
         """The locals of a block left after the call whose end may touch an
@@ -1382,8 +1765,9 @@ class Checker:
         # A stop on a free of the method's own object outside a frame of it:
         # the method ends early and tells its caller nothing, so its callers
         # are bound as by a last act.
-        selfish = kind == "free-stop" and not body.frame_ok and any(
-            body.locals[w].origin in ("this", "LifeMarks", "FLife") for w in self.watches if w in body.locals)
+        selfish = kind == "free-stop" and not body.frame_ok and (any(
+            body.own_object(body.locals[w].origin or "") for w in self.watches if w in body.locals) or (
+            self.answer_asked and body.own_object(place.root)))
         if scope.kind == "function":
             return Verdict(kind, "self" if selfish else "")
         code = place.code
@@ -1567,7 +1951,7 @@ class Declarations:
             full = prefix + "::" + name.split("::")[-1]
         annotated = ANNOTATION in words
         virtual = "virtual" in words or "override" in words or "final" in words
-        self.records[full].append((annotated, virtual, t[a].file, t[a].line))
+        self.records[full].append((annotated, virtual, t[a].file, t[a].line, OWN_ANNOTATION in words))
         if FRAME_ANNOTATION in words:
             self.frame_only.add(full)
         cls, _, member = full.rpartition("::")
@@ -1632,6 +2016,9 @@ class Declarations:
 
     def annotated(self, name):
         return any(r[0] for r in self.records.get(name, ()))
+
+    def own_marked(self, name):
+        return any(r[4] for r in self.records.get(name, ()))
 
     def ancestors(self, cls, seen=None):
         seen = set() if seen is None else seen
@@ -1712,13 +2099,13 @@ def _short_name(signature):
 def caller_name(checker, place):
     fn = place.function
     name = checker.code(place.code.o.tokens[place.paren].file).o.qualified(fn) if fn else "(file)"
-    if place.callable is not fn:
+    if place.callable is not fn and place.initializer_of is None:
         name += " lambda"
     return name
 
 
 class Call:
-    __slots__ = ("kind", "where", "key", "caller", "function", "callee", "verdict", "static")
+    __slots__ = ("kind", "where", "key", "caller", "function", "callee", "verdict", "static", "own", "part")
 
     def __init__(self, **kw):
         for k, v in kw.items():
@@ -1783,26 +2170,42 @@ def run(checker, notes):
         # A call named with its class (an inherited method's) binds to that
         # method alone; any other may reach each of its family.
         static = bool(re.match(r"^(this->)?[A-Za-z_]\w*::$", place.receiver))
+        # A frame's call on the caller's own object (this, or the component
+        # whose part it is) makes the caller a frame method when it binds.
+        where_body = Body(checker, place.code, place.callable) if place.callable.kind in (
+            "function", "lambda") and not getattr(place, "reference", False) else None
+        own = note.kind == "own-frame" and where_body is not None and where_body.own_object(place.root)
+        # A call on the caller's own object or a part of it: the frame that a
+        # method which runs only as a frame runs in covers it.
+        part = where_body is not None and where_body.part_of_this(place.root)
         calls.append(Call(kind=note.kind, where=f"{note.file}:{note.line}", key=(note.file, note.line, caller, callee),
                           caller=caller, function=caller.replace(" lambda", ""), callee=callee, verdict=verdict,
-                          static=static))
+                          static=static, own=own, part=part))
     # The methods whose last act binds their callers: those that end in an
     # event's call, and in turn those that end in a bound call.
-    live = {c.function for c in calls if c.kind == "event-last-act" and c.verdict.kind == "last-act"}
+    # InOwnFrame binds what follows it as a frame method's call does; the
+    # frame methods (own) are those that run it on their own object, or end
+    # in a call of one on it, and bind their callers.
+    live = {c.function for c in calls if c.kind == "event-last-act" and c.verdict.kind == "last-act"} | {OWN_FRAME}
+    own = {OWN_FRAME}
 
-    def reaches_live(name):
-        """Whether a call of name may run a live method: itself, or (a
+    def reaches(names, name):
+        """Whether a call of name may run a method of names: itself, or (a
         virtual call) an override in a class derived from its own."""
-        if name in live:
+        if name in names:
             return True
         cls, _, member = name.rpartition("::")
         return bool(cls) and any(
-            l.rpartition("::")[2] == member and cls in decl.ancestors(l.rpartition("::")[0]) for l in live)
+            l.rpartition("::")[2] == member and cls in decl.ancestors(l.rpartition("::")[0]) for l in names)
 
     def binds(c):
-        if c.kind != "last-act":
+        if c.kind not in ("last-act", "own-frame"):
             return True
-        return c.callee in live if c.static else reaches_live(c.callee)
+        return c.callee in live if c.static else reaches(live, c.callee)
+
+    def binds_own(c):
+        """A call on the caller's own object of a frame method."""
+        return c.own and (c.callee in own if c.static else reaches(own, c.callee))
 
     def ends_early(c):
         """A call after which its method stops when its own object was freed:
@@ -1812,18 +2215,31 @@ def run(checker, notes):
             c.kind == "event-last-act" or binds(c))
 
     changed = True
+    frame_bound = {}
     while changed:
         changed = False
         for c in calls:
-            if c.function not in live and ends_early(c):
+            bound = ends_early(c) or c.kind in ("last-act", "own-frame") and c.verdict.kind == "last-act" and binds(c)
+            if not bound:
+                continue
+            if c.function in checker.frame_only:
+                # Its callers run in a frame of its object, which covers
+                # the object and its parts; a last act on another object
+                # would bind them past that frame.
+                if not c.part:
+                    frame_bound.setdefault(c.function, c)
+                continue
+            if c.function not in live:
                 live.add(c.function)
                 changed = True
-                continue
-            if c.kind == "last-act" and c.verdict.kind == "last-act" and c.function not in live and binds(c):
-                live.add(c.function)
+            if c.function not in own and c.kind in ("last-act", "own-frame") and binds_own(c):
+                own.add(c.function)
                 changed = True
     lines = {}
     faults = []
+    for name, c in sorted(frame_bound.items()):
+        faults.append(f"{c.where}: {name} runs only as a frame of its object but ends in a last act on another "
+                      f"one ({c.callee}), which that frame does not cover")
     for c in calls:
         if c.kind == "event-last-act":
             label = event_label(c.verdict)
@@ -1833,7 +2249,7 @@ def run(checker, notes):
                 v = c.verdict = Verdict("fault", f"runs outside a frame of its object ({v.kind})")
             label = "frame-only, " + v.kind if v.kind != "fault" else v.text()
         elif not binds(c):
-            label = "static, ends in no last act"
+            label = "static, ends in no last act" if c.kind == "last-act" else "static, runs no frame of its own"
             c.verdict = Verdict("static")
         else:
             label = c.verdict.text()
@@ -1844,20 +2260,33 @@ def run(checker, notes):
         lines[c.key] = f"{c.where}\t{c.caller}\t{c.callee}\t{label}"
     first = {}
     for c in calls:
-        if c.verdict.kind == "last-act":
+        if c.verdict.kind == "last-act" or c.verdict.kind == "free-stop" and c.verdict.why == "self":
             first.setdefault(c.function, c.where)
-    # Each method that ends in a bound last act is marked, and so is its
-    # whole virtual family; a mark on anything else says what is not so.
+    # Each method that binds its callers is marked: a frame method
+    # VANTREL_OWN_FRAME, one that ends in a bound last act VANTREL_LAST_ACT;
+    # and so is its whole virtual family (with either mark); a mark on
+    # anything else says what is not so. InOwnFrame is the first frame.
+    live.discard(OWN_FRAME)
+    own.discard(OWN_FRAME)
     wanted = set()
     for name in sorted(live):
         wanted |= {name} | set(decl.overridden(name))
-        if not decl.annotated(name):
+        if name in own:
+            if not decl.own_marked(name):
+                faults.append(f"{first.get(name, '?')}: {name} runs as a frame of its own object but is not marked "
+                              f"{OWN_ANNOTATION}")
+            if decl.annotated(name):
+                faults.append(f"{first.get(name, '?')}: {name} is marked {ANNOTATION} but runs as a frame of its own "
+                              f"object: its mark is {OWN_ANNOTATION}")
+        elif not decl.annotated(name):
             faults.append(f"{first.get(name, '?')}: {name} ends in a last act but is not marked {ANNOTATION}")
     for name in sorted(wanted - live):
-        if not decl.annotated(name) and name in decl.records:
+        if not decl.annotated(name) and not decl.own_marked(name) and name in decl.records:
             rec = decl.records[name][0]
-            faults.append(f"{rec[2]}:{rec[3]}: {name} is overridden by one that ends in a last act but is not "
-                          f"marked {ANNOTATION}")
+            frame = any(name in decl.overridden(o) for o in own)
+            faults.append(f"{rec[2]}:{rec[3]}: {name} is overridden by one that "
+                          f"{'runs as a frame of its own object' if frame else 'ends in a last act'} but is not "
+                          f"marked {OWN_ANNOTATION if frame else ANNOTATION}")
     # A method that runs only as a frame: what it overrides is so marked
     # too, so that a call through a base is named as well.
     for name in sorted(decl.frame_only):
@@ -1870,6 +2299,10 @@ def run(checker, notes):
         if name not in wanted:
             rec = next(r for r in decl.records[name] if r[0])
             faults.append(f"{rec[2]}:{rec[3]}: {name} is marked {ANNOTATION} but ends in no last act")
+    for name in sorted(n for n, rs in decl.records.items() if any(r[4] for r in rs)):
+        if name != OWN_FRAME and name not in own and name not in wanted - live:
+            rec = next(r for r in decl.records[name] if r[4])
+            faults.append(f"{rec[2]}:{rec[3]}: {name} is marked {OWN_ANNOTATION} but runs no frame of its own object")
     ordered = [lines[k] for k in sorted(lines, key=lambda k: (k[0], k[1], k[2], k[3]))]
     return ordered, faults
 

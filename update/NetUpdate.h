@@ -295,7 +295,7 @@ class TNetUpdate : public TComponent {
   // --- The runs
   // Check only: true when a newer version (or, for an unconditional control
   // file, at least one file to update) is offered.
-  bool NewVersionAvailable(bool InitPath);
+  VANTREL_OWN_FRAME bool NewVersionAvailable(bool InitPath);
   // The same check on a worker thread of its own, so that a slow or silent
   // server holds no window: Done runs on the GUI thread with the answer,
   // once the results (NewVersionInfo and the rest) are in. The check runs
@@ -306,7 +306,7 @@ class TNetUpdate : public TComponent {
   bool CheckRunning() const { return static_cast<bool>(FCheckLink); }
   // The what's-new text of an available update; the caller owns the list
   // (nullptr for an RTF text or when none came).
-  TStringList* NewWhatsNew(bool ShowDialog);
+  VANTREL_OWN_FRAME TStringList* NewWhatsNew(bool ShowDialog);
   void DoUpdate() { DoUpdate(true); }
   void DoUpdate(bool InitPath);
   // The full run on a worker thread; its prompts, dialogs and events reach
@@ -324,11 +324,11 @@ class TNetUpdate : public TComponent {
   void Error();
 
   // --- Connection and transfers
-  virtual int StartConnection();
-  virtual int StopConnection();
-  virtual int FTPConnect();
-  bool URLGetFile(void* hfile, const String& url, const String& tgt, bool uncompress);
-  String URLtoFile(const String& url);
+  VANTREL_OWN_FRAME virtual int StartConnection();
+  VANTREL_OWN_FRAME virtual int StopConnection();
+  VANTREL_OWN_FRAME virtual int FTPConnect();
+  VANTREL_OWN_FRAME bool URLGetFile(void* hfile, const String& url, const String& tgt, bool uncompress);
+  VANTREL_OWN_FRAME String URLtoFile(const String& url);
   static String URLToDomain(const String& url);
   static String MakeProxyUrl(const String& url, const String& proxyuser, const String& proxypwd);
   static String EncodeBase64(const String& s);
@@ -345,17 +345,17 @@ class TNetUpdate : public TComponent {
   String WinTempDir();
 
   // --- Control file
-  virtual String GetControlFileURL();
-  virtual int GetControlFile();
-  virtual int GetFileDetails();
-  virtual int HandleActions();
-  int UpdateActions();
-  virtual TStringList* GetWhatsNew();
-  virtual TMemoryStream* GetWhatsNewStream();
-  virtual TStringList* GetEULA();
-  virtual TMemoryStream* GetEULAStream();
+  VANTREL_OWN_FRAME virtual String GetControlFileURL();
+  VANTREL_OWN_FRAME virtual int GetControlFile();
+  VANTREL_OWN_FRAME virtual int GetFileDetails();
+  VANTREL_OWN_FRAME virtual int HandleActions();
+  VANTREL_OWN_FRAME int UpdateActions();
+  VANTREL_OWN_FRAME virtual TStringList* GetWhatsNew();
+  VANTREL_OWN_FRAME virtual TMemoryStream* GetWhatsNewStream();
+  VANTREL_OWN_FRAME virtual TStringList* GetEULA();
+  VANTREL_OWN_FRAME virtual TMemoryStream* GetEULAStream();
   virtual void ConvertPrefix(const String& prefix, String& s);
-  String ExpandPrefixes(const String& Path);
+  VANTREL_OWN_FRAME String ExpandPrefixes(const String& Path);
   String URLGet();
   void URLPut(const String& url);
   TDateTime UpdateDateGet();
@@ -363,17 +363,17 @@ class TNetUpdate : public TComponent {
   TDateTime StrToUpdateDate(const String& date, const String& time);
 
   // --- Version check
-  virtual int DoVersionCheck();
-  virtual bool CompareVersions(String& NewVersion, String& LocalVersion, int NewSize, int NewChecksum);
-  virtual int ProcessFileDetails();
+  VANTREL_OWN_FRAME virtual int DoVersionCheck();
+  VANTREL_OWN_FRAME virtual bool CompareVersions(String& NewVersion, String& LocalVersion, int NewSize, int NewChecksum);
+  VANTREL_OWN_FRAME virtual int ProcessFileDetails();
 
   // --- Installation and restart
-  virtual int GetFileUpdates();
+  VANTREL_OWN_FRAME virtual int GetFileUpdates();
   virtual void DoRestart();
   virtual void ExtractUpdater();
   virtual void ExtractPatcher();
   String LZExpandFile(const String& name);
-  bool ExecAndWait(const String& command, bool ShowWindow, bool ShowAnimation, const String& Caption,
+  VANTREL_OWN_FRAME bool ExecAndWait(const String& command, bool ShowWindow, bool ShowAnimation, const String& Caption,
                    const String& Message);
   // The updater's command line (the hand-over of DoRestart). It names the
   // application components that the last download loop brought, in the
@@ -386,8 +386,8 @@ class TNetUpdate : public TComponent {
   bool HandOverFailed() const { return FHandOverFailed; }
 
   // --- Dialogs
-  virtual int WhatsNewDialog(TMemoryStream* ms);
-  virtual int EULADialog(TMemoryStream* stream);
+  VANTREL_OWN_FRAME virtual int WhatsNewDialog(TMemoryStream* ms);
+  VANTREL_OWN_FRAME virtual int EULADialog(TMemoryStream* stream);
   void ShowHTMLDialog(const String& s);
 
   // --- System
@@ -417,7 +417,7 @@ class TNetUpdate : public TComponent {
   // (InOwnFrame); once a handler freed the component (or its freeing began
   // elsewhere) the call and every later one run nothing, and
   // EUpdateAbandoned is raised on the worker.
-  void OnGui(const std::function<void()>& Call);
+  VANTREL_OWN_FRAME void OnGui(const std::function<void()>& Call);
   // Whether this is the GUI thread (or no GUI thread is known).
   static bool OnGuiThread();
   // Runs Step, the body of a method that runs handlers or a nested loop
@@ -427,7 +427,7 @@ class TNetUpdate : public TComponent {
   // nothing of the component touched. On a threaded run's worker Step runs
   // as it is (its handlers run in the frames of OnGui).
   template <class R, class F>
-  R RunStep(R Gone, F&& Step) {
+  VANTREL_OWN_FRAME R RunStep(R Gone, F&& Step) {
     if (!OnGuiThread()) return Step();
     std::optional<R> result;
     if (!InOwnFrame(this, [&] { result.emplace(Step()); }) || !result) return Gone;
@@ -457,7 +457,7 @@ class TNetUpdate : public TComponent {
                     std::forward<F>(Finish));
   }
   // A modal message box on the GUI thread through the application's seam.
-  int AskUser(const String& Text, UINT Flags);
+  VANTREL_OWN_FRAME int AskUser(const String& Text, UINT Flags);
   // The control file as read now ("" before one was fetched).
   std::unique_ptr<TMemIniFile> ControlFile();
   // Whether Path may be written to; otherwise reports it (status 980) and
@@ -470,7 +470,7 @@ class TNetUpdate : public TComponent {
   bool CheckTargetPath(const String& Path, const String& Source = String());
   // ExpandPrefixes, giving also the path that OnConvertPrefix made of Path
   // (the Source of CheckTargetPath).
-  String ExpandInstallPath(const String& Path, String& Source);
+  VANTREL_OWN_FRAME String ExpandInstallPath(const String& Path, String& Source);
   // ConvertPrefix as a function.
   std::function<String(const String& Prefix)> PrefixConverter();
   void ProcessMessagesIfGui();
@@ -483,13 +483,13 @@ class TNetUpdate : public TComponent {
   void RunUpdate(bool InitPath);
   // The part of a run over an open connection; true when it went on to the
   // files (Processed and Updates tell how that went).
-  bool RunConnected(int& Processed, int& Updates);
-  bool RunCheck(bool InitPath);
-  std::unique_ptr<TStringList> RunWhatsNew(bool ShowDialog);
+  VANTREL_OWN_FRAME bool RunConnected(int& Processed, int& Updates);
+  VANTREL_OWN_FRAME bool RunCheck(bool InitPath);
+  VANTREL_OWN_FRAME std::unique_ptr<TStringList> RunWhatsNew(bool ShowDialog);
   // StartConnection after the leftovers went.
   int OpenConnection();
   // Error's report of a system error code.
-  void ReportError(DWORD code);
+  VANTREL_OWN_FRAME void ReportError(DWORD code);
   void ThreadDone();
   // Closes the transfer and the session without reports (the component is
   // going).
@@ -528,7 +528,7 @@ class TNetUpdate : public TComponent {
   // with the failure reported, when it could not be; nothing of what it
   // would replace is left in part.
   bool InstallFile(TFileDescription* f, const String& Folder, const String& Name);
-  void RunProgram(const String& Program, const String& Params);
+  VANTREL_OWN_FRAME void RunProgram(const String& Program, const String& Params);
   // Where the patcher is written and run from.
   String PatcherPath();
   String ReadControlText(const String& Section, const String& Key, const String& Default);

@@ -74,7 +74,7 @@ TPopupMenu* AddViewMenu(TWUWIZ* Form, const wchar_t* Name, const wchar_t* ItemNa
   return menu;
 }
 
-void Focus(TWinControl* Control) {
+VANTREL_LAST_ACT void Focus(TWinControl* Control) {
   if (Control->CanFocus()) Control->SetFocus();
 }
 

@@ -26,7 +26,7 @@ class TTabSheet;
 class TWUWIZ : public TForm {
   VANTREL_CLASS(TWUWIZ)
  public:
-  explicit TWUWIZ(TComponent* AOwner);
+  VANTREL_OWN_FRAME explicit TWUWIZ(TComponent* AOwner);
 
   TShape* Shape1;
   TImage* BillBoard;
@@ -89,22 +89,22 @@ class TWUWIZ : public TForm {
   String StrHandOverFailed = StatusTemplate(UpdateStatus::HandOverFailed);
 
   // The steps, public so that tests go through them as the user does.
-  void StartButtonClick(TObject* Sender);
-  void ControlButtonClick(TObject* Sender);
-  void NewButtonClick(TObject* Sender);
-  void EULAButtonClick(TObject* Sender);
-  void RAcceptClick(TObject* Sender);
-  void FilesButtonClick(TObject* Sender);
+  VANTREL_OWN_FRAME void StartButtonClick(TObject* Sender);
+  VANTREL_OWN_FRAME void ControlButtonClick(TObject* Sender);
+  VANTREL_OWN_FRAME void NewButtonClick(TObject* Sender);
+  VANTREL_OWN_FRAME void EULAButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void RAcceptClick(TObject* Sender);
+  VANTREL_OWN_FRAME void FilesButtonClick(TObject* Sender);
   void CancelButtonClick(TObject* Sender);
-  void RestartButtonClick(TObject* Sender);
+  VANTREL_OWN_FRAME void RestartButtonClick(TObject* Sender);
   void ViewinNotepad1Click(TObject* Sender);
   void ViewinNotepad2Click(TObject* Sender);
   void NetUpdateFileProgress(TObject* Sender, const String& FileName, int Pos, int Size);
   void NetUpdateCancel(TObject* Sender, bool& Cancel);
   // Stops the connection and closes the window.
-  void UpdateDone();
+  VANTREL_OWN_FRAME void UpdateDone();
   // Widens a button to its caption, keeping its right edge.
-  static void FitButton(TButton* Button);
+  VANTREL_LAST_ACT static void FitButton(TButton* Button);
 
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -113,31 +113,31 @@ class TWUWIZ : public TForm {
   void Destroy() override;
 
  private:
-  void FormCreate(TObject* Sender);
+  VANTREL_LAST_ACT void FormCreate(TObject* Sender);
   void FormActivate(TObject* Sender);
-  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  VANTREL_LAST_ACT void FormCloseQuery(TObject* Sender, bool& CanClose);
   // Fills the component list from the file list (Default: the text of a
   // file without description; Preselect: tick as the file says).
   VANTREL_LAST_ACT void ListFiles(const String& Default, bool Preselect);
   // No file left: says so and ends; otherwise the component list, or the
   // download when every file is hidden.
-  void CheckFileCount();
-  void ShowFilesPage();
-  void StartDownloadPage();
-  void ShowLicence(TMemoryStream* Text, bool FromEvent);
+  VANTREL_OWN_FRAME void CheckFileCount();
+  VANTREL_OWN_FRAME void ShowFilesPage();
+  VANTREL_OWN_FRAME void StartDownloadPage();
+  VANTREL_OWN_FRAME void ShowLicence(TMemoryStream* Text, bool FromEvent);
   // 350 ms of handling messages; false when the window closed meanwhile.
   bool AutoRunPause();
   bool Running();
-  void ShowPage(TTabSheet* Page);
+  VANTREL_LAST_ACT void ShowPage(TTabSheet* Page);
   // After a step of the update (or anything that ran handlers or a loop):
   // a handler that freed this window ends the window's frame here; false
   // when the update went meanwhile, and the window then closes, touching
   // nothing of it.
-  bool UpdateLives();
+  VANTREL_OWN_FRAME bool UpdateLives();
   // Calls an event of the update as a frame of it (the update's handlers
   // may free the update or this window); false as for UpdateLives.
   template <class F>
-  bool FireUpdateEvent(F&& Fire) {
+  VANTREL_OWN_FRAME bool FireUpdateEvent(F&& Fire) {
     InOwnFrame(FNetUpdate, std::forward<F>(Fire));
     return UpdateLives();
   }
@@ -190,7 +190,7 @@ class TNetUpdateWizard : public TComponent {
   // component assigned". With InitPath the executable's folder becomes the
   // current folder first.
   void Execute(bool InitPath);
-  void CloseWizard();
+  VANTREL_LAST_ACT void CloseWizard();
   // The wizard's window while Execute runs, else nullptr.
   TWUWIZ* Form() const { return FForm; }
   // Puts the texts of ALanguage (nullptr: the English defaults) on AWizard.

@@ -31,14 +31,14 @@ class TProgressForm : public TForm {
   TLabel* FileLabel;
 
  protected:
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
 };
 
 TProgressForm* CreateProgressForm(TNetUpdate* Update);
-void ShowProgressForm(TProgressForm* Form, bool Show);
+VANTREL_LAST_ACT void ShowProgressForm(TProgressForm* Form, bool Show);
 // The bar runs from 0 to Size at Pos; the label shows the file's name
 // without its folder.
-void UpdateProgressForm(TProgressForm* Form, const String& FileName, int Pos, int Size);
+VANTREL_LAST_ACT void UpdateProgressForm(TProgressForm* Form, const String& FileName, int Pos, int Size);
 void FreeProgressForm(TProgressForm*& Form);
 
 // The login dialog: a banner, user name and password (shown as "*").

@@ -491,6 +491,29 @@ TEST_F(Frames, ASetterGoesNoFurtherOnAnEditItsOnChangeFreed) {
   EXPECT_EQ(gRanAfterFree, 0);
 }
 
+// A size change that the program makes: the window's size messages run
+// the control's OnResize, which frees it. The change goes no further once
+// the platform returned (its memory goes at once, as in a sweep, so that a
+// read of it shows).
+TEST_F(Frames, ASizeChangeGoesNoFurtherOnAWindowedControlItsResizeFreed) {
+  auto* panel = new TFreedGuarded<TPanel>(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(20, 20, 40, 40);
+  Form->Show();
+  PumpFor(20);
+  ASSERT_TRUE(panel->HandleAllocated());
+  int resizes = 0;
+  panel->OnResize = [&resizes, panel](TObject*) {
+    if (resizes++ == 0) panel->Free();
+  };
+  TFreedAfter freed = WatchFreed([&] {
+    TReleaseAtOnce once;
+    panel->SetBounds(20, 20, 60, 50);
+  });
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+}
+
 // A modal form freed while its own loop runs, by a real click on its
 // button or by a timer: ShowModal answers mrCancel without touching the
 // form (its close handlers run no more), and the program goes on.

@@ -1190,6 +1190,35 @@ TEST(Form, APageControlTellsOnChangeOnceTheChosenTabsPageIsActive) {
   form->Free();
 }
 
+// The pages take the page control's display area one after another: a
+// page's OnResize that frees a later page leaves that page alone, and the
+// rest are placed.
+TEST(Form, APageThatAnEarlierPagesResizeFreesIsPlacedNoMore) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(60, 60, 300, 200);
+  auto* pages = new TPageControl(form);
+  pages->SetParent(form);
+  pages->SetBounds(10, 10, 250, 150);
+  TTabSheet* first = new TTabSheet(form);
+  TTabSheet* second = new TTabSheet(form);
+  TTabSheet* last = new TFreedGuarded<TTabSheet>(form);
+  for (TTabSheet* sheet : {first, second, last}) sheet->SetPageControl(pages);
+  form->Show();
+  PumpFor(20);
+  first->OnResize = [&last](TObject*) {
+    if (TTabSheet* l = last) {
+      last = nullptr;
+      l->Free();
+    }
+  };
+  TFreedAfter after = WatchFreed([&] { pages->SetBounds(10, 10, 270, 160); });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  ASSERT_EQ(pages->PageCount(), 2);
+  EXPECT_EQ(second->BoundsRect(), first->BoundsRect());
+  EXPECT_EQ(first->BoundsRect(), pages->DisplayRect());
+  form->Free();
+}
+
 // The platform's tab control tells the change of tab from inside its own
 // handling of the press: an OnChange that frees the page control leaves
 // its window to the platform, hidden and out of the form, until the press

@@ -21,11 +21,13 @@ TYPES = r"""
 #define VANTREL_EVENT_LAST_ACT_SITE [[deprecated("vantrel-event-last-act")]]
 #define VANTREL_LAST_ACT [[deprecated("vantrel-last-act")]]
 #define VANTREL_FRAME_ONLY [[deprecated("vantrel-frame-only")]]
+#define VANTREL_OWN_FRAME [[deprecated("vantrel-own-frame")]]
 #else
 #define VANTREL_EVENT_CALL_SITE
 #define VANTREL_EVENT_LAST_ACT_SITE
 #define VANTREL_LAST_ACT
 #define VANTREL_FRAME_ONLY
+#define VANTREL_OWN_FRAME
 #endif
 class TObject {
  public:
@@ -63,9 +65,10 @@ class TFreeWatch {
  public:
   explicit TFreeWatch(TComponent* C) {}
   bool Freed() const { return false; }
+  TComponent* Component() const { return nullptr; }
 };
 template <class F>
-bool InOwnFrame(TComponent* C, F&& Body) {
+VANTREL_OWN_FRAME bool InOwnFrame(TComponent* C, F&& Body) {
   Body();
   return true;
 }
@@ -107,7 +110,7 @@ class TPanel : public TComponent {
  public:
   TPanel();
   VANTREL_LAST_ACT void Recolor(int Value) { FWidget->SetColor(Value); }
-  void InFrame(int Value);
+  VANTREL_OWN_FRAME void InFrame(int Value);
   VANTREL_LAST_ACT void Stops(int Value);
   VANTREL_LAST_ACT void Run(int Value);
   VANTREL_FRAME_ONLY void Work(int Value);
@@ -125,10 +128,11 @@ TPanel::TPanel() : TComponent(nullptr), FWidget(new TWidget(this)) {
   FSize = 2;
 }
 void TPanel::InFrame(int Value) {
-  InOwnFrame(this, [&] {
-    FWidget->SetColor(Value);
-    Work(Value);
-  });
+  if (!InOwnFrame(this, [&] {
+        FWidget->SetColor(Value);
+        Work(Value);
+      }))
+    return;
   FSize = Value;
 }
 void TPanel::Stops(int Value) {
@@ -147,6 +151,129 @@ void TPanel::Work(int Value) {
   FWidget->SetColor(Value);
   FSize = Value;
 }
+"""
+
+# Frame methods: a control whose size change runs its handler as its own
+# frame (InOwnFrame answers false when the handler freed it), and a
+# strings-like part whose change runs as a frame of the control it belongs to.
+CONTROL = r"""
+#pragma once
+#include <algorithm>
+#include <deque>
+#include <vector>
+#include "base/Object.h"
+class TControl : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TNotifyEvent OnResize;
+  int FLeft = 0;
+  int FWidth = 0;
+  VANTREL_OWN_FRAME virtual void SetBounds(int Left, int Width) {
+    FLeft = Left;
+    FWidth = Width;
+    InOwnFrame(this, [&] {
+      if (OnResize) OnResize(this);
+    });
+  }
+  VANTREL_OWN_FRAME void SetWidth(int Width) { SetBounds(FLeft, Width); }
+  virtual void Realign() {}
+};
+class TRows : public TObject {
+ public:
+  explicit TRows(TControl* Owner) : FOwner(Owner) {}
+  TNotifyEvent OnChange;
+  VANTREL_OWN_FRAME int Add(int Row) {
+    int at = -1;
+    InOwnFrame(FOwner, [&] {
+      FRows.push_back(Row);
+      at = static_cast<int>(FRows.size()) - 1;
+      if (OnChange) OnChange(this);
+    });
+    return at;
+  }
+  // The rows are part of their control: its frame covers them.
+  VANTREL_OWN_FRAME int AddTwo(int Row) {
+    int at = -1;
+    InOwnFrame(FOwner, [&] {
+      Add(Row);
+      at = Add(Row + 1);
+    });
+    return at;
+  }
+  TControl* FOwner;
+  std::vector<int> FRows;
+};
+class TBox : public TControl {
+ public:
+  using TControl::TControl;
+  TRows* FItems = nullptr;
+};
+"""
+
+# Every call of a frame method proven, one of each kind.
+LAYOUT = r"""
+#include "base/Control.h"
+class TRow : public TControl {
+ public:
+  using TControl::TControl;
+  TControl* FCell = nullptr;
+  int FMoves = 0;
+  // A frame of the cell covers the cell's code.
+  VANTREL_LAST_ACT void Fit() {
+    InOwnFrame(FCell, [&] {
+      FCell->SetWidth(5);
+      FCell->FLeft = 1;
+    });
+  }
+  // A watch on the cell asked right after stops on its free.
+  void Move() {
+    TFreeWatch watch(FCell);
+    FCell->SetWidth(6);
+    if (watch.Freed()) return;
+    FCell->FLeft = 2;
+  }
+  // The row's own frame: it returns at once when it answers false.
+  VANTREL_OWN_FRAME void Grow(int Width) {
+    if (!InOwnFrame(this, [&] { SetWidth(Width); })) return;
+    FMoves++;
+  }
+  VANTREL_OWN_FRAME void Shrink(int Width) {
+    const bool lives = InOwnFrame(this, [&] { SetWidth(Width); });
+    if (!lives) return;
+    FMoves--;
+  }
+  // Each cell over a copy, looked up among the cells again before it is
+  // touched, as the row's frame: a cell that a handler freed has left the
+  // list, and a free of the row ends the frame.
+  std::vector<TControl*> FCells;
+  VANTREL_OWN_FRAME void Place() {
+    InOwnFrame(this, [&] {
+      const std::vector<TControl*> cells = FCells;
+      for (TControl* c : cells) {
+        if (std::find(FCells.begin(), FCells.end(), c) == FCells.end()) continue;
+        c->SetWidth(4);
+      }
+    });
+  }
+  // Each cell over a list of watches, taken anew from its watch (nullptr
+  // once freed); the cell the row holds is only compared.
+  VANTREL_OWN_FRAME void PlaceWatched() {
+    InOwnFrame(this, [&] {
+      std::deque<TFreeWatch> cells;
+      for (TControl* c : FCells) cells.emplace_back(c);
+      for (const TFreeWatch& watch : cells) {
+        auto* c = static_cast<TControl*>(watch.Component());
+        if (!c || c == FCell) continue;
+        c->SetWidth(5);
+      }
+    });
+  }
+  // Ends in the inherited frame: a frame method too.
+  VANTREL_OWN_FRAME void SetBounds(int Left, int Width) override {
+    FMoves++;
+    TControl::SetBounds(Left, Width);
+  }
+};
 """
 
 
@@ -196,6 +323,8 @@ class LastActs(unittest.TestCase):
             self.assertEqual(rows[("TPanel::Recolor", "TWidget::SetColor")], "last-act")
             self.assertEqual(rows[("TPanel::InFrame lambda", "TWidget::SetColor")], "frame")
             self.assertEqual(rows[("TPanel::InFrame lambda", "TPanel::Work")], "frame-only, frame")
+            # The frame's answer is asked: the method stops on its own free.
+            self.assertEqual(rows[("TPanel::InFrame", "InOwnFrame")], "free-stop")
             self.assertEqual(rows[("TPanel::Work", "TWidget::SetColor")], "frame")
             self.assertEqual(rows[("TPanel::Stops", "TWidget::SetColor")], "free-stop")
             self.assertEqual(rows[("TPanel::Run lambda", "TWidget::SetColor")], "change-run")
@@ -238,8 +367,9 @@ class LastActs(unittest.TestCase):
         self.assertIn("TWidget::Idle is marked VANTREL_LAST_ACT but ends in no last act", out)
 
     def test_a_frame_of_another_object_covers_nothing_of_this_one(self):
-        panel = PANEL.replace("  InOwnFrame(this, [&] {\n    FWidget->SetColor(Value);",
-                              "  InOwnFrame(FPeer, [&] {\n    FWidget->SetColor(Value);")
+        panel = PANEL.replace("  if (!InOwnFrame(this, [&] {\n        FWidget->SetColor(Value);",
+                              "  if (!InOwnFrame(FPeer, [&] {\n        FWidget->SetColor(Value);")
+        self.assertNotEqual(panel, PANEL)
         out = self.fault(panel=panel)
         self.assertIn("TPanel::InFrame lambda calls TWidget::SetColor", out)
 
@@ -277,25 +407,34 @@ class LastActs(unittest.TestCase):
         out = self.fault(panel=PANEL.replace("  VANTREL_LAST_ACT void Stops(int Value);", "  void Stops(int Value);"))
         self.assertIn("TPanel::Stops ends in a last act but is not marked VANTREL_LAST_ACT", out)
 
-    def test_a_stop_in_a_frame_of_its_own_binds_no_caller(self):
-        panel = PANEL.replace("  VANTREL_LAST_ACT void Stops(int Value);", "  void Stops(int Value);").replace(
+    def test_a_stop_in_a_frame_of_its_own_binds_as_the_frame(self):
+        # The stop inside the frame binds no caller as a last act; the frame
+        # around it makes Stops a frame method.
+        panel = PANEL.replace("  VANTREL_LAST_ACT void Stops(int Value);", "  VANTREL_OWN_FRAME void Stops(int Value);").replace(
             "  TFreeWatch watch(this);\n  FWidget->SetColor(Value);\n  if (watch.Freed()) return;\n  FSize = Value;\n",
-            "  InOwnFrame(this, [&] {\n    TFreeWatch watch(this);\n    FWidget->SetColor(Value);\n"
-            "    if (watch.Freed()) return;\n    FSize = Value;\n  });\n  FSize++;\n")
+            "  if (!InOwnFrame(this, [&] {\n        TFreeWatch watch(this);\n        FWidget->SetColor(Value);\n"
+            "        if (watch.Freed()) return;\n        FSize = Value;\n      }))\n    return;\n  FSize++;\n")
         with tempfile.TemporaryDirectory() as root:
             tree(root, panel=panel)
             code, out = check(root, write=True)
             self.assertEqual(code, 0, out)
+            rows = {(r[1], r[2]): r[3] for r in listed(root)}
+            self.assertEqual(rows[("TPanel::Stops lambda", "TWidget::SetColor")], "frame")
+            self.assertEqual(rows[("TPanel::Stops", "InOwnFrame")], "free-stop")
+        out = self.fault(panel=panel.replace("VANTREL_OWN_FRAME void Stops", "VANTREL_LAST_ACT void Stops"))
+        self.assertIn("TPanel::Stops is marked VANTREL_LAST_ACT but runs as a frame of its own object", out)
 
     def test_a_helper_that_runs_its_step_as_a_frame_covers_it(self):
         # RunStep runs its step as a frame of this; ForEachGroup runs each
         # as a frame of the group it hands the step.
-        helpers = PANEL.replace("  TWidget* FWidget;", "  template <class F>\n  void RunStep(F&& Step) { InOwnFrame(this, Step); }\n"
-                                "  void ForEachGroup(bool Backward, const std::function<void(TPanel*)>& Step) {\n"
+        helpers = PANEL.replace("  TWidget* FWidget;", "  template <class F>\n"
+                                "  VANTREL_OWN_FRAME void RunStep(F&& Step) { InOwnFrame(this, Step); }\n"
+                                "  VANTREL_OWN_FRAME void ForEachGroup(bool Backward,\n"
+                                "                                     const std::function<void(TPanel*)>& Step) {\n"
                                 "    InOwnFrame(this, [&] { Step(this); });\n  }\n"
-                                "  void Fetch(int Value) {\n    RunStep([&] {\n      FWidget->SetColor(Value);\n"
+                                "  VANTREL_OWN_FRAME void Fetch(int Value) {\n    RunStep([&] {\n      FWidget->SetColor(Value);\n"
                                 "      FSize = Value;\n    });\n  }\n"
-                                "  void Scale() {\n    ForEachGroup(false, [](TPanel* Group) {\n"
+                                "  VANTREL_OWN_FRAME void Scale() {\n    ForEachGroup(false, [](TPanel* Group) {\n"
                                 "      Group->FWidget->SetColor(1);\n      Group->FSize = 1;\n    });\n  }\n"
                                 "  TWidget* FWidget;")
         with tempfile.TemporaryDirectory() as root:
@@ -308,6 +447,123 @@ class LastActs(unittest.TestCase):
         # Any other helper's lambda is not a frame.
         out = self.fault(panel=helpers.replace("RunStep", "RunLater"))
         self.assertIn("TPanel::Fetch lambda calls TWidget::SetColor", out)
+
+    def frames(self, extra=None, control=CONTROL, layout=LAYOUT):
+        """Runs the check on the tree with the frame methods' sources."""
+        files = {"base/Control.h": control, "base/Layout.cpp": layout}
+        files.update(extra or {})
+        return self.fault(files)
+
+    def test_every_call_of_a_frame_method_proven_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"base/Control.h": CONTROL, "base/Layout.cpp": LAYOUT})
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+            rows = {(r[1], r[2]): r[3] for r in listed(root)}
+            self.assertEqual(rows[("TControl::SetBounds", "InOwnFrame")], "last-act")
+            self.assertEqual(rows[("TControl::SetWidth", "TControl::SetBounds")], "last-act")
+            self.assertEqual(rows[("TRows::Add", "InOwnFrame")], "last-act")
+            self.assertEqual(rows[("TRow::Fit lambda", "TControl::SetWidth")], "frame")
+            self.assertEqual(rows[("TRow::Move", "TControl::SetWidth")], "free-stop")
+            self.assertEqual(rows[("TRow::Grow lambda", "TControl::SetWidth")], "frame")
+            self.assertEqual(rows[("TRow::Grow", "InOwnFrame")], "free-stop")
+            self.assertEqual(rows[("TRow::Shrink", "InOwnFrame")], "free-stop")
+            self.assertEqual(rows[("TRow::SetBounds", "TControl::SetBounds")], "last-act")
+            self.assertEqual(rows[("TRows::AddTwo lambda", "TRows::Add")], "frame")
+            self.assertEqual(rows[("TRow::Place lambda", "TControl::SetWidth")], "frame")
+            self.assertEqual(rows[("TRow::PlaceWatched lambda", "TControl::SetWidth")], "frame")
+
+    def test_a_caller_that_goes_on_after_a_neighbours_frame_fails(self):
+        # A splitter resizes the control beside it, whose handler may free
+        # it: the splitter's code goes on reading it.
+        out = self.frames({"base/Splitter.cpp": '#include "base/Control.h"\n'
+                                                "class TSplitter : public TControl {\n public:\n"
+                                                "  using TControl::TControl;\n  TControl* FBeside = nullptr;\n"
+                                                "  int MoveBy(int Delta) {\n    TControl* c = FBeside;\n"
+                                                "    c->SetWidth(c->FWidth + Delta);\n"
+                                                "    return c->FLeft + c->FWidth;\n  }\n};\n"})
+        self.assertIn("base/Splitter.cpp:8: TSplitter::MoveBy calls TControl::SetWidth: line 9 reads c after it", out)
+        # A call of its own method after && is read too.
+        out = self.frames({"base/Splitter.cpp": '#include "base/Control.h"\n'
+                                                "class TSplitter : public TControl {\n public:\n"
+                                                "  using TControl::TControl;\n  TControl* FBeside = nullptr;\n"
+                                                "  bool Beside() const { return FBeside != nullptr; }\n"
+                                                "  bool Nudge(int Delta) {\n    FBeside->SetWidth(Delta);\n"
+                                                "    return Delta && Beside();\n  }\n};\n"})
+        self.assertIn("base/Splitter.cpp:8: TSplitter::Nudge calls TControl::SetWidth: line 9 reads Beside after it",
+                      out)
+
+    def test_a_loop_over_children_calling_a_frame_method_fails(self):
+        out = self.frames({"base/Pages.cpp": '#include "base/Control.h"\n'
+                                             "class TPages : public TControl {\n public:\n"
+                                             "  using TControl::TControl;\n  std::vector<TControl*> FPages;\n"
+                                             "  void AlignPages() {\n"
+                                             "    for (TControl* p : FPages) p->SetBounds(0, 10);\n  }\n};\n"})
+        self.assertIn("base/Pages.cpp:7: TPages::AlignPages calls TControl::SetBounds: the loop at line 7 goes on "
+                      "after it", out)
+        # Over a copy whose cells are not looked up again: a cell that an
+        # earlier one's handler freed is touched.
+        layout = LAYOUT.replace("        if (std::find(FCells.begin(), FCells.end(), c) == FCells.end()) continue;\n", "")
+        self.assertNotEqual(layout, LAYOUT)
+        out = self.frames(layout=layout)
+        self.assertRegex(out, r"TRow::Place lambda calls TControl::SetWidth: the loop at line \d+ goes on after it")
+
+    def test_code_after_a_frame_that_answered_false_fails(self):
+        # What follows a false answer touches the row.
+        layout = LAYOUT.replace("    if (!InOwnFrame(this, [&] { SetWidth(Width); })) return;\n",
+                                "    if (!InOwnFrame(this, [&] { SetWidth(Width); })) {\n      FMoves = 0;\n"
+                                "      return;\n    }\n")
+        self.assertNotEqual(layout, LAYOUT)
+        out = self.frames(layout=layout)
+        self.assertRegex(out, r"base/Layout.cpp:\d+: TRow::Grow calls InOwnFrame: line \d+ reads FMoves after it")
+        # An answer not asked: what follows may run on a freed row.
+        layout = LAYOUT.replace("    const bool lives = InOwnFrame(this, [&] { SetWidth(Width); });\n"
+                                "    if (!lives) return;\n", "    InOwnFrame(this, [&] { SetWidth(Width); });\n")
+        self.assertNotEqual(layout, LAYOUT)
+        out = self.frames(layout=layout)
+        self.assertRegex(out, r"base/Layout.cpp:\d+: TRow::Shrink calls InOwnFrame: line \d+ reads FMoves after it")
+
+    def test_a_part_runs_as_a_frame_of_its_component_and_binds_its_callers(self):
+        # The rows' change runs as a frame of their box: a caller that goes on
+        # with the box, or code in Add after the frame that reads the rows,
+        # is a fault.
+        out = self.frames({"base/Fill.cpp": '#include "base/Control.h"\n'
+                                            "int Fill(TBox* Box) {\n  Box->FItems->Add(1);\n"
+                                            "  return Box->FWidth;\n}\n"})
+        self.assertIn("base/Fill.cpp:3: Fill calls TRows::Add: line 4 reads Box after it", out)
+        control = CONTROL.replace("    return at;\n", "    FOwner->Realign();\n    return at;\n")
+        out = self.frames(control=control)
+        self.assertRegex(out, r"base/Control.h:\d+: TRows::Add calls InOwnFrame: line \d+ reads FOwner after it")
+
+    def test_frame_methods_are_marked_and_only_they(self):
+        # A frame method without its mark.
+        out = self.frames(control=CONTROL.replace("  VANTREL_OWN_FRAME void SetWidth", "  void SetWidth"))
+        self.assertIn("TControl::SetWidth runs as a frame of its own object but is not marked VANTREL_OWN_FRAME", out)
+        # A mark on a method that runs no frame.
+        out = self.frames(control=CONTROL.replace("  virtual void Realign() {}",
+                                                  "  virtual void Realign() {}\n"
+                                                  "  VANTREL_OWN_FRAME int Width() const { return FWidth; }"))
+        self.assertIn("TControl::Width is marked VANTREL_OWN_FRAME but runs no frame of its own object", out)
+        # What a frame method overrides is marked, so that a call through
+        # the base is named.
+        out = self.frames(layout=LAYOUT.replace("  int FMoves = 0;\n", "  int FMoves = 0;\n"
+                                                "  VANTREL_OWN_FRAME void Realign() override {\n"
+                                                "    InOwnFrame(this, [&] { SetWidth(1); });\n  }\n"))
+        self.assertIn("TControl::Realign is overridden by one that runs as a frame of its own object but is not "
+                      "marked VANTREL_OWN_FRAME", out)
+        # A method that ends in another object's frame binds as a last act.
+        out = self.frames(layout=LAYOUT.replace("  VANTREL_LAST_ACT void Fit()", "  VANTREL_OWN_FRAME void Fit()"))
+        self.assertIn("TRow::Fit is marked VANTREL_OWN_FRAME but runs no frame of its own object", out)
+        self.assertIn("TRow::Fit ends in a last act but is not marked VANTREL_LAST_ACT", out)
+        # A method that runs only as a frame of its row, ending in a frame of
+        # another control: the row's frame its callers run in does not
+        # cover the cell.
+        layout = LAYOUT.replace("  int FMoves = 0;\n", "  int FMoves = 0;\n"
+                                "  VANTREL_FRAME_ONLY void Nudge() { FCell->SetWidth(1); }\n"
+                                "  VANTREL_OWN_FRAME void Twitch() {\n    InOwnFrame(this, [&] { Nudge(); });\n  }\n")
+        out = self.frames(layout=layout)
+        self.assertIn("TRow::Nudge runs only as a frame of its object but ends in a last act on another one "
+                      "(TControl::SetWidth)", out)
 
     def test_the_programs_own_code_may_go_on(self):
         # The program's handlers free nothing: its code goes on after a call

@@ -2,9 +2,9 @@
 # left while the product's sources were built (tools/compiler_notes.py) and
 # compiles nothing: about 30 seconds on two cores (the same check compiling
 # every source itself, --compile, takes about seven minutes there). It
-# proves every call that a last act stands on: a frame of its component,
-# its caller's own last act, a stop on a free, a run of setters, or the
-# object's making.
+# proves every call that a last act or a frame method stands on (InOwnFrame
+# included): a frame of its component, its caller's own last act, a stop on
+# a free, a run of setters, or the object's making.
 #
 # Callers the census cannot prove yet are listed, each with why, in
 # tools/last_acts_known.txt: they are told, not failed; any other fault, a

@@ -6,6 +6,7 @@
 #include "base/ExtCtrls.h"
 #include "base/Image.h"
 #include "base/Splitter.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -188,6 +189,44 @@ TEST_F(Splitter, ResizesTheControlBelowWithinTheLimits) {
   // ...and the other side keeps MinSize too.
   EXPECT_EQ(p.Bar->MoveBy(-1000), client - 30 - 3 - 50);
   EXPECT_EQ(p.Middle->Height(), 50);
+}
+
+// A move resizes the control beside the splitter, whose OnResize may free
+// it: the splitter reads it no more, moves no further and answers 0, on
+// each side it may stand.
+TEST_F(Splitter, AControlThatItsResizeFreesIsReadNoMore) {
+  Form->Show();
+  for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight}) {
+    SCOPED_TRACE(static_cast<int>(align));
+    const bool vertical = align == TAlign::alLeft || align == TAlign::alRight;
+    TPanel* beside = new TFreedGuarded<TPanel>(Form);
+    beside->SetParent(Form);
+    beside->SetBounds(0, 0, 80, 80);
+    beside->SetAlign(align);
+    auto* bar = new TSplitter(Form);
+    bar->SetParent(Form);
+    if (vertical)
+      bar->SetBounds(align == TAlign::alLeft ? 100 : Form->ClientWidth() - 83, 0, 3, 100);
+    else
+      bar->SetBounds(0, align == TAlign::alTop ? 100 : Form->ClientHeight() - 83, 100, 3);
+    bar->SetAlign(align);
+    bar->SetMinSize(20);
+    ASSERT_EQ(bar->ResizeControl(), beside);
+    int moved = 0;
+    bar->OnMoved = [&moved](TObject*) { ++moved; };
+    beside->OnResize = [&beside](TObject*) {
+      if (TPanel* b = beside) {
+        beside = nullptr;
+        b->Free();
+      }
+    };
+    int answer = -1;
+    TFreedAfter after = WatchFreed([&] { answer = bar->MoveBy(-10); });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(moved, 0);
+    bar->Free();
+  }
 }
 
 TEST_F(Splitter, DraggingWithTheMouseMovesIt) {

@@ -208,7 +208,7 @@ class TThemeFollowerWindow : public TWinControl {
   void WndProc(TMessage& Message) override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
-  void UpdateShowing() override;
+  VANTREL_OWN_FRAME void UpdateShowing() override;
 
  private:
   TThemeNotifierLink FLink;

@@ -37,12 +37,12 @@ class TAdvCustomGlassButton : public TCustomControl {
  public:
   explicit TAdvCustomGlassButton(TComponent* AOwner);
 
-  void Click() override;
+  VANTREL_OWN_FRAME void Click() override;
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
 
   // Draws the button in its state onto a canvas of its size.
-  virtual void DrawButton(TCanvas* ACanvas);
+  VANTREL_OWN_FRAME virtual void DrawButton(TCanvas* ACanvas);
   virtual int GetVersionNr() { return 0x01030003; }
   String Version() { return TAdvCustomGlowButton::VersionText(GetVersionNr()); }
   void SetVersion(const String&) {}
@@ -87,11 +87,11 @@ class TAdvCustomGlassButton : public TCustomControl {
   TColor OuterBorderColor() const { return FOuterBorderColor; }
   void SetOuterBorderColor(TColor Value);
   TGDIPPicture* Picture() const { return FIPicture; }
-  void SetPicture(TGDIPPicture* Value);
+  VANTREL_OWN_FRAME void SetPicture(TGDIPPicture* Value);
   TGDIPPicture* PictureDown() const { return FIPictureDown; }
   VANTREL_LAST_ACT void SetPictureDown(TGDIPPicture* Value) { FIPictureDown->Assign(Value); }
   TGDIPPicture* PictureDisabled() const { return FIPictureDisabled; }
-  void SetPictureDisabled(TGDIPPicture* Value);
+  VANTREL_OWN_FRAME void SetPictureDisabled(TGDIPPicture* Value);
   TColor ShineColor() const { return FShineColor; }
   void SetShineColor(TColor Value);
   const String& ShortCutHint() const { return FShortCutHintText; }
@@ -115,10 +115,10 @@ class TAdvCustomGlassButton : public TCustomControl {
 
  protected:
   void Destroy() override;
-  void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void Paint() override;
+  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
-  void KeyPress(wchar_t& Key) override;
+  VANTREL_OWN_FRAME void KeyPress(wchar_t& Key) override;
   // Only with an OnDblClick handler: otherwise a quick second press clicks
   // as the first did.
   bool TakesDoubleClicks() const override;
@@ -131,7 +131,7 @@ class TAdvCustomGlassButton : public TCustomControl {
 
  private:
   friend class TAdvGlassButtonActionLink;
-  void KeyClick();
+  VANTREL_OWN_FRAME void KeyClick();
   void UpdateExclusive();
   void ButtonPressed(TMessage& Message);
   // The down and group fields for the shared group logic.

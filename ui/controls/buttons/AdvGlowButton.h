@@ -46,7 +46,7 @@ class TAdvGlowButtonActionLink : public TControlActionLink {
   bool IsHelpLinked() override;
   void SetChecked(bool Value) override;
   void SetGroupIndex(int Value) override;
-  void SetImageIndex(int Value) override;
+  VANTREL_OWN_FRAME void SetImageIndex(int Value) override;
   void SetHelpContext(int Value) override;
   void SetHelpKeyword(const String& Value) override;
   void SetHelpType(THelpType Value) override;
@@ -72,22 +72,22 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // Only from another glow button, in one run; anything else is ignored.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // Measures and repaints (the end of a run), as the button's own frame.
-  void TellChange();
-  void Click() override;
-  void Loaded() override;
+  VANTREL_OWN_FRAME void TellChange();
+  VANTREL_OWN_FRAME void Click() override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
   // Performs the button as a click would: drops the menu of a menu button
   // or whole drop-down button, else toggles a check button and clicks.
-  void InvokeClick();
+  VANTREL_OWN_FRAME void InvokeClick();
   // Drops DropDownMenu under (or beside) the button and returns when it has
   // closed.
-  void DoDropDown();
-  void ShowShortCutHint();
+  VANTREL_OWN_FRAME void DoDropDown();
+  VANTREL_OWN_FRAME void ShowShortCutHint();
   void HideShortCutHint();
   // Switches to a ribbon size state and paints at once.
-  void SetButtonSizeState(TButtonSizeState Value);
+  VANTREL_OWN_FRAME void SetButtonSizeState(TButtonSizeState Value);
   // The size the button would need in a size state, without changing it.
   void CalcButtonSize(TButtonSizeState State, TSize& Size);
 
@@ -107,7 +107,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TAntiAlias AntiAlias() const { return FAntiAlias; }
   void SetAntiAlias(TAntiAlias Value);
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  VANTREL_OWN_FRAME void SetAutoSize(bool Value);
   TBorderStyleKind BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyleKind Value);
   bool Cancel() const { return FCancel; }
@@ -117,13 +117,13 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TGDIPPicture* DownPicture() const { return FIDownPicture; }
   VANTREL_LAST_ACT void SetDownPicture(TGDIPPicture* Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_OWN_FRAME void SetImageIndex(int Value);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
   void SetDisabledImages(TCustomImageList* Value);
   TGDIPPicture* DisabledPicture() const { return FIDisabledPicture; }
-  void SetDisabledPicture(TGDIPPicture* Value);
+  VANTREL_OWN_FRAME void SetDisabledPicture(TGDIPPicture* Value);
   TFocusType FocusType() const { return FFocusType; }
   void SetFocusType(TFocusType Value) { FFocusType = Value; }
   TCustomImageList* HotImages() const { return FHotImages; }
@@ -133,19 +133,19 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TImageListType ImageListType() const { return FImageListType; }
   void SetImageListType(TImageListType Value);
   int MarginVert() const { return FMarginVert; }
-  void SetMarginVert(int Value);
+  VANTREL_OWN_FRAME void SetMarginVert(int Value);
   int MarginHorz() const { return FMarginHorz; }
-  void SetMarginHorz(int Value);
+  VANTREL_OWN_FRAME void SetMarginHorz(int Value);
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int Value) { FModalResult = Value; }
   TStringList* Notes() const { return FNotes; }
-  void SetNotes(TStrings* Value);
+  VANTREL_OWN_FRAME void SetNotes(TStrings* Value);
   TFont* NotesFont() const { return FNotesFont; }
-  void SetNotesFont(TFont* Value);
+  VANTREL_OWN_FRAME void SetNotesFont(TFont* Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
   VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value);
   TGDIPPicture* Picture() const { return FIPicture; }
-  void SetPicture(TGDIPPicture* Value);
+  VANTREL_OWN_FRAME void SetPicture(TGDIPPicture* Value);
   TButtonPosition Position() const { return FButtonPosition; }
   void SetPosition(TButtonPosition Value);
   int InitRepeatPause() const { return FInitRepeatPause; }
@@ -181,9 +181,9 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
   TGlowButtonAppearance* Appearance() const { return FAppearance; }
-  void SetAppearance(TGlowButtonAppearance* Value);
+  VANTREL_OWN_FRAME void SetAppearance(TGlowButtonAppearance* Value);
   const String& WideCaption() const { return FWideCaption; }
-  void SetWideCaption(const String& Value);
+  VANTREL_OWN_FRAME void SetWideCaption(const String& Value);
   bool StaticButton() const { return FStaticButton; }
   void SetStaticButton(bool Value) { FStaticButton = Value; }
   bool DesignClicks() const { return FDesignClicks; }
@@ -203,9 +203,9 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TAdvButtonStyle Style() const { return FStyle; }
   void SetStyle(TAdvButtonStyle Value) { FStyle = Value; }
   TButtonSizeState MaxButtonSizeState() const { return FMaxButtonSizeState; }
-  void SetMaxButtonSizeState(TButtonSizeState Value);
+  VANTREL_OWN_FRAME void SetMaxButtonSizeState(TButtonSizeState Value);
   TButtonSizeState MinButtonSizeState() const { return FMinButtonSizeState; }
-  void SetMinButtonSizeState(TButtonSizeState Value);
+  VANTREL_OWN_FRAME void SetMinButtonSizeState(TButtonSizeState Value);
   bool DropDownButton() const { return FDropDownButton; }
   void SetDropDownButton(bool Value);
   TDropDownPosition DropDownPosition() const { return FDropDownPosition; }
@@ -258,17 +258,17 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyUp(WORD& Key, TShiftState Shift) override;
-  void KeyPress(wchar_t& Key) override;
+  VANTREL_OWN_FRAME void KeyUp(WORD& Key, TShiftState Shift) override;
+  VANTREL_OWN_FRAME void KeyPress(wchar_t& Key) override;
   void DoEnter() override;
   void DoExit() override;
   TControlActionLinkClass GetActionLinkClass() override;
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // The control's scaling (bounds and font), then NotesFont's.
   VANTREL_LAST_ACT void ChangeScale(int M, int D) override;
 
@@ -281,11 +281,11 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // Invalidates, and an auto-sized button measures and paints itself at
   // once. False when a handler run by the paint freed the button: the
   // caller then returns touching nothing of it.
-  bool UpdateAutoSize();
+  VANTREL_OWN_FRAME bool UpdateAutoSize();
   // Paints at once with the size measured again (FDoAutoSize); false when a
   // handler run by the paint freed the button. Inside a run of setters it
   // only notes that the run's end measures.
-  bool PaintMeasured();
+  VANTREL_OWN_FRAME bool PaintMeasured();
   void UpdateExclusive();
   void UpdateTracking();
   // Whether the linked action sets Down itself as it runs (its Checked or
@@ -312,7 +312,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   void FinishGlow();
   TPoint DropPoint();
   // Shows the drop-down menu and runs it until it closes.
-  void PopupDropDownMenu();
+  VANTREL_LAST_ACT void PopupDropDownMenu();
   // The face parameters of a painting or measuring pass as the button's
   // properties and state give them: the normal colours, the captions, the
   // image list and picture of the state (the down picture only
@@ -320,7 +320,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // changes what it decides itself.
   TGlowFaceParams FaceParams(TCanvas* ACanvas, TFont* AFont, TBitmap* AGlyph, bool WithDownPicture);
   void AppearanceChanged();
-  void SetFirstPaintAndPaint();
+  VANTREL_OWN_FRAME void SetFirstPaintAndPaint();
   // The paint frame's work (Paint runs it as the button's own).
   void PaintButton();
 

@@ -49,7 +49,7 @@ struct TRules {
 // is on; going down gives absExclusive, going up absUp and a repaint. True
 // when the button went down in its group: the caller then runs its group
 // update.
-bool SetDown(const TMember& B, bool Value);
+VANTREL_LAST_ACT bool SetDown(const TMember& B, bool Value);
 
 // The group update: CM_BUTTONPRESSED (WParam the group index, LParam the
 // button) to every control of the button's parent, then to every control of
@@ -79,7 +79,7 @@ void TrackPress(const TMember& B, int X, int Y);
 // The release of a dragged press on a group member: inside, Down toggles
 // through SetDown (the button's own setter) and a button now down repaints;
 // outside, a down button is absExclusive again and repaints.
-void ReleaseInGroup(const TMember& B, bool Inside, const std::function<void(bool)>& SetDown);
+VANTREL_LAST_ACT void ReleaseInGroup(const TMember& B, bool Inside, const std::function<void(bool)>& SetDown);
 
 // The state a paint starts from: a disabled button is absDisabled and its
 // press is no longer dragged; an enabled one still absDisabled comes back
@@ -93,6 +93,6 @@ void PaintState(const TMember& B, bool& Dragging);
 // action has just unchecked itself: it is checked again (a member that may
 // go all up goes up with its action). Nothing for a button in no group or
 // of check style, or without such an action.
-void AgreeWithAction(const TMember& B, TBasicAction* Action);
+VANTREL_LAST_ACT void AgreeWithAction(const TMember& B, TBasicAction* Action);
 
 }  // namespace ButtonGroup

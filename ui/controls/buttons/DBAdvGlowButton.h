@@ -55,8 +55,8 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
  public:
   explicit TDBAdvGlowButton(TComponent* AOwner);
 
-  void Click() override;
-  void Loaded() override;
+  VANTREL_OWN_FRAME void Click() override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
@@ -67,7 +67,7 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   const String& ConfirmActionString() const { return FConfirmActionString; }
   void SetConfirmActionString(const String& Value) { FConfirmActionString = Value; }
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
+  VANTREL_OWN_FRAME void SetDataSource(TDataSource* Value);
   TDBGlowButtonType DBButtonType() const { return FDBButtonType; }
   void SetDBButtonType(TDBGlowButtonType Value);
   TDBBDisableControls DisableControl() const { return FDisableControls; }
@@ -84,11 +84,11 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   TNotifyEvent OnEnabledChanged;
 
   // New virtual operations.
-  virtual void DoBeforeAction(bool& DoAction);
-  virtual void GetConfirm(String& Question, TMsgDlgButtons& Buttons, int& HelpCtx);
-  virtual bool AskConfirmation();
-  virtual void DoAction();
-  virtual void UpdateEnabled();
+  VANTREL_OWN_FRAME virtual void DoBeforeAction(bool& DoAction);
+  VANTREL_OWN_FRAME virtual void GetConfirm(String& Question, TMsgDlgButtons& Buttons, int& HelpCtx);
+  VANTREL_OWN_FRAME virtual bool AskConfirmation();
+  VANTREL_OWN_FRAME virtual void DoAction();
+  VANTREL_OWN_FRAME virtual void UpdateEnabled();
   virtual void LoadGlyph();
 
  protected:

@@ -28,7 +28,7 @@ class TShortCutHintWindow : public THintWindow {
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   // Never narrower than the width of "O" + 8.
-  void Resize() override;
+  VANTREL_OWN_FRAME void Resize() override;
 
  private:
   TColor FColorTo = clInfoBk;

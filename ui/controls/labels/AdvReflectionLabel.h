@@ -41,15 +41,15 @@ class TAdvReflectionLabel : public TCustomLabel {
   TStringList* HTMLText() const { return FMarkup->Lines(); }
   // One line: the assigned lines joined by the markup rule, without line
   // breaks.
-  void SetHTMLText(TStrings* Value);
+  VANTREL_OWN_FRAME void SetHTMLText(TStrings* Value);
   TCustomImageList* Images() const { return FMarkup->Images(); }
   void SetImages(TCustomImageList* Value) { FMarkup->SetImages(Value); }
   TPictureContainer* PictureContainer() const { return FMarkup->Container(); }
   void SetPictureContainer(TPictureContainer* Value) { FMarkup->SetContainer(Value); }
   int ReflectionOpacityStart() const { return FReflectionOpacityStart; }
-  void SetReflectionOpacityStart(int Value);
+  VANTREL_LAST_ACT void SetReflectionOpacityStart(int Value);
   int ReflectionOpacityEnd() const { return FReflectionOpacityEnd; }
-  void SetReflectionOpacityEnd(int Value);
+  VANTREL_LAST_ACT void SetReflectionOpacityEnd(int Value);
   int ReflectionSize() const { return FReflectionSize; }
   void SetReflectionSize(int Value);
   int ReflectionAxis() const { return FReflectionAxis; }
@@ -71,7 +71,7 @@ class TAdvReflectionLabel : public TCustomLabel {
  protected:
   void Destroy() override;
   void Paint() override;
-  void Resize() override;
+  VANTREL_OWN_FRAME void Resize() override;
   void FontChanged() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

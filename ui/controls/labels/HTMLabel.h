@@ -42,7 +42,7 @@ class THTMLabel : public TCustomLabel {
   VANTREL_LAST_ACT void UnHilightText();
   VANTREL_LAST_ACT void UnMarkText();
   // Paints at once.
-  void Doit() { Repaint(); }
+  VANTREL_LAST_ACT void Doit() { Repaint(); }
 
   // The markup as plain text.
   String Text() override;
@@ -55,7 +55,7 @@ class THTMLabel : public TCustomLabel {
   TStringList* HTMLText() const { return FMarkup->Lines(); }
   // One line: the assigned lines joined by the markup rule, without line
   // breaks.
-  void SetHTMLText(TStrings* Value);
+  VANTREL_OWN_FRAME void SetHTMLText(TStrings* Value);
   bool AnchorHint() const { return FAnchorHint; }
   void SetAnchorHint(bool Value) { FAnchorHint = Value; }
   bool AutoSizing() const { return FAutoSizing; }

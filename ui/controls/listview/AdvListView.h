@@ -330,21 +330,21 @@ class TAdvListView : public TCustomListView {
   // Removes every item and every column.
   VANTREL_LAST_ACT void Clear() override;
   // r rows of c + 1 empty cells under c columns with empty captions.
-  void ClearInit(int r, int c);
-  void HilightInList(const String& HiText, bool DoCase);
+  VANTREL_OWN_FRAME void ClearInit(int r, int c);
+  VANTREL_OWN_FRAME void HilightInList(const String& HiText, bool DoCase);
   VANTREL_LAST_ACT void HilightInItem(int ItemIndex, const String& HiText, bool DoCase);
-  void UnHilightInList();
+  VANTREL_OWN_FRAME void UnHilightInList();
   VANTREL_LAST_ACT void UnHilightInItem(int ItemIndex);
-  void MarkInList(const String& HiText, bool DoCase);
+  VANTREL_OWN_FRAME void MarkInList(const String& HiText, bool DoCase);
   VANTREL_LAST_ACT void MarkInItem(int ItemIndex, const String& HiText, bool DoCase);
-  void UnMarkInList();
+  VANTREL_OWN_FRAME void UnMarkInList();
   VANTREL_LAST_ACT void UnMarkInItem(int ItemIndex);
   // The common controls' file version (major in the high word), -1 when the
   // file has none: read at the first question, once per process, as the
   // file does not change while the program runs.
   int ComCtrlVersion() const;
   int ColumnIndex() const { return FColumnIndex; }
-  void SetColumnIndex(int Value);
+  VANTREL_LAST_ACT void SetColumnIndex(int Value);
   int VisibleItems();
 
   // --- Settings.
@@ -379,7 +379,7 @@ class TAdvListView : public TCustomListView {
   TCustomImageList* HeaderImages() const { return FHeaderImages; }
   void SetHeaderImages(TCustomImageList* Value);
   bool HeaderOwnerDraw() const { return FHeaderOwnerDraw; }
-  void SetHeaderOwnerDraw(bool Value);
+  VANTREL_OWN_FRAME void SetHeaderOwnerDraw(bool Value);
   bool HintLargeText() const { return FHintLargeText; }
   void SetHintLargeText(bool Value) { FHintLargeText = Value; }
   int HoverTime() const { return FHoverTime; }
@@ -388,7 +388,7 @@ class TAdvListView : public TCustomListView {
   void SetHTMLHint(bool Value) { FHTMLHint = Value; }
   THTMLSettings* HTMLSettings() { return FHTMLSettings; }
   int ItemHeight() const { return FItemHeight; }
-  void SetItemHeight(int Value);
+  VANTREL_OWN_FRAME void SetItemHeight(int Value);
   bool LoadHeader() const { return FLoadHeader; }
   void SetLoadHeader(bool Value) { FLoadHeader = Value; }
   bool SaveHeader() const { return FSaveHeader; }
@@ -426,7 +426,7 @@ class TAdvListView : public TCustomListView {
   TVAlignment VAlignment() const { return FVAlignment; }
   void SetVAlignment(TVAlignment Value);
   TBitmap* Wallpaper() { return FWallpaper; }
-  void SetWallpaper(TBitmap* Value);
+  VANTREL_OWN_FRAME void SetWallpaper(TBitmap* Value);
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
   // "1.7.4.1"; assigning has no effect.
@@ -438,8 +438,8 @@ class TAdvListView : public TCustomListView {
   void SetDelimiter(wchar_t Value) { FDelimiter = Value; }
 
   // --- Drawing (owner-drawn lists).
-  virtual void DrawListItem(int Index, const TRect& Rect, TOwnerDrawState State);
-  void DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, TCanvas* Canvas);
+  VANTREL_OWN_FRAME virtual void DrawListItem(int Index, const TRect& Rect, TOwnerDrawState State);
+  VANTREL_OWN_FRAME void DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, TCanvas* Canvas);
 
   // --- Input.
   int RefreshFocusedItem();
@@ -448,10 +448,10 @@ class TAdvListView : public TCustomListView {
   // The format of a header item that draws its own text: a string in its
   // column's alignment.
   int HeaderTextFormat(int Column);
-  void HeaderFontChanged();
+  VANTREL_OWN_FRAME void HeaderFontChanged();
 
   // --- In-place editing and filter bar.
-  void StartEdit(int Item, int SubItem);
+  VANTREL_OWN_FRAME void StartEdit(int Item, int SubItem);
   void SetEditText(const String& AValue);
   void ShowFilter(bool onoff);
   void EditFilter(int index);
@@ -460,7 +460,7 @@ class TAdvListView : public TCustomListView {
 
   // --- Printing and preview.
   void Print();
-  void Preview(TCanvas* Canvas, const TRect& DisplayRect);
+  VANTREL_OWN_FRAME void Preview(TCanvas* Canvas, const TRect& DisplayRect);
   int GetPrintColWidth(int Acol) const;
   int GetPrintColOffset(int Acol) const;
   int PrintColWidth(int Acol) const { return GetPrintColWidth(Acol); }
@@ -473,36 +473,36 @@ class TAdvListView : public TCustomListView {
 
   // --- Header and columns.
   void StretchRightColumn();
-  void AutoSizeColumn(int i);
-  void AutoSizeColumns();
+  VANTREL_OWN_FRAME void AutoSizeColumn(int i);
+  VANTREL_OWN_FRAME void AutoSizeColumns();
   void LoadColumnSizes();
   void SaveColumnSizes();
   int IndexOfColumn(int DisplIndex);
   void SwapColumns(int aIdx1, int aIdx2);
   void MoveColumn(int aIdx1, int aIdx2);
-  void SetHeaderSize(int AValue);
+  VANTREL_OWN_FRAME void SetHeaderSize(int AValue);
   void RepaintHeader();
-  void ReOrganize();
+  VANTREL_OWN_FRAME void ReOrganize();
   // Run from the list's message handling.
   VANTREL_FRAME_ONLY void DrawHeaderItem(const DRAWITEMSTRUCT& DrawItemStruct);
   int ColumnImages(int Column);
-  void SetColumnImages(int Column, int AValue);
+  VANTREL_OWN_FRAME void SetColumnImages(int Column, int AValue);
 
   // --- Files.
-  void SaveToFile(const String& filename, bool SaveWithHTML = true, bool Unicode = false);
-  void LoadFromFile(const String& filename);
-  void SaveToStream(TStream* stream, bool SaveWithHTML = true);
-  void LoadFromStream(TStream* stream);
-  void SaveToCSV(const String& filename, bool SaveWithHTML = true, bool Unicode = false);
-  void LoadFromCSV(const String& filename);
-  void InsertFromCSV(const String& filename);
-  void SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr, TStrings* FieldDescr,
+  VANTREL_OWN_FRAME void SaveToFile(const String& filename, bool SaveWithHTML = true, bool Unicode = false);
+  VANTREL_OWN_FRAME void LoadFromFile(const String& filename);
+  VANTREL_OWN_FRAME void SaveToStream(TStream* stream, bool SaveWithHTML = true);
+  VANTREL_OWN_FRAME void LoadFromStream(TStream* stream);
+  VANTREL_OWN_FRAME void SaveToCSV(const String& filename, bool SaveWithHTML = true, bool Unicode = false);
+  VANTREL_OWN_FRAME void LoadFromCSV(const String& filename);
+  VANTREL_OWN_FRAME void InsertFromCSV(const String& filename);
+  VANTREL_OWN_FRAME void SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr, TStrings* FieldDescr,
                  bool SaveWithHTML = true, bool Unicode = false);
-  void SaveToHTML(const String& filename, bool SaveWithHTML = true, bool Unicode = false);
-  void SaveToAscii(const String& filename, bool SaveWithHTML = true);
-  void LoadFromXLS(const String& Filename);
-  void SaveToXLS(const String& Filename, bool SaveWithHTML = true);
-  void SaveToDOC(const String& Filename, bool SaveWithHTML = true);
+  VANTREL_OWN_FRAME void SaveToHTML(const String& filename, bool SaveWithHTML = true, bool Unicode = false);
+  VANTREL_OWN_FRAME void SaveToAscii(const String& filename, bool SaveWithHTML = true);
+  VANTREL_OWN_FRAME void LoadFromXLS(const String& Filename);
+  VANTREL_OWN_FRAME void SaveToXLS(const String& Filename, bool SaveWithHTML = true);
+  VANTREL_OWN_FRAME void SaveToDOC(const String& Filename, bool SaveWithHTML = true);
 
   // --- Cell settings, clipboard and item operations.
   int Progress(int Item, int Column);
@@ -515,15 +515,15 @@ class TAdvListView : public TCustomListView {
   void CopyToClipBoard();
   void CopySelectionToClipboard();
   VANTREL_LAST_ACT void CutToClipboard();
-  void CutSelectionToClipboard();
-  void PasteFromClipboard();
-  void SelectItem(int aIdx);
-  void SwapItems(int aIdx1, int aIdx2);
-  void MoveItem(int aIdx1, int aIdx2);
-  void TestFill(int ColCount, int RowCount);
+  VANTREL_OWN_FRAME void CutSelectionToClipboard();
+  VANTREL_OWN_FRAME void PasteFromClipboard();
+  VANTREL_OWN_FRAME void SelectItem(int aIdx);
+  VANTREL_OWN_FRAME void SwapItems(int aIdx1, int aIdx2);
+  VANTREL_OWN_FRAME void MoveItem(int aIdx1, int aIdx2);
+  VANTREL_OWN_FRAME void TestFill(int ColCount, int RowCount);
   // The hint for the cell at a client point: empty when none shows; Pos gets
   // the hint's screen position.
-  String BuildCellHint(const TPoint& P, TPoint& Pos);
+  VANTREL_OWN_FRAME String BuildCellHint(const TPoint& P, TPoint& Pos);
   // The hint beside the thumb while it is dragged (ScrollHint).
   bool ScrollHintShowing() const;
   String ScrollHintText() const;
@@ -532,7 +532,7 @@ class TAdvListView : public TCustomListView {
   // --- Sorting.
   void Sort();
   int SortColumn() const { return FSortColumn; }
-  void SetSortColumn(int Value);
+  VANTREL_OWN_FRAME void SetSortColumn(int Value);
   TSortDirection SortDirection() const { return FSortDirection; }
   void SetSortDirection(TSortDirection Value);
   bool SortShow() const { return FSortShow; }
@@ -547,7 +547,7 @@ class TAdvListView : public TCustomListView {
   VANTREL_LAST_ACT void CustCompare(int ACol, const String& str1, const String& str2, int& res);
   VANTREL_LAST_ACT void RawCompare(int Col, int Row1, int Row2, int& res);
   // The comparison of two rows by the sort settings; sign as for sorting.
-  int SortCompare(TListItem* Item1, TListItem* Item2);
+  VANTREL_OWN_FRAME int SortCompare(TListItem* Item1, TListItem* Item2);
 
   // --- Events.
   TAnchorEvent OnAnchorClick;
@@ -592,7 +592,7 @@ class TAdvListView : public TCustomListView {
   void CNDrawItem(TMessage& Message) override;
   void CNMeasureItem(TMessage& Message) override;
   void ColClick(TListColumn* Column) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
 
   virtual void ItemSelected(int Index) {}
   virtual void DoLeftClickCell(int iItem, int iSubItem);
@@ -618,8 +618,8 @@ class TAdvListView : public TCustomListView {
   THtmlRenderParams CellHtml(TCanvas* Canvas, const String& Html, const TRect& R);
   bool ReallyLoading() const;
   // False when a handler of the resizes freed the list view.
-  bool NudgeHeight();
-  void ApplyWallpaper();
+  VANTREL_OWN_FRAME bool NudgeHeight();
+  VANTREL_OWN_FRAME void ApplyWallpaper();
   void HeaderNotify(TMessage& Message);
   // Writes the header items' formats for HeaderOwnerDraw (Value).
   void WriteHeaderOwnerDraw(bool Value);
@@ -654,11 +654,11 @@ class TAdvListView : public TCustomListView {
   void ClickNotify(TMessage& Message);
   void BeginLabelEdit(TMessage& Message);
   void EndLabelEdit(TMessage& Message);
-  void ReadCSV(const String& filename, bool Insert);
+  VANTREL_OWN_FRAME void ReadCSV(const String& filename, bool Insert);
   // A cell of DrawListItem's row, run as the list's own.
   VANTREL_FRAME_ONLY void DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect,
                                    int ContentBottom, TOwnerDrawState State);
-  void DrawDetail(int Index, TRect& ItemRect, const std::vector<int>& Order, TOwnerDrawState State);
+  VANTREL_OWN_FRAME void DrawDetail(int Index, TRect& ItemRect, const std::vector<int>& Order, TOwnerDrawState State);
   // The print's layout and its steps run as the list's own (Print, Preview).
   VANTREL_FRAME_ONLY void PrintLayout(TCanvas* Canvas, bool IsPreview);
   VANTREL_FRAME_ONLY TSize MeasurePrintCell(TPrintRun& Run, int Row, int Column);
@@ -670,16 +670,16 @@ class TAdvListView : public TCustomListView {
   // The work of PasteFromClipboard and MoveItem, run as the list's own.
   VANTREL_FRAME_ONLY void PasteText();
   VANTREL_FRAME_ONLY void MoveRow(int aIdx1, int aIdx2);
-  void SortOnColumn(int a);
+  VANTREL_OWN_FRAME void SortOnColumn(int a);
   // SortCompare's work, run as the list's own.
   VANTREL_FRAME_ONLY int CompareRows(TListItem* Item1, TListItem* Item2);
   // OnSortStart, and unless it refuses: the sort, the columns' alignment
   // and OnSortDone.
-  void SortWithEvents(int Column);
-  void ShowSortIndicator(int a);
-  void ClearSortIndicator(int a);
+  VANTREL_OWN_FRAME void SortWithEvents(int Column);
+  VANTREL_OWN_FRAME void ShowSortIndicator(int a);
+  VANTREL_OWN_FRAME void ClearSortIndicator(int a);
   void CopyText(bool SelectionOnly);
-  String RichPlainText(int Item, int SubItem);
+  VANTREL_OWN_FRAME String RichPlainText(int Item, int SubItem);
 
   TOwned<TControlCanvas> FDrawCanvas;
   TOwned<TFont> FOldfont;

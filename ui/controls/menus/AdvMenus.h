@@ -17,7 +17,7 @@ class IAdvMenu {
  public:
   // Updates every item's platform entry (this menu's and the merged ones'),
   // so that owner-drawn items are measured again.
-  virtual void UpdateItems() = 0;
+  VANTREL_OWN_FRAME virtual void UpdateItems() = 0;
   virtual TMenu* GetMenu() = 0;
   // The assigned styler, nullptr when the internal one is in use.
   virtual TCustomAdvMenuStyler* GetMenuStyler() = 0;
@@ -93,7 +93,7 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   void EndUpdate();
 
   // IAdvMenu
-  void UpdateItems() override;
+  VANTREL_OWN_FRAME void UpdateItems() override;
   TMenu* GetMenu() override { return this; }
   TCustomAdvMenuStyler* GetMenuStyler() override { return FMenuStyler; }
   TCustomAdvMenuStyler* GetCurrentMenuStyler() override { return FCurrentMenuStyler; }
@@ -106,7 +106,7 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   void SetActionImage(TActionImage Value) override { FActionImages = Value; }
   TActionImage GetActionImage() override { return FActionImages; }
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_LAST_ACT void Loaded() override;
 
   // The measure handler both classes install on their items.
@@ -157,10 +157,10 @@ class TAdvPopupMenu : public TAdvMenuBase<TPopupMenu> {
   // Without items, the platform's popup alone. Otherwise the first item is
   // measured, X is corrected by Alignment and kept inside the desktop, the
   // animation is switched off, the menu runs, and OnClose follows.
-  void Popup(int X, int Y) override;
+  VANTREL_OWN_FRAME void Popup(int X, int Y) override;
   void Popup(const TPoint& P) { Popup(P.x, P.y); }
-  void PopupAtCursor();
-  void PopupAtControl(TControl* AControl, TPopopControlPosition Position, int DeltaX = 0, int DeltaY = 0);
+  VANTREL_OWN_FRAME void PopupAtCursor();
+  VANTREL_OWN_FRAME void PopupAtControl(TControl* AControl, TPopopControlPosition Position, int DeltaX = 0, int DeltaY = 0);
 
   TNotifyEvent OnClose;
 
@@ -170,12 +170,12 @@ class TAdvPopupMenu : public TAdvMenuBase<TPopupMenu> {
   TAdvMenuDrawHandler DrawHandler() override { return {this, &AdvancedDrawItem}; }
 
  protected:
-  void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) override;
+  VANTREL_OWN_FRAME void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) override;
   TCustomAdvMenuStyler* NewInternalStyler() override;
 
  private:
   // What Popup runs inside its loop's boundary.
-  void RunPopup(int X, int Y);
+  VANTREL_OWN_FRAME void RunPopup(int X, int Y);
 };
 
 // The handler a main menu gives its current styler's font: the menu is
@@ -195,7 +195,7 @@ class TAdvMainMenu : public TAdvMenuBase<TMainMenu> {
 
   // The click of the window-list items: activates the MDI child whose
   // window is the item's Tag and checks the item when that worked.
-  void WindowListClick(TObject* Sender);
+  VANTREL_LAST_ACT void WindowListClick(TObject* Sender);
 
   // The MDI client window the menu refresh subclassed, and its previous
   // window procedure.
@@ -213,7 +213,7 @@ class TAdvMainMenu : public TAdvMenuBase<TMainMenu> {
 
  protected:
   void Destroy() override;
-  void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) override;
+  VANTREL_OWN_FRAME void MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) override;
   TCustomAdvMenuStyler* NewInternalStyler() override;
   void StylerAttached() override;
   void StylerDetaching() override;

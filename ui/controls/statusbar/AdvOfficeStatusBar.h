@@ -87,7 +87,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   bool IsLastPanel(TAdvOfficeStatusPanel* Panel) const;
   void InvalidatePanel(int Index);
   // Sizes the panels with AutoSize to their content.
-  void AutoSizePanels();
+  VANTREL_OWN_FRAME void AutoSizePanels();
 
   // Styling
   TCustomAdvOfficeStatusBarStyler* Styler() const { return FOfficeStatusBarStyler; }
@@ -156,12 +156,12 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   // With AutoHint and no OnHint handler, a hint action's text goes to the
   // simple text (in simple mode or without panels) or the first panel.
   // The application offers its hint actions here (base/HintAction.h).
-  bool ExecuteAction(TBasicAction* Action) override;
+  VANTREL_OWN_FRAME bool ExecuteAction(TBasicAction* Action) override;
 
   // Mirrors the panels: the last comes first, with its displayed width.
   VANTREL_LAST_ACT void FlipChildren(bool AllLevels);
-  void ChangeScale(int M, int D) override;
-  void Loaded() override;
+  VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
+  VANTREL_OWN_FRAME void Loaded() override;
 
   void Dispatch(TMessage& Message) override;
 
@@ -179,13 +179,13 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
 
  protected:
   void Destroy() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
   void DestroyWnd() override;
   void Paint() override;
-  void Resize() override;
+  VANTREL_OWN_FRAME void Resize() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Paints one panel into Rect.
   virtual void DrawPanel(TAdvOfficeStatusPanel* Panel, const TRect& Rect);

@@ -129,9 +129,9 @@ class TCustomAdvOfficeStatusBarStyler : public TComponent, public TChangeCount {
 
   // Applies the installed Office theme where a styler follows it; nothing in
   // the base.
-  virtual void ThemeChanged() {}
+  VANTREL_OWN_FRAME virtual void ThemeChanged() {}
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-  virtual void SetAutoThemeAdapt(bool Value);
+  VANTREL_OWN_FRAME virtual void SetAutoThemeAdapt(bool Value);
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   OfficeStatusBar::TVistaBackground* PanelAppearanceLight() const { return FPanelAppearanceLight; }
@@ -185,7 +185,7 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   void Loaded() override;
   // With AutoThemeAdapt on, applies the colour set of the installed Office
   // theme when it differs from the one last applied.
-  void ThemeChanged() override;
+  VANTREL_OWN_FRAME void ThemeChanged() override;
 
  protected:
   void Destroy() override;

@@ -130,7 +130,7 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
 
   const String& Text() const { return FText; }
   // A new text invalidates the bar and, with AutoSize, sizes the panels.
-  void SetText(const String& Value);
+  VANTREL_OWN_FRAME void SetText(const String& Value);
   int Width() const { return FWidth; }
   VANTREL_LAST_ACT void SetWidth(int Value);
   TAlignment Alignment() const { return FAlignment; }
@@ -145,7 +145,7 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
   bool Enabled() const { return FEnabled; }
   VANTREL_LAST_ACT void SetEnabled(bool Value);
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  VANTREL_OWN_FRAME void SetAutoSize(bool Value);
   int MinWidth() const { return FMinWidth; }
   void SetMinWidth(int Value) { FMinWidth = Value; }
   TVerticalPanelAlignment VAlignment() const { return FVAlignment; }
@@ -247,7 +247,7 @@ class TAdvOfficeStatusPanels : public TCollection {
  protected:
   // Outside an update block: invalidates the changed panel (or the whole
   // bar), paints the bar at once, then fires OnChange.
-  VANTREL_LAST_ACT void Update(TCollectionItem* Item) override;
+  VANTREL_OWN_FRAME void Update(TCollectionItem* Item) override;
 
  private:
   TAdvOfficeStatusBar* FStatusBar;

@@ -34,7 +34,7 @@ class TOfficeHintWindow : public THintWindow {
   // Takes a copy of the hint control's Office hint (when the control is a
   // live carrier and its hint has a title or notes) and sizes the window to
   // it; otherwise as a plain hint.
-  TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData) override;
+  VANTREL_OWN_FRAME TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData) override;
   // The Office hint being shown; empty while a plain hint shows.
   TAdvHintInfo* Shown() const { return FShown; }
   // Where the title and the notes are drawn (client coordinates).

@@ -99,7 +99,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   // The entry whose children the panel shows (not owned); setting it lays
   // the rows out.
   TATBMenuItem* Items() const { return FItems; }
-  void SetItems(TATBMenuItem* Value);
+  VANTREL_OWN_FRAME void SetItems(TATBMenuItem* Value);
   TCustomAdvMenuStyler* AdvMenuStyler() const { return FAdvMenuStyler; }
   void SetAdvMenuStyler(TCustomAdvMenuStyler* Value);
   int ItemHeight() const { return FItemHeight; }
@@ -122,7 +122,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   TATBPopupWindow* ItemPopup() const { return FItemPopup; }
 
   // Rows stacked under the margins, the panel sized to them.
-  void ArrangeItems();
+  VANTREL_OWN_FRAME void ArrangeItems();
   // The row at a client point, -1 for none.
   int IndexOfItemAt(int X, int Y);
   void InvalidateItem(int ItemIndex);
@@ -130,8 +130,8 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void ToggleCheck(int ItemIndex);
   void ClickItem(int Index);
   // Opens the hot row's nested pop-up beside it (when it has children).
-  void ShowSubMenu();
-  void HideSubMenu();
+  VANTREL_LAST_ACT void ShowSubMenu();
+  VANTREL_OWN_FRAME void HideSubMenu();
   // No hot row, no nested pop-up (no repaint).
   void ResetState();
 
@@ -141,7 +141,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
  protected:
   void Destroy() override;
   void Paint() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_LAST_ACT void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
@@ -150,7 +150,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void DrawItemImage(int Index, const TRect& Cell);
   void MouseLeft();
   void SubMenuHide(TObject* Sender);
-  VANTREL_LAST_ACT void SubMenuDeActivateHide(TObject* Sender);
+  VANTREL_OWN_FRAME void SubMenuDeActivateHide(TObject* Sender);
   TATBPopupWindow* OwnWindow() const;
   bool InRange(int Index) const { return FItems && Index >= 0 && Index < FItems->Count(); }
 
@@ -175,13 +175,13 @@ class TATBPopupWindow : public TDropDownForm, public IAddRemovePopup {
   explicit TATBPopupWindow(TComponent* AOwner);
 
   // Makes the root entry, owned by the window, and gives it to the panel.
-  void CreateItems();
+  VANTREL_LAST_ACT void CreateItems();
   TATBMenuItem* RootItem() const { return FItems; }
   TATBPopupPanel* PopupPanel() const { return FPopupPanel; }
   void SetPopupPanel(TATBPopupPanel*) {}
   TAdvCustomToolBar* AdvToolBar() const { return FAdvToolBar; }
   // Height from the panel's visible height, Width from the panel's.
-  void SetWindowSize();
+  VANTREL_OWN_FRAME void SetWindowSize();
   // The top-level window of the toolbar (or of the owner), whose caption
   // keeps its active look while the pop-up has the activation.
   HWND GetTopLevelWindow();
@@ -189,7 +189,7 @@ class TATBPopupWindow : public TDropDownForm, public IAddRemovePopup {
   // IAddRemovePopup, for the chevron drop-down.
   TCustomForm* PopupForm() override { return this; }
   void SetAdvToolBar(TAdvCustomToolBar* Value) override;
-  void Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,
+  VANTREL_OWN_FRAME void Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,
             const std::vector<TAddRemoveEntry>& Entries) override;
   void ResetPanel() override;
   void SetOnDeActivateHide(TNotifyEvent Handler) override { OnDeActivateHide = std::move(Handler); }

@@ -16,10 +16,10 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
  public:
   explicit TAdvDockPanel(TComponent* AOwner);
 
-  void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel or a toolbar as Parent raises "Invalid Parent".
-  void SetParent(TWinControl* AParent) override;
+  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Dispatch(TMessage& Message) override;
 
@@ -38,11 +38,11 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   // Registers a toolbar whose Parent became this panel; the row's answer,
   // or -1 when no row takes it.
   VANTREL_LAST_ACT int AddToolBar(TAdvCustomToolBar* ToolBar);
-  void RemoveToolBar(TAdvCustomToolBar* ToolBar);
+  VANTREL_OWN_FRAME void RemoveToolBar(TAdvCustomToolBar* ToolBar);
   // The toolbar's bounds request, answered by the rows.
-  void SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int& ATop, int& AWidth, int& AHeight);
-  void ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar);
-  void ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar);
+  VANTREL_OWN_FRAME void SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int& ATop, int& AWidth, int& AHeight);
+  VANTREL_OWN_FRAME void ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar);
+  VANTREL_OWN_FRAME void ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar);
   void ArrangeRowsIfNeeded();
   void ArrangeToolBars();
   int AdvToolBarCount() const { return FToolBars->Count(); }
@@ -60,7 +60,7 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   TDockAlign Align() const { return FDockAlign; }
   void SetAlign(TDockAlign Value);
   int MinimumSize() const { return FMinimumSize; }
-  void SetMinimumSize(int Value);
+  VANTREL_LAST_ACT void SetMinimumSize(int Value);
   bool LockHeight() const { return FLockHeight; }
   void SetLockHeight(bool Value) { FLockHeight = Value; }
   TPersistence* Persistence() const { return FPersistence; }
@@ -68,13 +68,13 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   TPopupMenu* PopupMenu() const { return dynamic_cast<TPopupMenu*>(TControl::PopupMenu()); }
   void SetPopupMenu(TPopupMenu* Value);
   bool UseRunTimeHeight() const { return FUseRunTimeHeight; }
-  void SetUseRunTimeHeight(bool Value);
+  VANTREL_LAST_ACT void SetUseRunTimeHeight(bool Value);
   bool PropertiesLoaded() const { return FPropertiesLoaded; }
   // The layout store (LayoutStore.h): the rows and their toolbars, their
   // bounds and visibility. Saving happens when the panel is freed and
   // loading at the end of Loaded, both with Persistence enabled at run time.
   void SaveToolBarsPosition();
-  void LoadToolBarsPosition();
+  VANTREL_OWN_FRAME void LoadToolBarsPosition();
   // The same on a store of the caller's.
   void SaveToolBarsPosition(TLayoutStore& Store);
   void LoadToolBarsPosition(TLayoutStore& Store);
@@ -83,8 +83,8 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
 
  protected:
   void Destroy() override;
-  void Paint() override;
-  void PersistenceChanged(TObject* Sender);
+  VANTREL_OWN_FRAME void Paint() override;
+  VANTREL_LAST_ACT void PersistenceChanged(TObject* Sender);
 
  private:
   // LoadToolBarsPosition's work, inside the panel's own frame.

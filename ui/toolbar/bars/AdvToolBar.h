@@ -74,19 +74,19 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
  public:
   explicit TAdvCustomToolBar(TComponent* AOwner);
 
-  void Loaded() override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel makes the toolbar docked, a floating window floating, any
   // other parent fixed; OnDocked or OnUnDocked follows. Runs as the bar's
   // own frame: a handler that frees the bar ends it, and a caller of the
   // bar's own that goes on afterwards runs as one too.
-  void SetParent(TWinControl* AParent) override;
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The class library's Update; then a docked toolbar lets its dock panel
   // arrange the rows that need it and updates its overflow; then the items
   // are placed again and the toolbar sized.
-  void Update() override;
-  void WndProc(TMessage& Message) override;
+  VANTREL_OWN_FRAME void Update() override;
+  VANTREL_LAST_ACT void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
   int GetVersionNr() const { return ToolBarVersionNr; }
@@ -94,20 +94,20 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void SetVersion(const String&) {}
 
   // --- Styler binding -----------------------------------------------------
-  void ApplyStylerChange(int Kind) override;
+  VANTREL_OWN_FRAME void ApplyStylerChange(int Kind) override;
   IToolBarStylerReceiver* CompactStylerReceiver() override;
   // The assigned styler (or the one taken from the parent), nullptr for none.
   TCustomAdvToolBarStyler* ToolBarStyler() const { return FToolBarStyler; }
-  void SetToolBarStyler(TCustomAdvToolBarStyler* Value);
+  VANTREL_OWN_FRAME void SetToolBarStyler(TCustomAdvToolBarStyler* Value);
   // The styler in effect; never nullptr.
   TCustomAdvToolBarStyler* CurrentToolBarStyler() const { return FCurrentToolBarStyler; }
   TCustomAdvToolBarStyler* InternalToolBarStyler() const { return FInternalToolBarStyler; }
   bool ParentStyler() const { return FParentStyler; }
   // True (again) takes the parent's styler anew; False drops one taken from
   // the parent.
-  void SetParentStyler(bool Value);
+  VANTREL_OWN_FRAME void SetParentStyler(bool Value);
   // Glow items take the styler's glow colours, other items its style.
-  void UpdateButtonAppearances();
+  VANTREL_OWN_FRAME void UpdateButtonAppearances();
   // One item's look from the styler; its last act runs the item's handlers.
   VANTREL_LAST_ACT void UpdateButtonAppearance(int Index);
   // Every toolbar container among the items repaints.
@@ -119,8 +119,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // --- Colour tones of the owning pager -----------------------------------
   IToolBarPager* GetOwnerPager();
   bool PagerTonesActive();
-  void ApplyColorTones();
-  void ClearColorTones();
+  VANTREL_OWN_FRAME void ApplyColorTones();
+  VANTREL_OWN_FRAME void ClearColorTones();
   // The owning pager shows hints of disabled controls.
   bool ShowDisabledControlsHint();
 
@@ -131,7 +131,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   int IndexOfToolBarControl(TControl* AControl) const { return FATBControls->IndexOf(AControl); }
   // Makes AControl a child placed last, the overflow fitted; -1 for
   // nullptr, a listed control or one that is already a child.
-  int AddToolBarControl(TControl* AControl);
+  VANTREL_LAST_ACT int AddToolBarControl(TControl* AControl);
   // Adds AControl as AddToolBarControl does and moves it to Index as
   // MoveToolBarControl does; for an index outside the list it stays last.
   // Either way the overflow is fitted. Its index, or -1.
@@ -139,8 +139,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // Takes AControl off the toolbar, also out of the chevron drop-down that
   // may hold it: it leaves the item, priority and hidden lists and has no
   // parent; it is not freed. False when it is no item.
-  bool RemoveToolBarControl(TControl* AControl);
-  void MoveToolBarControl(int FromIndex, int ToIndex);
+  VANTREL_OWN_FRAME bool RemoveToolBarControl(TControl* AControl);
+  VANTREL_LAST_ACT void MoveToolBarControl(int FromIndex, int ToIndex);
   void EnableAllControls(bool Value);
   // The items in priority order for staying visible (first kept longest),
   // and the items hidden for want of room.
@@ -151,10 +151,10 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool IsHiddenControl(TControl* AControl) const { return FLUHidedControls->IndexOf(AControl) >= 0; }
   // The item was used: to the front of the priority list, then the overflow
   // is worked out again.
-  void MoveUpInRUList(TControl* AControl) { MoveToFront(AControl); }
+  VANTREL_LAST_ACT void MoveUpInRUList(TControl* AControl) { MoveToFront(AControl); }
   // While the depth is above 0 the toolbar neither paints nor lays out.
   void BeginUpdate();
-  void EndUpdate();
+  VANTREL_LAST_ACT void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
   // The visible items ordered by Left, then Top (ribbon groups).
   void BuildSequenceList(TDbgList* List, bool VisibleOnly);
@@ -162,20 +162,20 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // --- Where it lives -------------------------------------------------------
   TToolBarState GetToolBarState() const { return FToolBarState; }
   TAdvDockPanel* AdvDockPanel() const { return FCurrentDock; }
-  void SetAdvDockPanel(TAdvDockPanel* Value);
+  VANTREL_OWN_FRAME void SetAdvDockPanel(TAdvDockPanel* Value);
   TAdvDockPanel* LastDock() const { return FLastDock; }
-  void Dock(TAdvDockPanel* NewDockSite);
+  VANTREL_OWN_FRAME void Dock(TAdvDockPanel* NewDockSite);
   // The window the toolbar floats in, nullptr while it has none.
   TFloatingWindow* FloatingWindow() const { return FFloatingWindow; }
   // A floating toolbar (or one with a floating window) moves its window to
   // P; any other floats there in a new window.
-  void SetToolBarFloating(TPoint P);
+  VANTREL_OWN_FRAME void SetToolBarFloating(TPoint P);
   // The window is made, the toolbar moved into it and shown at (X, Y), or
   // at the cursor without UsePoint. Not for groups, nor twice.
-  void MakeFloating(int X, int Y, bool UsePoint);
+  VANTREL_OWN_FRAME void MakeFloating(int X, int Y, bool UsePoint);
   // The floating close button's action: back to the last dock panel with
   // AutoDockOnClose, else hidden (OnClose).
-  VANTREL_LAST_ACT void CloseFloating();
+  VANTREL_OWN_FRAME void CloseFloating();
   // The panel's side is among DockableTo and (a locked panel) a row can
   // take the toolbar.
   bool CanDockTo(TAdvDockPanel* Panel);
@@ -192,7 +192,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // position (client coordinates), End lets go.
   void TrackGripDrag(TShiftState Shift, int X, int Y);
   void StartGripDrag(int X, int Y);
-  void DragMove(int X, int Y);
+  VANTREL_OWN_FRAME void DragMove(int X, int Y);
   void EndGripDrag();
   bool Dragging() const { return FDragging; }
   int DockTargetCount() const { return static_cast<int>(FDockList.size()); }
@@ -202,12 +202,12 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool GetSizeForRows(int Count, int& H, int& W);
   // The floating window follows the form of the last dock panel: hidden
   // with it, shown again with it (the 40 ms window timer's tick).
-  void FloatingTimer();
+  VANTREL_LAST_ACT void FloatingTimer();
   bool AutoHiding() const { return FAutoHiding; }
   TDockAlign Position() const { return FPosition; }
   // Turns the toolbar to another orientation (docking into a panel of
   // another side).
-  void SetPosition(TDockAlign Value);
+  VANTREL_OWN_FRAME void SetPosition(TDockAlign Value);
   bool IsHorizontalBar() const { return IsHorizontal(FPosition); }
   // Dock-row access.
   int Row() const { return FRow; }
@@ -219,13 +219,13 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   int GetGrowableLength();
 
   // --- Layout and sizing ----------------------------------------------------
-  void PositionControls(bool WithSizing);
-  void AutoSizeToolBar();
+  VANTREL_OWN_FRAME void PositionControls(bool WithSizing);
+  VANTREL_OWN_FRAME void AutoSizeToolBar();
   int GetFullLength();
   void GetFloatingSize(int& W, int& H);
   // The floating size for Rows rows, of the shown items or of all.
   void FloatingSizeFor(int Rows, bool AllItems, int& W, int& H);
-  void UpdateOverflow();
+  VANTREL_LAST_ACT void UpdateOverflow();
   void RecheckHiddenControls();
   void ShowAllHiddenControls();
   void UpdateSeparatorVisibility();
@@ -270,9 +270,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool AutoOptionMenu() const { return FAutoOptionMenu; }
   void SetAutoOptionMenu(bool Value) { FAutoOptionMenu = Value; }
   bool AutoPositionControls() const { return FAutoPositionControls; }
-  VANTREL_LAST_ACT void SetAutoPositionControls(bool Value);
+  VANTREL_OWN_FRAME void SetAutoPositionControls(bool Value);
   bool AutoPositionMultiRow() const { return FAutoPositionMultiRow; }
-  void SetAutoPositionMultiRow(bool Value);
+  VANTREL_OWN_FRAME void SetAutoPositionMultiRow(bool Value);
   bool AutoSize() const { return FAutoSize; }
   VANTREL_LAST_ACT void SetAutoSize(bool Value);
   bool Locked() const { return FLocked; }
@@ -284,7 +284,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void SetWideCaption(const String& Value);
   String CaptionText() const { return FCaption.empty() ? FWideCaption : FCaption; }
   TFont* CaptionFont() const { return FCaptionFont; }
-  void SetCaptionFont(TFont* Value);
+  VANTREL_OWN_FRAME void SetCaptionFont(TFont* Value);
   int CaptionHeight() const { return FCaptionHeight; }
   void SetCaptionHeight(int Value);
   TCaptionPosition CaptionPosition() const { return FCaptionPosition; }
@@ -309,7 +309,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TDockMode DockMode() const { return FDockMode; }
   void SetDockMode(TDockMode Value) { FDockMode = Value; }
   bool FullSize() const { return FFullSize; }
-  void SetFullSize(bool Value);
+  VANTREL_OWN_FRAME void SetFullSize(bool Value);
   const String& TextAutoOptionMenu() const { return FTextAutoOptionMenu; }
   void SetTextAutoOptionMenu(const String& Value) { FTextAutoOptionMenu = Value; }
   const String& TextOptionMenu() const { return FTextOptionMenu; }
@@ -321,7 +321,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TMainMenu* Menu() const { return FMenu; }
   // Makes the toolbar the menu bar of Value: one menu button per top-level
   // item (nullptr takes them away).
-  void SetMenu(TMainMenu* Value);
+  VANTREL_OWN_FRAME void SetMenu(TMainMenu* Value);
   TPopupMenu* OptionMenu() const { return FOptionMenu; }
   void SetOptionMenu(TPopupMenu* Value);
   TGDIPPicture* OptionPicture() const { return FIOptionPicture; }
@@ -352,7 +352,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // and loading in Loaded (or when its dock panel loads), both with
   // Persistence enabled at run time.
   void SavePosition();
-  void LoadPosition();
+  VANTREL_OWN_FRAME void LoadPosition();
   void SavePosition(TLayoutStore& Store);
   void LoadPosition(TLayoutStore& Store);
   bool PersistSettingLoaded() const { return FPersistSettingLoaded; }
@@ -367,14 +367,14 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // --- The option window (ToolBarOptionWindow.cpp) -------------------------
   // Fills the chevron drop-down: the items the overflow hid, in order, with
   // a separator between groups, then the options and add-or-remove entries.
-  void BuildOptionWindow();
+  VANTREL_LAST_ACT void BuildOptionWindow();
   // Drops it at (X, Y) when AtPoint, else under the chevron (kept on the
   // work area); an empty drop-down shows nothing.
   void ShowOptionWindow(int X, int Y, bool AtPoint);
-  void HideOptionWindow();
+  VANTREL_LAST_ACT void HideOptionWindow();
   // A control left the drop-down's panel: an item that the toolbar did not
   // move itself (freed, or given another parent) leaves the toolbar too.
-  void OptionWindowControlRemoved(TControl* AControl);
+  VANTREL_OWN_FRAME void OptionWindowControlRemoved(TControl* AControl);
   TOptionSelectorWindow* OptionWindow() const { return FOptionWindow; }
   TControlSelectorPanel* OptionWindowPanel() const { return FOptionWindowPanel; }
   // The floating window's Left and Top when floating, else the toolbar's.
@@ -390,47 +390,47 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // glyph (one column). The result is the width gained, negative when the
   // step widens the group, 0 when no step exists; Target is the state the
   // buttons take. Without Apply nothing changes.
-  int ShrinkButtons(TButtonSizeState& Target, bool Apply);
-  int GetShrinkGain(TButtonSizeState& Target) { return ShrinkButtons(Target, false); }
+  VANTREL_OWN_FRAME int ShrinkButtons(TButtonSizeState& Target, bool Apply);
+  VANTREL_OWN_FRAME int GetShrinkGain(TButtonSizeState& Target) { return ShrinkButtons(Target, false); }
   // The reverse steps (glyph to label, else label to large); the result is
   // the width the step needs, negative when it narrows the group.
-  int GrowButtons(TButtonSizeState& Target, bool Apply);
-  int GetGrowCost(TButtonSizeState& Target) { return GrowButtons(Target, false); }
+  VANTREL_OWN_FRAME int GrowButtons(TButtonSizeState& Target, bool Apply);
+  VANTREL_OWN_FRAME int GetGrowCost(TButtonSizeState& Target) { return GrowButtons(Target, false); }
   void ShrinkToSmallest();
   void GrowToLargest();
   // The width the group needs when whole (a compact group: its clone's at
   // the smallest layout), and the width of its compact form.
-  int GetFullWidth();
+  VANTREL_OWN_FRAME int GetFullWidth();
   int GetCompactWidth();
   // False for a group whose compact form was forced through SetCompact.
   bool CanAutoCompact() const { return !FCompactMode; }
   bool Compact() const { return FCompact; }
   // Forces the compact form on (the page then never expands the group) or
   // off, and lets the page fit its groups again.
-  void SetCompact(bool Value);
+  VANTREL_OWN_FRAME void SetCompact(bool Value);
   // Enters or leaves the compact form (on a page, once loaded, not forced).
-  void SwitchCompact(bool Value);
+  VANTREL_OWN_FRAME void SwitchCompact(bool Value);
   // The compact button's click: drops the compact window under the group.
-  void CompactButtonClick(TObject* Sender);
-  void HideCompactWindow();
+  VANTREL_OWN_FRAME void CompactButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void HideCompactWindow();
   // Posts "TBCompactWinHide" to the toolbar's window.
   void PostCompactWindowHide();
   // On the clone, once its window hid: the pager remembers the group's
   // compact button and clicks another compact button under the cursor.
-  void NotifyCompactClosed();
+  VANTREL_LAST_ACT void NotifyCompactClosed();
   // The clone takes the group's settings, and with MoveItems its items.
-  void UpdateSelfClone(bool MoveItems);
+  VANTREL_LAST_ACT void UpdateSelfClone(bool MoveItems);
   // The clone lays out again after items were shown or hidden.
   void UpdateControlsVisibility();
   VANTREL_LAST_ACT void UpdateCompactButtonAppearance();
   const String& CompactCaption() const { return FCompactCaption; }
-  void SetCompactCaption(const String& Value);
+  VANTREL_LAST_ACT void SetCompactCaption(const String& Value);
   const String& WideCompactCaption() const { return FWideCompactCaption; }
   void SetWideCompactCaption(const String& Value) { FWideCompactCaption = Value; }
   TGDIPPicture* CompactPicture() const { return FICompactPicture; }
   VANTREL_LAST_ACT void SetCompactPicture(TGDIPPicture* Value) { FICompactPicture->Assign(Value); }
   int CompactImageIndex() const { return FCompactImageIndex; }
-  void SetCompactImageIndex(int Value);
+  VANTREL_OWN_FRAME void SetCompactImageIndex(int Value);
   const String& CompactShortCutHint() const { return FCompactShortCutHint; }
   void SetCompactShortCutHint(const String& Value) { FCompactShortCutHint = Value; }
   int CompactMinWidth() const { return FCompactMinWidth; }
@@ -449,7 +449,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // Typed key-tip text (either case): an exact match triggers its button
   // (True); buttons whose key tip only starts with it add 1 to Partial, the
   // others hide their key tips.
-  bool HandleShortCutHintKey(const String& Text, int& Partial);
+  VANTREL_LAST_ACT bool HandleShortCutHintKey(const String& Text, int& Partial);
   // A glow button of the group has its drop-down open.
   bool HasDroppedDownButton();
   // The owning pager takes the focus back.
@@ -457,9 +457,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // The key hook of a group's glow buttons: key-tip characters typed while
   // the page shows the key tips of its groups, Escape and Up back to the
   // pager, Left and Right through the buttons and on to the next group.
-  void GlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  VANTREL_LAST_ACT void GlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   // A glow button on a docked toolbar was clicked: the option window hides.
-  void GlowButtonInternalClick(TObject* Sender);
+  VANTREL_LAST_ACT void GlowButtonInternalClick(TObject* Sender);
   // The first and last item that the arrow keys reach (a compact group: its
   // compact button), nullptr for none.
   TWinControl* FirstFocusControl(bool OnlyFocusable);
@@ -486,18 +486,18 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TAdvPopupMenu* ActiveMenu() const { return FTempMenu; }
   // Binds the top-level items to their buttons again; rebuilds the buttons
   // when an item has none.
-  void UpdateMenu();
+  VANTREL_LAST_ACT void UpdateMenu();
   // Drops the button's menu (the item's sub-items, or its DropDownMenu) and
   // returns when it has closed; False for a button without either. Runs as
   // the bar's own frame: when a handler run meanwhile frees the bar, it
   // returns True at once and its caller touches nothing of the bar.
-  virtual bool DropButtonMenu(TAdvCustomToolBarButton* Button);
+  VANTREL_OWN_FRAME virtual bool DropButtonMenu(TAdvCustomToolBarButton* Button);
   virtual void EndMenuMode();
   // Closes the open menu and opens Button's instead.
   virtual void SwitchMenuButton(TAdvCustomToolBarButton* Button, bool ByMouse);
   // Menu mode: the keyboard belongs to the menu bar until Esc, Alt, a
   // choice or a click elsewhere; Button (or nullptr) drops its menu first.
-  virtual bool RunMenuMode(TAdvCustomToolBarButton* Button);
+  VANTREL_OWN_FRAME virtual bool RunMenuMode(TAdvCustomToolBarButton* Button);
   virtual void BeginMenuMode(TAdvCustomToolBarButton* Button);
   bool InMenuLoop() const { return FInMenuLoop; }
   bool MenuFocused() const { return FMenuFocused; }
@@ -515,7 +515,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // Whether the button's menu item drops entries: sub-items of its own, or
   // the MDI children of the window menu, which are added as it drops.
   bool MenuItemDrops(TAdvCustomToolBarButton* Button);
-  void MenuItemTimerTick(TObject* Sender);
+  VANTREL_OWN_FRAME void MenuItemTimerTick(TObject* Sender);
   // Where the menu of the button drops, W wide.
   TPoint MenuDropPoint(TAdvCustomToolBarButton* Button, TAdvPopupMenu* Menu, int W);
   TPoint LastDropPoint() const { return FLastDropPoint; }
@@ -527,16 +527,16 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // group, every other item gets a button of its own, and the menu buttons
   // end in GroupIndex order. One menu is merged at a time; nullptr ends the
   // merge, which gives the bar back its own buttons exactly as they were.
-  void MergeMenu(TMainMenu* AMenu);
+  VANTREL_LAST_ACT void MergeMenu(TMainMenu* AMenu);
   // Ends the merge when AMenu is the merged menu.
-  void UnmergeMenu(TMainMenu* AMenu);
+  VANTREL_LAST_ACT void UnmergeMenu(TMainMenu* AMenu);
   TMainMenu* MergedMenu() const { return FMergedMenu; }
   // The MDI children the host form's window menu lists while it is open,
   // the active one checked; choosing one brings it to front. An empty
   // Caption stands for the form's caption. A form that is freed leaves the
   // list by itself.
-  void AddMDIChildMenu(TCustomForm* ChildForm, const String& Caption);
-  void RemoveMDIChildMenu(TCustomForm* ChildForm, const String& Caption);
+  VANTREL_OWN_FRAME void AddMDIChildMenu(TCustomForm* ChildForm, const String& Caption);
+  VANTREL_OWN_FRAME void RemoveMDIChildMenu(TCustomForm* ChildForm, const String& Caption);
   VANTREL_LAST_ACT void RemoveAllMDIChildMenu();
   int MDIChildMenuCount() const;
   TCustomForm* MDIChildMenuForm(int Index) const;
@@ -550,7 +550,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // A key outside menu mode: ribbon groups on pages, in the minimized
   // ribbon and in a compact group's drop-down. True when the default
   // handling must not run.
-  bool ToolBarKeyDown(WORD Key);
+  VANTREL_LAST_ACT bool ToolBarKeyDown(WORD Key);
 
   // --- MDI child buttons (ToolBarMDI.cpp) ----------------------------------
   bool AutoMDIButtons() const { return FAutoMDIButtons; }
@@ -566,7 +566,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool PtInMDIMaxButton(TPoint P);
   bool PtInMDIMinButton(TPoint P);
   void DrawMDIButtons();
-  void CloseMDIChild();
+  VANTREL_LAST_ACT void CloseMDIChild();
   void RestoreMDIChild();
   void MinimizeMDIChild();
   // The form window was destroyed under the hook: nothing is left to undo.
@@ -595,11 +595,11 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void Destroy() override;
   void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
-  void AlignControls(TControl* AControl, TRect& Rect) override;
-  void Resize() override;
+  VANTREL_LAST_ACT void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_OWN_FRAME void Resize() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  VANTREL_LAST_ACT void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_LAST_ACT void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TrackPartsHover(TShiftState Shift, TPoint P);
   void PartsMouseLeave();
   // The right handle or the floating option button was pressed: tells
@@ -607,50 +607,50 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void OptionIndicatorClick();
   // The caption's option indicator was pressed: OnOptionClick, else the
   // option menu pops up under the toolbar.
-  void CaptionOptionClick();
+  VANTREL_LAST_ACT void CaptionOptionClick();
   // Where the option window drops, on the screen: under the chevron of a
   // docked toolbar, beside the option button of a floating one.
   TPoint OptionDropPoint();
   void OptionWindowHide();
   // Shown or hidden: the dock rows, the floating window and a ribbon page
   // follow.
-  void VisibleChanged(TMessage& Message);
+  VANTREL_LAST_ACT void VisibleChanged(TMessage& Message);
   // Items that sat in the option window come home (the window goes first).
   void TakeBackFromOptionWindow();
   // Fills the drop-down: anew (every hidden item), or again while it is
   // open (Refill: what it dropped with, and with the add-or-remove entry
   // every hidden item).
-  void FillOptionWindow(bool Refill);
+  VANTREL_LAST_ACT void FillOptionWindow(bool Refill);
   // An open drop-down lists the hidden items again and takes its new size;
   // one left empty hides.
-  void RefillOptionWindow();
+  VANTREL_LAST_ACT void RefillOptionWindow();
   bool WasDropped(TControl* AControl) const;
   // The overflow's steps, inside UpdateOverflow's guard.
-  void FitOverflow();
+  VANTREL_OWN_FRAME void FitOverflow();
   void BuildDockList();
   void CollectDockPanels(TWinControl* Control);
   void RefreshDockRects();
-  void Click() override;
+  VANTREL_OWN_FRAME void Click() override;
   virtual void DoCompactShow();
 
   // Item lists.
-  void InsertItem(TControl* AControl);
-  void RemoveItem(TControl* AControl);
+  VANTREL_OWN_FRAME void InsertItem(TControl* AControl);
+  VANTREL_OWN_FRAME void RemoveItem(TControl* AControl);
   int FindInsertIndex(int CurIndex, int X, int Y);
   int ReorderControl(int Index, int X, int Y);
   void BuildControlList();
-  void ControlChange(TControl* AControl, bool Inserting);
+  VANTREL_OWN_FRAME void ControlChange(TControl* AControl, bool Inserting);
   // The item was used: to the front of the priority list, back from the
   // hidden ones, and the overflow anew.
-  void MoveToFront(TControl* AControl);
-  void ControlMoved(TControl* AControl);
+  VANTREL_LAST_ACT void MoveToFront(TControl* AControl);
+  VANTREL_LAST_ACT void ControlMoved(TControl* AControl);
   bool IsListed(TControl* AControl) const { return FATBControls->IndexOf(AControl) >= 0; }
   bool IsShown(TControl* AControl) const { return AControl->Visible() && !IsHiddenControl(AControl); }
   int ItemLength(TControl* AControl) const;
   int ItemFarEdge(TControl* AControl) const;
-  void MoveAway(TControl* AControl);
+  VANTREL_LAST_ACT void MoveAway(TControl* AControl);
   // PositionControls' placing, run as the toolbar's own frame.
-  void PlaceControls(bool WithSizing);
+  VANTREL_OWN_FRAME void PlaceControls(bool WithSizing);
   // The nearest separator before / after the item in the list that is
   // shown (or hidden), -1 for none.
   int SeparatorBefore(int Index, bool Hidden) const;
@@ -679,13 +679,13 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void GroupMouseLeave();
   void ReadjustButtons();
   // The compact form's two directions and the compact button's image.
-  void EnterCompact();
-  void LeaveCompact();
+  VANTREL_OWN_FRAME void EnterCompact();
+  VANTREL_OWN_FRAME void LeaveCompact();
   // Gives the compact button its place and looks, step by step while it
   // lives.
   void SetUpCompactButton(TAdvGlowButton* Button);
   VANTREL_LAST_ACT void SetCompactButtonImage();
-  void CompactPictureChanged();
+  VANTREL_OWN_FRAME void CompactPictureChanged();
   // Menu bar parts.
   TAdvToolBarMenuButton* NewMenuButton(TMenuItem* Item);
   TAdvCustomToolBarButton* NeighbourMenuButton(bool Forward);
@@ -697,7 +697,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void DragTo(int X, int Y);
   void FloatIn(int X, int Y, bool UsePoint);
   // Loaded's work after the class library's, inside the bar's own frame.
-  void LoadedParts();
+  VANTREL_OWN_FRAME void LoadedParts();
   // SetParent's work, inside the bar's own frame.
   VANTREL_FRAME_ONLY void ChangeParent(TWinControl* AParent);
   // DropButtonMenu's work, inside the bar's own frame.
@@ -715,24 +715,24 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void ReleaseMenuState();
   // Makes a button for each top-level item of Menu and binds the items to
   // the menu buttons in list order.
-  void BuildMenuButtons();
+  VANTREL_OWN_FRAME void BuildMenuButtons();
   // Merging parts. A menu button of the own or the merged menu.
   static bool IsBarMenuButton(TControl* C);
-  void CreateMergedButtons();
+  VANTREL_LAST_ACT void CreateMergedButtons();
   // Takes the merged buttons away (UndoMergedButtons) and binds the own
   // menu again.
-  void FreeMergedButtons();
-  void UndoMergedButtons();
+  VANTREL_LAST_ACT void FreeMergedButtons();
+  VANTREL_LAST_ACT void UndoMergedButtons();
   // Puts the listed controls in the order of Order (those still listed;
   // the others keep their places).
-  void ArrangeControls(const std::vector<TControl*>& Order);
+  VANTREL_LAST_ACT void ArrangeControls(const std::vector<TControl*>& Order);
   // The window menu's entries for the MDI children while a menu is open.
   void AddMDIChildItems();
   void FreeMDIChildItems();
   void MDIChildMenuClick(TObject* Sender);
   // A component that goes: its MDI child entries and window menu entries
   // leave the lists.
-  void MDIChildMenuGone(TComponent* AComponent);
+  VANTREL_OWN_FRAME void MDIChildMenuGone(TComponent* AComponent);
   // MDI parts.
   void UnhookMDIForm();
   TCustomForm* ActiveMDIChildForm();

@@ -30,9 +30,9 @@ class TAdvCustomToolBarControl : public TGraphicControl {
   virtual void SetPosition(TDockAlign Value);
   void SetParent(TWinControl* AParent) override;
   // Fits the item to its content (and to the toolbar across).
-  virtual void AdjustSize() {}
+  VANTREL_OWN_FRAME virtual void AdjustSize() {}
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  VANTREL_OWN_FRAME void SetAutoSize(bool Value);
 
  protected:
   friend class TAdvCustomToolBar;
@@ -52,7 +52,7 @@ class TAdvToolBarSeparator : public TAdvCustomToolBarControl {
  public:
   explicit TAdvToolBarSeparator(TComponent* AOwner);
   void Assign(TPersistent* Source) override;
-  void AdjustSize() override;
+  VANTREL_OWN_FRAME void AdjustSize() override;
   TAdvSeparatorStyle SeparatorStyle() const { return FSeparatorStyle; }
   void SetSeparatorStyle(TAdvSeparatorStyle Value);
   TColor LineColor() const { return FLineColor; }
@@ -135,11 +135,11 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
  public:
   explicit TAdvCustomToolBarButton(TComponent* AOwner);
 
-  void Loaded() override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void Click() override;
-  void Dispatch(TMessage& Message) override;
-  void AdjustSize() override;
+  VANTREL_OWN_FRAME void Click() override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
+  VANTREL_OWN_FRAME void AdjustSize() override;
 
   virtual bool IsMenuButton() { return false; }
   virtual int GetVersionNr() { return ToolBarVersionNr; }
@@ -150,7 +150,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   void DoDropDown();
   // Lets the toolbar track the drop-down menu (or main-menu item); its
   // answer.
-  virtual bool CheckMenuDropdown();
+  VANTREL_LAST_ACT virtual bool CheckMenuDropdown();
   void SetMenuItem(TMenuItem* Value);
   TMenuItem* MenuItem() const { return FMenuItem; }
   void ResetState();
@@ -166,7 +166,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   void UnHotTimerTick(TObject* Sender);
   bool UnHotTimerRunning() const { return FUnHotTimer->Enabled(); }
   // Rebuilds the grey silhouette drawn under a hot glyph.
-  void GenerateShade();
+  VANTREL_OWN_FRAME void GenerateShade();
   TBitmap* GlyphShade() const { return FGlyphShade; }
 
   // Properties.
@@ -191,7 +191,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TAdvToolBarButtonDrawPosition* DrawPosition() const { return FDrawPosition; }
   VANTREL_LAST_ACT void SetDrawPosition(TAdvToolBarButtonDrawPosition* Value) { FDrawPosition->Assign(Value); }
   TBitmap* Glyph() const { return FGlyph; }
-  void SetGlyph(TBitmap* Value);
+  VANTREL_OWN_FRAME void SetGlyph(TBitmap* Value);
   TBitmap* GlyphHot() const { return FGlyphHot; }
   VANTREL_LAST_ACT void SetGlyphHot(TBitmap* Value) { FGlyphHot->Assign(Value); }
   TBitmap* GlyphDown() const { return FGlyphDown; }
@@ -203,13 +203,13 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
   TPicture* Picture() const { return FPicture; }
-  void SetPicture(TPicture* Value);
+  VANTREL_OWN_FRAME void SetPicture(TPicture* Value);
   TPicture* PictureDisabled() const { return FPictureDisabled; }
-  void SetPictureDisabled(TPicture* Value);
+  VANTREL_OWN_FRAME void SetPictureDisabled(TPicture* Value);
   bool ParentStyler() const { return FParentStyler; }
   void SetParentStyler(bool Value);
   bool Shaded() const { return FShaded; }
-  void SetShaded(bool Value);
+  VANTREL_OWN_FRAME void SetShaded(bool Value);
   bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
@@ -242,13 +242,13 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
  protected:
   void Destroy() override;
   void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   TControlActionLinkClass GetActionLinkClass() override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // Background, border, open-menu frame and arrow, then DrawButton.
-  virtual void DrawButtonBackground(TCanvas* ACanvas);
+  VANTREL_OWN_FRAME virtual void DrawButtonBackground(TCanvas* ACanvas);
   // The colours of the present state (K holds the normal glyph on entry).
   virtual void GetStateColors(TButtonStateColors& K);
   void DisabledStateColors(TButtonStateColors& K);
@@ -258,7 +258,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   virtual bool PaintsVertical() const;
   virtual void DrawDropArrow(TCanvas* ACanvas, const TRect& Drop, bool Vertical, bool Glass, TColor Arrow);
   // Glyph, its shade and the caption in the part rectangle.
-  virtual void DrawButton(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph, TColor CaptionColor);
+  VANTREL_OWN_FRAME virtual void DrawButton(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph, TColor CaptionColor);
   // DrawButton's work, as the button's own frame: readying a graphic to
   // draw runs the picture's handlers, which may free the button.
   VANTREL_FRAME_ONLY void DrawButtonContent(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph, TColor CaptionColor);
@@ -282,7 +282,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   void MouseEnter();
   void MouseLeave();
   bool ToolBarMenuFocused() const;
-  void PopupDropDown();
+  VANTREL_LAST_ACT void PopupDropDown();
   void GlyphChanged();
 
   int FGroupIndex = 0;

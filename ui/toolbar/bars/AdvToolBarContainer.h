@@ -27,7 +27,7 @@ class TAdvToolBarContainer : public TCustomControl {
   void SetAdvToolBar(TAdvCustomToolBar* Value);
   // Each glow button takes the styler's glow colours; with a styler that
   // follows a style, each child with a style takes that style.
-  void ApplyStyler();
+  VANTREL_OWN_FRAME void ApplyStyler();
   // One child's part of ApplyStyler; its last act runs the child's handlers.
   VANTREL_LAST_ACT void ApplyStylerTo(int Index);
   // Children that lie partly outside the Margins move in.
@@ -57,7 +57,7 @@ class TAdvToolBarContainer : public TCustomControl {
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
  private:
-  void ControlChange(TControl* AControl, bool Inserting);
+  VANTREL_LAST_ACT void ControlChange(TControl* AControl, bool Inserting);
   void ColorChanged(TObject* Sender);
   // The frame settings in effect: the container's or its styler's.
   void FrameSettings(bool& Line3D, TColor& LineColor);

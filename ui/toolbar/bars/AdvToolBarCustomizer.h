@@ -300,7 +300,7 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   // The toolbar finished loading: the designed section is written (a write
   // that fails is reported through OnError, the layout still loads), then
   // the user's layout applied.
-  void ToolBarLoaded();
+  VANTREL_OWN_FRAME void ToolBarLoaded();
   virtual void LoadCustomizedLayout();
   virtual void RestoreDesignedLayout();
   // Raises EIniFileException when the file cannot be written.
@@ -315,7 +315,7 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   // and the smallest free number, in toolbar order. Done when the toolbar
   // loads, as designed, the names are the same at every start; saving does
   // it first for items added since.
-  void NameUnnamedItems();
+  VANTREL_LAST_ACT void NameUnnamedItems();
   // Items taken off the toolbar by the user's layout (not freed).
   int DeletedItemCount() const { return FDeleteItems->Count(); }
   // Items the user's layout created on the toolbar (and that still live):
@@ -343,7 +343,7 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   void LoadLayout(TReader& Ini, const String& Section);
   // Takes the item off the toolbar (also out of its chevron drop-down) and
   // keeps it.
-  void TakeOff(TControl* Item);
+  VANTREL_LAST_ACT void TakeOff(TControl* Item);
   void Created(TControl* Item);
   // The toolbar's items that are not in Order, in toolbar order.
   std::vector<TControl*> ItemsOutside(const std::vector<TControl*>& Order);

@@ -54,8 +54,8 @@ class TCompactWindow : public TCustomForm {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  void HideTimerTick(TObject* Sender);
-  void WMActivate(TMessage& Message);
+  VANTREL_OWN_FRAME void HideTimerTick(TObject* Sender);
+  VANTREL_LAST_ACT void WMActivate(TMessage& Message);
   TAdvCustomToolBar* FAdvToolBar = nullptr;
   bool FHideOnDeActivate = true;
   TComponent* FOwner;

@@ -119,10 +119,10 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
 
   // --- What the entries open
   // The add-or-remove pop-up for the window's toolbar, beside the entry.
-  void ShowAddRemovePopup();
-  void HideAddRemovePopup();
+  VANTREL_LAST_ACT void ShowAddRemovePopup();
+  VANTREL_OWN_FRAME void HideAddRemovePopup();
   // The options menu (returns when it has closed), or the customize window.
-  void ShowCustomizeOptions();
+  VANTREL_OWN_FRAME void ShowCustomizeOptions();
   IAddRemovePopup* AddRemovePopup() const { return FAddAndRemovePopup; }
   TOptionSelectorWindow* CustomizeOptionWindow() const { return FCustomizeOptionWindow; }
   TCustomizeOption* CustomizeOptionPanel() const { return FCustomizeOptionPanel; }
@@ -137,20 +137,20 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
  protected:
   void Destroy() override;
   void Paint() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
   void TimerTick(TObject* Sender);
   void MouseLeft();
   void AddRemovePopupHide(TObject* Sender);
-  void AddRemovePopupDeActivateHide(TObject* Sender);
-  void CustomizeOptionWindowHide(TObject* Sender);
+  VANTREL_OWN_FRAME void AddRemovePopupDeActivateHide(TObject* Sender);
+  VANTREL_LAST_ACT void CustomizeOptionWindowHide(TObject* Sender);
   // Hides the customize window without taking the drop-down with it.
-  void HideCustomizeWindow();
+  VANTREL_OWN_FRAME void HideCustomizeWindow();
   // Hides a window of the panel's own; the activation it held goes back
   // to the drop-down.
-  void HideNested(TCustomForm* Nested);
-  void HideDropDown();
+  VANTREL_OWN_FRAME void HideNested(TCustomForm* Nested);
+  VANTREL_LAST_ACT void HideDropDown();
   // ShowCustomizeOptions's body, run as the panel's own frame.
   void ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar);
   // The width of the options menu's window: its widest entry as the entry
@@ -201,7 +201,7 @@ class TCustomizeOption : public TOptionSelectorPanel {
   bool Hot() const { return FCustomizeBtnHot; }
   bool Down() const { return FCustomizeBtnDown; }
   // 25 high, as wide as the text and 12 pixels within the margins.
-  void UpdateSize();
+  VANTREL_OWN_FRAME void UpdateSize();
   TRect GetButtonRect();
 
   void Dispatch(TMessage& Message) override;

@@ -69,7 +69,7 @@ void DrawGlyph(TCanvas* C, int Glyph, bool Disabled) {
 
 // Adds a line to a list box as the box's own frame: the change runs its
 // handlers, which may free the box or the dialog. False then.
-bool AddLine(TListBox* Box, const String& Text, TObject* Obj) {
+VANTREL_LAST_ACT bool AddLine(TListBox* Box, const String& Text, TObject* Obj) {
   return InOwnFrame(Box, [&] { Box->Items()->AddObject(Text, Obj); });
 }
 

@@ -34,8 +34,8 @@ class TCustomizerForm : public TForm {
   void LoadComponents();
   // Show or hide the caption edit and the glyph position box with their
   // labels (the first is not named SetCaption: that sets the form's text).
-  void SetCaptionEdit(bool Value);
-  void SetGlyphPosition(bool Value);
+  VANTREL_LAST_ACT void SetCaptionEdit(bool Value);
+  VANTREL_LAST_ACT void SetGlyphPosition(bool Value);
   void ArrangeOptionsGroup();
   void UpdateButtons();
   // An edit happened (not while loading).
@@ -85,10 +85,10 @@ class TCustomizerForm : public TForm {
   void SeparatorButtonClick(TObject* Sender);
   void DeleteButtonClick(TObject* Sender);
   void ClearButtonClick(TObject* Sender);
-  void BtnEditClick(TObject* Sender);
+  VANTREL_OWN_FRAME void BtnEditClick(TObject* Sender);
   void OkBitBtnClick(TObject* Sender);
   void LstBxCommandClick(TObject* Sender);
-  void LstBxToolBarItemsDblClick(TObject* Sender);
+  VANTREL_OWN_FRAME void LstBxToolBarItemsDblClick(TObject* Sender);
   // The item list accepts a drag from itself (while rows may be reordered)
   // and from the command list; a drop at client point (X, Y) moves the
   // dragged row onto the row there, or inserts the selected command after
@@ -128,9 +128,9 @@ TCustomizerForm* CustomizerForm();
 // Prepares, places and runs the customizer dialog for a customizer and acts
 // on its result; registered as the customizer's dialog runner by
 // InitCustomizerDialogsUnit.
-void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer);
+VANTREL_LAST_ACT void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer);
 // What it does before the dialog shows: texts, which controls and buttons
 // show and where, the lists filled.
 void PrepareCustomizerDialog(TCustomizerForm* Form, TAdvToolBarCustomizer* Customizer);
-void InitCustomizerDialogsUnit();
+VANTREL_LAST_ACT void InitCustomizerDialogsUnit();
 void FiniCustomizerDialogsUnit();

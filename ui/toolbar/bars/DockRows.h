@@ -33,10 +33,10 @@ class TRowCollectionItem : public TCollectionItem {
   // size T when the row holds anything.
   bool IsAllowed(TAdvCustomToolBar* T);
   // Appends T after the last toolbar; its index, or -1.
-  int AddToolBar(TAdvCustomToolBar* T);
+  VANTREL_LAST_ACT int AddToolBar(TAdvCustomToolBar* T);
   // T goes in front of the first toolbar whose Left (Top) is greater than
   // its own; True when it went in front of one.
-  bool InsertToolBar(TAdvCustomToolBar* T, int X);
+  VANTREL_LAST_ACT bool InsertToolBar(TAdvCustomToolBar* T, int X);
   // Takes T out of the row and arranges the rest; the row stays, emptied
   // or not, and no handler runs.
   void TakeOutToolBar(TAdvCustomToolBar* T);
@@ -68,11 +68,11 @@ class TRowCollectionItem : public TCollectionItem {
   int Shrink(TAdvCustomToolBar* T);
   // Changes made with the toolbar's bound change on, so the toolbar takes
   // them directly.
-  void MoveTo(TAdvCustomToolBar* T, int NewStart);
-  void MoveBy(TAdvCustomToolBar* T, int Delta) { MoveTo(T, Start(T) + Delta); }
-  void Resize(TAdvCustomToolBar* T, int NewLength);
-  void SetAcross(TAdvCustomToolBar* T, int NewStart);
-  void FitFullSize(TAdvCustomToolBar* T);
+  VANTREL_LAST_ACT void MoveTo(TAdvCustomToolBar* T, int NewStart);
+  VANTREL_LAST_ACT void MoveBy(TAdvCustomToolBar* T, int Delta) { MoveTo(T, Start(T) + Delta); }
+  VANTREL_LAST_ACT void Resize(TAdvCustomToolBar* T, int NewLength);
+  VANTREL_LAST_ACT void SetAcross(TAdvCustomToolBar* T, int NewStart);
+  VANTREL_LAST_ACT void FitFullSize(TAdvCustomToolBar* T);
   TAdvCustomToolBar* At(int Index) const { return ToolBars(Index); }
   int FreeAfter(int Index);
   int FreeBefore(int Index);
@@ -100,14 +100,14 @@ class TRowCollection : public TCollection {
   // The first row holding T, or -1.
   int IsToolBarAlreadyAdded(TAdvCustomToolBar* T);
   // Raises "Invalid Row Index" for a row that does not exist.
-  VANTREL_LAST_ACT void MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex);
+  VANTREL_OWN_FRAME void MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex);
   // The across-rows half of a bounds request. A row that goes may free the
   // panel, the rows or T: the request ends there.
-  VANTREL_LAST_ACT void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
-  VANTREL_LAST_ACT void SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, int& AWidth);
-  void UpdateRowRects();
-  void UpdateDockSize();
-  VANTREL_LAST_ACT void DeleteRowIfEmpty(TRowCollectionItem* Row);
+  VANTREL_OWN_FRAME void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
+  VANTREL_OWN_FRAME void SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, int& AWidth);
+  VANTREL_OWN_FRAME void UpdateRowRects();
+  VANTREL_OWN_FRAME void UpdateDockSize();
+  VANTREL_OWN_FRAME void DeleteRowIfEmpty(TRowCollectionItem* Row);
   void ArrangeAllRows();
   // T gets a row of its own where its row was; the row it leaves goes,
   // which may free the panel, the rows or T, and the placing ends there.
@@ -125,7 +125,7 @@ class TRowCollection : public TCollection {
   // Takes T out of its row (deleting the row when it empties) and gives it
   // a new row at Index; ends when the row's going freed the rows or T.
   VANTREL_LAST_ACT void NewRowFor(TAdvCustomToolBar* T, int Index);
-  VANTREL_LAST_ACT void AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock);
+  VANTREL_OWN_FRAME void AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock);
   // A new row at Index (0 <= Index <= Count) holding T, arranged when
   // Arrange; ends when the rows' change freed the rows or T.
   VANTREL_LAST_ACT void NewRowAt(int Index, TAdvCustomToolBar* T, bool Arrange = false);

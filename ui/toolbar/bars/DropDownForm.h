@@ -27,7 +27,7 @@ class TDropDownForm : public TCustomForm {
   // Whether losing the activation hides the window.
   VANTREL_LAST_ACT virtual bool CanAutoHide() { return FHideOnDeActivate && CloseQuery(); }
   // The window got the activation; Shown: it is on the screen.
-  virtual void Activated(bool Shown) {}
+  VANTREL_LAST_ACT virtual void Activated(bool Shown) {}
   // The hide timer's tick (the timer is stopped already).
   VANTREL_LAST_ACT virtual void AutoHide() { Hide(); }
   // The window of the form that holds the owner, passing over drop-downs

@@ -28,7 +28,7 @@ class TFloatingWindow : public TCustomForm {
   // The toolbar's size with the frame round it, the toolbar inside it.
   void SetWindowSize();
   void Loaded() override;
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;

@@ -79,7 +79,7 @@ class TOptionSelectorWindow : public TDropDownForm {
   void SetOptionsPanel(TOptionSelectorPanel* Value);
 
   // The panel's width and visible height.
-  void SetWindowSize();
+  VANTREL_OWN_FRAME void SetWindowSize();
 
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -89,7 +89,7 @@ class TOptionSelectorWindow : public TDropDownForm {
   void DoHide() override;
   // Shown: the panel takes the focus and the owner's form keeps an active
   // caption; hidden: the toolbar takes the focus.
-  void Activated(bool Shown) override;
+  VANTREL_LAST_ACT void Activated(bool Shown) override;
 
  private:
   TAdvCustomToolBar* FAdvToolBar = nullptr;

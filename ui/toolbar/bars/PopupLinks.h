@@ -51,7 +51,7 @@ class IAddRemovePopup {
   // with MenuStyler and lists one top entry, the toolbar's caption, whose
   // sub-entries are Entries as check items; then arranges the items and
   // sizes its form to them.
-  virtual void Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,
+  VANTREL_OWN_FRAME virtual void Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,
                     const std::vector<TAddRemoveEntry>& Entries) = 0;
   // Puts its panel back to no item selected and no sub-list open.
   virtual void ResetPanel() = 0;

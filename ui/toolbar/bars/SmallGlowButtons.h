@@ -10,7 +10,7 @@
 
 // 22 x 23, capturing the mouse and taking double clicks but firing its
 // clicks itself, the parent's font in Tahoma, no hint.
-void SetSmallGlowButtonDefaults(TControl* Button);
+VANTREL_LAST_ACT void SetSmallGlowButtonDefaults(TControl* Button);
 
 struct TGlowStateColors {
   TColor Color, ColorTo, Mirror, MirrorTo, Border;

@@ -52,7 +52,7 @@ class IToolBarPager {
   virtual TGroupAppearance* PagerTabGroupAppearance(TWinControl* Page) = 0;
   // A group's compact window closed (Button: the group's compact button):
   // a press on another group's compact button opens that one's.
-  virtual void PagerCompactClosed(TAdvGlowButton* Button) {}
+  VANTREL_LAST_ACT virtual void PagerCompactClosed(TAdvGlowButton* Button) {}
   // A group's key-tip action is done: the focus goes back where it was
   // when the key tips started.
   virtual void PagerRestoreFocus() {}
@@ -61,8 +61,8 @@ class IToolBarPager {
   // ribbon, and Escape or Up give the pager the focus (remembered as a
   // change made by key press).
   virtual void PagerShowTabKeyTips() {}
-  virtual void PagerHideFloatingRibbon() {}
-  virtual void PagerFocusByKey() {}
+  VANTREL_OWN_FRAME virtual void PagerHideFloatingRibbon() {}
+  VANTREL_LAST_ACT virtual void PagerFocusByKey() {}
 
  protected:
   ~IToolBarPager() = default;
@@ -84,10 +84,10 @@ class IToolBarPage {
   // one at Index (clamped to the list) and places the groups again.
   virtual int PageGroupCount() = 0;
   virtual int PageGroupIndex(TAdvCustomToolBar* Group) = 0;
-  virtual void PageMoveGroup(TAdvCustomToolBar* Group, int Index) = 0;
+  VANTREL_OWN_FRAME virtual void PageMoveGroup(TAdvCustomToolBar* Group, int Index) = 0;
   // A group's compact state was set or cleared: the page fits its groups
   // again.
-  virtual void PageGroupsChanged() {}
+  VANTREL_OWN_FRAME virtual void PageGroupsChanged() {}
   // The key tips of the page's groups are showing; a typed key-tip
   // character is added to the page's typed text and matched (True when it
   // triggered a button); the key tips of the groups are hidden.
@@ -155,7 +155,7 @@ class IQuickAccessToolBar {
   // The height its buttons get (less one).
   virtual int QATButtonAreaHeight() = 0;
   // Hides its overflow pop-up, when shown.
-  virtual void QATHideOverflow() = 0;
+  VANTREL_LAST_ACT virtual void QATHideOverflow() = 0;
   // One of its items was shown or hidden.
   virtual void QATItemsChanged() = 0;
   // It is placing its controls itself just now.
@@ -169,7 +169,7 @@ class IQuickAccessToolBar {
   // Partial, the others hide their tips. (No tips by default.)
   virtual void QATShowKeyTips() {}
   virtual void QATHideKeyTips() {}
-  virtual bool QATHandleKeyTip(const String& Typed, int& Partial) {
+  VANTREL_OWN_FRAME virtual bool QATHandleKeyTip(const String& Typed, int& Partial) {
     (void)Typed;
     (void)Partial;
     return false;

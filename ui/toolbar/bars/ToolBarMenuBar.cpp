@@ -170,9 +170,9 @@ void RemoveMenuKeyHook() {
   MenuKeyToolBar = nullptr;
 }
 
-void MenuKey(int Code, MSG* msg);
+VANTREL_LAST_ACT void MenuKey(int Code, MSG* msg);
 
-LRESULT CALLBACK MenuKeyHook(int Code, WPARAM WParam, LPARAM LParam) {
+VANTREL_LAST_ACT LRESULT CALLBACK MenuKeyHook(int Code, WPARAM WParam, LPARAM LParam) {
   auto* msg = reinterpret_cast<MSG*>(LParam);
   // Called by the platform: the bar's code that runs from here raises
   // nothing into it.

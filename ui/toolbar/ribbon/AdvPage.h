@@ -55,7 +55,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
 
   TAdvToolBarPager* AdvToolBarPager() const { return FAdvToolBarPager; }
   // Leaves the old pager's list and joins the new one as its child.
-  void SetAdvToolBarPager(TAdvToolBarPager* Value);
+  VANTREL_LAST_ACT void SetAdvToolBarPager(TAdvToolBarPager* Value);
 
   // Written and read by the pager's tab layout.
   int TabLeft() const { return FTabLeft; }
@@ -85,7 +85,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // Groups
 
   bool AutoPosition() const { return FAutoPosition; }
-  void SetAutoPosition(bool Value);
+  VANTREL_OWN_FRAME void SetAutoPosition(bool Value);
   // nullptr for an index outside the list.
   TAdvToolBar* AdvToolBars(int Index) const;
   int AdvToolBarCount() const { return FAdvToolBars->Count(); }
@@ -93,9 +93,9 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   TAdvToolBar* CreateAdvToolBar();
   // The group's index, -1 for nullptr, while cloning or when listed.
   int AddAdvToolBar(TAdvToolBar* ToolBar);
-  void RemoveAdvToolBar(TAdvToolBar* ToolBar);
-  void InsertAdvToolBar(int Index, TAdvToolBar* ToolBar);
-  void MoveAdvToolBar(int CurIndex, int NewIndex);
+  VANTREL_LAST_ACT void RemoveAdvToolBar(TAdvToolBar* ToolBar);
+  VANTREL_OWN_FRAME void InsertAdvToolBar(int Index, TAdvToolBar* ToolBar);
+  VANTREL_OWN_FRAME void MoveAdvToolBar(int CurIndex, int NewIndex);
   int IndexOfAdvToolBar(TAdvToolBar* ToolBar) const;
   TAdvToolBar* GetFirstToolBar(bool VisibleOnly) const;
   int GetVisibleToolBarCount() const;
@@ -110,28 +110,28 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // Rescaling: before it, the groups stop following their parent's font and
   // keep the page's size; after it, they take the scaled caption height and
   // compact width, and compact groups are whole again.
-  void PrepareGroupsForScale();
-  void ScaleGroups();
-  void ExpandCompactGroups();
+  VANTREL_OWN_FRAME void PrepareGroupsForScale();
+  VANTREL_OWN_FRAME void ScaleGroups();
+  VANTREL_OWN_FRAME void ExpandCompactGroups();
 
   // Layout of the groups: left to right from 3 (AutoPosition), and fitting
   // them to the width (only while the pager's AutoCompactToolBars is on).
-  void PositionToolBars();
-  void ShrinkToolBars();
-  void GrowToolBars();
-  void UpdateAllToolBars();
+  VANTREL_OWN_FRAME void PositionToolBars();
+  VANTREL_OWN_FRAME void ShrinkToolBars();
+  VANTREL_OWN_FRAME void GrowToolBars();
+  VANTREL_OWN_FRAME void UpdateAllToolBars();
   void BeginUpdate();
-  void EndUpdate();
+  VANTREL_OWN_FRAME void EndUpdate();
 
   // -------------------------------------------------------------------------
   // Scrolling of the groups, when every visible group is compact and they
   // still do not fit.
 
-  void UpdateScrollButtons();
-  void ResetToolBarScroll();
+  VANTREL_OWN_FRAME void UpdateScrollButtons();
+  VANTREL_OWN_FRAME void ResetToolBarScroll();
   // The signed number of steps taken.
   int ScrollToolBars(int Steps);
-  void ScrollToToolBar(int Index);
+  VANTREL_OWN_FRAME void ScrollToToolBar(int Index);
   int CountFittingToolBars(int Index, bool Forward) const;
   bool AllVisibleToolBarsCompact() const;
   void InvalidateScrollButtons();
@@ -173,8 +173,8 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   IToolBarPage* PageCloneSource() override;
   int PageGroupCount() override { return AdvToolBarCount(); }
   int PageGroupIndex(TAdvCustomToolBar* Group) override;
-  void PageMoveGroup(TAdvCustomToolBar* Group, int Index) override;
-  void PageGroupsChanged() override { UpdateAllToolBars(); }
+  VANTREL_OWN_FRAME void PageMoveGroup(TAdvCustomToolBar* Group, int Index) override;
+  VANTREL_OWN_FRAME void PageGroupsChanged() override { UpdateAllToolBars(); }
   bool PageGroupKeyTipsShowing() override { return FToolBarShortCutShowing; }
   bool PageTypeKeyTipChar(wchar_t Ch) override;
   void PageHideGroupKeyTips() override { HideShortCutHints(); }
@@ -185,14 +185,14 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   void PageRestoreWindowHide(bool WasOn) override;
 
   void Dispatch(TMessage& Message) override;
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  void SetParent(TWinControl* AParent) override;
-  void Loaded() override;
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void Loaded() override;
 
  protected:
   void Destroy() override;
   void Paint() override;
-  void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_OWN_FRAME void AlignControls(TControl* AControl, TRect& Rect) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
@@ -201,7 +201,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // Backward), as the page's own frame and each step as the group's: a
   // group that an earlier step freed or took away is passed over, and a
   // page freed meanwhile ends the walk.
-  void ForEachGroup(bool Backward, const std::function<void(TAdvToolBar*)>& Step);
+  VANTREL_OWN_FRAME void ForEachGroup(bool Backward, const std::function<void(TAdvToolBar*)>& Step);
   // The toolbar children ordered by Left (equal Left keeps child order):
   // all of them, or the visible ones (all at design time).
   void CollectAllToolBarsByLeft(TDbgList* List) const;
@@ -221,10 +221,10 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   TAdvToolBar* ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Below, int& Cost) const;
   // Expands the first compact group when it fits into Free; false when it
   // does not (or it stayed compact).
-  bool ExpandFirstCompactGroup(TDbgList* Ordered, int Free);
+  VANTREL_OWN_FRAME bool ExpandFirstCompactGroup(TDbgList* Ordered, int Free);
   // Turns the rightmost group that can still change compact (with Smallest
   // its clone keeps the smallest layout); false when none can.
-  bool CompactRightmostGroup(TDbgList* Ordered, bool Smallest);
+  VANTREL_OWN_FRAME bool CompactRightmostGroup(TDbgList* Ordered, bool Smallest);
   // A fitting pass's view: the groups by Left and the room left on the
   // page; false when the page has no groups.
   bool MeasureGroups(TDbgList* Ordered, int& Free) const;

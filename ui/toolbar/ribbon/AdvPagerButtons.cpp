@@ -55,7 +55,7 @@ VANTREL_LAST_ACT void DrawGlyphPicture(TGDIPPicture* Picture, int Size, const st
 }
 
 // A 14 x 14 glyph on the key colour, added to the MDI buttons' image list.
-void AddMDIGlyph(TImageList* List, const std::function<void(TCanvas*, const TRect&)>& Glyph) {
+VANTREL_LAST_ACT void AddMDIGlyph(TImageList* List, const std::function<void(TCanvas*, const TRect&)>& Glyph) {
   TBitmap bitmap(14, 14, TPixelFormat::pf24bit);
   TCanvas* c = bitmap.Canvas();
   c->Brush()->SetColor(kKeyColor);

@@ -23,7 +23,7 @@ bool TonesHeldBack(TWinControl* Parent) {
 }
 
 // The quick access toolbar in the tones' colours, laid out again.
-void ToneQAT(TWinControl* Control, TColor Color, const TColorTones& Tones) {
+VANTREL_LAST_ACT void ToneQAT(TWinControl* Control, TColor Color, const TColorTones& Tones) {
   auto* qat = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Control);
   if (!qat) return;
   qat->SetColor(Color);

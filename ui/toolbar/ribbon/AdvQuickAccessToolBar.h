@@ -44,7 +44,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   // Controls
 
   // Makes AControl a child (at design time it lands at the end of the row).
-  void AddToolBarControl(TControl* AControl);
+  VANTREL_LAST_ACT void AddToolBarControl(TControl* AControl);
   // A control that leaves also leaves the hidden list and the overflow
   // drop-down; the row is laid out again.
   void RemoveControl(TControl* AControl) override;
@@ -90,7 +90,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   void ArrangeQATControls();
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The full relayout.
-  void Update() override;
+  VANTREL_OWN_FRAME void Update() override;
 
   // -------------------------------------------------------------------------
   // What the pager tells it
@@ -98,13 +98,13 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   bool IsAeroVista() const { return FIsAeroVista; }
   void SetAeroVista(bool Value);
   bool FullSize() const { return FFullSize; }
-  void SetFullSize(bool Value);
-  void ApplyStylerChange(int Kind);
-  void ApplyStylerToControls();
-  void ApplyColorTones(const TColorTones& Tones);
+  VANTREL_OWN_FRAME void SetFullSize(bool Value);
+  VANTREL_OWN_FRAME void ApplyStylerChange(int Kind);
+  VANTREL_OWN_FRAME void ApplyStylerToControls();
+  VANTREL_OWN_FRAME void ApplyColorTones(const TColorTones& Tones);
   // The styler in effect: the parent pager's, nullptr without a pager.
   TCustomAdvToolBarStyler* GetToolBarStyler();
-  void SetParent(TWinControl* AParent) override;
+  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
 
   // -------------------------------------------------------------------------
   // Overflow drop-down, customize button
@@ -113,18 +113,18 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   TAdvVistaButton* CustomizeButton() const { return FCustomizeButton; }
   TOptionSelectorWindow* OverflowWindow() const { return FOverflowWindow; }
   TControlSelectorPanel* OverflowPanel() const { return FOverflowWindowPanel; }
-  void ShowScrollButton(bool Value);
-  void UpdateOverflowWindow();
+  VANTREL_OWN_FRAME void ShowScrollButton(bool Value);
+  VANTREL_LAST_ACT void UpdateOverflowWindow();
   // At (X, Y) on the screen with AtPosition, else under the chevron; kept
   // inside the work area; nothing for an empty panel.
-  void ShowOverflowWindow(int X = 0, int Y = 0, bool AtPosition = false);
-  void HideOverflowWindow();
+  VANTREL_LAST_ACT void ShowOverflowWindow(int X = 0, int Y = 0, bool AtPosition = false);
+  VANTREL_LAST_ACT void HideOverflowWindow();
   bool ShowCustomizeOption() const { return FShowCustomizeOption; }
-  void SetShowCustomizeOption(bool Value);
+  VANTREL_OWN_FRAME void SetShowCustomizeOption(bool Value);
   const String& CustomizeHint() const { return FCustomizeHint; }
   void SetCustomizeHint(const String& Value);
   // Fires OnCustomizeClick and drops DropDownPopupMenu under the button.
-  void CustomizeButtonClick(TObject* Sender);
+  VANTREL_OWN_FRAME void CustomizeButtonClick(TObject* Sender);
   TPopupMenu* DropDownPopupMenu() const { return FDropDownPopupMenu; }
   void SetDropDownPopupMenu(TPopupMenu* Value);
 
@@ -143,10 +143,10 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
 
   TAppIconGlowButton* App() const { return FApp; }
   bool AppIconAlphaBlended() const { return FAppIconAlphaBlended; }
-  void SetAppIconAlphaBlended(bool Value);
+  VANTREL_OWN_FRAME void SetAppIconAlphaBlended(bool Value);
   // Made on first use; shown with the scenic or flat look, in the caption
   // or, below the ribbon, on the pager.
-  void UpdateAppButton();
+  VANTREL_OWN_FRAME void UpdateAppButton();
   // Opens the form's system menu; a second click within 300 ms closes the
   // form (the application for the main form) unless its OnCloseQuery or
   // OnClose refuses.
@@ -160,9 +160,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   // Text typed in key-tip mode: an exact match clicks that button and
   // answers true; buttons whose tip starts with Text add to PartialCount,
   // the others hide their tips.
-  bool HandleShortCutHintKey(const String& Text, int& PartialCount);
+  VANTREL_OWN_FRAME bool HandleShortCutHintKey(const String& Text, int& PartialCount);
 
-  void Loaded() override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -176,7 +176,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   bool QATGlass() override { return FIsAeroVista; }
   bool QATFullSize() override { return FFullSize; }
   int QATButtonAreaHeight() override;
-  void QATHideOverflow() override { HideOverflowWindow(); }
+  VANTREL_LAST_ACT void QATHideOverflow() override { HideOverflowWindow(); }
   void QATItemsChanged() override;
   bool QATRepositioning() override { return FInternalUpdatingControlPos; }
   void QATPurgeControlList() override { PurgeControlList(); }
@@ -184,7 +184,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   // The pager's key-tip mode shows, hides and matches its buttons' tips.
   void QATShowKeyTips() override { ShowShortCutHints(); }
   void QATHideKeyTips() override { HideShortCutHints(); }
-  bool QATHandleKeyTip(const String& Typed, int& Partial) override { return HandleShortCutHintKey(Typed, Partial); }
+  VANTREL_OWN_FRAME bool QATHandleKeyTip(const String& Typed, int& Partial) override { return HandleShortCutHintKey(Typed, Partial); }
 
  protected:
   void Destroy() override;
@@ -198,9 +198,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   bool IsOwnControl(TControl* Control) const;
   void BuildControlList();
   void Relayout();
-  void ControlInserted(TControl* Control);
-  void ControlClicked(TObject* Sender);
-  void ScrollButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME void ControlInserted(TControl* Control);
+  VANTREL_LAST_ACT void ControlClicked(TObject* Sender);
+  VANTREL_LAST_ACT void ScrollButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void OverflowWindowHide(TObject* Sender);
   void RestorePagerFocus();
   void InvalidateRefButton();

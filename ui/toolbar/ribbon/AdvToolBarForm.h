@@ -38,7 +38,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
 
   // On: the ribbon frame (glass or borderless); off: a plain form.
   bool SubclassAsRibbon() const { return FSubClassAsRibbon; }
-  void SetSubclassAsRibbon(bool Value);
+  VANTREL_OWN_FRAME void SetSubclassAsRibbon(bool Value);
   // No drop shadow in the tones look; a shown form takes a window of the
   // class that matches at once.
   bool NoDropShadow() const { return FNoDropShadow; }
@@ -48,11 +48,11 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   bool ThickBorder() const { return FThickBorder; }
   void SetThickBorder(bool Value);
   bool SizeGrip() const { return FSizeGrip; }
-  void SetSizeGrip(bool Value);
+  VANTREL_OWN_FRAME void SetSizeGrip(bool Value);
   TColor SizeGripColor() const { return FSizeGripColor; }
   void SetSizeGripColor(TColor Value);
   bool AutoScale() const { return FAutoScale; }
-  void SetAutoScale(bool Value);
+  VANTREL_OWN_FRAME void SetAutoScale(bool Value);
 
   bool IsAeroVista() const { return FIsAeroVista; }
   // The flat tones look is on.
@@ -78,10 +78,10 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // form has loaded.
   void SetColorTones(const TColorTones& ATones) override;
   // Leaves the flat look and gives the frame back what it had.
-  void RevertMetroMode();
+  VANTREL_OWN_FRAME void RevertMetroMode();
   // Follows the system's glass availability (the first child pager hears
   // it too).
-  void UpdateAeroVista();
+  VANTREL_OWN_FRAME void UpdateAeroVista();
   void ApplySingleBorder();
   // The tone mode's drop shadow directly behind the form.
   void UpdateShadowOrder();
@@ -99,9 +99,9 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // Ribbon and dock panel
 
   void SwitchFromDockPanelToRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
-  void SwitchFromRibbonToDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
+  VANTREL_LAST_ACT void SwitchFromRibbonToDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
   void InitRibbonAndDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
-  void InitDockPanelAndRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
+  VANTREL_LAST_ACT void InitDockPanelAndRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
 
   void Loaded() override;
   void WndProc(TMessage& Message) override;
@@ -112,7 +112,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
-  void Activate() override;
+  VANTREL_OWN_FRAME void Activate() override;
   void AdjustClientRect(TRect& Rect) override;
   void PaintWindow(HDC DC) override;
   virtual void Paint();
@@ -122,7 +122,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   void Init(int BorderWidth);
   // The border style the frame asks for (set when the window is made).
   void ApplyFrameBorderStyle();
-  void SetMetroMode();
+  VANTREL_OWN_FRAME void SetMetroMode();
   // The tones look, or the borderless ribbon frame without glass, asks for
   // a drop shadow (and the form, the program and the task bar allow one).
   bool WantsDropShadow();

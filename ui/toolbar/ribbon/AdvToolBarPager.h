@@ -91,13 +91,13 @@ class TAdvToolBarPager : public TCustomControl,
 
   // The page's index, appending it when absent; the pager becomes its
   // parent and places it; a page that is not active stays hidden.
-  int AddAdvPage(TAdvPage* AdvPage);
+  VANTREL_OWN_FRAME int AddAdvPage(TAdvPage* AdvPage);
   // A new page owned by the pager with that caption.
   int AddAdvPage(const String& PageCaption);
   // Takes the page out; when it was active the next selectable page (or
   // none) becomes active, and the active index always stays a valid page
   // or -1.
-  void RemoveAdvPage(TAdvPage* AdvPage);
+  VANTREL_OWN_FRAME void RemoveAdvPage(TAdvPage* AdvPage);
   // Moves a page in the list; the active page stays the same object.
   void MoveAdvPage(int CurIndex, int NewIndex);
   int IndexOfPage(TAdvPage* AdvPage) const;
@@ -105,19 +105,19 @@ class TAdvToolBarPager : public TCustomControl,
   TAdvPage* AdvPages(int Index) const;
   int AdvPageCount() const { return FAdvPages->Count(); }
   TAdvPage* ActivePage() const;
-  void SetActivePage(TAdvPage* Value);
+  VANTREL_OWN_FRAME void SetActivePage(TAdvPage* Value);
   int ActivePageIndex() const { return FActivePageIndex; }
   // Changes the page (OnChanging may refuse), repaints the tabs and fires
   // OnTabChanged when the index asked for differs from the old one.
-  void SetActivePageIndex(int Value);
+  VANTREL_OWN_FRAME void SetActivePageIndex(int Value);
   // Nothing for a bad index or the active one; else OnChanging, the old
   // page hides, the new one shows, OnChange.
-  void ChangeActivePage(int Index);
+  VANTREL_OWN_FRAME void ChangeActivePage(int Index);
   // From CurPage one page on (or back), wrapping, at most count - 1 steps;
   // with CheckTabVisible the first with a visible tab. nullptr for none.
   TAdvPage* FindNextPage(TAdvPage* CurPage, bool GoForward, bool CheckTabVisible) const;
   // The next page with a visible, enabled tab becomes active (wrapping).
-  void SelectNextPage(bool GoForward);
+  VANTREL_OWN_FRAME void SelectNextPage(bool GoForward);
   bool PageInTabGroup(TAdvPage* AdvPage) const { return PageTabGroupIndex(AdvPage) >= 0; }
   int PageTabGroupIndex(TAdvPage* AdvPage) const;
   int HotPageIndex() const { return FHotPageIndex; }
@@ -146,7 +146,7 @@ class TAdvToolBarPager : public TCustomControl,
   TGDIPPicture* HelpButtonPicture() const { return FHelpButtonPicture; }
   VANTREL_LAST_ACT void SetHelpButtonPicture(TGDIPPicture* Value) { FHelpButtonPicture->Assign(Value); }
   TGDIPPicture* BrandingPicture() const { return FIBrandingPicture; }
-  void SetBrandingPicture(TGDIPPicture* Value);
+  VANTREL_OWN_FRAME void SetBrandingPicture(TGDIPPicture* Value);
 
   TAntiAlias AntiAlias() const { return FAntiAlias; }
   void SetAntiAlias(TAntiAlias Value);
@@ -188,13 +188,13 @@ class TAdvToolBarPager : public TCustomControl,
   void SetPageRightMargin(int Value);
   // The process-wide scenic flag.
   bool Win7ScenicRibbon() const;
-  void SetWin7ScenicRibbon(bool Value);
+  VANTREL_OWN_FRAME void SetWin7ScenicRibbon(bool Value);
   bool AutoCompactToolBars() const { return FAutoCompactToolBars; }
   // Turned on: every page places and fits its groups again.
-  void SetAutoCompactToolBars(bool Value);
+  VANTREL_OWN_FRAME void SetAutoCompactToolBars(bool Value);
   bool IsAeroVista() const { return FIsAeroVista; }
   // Called by the ribbon form.
-  void SetAeroVista(bool Value);
+  VANTREL_OWN_FRAME void SetAeroVista(bool Value);
   bool BlockHide() const { return FBlockHide; }
   void SetBlockHide(bool Value) { FBlockHide = Value; }
   int DefTabHeight() const { return FDefTabHeight; }
@@ -251,7 +251,7 @@ class TAdvToolBarPager : public TCustomControl,
   TCaptionAppearance* OwnCaptionAppearance() const { return FCaptionAppearance; }
   // Copies the styler's page and tab appearances into the pager's own
   // (made when missing).
-  void UpdateAppearance();
+  VANTREL_OWN_FRAME void UpdateAppearance();
 
   // -------------------------------------------------------------------------
   // Styler
@@ -266,12 +266,12 @@ class TAdvToolBarPager : public TCustomControl,
   // styler's.
   TCustomTabAppearance* CurrentTabAppearance() const;
   void ApplyStylerChange(int Kind) override;
-  void ApplyPagerGlass(const TPagerGlass& Glass) override;
+  VANTREL_OWN_FRAME void ApplyPagerGlass(const TPagerGlass& Glass) override;
   void ClearOfficeTones() override;
-  void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) override;
+  VANTREL_OWN_FRAME void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) override;
   void UpdateQAT() override;
   // The flat look in the tones' colours (AdvPagerTones.cpp).
-  void SetColorTones(const TColorTones& ATones) override;
+  VANTREL_OWN_FRAME void SetColorTones(const TColorTones& ATones) override;
   bool Metro() const { return FMetro; }
   void SetMetroMode();
   void RevertMetroMode();
@@ -294,15 +294,15 @@ class TAdvToolBarPager : public TCustomControl,
   bool PagerTabRoundEdges() override { return FTabRoundEdges; }
   TWinControl* PagerActivePage() override;
   TGroupAppearance* PagerTabGroupAppearance(TWinControl* Page) override;
-  void PagerCompactClosed(TAdvGlowButton* Button) override;
+  VANTREL_LAST_ACT void PagerCompactClosed(TAdvGlowButton* Button) override;
   void PagerRestoreFocus() override { RestoreFocus(); }
   void PagerShowTabKeyTips() override { ShowTabShortCutHints(); }
-  void PagerHideFloatingRibbon() override;
-  void PagerFocusByKey() override;
+  VANTREL_OWN_FRAME void PagerHideFloatingRibbon() override;
+  VANTREL_LAST_ACT void PagerFocusByKey() override;
   // After a compact window closed: a compact button of the active page under
   // the cursor, other than the one that dropped last, is clicked (unless the
   // window closed for a key).
-  void ClickButtonUnderCursor();
+  VANTREL_LAST_ACT void ClickButtonUnderCursor();
   // The focus goes back to the window that had it when key tips started.
   void RestoreFocus();
   bool ChangeByKeyPress() const { return FChangeByKeyPress; }
@@ -322,7 +322,7 @@ class TAdvToolBarPager : public TCustomControl,
   // The tab rectangle cut to the tabs rectangle; none when wholly outside.
   TRect GetVisibleTabRect(int Index);
   TRect GetPageRect();
-  void PlacePage(TAdvPage* Page);
+  VANTREL_LAST_ACT void PlacePage(TAdvPage* Page);
   void PlaceAllPages();
   // The strip of tab group Index; Visible and Complete come back False when
   // there is none or it is cut.
@@ -343,7 +343,7 @@ class TAdvToolBarPager : public TCustomControl,
   // The full width of tab Index (0 for a bad index) and its caption part.
   int MeasureTabWidth(int Index, int& ClientWidth);
   void UpdateTabWidth(int Index);
-  void ResetTabLayout();
+  VANTREL_OWN_FRAME void ResetTabLayout();
   void ComputeTabGroupMargins();
   void FitTabs();
   void UpdateLayout();
@@ -353,11 +353,11 @@ class TAdvToolBarPager : public TCustomControl,
   int GetTabsWidth(int From, int To) const;
   int GetTotalTabsWidth() const { return GetTabsWidth(0, AdvPageCount() - 1); }
   int CountFittingTabs(int From, bool Forward, int& Last);
-  void ResetTabScroll();
-  void UpdateTabScrollButtons();
+  VANTREL_OWN_FRAME void ResetTabScroll();
+  VANTREL_OWN_FRAME void UpdateTabScrollButtons();
   // The signed number of steps taken.
   int ScrollTabs(int N);
-  void ScrollToTab(int Index);
+  VANTREL_OWN_FRAME void ScrollToTab(int Index);
   void InvalidatePageTop();
   int StartTabIndex() const { return FStartTabIndex; }
   int CurrentTabSpacing() const { return FCurrentTabSpacing; }
@@ -399,8 +399,8 @@ class TAdvToolBarPager : public TCustomControl,
   // design time, placed over the caption rectangle, shown while the caption
   // layer is in use (not in the flat mode).
   TCaptionLayer* CaptionLayer() const { return FCaptionLayer; }
-  void CreateCaptionLayer();
-  void PlaceCaptionLayer();
+  VANTREL_LAST_ACT void CreateCaptionLayer();
+  VANTREL_LAST_ACT void PlaceCaptionLayer();
   // In Aero mode the caption layer paints again (its tab-group strips follow
   // the tabs).
   void InvalidateCaptionLayer();
@@ -465,11 +465,11 @@ class TAdvToolBarPager : public TCustomControl,
   // tips when the key is released alone or ALT was held for the key-tip
   // delay.
   TTimer* ShortCutTimer() const { return FShortCutTimer; }
-  void ShortCutTimerTick(TObject* Sender);
+  VANTREL_OWN_FRAME void ShortCutTimerTick(TObject* Sender);
   bool IgnoreALT() const { return FIgnoreALT; }
   // One step back or on to a page with an enabled, visible tab; no wrap.
-  void PrevActivePage();
-  void NextActivePage();
+  VANTREL_OWN_FRAME void PrevActivePage();
+  VANTREL_OWN_FRAME void NextActivePage();
   // The thread's key watch (one hook per process, serving every pager
   // loaded): ALT and F10 start key tips, ALT+letter selects the tab with
   // that accelerator and the wheel over the tabs steps through them, each
@@ -477,11 +477,11 @@ class TAdvToolBarPager : public TCustomControl,
   // expands the first pager loaded (HookPager, while it lives).
   static TAdvToolBarPager* HookPager();
   // A message the thread retrieves; true: a pager took it.
-  static bool HookMessage(MSG& Msg);
+  VANTREL_LAST_ACT static bool HookMessage(MSG& Msg);
   // How many times the hook has looked for the pager a message is for (it
   // looks only for keys, system characters and the wheel).
   static int HookPagerLookups();
-  void HandleHookKeyDown(WORD Key);
+  VANTREL_OWN_FRAME void HandleHookKeyDown(WORD Key);
   // A message its form handled (the pager stands in the form's message
   // chain while it has a window on the form, from loading on): a resize, a
   // move, a press on the form, minimize or maximize hide every key tip; a
@@ -489,23 +489,23 @@ class TAdvToolBarPager : public TCustomControl,
   // children following the ribbon.
   void FormMessage(const TMessage& Message);
   // A message for a window of the pager's form; true: the pager took it.
-  bool HookPagerMessage(MSG& Msg);
+  VANTREL_OWN_FRAME bool HookPagerMessage(MSG& Msg);
   // The window is the pager's form or lies in it.
   bool ContainsWindow(HWND Wnd) const;
 
   // -------------------------------------------------------------------------
   // Collapse and expand (AdvPagerState.cpp)
 
-  void Collaps() { SetExpanded(false); }
-  void Expand() { SetExpanded(true); }
-  void SetExpanded(bool Value);
+  VANTREL_OWN_FRAME void Collaps() { SetExpanded(false); }
+  VANTREL_OWN_FRAME void Expand() { SetExpanded(true); }
+  VANTREL_OWN_FRAME void SetExpanded(bool Value);
   // The active page in a window of its own under the tabs of the collapsed
   // ribbon (nothing without an active page). False when a handler freed
   // the pager meanwhile.
-  bool CreateFloatingRibbon();
+  VANTREL_OWN_FRAME bool CreateFloatingRibbon();
   void ShowFloatingRibbon();
   // Asks OnFloatingRibbonHide; when it allows, the window goes.
-  void HideFloatingRibbon();
+  VANTREL_OWN_FRAME void HideFloatingRibbon();
   // The page takes its groups back, the window is freed.
   VANTREL_LAST_ACT void DestroyFloatingRibbon();
   // OnFloatingRibbonHide's answer (true without a handler), asked with
@@ -538,18 +538,18 @@ class TAdvToolBarPager : public TCustomControl,
   bool MDIButtonsVisible() const { return FMDIButtonsVisible; }
   // Made, styled, placed, shown or freed as the settings say; with
   // RefreshPictures the glyphs are drawn again in the styler's colours.
-  void UpdateCaptionButtons(bool RefreshPictures);
-  void UpdateMDIButtons(bool RefreshPictures);
+  VANTREL_OWN_FRAME void UpdateCaptionButtons(bool RefreshPictures);
+  VANTREL_OWN_FRAME void UpdateMDIButtons(bool RefreshPictures);
   // The active MDI child's maximized state changed: the MDI, help and
   // expand/collapse buttons follow.
-  void CheckMDIChild();
+  VANTREL_OWN_FRAME void CheckMDIChild();
   // The parent form's window state changed since the last paint (by any
   // way: the system menu, a double click on a caption, the taskbar, code):
   // the caption buttons are made again, so that the maximize button shows
   // the restore glyph whenever the form is not normal.
-  void CheckFormWindowState();
-  void UpdateHelpButton();
-  void UpdateExpandCollapseButton();
+  VANTREL_OWN_FRAME void CheckFormWindowState();
+  VANTREL_OWN_FRAME void UpdateHelpButton();
+  VANTREL_OWN_FRAME void UpdateExpandCollapseButton();
   // Up while expanded, down while collapsed, a pin while the floating
   // ribbon shows.
   void UpdateExpandCollapseButtonPicture();
@@ -561,16 +561,16 @@ class TAdvToolBarPager : public TCustomControl,
   // is enabled with a key and a section. LoadState answers false when a
   // handler it ran (OnCollaps) freed the pager.
   void SaveState();
-  bool LoadState();
+  VANTREL_OWN_FRAME bool LoadState();
 
   // A styled popup menu (TAdvPopupMenu) takes the current styler's menu
   // styler, and takes it again whenever the styler changes.
   void SetPopupMenu(TComponent* Value);
   void Dispatch(TMessage& Message) override;
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  void SetParent(TWinControl* AParent) override;
-  void ChangeScale(int M, int D) override;
-  void Loaded() override;
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnCloseButtonClick;
@@ -590,12 +590,12 @@ class TAdvToolBarPager : public TCustomControl,
  protected:
   void Destroy() override;
   void Paint() override;
-  void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_LAST_ACT void AlignControls(TControl* AControl, TRect& Rect) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void CreateWnd() override;
-  void Resize() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
+  VANTREL_OWN_FRAME void Resize() override;
 
  private:
   friend class TAdvPage;
@@ -607,24 +607,24 @@ class TAdvToolBarPager : public TCustomControl,
   void TellScenicControls();
   // Tell runs for every child control following the ribbon.
   void TellRibbonChildren(const std::function<void(IScenicRibbonControl*)>& Tell);
-  void AddDefaultPages();
+  VANTREL_OWN_FRAME void AddDefaultPages();
   TCustomTabAppearance* TabAppearanceFor(int Index, bool& Own) const;
   void DoTabChanged();
-  void TabSettingsChanged(TObject* Sender);
-  void TabGlassChanged(TObject* Sender);
-  void CaptionChanged(TObject* Sender);
-  void InvalidateAndNudgeForm(TObject* Sender);
+  VANTREL_OWN_FRAME void TabSettingsChanged(TObject* Sender);
+  VANTREL_OWN_FRAME void TabGlassChanged(TObject* Sender);
+  VANTREL_OWN_FRAME void CaptionChanged(TObject* Sender);
+  VANTREL_OWN_FRAME void InvalidateAndNudgeForm(TObject* Sender);
   void OptionPictureChanged(TObject* Sender);
   VANTREL_LAST_ACT void SyncCaptionHeight();
   TCustomForm* ParentForm() const;
   bool ParentIsRibbonForm() const;
   void UnsubclassMDIForm();
-  void InitDPIFromForm();
+  VANTREL_OWN_FRAME void InitDPIFromForm();
   // The tabs rectangle before the help and expand/collapse buttons take
   // their room (the MDI buttons follow its right edge).
   TRect GetTabsRowRect();
   // ChangeScale's work on an expanded ribbon.
-  void RescaleExpanded(int M, int D);
+  VANTREL_OWN_FRAME void RescaleExpanded(int M, int D);
   // Runs Step for each page of the list as it is now, as that page's own
   // frame: a page that an earlier step freed or took away is passed over.
   void ForEachPage(const std::function<void(TAdvPage*)>& Step);
@@ -640,7 +640,7 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_LAST_ACT void ExtendFormGlass();
   // With a styler of the XP, Whidbey, Vista or a later look, the
   // application button is as high as a tab (DefTabHeight).
-  void SizeApplicationButton();
+  VANTREL_LAST_ACT void SizeApplicationButton();
   // Painting parts.
   // The caption text's box: after the indent, the quick access toolbar and
   // the tab-group strips (Groups: there are some).
@@ -668,7 +668,7 @@ class TAdvToolBarPager : public TCustomControl,
   int CutWidth(bool Grouped) const;
   VANTREL_LAST_ACT void UpdateScrollButton(TAdvPageScrollButton*& Button, bool Show, bool Left);
   void MakeOwnAppearances();
-  void AfterTonesSet();
+  VANTREL_OWN_FRAME void AfterTonesSet();
   // Sets the own toolbar appearance from a tone; runs only as the pager's
   // frame (the tones' setters).
   VANTREL_FRAME_ONLY void ToneToolBarAppearance(TColor Color, TColor Border);
@@ -683,13 +683,13 @@ class TAdvToolBarPager : public TCustomControl,
   // right press opens the system menu (not on a tab-group strip), a left
   // press moves the form, a release of any button selects a tab group, a
   // double click restores or maximizes the form through the system.
-  void CaptionLayerMouseDown(TMouseButton Button, int X, int Y);
-  void CaptionLayerMouseUp(TMouseButton Button, int X, int Y);
-  void CaptionLayerDblClick(int X, int Y);
+  VANTREL_OWN_FRAME void CaptionLayerMouseDown(TMouseButton Button, int X, int Y);
+  VANTREL_OWN_FRAME void CaptionLayerMouseUp(TMouseButton Button, int X, int Y);
+  VANTREL_OWN_FRAME void CaptionLayerDblClick(int X, int Y);
   void FadeOutHotTab();
   void ReleaseDownTab();
   void SelectTabGroup(int Group);
-  void LButtonDblClick(int X, int Y);
+  VANTREL_OWN_FRAME void LButtonDblClick(int X, int Y);
   void PagerMouseLeave();
   // Key parts.
   void InstallGetMessageHook();
@@ -697,22 +697,22 @@ class TAdvToolBarPager : public TCustomControl,
   void SubclassParentForm();
   void UnsubclassParentForm();
   bool StartKeyTipWatch(WORD Key);
-  void OpenTabShortCutHints();
+  VANTREL_OWN_FRAME void OpenTabShortCutHints();
   // Types Key into the tab key tips; False when what a matched tip ran
   // freed the pager.
-  bool TypeShortCutKey(WORD Key);
+  VANTREL_OWN_FRAME bool TypeShortCutKey(WORD Key);
   // The ALT+letter of a tab's caption and the wheel over the tabs: the
   // message is taken (made WM_NULL) before the page changes; true when the
   // pager took it.
-  bool SelectByAccelerator(MSG& Msg);
-  bool WheelOverTabs(MSG& Msg);
-  void FocusFirstGroup(TAdvPage* Page);
+  VANTREL_OWN_FRAME bool SelectByAccelerator(MSG& Msg);
+  VANTREL_OWN_FRAME bool WheelOverTabs(MSG& Msg);
+  VANTREL_LAST_ACT void FocusFirstGroup(TAdvPage* Page);
   void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
   TAdvGlowButton* MakeOwnButton(int Size, const String& Hint, TNotifyEvent Click);
   VANTREL_LAST_ACT void StyleOwnButton(TAdvGlowButton* Button);
-  void RestyleOwnButtons(int Kind);
-  void UpdateOwnButtons(bool RefreshPictures);
+  VANTREL_OWN_FRAME void RestyleOwnButtons(int Kind);
+  VANTREL_OWN_FRAME void UpdateOwnButtons(bool RefreshPictures);
   // UpdateCaptionButtons' work, with its guard set; runs only as the
   // pager's frame.
   VANTREL_FRAME_ONLY void RebuildCaptionButtons(bool RefreshPictures);
@@ -722,11 +722,11 @@ class TAdvToolBarPager : public TCustomControl,
   void HintsChanged(TObject* Sender);
   VANTREL_LAST_ACT void CaptionCloseClick(TObject* Sender);
   VANTREL_LAST_ACT void CaptionMinClick(TObject* Sender);
-  VANTREL_LAST_ACT void CaptionMaxClick(TObject* Sender);
-  void MDICloseClick(TObject* Sender);
+  VANTREL_OWN_FRAME void CaptionMaxClick(TObject* Sender);
+  VANTREL_OWN_FRAME void MDICloseClick(TObject* Sender);
   void MDIMinClick(TObject* Sender);
-  void MDIMaxClick(TObject* Sender);
-  void ExpandCollapseBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME void MDIMaxClick(TObject* Sender);
+  VANTREL_OWN_FRAME void ExpandCollapseBtnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
   TCustomAdvToolBarStyler* FInternalToolBarStyler = nullptr;  // owned as a component
   TCustomAdvToolBarStyler* FToolBarStyler = nullptr;

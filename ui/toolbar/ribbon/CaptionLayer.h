@@ -38,7 +38,7 @@ class TCaptionLayer : public TCustomControl {
   // Painting into a given device context: the text through OnTextPaint, or
   // as glow text on glass.
   void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 

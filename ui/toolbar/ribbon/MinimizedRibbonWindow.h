@@ -27,12 +27,12 @@ class TMinimizedRibbonWindow : public TCustomForm {
   TTimer* HideTimer() const { return FHideTimer; }
 
   // The page's size and 3 pixels, the page at (2, 0).
-  void SetWindowSize();
+  VANTREL_LAST_ACT void SetWindowSize();
   // The close query allows it, it hides on deactivation and the pager does
   // not block hiding. Asked in the window's own message handling: a close
   // query that frees the window ends it there.
   VANTREL_FRAME_ONLY bool CanAutoHide();
-  void HideTimerTick(TObject* Sender);
+  VANTREL_OWN_FRAME void HideTimerTick(TObject* Sender);
 
   void Dispatch(TMessage& Message) override;
 
@@ -40,7 +40,7 @@ class TMinimizedRibbonWindow : public TCustomForm {
   void CreateParams(TCreateParams& Params) override;
 
  private:
-  void WMActivate(TMessage& Message);
+  VANTREL_LAST_ACT void WMActivate(TMessage& Message);
   bool FHideOnDeActivate = true;
   TTimer* FHideTimer;  // owned as a component
   TAdvToolBarPager* FAdvToolBarPager = nullptr;

@@ -52,7 +52,7 @@ constexpr int QuickAccess = 12;
 class IToolBarStylerReceiver {
  public:
   // Re-read what the change kind concerns (StylerChange) and repaint.
-  virtual void ApplyStylerChange(int Kind) = 0;
+  VANTREL_OWN_FRAME virtual void ApplyStylerChange(int Kind) = 0;
   // A toolbar in compact mode answers the toolbar inside its compact window,
   // which hears each change just before the toolbar itself; all others
   // answer nullptr.
@@ -102,13 +102,13 @@ class IToolBarStylerPager : public IToolBarStylerHost {
   // With SetFlags: the tab settings' Glass, then Win7ScenicRibbon. Always:
   // the shaded tab background becomes (tab glass on and the pager in Aero
   // mode), and the help button is marked for refresh and refreshed.
-  virtual void ApplyPagerGlass(const TPagerGlass& Glass) = 0;
+  VANTREL_OWN_FRAME virtual void ApplyPagerGlass(const TPagerGlass& Glass) = 0;
   // Clears the Office 2013 and tones flags (group style gsClassic) and tells
   // the form ("TBSetOffice2013", wParam 0).
   virtual void ClearOfficeTones() = 0;
   // Refills the pager's own appearances and caption buttons from the tones
   // (nothing while loading or already setting tones).
-  virtual void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) = 0;
+  VANTREL_OWN_FRAME virtual void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) = 0;
   // Lays the pager out again in full.
   virtual void UpdateQAT() = 0;
 

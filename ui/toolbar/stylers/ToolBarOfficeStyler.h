@@ -54,14 +54,14 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
 
   TToolBarStyle Style() const { return FToolBarStyle; }
   // Writes the style's whole colour scheme, also for the current style.
-  virtual void SetStyle(TToolBarStyle Value);
+  VANTREL_OWN_FRAME virtual void SetStyle(TToolBarStyle Value);
   // On: the style of the installed Office theme at once, and the notifier
   // window registered with the theme notifier; off: unregistered.
   void SetAutoThemeAdapt(bool Value) override;
-  void ReapplyStyle() override { SetStyle(FToolBarStyle); }
-  void TonePager(IToolBarStylerPager* Pager) override;
+  VANTREL_OWN_FRAME void ReapplyStyle() override { SetStyle(FToolBarStyle); }
+  VANTREL_OWN_FRAME void TonePager(IToolBarStylerPager* Pager) override;
   // Runs the current style again with the current AppColor.
-  void UpdateAppColors();
+  VANTREL_OWN_FRAME void UpdateAppColors();
   // With AutoThemeAdapt on (not while loading or designing): when the Office
   // theme differs from the one last adapted to, applies its style (an
   // unknown theme only sets Style to bsCustom).
@@ -74,8 +74,8 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   // IKelStyleEx: the style of the same name (tsCustom changes nothing); a
   // colour other than clNone first becomes the application button colour,
   // with a hover colour 30 % darker (or lighter, for a dark colour).
-  void SetComponentStyle(TKelStyle AStyle) override;
-  void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) override;
+  VANTREL_OWN_FRAME void SetComponentStyle(TKelStyle AStyle) override;
+  VANTREL_OWN_FRAME void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) override;
 
   // The theme file. Saving raises "Cannot Create " + name when the file
   // cannot be made. Loading reads and checks the whole file first and
@@ -84,7 +84,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   void SaveToFile(const String& FileName);
   void LoadFromFile(const String& FileName);
 
-  void Loaded() override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
@@ -104,7 +104,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   VANTREL_FRAME_ONLY void SetBarColours(TColor Bar, const TColor (&RightHand)[3]);
   // A flat style's tones for the pager (and the application colours they
   // take).
-  void GivePagerFlatTones(TToolBarStyle Style, IToolBarStylerPager* Pager);
+  VANTREL_OWN_FRAME void GivePagerFlatTones(TToolBarStyle Style, IToolBarStylerPager* Pager);
 
   TOfficeTheme FOldOfficeTheme = TOfficeTheme::otUnknown;
   bool FDesignTime = false;

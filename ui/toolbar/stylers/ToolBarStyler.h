@@ -65,10 +65,10 @@ class TCustomAdvToolBarStyler : public TComponent {
 
   virtual void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
   // Applies the current style again; nothing here.
-  virtual void ReapplyStyle() {}
+  VANTREL_OWN_FRAME virtual void ReapplyStyle() {}
   // A pager that joins the styler takes the tones of its style (a flat
   // style's, or none); nothing here.
-  virtual void TonePager(IToolBarStylerPager* Pager) {}
+  VANTREL_OWN_FRAME virtual void TonePager(IToolBarStylerPager* Pager) {}
 
   // The style code of the applied built-in style (tsOffice2003Blue until
   // one is applied); toolbars and pagers pass it on unless it is tsCustom.
@@ -81,13 +81,13 @@ class TCustomAdvToolBarStyler : public TComponent {
   TCustomAdvMenuStyler* AdvMenuStyler() const { return FAdvMenuStyler; }
   // Kind 6. The styler hears when the menu styler is freed and falls back to
   // its internal one.
-  void SetAdvMenuStyler(TCustomAdvMenuStyler* Value);
+  VANTREL_OWN_FRAME void SetAdvMenuStyler(TCustomAdvMenuStyler* Value);
   // The menu styler in effect: the assigned one, else the internal one.
   TCustomAdvMenuStyler* CurrentAdvMenuStyler() const { return FCurrentAdvMenuStyler; }
   TCustomAdvMenuStyler* InternalAdvMenuStyler() const { return FInternalAdvMenuStyler; }
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
   TBitmap* BackGround() const { return FBackGround; }
-  void SetBackGround(TBitmap* Value);
+  VANTREL_OWN_FRAME void SetBackGround(TBitmap* Value);
   bool BackGroundTransparent() const { return FBackGroundTransparent; }
   void SetBackGroundTransparent(bool Value);
   TBackGroundDisplay BackGroundDisplay() const { return FBackGroundDisplay; }
@@ -101,7 +101,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   TCaptionAppearance* CaptionAppearance() const { return FCaptionAppearance; }
   VANTREL_LAST_ACT void SetCaptionAppearance(TCaptionAppearance* Value) { FCaptionAppearance->Assign(Value); }
   TFont* CaptionFont() const { return FCaptionFont; }
-  void SetCaptionFont(TFont* Value);
+  VANTREL_OWN_FRAME void SetCaptionFont(TFont* Value);
   TContainerAppearance* ContainerAppearance() const { return FContainerAppearance; }
   VANTREL_LAST_ACT void SetContainerAppearance(TContainerAppearance* Value) { FContainerAppearance->Assign(Value); }
   TVistaGradientBackground* Color() const { return FColor; }
@@ -123,7 +123,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   int FloatingWindowBorderWidth() const { return FFloatingWindowBorderWidth; }
   void SetFloatingWindowBorderWidth(int Value);
   TFont* Font() const { return FFont; }
-  void SetFont(TFont* Value);
+  VANTREL_OWN_FRAME void SetFont(TFont* Value);
   TGroupAppearance* GroupAppearance() const { return FGroupAppearance; }
   VANTREL_LAST_ACT void SetGroupAppearance(TGroupAppearance* Value) { FGroupAppearance->Assign(Value); }
   TTabAppearance* TabAppearance() const { return FTabAppearance; }
@@ -135,7 +135,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   TQATAppearance* QATAppearance() const { return FQATAppearance; }
   VANTREL_LAST_ACT void SetQATAppearance(TQATAppearance* Value) { FQATAppearance->Assign(Value); }
   TBitmap* RightHandleImage() const { return FRightHandleImage; }
-  void SetRightHandleImage(TBitmap* Value);
+  VANTREL_OWN_FRAME void SetRightHandleImage(TBitmap* Value);
   TColor RightHandleColor() const { return FRightHandleColor; }
   void SetRightHandleColor(TColor Value) { Store(FRightHandleColor, Value, StylerChange::Style); }
   TColor RightHandleColorTo() const { return FRightHandleColorTo; }
@@ -150,7 +150,7 @@ class TCustomAdvToolBarStyler : public TComponent {
   void SetRightHandleColorDownTo(TColor Value) { Store(FRightHandleColorDownTo, Value, StylerChange::Style); }
   bool SystemFont() const { return FSystemFont; }
   // Turned on: Font and CaptionFont's name become the system's again.
-  void SetSystemFont(bool Value);
+  VANTREL_OWN_FRAME void SetSystemFont(bool Value);
   bool RoundEdges() const { return FRoundEdges; }
   // Broadcasts kind 2 also for the same value.
   void SetRoundEdges(bool Value);
