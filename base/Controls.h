@@ -558,7 +558,7 @@ class TGraphicControl : public TControl {
 
  protected:
   void Destroy() override;
-  virtual void Paint() {}
+  VANTREL_OWN_FRAME virtual void Paint() {}
 
   TOwned<TControlCanvas> FCanvas;
 };

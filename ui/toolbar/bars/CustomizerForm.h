@@ -31,18 +31,18 @@ class TCustomizerForm : public TForm {
   TCustomizerForm(TComponent* AOwner, TAdvToolBarCustomizer* Customizer);
 
   // Fills the lists from the toolbar and the commands.
-  void LoadComponents();
+  VANTREL_OWN_FRAME void LoadComponents();
   // Show or hide the caption edit and the glyph position box with their
   // labels (the first is not named SetCaption: that sets the form's text).
   VANTREL_LAST_ACT void SetCaptionEdit(bool Value);
   VANTREL_LAST_ACT void SetGlyphPosition(bool Value);
-  void ArrangeOptionsGroup();
+  VANTREL_OWN_FRAME void ArrangeOptionsGroup();
   void UpdateButtons();
   // An edit happened (not while loading).
   void SetModified();
   bool Modified() const { return FModified; }
   // Writes the rows into the user's section of the customizer's file.
-  void SaveCustomizedLayout();
+  VANTREL_OWN_FRAME void SaveCustomizedLayout();
   TATBItemProp* Row(int Index);
   // A row's item that is freed while the dialog runs (by OnCanShow,
   // OnBeforeDisplay or anything else that runs meanwhile) is named by its
@@ -86,7 +86,7 @@ class TCustomizerForm : public TForm {
   void DeleteButtonClick(TObject* Sender);
   void ClearButtonClick(TObject* Sender);
   VANTREL_OWN_FRAME void BtnEditClick(TObject* Sender);
-  void OkBitBtnClick(TObject* Sender);
+  VANTREL_OWN_FRAME void OkBitBtnClick(TObject* Sender);
   void LstBxCommandClick(TObject* Sender);
   VANTREL_OWN_FRAME void LstBxToolBarItemsDblClick(TObject* Sender);
   // The item list accepts a drag from itself (while rows may be reordered)
@@ -109,7 +109,7 @@ class TCustomizerForm : public TForm {
   // Name no longer names an item of the toolbar, is written no more.
   bool RowLives(int Index);
   void MoveRow(int From, int To);
-  void WriteRows(TIniFile& Ini, const String& Section);
+  VANTREL_OWN_FRAME void WriteRows(TIniFile& Ini, const String& Section);
   TAdvGlowButton* SpeedButton(const wchar_t* Name, int Top, int Glyph, const String& Hint,
                               void (TCustomizerForm::*Handler)(TObject*));
   TCustomImageList* ToolBarImages() const;
@@ -130,7 +130,7 @@ TCustomizerForm* CustomizerForm();
 // InitCustomizerDialogsUnit.
 VANTREL_LAST_ACT void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer);
 // What it does before the dialog shows: texts, which controls and buttons
-// show and where, the lists filled.
-void PrepareCustomizerDialog(TCustomizerForm* Form, TAdvToolBarCustomizer* Customizer);
+// show and where, the lists filled. False when a handler freed the dialog.
+VANTREL_LAST_ACT bool PrepareCustomizerDialog(TCustomizerForm* Form, TAdvToolBarCustomizer* Customizer);
 VANTREL_LAST_ACT void InitCustomizerDialogsUnit();
 void FiniCustomizerDialogsUnit();
