@@ -140,7 +140,11 @@ void TATBPopupPanel::Notification(TComponent* AComponent, TOperation Operation) 
   // handlers, which may free the panel.
   if (Operation == TOperation::opRemove) {
     if (AComponent == FAdvMenuStyler) FAdvMenuStyler = nullptr;
-    if (AComponent == FItemPopup) FItemPopup = nullptr;
+    // No row has its pop-up open once that went.
+    if (AComponent == FItemPopup) {
+      FItemPopup = nullptr;
+      FPopupItem = -1;
+    }
   }
   TATBCustomPopupPanel::Notification(AComponent, Operation);
 }
