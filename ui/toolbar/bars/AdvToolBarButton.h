@@ -137,7 +137,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
  public:
   explicit TAdvCustomToolBarButton(TComponent* AOwner);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_OWN_FRAME void Click() override;
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
@@ -244,9 +244,9 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
  protected:
   void Destroy() override;
   VANTREL_OWN_FRAME void Paint() override;
-  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   TControlActionLinkClass GetActionLinkClass() override;
   VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // Background, border, open-menu frame and arrow, then DrawButton.
@@ -279,7 +279,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   // Down and the group, through the rules all buttons share.
   ButtonGroup::TMember GroupMember();
   void UpdateExclusive();
-  void UpdateTracking();
+  VANTREL_OWN_FRAME void UpdateTracking();
   void ButtonPressed(TMessage& Message);
   void MouseEnter();
   void MouseLeave();
