@@ -390,11 +390,8 @@ void TATBPopupPanel::MouseMove(TShiftState Shift, int X, int Y) {
   TATBCustomPopupPanel::MouseMove(Shift, X, Y);
   int i = IndexOfItemAt(X, Y);
   if (i >= 0 && i != FHotItem && !Shift.Contains(TShiftStateItem::ssLeft)) {
-    // Both run handlers, which may free the panel.
-    InOwnFrame(this, [&] {
-      SetHotItem(i);
-      ShowSubMenu();
-    });
+    SetHotItem(i);
+    ShowSubMenu();
   }
 }
 
@@ -482,11 +479,13 @@ void TATBPopupPanel::HideSubMenu() {
   // hiding runs as the panel's own frame, and what follows touches nothing
   // that went.
   InOwnFrame(this, [&] {
-    FItemPopup->Hide();
     // The system gives a hidden pop-up's activation away; the window the
     // panel lies in takes it back, so that a click elsewhere still closes it.
     TATBPopupWindow* own = OwnWindow();
-    if (active && own && own->Visible() && own->HandleAllocated()) SetActiveWindow(own->Handle());
+    TFreeWatch back(own);
+    FItemPopup->Hide();
+    if (back.Freed()) return;
+    if (active && own->Visible() && own->HandleAllocated()) SetActiveWindow(own->Handle());
   });
 }
 

@@ -232,12 +232,9 @@ void TAdvCustomToolBarButton::GlyphChanged() { Refit(); }
 
 void TAdvCustomToolBarButton::Loaded() {
   TAdvCustomToolBarControl::Loaded();
-  // Each step runs handlers, which may free the button.
-  InOwnFrame(this, [this] {
-    if (FInitialDown != FDown) SetDown(FInitialDown);
-    if (FShaded) GenerateShade();
-    AdjustSize();
-  });
+  if (FInitialDown != FDown) SetDown(FInitialDown);
+  if (FShaded) GenerateShade();
+  AdjustSize();
 }
 
 void TAdvCustomToolBarButton::Notification(TComponent* AComponent, TOperation Operation) {
@@ -595,29 +592,25 @@ void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, in
   if (IsMenuButton() && !FDropDownButton && (FDropDownMenu || FMenuItem)) return;
   if (!FDragging) return;
   FDragging = false;
-  // The new Down, its repaint and the tracking run handlers, which may free
-  // the button: the release runs as its own frame.
-  InOwnFrame(this, [&] {
-    // The bottom edge counts as inside, the right edge does not.
-    bool inside = ButtonGroup::Inside(GroupMember(), X, Y);
-    if (FGroupIndex != 0) {
-      // The group sets Down through the button's own setter, called back
-      // inside this frame.
-      ButtonGroup::ReleaseInGroup(GroupMember(), inside, std::bind_front(&TAdvCustomToolBarButton::SetDown, this));
-    } else {
+  // The bottom edge counts as inside, the right edge does not.
+  bool inside = ButtonGroup::Inside(GroupMember(), X, Y);
+  if (FGroupIndex != 0) {
+    // The group sets Down through the button's own setter, called back
+    // inside the button's handling of the release.
+    ButtonGroup::ReleaseInGroup(GroupMember(), inside, std::bind_front(&TAdvCustomToolBarButton::SetDown, this));
+  } else {
+    FState = TAdvButtonState::absUp;
+    FMouseInControl = false;
+    FHot = false;
+    if (FStyle == TAdvToolButtonStyle::tasCheck && inside) {
+      SetDown(!FDown);
       FState = TAdvButtonState::absUp;
-      FMouseInControl = false;
-      FHot = false;
-      if (FStyle == TAdvToolButtonStyle::tasCheck && inside) {
-        SetDown(!FDown);
-        FState = TAdvButtonState::absUp;
-      }
-      if (inside && FState != TAdvButtonState::absDown && FState != TAdvButtonState::absExclusive) Invalidate();
     }
-    UpdateTracking();
-    // Last: the click may free the button.
-    if (inside) Click();
-  });
+    if (inside && FState != TAdvButtonState::absDown && FState != TAdvButtonState::absExclusive) Invalidate();
+  }
+  UpdateTracking();
+  // Last: the click may free the button.
+  if (inside) Click();
 }
 
 void TAdvCustomToolBarButton::Dispatch(TMessage& Message) {

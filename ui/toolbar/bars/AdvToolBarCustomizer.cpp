@@ -417,7 +417,9 @@ void TAdvToolBarCustomizer::LoadLayout(TReader& Ini, const String& S) {
           if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(item)) b->FCommandID = c;
           if (auto* gb = dynamic_cast<TAdvCustomGlowButton*>(item)) gb->FCommandID = c;
           item->OnClick = cmd->OnExecute;
-          if (cmd->Action() && !InOwnFrame(item, [&] { item->SetAction(cmd->Action()); })) return;
+          if (cmd->Action()) {
+            if (!InOwnFrame(item, [&] { item->SetAction(cmd->Action()); })) return;
+          }
         }
       }
       if (IsButton(item)) {

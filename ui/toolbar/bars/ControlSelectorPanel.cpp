@@ -338,11 +338,13 @@ void TControlSelectorPanel::HideNested(TCustomForm* Nested) {
   // panel: the hiding runs as the panel's own frame, and what follows
   // touches nothing that went.
   InOwnFrame(this, [&] {
-    Nested->Hide();
     // The system gives a hidden window's activation to its owner; the
     // drop-down must have it back, or a click elsewhere would leave it open.
     TOptionSelectorWindow* window = DropDownWindow();
-    if (active && window && window->Visible() && window->HandleAllocated()) SetActiveWindow(window->Handle());
+    TFreeWatch back(window);
+    Nested->Hide();
+    if (back.Freed()) return;
+    if (active && window->Visible() && window->HandleAllocated()) SetActiveWindow(window->Handle());
   });
 }
 

@@ -80,6 +80,12 @@ VANTREL_LAST_ACT bool ShowAlive(TControl* C, bool Visible) {
   return InOwnFrame(C, [&] { C->SetVisible(Visible); });
 }
 
+// Enables or disables one of the dialog's controls as its own frame.
+// Whether it lives.
+VANTREL_LAST_ACT bool EnableAlive(TControl* C, bool Enabled) {
+  return InOwnFrame(C, [&] { C->SetEnabled(Enabled); });
+}
+
 // Moves one of the dialog's controls to L, T (its size kept) as its own
 // frame. Whether it lives.
 VANTREL_LAST_ACT bool PlaceAlive(TControl* C, int L, int T) {
@@ -411,13 +417,16 @@ void TCustomizerForm::UpdateButtons() {
       edit = IsToolBarButton(p->ATBItem) || dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem) || p->IsATBButton ||
              p->IsGlowButton;
   }
-  BtnEdit->SetEnabled(edit);
-  TopButton->SetEnabled(s > 0 && r);
-  UpButton->SetEnabled(s > 0 && r);
-  DownButton->SetEnabled(s >= 0 && s < n - 1 && r);
-  BottomButton->SetEnabled(s >= 0 && s < n - 1 && r);
-  AddButton->SetEnabled(LstBxCommand->ItemIndex() >= 0);
-  DeleteButton->SetEnabled(s >= 0);
+  const bool command = LstBxCommand->ItemIndex() >= 0;
+  // Each button's change runs its handlers, which may free it or the
+  // dialog: the rest stays as it was then.
+  if (!EnableAlive(BtnEdit, edit)) return;
+  if (!EnableAlive(TopButton, s > 0 && r)) return;
+  if (!EnableAlive(UpButton, s > 0 && r)) return;
+  if (!EnableAlive(DownButton, s >= 0 && s < n - 1 && r)) return;
+  if (!EnableAlive(BottomButton, s >= 0 && s < n - 1 && r)) return;
+  if (!EnableAlive(AddButton, command)) return;
+  if (!EnableAlive(DeleteButton, s >= 0)) return;
   ClearButton->SetEnabled(n > 0);
 }
 
