@@ -3,12 +3,14 @@
 // check toggling, the panel's gradient, nested pop-ups).
 #include <memory>
 
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "tests/toolbar/bars/PaintTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/menus/AdvMenuOfficeStyler.h"
 #include "ui/toolbar/bars/ATBPopupWindow.h"
 #include "ui/toolbar/bars/AdvToolBarContainer.h"
+#include "ui/toolbar/bars/CompactWindow.h"
 
 namespace {
 
@@ -326,6 +328,73 @@ TEST_F(Popup, TheDropDownMakesThisPopUpUnlessAnotherIsSet) {
   window->Fill(nullptr, Styler, L"Bar", {});
   EXPECT_EQ(window->RootItem()->Count(), 0);
   EXPECT_EQ(window->Width(), 74);
+}
+
+// The nested pop-up's new size runs its OnResize, which may free it: the
+// opening touches it no more, and the row opens a new one the next time.
+TEST_F(Popup, ANestedPopUpThatItsResizeFreesIsTouchedNoMore) {
+  TAdvToolBarButton* b = AddButton(Bar, L"Cut");
+  Window->Fill(Bar, Styler, L"Bar", {{L"Cut", true, b}, {L"Copy", true, b}});
+  Window->Show();
+  Panel()->SetHotItem(0);
+  Panel()->ShowSubMenu();
+  TATBPopupWindow* sub = Panel()->ItemPopup();
+  ASSERT_NE(sub, nullptr);
+  Panel()->SetHotItem(-1);
+  ASSERT_FALSE(sub->Visible());
+  // The rows of the next opening are more: the pop-up grows.
+  Window->RootItem()->Items(0)->Add()->SetCaption(L"Paste");
+  int resizes = 0;
+  sub->OnResize = [&resizes, sub](TObject*) {
+    if (resizes++ == 0) sub->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    Panel()->SetHotItem(0);
+    Panel()->ShowSubMenu();
+  });
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(after, (TFreedAfter{0, 0, 0}));
+  EXPECT_EQ(Panel()->ItemPopup(), nullptr);
+  Panel()->SetHotItem(-1);
+  Panel()->SetHotItem(0);
+  Panel()->ShowSubMenu();
+  ASSERT_NE(Panel()->ItemPopup(), nullptr);
+  EXPECT_TRUE(Panel()->ItemPopup()->Visible());
+  Window->Hide();
+}
+
+// The compact window takes its toolbar's size; the window's OnResize may
+// free the toolbar: the sizing touches it no more (its memory stays,
+// guarded, so that any read of it counts).
+TEST_F(Popup, ACompactWindowWhoseResizeFreesItsToolBarTouchesItNoMore) {
+  for (bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "freed" : "kept");
+    auto* window = new TCompactWindow(Form);
+    window->SetBorderStyle(TFormBorderStyle::bsNone);
+    auto* bar = new TFreedGuarded<TAdvToolBar>(Form);
+    bar->SetParent(window);
+    bar->SetBounds(5, 5, 120, 40);
+    window->SetAdvToolBar(bar);
+    int resizes = 0;
+    window->OnResize = [&resizes, bar, freed](TObject*) {
+      if (resizes++ == 0 && freed) bar->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      window->SetWindowSize();
+    });
+    EXPECT_GE(resizes, 1);
+    EXPECT_EQ(after, (TFreedAfter{freed ? 1 : 0, 0, 0}));
+    if (!freed) {
+      EXPECT_EQ(window->Width(), bar->Width() + 2);
+      EXPECT_EQ(window->Height(), bar->Height() + 2);
+      EXPECT_EQ(bar->Left(), 1);
+      EXPECT_EQ(bar->Top(), 1);
+      bar->Free();
+      ReleaseFreedKept();
+    }
+    window->Free();
+  }
 }
 
 }  // namespace

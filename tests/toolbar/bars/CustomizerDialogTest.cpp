@@ -606,6 +606,50 @@ TEST_F(Dialogs, OptionsShowAndStackTheButtonsAndTheLowerGroup) {
   }));
 }
 
+// Filling and arranging the dialog run its controls' handlers and its own
+// OnResize, which may free the dialog: the preparing touches it no more
+// (its memory stays, so that any later use of it counts).
+TEST_F(Dialogs, ADialogThatAHandlerFreesWhileItIsPreparedIsTouchedNoMore) {
+  struct Case {
+    const char* Name;
+    std::function<void(TCustomizerForm*, std::function<void()>)> Hook;
+  } cases[] = {
+      {"the caption edit's change",
+       [](TCustomizerForm* F, std::function<void()> FreeIt) {
+         F->EdtCaption->OnChange = [FreeIt](TObject*) { FreeIt(); };
+       }},
+      {"the dialog's resize as the lower group goes",
+       [this](TCustomizerForm* F, std::function<void()> FreeIt) {
+         C->DialogSettings()->SetEditCaption(false);
+         C->DialogSettings()->SetEditGlyphPosition(false);
+         C->DialogSettings()->SetLargeIcon(false);
+         F->OnResize = [FreeIt](TObject*) { FreeIt(); };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    C->DialogSettings()->SetEditCaption(true);
+    C->DialogSettings()->SetEditGlyphPosition(true);
+    auto* f = new TFreedKept<TCustomizerForm>(Form, C);
+    int runs = 0;
+    c.Hook(f, [&runs, f] {
+      if (runs++ == 0) f->Free();
+    });
+    bool prepared = true;
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      prepared = PrepareCustomizerDialog(f, C);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
+  // A dialog that lives is prepared whole.
+  TCustomizerForm* f = NewDialog();
+  EXPECT_EQ(f->EdtCaption->Text(), L"Standard");
+  f->Free();
+}
+
 TEST_F(Dialogs, ThePictureOfAFormWithAMenuBarAndTheOpenDialog) {
   TMenuBarForm mf = MakeMenuBarForm(20, 20, 560, 470);
   TOwned<TForm> own(mf.Form);

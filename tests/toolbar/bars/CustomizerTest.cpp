@@ -395,6 +395,40 @@ TEST_F(Customizer, AFormFreedWithItsToolBarAndCustomizerFreesTheToolBarFirstAndN
   }
 }
 
+// A layout sets each button's properties, whose handlers (a resize) may free
+// the toolbar with its items: the loading stops there and touches neither
+// again (their memory stays, so that any later use counts), and the
+// customizer lets go of the toolbar.
+TEST_F(Customizer, AToolBarThatAButtonsChangeFreesWhileALayoutLoadsIsTouchedNoMore) {
+  C->ButtonProperties()->SetShowCaption(true);
+  C->ButtonProperties()->SetCaption(true);
+  auto* bar = new TFreedKept<TAdvToolBar>(Form);
+  bar->SetName(L"Other");
+  bar->SetParent(Form);
+  bar->SetBounds(0, 40, 400, 26);
+  auto* wide = new TFreedKept<TAdvToolBarButton>(Form);
+  wide->SetName(L"WideBtn");
+  wide->SetAdvToolBar(bar);
+  TAdvToolBarButton* next = AddButton(bar, L"NextBtn");
+  C->SetAdvToolBar(bar);
+  int resizes = 0;
+  wide->OnResize = [&resizes, bar](TObject*) {
+    if (resizes++ == 0) bar->Free();
+  };
+  int nextResizes = 0;
+  next->OnResize = [&nextResizes](TObject*) { ++nextResizes; };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    Load(L"ToolBarItemCount=2\nName0=WideBtn\nName0.ClassName=ADVTOOLBARBUTTON\nName0.ShowCaption=1\n"
+         L"Name0.Caption=A much wider caption\nName1=NextBtn\nName1.ClassName=ADVTOOLBARBUTTON\n"
+         L"Name1.ShowCaption=1\nName1.Caption=Next\n");
+  });
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(nextResizes, 0);
+  EXPECT_EQ(after, (TFreedAfter{2, 0, 0}));
+  EXPECT_EQ(C->AdvToolBar(), nullptr);
+}
+
 TEST_F(Customizer, TheToolBarKnowsItsCustomizerUntilEitherGoes) {
   EXPECT_EQ(Bar->Customizer(), C);
   EXPECT_EQ(C->CustomizeText(), L"Customize");

@@ -7,6 +7,7 @@
 #include "base/IniFiles.h"
 #include "base/MemIniFile.h"
 #include "base/Registry.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/toolbar/bars/FloatingWindow.h"
 #include "ui/toolbar/bars/LayoutStore.h"
@@ -170,6 +171,40 @@ TEST_F(Store, WithoutKeyOrSectionNothingIsSavedOrLoaded) {
     EXPECT_EQ(GetFileAttributesW(Ini.c_str()), INVALID_FILE_ATTRIBUTES);
     p->Free();
   }
+}
+
+// A toolbar that comes from another panel of the form tells OnDocked, which
+// may free a toolbar of the loading panel that the store names later: that
+// one is passed over, its memory touched no more (kept and guarded, so that
+// any read of it counts), and the rest of the layout loads.
+TEST_F(Store, AToolBarThatAnotherOnesDockingFreesIsPassedOver) {
+  TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+  TAdvDockPanel* other = NewPanel(TDockAlign::daBottom);
+  TAdvToolBar* a = Docked(L"A", p, 1);
+  TAdvToolBar* c = new TFreedGuarded<TAdvToolBar>(Form);
+  c->SetName(L"C");
+  AddButton(c, L"CB0", 20);
+  c->SetParent(p);
+  TAdvToolBar* b = Docked(L"B", other, 1);
+  int docked = 0;
+  b->OnDocked = [&docked, &c](TObject*, TAdvDockPanel*) {
+    if (docked++ == 0) {
+      TAdvToolBar* gone = c;
+      c = nullptr;
+      gone->Free();
+    }
+  };
+  TMemIniFile ini;
+  ini.SetText(L"[Dock]\nToolBarCount=3\nRowCount=2\nName1=B\nB.Row=1\nName2=C\nC.Row=0\nC.Width=90\n"
+              L"Name3=A\nA.Row=0\n");
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    p->LoadToolBarsPosition(*MemLayoutStore(&ini, L"Dock"));
+  });
+  EXPECT_EQ(docked, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(b->Parent(), p);
+  EXPECT_EQ(Rows(p), (std::vector<std::vector<String>>{{L"A"}, {L"B"}}));
 }
 
 TEST_F(Store, NamedItemsKeepTheirVisibilityAndAFloatingStateIsClearedWhenDocked) {

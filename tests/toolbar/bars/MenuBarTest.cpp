@@ -420,6 +420,55 @@ TEST_F(MenuBar, AnEntryFreedByItsOwnClickDropsNothingAndIsNotTouchedAgain) {
   ReleaseFreedKept();
 }
 
+// The entries of a top-level item go into the dropped menu one by one, and
+// each move runs the menu's OnChange, which may free the item (a program
+// that builds its menu anew): the moves stop, nothing drops, and the item is
+// not touched again (its memory is kept to see that).
+TEST_F(MenuBar, AnEntryFreedWhileItsEntriesMoveIntoItsMenuDropsNothing) {
+  auto* menu = new TMainMenu(F.Form);
+  auto* tools = new TFreedKept<TMenuItem>(F.Form);
+  tools->SetCaption(L"&Tools");
+  for (const wchar_t* caption : {L"Options", L"Macros"}) {
+    auto* entry = new TMenuItem(F.Form);
+    entry->SetCaption(caption);
+    tools->Add(entry);
+  }
+  menu->Items()->Add(tools);
+  auto* b = new TAdvToolBarMenuButton(F.Form);
+  b->SetAdvToolBar(F.Bar);
+  b->SetShowCaption(true);
+  b->SetMenuItem(tools);
+  b->SetAutoSize(true);
+  PumpFor(20);
+  int changes = 0;
+  menu->OnChange = [&](TObject*, TMenuItem*, bool) {
+    if (changes++ == 0) tools->Free();
+  };
+  TPoint at = b->ClientToScreen(TPoint(b->Width() / 2, b->Height() / 2));
+  int shown = 0;
+  {
+    // A drop that goes on with the freed item may never come back.
+    THangWatch hang(60);
+    TMenuIdleHook dropped([&](HWND) {
+      ++shown;
+      EndMenu();
+    });
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return FreedKeptCount() == 1; }, 3000));
+    PumpFor(100);
+  }
+  menu->OnChange = nullptr;
+  // Its own going is a change of the menu too.
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(shown, 0);
+  EXPECT_FALSE(F.Bar->MenuDropped());
+  EXPECT_EQ(F.Bar->ActiveMenu(), nullptr);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+}
+
 TEST_F(MenuBar, AltAndALetterOpensThatMenuAndEnterChoosesAndEndsMenuMode) {
   int undone = 0;
   F.Item(L"Undo")->OnClick = [&](TObject*) { ++undone; };

@@ -2,9 +2,12 @@
 // parts, hot tracking, auto-sizing and the disabled glyph; the mouse by
 // direct messages and by input injected on the screen; a button or toolbar
 // freed by the button's own events.
+#include <functional>
 #include <vector>
 
 #include "base/ActnList.h"
+#include "base/ImgList.h"
+#include "base/Menus.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 
@@ -122,6 +125,92 @@ TEST_F(ToolBarButton, AnEmptyButtonIsFifteenWideAndTheDropDownPartAddsTwelve) {
   b->SetCaption(L"Text");
   b->SetShowCaption(true);
   EXPECT_GT(b->Width(), 2 * 4 + 10);
+}
+
+// A change of the button that gives it a new size runs its OnResize, which
+// may free it: the change touches the button no more (its memory stays,
+// guarded, so that any read of it counts), and on a live button the same
+// change still gives the new size.
+TEST_F(ToolBarButton, AChangeWhoseResizeFreesTheButtonTouchesItNoMore) {
+  TOwned<TBitmap> glyph(new TBitmap(16, 16));
+  TOwned<TPicture> picture(new TPicture);
+  picture->Bitmap()->SetSize(30, 30);
+  auto* images = new TImageList(Form, 24, 24);
+  {
+    TBitmap image(24, 24);
+    images->AddMasked(&image, clFuchsia);
+  }
+  auto* menu = new TMainMenu(Form);
+  auto* item = new TMenuItem(Form);
+  item->SetCaption(L"A longer caption");
+  menu->Items()->Add(item);
+  auto* actions = new TActionList(Form);
+  actions->SetImages(images);
+  auto* action = new TAction(Form);
+  action->SetActionList(actions);
+  action->SetImageIndex(0);
+  auto captioned = [](TAdvToolBarButton* B) {
+    B->SetCaption(L"Text");
+    B->SetShowCaption(true);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(TAdvToolBarButton*)> Prepare, Change;
+  } cases[] = {
+      {"drop-down part", nullptr, [](TAdvToolBarButton* B) { B->SetDropDownButton(true); }},
+      {"caption shown", [](TAdvToolBarButton* B) { B->SetCaption(L"Text"); },
+       [](TAdvToolBarButton* B) { B->SetShowCaption(true); }},
+      {"glyph position",
+       [&](TAdvToolBarButton* B) {
+         B->SetGlyph(glyph);
+         captioned(B);
+       },
+       [](TAdvToolBarButton* B) { B->SetGlyphPosition(TToolGlyphPosition::gpTop); }},
+      {"side of the toolbar", captioned, [](TAdvToolBarButton* B) { B->SetPosition(TDockAlign::daLeft); }},
+      {"rotation",
+       [&](TAdvToolBarButton* B) {
+         captioned(B);
+         B->SetPosition(TDockAlign::daLeft);
+       },
+       [](TAdvToolBarButton* B) { B->SetCanRotate(false); }},
+      {"image index", nullptr, [](TAdvToolBarButton* B) { B->SetImageIndex(0); }},
+      {"picture", nullptr, [&](TAdvToolBarButton* B) { B->SetPicture(picture); }},
+      {"menu item", [](TAdvToolBarButton* B) { B->SetShowCaption(true); },
+       [&](TAdvToolBarButton* B) { B->SetMenuItem(item); }},
+      {"action's change",
+       [&](TAdvToolBarButton* B) {
+         action->SetImageIndex(-1);
+         B->SetAction(action);
+       },
+       [&](TAdvToolBarButton*) { action->SetImageIndex(0); }},
+  };
+  T->SetImages(images);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (bool freed : {false, true}) {
+      auto* b = new TFreedGuarded<TAdvToolBarButton>(Form);
+      b->SetAdvToolBar(T);
+      if (c.Prepare) c.Prepare(b);
+      const TRect before = b->BoundsRect();
+      int resizes = 0;
+      b->OnResize = [&resizes, b, freed](TObject*) {
+        if (resizes++ == 0 && freed) b->Free();
+      };
+      TFreedAfter after = WatchFreed([&] {
+        TReleaseAtOnce once;
+        c.Change(b);
+      });
+      EXPECT_EQ(resizes, 1);
+      if (freed) {
+        EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+      } else {
+        EXPECT_EQ(after, (TFreedAfter{0, 0, 0}));
+        EXPECT_NE(b->BoundsRect().Width() * 1000 + b->BoundsRect().Height(), before.Width() * 1000 + before.Height());
+        b->Free();
+        ReleaseFreedKept();
+      }
+    }
+  }
 }
 
 TEST_F(ToolBarButton, AGlyphGivesItsSizeAndAGreyDisabledCopyUnlessThereIsOne) {

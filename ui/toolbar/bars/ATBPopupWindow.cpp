@@ -136,10 +136,17 @@ void TATBPopupPanel::Destroy() {
 }
 
 void TATBPopupPanel::Notification(TComponent* AComponent, TOperation Operation) {
+  // The panel lets go of what went first: the inherited telling runs
+  // handlers, which may free the panel.
+  if (Operation == TOperation::opRemove) {
+    if (AComponent == FAdvMenuStyler) FAdvMenuStyler = nullptr;
+    // No row has its pop-up open once that went.
+    if (AComponent == FItemPopup) {
+      FItemPopup = nullptr;
+      FPopupItem = -1;
+    }
+  }
   TATBCustomPopupPanel::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (AComponent == FAdvMenuStyler) FAdvMenuStyler = nullptr;
-  if (AComponent == FItemPopup) FItemPopup = nullptr;
 }
 
 void TATBPopupPanel::SetAdvMenuStyler(TCustomAdvMenuStyler* Value) {
@@ -342,24 +349,37 @@ void TATBPopupPanel::InvalidateItem(int ItemIndex) {
 
 void TATBPopupPanel::SetHotItem(int Value) {
   if (Value == FHotItem) return;
-  if (FHotItem >= 0) {
-    HideSubMenu();
-    int old = FHotItem;
-    FHotItem = -1;
-    InvalidateItem(old);
-  }
-  FHotItem = Value;
-  if (Value >= 0) InvalidateItem(Value);
+  // The nested pop-up's OnHide may free this panel (with its window): the
+  // change runs as the panel's own frame.
+  InOwnFrame(this, [&] {
+    if (FHotItem >= 0) {
+      HideSubMenu();
+      int old = FHotItem;
+      FHotItem = -1;
+      InvalidateItem(old);
+    }
+    FHotItem = Value;
+    if (Value >= 0) InvalidateItem(Value);
+  });
 }
 
 void TATBPopupPanel::ToggleCheck(int ItemIndex) {
   if (!InRange(ItemIndex)) return;
-  TATBMenuItem* item = FItems->Items(ItemIndex);
-  auto* control = dynamic_cast<TControl*>(item->Objects());
+  auto* control = dynamic_cast<TControl*>(FItems->Items(ItemIndex)->Objects());
   if (!control) return;
-  control->SetVisible(!control->Visible());
-  item->SetChecked(control->Visible());
-  InvalidateItem(ItemIndex);
+  // The item's new visibility runs handlers, which may free it, its
+  // toolbar or this panel, or fill the entries anew: the toggle runs as the
+  // panel's own frame, and the entry is looked up again after it.
+  TFreeWatch item(control);
+  InOwnFrame(this, [&] {
+    control->SetVisible(!control->Visible());
+    if (item.Freed()) return;
+    const bool shown = control->Visible();
+    TATBMenuItem* entry = InRange(ItemIndex) ? FItems->Items(ItemIndex) : nullptr;
+    if (!entry || entry->Objects() != control) return;
+    entry->SetChecked(shown);
+    InvalidateItem(ItemIndex);
+  });
 }
 
 void TATBPopupPanel::ClickItem(int Index) {
@@ -399,46 +419,57 @@ void TATBPopupPanel::MouseLeft() {
 
 void TATBPopupPanel::ShowSubMenu() {
   if (FHotItem == FPopupItem || FHotItem < 0 || !InRange(FHotItem)) return;
-  HideSubMenu();
-  TATBMenuItem* hot = FItems->Items(FHotItem);
-  if (!hot->HasChildren()) return;
-  TATBPopupWindow* own = OwnWindow();
-  if (!FItemPopup) {
-    auto* popup = new TATBPopupWindow(this);
-    // One that went meanwhile (with the panel that owns it) is not freed
-    // again.
-    TFreeWatch made(popup);
-    try {
-      popup->SetBorderIcons({});
-      popup->SetBorderStyle(TFormBorderStyle::bsNone);
-      popup->SetFormStyle(TFormStyle::fsStayOnTop);
-      popup->SetVisible(false);
-      popup->SetBounds(0, 0, 10, 10);
-    } catch (...) {
-      if (!made.Freed()) popup->Free();
-      throw;
+  // Closing the old pop-up, filling the new one and showing it run
+  // handlers, which may free this panel (its frame ends) or the pop-up:
+  // what went is touched no more.
+  InOwnFrame(this, [&] {
+    HideSubMenu();
+    if (!InRange(FHotItem)) return;
+    TATBMenuItem* hot = FItems->Items(FHotItem);
+    if (!hot->HasChildren()) return;
+    const TRect row = hot->BoundRect();
+    TATBPopupWindow* own = OwnWindow();
+    if (!FItemPopup) {
+      auto* popup = new TATBPopupWindow(this);
+      // One that went meanwhile (with the panel that owns it) is not freed
+      // again.
+      TFreeWatch made(popup);
+      try {
+        popup->SetBorderIcons({});
+        popup->SetBorderStyle(TFormBorderStyle::bsNone);
+        popup->SetFormStyle(TFormStyle::fsStayOnTop);
+        popup->SetVisible(false);
+        popup->SetBounds(0, 0, 10, 10);
+      } catch (...) {
+        if (!made.Freed()) popup->Free();
+        throw;
+      }
+      FItemPopup = popup;
+      popup->OnHide = [this](TObject* Sender) { SubMenuHide(Sender); };
+      popup->OnDeActivateHide = [this](TObject* Sender) { SubMenuDeActivateHide(Sender); };
     }
-    FItemPopup = popup;
-    popup->OnHide = [this](TObject* Sender) { SubMenuHide(Sender); };
-    popup->OnDeActivateHide = [this](TObject* Sender) { SubMenuDeActivateHide(Sender); };
-  }
-  FItemPopup->SetAdvToolBar(own ? own->AdvToolBar() : nullptr);
-  TATBPopupPanel* panel = FItemPopup->PopupPanel();
-  panel->SetShowIconBar(true);
-  panel->SetAdvMenuStyler(FAdvMenuStyler);
-  FPopupItem = FHotItem;
-  panel->SetItems(hot);
-  FItemPopup->SetWindowSize();
-  if (own) own->SetHideOnDeActivate(false);
+    TATBPopupWindow* popup = FItemPopup;
+    TFreeWatch open(popup);
+    popup->SetAdvToolBar(own ? own->AdvToolBar() : nullptr);
+    TATBPopupPanel* panel = popup->PopupPanel();
+    panel->SetShowIconBar(true);
+    panel->SetAdvMenuStyler(FAdvMenuStyler);
+    FPopupItem = FHotItem;
+    panel->SetItems(hot);
+    if (open.Freed()) return;
+    popup->SetWindowSize();
+    if (open.Freed()) return;
+    if (own) own->SetHideOnDeActivate(false);
 
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const TRect& row = hot->BoundRect();
-  TPoint p = ClientToScreen(TPoint(row.right + 2, row.top));
-  if (p.y + FItemPopup->Height() + 2 > work.bottom) p.y = work.bottom - FItemPopup->Height() - 2;
-  if (p.x + FItemPopup->Width() > work.right) p.x = ClientToScreen(TPoint(row.left, 0)).x - FItemPopup->Width();
-  FItemPopup->SetBounds(p.x, p.y, FItemPopup->Width(), FItemPopup->Height());
-  FItemPopup->SetVisible(true);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    TPoint p = ClientToScreen(TPoint(row.right + 2, row.top));
+    if (p.y + popup->Height() + 2 > work.bottom) p.y = work.bottom - popup->Height() - 2;
+    if (p.x + popup->Width() > work.right) p.x = ClientToScreen(TPoint(row.left, 0)).x - popup->Width();
+    popup->SetBounds(p.x, p.y, popup->Width(), popup->Height());
+    if (open.Freed()) return;
+    popup->SetVisible(true);
+  });
 }
 
 void TATBPopupPanel::HideSubMenu() {
@@ -448,11 +479,13 @@ void TATBPopupPanel::HideSubMenu() {
   // hiding runs as the panel's own frame, and what follows touches nothing
   // that went.
   InOwnFrame(this, [&] {
-    FItemPopup->Hide();
     // The system gives a hidden pop-up's activation away; the window the
     // panel lies in takes it back, so that a click elsewhere still closes it.
     TATBPopupWindow* own = OwnWindow();
-    if (active && own && own->Visible() && own->HandleAllocated()) SetActiveWindow(own->Handle());
+    TFreeWatch back(own);
+    FItemPopup->Hide();
+    if (back.Freed()) return;
+    if (active && own->Visible() && own->HandleAllocated()) SetActiveWindow(own->Handle());
   });
 }
 
@@ -474,9 +507,10 @@ void TATBPopupPanel::SubMenuDeActivateHide(TObject*) {
 }
 
 void TATBPopupPanel::ResetState() {
-  HideSubMenu();
   FHotItem = -1;
   FPopupItem = -1;
+  // Last: the pop-up's OnHide may free this panel.
+  HideSubMenu();
 }
 
 // ---------------------------------------------------------------------------
@@ -522,14 +556,25 @@ HWND TATBPopupWindow::GetTopLevelWindow() {
 }
 
 void TATBPopupWindow::DoHide() {
-  if (FPopupPanel) FPopupPanel->ResetState();
+  // The panel's reset hides its nested pop-up, whose handlers may free the
+  // panel, or this window with it: the hiding is told only while the panel
+  // lives (one going with the window has nothing to reset).
+  if (FPopupPanel && !FPopupPanel->IsDestroying()) {
+    TATBPopupPanel* panel = FPopupPanel;
+    TFreeWatch reset(panel);
+    panel->ResetState();
+    if (reset.Freed()) return;
+  }
   TDropDownForm::DoHide();
 }
 
 void TATBPopupWindow::Activated(bool Shown) {
   if (!Shown || !FPopupPanel) return;
+  // The focus change runs handlers, which may free this window: the window
+  // to keep active is known before.
+  HWND top = GetTopLevelWindow();
   if (FPopupPanel->CanFocus()) FPopupPanel->SetFocus();
-  if (HWND top = GetTopLevelWindow()) SendMessageW(top, WM_NCACTIVATE, 1, 0);
+  if (top) SendMessageW(top, WM_NCACTIVATE, 1, 0);
 }
 
 void TATBPopupWindow::AutoHide() {
@@ -539,24 +584,28 @@ void TATBPopupWindow::AutoHide() {
 
 void TATBPopupWindow::Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,
                            const std::vector<TAddRemoveEntry>& Entries) {
-  if (!FItems) CreateItems();
-  FItems->Clear();
-  if (!FPopupPanel) return;
-  FPopupPanel->SetShowIconBar(true);
-  if (ToolBar) {
-    FPopupPanel->SetAdvMenuStyler(MenuStyler);
-    TATBMenuItem* top = FItems->Add();
-    top->SetCaption(Caption);
-    for (const TAddRemoveEntry& e : Entries) {
-      TATBMenuItem* item = top->Add();
-      item->SetCaption(e.Caption);
-      item->SetChecked(e.Checked);
-      item->SetAutoCheck(true);
-      item->SetObjects(e.Item);
+  // The panel's new rows and the window's new size run handlers, which may
+  // free the window: the fill runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (!FItems) CreateItems();
+    FItems->Clear();
+    if (!FPopupPanel) return;
+    FPopupPanel->SetShowIconBar(true);
+    if (ToolBar) {
+      FPopupPanel->SetAdvMenuStyler(MenuStyler);
+      TATBMenuItem* top = FItems->Add();
+      top->SetCaption(Caption);
+      for (const TAddRemoveEntry& e : Entries) {
+        TATBMenuItem* item = top->Add();
+        item->SetCaption(e.Caption);
+        item->SetChecked(e.Checked);
+        item->SetAutoCheck(true);
+        item->SetObjects(e.Item);
+      }
     }
-  }
-  FPopupPanel->SetItems(FItems);
-  SetWindowSize();
+    FPopupPanel->SetItems(FItems);
+    SetWindowSize();
+  });
 }
 
 void TATBPopupWindow::ResetPanel() {

@@ -106,7 +106,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void SetItemHeight(int Value) { FItemHeight = Value; }
   int HotItem() const { return FHotItem; }
   // The old hot row's nested pop-up closes; both rows repaint.
-  void SetHotItem(int Value);
+  VANTREL_OWN_FRAME void SetHotItem(int Value);
   int PopupItem() const { return FPopupItem; }
   bool ShowImageBar() const { return FShowImageBar; }
   void SetShowImageBar(bool Value) { FShowImageBar = Value; }
@@ -127,28 +127,28 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   int IndexOfItemAt(int X, int Y);
   void InvalidateItem(int ItemIndex);
   // A row with a toolbar item: the item shows or hides, the check follows.
-  void ToggleCheck(int ItemIndex);
-  void ClickItem(int Index);
+  VANTREL_OWN_FRAME void ToggleCheck(int ItemIndex);
+  VANTREL_OWN_FRAME void ClickItem(int Index);
   // Opens the hot row's nested pop-up beside it (when it has children).
-  VANTREL_LAST_ACT void ShowSubMenu();
+  VANTREL_OWN_FRAME void ShowSubMenu();
   VANTREL_OWN_FRAME void HideSubMenu();
   // No hot row, no nested pop-up (no repaint).
-  void ResetState();
+  VANTREL_OWN_FRAME void ResetState();
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
  protected:
   void Destroy() override;
   void Paint() override;
-  VANTREL_LAST_ACT void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void DrawItem(int Index);
   void DrawItemCheck(int Index, const TRect& Cell);
   void DrawItemImage(int Index, const TRect& Cell);
-  void MouseLeft();
+  VANTREL_OWN_FRAME void MouseLeft();
   void SubMenuHide(TObject* Sender);
   VANTREL_OWN_FRAME void SubMenuDeActivateHide(TObject* Sender);
   TATBPopupWindow* OwnWindow() const;
@@ -191,7 +191,7 @@ class TATBPopupWindow : public TDropDownForm, public IAddRemovePopup {
   void SetAdvToolBar(TAdvCustomToolBar* Value) override;
   VANTREL_OWN_FRAME void Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,
             const std::vector<TAddRemoveEntry>& Entries) override;
-  void ResetPanel() override;
+  VANTREL_LAST_ACT void ResetPanel() override;
   void SetOnDeActivateHide(TNotifyEvent Handler) override { OnDeActivateHide = std::move(Handler); }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -202,8 +202,8 @@ class TATBPopupWindow : public TDropDownForm, public IAddRemovePopup {
  protected:
   void Destroy() override;
   void DoHide() override;
-  void Activated(bool Shown) override;
-  VANTREL_LAST_ACT void AutoHide() override;
+  VANTREL_LAST_ACT void Activated(bool Shown) override;
+  VANTREL_FRAME_ONLY void AutoHide() override;
 
  private:
   TAdvCustomToolBar* FAdvToolBar = nullptr;

@@ -74,7 +74,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
  public:
   explicit TAdvCustomToolBar(TComponent* AOwner);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel makes the toolbar docked, a floating window floating, any
   // other parent fixed; OnDocked or OnUnDocked follows. Runs as the bar's
@@ -87,7 +87,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // are placed again and the toolbar sized.
   VANTREL_OWN_FRAME void Update() override;
   VANTREL_LAST_ACT void WndProc(TMessage& Message) override;
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
   int GetVersionNr() const { return ToolBarVersionNr; }
   String Version() const { return ToolBarVersionText(ToolBarVersionNr); }
@@ -131,7 +131,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   int IndexOfToolBarControl(TControl* AControl) const { return FATBControls->IndexOf(AControl); }
   // Makes AControl a child placed last, the overflow fitted; -1 for
   // nullptr, a listed control or one that is already a child.
-  VANTREL_LAST_ACT int AddToolBarControl(TControl* AControl);
+  VANTREL_OWN_FRAME int AddToolBarControl(TControl* AControl);
   // Adds AControl as AddToolBarControl does and moves it to Index as
   // MoveToolBarControl does; for an index outside the list it stays last.
   // Either way the overflow is fitted. Its index, or -1.
@@ -140,7 +140,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // may hold it: it leaves the item, priority and hidden lists and has no
   // parent; it is not freed. False when it is no item.
   VANTREL_OWN_FRAME bool RemoveToolBarControl(TControl* AControl);
-  VANTREL_LAST_ACT void MoveToolBarControl(int FromIndex, int ToIndex);
+  VANTREL_OWN_FRAME void MoveToolBarControl(int FromIndex, int ToIndex);
   void EnableAllControls(bool Value);
   // The items in priority order for staying visible (first kept longest),
   // and the items hidden for want of room.
@@ -151,10 +151,10 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool IsHiddenControl(TControl* AControl) const { return FLUHidedControls->IndexOf(AControl) >= 0; }
   // The item was used: to the front of the priority list, then the overflow
   // is worked out again.
-  VANTREL_LAST_ACT void MoveUpInRUList(TControl* AControl) { MoveToFront(AControl); }
+  VANTREL_OWN_FRAME void MoveUpInRUList(TControl* AControl) { MoveToFront(AControl); }
   // While the depth is above 0 the toolbar neither paints nor lays out.
   void BeginUpdate();
-  VANTREL_LAST_ACT void EndUpdate();
+  VANTREL_OWN_FRAME void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
   // The visible items ordered by Left, then Top (ribbon groups).
   void BuildSequenceList(TDbgList* List, bool VisibleOnly);
@@ -225,7 +225,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void GetFloatingSize(int& W, int& H);
   // The floating size for Rows rows, of the shown items or of all.
   void FloatingSizeFor(int Rows, bool AllItems, int& W, int& H);
-  VANTREL_LAST_ACT void UpdateOverflow();
+  VANTREL_OWN_FRAME void UpdateOverflow();
   void RecheckHiddenControls();
   void ShowAllHiddenControls();
   void UpdateSeparatorVisibility();
@@ -354,7 +354,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void SavePosition();
   VANTREL_OWN_FRAME void LoadPosition();
   void SavePosition(TLayoutStore& Store);
-  void LoadPosition(TLayoutStore& Store);
+  VANTREL_OWN_FRAME void LoadPosition(TLayoutStore& Store);
   bool PersistSettingLoaded() const { return FPersistSettingLoaded; }
   // The customizer that keeps the user's arrangement of the toolbar; it
   // writes the designed layout and applies the user's when the toolbar
@@ -367,10 +367,10 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // --- The option window (ToolBarOptionWindow.cpp) -------------------------
   // Fills the chevron drop-down: the items the overflow hid, in order, with
   // a separator between groups, then the options and add-or-remove entries.
-  VANTREL_LAST_ACT void BuildOptionWindow();
+  VANTREL_OWN_FRAME void BuildOptionWindow();
   // Drops it at (X, Y) when AtPoint, else under the chevron (kept on the
   // work area); an empty drop-down shows nothing.
-  void ShowOptionWindow(int X, int Y, bool AtPoint);
+  VANTREL_OWN_FRAME void ShowOptionWindow(int X, int Y, bool AtPoint);
   VANTREL_LAST_ACT void HideOptionWindow();
   // A control left the drop-down's panel: an item that the toolbar did not
   // move itself (freed, or given another parent) leaves the toolbar too.
@@ -396,8 +396,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // the width the step needs, negative when it narrows the group.
   VANTREL_OWN_FRAME int GrowButtons(TButtonSizeState& Target, bool Apply);
   VANTREL_OWN_FRAME int GetGrowCost(TButtonSizeState& Target) { return GrowButtons(Target, false); }
-  void ShrinkToSmallest();
-  void GrowToLargest();
+  VANTREL_OWN_FRAME void ShrinkToSmallest();
+  VANTREL_OWN_FRAME void GrowToLargest();
   // The width the group needs when whole (a compact group: its clone's at
   // the smallest layout), and the width of its compact form.
   VANTREL_OWN_FRAME int GetFullWidth();
@@ -486,7 +486,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TAdvPopupMenu* ActiveMenu() const { return FTempMenu; }
   // Binds the top-level items to their buttons again; rebuilds the buttons
   // when an item has none.
-  VANTREL_LAST_ACT void UpdateMenu();
+  VANTREL_OWN_FRAME void UpdateMenu();
   // Drops the button's menu (the item's sub-items, or its DropDownMenu) and
   // returns when it has closed; False for a button without either. Runs as
   // the bar's own frame: when a handler run meanwhile frees the bar, it
@@ -498,7 +498,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // Menu mode: the keyboard belongs to the menu bar until Esc, Alt, a
   // choice or a click elsewhere; Button (or nullptr) drops its menu first.
   VANTREL_OWN_FRAME virtual bool RunMenuMode(TAdvCustomToolBarButton* Button);
-  virtual void BeginMenuMode(TAdvCustomToolBarButton* Button);
+  VANTREL_LAST_ACT virtual void BeginMenuMode(TAdvCustomToolBarButton* Button);
   bool InMenuLoop() const { return FInMenuLoop; }
   bool MenuFocused() const { return FMenuFocused; }
   bool MenuDropped() const { return FMenuDropped; }
@@ -527,9 +527,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // group, every other item gets a button of its own, and the menu buttons
   // end in GroupIndex order. One menu is merged at a time; nullptr ends the
   // merge, which gives the bar back its own buttons exactly as they were.
-  VANTREL_LAST_ACT void MergeMenu(TMainMenu* AMenu);
+  VANTREL_OWN_FRAME void MergeMenu(TMainMenu* AMenu);
   // Ends the merge when AMenu is the merged menu.
-  VANTREL_LAST_ACT void UnmergeMenu(TMainMenu* AMenu);
+  VANTREL_OWN_FRAME void UnmergeMenu(TMainMenu* AMenu);
   TMainMenu* MergedMenu() const { return FMergedMenu; }
   // The MDI children the host form's window menu lists while it is open,
   // the active one checked; choosing one brings it to front. An empty
@@ -595,35 +595,35 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void Destroy() override;
   void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
-  VANTREL_LAST_ACT void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_OWN_FRAME void Resize() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_LAST_ACT void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TrackPartsHover(TShiftState Shift, TPoint P);
   void PartsMouseLeave();
   // The right handle or the floating option button was pressed: tells
   // OnOptionClick where the drop-down goes and drops the option window.
-  void OptionIndicatorClick();
+  VANTREL_OWN_FRAME void OptionIndicatorClick();
   // The caption's option indicator was pressed: OnOptionClick, else the
   // option menu pops up under the toolbar.
   VANTREL_LAST_ACT void CaptionOptionClick();
   // Where the option window drops, on the screen: under the chevron of a
   // docked toolbar, beside the option button of a floating one.
   TPoint OptionDropPoint();
-  void OptionWindowHide();
+  VANTREL_OWN_FRAME void OptionWindowHide();
   // Shown or hidden: the dock rows, the floating window and a ribbon page
   // follow.
   VANTREL_LAST_ACT void VisibleChanged(TMessage& Message);
   // Items that sat in the option window come home (the window goes first).
-  void TakeBackFromOptionWindow();
+  VANTREL_OWN_FRAME void TakeBackFromOptionWindow();
   // Fills the drop-down: anew (every hidden item), or again while it is
   // open (Refill: what it dropped with, and with the add-or-remove entry
   // every hidden item).
-  VANTREL_LAST_ACT void FillOptionWindow(bool Refill);
+  VANTREL_OWN_FRAME void FillOptionWindow(bool Refill);
   // An open drop-down lists the hidden items again and takes its new size;
   // one left empty hides.
-  VANTREL_LAST_ACT void RefillOptionWindow();
+  VANTREL_OWN_FRAME void RefillOptionWindow();
   bool WasDropped(TControl* AControl) const;
   // The overflow's steps, inside UpdateOverflow's guard.
   VANTREL_OWN_FRAME void FitOverflow();
@@ -642,8 +642,8 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   VANTREL_OWN_FRAME void ControlChange(TControl* AControl, bool Inserting);
   // The item was used: to the front of the priority list, back from the
   // hidden ones, and the overflow anew.
-  VANTREL_LAST_ACT void MoveToFront(TControl* AControl);
-  VANTREL_LAST_ACT void ControlMoved(TControl* AControl);
+  VANTREL_OWN_FRAME void MoveToFront(TControl* AControl);
+  VANTREL_OWN_FRAME void ControlMoved(TControl* AControl);
   bool IsListed(TControl* AControl) const { return FATBControls->IndexOf(AControl) >= 0; }
   bool IsShown(TControl* AControl) const { return AControl->Visible() && !IsHiddenControl(AControl); }
   int ItemLength(TControl* AControl) const;
@@ -702,10 +702,10 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   VANTREL_FRAME_ONLY void ChangeParent(TWinControl* AParent);
   // DropButtonMenu's work, inside the bar's own frame.
   VANTREL_FRAME_ONLY bool DropMenuOf(TAdvCustomToolBarButton* Button);
-  void RestoreButtonMenu();
-  void MenuClosed();
+  VANTREL_OWN_FRAME void RestoreButtonMenu();
+  VANTREL_OWN_FRAME void MenuClosed();
   // Menu-mode keys; True when the key needs nothing more.
-  bool MenuModeKeyDown(WORD Key);
+  VANTREL_LAST_ACT bool MenuModeKeyDown(WORD Key);
   // While the menu bar has the keyboard, a move of the pointer to a point
   // of the toolbar makes the button there the hot one.
   void MenuModeMouseMove(TPoint P);
@@ -718,14 +718,14 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   VANTREL_OWN_FRAME void BuildMenuButtons();
   // Merging parts. A menu button of the own or the merged menu.
   static bool IsBarMenuButton(TControl* C);
-  VANTREL_LAST_ACT void CreateMergedButtons();
+  VANTREL_OWN_FRAME void CreateMergedButtons();
   // Takes the merged buttons away (UndoMergedButtons) and binds the own
   // menu again.
-  VANTREL_LAST_ACT void FreeMergedButtons();
-  VANTREL_LAST_ACT void UndoMergedButtons();
+  VANTREL_OWN_FRAME void FreeMergedButtons();
+  VANTREL_OWN_FRAME void UndoMergedButtons();
   // Puts the listed controls in the order of Order (those still listed;
   // the others keep their places).
-  VANTREL_LAST_ACT void ArrangeControls(const std::vector<TControl*>& Order);
+  VANTREL_OWN_FRAME void ArrangeControls(const std::vector<TControl*>& Order);
   // The window menu's entries for the MDI children while a menu is open.
   void AddMDIChildItems();
   void FreeMDIChildItems();

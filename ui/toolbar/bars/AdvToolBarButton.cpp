@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "base/Forms.h"
@@ -20,23 +21,47 @@ TAdvCustomToolBarControl::TAdvCustomToolBarControl(TComponent* AOwner) : TGraphi
 
 void TAdvCustomToolBarControl::SetAdvToolBar(TAdvCustomToolBar* Value) {
   if (Value == FAdvToolBar) return;
-  if (FAdvToolBar) FAdvToolBar->RemoveItem(this);
-  SetParent(Value);
-  if (Value && !Value->IsListed(this)) Value->InsertItem(this);
-  if (Value && FAdvToolBar != Value) throw Exception(L"AdvToolBar not set");
+  // Leaving the old toolbar and joining the new one place their items,
+  // whose handlers may free either toolbar or this item: the move runs as
+  // the item's own frame and joins no toolbar that went.
+  TFreeWatch target(Value);
+  InOwnFrame(this, [&] {
+    if (FAdvToolBar) FAdvToolBar->RemoveItem(this);
+    if (!Value) {
+      SetParent(nullptr);
+      return;
+    }
+    if (target.Freed()) return;
+    SetParent(Value);
+    if (target.Freed()) return;
+    if (!Value->IsListed(this)) Value->InsertItem(this);
+    if (target.Freed()) return;
+    if (FAdvToolBar != Value) throw Exception(L"AdvToolBar not set");
+  });
 }
 
 void TAdvCustomToolBarControl::SetParent(TWinControl* AParent) {
-  TGraphicControl::SetParent(AParent);
-  if (dynamic_cast<TAdvToolBarContainer*>(AParent))
-    FAdvToolBar = dynamic_cast<TAdvCustomToolBar*>(AParent->Parent());
+  // The parent change runs handlers, which may free this item: it runs as
+  // the item's own frame.
+  InOwnFrame(this, [&] {
+    TGraphicControl::SetParent(AParent);
+    if (dynamic_cast<TAdvToolBarContainer*>(AParent))
+      FAdvToolBar = dynamic_cast<TAdvCustomToolBar*>(AParent->Parent());
+  });
 }
 
 void TAdvCustomToolBarControl::SetPosition(TDockAlign Value) {
   if (FPosition == Value) return;
   FPosition = Value;
-  AdjustSize();
-  Invalidate();
+  Refit();
+}
+
+void TAdvCustomToolBarControl::Refit() {
+  // The new size runs the item's OnResize, which may free it.
+  InOwnFrame(this, [this] {
+    AdjustSize();
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBarControl::SetAutoSize(bool Value) {
@@ -190,14 +215,8 @@ TAdvCustomToolBarButton::TAdvCustomToolBarButton(TComponent* AOwner)
   FAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FAutoSize = true;
   if (IsDesigning() && !(Owner() && Owner()->IsLoading())) Font()->SetName(L"Tahoma");
-  FPicture->OnChange = [this](TObject*) {
-    AdjustSize();
-    Invalidate();
-  };
-  FPictureDisabled->OnChange = [this](TObject*) {
-    AdjustSize();
-    Invalidate();
-  };
+  FPicture->OnChange = [this](TObject*) { Refit(); };
+  FPictureDisabled->OnChange = [this](TObject*) { Refit(); };
   FUnHotTimer->SetInterval(1);
   FUnHotTimer->SetEnabled(false);
   FUnHotTimer->SetOnTimer([this](TObject* Sender) { UnHotTimerTick(Sender); });
@@ -209,10 +228,7 @@ void TAdvCustomToolBarButton::Destroy() {
   TAdvCustomToolBarControl::Destroy();
 }
 
-void TAdvCustomToolBarButton::GlyphChanged() {
-  AdjustSize();
-  Invalidate();
-}
+void TAdvCustomToolBarButton::GlyphChanged() { Refit(); }
 
 void TAdvCustomToolBarButton::Loaded() {
   TAdvCustomToolBarControl::Loaded();
@@ -222,13 +238,16 @@ void TAdvCustomToolBarButton::Loaded() {
 }
 
 void TAdvCustomToolBarButton::Notification(TComponent* AComponent, TOperation Operation) {
+  // The button lets go of what went first: the inherited telling runs
+  // handlers, which may free the button.
+  if (Operation == TOperation::opRemove && !IsDestroying()) {
+    if (AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+    if (AComponent == FMenuItem) FMenuItem = nullptr;
+    if ((FAdvToolBar && AComponent == FAdvToolBar->Images()) ||
+        (FAdvQuickAccessToolBar && AComponent == FAdvQuickAccessToolBar->QATImages()))
+      FImageIndex = -1;
+  }
   TAdvCustomToolBarControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove || IsDestroying()) return;
-  if (AComponent == FDropDownMenu) FDropDownMenu = nullptr;
-  if (AComponent == FMenuItem) SetMenuItem(nullptr);
-  if ((FAdvToolBar && AComponent == FAdvToolBar->Images()) ||
-      (FAdvQuickAccessToolBar && AComponent == FAdvQuickAccessToolBar->QATImages()))
-    FImageIndex = -1;
 }
 
 TCustomAdvToolBarStyler* TAdvCustomToolBarButton::CurrentStyler() const {
@@ -277,17 +296,28 @@ TFont* TAdvCustomToolBarButton::MeasuringFont() {
 }
 
 void TAdvCustomToolBarButton::Click() {
-  if (FAdvToolBar) FAdvToolBar->HideOptionWindow();
-  if (FAdvQuickAccessToolBar) FAdvQuickAccessToolBar->QATHideOverflow();
+  // Closing the toolbar's pop-ups, the click and the new order may free the
+  // button, or its toolbar with it (a program rebuilding its bar): neither
+  // is touched afterwards.
+  TFreeWatch self(this);
+  if (TAdvCustomToolBar* owner = FAdvToolBar) {
+    TFreeWatch shut(owner);
+    owner->HideOptionWindow();
+    if (self.Freed() || shut.Freed()) return;
+  }
+  if (FAdvQuickAccessToolBar) {
+    FAdvQuickAccessToolBar->QATHideOverflow();
+    if (self.Freed()) return;
+  }
   TAdvCustomToolBar* t = FAdvToolBar;
-  // The click may free the button, or its toolbar with it (a program
-  // rebuilding its bar): neither is touched afterwards.
-  TFreeWatch self(this), bar(t);
+  TFreeWatch bar(t);
   TAdvCustomToolBarControl::Click();
   if (self.Freed() || bar.Freed()) return;
-  if (t && t->IsListed(this)) {
+  if (t->IsListed(this)) {
     t->MoveToFront(this);
+    if (bar.Freed()) return;
     t->PositionControls(false);
+    if (bar.Freed()) return;
     t->UpdateOverflow();
   }
 }
@@ -299,7 +329,10 @@ void TAdvCustomToolBarButton::DoDropDown() {
   if (!IsMenuButton()) return;
   FState = TAdvButtonState::absDropDown;
   Invalidate();
-  if (CheckMenuDropdown()) return;
+  // The menu's handlers may free the button.
+  TFreeWatch self(this);
+  const bool dropped = CheckMenuDropdown();
+  if (self.Freed() || dropped) return;
   // Nothing dropped: the button does not stay pressed.
   FState = TAdvButtonState::absUp;
   Invalidate();
@@ -319,14 +352,23 @@ void TAdvCustomToolBarButton::SetMenuItem(TMenuItem* Value) {
     return;
   }
   if (Value != FMenuItem) Value->FreeNotification(this);
-  SetAction(Value->Action());
-  SetCaption(Value->Caption());
-  SetDown(Value->Checked());
-  SetEnabled(Value->Enabled());
-  SetHint(Value->Hint());
-  SetImageIndex(Value->ImageIndex());
-  SetVisible(Value->Visible());
-  FMenuItem = Value;
+  // The item's state is read first: each setter runs handlers, which may
+  // free the item, or the button (its own frame ends then).
+  TBasicAction* action = Value->Action();
+  const String caption = Value->Caption(), hint = Value->Hint();
+  const bool checked = Value->Checked(), enabled = Value->Enabled(), visible = Value->Visible();
+  const int imageIndex = Value->ImageIndex();
+  TFreeWatch item(Value);
+  InOwnFrame(this, [&] {
+    SetAction(action);
+    SetCaption(caption);
+    SetDown(checked);
+    SetEnabled(enabled);
+    SetHint(hint);
+    SetImageIndex(imageIndex);
+    SetVisible(visible);
+    FMenuItem = item.Freed() ? nullptr : Value;
+  });
 }
 
 void TAdvCustomToolBarButton::ResetState() {
@@ -426,7 +468,10 @@ ButtonGroup::TMember TAdvCustomToolBarButton::GroupMember() {
 
 void TAdvCustomToolBarButton::SetDown(bool Value) {
   if (IsLoading()) FInitialDown = Value;
-  if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
+  // The repaint runs handlers, which may free the button.
+  InOwnFrame(this, [&] {
+    if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
+  });
 }
 
 void TAdvCustomToolBarButton::SetAllowAllUp(bool Value) {
@@ -510,14 +555,17 @@ void TAdvCustomToolBarButton::PopupDropDown() {
   if (FStyle == TAdvToolButtonStyle::tasButton) FDown = false;
   FHot = false;
   FMenuSel = true;
+  // The repaints run handlers, which may free the button.
+  TFreeWatch watch(this);
   Repaint();
+  if (watch.Freed()) return;
   if (TCustomAdvToolBarStyler* s = CurrentStyler()) FDropDownMenu->SetMenuStyler(s->CurrentAdvMenuStyler());
   TPoint p = ClientToScreen(TPoint(0, FHeight));
-  TFreeWatch watch(this);
   FDropDownMenu->Popup(p.x, p.y);
   if (watch.Freed()) return;  // freed while its menu was open
   FMenuSel = false;
   Repaint();
+  if (watch.Freed()) return;
   Invalidate();
 }
 
@@ -547,7 +595,9 @@ void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, in
   // The bottom edge counts as inside, the right edge does not.
   bool inside = ButtonGroup::Inside(GroupMember(), X, Y);
   if (FGroupIndex != 0) {
-    ButtonGroup::ReleaseInGroup(GroupMember(), inside, [this](bool Value) { SetDown(Value); });
+    // The group sets Down through the button's own setter, called back
+    // inside the button's handling of the release.
+    ButtonGroup::ReleaseInGroup(GroupMember(), inside, std::bind_front(&TAdvCustomToolBarButton::SetDown, this));
   } else {
     FState = TAdvButtonState::absUp;
     FMouseInControl = false;
@@ -604,12 +654,16 @@ TControlActionLinkClass TAdvCustomToolBarButton::GetActionLinkClass() {
 }
 
 void TAdvCustomToolBarButton::ActionChange(TObject* Sender, bool CheckDefaults) {
-  TAdvCustomToolBarControl::ActionChange(Sender, CheckDefaults);
-  auto* a = dynamic_cast<TCustomAction*>(Sender);
-  if (!a) return;
-  if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
-  SetImageIndex(a->ImageIndex());
-  SetDown(a->Checked());
+  // Each setter runs handlers, which may free the button: the change runs
+  // as its own frame.
+  InOwnFrame(this, [&] {
+    TAdvCustomToolBarControl::ActionChange(Sender, CheckDefaults);
+    auto* a = dynamic_cast<TCustomAction*>(Sender);
+    if (!a) return;
+    if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
+    SetImageIndex(a->ImageIndex());
+    SetDown(a->Checked());
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -618,22 +672,19 @@ void TAdvCustomToolBarButton::ActionChange(TObject* Sender, bool CheckDefaults) 
 void TAdvCustomToolBarButton::SetCanRotate(bool Value) {
   if (FCanRotate == Value) return;
   FCanRotate = Value;
-  AdjustSize();
-  Invalidate();
+  Refit();
 }
 
 void TAdvCustomToolBarButton::SetGlyphPosition(TToolGlyphPosition Value) {
   if (FGlyphPosition == Value) return;
   FGlyphPosition = Value;
-  AdjustSize();
-  Invalidate();
+  Refit();
 }
 
 void TAdvCustomToolBarButton::SetDropDownButton(bool Value) {
   if (FDropDownButton == Value) return;
   FDropDownButton = Value;
-  AdjustSize();
-  Invalidate();
+  Refit();
 }
 
 void TAdvCustomToolBarButton::SetDropDownMenu(TAdvPopupMenu* Value) {
@@ -644,16 +695,16 @@ void TAdvCustomToolBarButton::SetDropDownMenu(TAdvPopupMenu* Value) {
 
 void TAdvCustomToolBarButton::SetShowCaption(bool Value) {
   FShowCaption = Value;
-  AdjustSize();
-  Invalidate();
+  Refit();
 }
 
 void TAdvCustomToolBarButton::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;
-  if (FShaded) GenerateShade();
-  AdjustSize();
-  Invalidate();
+  InOwnFrame(this, [this] {
+    if (FShaded) GenerateShade();
+    Refit();
+  });
 }
 
 void TAdvCustomToolBarButton::SetShaded(bool Value) {

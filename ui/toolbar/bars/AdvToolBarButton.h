@@ -22,19 +22,21 @@ class TAdvCustomToolBarControl : public TGraphicControl {
   TAdvCustomToolBar* AdvToolBar() const { return FAdvToolBar; }
   // Moves the item to another toolbar (its Parent becomes the toolbar);
   // raises "AdvToolBar not set" when the toolbar did not take it.
-  virtual void SetAdvToolBar(TAdvCustomToolBar* Value);
+  VANTREL_OWN_FRAME virtual void SetAdvToolBar(TAdvCustomToolBar* Value);
   IQuickAccessToolBar* AdvQuickAccessToolBar() const { return FAdvQuickAccessToolBar; }
   void SetAdvQuickAccessToolBar(IQuickAccessToolBar* Value) { FAdvQuickAccessToolBar = Value; }
   // The side of the toolbar: horizontal for daTop and daBottom.
   TDockAlign Position() const { return FPosition; }
-  virtual void SetPosition(TDockAlign Value);
-  void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME virtual void SetPosition(TDockAlign Value);
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   // Fits the item to its content (and to the toolbar across).
   VANTREL_OWN_FRAME virtual void AdjustSize() {}
   bool AutoSize() const { return FAutoSize; }
   VANTREL_OWN_FRAME void SetAutoSize(bool Value);
 
  protected:
+  // AdjustSize and a repaint, as the item's own frame.
+  VANTREL_OWN_FRAME void Refit();
   friend class TAdvCustomToolBar;
   // A container binds the items it holds to its toolbar without moving them.
   friend class TAdvToolBarContainer;
@@ -123,7 +125,7 @@ class TAdvToolBarButtonActionLink : public TControlActionLink {
   explicit TAdvToolBarButtonActionLink(TObject* AClient);
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
-  void SetChecked(bool Value) override;
+  VANTREL_OWN_FRAME void SetChecked(bool Value) override;
   void SetGroupIndex(int Value) override;
 
  protected:
@@ -135,8 +137,8 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
  public:
   explicit TAdvCustomToolBarButton(TComponent* AOwner);
 
-  VANTREL_OWN_FRAME void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_FRAME_ONLY void Loaded() override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_OWN_FRAME void Click() override;
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void AdjustSize() override;
@@ -147,11 +149,11 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   void SetVersion(const String&) {}
 
   // A menu button drops its menu (state absDropDown).
-  void DoDropDown();
+  VANTREL_LAST_ACT void DoDropDown();
   // Lets the toolbar track the drop-down menu (or main-menu item); its
   // answer.
   VANTREL_LAST_ACT virtual bool CheckMenuDropdown();
-  void SetMenuItem(TMenuItem* Value);
+  VANTREL_OWN_FRAME void SetMenuItem(TMenuItem* Value);
   TMenuItem* MenuItem() const { return FMenuItem; }
   void ResetState();
   int VisibleMenuItemCount();
@@ -175,15 +177,15 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   AdvToolBar::TButtonAppearance* Appearance() const { return FAppearance; }
   void SetAppearance(AdvToolBar::TButtonAppearance* Value) { FAppearance->Assign(Value); }
   bool CanRotate() const { return FCanRotate; }
-  void SetCanRotate(bool Value);
+  VANTREL_OWN_FRAME void SetCanRotate(bool Value);
   TToolGlyphPosition GlyphPosition() const { return FGlyphPosition; }
-  void SetGlyphPosition(TToolGlyphPosition Value);
+  VANTREL_OWN_FRAME void SetGlyphPosition(TToolGlyphPosition Value);
   int GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int Value);
   bool Down() const { return FDown; }
-  void SetDown(bool Value);
+  VANTREL_OWN_FRAME void SetDown(bool Value);
   bool DropDownButton() const { return FDropDownButton; }
-  void SetDropDownButton(bool Value);
+  VANTREL_OWN_FRAME void SetDropDownButton(bool Value);
   TAdvPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TAdvPopupMenu* Value);
   bool DropDownSplit() const { return FDropDownSplit; }
@@ -201,7 +203,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TBitmap* GlyphChecked() const { return FGlyphChecked; }
   VANTREL_LAST_ACT void SetGlyphChecked(TBitmap* Value) { FGlyphChecked->Assign(Value); }
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_OWN_FRAME void SetImageIndex(int Value);
   TPicture* Picture() const { return FPicture; }
   VANTREL_OWN_FRAME void SetPicture(TPicture* Value);
   TPicture* PictureDisabled() const { return FPictureDisabled; }
@@ -211,7 +213,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   bool Shaded() const { return FShaded; }
   VANTREL_OWN_FRAME void SetShaded(bool Value);
   bool ShowCaption() const { return FShowCaption; }
-  void SetShowCaption(bool Value);
+  VANTREL_OWN_FRAME void SetShowCaption(bool Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
   VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TRotateDirection RotateDirection() const { return FRotateDirection; }
@@ -241,12 +243,12 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
 
  protected:
   void Destroy() override;
-  void Paint() override;
-  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void Paint() override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   TControlActionLinkClass GetActionLinkClass() override;
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // Background, border, open-menu frame and arrow, then DrawButton.
   VANTREL_OWN_FRAME virtual void DrawButtonBackground(TCanvas* ACanvas);
   // The colours of the present state (K holds the normal glyph on entry).
@@ -277,13 +279,13 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   // Down and the group, through the rules all buttons share.
   ButtonGroup::TMember GroupMember();
   void UpdateExclusive();
-  void UpdateTracking();
+  VANTREL_OWN_FRAME void UpdateTracking();
   void ButtonPressed(TMessage& Message);
   void MouseEnter();
   void MouseLeave();
   bool ToolBarMenuFocused() const;
   VANTREL_LAST_ACT void PopupDropDown();
-  void GlyphChanged();
+  VANTREL_OWN_FRAME void GlyphChanged();
 
   int FGroupIndex = 0;
   TOwned<TBitmap> FGlyph;

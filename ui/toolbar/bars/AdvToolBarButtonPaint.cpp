@@ -65,16 +65,20 @@ void TakeChecked(TButtonStateColors& k, AdvToolBar::TButtonAppearance* a) {
 void TAdvCustomToolBarButton::Paint() {
   ButtonGroup::PaintState(GroupMember(), FDragging);
   TAdvCustomToolBarControl::Paint();
-  DrawButtonBackground(Canvas());
-  if (IsDesigning() && FImageIndex < 0 && !(FShowCaption && !Caption().empty()) && FGlyph->Empty() &&
-      !(FPicture->Graphic() && !FPicture->Graphic()->Empty())) {
-    TCanvas* c = Canvas();
-    c->Pen()->SetStyle(TPenStyle::psDot);
-    c->Pen()->SetColor(static_cast<TColor>(0xFF0000));
-    c->Brush()->SetStyle(TBrushStyle::bsClear);
-    c->Rectangle(0, 0, FWidth - 1, FHeight - 1);
-    c->Pen()->SetStyle(TPenStyle::psSolid);
-  }
+  // Readying the pictures to draw runs their handlers, which may free the
+  // button: the paint runs as its own frame.
+  InOwnFrame(this, [this] {
+    DrawButtonBackground(Canvas());
+    if (IsDesigning() && FImageIndex < 0 && !(FShowCaption && !Caption().empty()) && FGlyph->Empty() &&
+        !(FPicture->Graphic() && !FPicture->Graphic()->Empty())) {
+      TCanvas* c = Canvas();
+      c->Pen()->SetStyle(TPenStyle::psDot);
+      c->Pen()->SetColor(static_cast<TColor>(0xFF0000));
+      c->Brush()->SetStyle(TBrushStyle::bsClear);
+      c->Rectangle(0, 0, FWidth - 1, FHeight - 1);
+      c->Pen()->SetStyle(TPenStyle::psSolid);
+    }
+  });
 }
 
 bool TAdvCustomToolBarButton::PaintsVertical() const { return IsRotated(); }

@@ -1,6 +1,7 @@
 #include "ui/toolbar/bars/AdvToolBarCustomizer.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "base/ActnList.h"
@@ -252,8 +253,12 @@ void TAdvToolBarCustomizer::TakeOff(TControl* Item) {
   if (FDeleteItems->IndexOf(Item) < 0) FDeleteItems->Add(Item);
   Item->FreeNotification(this);
   // Off the toolbar itself: an item the chevron has shown may still lie in
-  // its drop-down, where taking its parent away would leave it listed.
-  if (!FAdvToolBar || !FAdvToolBar->RemoveToolBarControl(Item)) Item->SetParent(nullptr);
+  // its drop-down, where taking its parent away would leave it listed. The
+  // toolbar's change runs handlers, which may free the item.
+  TFreeWatch item(Item);
+  if (FAdvToolBar && FAdvToolBar->RemoveToolBarControl(Item)) return;
+  if (item.Freed()) return;
+  Item->SetParent(nullptr);
 }
 
 std::vector<TControl*> TAdvToolBarCustomizer::ItemsOutside(const std::vector<TControl*>& Order) {
@@ -288,7 +293,10 @@ void TAdvToolBarCustomizer::ToolBarLoaded() {
 
 void TAdvToolBarCustomizer::SaveDesignedLayout() {
   if (!FileWork() || !FAdvToolBar) return;
-  NameUnnamedItems();
+  // The naming runs the items' handlers, which may free the customizer or
+  // its toolbar: nothing is written then.
+  if (!InOwnFrame(this, [this] { NameUnnamedItems(); })) return;
+  if (!FAdvToolBar) return;
   TIniFile ini(FFileName);
   const String s = DesignedSection();
   TAdvCustomToolBar* t = FAdvToolBar;
@@ -324,7 +332,8 @@ void TAdvToolBarCustomizer::SaveDesignedLayout() {
 
 void TAdvToolBarCustomizer::LoadCustomizedLayout() {
   if (!FileWork() || !FAdvToolBar) return;
-  TIniFile ini(FFileName);
+  const String file = FFileName;
+  TIniFile ini(file);
   LoadLayout(ini, UserSection());
 }
 
@@ -334,167 +343,229 @@ void TAdvToolBarCustomizer::LoadCustomizedLayout(const TMemIniFile& Ini) {
 
 template <class TReader>
 void TAdvToolBarCustomizer::LoadLayout(TReader& Ini, const String& S) {
+  // The toolbar's and its items' changes run their handlers, which may free
+  // an item, the toolbar or this customizer: the layout runs as the
+  // customizer's own frame, each item's setters as the item's, and stops
+  // once the toolbar or an item it sets went.
+  InOwnFrame(this, [&] {
+    TAdvCustomToolBar* t = FAdvToolBar;
+    TFreeWatch bar(t);
+    TDialogSettings* ds = FDialogSettings;
+    TButtonProperties* bp = FButtonProperties;
+    if (ds->EditCaption()) t->SetToolBarCaption(Ini.ReadString(S, L"ATBCaption", t->ToolBarCaption()));
+    int g = ds->EditGlyphPosition() ? Ini.ReadInteger(S, L"GlyphPosition", 0) : 0;
+    int big = ds->LargeIcon() && FLargeImages ? Ini.ReadInteger(S, L"LargeIcon", 0) : 0;
+    int n = Ini.ReadInteger(S, L"ToolBarItemCount", -1);
+    // No layout holds more entries than a toolbar can have items.
+    n = std::min(n, 4096);
+    std::vector<TControl*> order;
+    for (int i = 0; i < n; ++i) {
+      const String name = Ini.ReadString(S, Key(i), L"");
+      const String cls = UpperCase(Ini.ReadString(S, Key(i, L".ClassName"), L""));
+      if (cls.empty()) continue;
+      TControl* item = FindToolBarControl(name);
+      if (!item && FDeleteItems->Count() > 0) {
+        for (int k = 0; k < FDeleteItems->Count() && !item; ++k) {
+          auto* c = static_cast<TControl*>(FDeleteItems->GetItemsEx(k));
+          if (SameText(c->Name(), name)) item = c;
+        }
+        if (item) {
+          FDeleteItems->Remove(item);
+          t->AddToolBarControl(item);
+          if (bar.Freed()) return;
+        }
+      }
+      bool created = false;
+      if (!item) {
+        // A name that is none, or is another component's, gives no item.
+        if (!IsValidIdent(name) || (t->Owner() && t->Owner()->FindComponent(name)) || t->FindComponent(name))
+          continue;
+        if (cls == L"ADVTOOLBARBUTTON") {
+          auto* b = new TAdvToolBarButton(t);
+          b->SetName(name);
+          b->FCustomizerCreated = true;
+          t->AddToolBarControl(b);
+          if (bar.Freed()) return;
+          item = b;
+        } else if (cls == L"ADVTOOLBARSEPARATOR") {
+          auto* sep = new TAdvToolBarSeparator(t);
+          sep->SetName(name);
+          t->AddToolBarControl(sep);
+          if (bar.Freed()) return;
+          item = sep;
+        } else if (cls == L"ADVCUSTOMGLOWBUTTON") {
+          auto* gb = new TAdvGlowButton(t);
+          gb->SetName(name);
+          gb->FCustomizerCreated = true;
+          if (t->Images()) gb->SetImages(t->Images());
+          gb->SetBounds(gb->Left(), gb->Top(), 23, 22);
+          gb->SetAutoSize(true);
+          t->AddToolBarControl(gb);
+          if (bar.Freed()) return;
+          item = gb;
+        }
+        if (!item) continue;
+        created = true;
+        Created(item);
+      }
+      // One item takes one place in the order.
+      if (std::find(order.begin(), order.end(), item) != order.end()) continue;
+      if (created) {
+        int c = Ini.ReadInteger(S, Key(i, L".CommandID"), -1);
+        if (c >= 0 && c < FCommands->Count()) {
+          TATBCommand* cmd = FCommands->Items(c);
+          if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(item)) b->FCommandID = c;
+          if (auto* gb = dynamic_cast<TAdvCustomGlowButton*>(item)) gb->FCommandID = c;
+          item->OnClick = cmd->OnExecute;
+          if (cmd->Action()) {
+            if (!InOwnFrame(item, [&] { item->SetAction(cmd->Action()); })) return;
+          }
+        }
+      }
+      if (IsButton(item)) {
+        auto* b = static_cast<TAdvToolBarButton*>(item);
+        if (!InOwnFrame(b, [&] {
+              if (bp->Glyph()) {
+                b->SetImageIndex(Ini.ReadInteger(S, Key(i, L".ImageIndex"), b->ImageIndex()));
+                b->SetForceImageIndex(
+                    Ini.ReadInteger(S, Key(i, L".ForceImageIndex"), b->ForceImageIndex() ? 1 : 0) != 0);
+              }
+              if (bp->Visible()) b->SetVisible(Ini.ReadInteger(S, Key(i, L".Visible"), b->Visible() ? 1 : 0) != 0);
+              if (bp->ShowCaption())
+                b->SetShowCaption(Ini.ReadInteger(S, Key(i, L".ShowCaption"), b->ShowCaption() ? 1 : 0) == 1);
+              if (bp->Caption()) b->SetCaption(Ini.ReadString(S, Key(i, L".Caption"), b->Caption()));
+              if (bp->Hint()) b->SetHint(Ini.ReadString(S, Key(i, L".Hint"), b->Hint()));
+            }))
+          return;
+      } else if (auto* gb = dynamic_cast<TAdvCustomGlowButton*>(item)) {
+        if (!InOwnFrame(gb, [&] {
+              if (bp->Glyph() && gb->FCustomizerCreated)
+                gb->SetImageIndex(Ini.ReadInteger(S, Key(i, L".ImageIndex"), gb->ImageIndex()));
+              if (bp->Visible()) gb->SetVisible(Ini.ReadInteger(S, Key(i, L".Visible"), gb->Visible() ? 1 : 0) != 0);
+              if (bp->ShowCaption())
+                gb->SetShowCaption(Ini.ReadInteger(S, Key(i, L".ShowCaption"), gb->ShowCaption() ? 1 : 0) == 1);
+              if (bp->Caption()) gb->SetCaption(Ini.ReadString(S, Key(i, L".Caption"), gb->Caption()));
+              if (bp->Hint()) gb->SetHint(Ini.ReadString(S, Key(i, L".Hint"), gb->Hint()));
+            }))
+          return;
+      }
+      order.push_back(item);
+    }
+    if (n >= 0) {
+      if (!PlaceInOrder(order, ds->EditGlyphPosition() && g >= 0 && g <= 3 ? g : -1)) return;
+      // The items after the ordered ones, counted before any goes, each
+      // watched: taking one off may free another.
+      std::deque<TFreeWatch> outside;
+      for (TControl* c : ItemsOutside(order)) outside.emplace_back(c);
+      for (const TFreeWatch& watch : outside)
+        if (auto* c = static_cast<TControl*>(watch.Component())) TakeOff(c);
+      if (bar.Freed()) return;
+    }
+    if (big == 1 && FLargeImages)
+      t->SetImages(FLargeImages);
+    else if (FSmallImages)
+      t->SetImages(FSmallImages);
+  });
+}
+
+bool TAdvToolBarCustomizer::PlaceInOrder(const std::vector<TControl*>& Order, int Glyph) {
+  // The items in the order given, each watched: a handler of one item's
+  // setter or of the toolbar's change may free an item or the toolbar.
   TAdvCustomToolBar* t = FAdvToolBar;
-  TDialogSettings* ds = FDialogSettings;
-  TButtonProperties* bp = FButtonProperties;
-  if (ds->EditCaption()) t->SetToolBarCaption(Ini.ReadString(S, L"ATBCaption", t->ToolBarCaption()));
-  int g = ds->EditGlyphPosition() ? Ini.ReadInteger(S, L"GlyphPosition", 0) : 0;
-  int big = ds->LargeIcon() && FLargeImages ? Ini.ReadInteger(S, L"LargeIcon", 0) : 0;
-  int n = Ini.ReadInteger(S, L"ToolBarItemCount", -1);
-  // No layout holds more entries than a toolbar can have items.
-  n = std::min(n, 4096);
-  std::vector<TControl*> order;
-  for (int i = 0; i < n; ++i) {
-    const String name = Ini.ReadString(S, Key(i), L"");
-    const String cls = UpperCase(Ini.ReadString(S, Key(i, L".ClassName"), L""));
-    if (cls.empty()) continue;
-    TControl* item = FindToolBarControl(name);
-    if (!item && FDeleteItems->Count() > 0) {
-      for (int k = 0; k < FDeleteItems->Count() && !item; ++k) {
-        auto* c = static_cast<TControl*>(FDeleteItems->GetItemsEx(k));
-        if (SameText(c->Name(), name)) item = c;
-      }
-      if (item) {
-        FDeleteItems->Remove(item);
-        t->AddToolBarControl(item);
+  TFreeWatch bar(t);
+  std::deque<TFreeWatch> order;
+  for (TControl* c : Order) order.emplace_back(c);
+  int k = 0;
+  for (const TFreeWatch& watch : order) {
+    if (bar.Freed()) return false;
+    auto* item = static_cast<TControl*>(watch.Component());
+    if (!item) continue;
+    if (k >= t->ToolBarControlCount()) break;
+    if (Glyph >= 0) {
+      if (IsButton(item)) {
+        auto* b = static_cast<TAdvToolBarButton*>(item);
+        if (!InOwnFrame(b, [&] { b->SetGlyphPosition(static_cast<TToolGlyphPosition>(Glyph)); })) return false;
+      } else if (auto* gb = dynamic_cast<TAdvCustomGlowButton*>(item)) {
+        if (!InOwnFrame(gb, [&] { gb->SetLayout(GlowLayout(Glyph)); })) return false;
       }
     }
-    bool created = false;
-    if (!item) {
-      // A name that is none, or is another component's, gives no item.
-      if (!IsValidIdent(name) || (t->Owner() && t->Owner()->FindComponent(name)) || t->FindComponent(name)) continue;
-      if (cls == L"ADVTOOLBARBUTTON") {
-        auto* b = new TAdvToolBarButton(t);
-        b->SetName(name);
-        b->FCustomizerCreated = true;
-        t->AddToolBarControl(b);
-        item = b;
-      } else if (cls == L"ADVTOOLBARSEPARATOR") {
-        auto* sep = new TAdvToolBarSeparator(t);
-        sep->SetName(name);
-        t->AddToolBarControl(sep);
-        item = sep;
-      } else if (cls == L"ADVCUSTOMGLOWBUTTON") {
-        auto* gb = new TAdvGlowButton(t);
-        gb->SetName(name);
-        gb->FCustomizerCreated = true;
-        if (t->Images()) gb->SetImages(t->Images());
-        gb->SetBounds(gb->Left(), gb->Top(), 23, 22);
-        gb->SetAutoSize(true);
-        t->AddToolBarControl(gb);
-        item = gb;
-      }
-      if (!item) continue;
-      created = true;
-      Created(item);
+    int at = t->IndexOfToolBarControl(item);
+    if (at >= 0 && at != k) {
+      t->MoveToolBarControl(at, k);
+      if (bar.Freed()) return false;
     }
-    // One item takes one place in the order.
-    if (std::find(order.begin(), order.end(), item) != order.end()) continue;
-    if (created) {
-      int c = Ini.ReadInteger(S, Key(i, L".CommandID"), -1);
-      if (c >= 0 && c < FCommands->Count()) {
-        TATBCommand* cmd = FCommands->Items(c);
-        item->OnClick = cmd->OnExecute;
-        if (cmd->Action()) item->SetAction(cmd->Action());
-        if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(item)) b->FCommandID = c;
-        if (auto* gb = dynamic_cast<TAdvCustomGlowButton*>(item)) gb->FCommandID = c;
-      }
-    }
-    if (IsButton(item)) {
-      auto* b = static_cast<TAdvToolBarButton*>(item);
-      if (bp->Glyph()) {
-        b->SetImageIndex(Ini.ReadInteger(S, Key(i, L".ImageIndex"), b->ImageIndex()));
-        b->SetForceImageIndex(Ini.ReadInteger(S, Key(i, L".ForceImageIndex"), b->ForceImageIndex() ? 1 : 0) != 0);
-      }
-      if (bp->Visible()) b->SetVisible(Ini.ReadInteger(S, Key(i, L".Visible"), b->Visible() ? 1 : 0) != 0);
-      if (bp->ShowCaption())
-        b->SetShowCaption(Ini.ReadInteger(S, Key(i, L".ShowCaption"), b->ShowCaption() ? 1 : 0) == 1);
-      if (bp->Caption()) b->SetCaption(Ini.ReadString(S, Key(i, L".Caption"), b->Caption()));
-      if (bp->Hint()) b->SetHint(Ini.ReadString(S, Key(i, L".Hint"), b->Hint()));
-    } else if (auto* gb = dynamic_cast<TAdvCustomGlowButton*>(item)) {
-      if (bp->Glyph() && gb->FCustomizerCreated)
-        gb->SetImageIndex(Ini.ReadInteger(S, Key(i, L".ImageIndex"), gb->ImageIndex()));
-      if (bp->Visible()) gb->SetVisible(Ini.ReadInteger(S, Key(i, L".Visible"), gb->Visible() ? 1 : 0) != 0);
-      if (bp->ShowCaption())
-        gb->SetShowCaption(Ini.ReadInteger(S, Key(i, L".ShowCaption"), gb->ShowCaption() ? 1 : 0) == 1);
-      if (bp->Caption()) gb->SetCaption(Ini.ReadString(S, Key(i, L".Caption"), gb->Caption()));
-      if (bp->Hint()) gb->SetHint(Ini.ReadString(S, Key(i, L".Hint"), gb->Hint()));
-    }
-    order.push_back(item);
+    ++k;
   }
-  if (n >= 0) {
-    for (size_t k = 0; k < order.size() && static_cast<int>(k) < t->ToolBarControlCount(); ++k) {
-      TControl* item = order[k];
-      if (ds->EditGlyphPosition() && g >= 0 && g <= 3) {
-        if (IsButton(item)) static_cast<TAdvToolBarButton*>(item)->SetGlyphPosition(static_cast<TToolGlyphPosition>(g));
-        if (auto* gb = dynamic_cast<TAdvCustomGlowButton*>(item)) gb->SetLayout(GlowLayout(g));
-      }
-      int at = t->IndexOfToolBarControl(item);
-      if (at >= 0 && at != static_cast<int>(k)) t->MoveToolBarControl(at, static_cast<int>(k));
-    }
-    // The items after the ordered ones, counted before any goes.
-    for (TControl* c : ItemsOutside(order)) TakeOff(c);
-  }
-  if (big == 1 && FLargeImages)
-    t->SetImages(FLargeImages);
-  else if (FSmallImages)
-    t->SetImages(FSmallImages);
+  return !bar.Freed();
 }
 
 void TAdvToolBarCustomizer::RestoreDesignedLayout() {
   if (!FileWork() || !FAdvToolBar) return;
-  TIniFile ini(FFileName);
-  const String s = DesignedSection();
-  TAdvCustomToolBar* t = FAdvToolBar;
-  t->SetToolBarCaption(ini.ReadString(s, L"ATBCaption", t->ToolBarCaption()));
-  int g = ini.ReadInteger(s, L"GlyphPosition", 0);
-  int big = ini.ReadInteger(s, L"LargeIcon", 0);
-  int n = std::min(ini.ReadInteger(s, L"ToolBarItemCount", 0), 4096);
-  if (n > 0) {
-    while (FDeleteItems->Count() > 0) {
-      auto* c = static_cast<TControl*>(FDeleteItems->GetItemsEx(0));
-      FDeleteItems->Delete(0);
-      t->AddToolBarControl(c);
-    }
-    std::vector<TControl*> order;
-    for (int i = 0; i < n; ++i) {
-      if (ini.ReadString(s, Key(i, L".ClassName"), L"").empty()) continue;
-      TControl* item = FindToolBarControl(ini.ReadString(s, Key(i), L""));
-      if (!item || std::find(order.begin(), order.end(), item) != order.end()) continue;
-      if (IsButton(item)) {
-        auto* b = static_cast<TAdvToolBarButton*>(item);
-        b->SetImageIndex(ini.ReadInteger(s, Key(i, L".ImageIndex"), b->ImageIndex()));
-        b->SetVisible(ini.ReadInteger(s, Key(i, L".Visible"), b->Visible() ? 1 : 0) != 0);
-        b->SetShowCaption(ini.ReadInteger(s, Key(i, L".ShowCaption"), b->ShowCaption() ? 1 : 0) == 1);
-        b->SetCaption(ini.ReadString(s, Key(i, L".Caption"), b->Caption()));
-        b->SetHint(ini.ReadString(s, Key(i, L".Hint"), b->Hint()));
+  // As for the user's layout: the customizer's own frame, the items' and
+  // the toolbar's changes stopping once what they set went.
+  InOwnFrame(this, [this] {
+    TIniFile ini(FFileName);
+    const String s = DesignedSection();
+    TAdvCustomToolBar* t = FAdvToolBar;
+    TFreeWatch bar(t);
+    t->SetToolBarCaption(ini.ReadString(s, L"ATBCaption", t->ToolBarCaption()));
+    int g = ini.ReadInteger(s, L"GlyphPosition", 0);
+    int big = ini.ReadInteger(s, L"LargeIcon", 0);
+    int n = std::min(ini.ReadInteger(s, L"ToolBarItemCount", 0), 4096);
+    if (n > 0) {
+      while (FDeleteItems->Count() > 0) {
+        auto* c = static_cast<TControl*>(FDeleteItems->GetItemsEx(0));
+        FDeleteItems->Delete(0);
+        t->AddToolBarControl(c);
+        if (bar.Freed()) return;
       }
-      order.push_back(item);
-    }
-    for (size_t k = 0; k < order.size() && static_cast<int>(k) < t->ToolBarControlCount(); ++k) {
-      if (FDialogSettings->EditGlyphPosition() && g >= 0 && g <= 3 && IsButton(order[k]))
-        static_cast<TAdvToolBarButton*>(order[k])->SetGlyphPosition(static_cast<TToolGlyphPosition>(g));
-      int at = t->IndexOfToolBarControl(order[k]);
-      if (at >= 0 && at != static_cast<int>(k)) t->MoveToolBarControl(at, static_cast<int>(k));
-    }
-    // Items the designed layout has no place for go: those the customizer
-    // made are freed, any other (the program's own, added in code) is only
-    // taken off and kept, as the user's layout does.
-    for (TControl* c : ItemsOutside(order)) {
-      if (FCreatedItems->IndexOf(c) >= 0) {
-        FCreatedItems->Remove(c);
-        t->RemoveToolBarControl(c);
-        c->Free();
-      } else {
-        TakeOff(c);
+      std::vector<TControl*> order;
+      for (int i = 0; i < n; ++i) {
+        if (ini.ReadString(s, Key(i, L".ClassName"), L"").empty()) continue;
+        TControl* item = FindToolBarControl(ini.ReadString(s, Key(i), L""));
+        if (!item || std::find(order.begin(), order.end(), item) != order.end()) continue;
+        if (IsButton(item)) {
+          auto* b = static_cast<TAdvToolBarButton*>(item);
+          if (!InOwnFrame(b, [&] {
+                b->SetImageIndex(ini.ReadInteger(s, Key(i, L".ImageIndex"), b->ImageIndex()));
+                b->SetVisible(ini.ReadInteger(s, Key(i, L".Visible"), b->Visible() ? 1 : 0) != 0);
+                b->SetShowCaption(ini.ReadInteger(s, Key(i, L".ShowCaption"), b->ShowCaption() ? 1 : 0) == 1);
+                b->SetCaption(ini.ReadString(s, Key(i, L".Caption"), b->Caption()));
+                b->SetHint(ini.ReadString(s, Key(i, L".Hint"), b->Hint()));
+              }))
+            return;
+        }
+        order.push_back(item);
       }
+      const bool glyphs = FDialogSettings->EditGlyphPosition() && g >= 0 && g <= 3;
+      if (!PlaceInOrder(order, glyphs ? g : -1)) return;
+      // Items the designed layout has no place for go: those the customizer
+      // made are freed, any other (the program's own, added in code) is only
+      // taken off and kept, as the user's layout does. Each is watched:
+      // taking one off may free another.
+      std::deque<TFreeWatch> outside;
+      for (TControl* c : ItemsOutside(order)) outside.emplace_back(c);
+      for (const TFreeWatch& watch : outside) {
+        auto* c = static_cast<TControl*>(watch.Component());
+        if (!c) continue;
+        if (FCreatedItems->IndexOf(c) >= 0) {
+          FCreatedItems->Remove(c);
+          t->RemoveToolBarControl(c);
+          if (bar.Freed()) return;
+          if (watch.Freed()) continue;
+          c->Free();
+        } else {
+          TakeOff(c);
+        }
+      }
+      if (bar.Freed()) return;
     }
-  }
-  if (big == 1 && FLargeImages)
-    t->SetImages(FLargeImages);
-  else if (FSmallImages)
-    t->SetImages(FSmallImages);
-  ini.EraseSection(UserSection());
+    if (big == 1 && FLargeImages)
+      t->SetImages(FLargeImages);
+    else if (FSmallImages)
+      t->SetImages(FSmallImages);
+    ini.EraseSection(UserSection());
+  });
 }
 
 String UniqueItemName(TAdvCustomToolBar* ToolBar, const String& Base, const std::vector<String>& Taken) {

@@ -288,7 +288,7 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   const String& FileName() const { return FFileName; }
   // At run time the user's layout of the new file is applied; the designed
   // section is written only when the toolbar loads, while it is as designed.
-  void SetFileName(const String& Value);
+  VANTREL_OWN_FRAME void SetFileName(const String& Value);
   TButtonProperties* ButtonProperties() const { return FButtonProperties; }
   TDialogSettings* DialogSettings() const { return FDialogSettings; }
   TCustomizedOptions* Options() const { return FOptions; }
@@ -301,12 +301,12 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
   // that fails is reported through OnError, the layout still loads), then
   // the user's layout applied.
   VANTREL_OWN_FRAME void ToolBarLoaded();
-  virtual void LoadCustomizedLayout();
-  virtual void RestoreDesignedLayout();
+  VANTREL_OWN_FRAME virtual void LoadCustomizedLayout();
+  VANTREL_OWN_FRAME virtual void RestoreDesignedLayout();
   // Raises EIniFileException when the file cannot be written.
-  virtual void SaveDesignedLayout();
+  VANTREL_OWN_FRAME virtual void SaveDesignedLayout();
   // The same on an INI file held in memory (reading only).
-  void LoadCustomizedLayout(const TMemIniFile& Ini);
+  VANTREL_OWN_FRAME void LoadCustomizedLayout(const TMemIniFile& Ini);
 
   // The first toolbar item of that Name (without regard to case).
   TControl* FindToolBarControl(const String& AName);
@@ -340,7 +340,11 @@ class TAdvToolBarCustomizer : public TComponent, public IToolBarCustomizer {
  private:
   bool FileWork() const { return FEnablePersistence && !FFileName.empty() && !IsDesigning(); }
   template <class TReader>
-  void LoadLayout(TReader& Ini, const String& Section);
+  VANTREL_OWN_FRAME void LoadLayout(TReader& Ini, const String& Section);
+  // Puts the items of Order first on the toolbar, in that order, giving
+  // each button the glyph position Glyph (none for -1); an item freed on
+  // the way is passed over. False once the toolbar went.
+  bool PlaceInOrder(const std::vector<TControl*>& Order, int Glyph);
   // Takes the item off the toolbar (also out of its chevron drop-down) and
   // keeps it.
   VANTREL_LAST_ACT void TakeOff(TControl* Item);

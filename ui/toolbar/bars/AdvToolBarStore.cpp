@@ -1,5 +1,6 @@
 // The layout store of dock panels and toolbars (LayoutStore.h).
 #include <algorithm>
+#include <deque>
 #include <list>
 #include <vector>
 
@@ -75,6 +76,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TLayoutStore& Store) {
 }
 
 void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
+  TFreeWatch self(this);
   // The toolbars in the rows load their own settings first; one that
   // floats again leaves the rows.
   std::vector<TAdvCustomToolBar*> inRows;
@@ -84,12 +86,12 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
     // One that floats may be freed by its OnUnDocked, and may free others.
     std::list<TFreeWatch> watches;
     for (TAdvCustomToolBar* t : inRows) watches.emplace_back(t);
-    auto watch = watches.begin();
-    for (TAdvCustomToolBar* t : inRows) {
-      bool gone = (watch++)->Freed();
-      if (!gone && !t->PersistSettingLoaded() && t->Persistence()->Enabled()) t->LoadPosition();
+    for (const TFreeWatch& held : watches) {
+      auto* t = static_cast<TAdvCustomToolBar*>(held.Component());
+      if (t && !t->PersistSettingLoaded() && t->Persistence()->Enabled()) t->LoadPosition();
     }
   }
+  if (self.Freed()) return;
   // The toolbars in the rows now.
   std::vector<std::pair<String, TAdvCustomToolBar*>> listed;
   for (int r = 0; r < FRows->Count(); ++r)
@@ -106,7 +108,6 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
   // Every row is to hold a toolbar: more rows than toolbars stay empty.
   rows = std::min(rows, count);
 
-  TFreeWatch self(this);
   while (FRows->Count() > 0) {
     TRowCollectionItem* row = FRows->Items(FRows->Count() - 1);
     while (row->ToolBarCount() > 0) row->TakeOutToolBar(row->ToolBars(0));
@@ -116,8 +117,13 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
   }
   for (int r = 0; r < rows; ++r) FRows->Add();
 
-  std::vector<TAdvDockPanel*> others;
-  if (TCustomForm* form = GetParentForm(this)) CollectPanels(form, this, others);
+  // The form's other panels, each watched: a toolbar's handler may free one.
+  std::deque<TFreeWatch> others;
+  {
+    std::vector<TAdvDockPanel*> panels;
+    if (TCustomForm* form = GetParentForm(this)) CollectPanels(form, this, panels);
+    for (TAdvDockPanel* p : panels) others.emplace_back(p);
+  }
 
   std::vector<TAdvCustomToolBar*> toggled;
   for (int n = 1; n <= count; ++n) {
@@ -128,16 +134,20 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
     if (it != listed.end()) {
       t = it->second;
       listed.erase(it);
+      // One that a handler on the way freed has left the panel.
+      if (!HoldsChild(t)) continue;
     } else {
       // A toolbar that the user moved to another panel of the form.
-      for (TAdvDockPanel* p : others)
-        for (int i = 0; i < p->AdvToolBarCount(); ++i)
-          if (UpperCase(p->AdvToolBars(i)->Name()) == upper) t = p->AdvToolBars(i);
+      for (const TFreeWatch& held : others)
+        if (auto* p = static_cast<TAdvDockPanel*>(held.Component()))
+          for (int i = 0; i < p->AdvToolBarCount(); ++i)
+            if (UpperCase(p->AdvToolBars(i)->Name()) == upper) t = p->AdvToolBars(i);
       if (t) {
-        // OnDocked may free it.
-        TFreeWatch watch(t);
+        // OnDocked may free it, or this panel.
+        TFreeWatch moved(t);
         t->SetParent(this);
-        if (watch.Freed()) continue;
+        if (self.Freed()) return;
+        if (moved.Freed()) continue;
         RemoveToolBar(t);
       }
     }
@@ -150,27 +160,41 @@ void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
     bool visible = Store.ReadBool(name + L".Visible", t->Visible());
     if (row >= 0 && row < rows && FRows->IsToolBarAlreadyAdded(t) < 0) FRows->Items(row)->AddToolBar(t);
     bool allow = t->AllowBoundChange();
-    t->SetAllowBoundChange(true);
-    if (SoundSize(width) && width != t->Width()) t->SetWidth(width);
-    if (SoundCoordinate(left) && left != t->Left()) t->SetLeft(left);
-    if (SoundCoordinate(top) && top != t->Top()) t->SetTop(top);
-    if (SoundSize(height) && height != t->Height()) t->SetHeight(height);
-    t->SetAllowBoundChange(allow);
+    // Each new bound runs the toolbar's handlers, which may free it (or
+    // this panel, whose frame ends then): one that went is passed over.
+    const bool placed = InOwnFrame(t, [&] {
+      t->SetAllowBoundChange(true);
+      if (SoundSize(width) && width != t->Width()) t->SetWidth(width);
+      if (SoundCoordinate(left) && left != t->Left()) t->SetLeft(left);
+      if (SoundCoordinate(top) && top != t->Top()) t->SetTop(top);
+      if (SoundSize(height) && height != t->Height()) t->SetHeight(height);
+      t->SetAllowBoundChange(allow);
+    });
+    if (self.Freed()) return;
+    if (!placed) continue;
     if (visible != t->Visible()) toggled.push_back(t);
   }
   // Hiding a toolbar takes it out of its row, which goes when it empties:
-  // the stored rows are all filled before any toolbar shows or hides.
-  for (TAdvCustomToolBar* t : toggled) t->SetVisible(!t->Visible());
+  // the stored rows are all filled before any toolbar shows or hides. One
+  // that a handler on the way freed has left the panel.
+  for (TAdvCustomToolBar* t : toggled)
+    if (HoldsChild(t)) t->SetVisible(!t->Visible());
+  if (self.Freed()) return;
   for (int r = FRows->Count() - 1; r >= 0; --r) FRows->DeleteRowIfEmpty(FRows->Items(r));
   for (auto& [name, t] : listed)
-    if (FRows->IsToolBarAlreadyAdded(t) < 0) FRows->Add()->AddToolBar(t);
+    if (HoldsChild(t) && FRows->IsToolBarAlreadyAdded(t) < 0) FRows->Add()->AddToolBar(t);
   FRows->UpdateRowRects();
-  for (int i = 0; i < AdvToolBarCount(); ++i) {
-    TAdvCustomToolBar* t = AdvToolBars(i);
-    if (!t->Visible()) continue;
-    t->PositionControls(true);
-    t->UpdateOverflow();
-  }
+  std::vector<TAdvCustomToolBar*> shown;
+  for (int i = 0; i < AdvToolBarCount(); ++i) shown.push_back(AdvToolBars(i));
+  for (TAdvCustomToolBar* t : shown)
+    if (HoldsChild(t) && t->Visible()) {
+      InOwnFrame(t, [t] {
+        t->PositionControls(true);
+        t->UpdateOverflow();
+      });
+    }
+  // A panel freed on the way has ended its frame.
+  if (self.Freed()) return;
 }
 
 // ---------------------------------------------------------------------------
@@ -217,29 +241,43 @@ void TAdvCustomToolBar::LoadPosition() {
 }
 
 void TAdvCustomToolBar::LoadPosition(TLayoutStore& Store) {
-  const String t = Name();
-  if (SameText(Store.ReadString(t + L".Name", L""), t) && Store.ReadInteger(t + L".State", 0) == 1) {
-    int rows = Store.ReadInteger(t + L".FloatingRows", FFloatingRows);
-    if (rows < 1 || rows > MaxStoredFloatingRows) rows = FFloatingRows;
-    int left = Store.ReadInteger(t + L".Left", Left());
-    int top = Store.ReadInteger(t + L".Top", Top());
-    if (!SoundCoordinate(left)) left = Left();
-    if (!SoundCoordinate(top)) top = Top();
-    // OnUnDocked may free the bar as it floats: nothing of it is read then.
-    if (!InOwnFrame(this, [&] { SetToolBarFloating(TPoint(left, top)); })) return;
-    if (FFloatingRows < rows) SetFloatingRows(rows);
-    bool visible = Store.ReadBool(t + L".Visible", Visible());
-    if (visible != Visible()) SetVisible(visible);
-  }
-  bool changed = false;
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    TControl* item = ToolBarControls(i);
-    if (!item || item->Name().empty()) continue;
-    bool visible = Store.ReadBool(t + L"." + item->Name(), item->Visible());
-    if (visible == item->Visible()) continue;
-    item->SetVisible(visible);
-    changed = true;
-  }
-  if (changed) PositionControls(true);
-  FPersistSettingLoaded = true;
+  // Floating, showing and the items' visibility run handlers, which may
+  // free the toolbar or an item: the loading runs as the toolbar's own
+  // frame, over a copy of its items that passes over one gone meanwhile.
+  InOwnFrame(this, [&] {
+    const String t = Name();
+    if (SameText(Store.ReadString(t + L".Name", L""), t) && Store.ReadInteger(t + L".State", 0) == 1) {
+      int rows = Store.ReadInteger(t + L".FloatingRows", FFloatingRows);
+      if (rows < 1 || rows > MaxStoredFloatingRows) rows = FFloatingRows;
+      int left = Store.ReadInteger(t + L".Left", Left());
+      int top = Store.ReadInteger(t + L".Top", Top());
+      if (!SoundCoordinate(left)) left = Left();
+      if (!SoundCoordinate(top)) top = Top();
+      SetToolBarFloating(TPoint(left, top));
+      if (FFloatingRows < rows) SetFloatingRows(rows);
+      bool visible = Store.ReadBool(t + L".Visible", Visible());
+      if (visible != Visible()) SetVisible(visible);
+    }
+    // The items whose stored visibility differs, read before any changes.
+    std::vector<TControl*> toggled;
+    std::vector<bool> shows;
+    for (int i = 0; i < FATBControls->Count(); ++i) {
+      TControl* item = ToolBarControls(i);
+      if (!item || item->Name().empty()) continue;
+      bool visible = Store.ReadBool(t + L"." + item->Name(), item->Visible());
+      if (visible == item->Visible()) continue;
+      toggled.push_back(item);
+      shows.push_back(visible);
+    }
+    bool changed = false;
+    size_t k = 0;
+    for (TControl* item : toggled) {
+      const bool visible = shows[k++];
+      if (IndexOfToolBarControl(item) < 0) continue;
+      item->SetVisible(visible);
+      changed = true;
+    }
+    if (changed) PositionControls(true);
+    FPersistSettingLoaded = true;
+  });
 }

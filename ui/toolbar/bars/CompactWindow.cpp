@@ -36,10 +36,19 @@ void TCompactWindow::CreateParams(TCreateParams& Params) {
 }
 
 void TCompactWindow::SetWindowSize() {
-  if (!FAdvToolBar) return;
-  SetBounds(Left(), Top(), FAdvToolBar->Width() + 2, FAdvToolBar->Height() + 2);
-  FAdvToolBar->SetBounds(1, 1, FAdvToolBar->Width(), FAdvToolBar->Height());
-  SetColor(FAdvToolBar->CurrentToolBarStyler()->Color()->Color());
+  TAdvCustomToolBar* bar = FAdvToolBar;
+  if (!bar) return;
+  // The new bounds run handlers, which may free the toolbar, or this window
+  // (with the toolbar on it): the sizing runs as the window's own frame and
+  // leaves a toolbar that went alone.
+  TFreeWatch shown(bar);
+  InOwnFrame(this, [&] {
+    SetBounds(Left(), Top(), bar->Width() + 2, bar->Height() + 2);
+    if (shown.Freed()) return;
+    bar->SetBounds(1, 1, bar->Width(), bar->Height());
+    if (shown.Freed()) return;
+    SetColor(bar->CurrentToolBarStyler()->Color()->Color());
+  });
 }
 
 void TCompactWindow::SetRoundRegion() {

@@ -1,6 +1,7 @@
 #include "ui/toolbar/bars/ControlSelectorPanel.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/menus/AdvMenuStylers.h"
@@ -109,31 +110,45 @@ void TControlSelectorPanel::Destroy() {
 }
 
 void TControlSelectorPanel::Notification(TComponent* AComponent, TOperation Operation) {
-  TOptionSelectorPanel::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (AComponent == FOptionsMenu) FOptionsMenu = nullptr;
-  if (FCustomizer && AComponent == FCustomizer->CustomizerComponent()) FCustomizer = nullptr;
-  if (AComponent == FCustomizeOptionWindow) {
-    FCustomizeOptionWindow = nullptr;
-    FCustomizeOptionPanel = nullptr;
+  // The panel lets go of what went first: the inherited telling runs
+  // handlers, which may free the panel.
+  if (Operation == TOperation::opRemove) {
+    if (AComponent == FOptionsMenu) FOptionsMenu = nullptr;
+    if (FCustomizer && AComponent == FCustomizer->CustomizerComponent()) FCustomizer = nullptr;
+    if (AComponent == FCustomizeOptionWindow) {
+      FCustomizeOptionWindow = nullptr;
+      FCustomizeOptionPanel = nullptr;
+    }
+    if (FAddAndRemovePopup && AComponent == FAddAndRemovePopup->PopupForm()) FAddAndRemovePopup = nullptr;
+    FSeparatorList->Remove(AComponent);
   }
-  if (FAddAndRemovePopup && AComponent == FAddAndRemovePopup->PopupForm()) FAddAndRemovePopup = nullptr;
-  FSeparatorList->Remove(AComponent);
+  TOptionSelectorPanel::Notification(AComponent, Operation);
 }
 
 int TControlSelectorPanel::AddControl(TControl* AControl) {
   if (!AControl) return -1;
-  AControl->SetParent(this);
-  int index = FControlList->IndexOf(AControl);
-  return index >= 0 ? index : FControlList->Add(AControl);
+  // The parent change runs handlers, which may free the control or this
+  // panel: one that went is not listed.
+  TFreeWatch item(AControl);
+  int index = -1;
+  if (!InOwnFrame(this, [&] {
+        AControl->SetParent(this);
+        if (item.Freed()) return;
+        index = FControlList->IndexOf(AControl);
+        if (index < 0) index = FControlList->Add(AControl);
+      }))
+    return -1;
+  return index;
 }
 
 TAdvToolBarSeparator* TControlSelectorPanel::AddSeparator(TAdvToolBarSeparator* Source) {
   auto* copy = new TAdvToolBarSeparator(this);
   copy->Assign(Source);
   FSeparatorList->Add(copy);
-  AddControl(copy);
-  return copy;
+  // Its listing runs handlers, which may free it or this panel.
+  int index = -1;
+  if (!InOwnFrame(this, [&] { index = AddControl(copy); })) return nullptr;
+  return index >= 0 ? copy : nullptr;
 }
 
 void TControlSelectorPanel::ClearSeparators() {
@@ -150,60 +165,94 @@ void TControlSelectorPanel::ClearControlList() {
 }
 
 void TControlSelectorPanel::RemoveControl(TControl* AControl) {
-  TOptionSelectorPanel::RemoveControl(AControl);
-  if (IsDestroying()) return;
-  if (FControlList->Remove(AControl) >= 0) {
-    ArrangeControls();
-    // The open window takes the panel's new size.
-    TOptionSelectorWindow* window = DropDownWindow();
-    if (window && window->OptionsPanel() == this && window->Visible()) window->SetWindowSize();
-  }
-  // The toolbar hears of an item of its own that left otherwise than by
-  // its own hand.
-  if (TAdvCustomToolBar* toolBar = AdvToolBar()) toolBar->OptionWindowControlRemoved(AControl);
-  TellQuickAccessToolBar();
+  // The new layout, the window's new size and the toolbar's answer run
+  // handlers, which may free this panel, its window or the toolbar: the
+  // removal runs as the panel's own frame and touches nothing that went.
+  InOwnFrame(this, [&] {
+    TOptionSelectorPanel::RemoveControl(AControl);
+    if (IsDestroying()) return;
+    if (FControlList->Remove(AControl) >= 0) {
+      ArrangeControls();
+      // The open window takes the panel's new size.
+      TOptionSelectorWindow* window = DropDownWindow();
+      if (window && window->OptionsPanel() == this && window->Visible()) {
+        TFreeWatch open(window);
+        window->SetWindowSize();
+        if (open.Freed()) return;
+      }
+    }
+    // The toolbar hears of an item of its own that left otherwise than by
+    // its own hand.
+    if (TAdvCustomToolBar* toolBar = AdvToolBar()) {
+      TFreeWatch bar(toolBar);
+      toolBar->OptionWindowControlRemoved(AControl);
+      if (bar.Freed()) return;
+    }
+    TellQuickAccessToolBar();
+  });
 }
 
 void TControlSelectorPanel::ArrangeControls() {
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    if (FControlList->IndexOf(c) < 0) c->SetTop(-c->Height() - 2);
-  }
-  bool options = ShowOptionsBtn();
-  int w = 0;
-  if (FShowAddAndRemoveBtn)
-    w = FAddAndRemoveBtn.Width();
-  else if (options)
-    w = FOptionsBtn.Width();
-  for (int i = 0; i < ListedCount(); ++i) w = Max(w, Listed(i)->Width());
+  // Each control's new place runs its handlers, which may free it, another
+  // control or this panel: the layout runs as the panel's own frame, over
+  // copies of its lists that pass over a control gone meanwhile.
+  std::vector<TControl*> others;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (FControlList->IndexOf(Controls(i)) < 0) others.push_back(Controls(i));
+  if (!InOwnFrame(this, [&] {
+        for (TControl* c : others)
+          if (HoldsControl(c)) c->SetTop(-c->Height() - 2);
+      }))
+    return;
+  std::vector<TControl*> listed;
+  for (int i = 0; i < ListedCount(); ++i) listed.push_back(Listed(i));
+  InOwnFrame(this, [&] {
+    bool options = ShowOptionsBtn();
+    int w = 0;
+    if (FShowAddAndRemoveBtn)
+      w = FAddAndRemoveBtn.Width();
+    else if (options)
+      w = FOptionsBtn.Width();
+    for (int i = 0; i < ListedCount(); ++i) w = Max(w, Listed(i)->Width());
 
-  int x = FMarginX, y = FMarginY, h = 0;
-  for (int i = 0; i < ListedCount(); ++i) {
-    TControl* c = Listed(i);
-    int cw = c->Width(), ch = c->Height();
-    if (cw > w - x) {
-      x = FMarginX;
-      y += h;
-      h = 0;
+    int x = FMarginX, y = FMarginY, h = 0;
+    for (TControl* c : listed) {
+      if (IndexOfListed(c) < 0) continue;
+      int cw = c->Width(), ch = c->Height();
+      if (cw > w - x) {
+        x = FMarginX;
+        y += h;
+        h = 0;
+      }
+      c->SetBounds(x, y, cw, ch);
+      x += cw;
+      h = Max(h, ch);
     }
-    c->SetBounds(x, y, cw, ch);
-    x += cw;
-    h = Max(h, ch);
-  }
-  int bottom = y + h;
-  if (FShowAddAndRemoveBtn) bottom += FAddAndRemoveBtn.Height();
-  if (options) bottom += FOptionsBtn.Height();
-  if (ListedCount() > 0 && (FShowAddAndRemoveBtn || options)) bottom += FSeparatorSize;
-  SetBounds(Left(), Top(), w + 2 * FMarginX, bottom + FMarginY);
+    int bottom = y + h;
+    if (FShowAddAndRemoveBtn) bottom += FAddAndRemoveBtn.Height();
+    if (options) bottom += FOptionsBtn.Height();
+    if (ListedCount() > 0 && (FShowAddAndRemoveBtn || options)) bottom += FSeparatorSize;
+    SetBounds(Left(), Top(), w + 2 * FMarginX, bottom + FMarginY);
 
-  FAddAndRemoveBtn.SetBRect(TRect(0, 0, 0, 0));
-  FOptionsBtn.SetBRect(TRect(0, 0, 0, 0));
-  int base = Height() - FMarginY;
-  if (FShowAddAndRemoveBtn) {
-    FAddAndRemoveBtn.SetBRect(TRect(FMarginX, base - FAddAndRemoveBtn.Height(), Width() - FMarginX, base));
-    base = FAddAndRemoveBtn.BRect().top;
-  }
-  if (options) FOptionsBtn.SetBRect(TRect(FMarginX, base - FOptionsBtn.Height(), Width() - FMarginX, base));
+    FAddAndRemoveBtn.SetBRect(TRect(0, 0, 0, 0));
+    FOptionsBtn.SetBRect(TRect(0, 0, 0, 0));
+    int base = Height() - FMarginY;
+    if (FShowAddAndRemoveBtn) {
+      FAddAndRemoveBtn.SetBRect(TRect(FMarginX, base - FAddAndRemoveBtn.Height(), Width() - FMarginX, base));
+      base = FAddAndRemoveBtn.BRect().top;
+    }
+    if (options) FOptionsBtn.SetBRect(TRect(FMarginX, base - FOptionsBtn.Height(), Width() - FMarginX, base));
+  });
+}
+
+bool TControlSelectorPanel::HoldsControl(const TControl* C) const {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (Controls(i) == C) return true;
+  return false;
+}
+
+int TControlSelectorPanel::IndexOfListed(const TControl* C) const {
+  return FControlList->IndexOf(const_cast<TControl*>(C));
 }
 
 bool TControlSelectorPanel::IsEmpty() { return ListedCount() == 0 && !FShowAddAndRemoveBtn && !ShowOptionsBtn(); }
@@ -289,11 +338,13 @@ void TControlSelectorPanel::HideNested(TCustomForm* Nested) {
   // panel: the hiding runs as the panel's own frame, and what follows
   // touches nothing that went.
   InOwnFrame(this, [&] {
-    Nested->Hide();
     // The system gives a hidden window's activation to its owner; the
     // drop-down must have it back, or a click elsewhere would leave it open.
     TOptionSelectorWindow* window = DropDownWindow();
-    if (active && window && window->Visible() && window->HandleAllocated()) SetActiveWindow(window->Handle());
+    TFreeWatch back(window);
+    Nested->Hide();
+    if (back.Freed()) return;
+    if (active && window->Visible() && window->HandleAllocated()) SetActiveWindow(window->Handle());
   });
 }
 
@@ -426,46 +477,64 @@ void TControlSelectorPanel::MouseLeft() {
 void TControlSelectorPanel::ShowAddRemovePopup() {
   if (!FShowAddAndRemoveBtn) return;
   if (FAddAndRemovePopup && FAddAndRemovePopup->PopupForm()->Visible()) return;
-  if (!FAddAndRemovePopup) {
-    const TAddRemovePopupMaker& maker = AddRemovePopupMaker();
-    IAddRemovePopup* popup = maker ? maker(this) : nullptr;
-    if (!popup) return;
-    FAddAndRemovePopup = popup;
+  // Making, filling and placing the pop-up run handlers, which may free it,
+  // or this panel (with the drop-down): the pop-up opens as the panel's own
+  // frame, and one that went is touched no more.
+  InOwnFrame(this, [this] {
+    if (!FAddAndRemovePopup) {
+      const TAddRemovePopupMaker& maker = AddRemovePopupMaker();
+      IAddRemovePopup* popup = maker ? maker(this) : nullptr;
+      if (!popup) return;
+      FAddAndRemovePopup = popup;
+      TCustomForm* form = popup->PopupForm();
+      TFreeWatch made(form);
+      form->FreeNotification(this);
+      form->SetBorderIcons({});
+      form->SetBorderStyle(TFormBorderStyle::bsNone);
+      form->SetFormStyle(TFormStyle::fsStayOnTop);
+      form->SetVisible(false);
+      if (made.Freed()) return;
+      form->SetBounds(0, 0, 10, 10);
+      if (made.Freed()) return;
+      form->OnHide = [this](TObject* Sender) { AddRemovePopupHide(Sender); };
+      popup->SetOnDeActivateHide([this](TObject* Sender) { AddRemovePopupDeActivateHide(Sender); });
+    }
+    TOptionSelectorWindow* window = DropDownWindow();
+    TAdvCustomToolBar* toolBar = window ? window->AdvToolBar() : nullptr;
+    IAddRemovePopup* popup = FAddAndRemovePopup;
     TCustomForm* form = popup->PopupForm();
-    form->FreeNotification(this);
-    form->SetBorderIcons({});
-    form->SetBorderStyle(TFormBorderStyle::bsNone);
-    form->SetFormStyle(TFormStyle::fsStayOnTop);
-    form->SetVisible(false);
-    form->SetBounds(0, 0, 10, 10);
-    form->OnHide = [this](TObject* Sender) { AddRemovePopupHide(Sender); };
-    popup->SetOnDeActivateHide([this](TObject* Sender) { AddRemovePopupDeActivateHide(Sender); });
-  }
-  TOptionSelectorWindow* window = DropDownWindow();
-  TAdvCustomToolBar* toolBar = window ? window->AdvToolBar() : nullptr;
-  FAddAndRemovePopup->SetAdvToolBar(toolBar);
-  if (toolBar)
-    FAddAndRemovePopup->Fill(toolBar, toolBar->CurrentToolBarStyler()->CurrentAdvMenuStyler(), toolBar->CaptionText(),
-                             AddRemoveEntries(toolBar));
-  else
-    FAddAndRemovePopup->Fill(nullptr, nullptr, String(), {});
-  if (window) window->SetHideOnDeActivate(false);
+    TFreeWatch open(form);
+    popup->SetAdvToolBar(toolBar);
+    if (toolBar)
+      popup->Fill(toolBar, toolBar->CurrentToolBarStyler()->CurrentAdvMenuStyler(), toolBar->CaptionText(),
+                  AddRemoveEntries(toolBar));
+    else
+      popup->Fill(nullptr, nullptr, String(), {});
+    if (open.Freed()) return;
+    if (window) window->SetHideOnDeActivate(false);
 
-  TCustomForm* form = FAddAndRemovePopup->PopupForm();
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const TRect& item = FAddAndRemoveBtn.BRect();
-  TPoint p = ClientToScreen(TPoint(item.right, item.top));
-  if (p.y + form->Height() + 2 > work.bottom) p.y = work.bottom - form->Height() - 2;
-  if (p.x + form->Width() > work.right) p.x = ClientToScreen(TPoint(item.left, 0)).x - form->Width();
-  form->SetBounds(p.x, p.y, form->Width(), form->Height());
-  form->SetVisible(true);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const TRect& item = FAddAndRemoveBtn.BRect();
+    TPoint p = ClientToScreen(TPoint(item.right, item.top));
+    if (p.y + form->Height() + 2 > work.bottom) p.y = work.bottom - form->Height() - 2;
+    if (p.x + form->Width() > work.right) p.x = ClientToScreen(TPoint(item.left, 0)).x - form->Width();
+    form->SetBounds(p.x, p.y, form->Width(), form->Height());
+    if (open.Freed()) return;
+    form->SetVisible(true);
+
+  });
 }
 
 void TControlSelectorPanel::HideAddRemovePopup() {
   if (!FAddAndRemovePopup || !FAddAndRemovePopup->PopupForm()->Visible()) return;
+  // The reset hides the pop-up's nested one, whose handlers may free the
+  // pop-up: it is not hidden then.
+  TCustomForm* form = FAddAndRemovePopup->PopupForm();
+  TFreeWatch open(form);
   FAddAndRemovePopup->ResetPanel();
-  HideNested(FAddAndRemovePopup->PopupForm());
+  if (open.Freed()) return;
+  HideNested(form);
 }
 
 void TControlSelectorPanel::AddRemovePopupHide(TObject*) {
@@ -513,67 +582,82 @@ int TControlSelectorPanel::OptionsMenuWidth() {
 void TControlSelectorPanel::ShowCustomizeOptions() {
   TAdvCustomToolBar* toolBar = AdvToolBar();
   if (!toolBar || (!FOptionsMenu && !FCustomizer)) return;
-  // The pop-up's and the drop-down's OnHide, the menu's handlers and its
-  // loop may free this panel (with the drop-down, its parent): the options
-  // run as the panel's own frame and end there.
-  InOwnFrame(this, [&] { ShowCustomizeOptionsFor(toolBar); });
+  ShowCustomizeOptionsFor(toolBar);
 }
 
 void TControlSelectorPanel::ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar) {
-  if (FShowAddAndRemoveBtn) HideAddRemovePopup();
+  // The pop-up's and the drop-down's OnHide, the menu's handlers and its
+  // loop may free this panel (with the drop-down, its parent): the options
+  // run as the panel's own frame and end there.
+  InOwnFrame(this, [&] {
+    if (FShowAddAndRemoveBtn) HideAddRemovePopup();
 
-  int w = 0;
-  if (FOptionsMenu) {
-    w = OptionsMenuWidth();
-  } else {
-    if (!FCustomizeOptionWindow) {
-      FCustomizeOptionWindow = TOptionSelectorWindow::CreateDropDown(
-          this, ToolBar, 100, 40, [this](TObject* Sender) { CustomizeOptionWindowHide(Sender); });
-      FCustomizeOptionPanel = new TCustomizeOption(FCustomizeOptionWindow);
-      FCustomizeOptionPanel->SetParent(FCustomizeOptionWindow);
+    int w = 0;
+    if (FOptionsMenu) {
+      w = OptionsMenuWidth();
+    } else {
+      if (!FCustomizeOptionWindow) {
+        FCustomizeOptionWindow = TOptionSelectorWindow::CreateDropDown(
+            this, ToolBar, 100, 40, [this](TObject* Sender) { CustomizeOptionWindowHide(Sender); });
+        auto* entry = new TCustomizeOption(FCustomizeOptionWindow);
+        entry->SetParent(FCustomizeOptionWindow);
+        FCustomizeOptionPanel = entry;
+      }
+      // The entry's and the window's new sizes run handlers, which may free
+      // either: the options go no further then.
+      TOptionSelectorWindow* nested = FCustomizeOptionWindow;
+      TCustomizeOption* entry = FCustomizeOptionPanel;
+      TFreeWatch open(nested), shown(entry);
+      nested->SetAdvToolBar(ToolBar);
+      entry->SetAdvToolBar(ToolBar);
+      entry->SetCustomizer(FCustomizer);
+      entry->SetCustomizeText(FCustomizer->CustomizeText() + L" " + ToolBar->CaptionText());
+      entry->UpdateSize();
+      if (open.Freed() || shown.Freed()) return;
+      nested->SetOptionsPanel(entry);
+      nested->SetWindowSize();
+      if (open.Freed()) return;
+      w = nested->Width();
     }
-    FCustomizeOptionWindow->SetAdvToolBar(ToolBar);
-    FCustomizeOptionPanel->SetAdvToolBar(ToolBar);
-    FCustomizeOptionPanel->SetCustomizer(FCustomizer);
-    FCustomizeOptionPanel->SetCustomizeText(FCustomizer->CustomizeText() + L" " + ToolBar->CaptionText());
-    FCustomizeOptionPanel->UpdateSize();
-    FCustomizeOptionWindow->SetOptionsPanel(FCustomizeOptionPanel);
-    FCustomizeOptionWindow->SetWindowSize();
-    w = FCustomizeOptionWindow->Width();
-  }
 
-  const TRect& item = FOptionsBtn.BRect();
-  TPoint p = ClientToScreen(TPoint(item.right, item.top));
-  int limit = Screen->Width();
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  if (HMONITOR monitor = MonitorFromPoint(POINT{p.x, p.y}, MONITOR_DEFAULTTONEAREST);
-      monitor && GetMonitorInfoW(monitor, &info))
-    limit = info.rcMonitor.right;
-  if (p.x + w > limit) p = ClientToScreen(TPoint(item.left - w, item.top));
+    const TRect& item = FOptionsBtn.BRect();
+    TPoint p = ClientToScreen(TPoint(item.right, item.top));
+    int limit = Screen->Width();
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (HMONITOR monitor = MonitorFromPoint(POINT{p.x, p.y}, MONITOR_DEFAULTTONEAREST);
+        monitor && GetMonitorInfoW(monitor, &info))
+      limit = info.rcMonitor.right;
+    if (p.x + w > limit) p = ClientToScreen(TPoint(item.left - w, item.top));
 
-  TOptionSelectorWindow* window = DropDownWindow();
-  if (window) window->SetHideOnDeActivate(false);
-  // The drop-down hides on deactivation again on every way out while it
-  // lives, also when a handler run meanwhile freed the panel.
-  TRestoreWhileAlive hideAgain(window, [window] {
-    if (window) window->SetHideOnDeActivate(true);
+    TOptionSelectorWindow* window = DropDownWindow();
+    if (window) window->SetHideOnDeActivate(false);
+    // The drop-down hides on deactivation again on every way out while it
+    // lives, also when a handler run meanwhile freed the panel.
+    TRestoreWhileAlive hideAgain(window, [window] {
+      if (window) window->SetHideOnDeActivate(true);
+    });
+    if (FOptionsMenu) {
+      // The timer watches for the pointer reaching "Add or Remove Buttons"
+      // while the menu is open; it stops on every way out while the panel
+      // lives.
+      {
+        if (FShowAddAndRemoveBtn) FTimer->SetEnabled(true);
+        TRestoreWhileAlive timerOff(this, [this] { FTimer->SetEnabled(false); });
+        FOptionsMenu->Popup(p.x, p.y);
+        FOptionsBtnHot = FOptionsBtnDown = false;
+      }
+      if (!(FShowAddAndRemoveBtn && PointerIn(FAddAndRemoveBtn))) HideDropDown();
+    } else {
+      TOptionSelectorWindow* nested = FCustomizeOptionWindow;
+      TFreeWatch open(nested);
+      nested->SetBounds(p.x, p.y, nested->Width(), nested->Height());
+      if (open.Freed()) return;
+      nested->Show();
+    }
+    Invalidate();
+
   });
-  if (FOptionsMenu) {
-    // The timer watches for the pointer reaching "Add or Remove Buttons"
-    // while the menu is open; it stops on every way out while the panel
-    // lives.
-    if (FShowAddAndRemoveBtn) FTimer->SetEnabled(true);
-    TRestoreWhileAlive timerOff(this, [this] { FTimer->SetEnabled(false); });
-    FOptionsMenu->Popup(p.x, p.y);
-    FOptionsBtnHot = FOptionsBtnDown = false;
-    FTimer->SetEnabled(false);
-    if (!(FShowAddAndRemoveBtn && PointerIn(FAddAndRemoveBtn))) HideDropDown();
-  } else {
-    FCustomizeOptionWindow->SetBounds(p.x, p.y, FCustomizeOptionWindow->Width(), FCustomizeOptionWindow->Height());
-    FCustomizeOptionWindow->Show();
-  }
-  Invalidate();
 }
 
 void TControlSelectorPanel::TimerTick(TObject*) {
@@ -604,9 +688,11 @@ void TCustomizeOption::SetCustomizer(IToolBarCustomizer* Value) {
 }
 
 void TCustomizeOption::Notification(TComponent* AComponent, TOperation Operation) {
-  TOptionSelectorPanel::Notification(AComponent, Operation);
+  // The entry lets go of its customizer first: the inherited telling runs
+  // handlers, which may free the entry.
   if (Operation == TOperation::opRemove && FCustomizer && AComponent == FCustomizer->CustomizerComponent())
     FCustomizer = nullptr;
+  TOptionSelectorPanel::Notification(AComponent, Operation);
 }
 
 void TCustomizeOption::UpdateSize() {
@@ -662,7 +748,12 @@ void TCustomizeOption::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   if (!FCustomizeBtnDown || !PtInRect(&r, p)) return;
   FCustomizeBtnHot = FCustomizeBtnDown = false;
   Invalidate();
-  if (auto* window = dynamic_cast<TOptionSelectorWindow*>(FOwner)) window->Hide();
+  if (auto* window = dynamic_cast<TOptionSelectorWindow*>(FOwner)) {
+    // The window's OnHide may free it, with this entry.
+    TFreeWatch open(window);
+    window->Hide();
+    if (open.Freed()) return;
+  }
   TAdvCustomToolBar* toolBar = AdvToolBar();
   if (toolBar && FCustomizer) FCustomizer->ShowCustomizer(toolBar);
 }

@@ -51,10 +51,11 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   // --- Listed controls
   // Makes AControl a child of the panel and lists it once; its index, -1
   // for nullptr.
-  int AddControl(TControl* AControl);
+  VANTREL_OWN_FRAME int AddControl(TControl* AControl);
   // A copy of Source owned by the panel, listed; it lives until the window
   // hides (ClearSeparators) or the list is cleared.
-  TAdvToolBarSeparator* AddSeparator(TAdvToolBarSeparator* Source);
+  // nullptr when a handler of its listing freed it.
+  VANTREL_OWN_FRAME TAdvToolBarSeparator* AddSeparator(TAdvToolBarSeparator* Source);
   void ClearSeparators() override;
   // Forgets the listed controls (they stay where they are) and frees the
   // separator copies, so that a list filled again while the window shows
@@ -64,11 +65,11 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   TControl* Listed(int Index) const { return static_cast<TControl*>(FControlList->GetItemsEx(Index)); }
   int SeparatorCount() const { return FSeparatorList->Count(); }
   // A child leaving the panel leaves the list too, and the rest close up.
-  void RemoveControl(TControl* AControl) override;
+  VANTREL_OWN_FRAME void RemoveControl(TControl* AControl) override;
   // Lays out the listed controls in rows under the margins, moves other
   // children out of sight, sizes the panel and places the two entries
   // along its bottom.
-  void ArrangeControls();
+  VANTREL_OWN_FRAME void ArrangeControls();
   // No listed control and neither entry shown.
   bool IsEmpty();
 
@@ -119,7 +120,7 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
 
   // --- What the entries open
   // The add-or-remove pop-up for the window's toolbar, beside the entry.
-  VANTREL_LAST_ACT void ShowAddRemovePopup();
+  VANTREL_OWN_FRAME void ShowAddRemovePopup();
   VANTREL_OWN_FRAME void HideAddRemovePopup();
   // The options menu (returns when it has closed), or the customize window.
   VANTREL_OWN_FRAME void ShowCustomizeOptions();
@@ -132,12 +133,12 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   TOptionSelectorWindow* DropDownWindow() const;
 
   void Dispatch(TMessage& Message) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void Destroy() override;
   void Paint() override;
-  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
   void TimerTick(TObject* Sender);
@@ -152,7 +153,10 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   VANTREL_OWN_FRAME void HideNested(TCustomForm* Nested);
   VANTREL_LAST_ACT void HideDropDown();
   // ShowCustomizeOptions's body, run as the panel's own frame.
-  void ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar);
+  VANTREL_OWN_FRAME void ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar);
+  // Whether C is still one of the panel's controls, and where it is listed.
+  bool HoldsControl(const TControl* C) const;
+  int IndexOfListed(const TControl* C) const;
   // The width of the options menu's window: its widest entry as the entry
   // measures itself, with the room the system adds (0 for no entry).
   int OptionsMenuWidth();
@@ -205,13 +209,13 @@ class TCustomizeOption : public TOptionSelectorPanel {
   TRect GetButtonRect();
 
   void Dispatch(TMessage& Message) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void Paint() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   bool FCustomizeBtnHot = false, FCustomizeBtnDown = false;

@@ -1,6 +1,7 @@
 #include "ui/toolbar/bars/CustomizerForm.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "base/Dialogs.h"
 #include "base/ImgList.h"
@@ -68,9 +69,40 @@ void DrawGlyph(TCanvas* C, int Glyph, bool Disabled) {
 }
 
 // Adds a line to a list box as the box's own frame: the change runs its
-// handlers, which may free the box or the dialog. False then.
-VANTREL_LAST_ACT bool AddLine(TListBox* Box, const String& Text, TObject* Obj) {
+// handlers, which may free the box or the dialog. Whether the box lives.
+VANTREL_LAST_ACT bool AddLineAlive(TListBox* Box, const String& Text, TObject* Obj) {
   return InOwnFrame(Box, [&] { Box->Items()->AddObject(Text, Obj); });
+}
+
+// Shows or hides one of the dialog's controls as its own frame: the change
+// runs its handlers, which may free it or the dialog. Whether it lives.
+VANTREL_LAST_ACT bool ShowAlive(TControl* C, bool Visible) {
+  return InOwnFrame(C, [&] { C->SetVisible(Visible); });
+}
+
+// Enables or disables one of the dialog's controls as its own frame.
+// Whether it lives.
+VANTREL_LAST_ACT bool EnableAlive(TControl* C, bool Enabled) {
+  return InOwnFrame(C, [&] { C->SetEnabled(Enabled); });
+}
+
+// Moves one of the dialog's controls to L, T (its size kept) as its own
+// frame. Whether it lives.
+VANTREL_LAST_ACT bool PlaceAlive(TControl* C, int L, int T) {
+  return InOwnFrame(C, [&] { C->SetBounds(L, T, C->Width(), C->Height()); });
+}
+
+// Moves a control of a dialog made here, which nobody else holds yet, to
+// L, T (its size kept).
+VANTREL_LAST_ACT void MoveControl(TControl* C, int L, int T) { C->SetBounds(L, T, C->Width(), C->Height()); }
+
+// Puts a shown control of a dialog made here at V, under the one before,
+// and V under it.
+VANTREL_LAST_ACT void StackControl(TControl* C, int& V) {
+  if (!C->Visible()) return;
+  const int top = V, height = C->Height();
+  V += height;
+  C->SetBounds(C->Left(), top, C->Width(), height);
 }
 
 }  // namespace
@@ -82,7 +114,11 @@ TCustomizerForm* CustomizerForm() { return gCustomizerForm; }
 
 TAdvGlowButton* TCustomizerForm::SpeedButton(const wchar_t* Name, int Top, int Glyph, const String& Hint,
                                              void (TCustomizerForm::*Handler)(TObject*)) {
-  auto* b = PlaceDialogControl<TAdvGlowButton>(GroupBox1, this, Name, 173, Top, 23, 22);
+  // Made here, with no handler until its click is given last.
+  auto* b = new TAdvGlowButton(this);
+  b->SetName(Name);
+  b->SetParent(GroupBox1);
+  b->SetBounds(173, Top, 23, 22);
   b->SetImages(FGlyphs);
   b->SetDisabledImages(FDisabledGlyphs);
   b->SetImageIndex(Glyph);
@@ -225,119 +261,150 @@ TCustomImageList* TCustomizerForm::ToolBarImages() const {
 // Filling and arranging
 
 void TCustomizerForm::LoadComponents() {
-  TAdvCustomToolBar* t = FToolBarCustomizer ? FToolBarCustomizer->AdvToolBar() : nullptr;
-  if (!t) return;
-  TCustomImageList* images = t->Images();
-  if (images) LstBxToolBarItems->SetItemHeight(images->Height() + 3);
-  TStrings* rows = LstBxToolBarItems->Items();
-  for (int i = 0; i < t->ToolBarControlCount(); ++i) {
-    TControl* c = t->ToolBarControls(i);
-    if (IsToolBarButton(c)) {
-      auto* b = static_cast<TAdvToolBarButton*>(c);
-      auto* p = new TATBItemProp;
-      p->ATBItem = b;
-      p->CommandID = b->FCommandID;
-      p->CustomizerCreated = b->FCustomizerCreated;
-      p->Caption = b->Text();
-      p->Hint = b->Hint();
-      p->Visible = b->Visible();
-      p->ImageIndex = b->ImageIndex();
-      p->ForceImageIndex = b->ForceImageIndex();
-      p->ShowCaption = b->ShowCaption();
-      b->FreeNotification(this);
-      if (!AddLine(LstBxToolBarItems, b->Text(), p)) return;
-    } else if (dynamic_cast<TAdvToolBarSeparator*>(c)) {
-      auto* p = new TATBItemProp;
-      p->ATBItem = c;
-      c->FreeNotification(this);
-      if (!AddLine(LstBxToolBarItems, L"Separator", p)) return;
-    } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) {
-      auto* p = new TATBItemProp;
-      p->ATBItem = g;
-      p->CommandID = g->FCommandID;
-      p->CustomizerCreated = g->FCustomizerCreated;
-      p->Caption = g->Text();
-      p->Hint = g->Hint();
-      p->Visible = g->Visible();
-      p->ImageIndex = g->ImageIndex();
-      p->ShowCaption = g->ShowCaption();
-      g->FreeNotification(this);
-      if (!AddLine(LstBxToolBarItems, g->Text(), p)) return;
-    } else if (!AddLine(LstBxToolBarItems, c->Name(), nullptr)) {
-      return;
+  // The lists' and the controls' changes run their handlers, which may free
+  // them, the dialog or the toolbar's items: the filling runs as the
+  // dialog's own frame, each control's change as that control's, and stops
+  // once one went.
+  InOwnFrame(this, [this] {
+    TAdvCustomToolBar* t = FToolBarCustomizer ? FToolBarCustomizer->AdvToolBar() : nullptr;
+    if (!t) return;
+    TCustomImageList* images = t->Images();
+    const String caption = t->ToolBarCaption();
+    int glyphPosition = 0;
+    for (int i = 0; i < t->ToolBarControlCount(); ++i)
+      if (IsToolBarButton(t->ToolBarControls(i))) {
+        glyphPosition = static_cast<int>(static_cast<TAdvToolBarButton*>(t->ToolBarControls(i))->GlyphPosition());
+        break;
+      }
+    const bool large = FToolBarCustomizer->LargeImages() && FToolBarCustomizer->LargeImages() == images;
+    // The toolbar's items, each watched: a line's handlers may free one.
+    std::deque<TFreeWatch> items;
+    for (int i = 0; i < t->ToolBarControlCount(); ++i) items.emplace_back(t->ToolBarControls(i));
+    if (images) LstBxToolBarItems->SetItemHeight(images->Height() + 3);
+    TStrings* rows = LstBxToolBarItems->Items();
+    for (const TFreeWatch& watch : items) {
+      auto* c = static_cast<TControl*>(watch.Component());
+      if (!c) continue;
+      if (IsToolBarButton(c)) {
+        auto* b = static_cast<TAdvToolBarButton*>(c);
+        auto* p = new TATBItemProp;
+        p->ATBItem = b;
+        p->CommandID = b->FCommandID;
+        p->CustomizerCreated = b->FCustomizerCreated;
+        p->Caption = b->Text();
+        p->Hint = b->Hint();
+        p->Visible = b->Visible();
+        p->ImageIndex = b->ImageIndex();
+        p->ForceImageIndex = b->ForceImageIndex();
+        p->ShowCaption = b->ShowCaption();
+        b->FreeNotification(this);
+        if (!AddLineAlive(LstBxToolBarItems, b->Text(), p)) return;
+      } else if (dynamic_cast<TAdvToolBarSeparator*>(c)) {
+        auto* p = new TATBItemProp;
+        p->ATBItem = c;
+        c->FreeNotification(this);
+        if (!AddLineAlive(LstBxToolBarItems, L"Separator", p)) return;
+      } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) {
+        auto* p = new TATBItemProp;
+        p->ATBItem = g;
+        p->CommandID = g->FCommandID;
+        p->CustomizerCreated = g->FCustomizerCreated;
+        p->Caption = g->Text();
+        p->Hint = g->Hint();
+        p->Visible = g->Visible();
+        p->ImageIndex = g->ImageIndex();
+        p->ShowCaption = g->ShowCaption();
+        g->FreeNotification(this);
+        if (!AddLineAlive(LstBxToolBarItems, g->Text(), p)) return;
+      } else if (!AddLineAlive(LstBxToolBarItems, c->Name(), nullptr)) {
+        return;
+      }
     }
-  }
-  TATBCommands* commands = FToolBarCustomizer->Commands();
-  for (int i = 0; i < commands->Count(); ++i) {
-    TATBCommand* cmd = commands->Items(i);
-    if (!AddLine(LstBxCommand, cmd->Caption(), reinterpret_cast<TObject*>(static_cast<intptr_t>(cmd->ItemIndex() + 1))))
-      return;
-  }
-  TDialogSettings* ds = FToolBarCustomizer->DialogSettings();
-  bool icons = images && images->Count() > 0 && ds->EditGlyphVisible();
-  // The box's new lines run its handlers, which may free it or the dialog.
-  if (!InOwnFrame(CmBxIcon, [&] { FillIconBox(CmBxIcon, images, ds->GlyphEditNoneIconCaption()); })) return;
-  CmBxIcon->SetVisible(icons);
-  LstBxCommand->SetBounds(LstBxCommand->Left(), LstBxCommand->Top(), LstBxCommand->Width(), icons ? 193 : 219);
-  EdtCaption->SetText(t->ToolBarCaption());
-  CmBxGlphPos->SetItemIndex(0);
-  for (int i = 0; i < t->ToolBarControlCount(); ++i)
-    if (IsToolBarButton(t->ToolBarControls(i))) {
-      CmBxGlphPos->SetItemIndex(
-          static_cast<int>(static_cast<TAdvToolBarButton*>(t->ToolBarControls(i))->GlyphPosition()));
-      break;
+    TATBCommands* commands = FToolBarCustomizer->Commands();
+    for (int i = 0; i < commands->Count(); ++i) {
+      TATBCommand* cmd = commands->Items(i);
+      if (!AddLineAlive(LstBxCommand, cmd->Caption(),
+                        reinterpret_cast<TObject*>(static_cast<intptr_t>(cmd->ItemIndex() + 1))))
+        return;
     }
-  ChkLargeIcon->SetChecked(FToolBarCustomizer->LargeImages() && FToolBarCustomizer->LargeImages() == images);
-  if (commands->Count() > 0) {
-    LstBxCommand->SetItemIndex(0);
-    LstBxCommandClick(LstBxCommand);
-  }
-  if (rows->Count() > 0) LstBxToolBarItems->SetItemIndex(0);
-  TButtonProperties* bp = FToolBarCustomizer->ButtonProperties();
-  FCanEditBtn = bp->Caption() || bp->Hint() || bp->Glyph() || bp->ShowCaption() || bp->Visible();
-  ArrangeOptionsGroup();
-  UpdateButtons();
-  FLoading = false;
+    // The image list is watched too: a handler above may have freed it.
+    TFreeWatch imageList(images);
+    TCustomImageList* icons = imageList.Freed() ? nullptr : images;
+    TDialogSettings* ds = FToolBarCustomizer->DialogSettings();
+    const bool iconsShown = icons && icons->Count() > 0 && ds->EditGlyphVisible();
+    if (!InOwnFrame(CmBxIcon, [&] {
+          FillIconBox(CmBxIcon, icons, ds->GlyphEditNoneIconCaption());
+          CmBxIcon->SetVisible(iconsShown);
+        }))
+      return;
+    if (!InOwnFrame(LstBxCommand, [&] {
+          LstBxCommand->SetBounds(LstBxCommand->Left(), LstBxCommand->Top(), LstBxCommand->Width(),
+                                  iconsShown ? 193 : 219);
+        }))
+      return;
+    if (!InOwnFrame(EdtCaption, [&] { EdtCaption->SetText(caption); })) return;
+    CmBxGlphPos->SetItemIndex(glyphPosition);
+    if (!InOwnFrame(ChkLargeIcon, [&] { ChkLargeIcon->SetChecked(large); })) return;
+    if (commands->Count() > 0) {
+      LstBxCommand->SetItemIndex(0);
+      LstBxCommandClick(LstBxCommand);
+    }
+    if (rows->Count() > 0) LstBxToolBarItems->SetItemIndex(0);
+    TButtonProperties* bp = FToolBarCustomizer->ButtonProperties();
+    FCanEditBtn = bp->Caption() || bp->Hint() || bp->Glyph() || bp->ShowCaption() || bp->Visible();
+    ArrangeOptionsGroup();
+    UpdateButtons();
+    FLoading = false;
+  });
 }
 
 void TCustomizerForm::SetCaptionEdit(bool Value) {
-  EdtCaption->SetVisible(Value);
+  // Each control's change runs its handlers, which may free it or the
+  // dialog.
+  if (!ShowAlive(EdtCaption, Value)) return;
   LblCaption->SetVisible(Value);
 }
 
 void TCustomizerForm::SetGlyphPosition(bool Value) {
-  CmBxGlphPos->SetVisible(Value);
+  if (!ShowAlive(CmBxGlphPos, Value)) return;
   LblGlphPos->SetVisible(Value);
 }
 
 void TCustomizerForm::ArrangeOptionsGroup() {
-  LblCaption->SetVisible(EdtCaption->Visible());
-  LblGlphPos->SetVisible(CmBxGlphPos->Visible());
-  auto place = [](TControl* C, int L, int T) { C->SetBounds(L, T, C->Width(), C->Height()); };
-  bool large = ChkLargeIcon->Visible();
-  if (large) place(ChkLargeIcon, 50, 43);
-  if (!EdtCaption->Visible()) {
-    if (CmBxGlphPos->Visible()) {
-      place(LblGlphPos, 6, LblGlphPos->Top());
-      place(CmBxGlphPos, 6 + LblGlphPos->Width() + 5, CmBxGlphPos->Top());
-      if (large) place(ChkLargeIcon, 200, 19);
-    } else if (large) {
-      place(ChkLargeIcon, 7, 16);
+  // Each control's change runs its handlers, which may free it or the
+  // dialog: the arranging runs as the dialog's own frame, each control's
+  // change as that control's, and stops once one went.
+  InOwnFrame(this, [this] {
+    if (!ShowAlive(LblCaption, EdtCaption->Visible())) return;
+    if (!ShowAlive(LblGlphPos, CmBxGlphPos->Visible())) return;
+    const bool large = ChkLargeIcon->Visible();
+    if (large) {
+      if (!PlaceAlive(ChkLargeIcon, 50, 43)) return;
     }
-  } else if (!CmBxGlphPos->Visible() && large) {
-    place(ChkLargeIcon, 200, 19);
-  }
-  place(EdtCaption, LblCaption->Left() + LblCaption->Width() + 5, EdtCaption->Top());
-  place(LblGlphPos, CmBxGlphPos->Left() - 5 - LblGlphPos->Width(), LblGlphPos->Top());
-  bool group = EdtCaption->Visible() || CmBxGlphPos->Visible() || large;
-  if (GroupBox2->Visible() && !group) {
-    GroupBox2->SetVisible(false);
-    int h = GroupBox2->Height();
+    if (!EdtCaption->Visible()) {
+      if (CmBxGlphPos->Visible()) {
+        if (!PlaceAlive(LblGlphPos, 6, LblGlphPos->Top())) return;
+        if (!PlaceAlive(CmBxGlphPos, 6 + LblGlphPos->Width() + 5, CmBxGlphPos->Top())) return;
+        if (large) {
+          if (!PlaceAlive(ChkLargeIcon, 200, 19)) return;
+        }
+      } else if (large) {
+        if (!PlaceAlive(ChkLargeIcon, 7, 16)) return;
+      }
+    } else if (!CmBxGlphPos->Visible() && large) {
+      if (!PlaceAlive(ChkLargeIcon, 200, 19)) return;
+    }
+    if (!PlaceAlive(EdtCaption, LblCaption->Left() + LblCaption->Width() + 5, EdtCaption->Top())) return;
+    if (!PlaceAlive(LblGlphPos, CmBxGlphPos->Left() - 5 - LblGlphPos->Width(), LblGlphPos->Top())) return;
+    const bool group = EdtCaption->Visible() || CmBxGlphPos->Visible() || large;
+    if (!GroupBox2->Visible() || group) return;
+    const int h = GroupBox2->Height();
+    if (!ShowAlive(GroupBox2, false)) return;
     SetClientHeight(ClientHeight() - h);
-    place(BtnOk, BtnOk->Left(), BtnOk->Top() - h);
-    place(BtnCancel, BtnCancel->Left(), BtnCancel->Top() - h);
-    place(BtnReset, BtnReset->Left(), BtnOk->Top());
-  }
+    if (!PlaceAlive(BtnOk, BtnOk->Left(), BtnOk->Top() - h)) return;
+    if (!PlaceAlive(BtnCancel, BtnCancel->Left(), BtnCancel->Top() - h)) return;
+    PlaceAlive(BtnReset, BtnReset->Left(), BtnOk->Top());
+  });
 }
 
 void TCustomizerForm::UpdateButtons() {
@@ -350,13 +417,16 @@ void TCustomizerForm::UpdateButtons() {
       edit = IsToolBarButton(p->ATBItem) || dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem) || p->IsATBButton ||
              p->IsGlowButton;
   }
-  BtnEdit->SetEnabled(edit);
-  TopButton->SetEnabled(s > 0 && r);
-  UpButton->SetEnabled(s > 0 && r);
-  DownButton->SetEnabled(s >= 0 && s < n - 1 && r);
-  BottomButton->SetEnabled(s >= 0 && s < n - 1 && r);
-  AddButton->SetEnabled(LstBxCommand->ItemIndex() >= 0);
-  DeleteButton->SetEnabled(s >= 0);
+  const bool command = LstBxCommand->ItemIndex() >= 0;
+  // Each button's change runs its handlers, which may free it or the
+  // dialog: the rest stays as it was then.
+  if (!EnableAlive(BtnEdit, edit)) return;
+  if (!EnableAlive(TopButton, s > 0 && r)) return;
+  if (!EnableAlive(UpButton, s > 0 && r)) return;
+  if (!EnableAlive(DownButton, s >= 0 && s < n - 1 && r)) return;
+  if (!EnableAlive(BottomButton, s >= 0 && s < n - 1 && r)) return;
+  if (!EnableAlive(AddButton, command)) return;
+  if (!EnableAlive(DeleteButton, s >= 0)) return;
   ClearButton->SetEnabled(n > 0);
 }
 
@@ -454,18 +524,15 @@ void TCustomizerForm::DeleteButtonClick(TObject*) {
   TStrings* rows = LstBxToolBarItems->Items();
   int s = LstBxToolBarItems->ItemIndex();
   if (s < 0 || rows->Count() == 0) return;
-  TATBItemProp* p = Row(s);
   // The box's change runs its handlers, which may free it or the dialog;
-  // the row's data goes either way.
+  // the row's data goes either way, once the row is out of the box.
+  TOwned<TATBItemProp> data(Row(s));
   TListBox* box = LstBxToolBarItems;
-  bool lives = InOwnFrame(box, [&] {
-    box->Items()->Delete(s);
-    if (p) p->Free();
-    p = nullptr;
-    box->SetItemIndex(std::min(s, box->Items()->Count() - 1));
-  });
-  if (p) p->Free();
-  if (!lives) return;
+  if (!InOwnFrame(box, [&] {
+        box->Items()->Delete(s);
+        box->SetItemIndex(std::min(s, box->Items()->Count() - 1));
+      }))
+    return;
   SetModified();
   UpdateButtons();
 }
@@ -477,17 +544,16 @@ void TCustomizerForm::ClearButtonClick(TObject*) {
   // The box's change runs its handlers, which may free it or the dialog;
   // each row's data goes either way.
   TListBox* box = LstBxToolBarItems;
-  TATBItemProp* p = nullptr;
-  bool lives = InOwnFrame(box, [&] {
-    while (box->Items()->Count() > 0) {
-      p = Row(box->Items()->Count() - 1);
-      box->Items()->Delete(box->Items()->Count() - 1);
-      if (p) p->Free();
-      p = nullptr;
-    }
-  });
-  if (p) p->Free();
-  if (!lives) return;
+  // Each row's data goes when the next row's is taken, the last one's at
+  // the end.
+  TOwned<TATBItemProp> data;
+  if (!InOwnFrame(box, [&] {
+        while (box->Items()->Count() > 0) {
+          data = Row(box->Items()->Count() - 1);
+          box->Items()->Delete(box->Items()->Count() - 1);
+        }
+      }))
+    return;
   SetModified();
   UpdateButtons();
 }
@@ -623,30 +689,29 @@ void TCustomizerForm::BtnEditClick(TObject*) {
     f->LblGlyph->SetVisible(f->CmBxGlyph->Visible());
     f->ChkBtnShowCap->SetVisible(bp->ShowCaption());
     f->ChkBtnVis->SetVisible(bp->Visible());
-    auto place = [](TControl* C, int L, int T) { C->SetBounds(L, T, C->Width(), C->Height()); };
-    if (!f->ChkBtnShowCap->Visible() && f->ChkBtnVis->Visible()) place(f->ChkBtnVis, 139, 11);
+    if (!f->ChkBtnShowCap->Visible() && f->ChkBtnVis->Visible()) MoveControl(f->ChkBtnVis, 139, 11);
     int w = f->LblBtnCaption->Width();
     if (f->EdtBtnHint->Visible()) w = std::max(w, f->LblBtnHint->Width());
     if (f->CmBxGlyph->Visible()) w = std::max(w, f->LblGlyph->Width());
     if (w > 0) {
       int x = w + 12;
-      for (TControl* c : {static_cast<TControl*>(f->EdtBtnCaption), static_cast<TControl*>(f->EdtBtnHint),
-                          static_cast<TControl*>(f->CmBxGlyph)})
-        place(c, x, c->Top());
-      for (TControl* l : {static_cast<TControl*>(f->LblBtnCaption), static_cast<TControl*>(f->LblBtnHint),
-                          static_cast<TControl*>(f->LblGlyph)})
-        place(l, x - 5 - l->Width(), l->Top());
+      MoveControl(f->EdtBtnCaption, x, f->EdtBtnCaption->Top());
+      MoveControl(f->EdtBtnHint, x, f->EdtBtnHint->Top());
+      MoveControl(f->CmBxGlyph, x, f->CmBxGlyph->Top());
+      MoveControl(f->LblBtnCaption, x - 5 - f->LblBtnCaption->Width(), f->LblBtnCaption->Top());
+      MoveControl(f->LblBtnHint, x - 5 - f->LblBtnHint->Width(), f->LblBtnHint->Top());
+      MoveControl(f->LblGlyph, x - 5 - f->LblGlyph->Width(), f->LblGlyph->Top());
       int cx = std::max(f->ChkBtnShowCap->Left(), x + f->EdtBtnCaption->Width() + 4);
-      place(f->ChkBtnShowCap, cx, f->ChkBtnShowCap->Top());
-      place(f->ChkBtnVis, cx, f->ChkBtnVis->Top());
+      MoveControl(f->ChkBtnShowCap, cx, f->ChkBtnShowCap->Top());
+      MoveControl(f->ChkBtnVis, cx, f->ChkBtnVis->Top());
       int right = f->ChkBtnShowCap->Left() + f->ChkBtnShowCap->Width();
       if (right >= f->GroupBox1->Width()) {
         f->GroupBox1->SetBounds(f->GroupBox1->Left(), f->GroupBox1->Top(), right + 3, f->GroupBox1->Height());
         if (f->GroupBox1->Left() + f->GroupBox1->Width() >= f->Width())
           f->SetBounds(f->Left(), f->Top(), f->GroupBox1->Left() + f->GroupBox1->Width() + 6, f->Height());
       }
-      place(f->BtnOk, f->Width() / 2 - f->BtnOk->Width(), f->BtnOk->Top());
-      place(f->BtnCancel, f->BtnOk->Left() + f->BtnOk->Width(), f->BtnCancel->Top());
+      MoveControl(f->BtnOk, f->Width() / 2 - f->BtnOk->Width(), f->BtnOk->Top());
+      MoveControl(f->BtnCancel, f->BtnOk->Left() + f->BtnOk->Width(), f->BtnCancel->Top());
     }
     TPoint at = ClientToScreen(TPoint(75, 120));
     f->SetBounds(at.x, at.y, f->Width(), f->Height());
@@ -674,14 +739,19 @@ void TCustomizerForm::BtnEditClick(TObject*) {
 // OK: the user's section
 
 void TCustomizerForm::OkBitBtnClick(TObject*) {
-  SaveCustomizedLayout();
-  SetModalResult(mrOk);
+  // Writing the rows names the toolbar's items, whose handlers may free the
+  // dialog: the click runs as its own frame.
+  InOwnFrame(this, [this] {
+    SaveCustomizedLayout();
+    SetModalResult(mrOk);
+  });
 }
 
 void TCustomizerForm::SaveCustomizedLayout() {
   TAdvToolBarCustomizer* cz = FToolBarCustomizer;
   if (!cz || !cz->EnablePersistence() || cz->FileName().empty()) return;
-  TIniFile ini(cz->FileName());
+  const String file = cz->FileName();
+  TIniFile ini(file);
   const String section = cz->UserSection();
   ini.EraseSection(section);
   WriteRows(ini, section);
@@ -689,13 +759,15 @@ void TCustomizerForm::SaveCustomizedLayout() {
 
 void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
   TAdvToolBarCustomizer* cz = FToolBarCustomizer;
+  // An item without a Name could not be found again on loading. The naming
+  // runs the items' handlers, which may free the customizer with this
+  // dialog, or the toolbar: what the rows need is read after it.
+  if (!InOwnFrame(this, [cz] { cz->NameUnnamedItems(); })) return;
   // Nil when the toolbar was freed while the dialog ran: its items went
   // with it, and only the rows inserted in the dialog are left to write.
   TAdvCustomToolBar* t = cz->AdvToolBar();
   TButtonProperties* bp = cz->ButtonProperties();
   TStrings* rows = LstBxToolBarItems->Items();
-  // An item without a Name could not be found again on loading.
-  cz->NameUnnamedItems();
   // Only the rows whose items live are written, numbered without gaps.
   std::vector<int> living;
   for (int i = 0; i < rows->Count(); ++i)
@@ -766,39 +838,40 @@ void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
 // ---------------------------------------------------------------------------
 // Running the dialog
 
-void PrepareCustomizerDialog(TCustomizerForm* f, TAdvToolBarCustomizer* Customizer) {
-  TDialogSettings* ds = Customizer->DialogSettings();
-  TCustomizedOptions* o = Customizer->Options();
-  f->SetCaptionEdit(ds->EditCaption());
-  f->SetGlyphPosition(ds->EditGlyphPosition());
-  f->ChkLargeIcon->SetVisible(ds->LargeIcon() && Customizer->LargeImages());
-  f->LoadComponents();
-  f->CmBxIcon->SetEnabled(ds->EditGlyph());
-  // Without reordering the item list never drags (commands still drop on it).
-  f->LstBxToolBarItems->SetDragMode(o->ReOrder() ? TDragMode::dmAutomatic : TDragMode::dmManual);
-  for (TControl* c : {static_cast<TControl*>(f->TopButton), static_cast<TControl*>(f->UpButton),
-                      static_cast<TControl*>(f->DownButton), static_cast<TControl*>(f->BottomButton)})
-    c->SetVisible(o->ReOrder());
-  f->DeleteButton->SetVisible(o->Delete());
-  f->ClearButton->SetVisible(o->DeleteAll());
-  f->AddButton->SetVisible(o->AddButton() && Customizer->Commands()->Count() > 0);
-  f->SeparatorButton->SetVisible(o->AddSeparator());
-  f->AddGlowButton->SetVisible(o->AddGlowButton());
-  f->BtnEdit->SetVisible(o->EditButton());
-  int v = f->TopButton->Visible() ? f->BottomButton->Top() + f->BottomButton->Height() : f->TopButton->Top();
-  for (TControl* c : {static_cast<TControl*>(f->AddButton), static_cast<TControl*>(f->AddGlowButton),
-                      static_cast<TControl*>(f->SeparatorButton), static_cast<TControl*>(f->DeleteButton),
-                      static_cast<TControl*>(f->ClearButton), static_cast<TControl*>(f->BtnEdit)})
-    if (c->Visible()) {
-      c->SetBounds(c->Left(), v, c->Width(), c->Height());
-      v += c->Height();
-    }
+bool PrepareCustomizerDialog(TCustomizerForm* f, TAdvToolBarCustomizer* Customizer) {
+  // The controls' changes run their handlers, which may free the dialog:
+  // the preparing runs as its own frame.
+  return InOwnFrame(f, [&] {
+    TDialogSettings* ds = Customizer->DialogSettings();
+    TCustomizedOptions* o = Customizer->Options();
+    f->SetCaptionEdit(ds->EditCaption());
+    f->SetGlyphPosition(ds->EditGlyphPosition());
+    f->ChkLargeIcon->SetVisible(ds->LargeIcon() && Customizer->LargeImages());
+    f->LoadComponents();
+    f->CmBxIcon->SetEnabled(ds->EditGlyph());
+    // Without reordering the item list never drags (commands still drop on
+    // it).
+    const bool reorder = o->ReOrder();
+    f->LstBxToolBarItems->SetDragMode(reorder ? TDragMode::dmAutomatic : TDragMode::dmManual);
+    f->TopButton->SetVisible(reorder);
+    f->UpButton->SetVisible(reorder);
+    f->DownButton->SetVisible(reorder);
+    f->BottomButton->SetVisible(reorder);
+    f->DeleteButton->SetVisible(o->Delete());
+    f->ClearButton->SetVisible(o->DeleteAll());
+    f->AddButton->SetVisible(o->AddButton() && Customizer->Commands()->Count() > 0);
+    f->SeparatorButton->SetVisible(o->AddSeparator());
+    f->AddGlowButton->SetVisible(o->AddGlowButton());
+    f->BtnEdit->SetVisible(o->EditButton());
+    int v = f->TopButton->Visible() ? f->BottomButton->Top() + f->BottomButton->Height() : f->TopButton->Top();
+    StackControl(f->AddButton, v);
+    StackControl(f->AddGlowButton, v);
+    StackControl(f->SeparatorButton, v);
+    StackControl(f->DeleteButton, v);
+    StackControl(f->ClearButton, v);
+    StackControl(f->BtnEdit, v);
+  });
 }
-
-namespace {
-// The customizer's dialog from its handlers to its result.
-void RunCustomizerDialog(TAdvToolBarCustomizer* Customizer, TAdvCustomToolBar* t, TCustomizerForm* f);
-}  // namespace
 
 void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer) {
   TAdvCustomToolBar* t = Customizer ? Customizer->AdvToolBar() : nullptr;
@@ -815,38 +888,38 @@ void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer) {
       if (!Watch.Freed()) F->Free();
     }
   } done{f, TFreeWatch(f)};
-  // The customizer's handlers and the dialog's loop run as the
-  // customizer's own: one that frees it ends the dialog here.
-  InOwnFrame(Customizer, [&] { RunCustomizerDialog(Customizer, t, f); });
+  // The customizer's handlers and the dialog's loop run as the customizer's
+  // own and the dialog's: one that frees either ends the dialog here.
+  InOwnFrame(Customizer, [&] {
+    InOwnFrame(f, [&] {
+      if (!PrepareCustomizerDialog(f, Customizer)) return;
+      auto screen = [&](int X, int Y) {
+        return t->Parent() ? t->Parent()->ClientToScreen(TPoint(X, Y)) : TPoint(X, Y);
+      };
+      TPoint p = screen(t->Left() + t->Width() - 12, t->Top() + t->Height() + 1);
+      RECT work{};
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      if (p.y + f->Height() + 2 > work.bottom) p.y = work.bottom - f->Height() - 2;
+      if (p.x + f->Width() > work.right)
+        p.x = t->Position() == TDockAlign::daRight ? screen(t->Left() - f->Width(), 0).x : work.right - f->Width();
+      bool canShow = true;
+      int x = p.x, y = p.y;
+      if (Customizer->OnCanShow) Customizer->OnCanShow(Customizer, x, y, canShow);
+      if (!canShow) return;
+      f->SetBounds(x, y, f->Width(), f->Height());
+      if (Customizer->OnBeforeDisplay) Customizer->OnBeforeDisplay(Customizer);
+      TModalResult r = f->ShowModal();
+      if (r == mrOk) {
+        if (f->Modified()) {
+          Customizer->LoadCustomizedLayout();
+          if (Customizer->OnAfterPost) Customizer->OnAfterPost(Customizer);
+        }
+      } else if (r == mrReset) {
+        Customizer->RestoreDesignedLayout();
+      }
+    });
+  });
 }
-
-namespace {
-void RunCustomizerDialog(TAdvToolBarCustomizer* Customizer, TAdvCustomToolBar* t, TCustomizerForm* f) {
-  PrepareCustomizerDialog(f, Customizer);
-  auto screen = [&](int X, int Y) { return t->Parent() ? t->Parent()->ClientToScreen(TPoint(X, Y)) : TPoint(X, Y); };
-  TPoint p = screen(t->Left() + t->Width() - 12, t->Top() + t->Height() + 1);
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  if (p.y + f->Height() + 2 > work.bottom) p.y = work.bottom - f->Height() - 2;
-  if (p.x + f->Width() > work.right)
-    p.x = t->Position() == TDockAlign::daRight ? screen(t->Left() - f->Width(), 0).x : work.right - f->Width();
-  bool canShow = true;
-  int x = p.x, y = p.y;
-  if (Customizer->OnCanShow) Customizer->OnCanShow(Customizer, x, y, canShow);
-  if (!canShow) return;
-  f->SetBounds(x, y, f->Width(), f->Height());
-  if (Customizer->OnBeforeDisplay) Customizer->OnBeforeDisplay(Customizer);
-  TModalResult r = f->ShowModal();
-  if (r == mrOk) {
-    if (f->Modified()) {
-      Customizer->LoadCustomizedLayout();
-      if (Customizer->OnAfterPost) Customizer->OnAfterPost(Customizer);
-    }
-  } else if (r == mrReset) {
-    Customizer->RestoreDesignedLayout();
-  }
-}
-}  // namespace
 
 void InitCustomizerDialogsUnit() { SetCustomizerDialogRunner(ShowCustomizerDialog); }
 void FiniCustomizerDialogsUnit() { SetCustomizerDialogRunner(nullptr); }

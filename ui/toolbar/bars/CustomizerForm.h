@@ -31,18 +31,18 @@ class TCustomizerForm : public TForm {
   TCustomizerForm(TComponent* AOwner, TAdvToolBarCustomizer* Customizer);
 
   // Fills the lists from the toolbar and the commands.
-  void LoadComponents();
+  VANTREL_OWN_FRAME void LoadComponents();
   // Show or hide the caption edit and the glyph position box with their
   // labels (the first is not named SetCaption: that sets the form's text).
   VANTREL_LAST_ACT void SetCaptionEdit(bool Value);
   VANTREL_LAST_ACT void SetGlyphPosition(bool Value);
-  void ArrangeOptionsGroup();
-  void UpdateButtons();
+  VANTREL_OWN_FRAME void ArrangeOptionsGroup();
+  VANTREL_LAST_ACT void UpdateButtons();
   // An edit happened (not while loading).
   void SetModified();
   bool Modified() const { return FModified; }
   // Writes the rows into the user's section of the customizer's file.
-  void SaveCustomizedLayout();
+  VANTREL_OWN_FRAME void SaveCustomizedLayout();
   TATBItemProp* Row(int Index);
   // A row's item that is freed while the dialog runs (by OnCanShow,
   // OnBeforeDisplay or anything else that runs meanwhile) is named by its
@@ -76,25 +76,25 @@ class TCustomizerForm : public TForm {
   TButton* BtnReset = nullptr;
 
   // The handlers, as the controls call them (tests call them too).
-  void TopButtonClick(TObject* Sender);
-  void UpButtonClick(TObject* Sender);
-  void DownButtonClick(TObject* Sender);
-  void BottomButtonClick(TObject* Sender);
-  void AddButtonClick(TObject* Sender);
-  void AddGlowButtonClick(TObject* Sender);
-  void SeparatorButtonClick(TObject* Sender);
-  void DeleteButtonClick(TObject* Sender);
-  void ClearButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void TopButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void UpButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void DownButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void BottomButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void AddButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void AddGlowButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void SeparatorButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void DeleteButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void ClearButtonClick(TObject* Sender);
   VANTREL_OWN_FRAME void BtnEditClick(TObject* Sender);
-  void OkBitBtnClick(TObject* Sender);
-  void LstBxCommandClick(TObject* Sender);
+  VANTREL_OWN_FRAME void OkBitBtnClick(TObject* Sender);
+  VANTREL_LAST_ACT void LstBxCommandClick(TObject* Sender);
   VANTREL_OWN_FRAME void LstBxToolBarItemsDblClick(TObject* Sender);
   // The item list accepts a drag from itself (while rows may be reordered)
   // and from the command list; a drop at client point (X, Y) moves the
   // dragged row onto the row there, or inserts the selected command after
   // the selected row.
   void LstBxToolBarItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
-  void LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  VANTREL_LAST_ACT void LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
  protected:
   void Destroy() override;
@@ -102,14 +102,14 @@ class TCustomizerForm : public TForm {
  private:
   void LstBxToolBarItemsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
   void CmBxIconDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
-  void InsertCommand(bool Glow);
-  void InsertRow(const String& Text, TATBItemProp* Prop);
+  VANTREL_LAST_ACT void InsertCommand(bool Glow);
+  VANTREL_LAST_ACT void InsertRow(const String& Text, TATBItemProp* Prop);
   // A row of a toolbar item is kept only while its item lives: a row with
   // a record whose item was freed, or one without a record whose item's
   // Name no longer names an item of the toolbar, is written no more.
   bool RowLives(int Index);
-  void MoveRow(int From, int To);
-  void WriteRows(TIniFile& Ini, const String& Section);
+  VANTREL_LAST_ACT void MoveRow(int From, int To);
+  VANTREL_OWN_FRAME void WriteRows(TIniFile& Ini, const String& Section);
   TAdvGlowButton* SpeedButton(const wchar_t* Name, int Top, int Glyph, const String& Hint,
                               void (TCustomizerForm::*Handler)(TObject*));
   TCustomImageList* ToolBarImages() const;
@@ -130,7 +130,7 @@ TCustomizerForm* CustomizerForm();
 // InitCustomizerDialogsUnit.
 VANTREL_LAST_ACT void ShowCustomizerDialog(TAdvToolBarCustomizer* Customizer);
 // What it does before the dialog shows: texts, which controls and buttons
-// show and where, the lists filled.
-void PrepareCustomizerDialog(TCustomizerForm* Form, TAdvToolBarCustomizer* Customizer);
+// show and where, the lists filled. False when a handler freed the dialog.
+VANTREL_LAST_ACT bool PrepareCustomizerDialog(TCustomizerForm* Form, TAdvToolBarCustomizer* Customizer);
 VANTREL_LAST_ACT void InitCustomizerDialogsUnit();
 void FiniCustomizerDialogsUnit();

@@ -20,8 +20,10 @@ void TOptionSelectorPanel::SetAdvToolBar(TAdvCustomToolBar* Value) {
 }
 
 void TOptionSelectorPanel::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomPanel::Notification(AComponent, Operation);
+  // The panel lets go of its toolbar first: the inherited telling runs
+  // handlers, which may free the panel.
   if (Operation == TOperation::opRemove && AComponent == FAdvToolBar) FAdvToolBar = nullptr;
+  TCustomPanel::Notification(AComponent, Operation);
 }
 
 void TOptionSelectorPanel::Paint() {
@@ -112,8 +114,11 @@ void TOptionSelectorWindow::Dispatch(TMessage& Message) {
 void TOptionSelectorWindow::Activated(bool Shown) {
   if (!FOptionsPanel) return;
   if (Shown) {
+    // The focus change runs handlers, which may free this window: the
+    // window to keep active is known before.
+    HWND form = OwnerFormWindow();
     if (FOptionsPanel->CanFocus()) FOptionsPanel->SetFocus();
-    if (HWND form = OwnerFormWindow()) SendMessageW(form, WM_NCACTIVATE, 1, 0);
+    if (form) SendMessageW(form, WM_NCACTIVATE, 1, 0);
   } else if (FAdvToolBar && FAdvToolBar->CanFocus()) {
     FAdvToolBar->SetFocus();
   }

@@ -54,7 +54,7 @@ class IAddRemovePopup {
   VANTREL_OWN_FRAME virtual void Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* MenuStyler, const String& Caption,
                     const std::vector<TAddRemoveEntry>& Entries) = 0;
   // Puts its panel back to no item selected and no sub-list open.
-  virtual void ResetPanel() = 0;
+  VANTREL_LAST_ACT virtual void ResetPanel() = 0;
   // Called when the pop-up hid because it lost the activation.
   virtual void SetOnDeActivateHide(TNotifyEvent Handler) = 0;
 

@@ -180,15 +180,21 @@ int TAdvCustomToolBar::GrowButtons(TButtonSizeState& Target, bool Apply) {
 }
 
 void TAdvCustomToolBar::ShrinkToSmallest() {
-  TButtonSizeState target;
-  for (int n = 0; n < 100 && ShrinkButtons(target, true) > 0; ++n) {
-  }
+  // Each step runs handlers, which may free the toolbar: the steps run as
+  // its own frame.
+  InOwnFrame(this, [this] {
+    TButtonSizeState target;
+    for (int n = 0; n < 100 && ShrinkButtons(target, true) > 0; ++n) {
+    }
+  });
 }
 
 void TAdvCustomToolBar::GrowToLargest() {
-  TButtonSizeState target;
-  for (int n = 0; n < 100 && GrowButtons(target, true) > 0; ++n) {
-  }
+  InOwnFrame(this, [this] {
+    TButtonSizeState target;
+    for (int n = 0; n < 100 && GrowButtons(target, true) > 0; ++n) {
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -201,16 +207,21 @@ int TAdvCustomToolBar::GetFullWidth() {
     // (and the copy with it), its page or its form: they run as the group's
     // own frame, and a group that went has no width.
     if (!InOwnFrame(this, [&] {
-          FSelfClone->FAutoPositionControls = true;
-          FSelfClone->FAutoSize = true;
-          FSelfClone->ShrinkToSmallest();
-          FSelfClone->FAutoPositionControls = false;
-          FSelfClone->FAutoSize = false;
+          TAdvCustomToolBar* clone = FSelfClone;
+          if (!InOwnFrame(clone, [&] {
+                clone->FAutoPositionControls = true;
+                clone->FAutoSize = true;
+                clone->ShrinkToSmallest();
+                clone->FAutoPositionControls = false;
+                clone->FAutoSize = false;
+              }))
+            return;
           FCompactSmallest = true;
         }))
       return 0;
   }
-  return FSelfClone->Width();
+  // A copy that a handler freed alone leaves the group its own width.
+  return FSelfClone ? FSelfClone->Width() : Width();
 }
 
 int TAdvCustomToolBar::GetCompactWidth() {
@@ -330,11 +341,9 @@ void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
       [&] {
         if (FICompactPicture->Empty() && FImages && FCompactImageIndex >= 0) SetCompactButtonImage();
       },
-      [&] {
-        Button->SetCaption(FCompactCaption);
-        Button->SetWideCaption(FWideCompactCaption);
-        Button->SetLayout(TButtonLayout::blGlyphTop);
-      },
+      [&] { Button->SetCaption(FCompactCaption); },
+      [&] { Button->SetWideCaption(FWideCompactCaption); },
+      [&] { Button->SetLayout(TButtonLayout::blGlyphTop); },
       [&] { Button->SetBounds(0, 0, GetCompactWidth(), Height()); },
       [&] { Button->SetVisible(true); },
       [&] { Button->Appearance()->Assign(FCurrentToolBarStyler->CompactGlowButtonAppearance()); },
@@ -381,9 +390,13 @@ void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
 void TAdvCustomToolBar::SetCompactButtonImage() {
   if (!FCompactBtn) return;
   if (auto* list = dynamic_cast<TImageList*>(FImages)) {
-    FCompactBtn->SetImages(list);
-    FCompactBtn->SetImageIndex(FCompactImageIndex);
-    FCompactBtn->Picture()->Assign(nullptr);
+    // The new image runs the button's handlers, which may free it.
+    TAdvGlowButton* button = FCompactBtn;
+    TFreeWatch watch(button);
+    button->SetImages(list);
+    button->SetImageIndex(FCompactImageIndex);
+    if (watch.Freed()) return;
+    button->Picture()->Assign(nullptr);
     return;
   }
   TBitmap bitmap(FImages->Width(), FImages->Height(), TPixelFormat::pf24bit);
@@ -426,7 +439,10 @@ void TAdvCustomToolBar::LeaveCompact() {
     if (self.Freed()) return;
     if (TAdvCustomToolBar* clone = FSelfClone) {
       // The copy's items come back, each watched: a handler run by the move
-      // of one may free it, another, the copy or the group.
+      // of one may free it, another, the copy or the group. The look they
+      // take is the group's styler's as it is now.
+      const bool styled = FToolBarStyler != nullptr;
+      const bool systemFont = styled && FToolBarStyler->GlowButtonAppearance()->SystemFont();
       std::deque<TFreeWatch> items;
       for (int i = 0; i < clone->ControlCount(); ++i) items.emplace_back(clone->Controls(i));
       for (const TFreeWatch& watch : items) {
@@ -437,21 +453,22 @@ void TAdvCustomToolBar::LeaveCompact() {
         bool down = glow && glow->Down();
         int left = c->Left(), top = c->Top();
         c->SetParent(this);
+        if (self.Freed()) return;
         if (watch.Freed()) continue;
         // The button's look runs its handlers: as the button's own frame.
-        if (glow && !InOwnFrame(glow, [&] {
-              if (FToolBarStyler) {
-                glow->Appearance()->SetSystemFont(FToolBarStyler->GlowButtonAppearance()->SystemFont());
-                glow->Font()->SetColor(glow->Appearance()->SystemFont() ? clWindowText
-                                                                        : glow->Appearance()->TextColor());
-              }
-              glow->SetDown(false);
-              if (watch.Freed()) return;
-              glow->SetDown(down);
-            }))
-          continue;
-        if (watch.Freed()) continue;
+        const bool looks = !glow || InOwnFrame(glow, [&] {
+          if (styled) {
+            glow->Appearance()->SetSystemFont(systemFont);
+            glow->Font()->SetColor(glow->Appearance()->SystemFont() ? clWindowText : glow->Appearance()->TextColor());
+          }
+          glow->SetDown(false);
+          if (watch.Freed()) return;
+          glow->SetDown(down);
+        });
+        if (self.Freed()) return;
+        if (!looks || watch.Freed()) continue;
         c->SetBounds(left, top, c->Width(), c->Height());
+        if (self.Freed()) return;
       }
       if (self.Freed()) return;
     }
@@ -464,12 +481,15 @@ void TAdvCustomToolBar::LeaveCompact() {
       TCustomForm* window = FCompactWindow;
       FSelfClone = nullptr;
       FCompactWindow = nullptr;
+      // The window goes last, unless a handler of the copy's last change
+      // took it along.
+      TRestoreWhileAlive closeWindow(window, [window] { window->Free(); });
       if (clone) {
-        clone->SetToolBarStyler(nullptr);
         clone->RemoveFreeNotification(this);
-        clone->Free();
+        TFreeWatch copy(clone);
+        clone->SetToolBarStyler(nullptr);
+        if (!copy.Freed()) clone->Free();
       }
-      window->Free();
     } else if (FSelfClone) {
       FSelfClone->RemoveFreeNotification(this);
       FSelfClone = nullptr;
@@ -546,9 +566,11 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
       bool down = glow && glow->Down();
       int left = c->Left(), top = c->Top();
       c->SetParent(clone);
-      if (watch.Freed() || ended()) continue;
+      if (self.Freed() || copy.Freed()) return;
+      if (watch.Freed()) continue;
       c->SetBounds(left, top, c->Width(), c->Height());
-      if (watch.Freed() || ended()) continue;
+      if (self.Freed() || copy.Freed()) return;
+      if (watch.Freed()) continue;
       if (glow && FToolBarStyler) {
         // The button's look runs its handlers: as the button's own frame.
         TGlowButtonAppearance* look = FToolBarStyler->GlowButtonAppearance();
@@ -559,6 +581,7 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
           glow->Font()->SetColor(text);
           glow->SetDown(down);
         });
+        if (self.Freed() || copy.Freed()) return;
       }
     }
     if (ended()) return;
@@ -575,69 +598,82 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
 void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   if (!FCompact || !FCompactWindow) return;
   auto* window = static_cast<TCompactWindow*>(FCompactWindow);
-  window->SetScaled(false);
-  window->SetPixelsPerInch(DPIPixelsPerInch);
-  bool onPage = PageOf(this) != nullptr;
-  if (FSelfClone && FOldAutoPosition && FOldAutoSize && onPage && FCompactSmallest) {
-    FSelfClone->BuildSequenceList(FSelfClone->FSeqControlList, true);
-    FSelfClone->FAutoPositionControls = FOldAutoPosition;
-    FSelfClone->FAutoSize = FOldAutoSize;
-    FSelfClone->GrowToLargest();
-    FCompactSmallest = false;
-  }
-  if (FSelfClone && FOldAutoPosition && onPage) {
-    TDbgList* vis = FSelfClone->FCtrlVisList;
-    bool changed = !vis || vis->Count() != FSelfClone->FATBControls->Count();
-    for (int i = 0; !changed && i < vis->Count(); ++i)
-      changed = (vis->Items(i) != nullptr) != static_cast<TControl*>(FSelfClone->FATBControls->Items(i))->Visible();
-    if (changed) {
-      if (!vis) FSelfClone->FCtrlVisList = vis = new TDbgList();
-      vis->Clear();
-      for (int i = 0; i < FSelfClone->FATBControls->Count(); ++i)
-        vis->Add(static_cast<TControl*>(FSelfClone->FATBControls->Items(i))->Visible() ? FSelfClone : nullptr);
-      bool old = FSelfClone->FAutoPositionControls;
-      FSelfClone->FAutoPositionControls = true;
-      FSelfClone->PositionControls(FOldAutoSize);
-      FSelfClone->FAutoPositionControls = old;
-    }
-  }
-  TPoint p = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top() + Height() + 1)) : TPoint(Left(), Top());
-  RECT work{};
-  HMONITOR monitor = MonitorFromPoint(p, MONITOR_DEFAULTTONULL);
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  if (monitor && GetMonitorInfoW(monitor, &info))
-    work = info.rcWork;
-  else
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  // The window's font runs its handlers, which may free the window or,
-  // with it, the toolbar: nothing drops then.
+  // The copy's sizing, the window's font, size and showing and OnCompactShow
+  // run handlers, which may free the window, the copy or the group: the
+  // drop runs as the group's own frame, and nothing drops once the window
+  // or the copy went.
   TFreeWatch windowLives(window);
-  if (TCustomForm* form = GetParentForm(this)) window->Font()->Assign(form->Font());
-  if (windowLives.Freed()) return;
-  window->SetDropDownButton(dynamic_cast<TAdvGlowButton*>(static_cast<TObject*>(Sender)));
-  if (FSelfClone) {
-    bool old = FSelfClone->FAutoSize;
-    FSelfClone->FAutoSize = true;
-    FSelfClone->AutoSizeToolBar();
-    FSelfClone->FAutoSize = old;
-  }
-  window->SetWindowSize();
-  if (p.x + window->Width() > work.right && p.x < work.right) p.x = work.right - window->Width();
-  int w = window->Width(), h = window->Height();
-  window->SetBounds(p.x, p.y, 1, 1);
-  // OnCompactShow may free the group (its page closing, say): the group's
-  // own frame ends then. It may also take the group out of its compact
-  // form: the window went with it and nothing drops.
   InOwnFrame(this, [&] {
-    // From the floating ribbon: the drop-down taking the activation must
-    // not make the floating ribbon hide and take the group away.
+    window->SetScaled(false);
+    window->SetPixelsPerInch(DPIPixelsPerInch);
+    bool onPage = PageOf(this) != nullptr;
+    TAdvCustomToolBar* clone = FSelfClone;
+    if (clone && FOldAutoPosition && FOldAutoSize && onPage && FCompactSmallest) {
+      if (!InOwnFrame(clone, [&] {
+            clone->BuildSequenceList(clone->FSeqControlList, true);
+            clone->FAutoPositionControls = FOldAutoPosition;
+            clone->FAutoSize = FOldAutoSize;
+            clone->GrowToLargest();
+          }))
+        return;
+      FCompactSmallest = false;
+    }
+    clone = FSelfClone;
+    if (clone && FOldAutoPosition && onPage) {
+      TDbgList* vis = clone->FCtrlVisList;
+      bool changed = !vis || vis->Count() != clone->FATBControls->Count();
+      for (int i = 0; !changed && i < vis->Count(); ++i)
+        changed = (vis->Items(i) != nullptr) != static_cast<TControl*>(clone->FATBControls->Items(i))->Visible();
+      if (changed) {
+        if (!vis) clone->FCtrlVisList = vis = new TDbgList();
+        vis->Clear();
+        for (int i = 0; i < clone->FATBControls->Count(); ++i)
+          vis->Add(static_cast<TControl*>(clone->FATBControls->Items(i))->Visible() ? clone : nullptr);
+        bool old = clone->FAutoPositionControls;
+        clone->FAutoPositionControls = true;
+        if (!InOwnFrame(clone, [&] { clone->PositionControls(FOldAutoSize); })) return;
+        clone->FAutoPositionControls = old;
+      }
+    }
+    TPoint p = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top() + Height() + 1)) : TPoint(Left(), Top());
+    RECT work{};
+    HMONITOR monitor = MonitorFromPoint(p, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (monitor && GetMonitorInfoW(monitor, &info))
+      work = info.rcWork;
+    else
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // The window's font runs its handlers, which may free the window or,
+    // with it, the toolbar: nothing drops then.
+    if (TCustomForm* form = GetParentForm(this)) window->Font()->Assign(form->Font());
+    if (windowLives.Freed()) return;
+    window->SetDropDownButton(dynamic_cast<TAdvGlowButton*>(static_cast<TObject*>(Sender)));
+    clone = FSelfClone;
+    if (clone) {
+      bool old = clone->FAutoSize;
+      clone->FAutoSize = true;
+      if (!InOwnFrame(clone, [&] { clone->AutoSizeToolBar(); })) return;
+      clone->FAutoSize = old;
+    }
+    window->SetWindowSize();
+    if (windowLives.Freed()) return;
+    if (p.x + window->Width() > work.right && p.x < work.right) p.x = work.right - window->Width();
+    int w = window->Width(), h = window->Height();
+    window->SetBounds(p.x, p.y, 1, 1);
+    if (windowLives.Freed()) return;
+    // OnCompactShow may free the group (its page closing, say): the group's
+    // own frame ends then. It may also take the group out of its compact
+    // form: the window went with it and nothing drops. From the floating
+    // ribbon: the drop-down taking the activation must not make the
+    // floating ribbon hide and take the group away.
     THeldWindowHide held(PageOf(this));
-    TFreeWatch windowWatch(window);
     DoCompactShow();
-    if (windowWatch.Freed()) return;
+    if (windowLives.Freed()) return;
     window->SetVisible(true);
+    if (windowLives.Freed()) return;
     window->SetBounds(p.x, p.y, w, h);
+    if (windowLives.Freed()) return;
     window->SetRoundRegion();
   });
 }

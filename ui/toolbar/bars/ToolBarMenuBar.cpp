@@ -214,6 +214,24 @@ bool Eligible(TAdvCustomToolBar* T, TControl* C) {
   return T->GetToolBarState() != TToolBarState::tsDocked || !T->IsHiddenControl(C);
 }
 
+// Moves the entries of From to the front of To, last first. Each move runs
+// the menus' handlers, which may free either (To's owner or From's): the
+// moves stop there, and an entry taken out goes in only while To lives.
+// Whether both live; in the teardown of their owner the entries still move.
+bool MoveEntriesAlive(TMenuItem* From, TMenuItem* To) {
+  for (int i = From->Count() - 1; i >= 0; --i) {
+    bool toGone = false;
+    const bool fromLives = InOwnFrame(From, [&] {
+      TMenuItem* sub = From->Items(i);
+      From->Remove(sub);
+      if (!InOwnFrame(To, [&] { To->Insert(0, sub); })) toGone = true;
+    });
+    if (!fromLives) return false;
+    if (toGone) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -247,67 +265,92 @@ TAdvToolBarMenuButton* TAdvCustomToolBar::NewMenuButton(TMenuItem* Item) {
 
 void TAdvCustomToolBar::SetMenu(TMainMenu* Value) {
   if (Value == FMenu) return;
-  if (FControlStyle.Contains(TControlStyleItem::csAcceptsControls)) {
-    FControlStyle = TControlStyle{TControlStyleItem::csCaptureMouse, TControlStyleItem::csClickEvents,
-                                  TControlStyleItem::csSetCaption, TControlStyleItem::csDoubleClicks,
-                                  TControlStyleItem::csMenuEvents};
-    if (HandleAllocated()) RecreateWnd();
-  }
-  // A merge is laid over the menu it was made on: it ends with that menu.
-  if (FMergedMenu) MergeMenu(nullptr);
-  if (FMenu) {
-    for (int i = FATBControls->Count() - 1; i >= 0; --i)
-      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->FToolBarCreated) b->Free();
-    FMenu->RemoveFreeNotification(this);
-  }
-  FMenu = Value;
-  if (!FMenu) return;
-  FMenu->FreeNotification(this);
-  FMenu->Handle();
-  if (!IsLoading() || FMenu->Images()) SetImages(FMenu->Images());
-  BuildMenuButtons();
+  // Ending a merge and the buttons' making run handlers, which may free the
+  // toolbar: the change runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (FControlStyle.Contains(TControlStyleItem::csAcceptsControls)) {
+      FControlStyle = TControlStyle{TControlStyleItem::csCaptureMouse, TControlStyleItem::csClickEvents,
+                                    TControlStyleItem::csSetCaption, TControlStyleItem::csDoubleClicks,
+                                    TControlStyleItem::csMenuEvents};
+      if (HandleAllocated()) RecreateWnd();
+    }
+    // A merge is laid over the menu it was made on: it ends with that menu.
+    if (FMergedMenu) MergeMenu(nullptr);
+    if (FMenu) {
+      for (int i = FATBControls->Count() - 1; i >= 0; --i)
+        if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->FToolBarCreated) b->Free();
+      FMenu->RemoveFreeNotification(this);
+    }
+    FMenu = Value;
+    if (!FMenu) return;
+    FMenu->FreeNotification(this);
+    FMenu->Handle();
+    if (!IsLoading() || FMenu->Images()) SetImages(FMenu->Images());
+    BuildMenuButtons();
+  });
 }
 
 void TAdvCustomToolBar::BuildMenuButtons() {
-  TMenuItem* items = FMenu->Items();
-  for (int i = 0; i < items->Count(); ++i) NewMenuButton(items->Items(i));
-  int next = 0;
-  for (int i = 0; i < FATBControls->Count() && next < items->Count(); ++i)
-    if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->FToolBarCreated)
-      b->SetMenuItem(items->Items(next++));
-  PositionControls(true);
+  // Each button's making and item run handlers, which may free a button,
+  // the menu or the toolbar: the buttons are made as the toolbar's own
+  // frame, and the making stops once the menu went.
+  InOwnFrame(this, [this] {
+    TFreeWatch menu(FMenu);
+    TMenuItem* items = FMenu->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+      NewMenuButton(items->Items(i));
+      if (menu.Freed()) return;
+    }
+    int next = 0;
+    for (int i = 0; i < FATBControls->Count() && next < items->Count(); ++i)
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->FToolBarCreated) {
+        b->SetMenuItem(items->Items(next++));
+        if (menu.Freed()) return;
+      }
+    PositionControls(true);
+  });
 }
 
 void TAdvCustomToolBar::UpdateMenu() {
   if (!FMenu) return;
   FMenu->Handle();
-  // A merge shown now is taken off, and laid again over the updated
-  // buttons.
-  bool remerge = FMergeApplied;
-  if (remerge) UndoMergedButtons();
-  TMenuItem* items = FMenu->Items();
-  bool rebuild = false;
-  BeginUpdate();
-  for (int i = 0; i < items->Count() && !rebuild; ++i) {
-    TAdvCustomToolBarButton* found = nullptr;
-    for (int j = 0; j < FATBControls->Count() && !found; ++j)
-      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(j));
-          b && b->FToolBarCreated && b->MenuItem() == items->Items(i))
-        found = b;
-    if (found)
-      found->SetMenuItem(items->Items(i));
-    else
-      rebuild = true;
-  }
-  EndUpdate();
-  if (rebuild) {
-    // Every button of the menu is made again.
-    for (int i = FATBControls->Count() - 1; i >= 0; --i)
-      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->FToolBarCreated) b->Free();
-    if (!IsLoading() || FMenu->Images()) SetImages(FMenu->Images());
-    BuildMenuButtons();
-  }
-  if (remerge && FMergedMenu) CreateMergedButtons();
+  // Taking a merge off, the buttons' items and the update's end run
+  // handlers, which may free a button, the menu or the toolbar: the update
+  // runs as the toolbar's own frame and stops once the menu went.
+  InOwnFrame(this, [this] {
+    TFreeWatch menu(FMenu);
+    // A merge shown now is taken off, and laid again over the updated
+    // buttons.
+    bool remerge = FMergeApplied;
+    if (remerge) UndoMergedButtons();
+    if (menu.Freed()) return;
+    TMenuItem* items = FMenu->Items();
+    bool rebuild = false;
+    BeginUpdate();
+    for (int i = 0; i < items->Count() && !rebuild; ++i) {
+      TAdvCustomToolBarButton* found = nullptr;
+      for (int j = 0; j < FATBControls->Count() && !found; ++j)
+        if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(j));
+            b && b->FToolBarCreated && b->MenuItem() == items->Items(i))
+          found = b;
+      if (found) {
+        found->SetMenuItem(items->Items(i));
+        if (menu.Freed()) break;
+      } else {
+        rebuild = true;
+      }
+    }
+    EndUpdate();
+    if (menu.Freed()) return;
+    if (rebuild) {
+      // Every button of the menu is made again.
+      for (int i = FATBControls->Count() - 1; i >= 0; --i)
+        if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->FToolBarCreated) b->Free();
+      if (!IsLoading() || FMenu->Images()) SetImages(FMenu->Images());
+      BuildMenuButtons();
+    }
+    if (remerge && FMergedMenu) CreateMergedButtons();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -480,10 +523,12 @@ bool TAdvCustomToolBar::DropMenuOf(TAdvCustomToolBarButton* Button) {
     item->FreeNotification(this);
     FMenuButton = Button;
     AddMDIChildItems();
-    for (int i = item->Count() - 1; i >= 0; --i) {
-      TMenuItem* sub = item->Items(i);
-      item->Remove(sub);
-      popup->Items()->Insert(0, sub);
+    // Taking the entries out runs the menus' handlers, which may free the
+    // item: nothing drops then, and the entries moved go back with the
+    // popup's.
+    if (!MoveEntriesAlive(item, popup->Items())) {
+      PostMessageW(Handle(), WM_TOOLBARMENUCLOSED, 0, 0);
+      return true;
     }
   }
   // On every way out: the thread's filter hook goes, and a bar that lives
@@ -545,76 +590,76 @@ bool TAdvCustomToolBar::DropMenuOf(TAdvCustomToolBarButton* Button) {
     FLastDropPoint = at;
     TFreeWatch watch(Button);
     FTempMenu->Popup(at.x, at.y);
-    // A button freed while its menu was open is left alone from here on.
-    if (watch.Freed())
-      Button = nullptr;
-    else
-      FLastMenuButton = Button;
+    // A button freed while its menu was open is left alone from here on
+    // (the hook goes, and the bar hears that its menu closed, on the way
+    // out).
+    if (watch.Freed()) return true;
+    FLastMenuButton = Button;
   }
   if (hooked) {
     hooked = false;
     RemoveMenuFilterHook();
   }
-  if (Button) {
-    FMenuButton = Button;
-    Button->ResetState();
-    if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
-    MoveToFront(Button);
-  }
+  FMenuButton = Button;
+  Button->ResetState();
+  if (KeepMenuMode && FMenuFocused) Button->SetHot(true);
+  MoveToFront(Button);
   return true;
 }
 
 void TAdvCustomToolBar::RestoreButtonMenu() {
   // The entries go back to their item even when the button that dropped
   // them is gone meanwhile (a choice in the menu ended a merge); when the
-  // item itself is gone they go with the popup, as they would have gone
-  // with their item.
-  if (FTempMenu && FOwnsTempMenu) {
-    if (FButtonMenu) {
-      TMenuItem* items = FTempMenu->Items();
-      for (int i = items->Count() - 1; i >= 0; --i) {
-        TMenuItem* sub = items->Items(i);
-        items->Remove(sub);
-        FButtonMenu->Insert(0, sub);
+  // item itself is gone, before or while they move, they go with the popup,
+  // as they would have gone with their item. The moves run the menus'
+  // handlers, which may free the toolbar: they run as its own frame.
+  InOwnFrame(this, [this] {
+    if (FTempMenu && FOwnsTempMenu) {
+      if (FButtonMenu) {
+        MoveEntriesAlive(FTempMenu->Items(), FButtonMenu);
+        if (FButtonMenu) FButtonMenu->RemoveFreeNotification(this);
       }
-      FButtonMenu->RemoveFreeNotification(this);
+      if (FTempMenu) FTempMenu->Free();
+      FTempMenu = nullptr;
+      FOwnsTempMenu = false;
+      FMenuButton = nullptr;
+      FButtonMenu = nullptr;
     }
-    FTempMenu->Free();
-    FTempMenu = nullptr;
-    FOwnsTempMenu = false;
-    FMenuButton = nullptr;
-    FButtonMenu = nullptr;
-  }
-  FreeMDIChildItems();
+    FreeMDIChildItems();
+  });
 }
 
 void TAdvCustomToolBar::MenuClosed() {
-  TAdvCustomToolBarButton* b = FLastMenuButton;
-  RestoreButtonMenu();
-  if (b && FParent && FMenu && !b->FInternalClick && b->Parent() && b->Parent()->HandleAllocated()) {
-    // A press on the button closed its menu, and comes to the button after
-    // this: it does not drop the menu again. Only a press that is waiting
-    // now counts, so that a menu closed otherwise leaves the next press on
-    // the button alone.
-    MSG press;
-    if (PeekMessageW(&press, b->Parent()->Handle(), WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD) &&
-        press.message != WM_LBUTTONUP &&
-        b->BoundsRect().Contains(TPoint(GET_X_LPARAM(press.lParam), GET_Y_LPARAM(press.lParam))))
-      b->FMenuBeingClosed = true;
-  }
-  if (!FOwnsTempMenu) FTempMenu = nullptr;
-  FMenuDropped = false;
-  if (b) b->FMenuDisplayed = false;
-  if (FMenuButton) FMenuButton->Invalidate();
-  FCaptureChangeCancels = true;
-  // A switch to a neighbour asked for while the menu was open.
-  if (TAdvCustomToolBarButton* next = FPendingMenuButton) {
-    FPendingMenuButton = nullptr;
-    if (IsListed(next) && next->Visible() && next->Enabled()) {
-      next->SetHot(true);
-      if (MenuItemDrops(next)) next->DoDropDown();
+  // The entries' way back and a neighbour's drop run handlers, which may
+  // free the toolbar: the closing runs as its own frame.
+  InOwnFrame(this, [this] {
+    TAdvCustomToolBarButton* b = FLastMenuButton;
+    RestoreButtonMenu();
+    if (b && FParent && FMenu && !b->FInternalClick && b->Parent() && b->Parent()->HandleAllocated()) {
+      // A press on the button closed its menu, and comes to the button after
+      // this: it does not drop the menu again. Only a press that is waiting
+      // now counts, so that a menu closed otherwise leaves the next press on
+      // the button alone.
+      MSG press;
+      if (PeekMessageW(&press, b->Parent()->Handle(), WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD) &&
+          press.message != WM_LBUTTONUP &&
+          b->BoundsRect().Contains(TPoint(GET_X_LPARAM(press.lParam), GET_Y_LPARAM(press.lParam))))
+        b->FMenuBeingClosed = true;
     }
-  }
+    if (!FOwnsTempMenu) FTempMenu = nullptr;
+    FMenuDropped = false;
+    if (b) b->FMenuDisplayed = false;
+    if (FMenuButton) FMenuButton->Invalidate();
+    FCaptureChangeCancels = true;
+    // A switch to a neighbour asked for while the menu was open.
+    if (TAdvCustomToolBarButton* next = FPendingMenuButton) {
+      FPendingMenuButton = nullptr;
+      if (IsListed(next) && next->Visible() && next->Enabled()) {
+        next->SetHot(true);
+        if (MenuItemDrops(next)) next->DoDropDown();
+      }
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -29,23 +29,27 @@ bool TAdvCustomToolBar::IsBarMenuButton(TControl* C) {
 }
 
 void TAdvCustomToolBar::MergeMenu(TMainMenu* AMenu) {
-  if (!AMenu || !FMenu) {
-    TMainMenu* old = FMergedMenu;
-    FMergedMenu = nullptr;
+  // The buttons' changes run handlers, which may free the toolbar: the
+  // merge runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (!AMenu || !FMenu) {
+      TMainMenu* old = FMergedMenu;
+      FMergedMenu = nullptr;
+      FreeMergedButtons();
+      if (old) old->RemoveFreeNotification(this);
+      return;
+    }
+    // The bar's own menu is never laid over itself.
+    if (AMenu == FMergedMenu || AMenu == FMenu) return;
+    if (TMainMenu* old = FMergedMenu) {
+      FMergedMenu = nullptr;
+      old->RemoveFreeNotification(this);
+    }
     FreeMergedButtons();
-    if (old) old->RemoveFreeNotification(this);
-    return;
-  }
-  // The bar's own menu is never laid over itself.
-  if (AMenu == FMergedMenu || AMenu == FMenu) return;
-  if (TMainMenu* old = FMergedMenu) {
-    FMergedMenu = nullptr;
-    old->RemoveFreeNotification(this);
-  }
-  FreeMergedButtons();
-  FMergedMenu = AMenu;
-  AMenu->FreeNotification(this);
-  CreateMergedButtons();
+    FMergedMenu = AMenu;
+    AMenu->FreeNotification(this);
+    CreateMergedButtons();
+  });
 }
 
 void TAdvCustomToolBar::UnmergeMenu(TMainMenu* AMenu) {
@@ -54,104 +58,132 @@ void TAdvCustomToolBar::UnmergeMenu(TMainMenu* AMenu) {
 
 void TAdvCustomToolBar::CreateMergedButtons() {
   if (!FMergedMenu || !FMenu || FMergeApplied) return;
-  FMergeOrder.assign(FATBControls->Count(), nullptr);
-  for (int i = 0; i < FATBControls->Count(); ++i) FMergeOrder[static_cast<size_t>(i)] = ToolBarControls(i);
-  FMergeRUOrder.assign(FRUControls->Count(), nullptr);
-  for (int i = 0; i < FRUControls->Count(); ++i)
-    FMergeRUOrder[static_cast<size_t>(i)] = static_cast<TControl*>(FRUControls->GetItemsEx(i));
-  FMergeRebound.clear();
-  FMergeApplied = true;
-  // New buttons join the menu buttons, ahead of any other item.
-  int lastMenuButton = -1;
-  for (int i = 0; i < FATBControls->Count(); ++i)
-    if (IsBarMenuButton(ToolBarControls(i))) lastMenuButton = i;
-  std::set<BYTE> groups;
-  TMenuItem* items = FMergedMenu->Items();
-  for (int k = 0; k < items->Count(); ++k) {
-    TMenuItem* m = items->Items(k);
-    BYTE g = m->GroupIndex();
-    TAdvCustomToolBarButton* own = nullptr;
-    if (g != 0) {
-      groups.insert(g);
-      for (int i = 0; i < FATBControls->Count() && !own; ++i)
-        if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
-            b && b->FToolBarCreated && b->FInternalTag == 0 && b->MenuItem() && b->MenuItem()->GroupIndex() == g)
-          own = b;
+  // Each button's new item, its visibility and the new order run handlers,
+  // which may free a button, the merged menu or the toolbar: the merge runs
+  // as the toolbar's own frame and stops once the menu went.
+  InOwnFrame(this, [this] {
+    TFreeWatch self(this), merged(FMergedMenu);
+    FMergeOrder.assign(FATBControls->Count(), nullptr);
+    for (int i = 0; i < FATBControls->Count(); ++i) FMergeOrder[static_cast<size_t>(i)] = ToolBarControls(i);
+    FMergeRUOrder.assign(FRUControls->Count(), nullptr);
+    for (int i = 0; i < FRUControls->Count(); ++i)
+      FMergeRUOrder[static_cast<size_t>(i)] = static_cast<TControl*>(FRUControls->GetItemsEx(i));
+    FMergeRebound.clear();
+    FMergeApplied = true;
+    // New buttons join the menu buttons, ahead of any other item.
+    int lastMenuButton = -1;
+    for (int i = 0; i < FATBControls->Count(); ++i)
+      if (IsBarMenuButton(ToolBarControls(i))) lastMenuButton = i;
+    std::set<BYTE> groups;
+    TMenuItem* items = FMergedMenu->Items();
+    for (int k = 0; k < items->Count(); ++k) {
+      TMenuItem* m = items->Items(k);
+      BYTE g = m->GroupIndex();
+      TAdvCustomToolBarButton* own = nullptr;
+      if (g != 0) {
+        groups.insert(g);
+        for (int i = 0; i < FATBControls->Count() && !own; ++i)
+          if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
+              b && b->FToolBarCreated && b->FInternalTag == 0 && b->MenuItem() && b->MenuItem()->GroupIndex() == g)
+            own = b;
+      }
+      if (own) {
+        FMergeRebound.emplace_back(own, own->MenuItem());
+        own->FInternalTag = 1;
+        own->SetMenuItem(m);
+        if (self.Freed() || merged.Freed()) return;
+        continue;
+      }
+      TAdvToolBarMenuButton* b = NewMenuButton(m);
+      if (self.Freed() || merged.Freed()) return;
+      b->FToolBarCreated = false;
+      b->FInternalTag = 1;
+      int at = FATBControls->IndexOf(b);
+      if (at >= 0 && at != lastMenuButton + 1) FATBControls->Move(at, lastMenuButton + 1);
+      ++lastMenuButton;
     }
-    if (own) {
-      FMergeRebound.emplace_back(own, own->MenuItem());
-      own->SetMenuItem(m);
-      own->FInternalTag = 1;
-      continue;
-    }
-    TAdvToolBarMenuButton* b = NewMenuButton(m);
-    b->FToolBarCreated = false;
-    b->FInternalTag = 1;
-    int at = FATBControls->IndexOf(b);
-    if (at >= 0 && at != lastMenuButton + 1) FATBControls->Move(at, lastMenuButton + 1);
-    ++lastMenuButton;
-  }
-  // A merged group takes the place of all the bar's buttons of that group:
-  // those left over step aside until the merge ends.
-  for (int i = 0; i < FATBControls->Count(); ++i)
-    if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
-        b && b->FToolBarCreated && b->FInternalTag == 0 && b->MenuItem() && groups.count(b->MenuItem()->GroupIndex()))
-      b->SetVisible(false);
-  // The menu buttons in GroupIndex order (equal groups keep their order, a
-  // merged item after the bar's own).
-  std::vector<TControl*> buttons;
-  for (int i = 0; i < FATBControls->Count(); ++i)
-    if (IsBarMenuButton(ToolBarControls(i))) buttons.push_back(ToolBarControls(i));
-  std::stable_sort(buttons.begin(), buttons.end(), [](TControl* a, TControl* b) {
-    return static_cast<TAdvCustomToolBarButton*>(a)->MenuItem()->GroupIndex() <
-           static_cast<TAdvCustomToolBarButton*>(b)->MenuItem()->GroupIndex();
+    // A merged group takes the place of all the bar's buttons of that
+    // group: those left over step aside until the merge ends.
+    std::vector<TAdvCustomToolBarButton*> aside;
+    for (int i = 0; i < FATBControls->Count(); ++i)
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
+          b && b->FToolBarCreated && b->FInternalTag == 0 && b->MenuItem() && groups.count(b->MenuItem()->GroupIndex()))
+        aside.push_back(b);
+    for (TAdvCustomToolBarButton* b : aside)
+      if (IndexOfToolBarControl(b) >= 0) b->SetVisible(false);
+    if (self.Freed()) return;
+    // The menu buttons in GroupIndex order (equal groups keep their order, a
+    // merged item after the bar's own).
+    std::vector<TControl*> buttons;
+    for (int i = 0; i < FATBControls->Count(); ++i)
+      if (IsBarMenuButton(ToolBarControls(i))) buttons.push_back(ToolBarControls(i));
+    std::stable_sort(buttons.begin(), buttons.end(), [](TControl* a, TControl* b) {
+      return static_cast<TAdvCustomToolBarButton*>(a)->MenuItem()->GroupIndex() <
+             static_cast<TAdvCustomToolBarButton*>(b)->MenuItem()->GroupIndex();
+    });
+    ArrangeControls(buttons);
   });
-  ArrangeControls(buttons);
 }
 
 void TAdvCustomToolBar::FreeMergedButtons() {
-  UndoMergedButtons();
-  UpdateMenu();
+  // Both run handlers, which may free the toolbar.
+  InOwnFrame(this, [this] {
+    UndoMergedButtons();
+    UpdateMenu();
+  });
 }
 
 void TAdvCustomToolBar::UndoMergedButtons() {
   if (!FMergeApplied) return;
   FMergeApplied = false;
-  for (int i = FATBControls->Count() - 1; i >= 0; --i)
-    if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
-        b && b->FInternalTag == 1 && !b->FToolBarCreated)
-      b->Free();
-  auto ownItem = [this](TMenuItem* Item) { return FMenu && FMenu->Items()->IndexOf(Item) >= 0; };
-  for (auto [b, own] : FMergeRebound) {
-    if (!IsListed(b)) continue;
-    b->FInternalTag = 0;
-    // A button whose item left the menu meanwhile has nothing to show.
-    if (ownItem(own))
-      b->SetMenuItem(own);
-    else
-      b->Free();
-  }
-  FMergeRebound.clear();
-  for (int i = 0; i < FATBControls->Count(); ++i)
-    if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
-        b && b->FToolBarCreated && b->MenuItem() && ownItem(b->MenuItem()))
-      b->SetVisible(b->MenuItem()->Visible());
-  ArrangeControls(FMergeOrder);
-  if (FAutoRUL) {
-    std::vector<TControl*> ru;
-    for (TControl* c : FMergeRUOrder)
-      if (IsListed(c) && FRUControls->IndexOf(c) >= 0) ru.push_back(c);
-    for (int i = 0; i < FRUControls->Count(); ++i) {
-      auto* c = static_cast<TControl*>(FRUControls->GetItemsEx(i));
-      if (std::find(ru.begin(), ru.end(), c) == ru.end()) ru.push_back(c);
+  // The buttons' new items, their visibility and the order run handlers,
+  // which may free a button or the toolbar: the undoing runs as the
+  // toolbar's own frame, over copies that pass over a button gone.
+  InOwnFrame(this, [this] {
+    TFreeWatch self(this);
+    for (int i = FATBControls->Count() - 1; i >= 0; --i)
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
+          b && b->FInternalTag == 1 && !b->FToolBarCreated)
+        b->Free();
+    auto ownItem = [this](TMenuItem* Item) { return FMenu && FMenu->Items()->IndexOf(Item) >= 0; };
+    std::vector<std::pair<TAdvCustomToolBarButton*, TMenuItem*>> rebound;
+    rebound.swap(FMergeRebound);
+    for (auto [b, own] : rebound) {
+      if (!IsListed(b)) continue;
+      b->FInternalTag = 0;
+      // A button whose item left the menu meanwhile has nothing to show.
+      if (ownItem(own)) {
+        b->SetMenuItem(own);
+        if (self.Freed()) return;
+      } else {
+        b->Free();
+      }
     }
-    FRUControls->Clear();
-    for (TControl* c : ru) FRUControls->Add(c);
-  }
-  FMergeOrder.clear();
-  FMergeRUOrder.clear();
-  PositionControls(true);
-  UpdateOverflow();
+    std::vector<TAdvCustomToolBarButton*> shown;
+    for (int i = 0; i < FATBControls->Count(); ++i)
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i));
+          b && b->FToolBarCreated && b->MenuItem() && ownItem(b->MenuItem()))
+        shown.push_back(b);
+    for (TAdvCustomToolBarButton* b : shown)
+      if (IndexOfToolBarControl(b) >= 0 && b->MenuItem()) b->SetVisible(b->MenuItem()->Visible());
+    if (self.Freed()) return;
+    ArrangeControls(FMergeOrder);
+    if (FAutoRUL) {
+      std::vector<TControl*> ru;
+      for (TControl* c : FMergeRUOrder)
+        if (IsListed(c) && FRUControls->IndexOf(c) >= 0) ru.push_back(c);
+      for (int i = 0; i < FRUControls->Count(); ++i) {
+        auto* c = static_cast<TControl*>(FRUControls->GetItemsEx(i));
+        if (std::find(ru.begin(), ru.end(), c) == ru.end()) ru.push_back(c);
+      }
+      FRUControls->Clear();
+      for (TControl* c : ru) FRUControls->Add(c);
+    }
+    FMergeOrder.clear();
+    FMergeRUOrder.clear();
+    PositionControls(true);
+    UpdateOverflow();
+  });
 }
 
 void TAdvCustomToolBar::ArrangeControls(const std::vector<TControl*>& Order) {
@@ -162,8 +194,11 @@ void TAdvCustomToolBar::ArrangeControls(const std::vector<TControl*>& Order) {
   for (int i = 0; i < FATBControls->Count() && next < present.size(); ++i)
     if (std::find(present.begin(), present.end(), ToolBarControls(i)) != present.end())
       FATBControls->SetItemsEx(i, present[next++]);
-  PositionControls(true);
-  UpdateOverflow();
+  // Both run handlers, which may free the toolbar.
+  InOwnFrame(this, [this] {
+    PositionControls(true);
+    UpdateOverflow();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -242,6 +277,7 @@ void TAdvCustomToolBar::AddMDIChildItems() {
   TMenuItem* windowMenu = host ? host->WindowMenu() : nullptr;
   if (!windowMenu || !FButtonMenu || !ContainsWindowMenu(FButtonMenu, windowMenu)) return;
   TCustomForm* active = host->ActiveMDIChild();
+  TFreeWatch menu(windowMenu), self(this);
   for (int i = 0; i < FMDIChildMenuSL->Count(); ++i) {
     auto* form = static_cast<TCustomForm*>(FMDIChildMenuSL->Objects(i));
     // A child that was closed by hiding it is not offered.
@@ -249,11 +285,14 @@ void TAdvCustomToolBar::AddMDIChildItems() {
     auto* m = new TMenuItem(this);
     m->SetCaption(FMDIChildMenuSL->Strings(i));
     m->SetTag(i);
-    m->OnClick = [this](TObject* Sender) { MDIChildMenuClick(Sender); };
     m->SetRadioItem(true);
     m->SetChecked(form == active);
-    windowMenu->Add(m);
+    m->OnClick = [this](TObject* Sender) { MDIChildMenuClick(Sender); };
     FMDIChildMenuList.push_back(m);
+    // The window menu's change runs its handlers, which may free it, its
+    // form or this toolbar: the entries end there.
+    windowMenu->Add(m);
+    if (menu.Freed() || self.Freed()) return;
   }
 }
 

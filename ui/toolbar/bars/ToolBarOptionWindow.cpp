@@ -30,19 +30,24 @@ TPoint TAdvCustomToolBar::OptionDropPoint() {
 }
 
 void TAdvCustomToolBar::OptionIndicatorClick() {
-  if (Parent() && (OnOptionClick || FOptionMenu || FCustomizer)) {
-    TPoint screen = OptionDropPoint();
-    TPoint client = FToolBarState == TToolBarState::tsFloating ? ScreenToClient(screen)
-                                                               : (Parent() ? Parent()->ScreenToClient(screen) : screen);
-    if (OnOptionClick) OnOptionClick(this, client, screen);
-    ShowOptionWindow(0, 0, false);
-    if (FDownPopupIndicator || FHotPopupIndicator) {
-      FDownPopupIndicator = FHotPopupIndicator = false;
-      DrawRightHandle();
+  // OnOptionClick and the drop-down run handlers, which may free the
+  // toolbar: the click runs as its own frame.
+  InOwnFrame(this, [this] {
+    if (Parent() && (OnOptionClick || FOptionMenu || FCustomizer)) {
+      TPoint screen = OptionDropPoint();
+      TPoint client = FToolBarState == TToolBarState::tsFloating
+                          ? ScreenToClient(screen)
+                          : (Parent() ? Parent()->ScreenToClient(screen) : screen);
+      if (OnOptionClick) OnOptionClick(this, client, screen);
+      ShowOptionWindow(0, 0, false);
+      if (FDownPopupIndicator || FHotPopupIndicator) {
+        FDownPopupIndicator = FHotPopupIndicator = false;
+        DrawRightHandle();
+      }
+      return;
     }
-    return;
-  }
-  ShowOptionWindow(0, 0, false);
+    ShowOptionWindow(0, 0, false);
+  });
 }
 
 void TAdvCustomToolBar::CaptionOptionClick() {
@@ -62,97 +67,120 @@ bool TAdvCustomToolBar::WasDropped(TControl* AControl) const {
 
 void TAdvCustomToolBar::FillOptionWindow(bool Refill) {
   if (IsDesigning()) return;
-  if (!FOptionWindow) {
-    FOptionWindow = TOptionSelectorWindow::CreateDropDown(this, this, 10, 10, [this](TObject*) { OptionWindowHide(); });
-    FOptionWindow->SetAdvToolBar(this);
-  }
-  if (!FOptionWindowPanel) {
-    FOptionWindowPanel = new TControlSelectorPanel(FOptionWindow);
-    FOptionWindowPanel->SetParent(FOptionWindow);
-    FOptionWindow->SetOptionsPanel(FOptionWindowPanel);
-  }
-  TControlSelectorPanel* panel = FOptionWindowPanel;
-  panel->SetShowAddAndRemoveBtn(FAutoOptionMenu);
-  if (auto* styled = dynamic_cast<TAdvPopupMenu*>(FOptionMenu); styled && FCurrentToolBarStyler)
-    styled->SetMenuStyler(FCurrentToolBarStyler->CurrentAdvMenuStyler());
-  panel->SetOptionsMenu(FOptionMenu);
-  panel->SetTextAutoOptionMenu(FTextAutoOptionMenu);
-  panel->SetTextOptionMenu(FTextOptionMenu);
-  panel->SetCustomizer(FCustomizer);
-  panel->SetAdvToolBar(this);
-  panel->TakeItemColors(FCurrentToolBarStyler, FMenu != nullptr, true);
-
-  // A drop-down filled again while it is open keeps what it dropped with:
-  // an item of it that came back to the toolbar and is hidden again is
-  // listed again. Items hidden since are listed only with the add-or-remove
-  // entry on.
-  if (!Refill) FDroppedItems.clear();
-  auto listable = [&](TControl* c) {
-    return IsHiddenControl(c) && (!Refill || FAutoOptionMenu || IsToolBarSeparator(c) || WasDropped(c));
-  };
-  panel->ClearControlList();
-  {
-    FlagGuard updation(this, FInternalControlUpdation, true);
-    int hidden = 0;
-    for (int i = 0; i < FATBControls->Count(); ++i)
-      if (listable(ToolBarControls(i))) ++hidden;
-    TAdvToolBarSeparator* remembered = nullptr;
-    for (int i = 0; i < FATBControls->Count(); ++i) {
-      TControl* c = ToolBarControls(i);
-      auto* sep = dynamic_cast<TAdvToolBarSeparator*>(c);
-      if (sep) remembered = sep;
-      if (!listable(c)) continue;
-      if (sep) {
-        // No separator opens the list or closes it.
-        int entries = panel->ListedCount();
-        if (entries == 0 || entries >= hidden - 1) continue;
-        panel->AddControl(c);
-        remembered = nullptr;
-        continue;
-      }
-      if (remembered && panel->ListedCount() > 0) panel->AddSeparator(remembered);
-      remembered = nullptr;
-      panel->AddControl(c);
-      if (!WasDropped(c)) FDroppedItems.push_back(c);
+  // Making the window, moving the items into its panel and sizing both run
+  // handlers, which may free an item, the window or the toolbar: the
+  // filling runs as the toolbar's own frame, the panel's part as the
+  // panel's, and an item freed on the way is not listed.
+  InOwnFrame(this, [&] {
+    if (!FOptionWindow) {
+      FOptionWindow =
+          TOptionSelectorWindow::CreateDropDown(this, this, 10, 10, [this](TObject*) { OptionWindowHide(); });
+      FOptionWindow->SetAdvToolBar(this);
     }
-  }
-  panel->ArrangeControls();
-  FOptionWindow->SetWindowSize();
+    if (!FOptionWindowPanel) {
+      auto* made = new TControlSelectorPanel(FOptionWindow);
+      made->SetParent(FOptionWindow);
+      FOptionWindowPanel = made;
+      FOptionWindow->SetOptionsPanel(made);
+    }
+    TControlSelectorPanel* panel = FOptionWindowPanel;
+    panel->SetShowAddAndRemoveBtn(FAutoOptionMenu);
+    if (auto* styled = dynamic_cast<TAdvPopupMenu*>(FOptionMenu); styled && FCurrentToolBarStyler)
+      styled->SetMenuStyler(FCurrentToolBarStyler->CurrentAdvMenuStyler());
+    panel->SetOptionsMenu(FOptionMenu);
+    panel->SetTextAutoOptionMenu(FTextAutoOptionMenu);
+    panel->SetTextOptionMenu(FTextOptionMenu);
+    panel->SetCustomizer(FCustomizer);
+    panel->SetAdvToolBar(this);
+    panel->TakeItemColors(FCurrentToolBarStyler, FMenu != nullptr, true);
+
+    // A drop-down filled again while it is open keeps what it dropped with:
+    // an item of it that came back to the toolbar and is hidden again is
+    // listed again. Items hidden since are listed only with the
+    // add-or-remove entry on.
+    if (!Refill) FDroppedItems.clear();
+    auto listable = [&](TControl* c) {
+      return IsHiddenControl(c) && (!Refill || FAutoOptionMenu || IsToolBarSeparator(c) || WasDropped(c));
+    };
+    if (!InOwnFrame(panel, [&] {
+          panel->ClearControlList();
+          {
+            FlagGuard updation(this, FInternalControlUpdation, true);
+            int hidden = 0;
+            for (int i = 0; i < FATBControls->Count(); ++i)
+              if (listable(ToolBarControls(i))) ++hidden;
+            TAdvToolBarSeparator* remembered = nullptr;
+            for (int i = 0; i < FATBControls->Count(); ++i) {
+              TControl* c = ToolBarControls(i);
+              auto* sep = dynamic_cast<TAdvToolBarSeparator*>(c);
+              if (sep) remembered = sep;
+              if (!listable(c)) continue;
+              if (sep) {
+                // No separator opens the list or closes it.
+                int entries = panel->ListedCount();
+                if (entries == 0 || entries >= hidden - 1) continue;
+                panel->AddControl(c);
+                remembered = nullptr;
+                continue;
+              }
+              if (remembered && panel->ListedCount() > 0) panel->AddSeparator(remembered);
+              remembered = nullptr;
+              if (panel->AddControl(c) >= 0 && !WasDropped(c)) FDroppedItems.push_back(c);
+            }
+          }
+          panel->ArrangeControls();
+        }))
+      return;
+    FOptionWindow->SetWindowSize();
+  });
 }
 
 void TAdvCustomToolBar::RefillOptionWindow() {
   if (!FOptionWindow || !FOptionWindow->Visible() || IsDestroying()) return;
-  FillOptionWindow(true);
-  // An empty drop-down shows nothing.
-  if (FOptionWindowPanel->IsEmpty()) HideOptionWindow();
+  // The filling runs handlers, which may free the toolbar.
+  InOwnFrame(this, [this] {
+    FillOptionWindow(true);
+    // An empty drop-down shows nothing.
+    if (FOptionWindowPanel->IsEmpty()) HideOptionWindow();
+  });
 }
 
 void TAdvCustomToolBar::ShowOptionWindow(int X, int Y, bool AtPoint) {
-  BuildOptionWindow();
-  if (!FOptionWindow || !FOptionWindowPanel) return;
-  int w = FOptionWindow->Width(), h = FOptionWindow->Height();
-  if (!AtPoint) {
-    TPoint p = OptionDropPoint();
-    if (FToolBarState != TToolBarState::tsFloating) {
-      RECT area{};
-      if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) && p.y + h > area.bottom) p.y = area.bottom - h - 2;
-      int right = MonitorRight(p);
-      if (p.x + w > right) {
-        if (FPosition == TDockAlign::daRight)
-          p.x = ClientToScreen(TPoint(Left() - w, Top() + Height() + 1)).x;
-        else
-          p.x = right - w;
+  // Filling, placing and showing the drop-down run handlers, which may free
+  // it or the toolbar: the showing runs as the toolbar's own frame, and a
+  // drop-down that went shows no more.
+  InOwnFrame(this, [&] {
+    BuildOptionWindow();
+    if (!FOptionWindow || !FOptionWindowPanel) return;
+    TOptionSelectorWindow* window = FOptionWindow;
+    int w = window->Width(), h = window->Height();
+    if (!AtPoint) {
+      TPoint p = OptionDropPoint();
+      if (FToolBarState != TToolBarState::tsFloating) {
+        RECT area{};
+        if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) && p.y + h > area.bottom) p.y = area.bottom - h - 2;
+        int right = MonitorRight(p);
+        if (p.x + w > right) {
+          if (FPosition == TDockAlign::daRight)
+            p.x = ClientToScreen(TPoint(Left() - w, Top() + Height() + 1)).x;
+          else
+            p.x = right - w;
+        }
       }
+      X = p.x;
+      Y = p.y;
     }
-    X = p.x;
-    Y = p.y;
-  }
-  if (FOptionWindowPanel->IsEmpty()) return;
-  // Shown at no size first, so that it never flashes where it was.
-  FOptionWindow->SetBounds(X, Y, 0, 0);
-  FOptionWindow->SetVisible(true);
-  FOptionWindow->SetBounds(X, Y, w, h);
-  DrawRightHandle();
+    if (FOptionWindowPanel->IsEmpty()) return;
+    // Shown at no size first, so that it never flashes where it was.
+    TFreeWatch shown(window);
+    window->SetBounds(X, Y, 0, 0);
+    if (shown.Freed()) return;
+    window->SetVisible(true);
+    if (shown.Freed()) return;
+    window->SetBounds(X, Y, w, h);
+    if (shown.Freed()) return;
+    DrawRightHandle();
+  });
 }
 
 void TAdvCustomToolBar::ShowCustomizer() {
@@ -165,8 +193,11 @@ void TAdvCustomToolBar::HideOptionWindow() {
 
 void TAdvCustomToolBar::OptionWindowHide() {
   FDroppedItems.clear();
-  UpdateOverflow();
-  Invalidate();
+  // The new overflow runs handlers, which may free the toolbar.
+  InOwnFrame(this, [this] {
+    UpdateOverflow();
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBar::OptionWindowControlRemoved(TControl* AControl) {
@@ -177,9 +208,15 @@ void TAdvCustomToolBar::OptionWindowControlRemoved(TControl* AControl) {
 
 void TAdvCustomToolBar::TakeBackFromOptionWindow() {
   if (!FOptionWindowPanel) return;
-  FlagGuard updation(this, FInternalControlUpdation, true);
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    TControl* c = ToolBarControls(i);
-    if (c->Parent() == FOptionWindowPanel && !c->IsDestroying()) c->SetParent(this);
-  }
+  // Each item's new parent runs handlers, which may free it, another item
+  // or the toolbar: the items come back as the toolbar's own frame, over a
+  // copy of its list that passes over one gone meanwhile.
+  std::vector<TControl*> items;
+  for (int i = 0; i < FATBControls->Count(); ++i) items.push_back(ToolBarControls(i));
+  InOwnFrame(this, [&] {
+    FlagGuard updation(this, FInternalControlUpdation, true);
+    for (TControl* c : items)
+      if (IndexOfToolBarControl(c) >= 0 && c->Parent() == FOptionWindowPanel && !c->IsDestroying())
+        c->SetParent(this);
+  });
 }
