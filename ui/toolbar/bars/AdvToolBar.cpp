@@ -1095,7 +1095,10 @@ void TAdvCustomToolBar::VisibleChanged(TMessage& Message) {
   bool docked = FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock;
   bool told = false;
   if (docked && FVisible && !IsDesigning()) {
-    FCurrentDock->ToolBarVisibleChanged(this);
+    // The rows' change runs the toolbars' handlers, which may free this
+    // toolbar or the panel: the rest is left then.
+    TAdvDockPanel* dock = FCurrentDock;
+    if (!InOwnFrame(this, [&] { dock->ToolBarVisibleChanged(this); })) return;
     told = true;
   }
   TCustomControl::Dispatch(Message);
