@@ -75,7 +75,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   explicit TAdvCustomToolBar(TComponent* AOwner);
 
   VANTREL_OWN_FRAME void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel makes the toolbar docked, a floating window floating, any
   // other parent fixed; OnDocked or OnUnDocked follows. Runs as the bar's
   // own frame: a handler that frees the bar ends it, and a caller of the
@@ -131,16 +131,16 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   int IndexOfToolBarControl(TControl* AControl) const { return FATBControls->IndexOf(AControl); }
   // Makes AControl a child placed last, the overflow fitted; -1 for
   // nullptr, a listed control or one that is already a child.
-  VANTREL_LAST_ACT int AddToolBarControl(TControl* AControl);
+  VANTREL_OWN_FRAME int AddToolBarControl(TControl* AControl);
   // Adds AControl as AddToolBarControl does and moves it to Index as
   // MoveToolBarControl does; for an index outside the list it stays last.
   // Either way the overflow is fitted. Its index, or -1.
-  int InsertToolBarControl(int Index, TControl* AControl);
+  VANTREL_OWN_FRAME int InsertToolBarControl(int Index, TControl* AControl);
   // Takes AControl off the toolbar, also out of the chevron drop-down that
   // may hold it: it leaves the item, priority and hidden lists and has no
   // parent; it is not freed. False when it is no item.
   VANTREL_OWN_FRAME bool RemoveToolBarControl(TControl* AControl);
-  VANTREL_LAST_ACT void MoveToolBarControl(int FromIndex, int ToIndex);
+  VANTREL_OWN_FRAME void MoveToolBarControl(int FromIndex, int ToIndex);
   void EnableAllControls(bool Value);
   // The items in priority order for staying visible (first kept longest),
   // and the items hidden for want of room.
@@ -151,10 +151,10 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool IsHiddenControl(TControl* AControl) const { return FLUHidedControls->IndexOf(AControl) >= 0; }
   // The item was used: to the front of the priority list, then the overflow
   // is worked out again.
-  VANTREL_LAST_ACT void MoveUpInRUList(TControl* AControl) { MoveToFront(AControl); }
+  VANTREL_OWN_FRAME void MoveUpInRUList(TControl* AControl) { MoveToFront(AControl); }
   // While the depth is above 0 the toolbar neither paints nor lays out.
   void BeginUpdate();
-  VANTREL_LAST_ACT void EndUpdate();
+  VANTREL_OWN_FRAME void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
   // The visible items ordered by Left, then Top (ribbon groups).
   void BuildSequenceList(TDbgList* List, bool VisibleOnly);
@@ -190,14 +190,14 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // public for callers that drive a drag themselves: Start remembers the
   // press point and gathers the dock targets, DragMove takes each pointer
   // position (client coordinates), End lets go.
-  void TrackGripDrag(TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME void TrackGripDrag(TShiftState Shift, int X, int Y);
   void StartGripDrag(int X, int Y);
   VANTREL_OWN_FRAME void DragMove(int X, int Y);
   void EndGripDrag();
   bool Dragging() const { return FDragging; }
   int DockTargetCount() const { return static_cast<int>(FDockList.size()); }
   // Floating rows: refused below 1, above the most or unchanged.
-  void SetFloatingRows(int Count);
+  VANTREL_OWN_FRAME void SetFloatingRows(int Count);
   int GetMaxFloatingRows();
   bool GetSizeForRows(int Count, int& H, int& W);
   // The floating window follows the form of the last dock panel: hidden
@@ -225,10 +225,10 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void GetFloatingSize(int& W, int& H);
   // The floating size for Rows rows, of the shown items or of all.
   void FloatingSizeFor(int Rows, bool AllItems, int& W, int& H);
-  VANTREL_LAST_ACT void UpdateOverflow();
-  void RecheckHiddenControls();
-  void ShowAllHiddenControls();
-  void UpdateSeparatorVisibility();
+  VANTREL_OWN_FRAME void UpdateOverflow();
+  VANTREL_OWN_FRAME void RecheckHiddenControls();
+  VANTREL_OWN_FRAME void ShowAllHiddenControls();
+  VANTREL_OWN_FRAME void UpdateSeparatorVisibility();
   int MinLength() const { return FMinLength; }
   int MaxLength() const { return FMaxLength; }
   int SizeAtDock() const { return FSizeAtDock; }
@@ -274,31 +274,31 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool AutoPositionMultiRow() const { return FAutoPositionMultiRow; }
   VANTREL_OWN_FRAME void SetAutoPositionMultiRow(bool Value);
   bool AutoSize() const { return FAutoSize; }
-  VANTREL_LAST_ACT void SetAutoSize(bool Value);
+  VANTREL_OWN_FRAME void SetAutoSize(bool Value);
   bool Locked() const { return FLocked; }
   void SetLocked(bool Value);
   // Caption wins over WideCaption when not empty.
   const String& ToolBarCaption() const { return FCaption; }
-  void SetToolBarCaption(const String& Value);
+  VANTREL_OWN_FRAME void SetToolBarCaption(const String& Value);
   const String& WideCaption() const { return FWideCaption; }
   void SetWideCaption(const String& Value);
   String CaptionText() const { return FCaption.empty() ? FWideCaption : FCaption; }
   TFont* CaptionFont() const { return FCaptionFont; }
   VANTREL_OWN_FRAME void SetCaptionFont(TFont* Value);
   int CaptionHeight() const { return FCaptionHeight; }
-  void SetCaptionHeight(int Value);
+  VANTREL_OWN_FRAME void SetCaptionHeight(int Value);
   TCaptionPosition CaptionPosition() const { return FCaptionPosition; }
-  void SetCaptionPosition(TCaptionPosition Value);
+  VANTREL_OWN_FRAME void SetCaptionPosition(TCaptionPosition Value);
   TAlignment CaptionAlignment() const { return FCaptionAlignment; }
   void SetCaptionAlignment(TAlignment Value);
   bool ShowCaption() const { return FShowCaption; }
-  void SetShowCaption(bool Value);
+  VANTREL_OWN_FRAME void SetShowCaption(bool Value);
   const String& HintOptionButton() const { return FHintOptionButton; }
   void SetHintOptionButton(const String& Value) { FHintOptionButton = Value; }
   const String& HintCloseButton() const { return FHintCloseButton; }
   void SetHintCloseButton(const String& Value) { FHintCloseButton = Value; }
   bool ShowRightHandle() const { return FShowRightHandle; }
-  void SetShowRightHandle(bool Value);
+  VANTREL_OWN_FRAME void SetShowRightHandle(bool Value);
   bool ShowClose() const { return FShowClose; }
   void SetShowClose(bool Value) { FShowClose = Value; }
   bool ShowOptionIndicator() const { return FShowOptionIndicator; }
@@ -315,9 +315,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   const String& TextOptionMenu() const { return FTextOptionMenu; }
   void SetTextOptionMenu(const String& Value) { FTextOptionMenu = Value; }
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetImages(TCustomImageList* Value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
-  void SetDisabledImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetDisabledImages(TCustomImageList* Value);
   TMainMenu* Menu() const { return FMenu; }
   // Makes the toolbar the menu bar of Value: one menu button per top-level
   // item (nullptr takes them away).
@@ -333,7 +333,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // On a ribbon page: the toolbar's place among the page's groups; -1
   // elsewhere, where setting it does nothing.
   int ToolBarIndex();
-  void SetToolBarIndex(int Value);
+  VANTREL_OWN_FRAME void SetToolBarIndex(int Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
   VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TPersistence* Persistence() const { return FPersistence; }
@@ -444,7 +444,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
 
   // --- Key tips of ribbon groups (ToolBarKeyTips.cpp)
   // The key tips of the visible, enabled glow buttons, nested items too.
-  void ShowShortCutHints();
+  VANTREL_OWN_FRAME void ShowShortCutHints();
   void HideShortCutHints();
   // Typed key-tip text (either case): an exact match triggers its button
   // (True); buttons whose key tip only starts with it add 1 to Partial, the
@@ -468,7 +468,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void InvalidateControls();
   // With images: the items size themselves again and the toolbar buttons
   // make their shade glyphs anew.
-  void UpdateImagesShade();
+  VANTREL_OWN_FRAME void UpdateImagesShade();
   // The caption option indicator's glow (0..100 hovering, pushing).
   int OptionHoverStep() const { return FOptionStepHover; }
   int OptionPushStep() const { return FOptionStepPush; }
@@ -478,7 +478,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TGlowState GlowState() const { return FGlowState; }
   // One step of the hover glow and of the option indicator's glow (the
   // timers' ticks).
-  void HoverTimerTick(TObject* Sender);
+  VANTREL_LAST_ACT void HoverTimerTick(TObject* Sender);
   void OptionTimerTick(TObject* Sender);
 
   // --- The menu bar (ToolBarMenuBar.cpp) -----------------------------------
@@ -486,7 +486,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TAdvPopupMenu* ActiveMenu() const { return FTempMenu; }
   // Binds the top-level items to their buttons again; rebuilds the buttons
   // when an item has none.
-  VANTREL_LAST_ACT void UpdateMenu();
+  VANTREL_OWN_FRAME void UpdateMenu();
   // Drops the button's menu (the item's sub-items, or its DropDownMenu) and
   // returns when it has closed; False for a button without either. Runs as
   // the bar's own frame: when a handler run meanwhile frees the bar, it
@@ -527,9 +527,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // group, every other item gets a button of its own, and the menu buttons
   // end in GroupIndex order. One menu is merged at a time; nullptr ends the
   // merge, which gives the bar back its own buttons exactly as they were.
-  VANTREL_LAST_ACT void MergeMenu(TMainMenu* AMenu);
+  VANTREL_OWN_FRAME void MergeMenu(TMainMenu* AMenu);
   // Ends the merge when AMenu is the merged menu.
-  VANTREL_LAST_ACT void UnmergeMenu(TMainMenu* AMenu);
+  VANTREL_OWN_FRAME void UnmergeMenu(TMainMenu* AMenu);
   TMainMenu* MergedMenu() const { return FMergedMenu; }
   // The MDI children the host form's window menu lists while it is open,
   // the active one checked; choosing one brings it to front. An empty
@@ -594,11 +594,11 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
  protected:
   void Destroy() override;
   void Paint() override;
-  void AdjustClientRect(TRect& Rect) override;
-  VANTREL_LAST_ACT void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_OWN_FRAME void AdjustClientRect(TRect& Rect) override;
+  VANTREL_OWN_FRAME void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_OWN_FRAME void Resize() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_LAST_ACT void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TrackPartsHover(TShiftState Shift, TPoint P);
   void PartsMouseLeave();
@@ -642,21 +642,37 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   VANTREL_OWN_FRAME void ControlChange(TControl* AControl, bool Inserting);
   // The item was used: to the front of the priority list, back from the
   // hidden ones, and the overflow anew.
-  VANTREL_LAST_ACT void MoveToFront(TControl* AControl);
-  VANTREL_LAST_ACT void ControlMoved(TControl* AControl);
+  VANTREL_OWN_FRAME void MoveToFront(TControl* AControl);
+  VANTREL_OWN_FRAME void ControlMoved(TControl* AControl);
   bool IsListed(TControl* AControl) const { return FATBControls->IndexOf(AControl) >= 0; }
+  // The same, asked of each item of a copy of the list (ItemList) before it
+  // is touched: an item that a handler freed, or that left, is passed over.
+  bool HoldsItem(TControl* AControl) const { return IsListed(AControl); }
+  std::vector<TControl*> ItemList() const;
+  // An item freed while it was no child of the toolbar leaves every list
+  // (its address alone is compared).
+  void ForgetItem(void* Item);
+  // Each item's new size, as the toolbar's own frame.
+  VANTREL_FRAME_ONLY void AdjustItemSizes();
   bool IsShown(TControl* AControl) const { return AControl->Visible() && !IsHiddenControl(AControl); }
   int ItemLength(TControl* AControl) const;
   int ItemFarEdge(TControl* AControl) const;
   VANTREL_LAST_ACT void MoveAway(TControl* AControl);
   // PositionControls' placing, run as the toolbar's own frame.
-  VANTREL_OWN_FRAME void PlaceControls(bool WithSizing);
+  VANTREL_FRAME_ONLY void PlaceControls(bool WithSizing);
   // The nearest separator before / after the item in the list that is
   // shown (or hidden), -1 for none.
   int SeparatorBefore(int Index, bool Hidden) const;
   int SeparatorAfter(int Index, bool Hidden) const;
   bool GroupHasShownItem(int Index) const;
-  void GiveBack(TControl* AControl);
+  VANTREL_LAST_ACT void GiveBack(TControl* AControl);
+  // The work of RecheckHiddenControls, MoveToFront and
+  // UpdateSeparatorVisibility, inside the toolbar's own frame.
+  VANTREL_FRAME_ONLY void RecheckHidden();
+  VANTREL_FRAME_ONLY void MoveItemToFront(TControl* AControl);
+  // FitOverflow's work, inside the toolbar's own frame.
+  VANTREL_FRAME_ONLY void FitItems();
+  VANTREL_FRAME_ONLY void PlaceSeparators();
   // Painting parts.
   void PaintFloatingCaption();
   void PaintDockedCaption(bool InTabGroup, bool Toned);
@@ -671,13 +687,13 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // compact group's drop-down, the group's; nullptr for none.
   IToolBarPage* GroupPage() const;
   std::vector<TWinControl*> FocusList(bool OnlyFocusable);
-  void FocusChanged(TControl* Focused);
+  VANTREL_LAST_ACT void FocusChanged(TControl* Focused);
   void StartHoverGlow(bool Entering);
   void StartOptionGlow(int Step, TGlowState State);
   void InvalidateToolBarRect(const TRect& R);
   void GroupMouseEnter();
   void GroupMouseLeave();
-  void ReadjustButtons();
+  VANTREL_OWN_FRAME void ReadjustButtons();
   // The compact form's two directions and the compact button's image.
   VANTREL_OWN_FRAME void EnterCompact();
   VANTREL_OWN_FRAME void LeaveCompact();
@@ -693,11 +709,11 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TSize MeasureMenuEntry(TMenuItem* Item);
   // The grip drag's loop, and the work of DragMove and MakeFloating, inside
   // the bar's own frame.
-  void RunGripDrag();
-  void DragTo(int X, int Y);
-  void FloatIn(int X, int Y, bool UsePoint);
+  VANTREL_FRAME_ONLY void RunGripDrag();
+  VANTREL_FRAME_ONLY void DragTo(int X, int Y);
+  VANTREL_FRAME_ONLY void FloatIn(int X, int Y, bool UsePoint);
   // Loaded's work after the class library's, inside the bar's own frame.
-  VANTREL_OWN_FRAME void LoadedParts();
+  VANTREL_FRAME_ONLY void LoadedParts();
   // SetParent's work, inside the bar's own frame.
   VANTREL_FRAME_ONLY void ChangeParent(TWinControl* AParent);
   // DropButtonMenu's work, inside the bar's own frame.
@@ -718,14 +734,14 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   VANTREL_OWN_FRAME void BuildMenuButtons();
   // Merging parts. A menu button of the own or the merged menu.
   static bool IsBarMenuButton(TControl* C);
-  VANTREL_LAST_ACT void CreateMergedButtons();
+  VANTREL_OWN_FRAME void CreateMergedButtons();
   // Takes the merged buttons away (UndoMergedButtons) and binds the own
   // menu again.
-  VANTREL_LAST_ACT void FreeMergedButtons();
-  VANTREL_LAST_ACT void UndoMergedButtons();
+  VANTREL_OWN_FRAME void FreeMergedButtons();
+  VANTREL_OWN_FRAME void UndoMergedButtons();
   // Puts the listed controls in the order of Order (those still listed;
   // the others keep their places).
-  VANTREL_LAST_ACT void ArrangeControls(const std::vector<TControl*>& Order);
+  VANTREL_OWN_FRAME void ArrangeControls(const std::vector<TControl*>& Order);
   // The window menu's entries for the MDI children while a menu is open.
   void AddMDIChildItems();
   void FreeMDIChildItems();
