@@ -308,6 +308,9 @@ void TAdvToolBarPager::CaptionMaxClick(TObject* Sender) {
       FCaptionClickXY = TPoint(-1, -1);
       form->SetWindowState(TWindowState::wsMaximized);
     }
+    // A pager that the form's handlers freed (with the form) ends here,
+    // untouched.
+    dispatch_frames::Resume();
     UpdateCaptionButtons(true);
   });
 }
