@@ -69,7 +69,8 @@ void TAdvDockPanel::Loaded() {
     // A toolbar's new place runs its handlers, which may free it or
     // another: one that left the panel meanwhile is passed over.
     for (TAdvCustomToolBar* t : sorted) {
-      if (!HoldsToolBar(t) || FRows->IsToolBarAlreadyAdded(t) >= 0) continue;
+      if (!HoldsToolBar(t)) continue;
+      if (FRows->IsToolBarAlreadyAdded(t) >= 0) continue;
       int along = horz ? t->Left() : t->Top();
       TFreeWatch bar(t);
       if (TRowCollectionItem* row = FRows->Add()) row->AddToolBar(t);
@@ -158,17 +159,16 @@ void TAdvDockPanel::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
   // toolbar or the panel: each toolbar's part runs as its own frame, the
   // walk as the panel's over a copy that passes over a toolbar gone.
   InOwnFrame(this, [&] {
-    if (!IsDestroying() && !IsLoading()) {
-      std::vector<TAdvCustomToolBar*> bars = ToolBarList();
-      for (TAdvCustomToolBar* t : bars)
-        if (HoldsToolBar(t))
-          InOwnFrame(t, [&] {
-            t->SetParentStyler(t->ParentStyler());
-            t->Invalidate();
-          });
-    }
     SetPopupMenu(PopupMenu());
     Invalidate();
+    if (IsDestroying() || IsLoading()) return;
+    std::vector<TAdvCustomToolBar*> bars = ToolBarList();
+    for (TAdvCustomToolBar* t : bars)
+      if (HoldsToolBar(t))
+        InOwnFrame(t, [&] {
+          t->SetParentStyler(t->ParentStyler());
+          t->Invalidate();
+        });
   });
 }
 
@@ -179,9 +179,10 @@ void TAdvDockPanel::SetPopupMenu(TPopupMenu* Value) {
 }
 
 void TAdvDockPanel::ApplyStylerChange(int Kind) {
-  SetColor(FCurrentToolBarStyler->DockColor()->Color());
   if (Kind == StylerChange::MenuStyler) SetPopupMenu(PopupMenu());
   Invalidate();
+  // Last: the new colour runs handlers that may free the panel.
+  SetColor(FCurrentToolBarStyler->DockColor()->Color());
 }
 
 // ---------------------------------------------------------------------------

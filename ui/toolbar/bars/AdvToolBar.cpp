@@ -201,10 +201,9 @@ void TAdvCustomToolBar::LoadedParts() {
     // Measured with the fonts and styler the form finally has, and made
     // to follow the menu as it was finally stored. A button's measure may
     // free it or another item: one gone meanwhile is passed over.
-    std::vector<TControl*> items = ItemList();
-    for (TControl* c : items)
-      if (HoldsItem(c))
-        if (auto* b = dynamic_cast<TAdvToolBarMenuButton*>(c)) b->AdjustSize();
+    std::vector<TAdvToolBarMenuButton*> buttons = ItemsOf<TAdvToolBarMenuButton>();
+    for (TAdvToolBarMenuButton* b : buttons)
+      if (HoldsItem(b)) b->AdjustSize();
     UpdateMenu();
   }
   // Stored while loading, the MDI buttons are checked now that the
@@ -327,10 +326,9 @@ void TAdvCustomToolBar::SetParentStyler(bool Value) {
 // passes over one gone meanwhile.
 void TAdvCustomToolBar::ReadjustButtons() {
   InOwnFrame(this, [&] {
-    std::vector<TControl*> items = ItemList();
-    for (TControl* c : items)
-      if (HoldsItem(c))
-        if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(c)) b->AdjustSize();
+    std::vector<TAdvCustomToolBarButton*> buttons = ItemsOf<TAdvCustomToolBarButton>();
+    for (TAdvCustomToolBarButton* b : buttons)
+      if (HoldsItem(b)) b->AdjustSize();
   });
 }
 
@@ -354,10 +352,11 @@ void TAdvCustomToolBar::ApplyStylerChange(int Kind) {
         UpdateOverflow();
         break;
       case StylerChange::MenuStyler:
-        if (!IsLoading())
-          for (int i = 0; i < FATBControls->Count(); ++i)
-            if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->IsMenuButton())
-              b->AdjustSize();
+        if (!IsLoading()) {
+          std::vector<TAdvCustomToolBarButton*> buttons = ItemsOf<TAdvCustomToolBarButton>();
+          for (TAdvCustomToolBarButton* b : buttons)
+            if (HoldsItem(b) && b->IsMenuButton()) b->AdjustSize();
+        }
         break;
       default:
         break;
@@ -435,16 +434,16 @@ void TAdvCustomToolBar::ApplyColorTones() {
   IToolBarPager* pager = GetOwnerPager();
   if (!pager || !pager->PagerTonesActive() || ColorTonesEmpty(MetroTones)) return;
   InOwnFrame(this, [&] {
+    TFreeWatch compact(FCompactBtn);
     std::vector<TControl*> items = ItemList();
     for (TControl* c : items)
-      if (HoldsItem(c)) {
-        if (IsContainer(c))
-          ToneContainer(c);
-        else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c); g && !FCompact)
-          InOwnFrame(g, [&] { g->SetColorTones(MetroTones); });
-      }
-    if (!FCompactBtn) return;
-    TFreeWatch compact(FCompactBtn);
+      if (HoldsItem(c) && IsContainer(c)) ToneContainer(c);
+    if (!FCompact) {
+      std::vector<TAdvCustomGlowButton*> glows = ItemsOf<TAdvCustomGlowButton>();
+      for (TAdvCustomGlowButton* g : glows)
+        if (HoldsItem(g) && !IsContainer(g)) InOwnFrame(g, [&] { g->SetColorTones(MetroTones); });
+    }
+    if (compact.Freed()) return;
     FCompactBtn->SetHeight(FHeight);
     if (compact.Freed()) return;
     TGlowButtonAppearance* a = FCompactBtn->Appearance();
@@ -704,10 +703,14 @@ void TAdvCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex) {
 
 void TAdvCustomToolBar::EnableAllControls(bool Value) {
   if (IsDesigning()) return;
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    TControl* c = ToolBarControls(i);
-    if (c->Visible() && !IsToolBarSeparator(c)) c->SetEnabled(Value);
-  }
+  // An item's change runs its handlers, which may free it, another or the
+  // toolbar: as the toolbar's own frame, over a copy that passes over an
+  // item gone meanwhile.
+  InOwnFrame(this, [&] {
+    std::vector<TControl*> items = ItemList();
+    for (TControl* c : items)
+      if (HoldsItem(c) && c->Visible() && !IsToolBarSeparator(c)) c->SetEnabled(Value);
+  });
 }
 
 void TAdvCustomToolBar::BeginUpdate() {
@@ -1030,23 +1033,18 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
 }
 
 void TAdvCustomToolBar::AdjustItemSizes() {
-  std::vector<TControl*> items = ItemList();
-  for (TControl* c : items)
-    if (HoldsItem(c))
-      if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(c)) tc->AdjustSize();
+  std::vector<TAdvCustomToolBarControl*> items = ItemsOf<TAdvCustomToolBarControl>();
+  for (TAdvCustomToolBarControl* tc : items)
+    if (HoldsItem(tc)) tc->AdjustSize();
 }
 
 void TAdvCustomToolBar::UpdateImagesShade() {
   if (!FImages) return;
   InOwnFrame(this, [&] {
-    std::vector<TControl*> items = ItemList();
-    for (TControl* c : items) {
-      if (!HoldsItem(c)) continue;
-      TFreeWatch item(c);
-      if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(c)) tc->AdjustSize();
-      if (item.Freed()) continue;
-      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(c)) b->GenerateShade();
-    }
+    AdjustItemSizes();
+    std::vector<TAdvCustomToolBarButton*> buttons = ItemsOf<TAdvCustomToolBarButton>();
+    for (TAdvCustomToolBarButton* b : buttons)
+      if (HoldsItem(b)) b->GenerateShade();
   });
 }
 

@@ -74,7 +74,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
  public:
   explicit TAdvCustomToolBar(TComponent* AOwner);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel makes the toolbar docked, a floating window floating, any
   // other parent fixed; OnDocked or OnUnDocked follows. Runs as the bar's
@@ -87,7 +87,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // are placed again and the toolbar sized.
   VANTREL_OWN_FRAME void Update() override;
   VANTREL_LAST_ACT void WndProc(TMessage& Message) override;
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
   int GetVersionNr() const { return ToolBarVersionNr; }
   String Version() const { return ToolBarVersionText(ToolBarVersionNr); }
@@ -141,7 +141,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // parent; it is not freed. False when it is no item.
   VANTREL_OWN_FRAME bool RemoveToolBarControl(TControl* AControl);
   VANTREL_OWN_FRAME void MoveToolBarControl(int FromIndex, int ToIndex);
-  void EnableAllControls(bool Value);
+  VANTREL_OWN_FRAME void EnableAllControls(bool Value);
   // The items in priority order for staying visible (first kept longest),
   // and the items hidden for want of room.
   int PriorityCount() const { return FRUControls->Count(); }
@@ -595,13 +595,13 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void Destroy() override;
   void Paint() override;
   VANTREL_OWN_FRAME void AdjustClientRect(TRect& Rect) override;
-  VANTREL_OWN_FRAME void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_OWN_FRAME void Resize() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void TrackPartsHover(TShiftState Shift, TPoint P);
-  void PartsMouseLeave();
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void TrackPartsHover(TShiftState Shift, TPoint P);
+  VANTREL_FRAME_ONLY void PartsMouseLeave();
   // The right handle or the floating option button was pressed: tells
   // OnOptionClick where the drop-down goes and drops the option window.
   void OptionIndicatorClick();
@@ -649,6 +649,14 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // is touched: an item that a handler freed, or that left, is passed over.
   bool HoldsItem(TControl* AControl) const { return IsListed(AControl); }
   std::vector<TControl*> ItemList() const;
+  // The items of class T, as they are now.
+  template <class T>
+  std::vector<T*> ItemsOf() const {
+    std::vector<T*> list;
+    for (TControl* c : ItemList())
+      if (auto* x = dynamic_cast<T*>(c)) list.push_back(x);
+    return list;
+  }
   // An item freed while it was no child of the toolbar leaves every list
   // (its address alone is compared).
   void ForgetItem(void* Item);

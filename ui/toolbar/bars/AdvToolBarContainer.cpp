@@ -180,8 +180,9 @@ void TAdvToolBarContainer::SetColor(TGradientBackground* Value) {
 }
 
 void TAdvToolBarContainer::ColorChanged(TObject*) {
-  TCustomControl::SetColor(FColor->Color());
+  // Last: the new colour runs handlers that may free the container.
   Invalidate();
+  TCustomControl::SetColor(FColor->Color());
 }
 
 void TAdvToolBarContainer::SetLineColor(TColor Value) {
@@ -223,7 +224,8 @@ void TAdvToolBarContainer::Paint() {
   // What lies behind the container: its parent's background and face.
   {
     TBitmap background(std::max<int>(1, client.Width()), std::max<int>(1, client.Height()));
-    GlowButton::PaintParentBackground(this, background.Canvas()->Handle());
+    // The parent's paint may run handlers that free the container.
+    if (!InOwnFrame(this, [&] { GlowButton::PaintParentBackground(this, background.Canvas()->Handle()); })) return;
     canvas->Draw(0, 0, &background);
   }
 

@@ -15,7 +15,7 @@ class TAdvToolBarContainer : public TCustomControl {
  public:
   explicit TAdvToolBarContainer(TComponent* AOwner);
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   // A toolbar as the new Parent binds the container to it.
   VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -36,7 +36,7 @@ class TAdvToolBarContainer : public TCustomControl {
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
   TGradientBackground* Color() const { return FColor; }
-  void SetColor(TGradientBackground* Value);
+  VANTREL_OWN_FRAME void SetColor(TGradientBackground* Value);
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor Value);
   bool Line3D() const { return FLine3D; }
@@ -52,13 +52,13 @@ class TAdvToolBarContainer : public TCustomControl {
   int FrameMargin() const { return FMargin; }
 
  protected:
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
-  VANTREL_OWN_FRAME void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
 
  private:
   VANTREL_LAST_ACT void ControlChange(TControl* AControl, bool Inserting);
-  void ColorChanged(TObject* Sender);
+  VANTREL_OWN_FRAME void ColorChanged(TObject* Sender);
   // The frame settings in effect: the container's or its styler's.
   void FrameSettings(bool& Line3D, TColor& LineColor);
   void LinkGlowButton(TAdvCustomGlowButton* Button);

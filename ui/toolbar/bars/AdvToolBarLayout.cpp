@@ -677,8 +677,11 @@ void TAdvCustomToolBar::AdjustClientRect(TRect& Rect) {
 }
 
 void TAdvCustomToolBar::AlignControls(TControl* AControl, TRect& Rect) {
+  // The children's resize handlers may free the control moved.
+  TFreeWatch item(AControl);
   TCustomControl::AlignControls(AControl, Rect);
-  if (AControl && !FInternalControlPositioning) ControlMoved(AControl);
+  if (item.Freed()) return;
+  if (!FInternalControlPositioning) ControlMoved(AControl);
 }
 
 void TAdvCustomToolBar::ControlMoved(TControl* AControl) {

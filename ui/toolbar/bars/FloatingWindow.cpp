@@ -72,10 +72,14 @@ void TFloatingWindow::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND:
       Message.Result = 1;  // PaintWindow covers every pixel
       return;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+      // The close may free the toolbar.
+      TFreeWatch bar(FAdvCustomToolBar);
       TCustomForm::Dispatch(Message);
-      if (FAdvCustomToolBar) FAdvCustomToolBar->SetVisible(false);
+      if (bar.Freed()) return;
+      FAdvCustomToolBar->SetVisible(false);
       return;
+    }
     default:
       TCustomForm::Dispatch(Message);
   }

@@ -239,7 +239,16 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftStat
     if (page->PageGroupKeyTipsShowing() && !IsKeyTipModifierKey(Key)) {
       if (wchar_t ch = KeyTipChar(Key); ch == 0) {
         page->PageHideGroupKeyTips();
-        if (Key == VK_ESCAPE && owner) owner->PagerShowTabKeyTips();
+        if (Key == VK_ESCAPE && owner) {
+          // The tab key tips' showing may free the group or the control
+          // the key came to.
+          TFreeWatch senderWatch(sender), selfWatch(this);
+          owner->PagerShowTabKeyTips();
+          if (senderWatch.Freed() || selfWatch.Freed()) {
+            Key = 0;
+            return;
+          }
+        }
       } else {
         // The command a key tip runs may free the page (a contextual tab
         // closing itself, or the floating ribbon's copy going as the
