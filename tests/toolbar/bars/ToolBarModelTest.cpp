@@ -237,6 +237,15 @@ TEST_F(ToolBarModel, ALargerImageListMakesTheToolBarThickerFirst) {
   large->Free();
 }
 
+// A 20 x 22 button more on T, named after it.
+void AddButtonTo(TAdvToolBar* T, int I) {
+  auto* b = new TAdvToolBarButton(T->Owner());
+  b->SetName(T->Name() + L"More" + IntToStr(I));
+  b->SetAutoSize(false);
+  b->SetBounds(0, 0, 20, 22);
+  b->SetAdvToolBar(T);
+}
+
 // A setter whose placing or sizing of the toolbar runs the toolbar's
 // resize handler, which frees it: the setter ends there and touches nothing
 // of it (each way on a toolbar of its own, kept when freed).
@@ -266,11 +275,17 @@ TEST_F(ToolBarModel, ASetterWhoseResizeFreesTheToolBarEndsThere) {
       {"no right handle", true, nullptr, [](TAdvToolBar* t) { t->SetShowRightHandle(false); }},
       {"full size", true, nullptr, [](TAdvToolBar* t) { t->SetFullSize(true); }},
       {"caption shown", true, nullptr, [](TAdvToolBar* t) { t->SetShowCaption(!t->ShowCaption()); }},
+      {"floating rows", true,
+       [](TAdvToolBar* t) {
+         for (int i = 0; i < 5; ++i) AddButtonTo(t, i);
+         t->SetToolBarFloating(TPoint(300, 250));
+       },
+       [](TAdvToolBar* t) { t->SetFloatingRows(2); }},
   };
   int n = 0;
   for (const Way& w : ways) {
     SCOPED_TRACE(w.Name);
-    auto* t = new TFreedKept<TAdvToolBar>(Form);
+    auto* t = new TFreedGuarded<TAdvToolBar>(Form);
     t->SetName(L"S" + IntToStr(n++));
     AddButton(t, (t->Name() + L"B").c_str(), 20);
     t->SetParent(w.Docked ? static_cast<TWinControl*>(p) : Form);
@@ -285,6 +300,43 @@ TEST_F(ToolBarModel, ASetterWhoseResizeFreesTheToolBarEndsThere) {
     });
     EXPECT_EQ(resized, 1);
     EXPECT_EQ(after, (TFreedAfter{resized, 0, 0}));
+  }
+}
+
+// A walk over the toolbar's items (their new sizes for larger images)
+// whose item's resize handler frees the toolbar: the walk ends there and
+// touches nothing of it; a toolbar that lives ends with every item sized.
+TEST_F(ToolBarModel, AnItemsResizeThatFreesTheToolBarEndsTheWalkOverItsItems) {
+  ReleaseFreedKept();
+  auto* small = new TImageList(Form, 16, 16);
+  auto* large = new TImageList(Form, 24, 24);
+  for (bool freeIt : {false, true}) {
+    SCOPED_TRACE(freeIt ? "freed" : "kept");
+    auto* t = new TFreedGuarded<TAdvToolBar>(Form);
+    t->SetName(freeIt ? L"Walked1" : L"Walked0");
+    t->SetParent(Form);
+    t->SetImages(small);
+    std::vector<TAdvToolBarButton*> items;
+    for (int i = 0; i < 3; ++i) {
+      TAdvToolBarButton* b = AddButton(t, (t->Name() + L"B" + IntToStr(i)).c_str());
+      b->SetImageIndex(0);
+      items.push_back(b);
+    }
+    const int before = items[2]->Height();
+    int resized = 0;
+    items[0]->OnResize = [&](TObject*) {
+      if (++resized == 1 && freeIt) t->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      t->SetImages(large);
+    });
+    EXPECT_GE(resized, 1);
+    EXPECT_EQ(after, (TFreedAfter{freeIt ? 1 : 0, 0, 0}));
+    if (!freeIt) {
+      EXPECT_GT(items[2]->Height(), before);
+      items[0]->OnResize = nullptr;
+    }
   }
 }
 
