@@ -466,7 +466,7 @@ class TWinControl : public TControl {
   bool DoKeyUp(TMessage& Message);
   VANTREL_LAST_ACT bool DoKeyPress(TMessage& Message);
   // The part of the client area that aligned children share.
-  virtual void AdjustClientRect(TRect& Rect) {}
+  VANTREL_OWN_FRAME virtual void AdjustClientRect(TRect& Rect) {}
   // A child moved or changed size (or was inserted or shown): the aligned
   // children are placed again, and AlignControls learns which child it was.
   VANTREL_OWN_FRAME void AlignControl(TControl* AControl);

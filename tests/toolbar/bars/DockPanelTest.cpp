@@ -2,6 +2,7 @@
 // background and the toolbars it lists.
 #include <cmath>
 
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/controls/menus/AdvMenus.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
@@ -169,6 +170,35 @@ TEST_F(DockPanel, AToolBarThatGoesLeavesBothListsWhateverItsRow) {
   EXPECT_EQ(p->AdvToolBarCount(), 1);
   EXPECT_EQ(p->HiddenToolBarCount(), 0);
   EXPECT_EQ(p->AdvToolBars(0), a);
+}
+
+// A panel that its own resize handler frees as it sizes, or a toolbar's
+// as the panel turns it: the size change and the turn end there and touch
+// nothing of the panel.
+TEST_F(DockPanel, APanelFreedByAResizeAsItSizesOrTurnsEndsThere) {
+  ReleaseFreedKept();
+  for (bool turn : {false, true}) {
+    SCOPED_TRACE(turn ? "turn" : "size");
+    auto* p = new TFreedGuarded<TAdvDockPanel>(Form);
+    p->SetParent(Form);
+    p->SetAlign(TDockAlign::daTop);
+    TAdvToolBar* a = Docked(turn ? L"A1" : L"A0", p, 2);
+    auto freePanel = [&](TObject*) { p->Free(); };
+    if (turn)
+      a->OnResize = freePanel;
+    else
+      p->OnResize = freePanel;
+    // The first panel with a window learns the screen's scale as it sizes.
+    ResetToolBarState();
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      if (turn)
+        p->SetAlign(TDockAlign::daLeft);
+      else
+        p->SetBounds(p->Left(), p->Top(), p->Width() + 10, p->Height());
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
 }
 
 int gMonitorPpi = 96;

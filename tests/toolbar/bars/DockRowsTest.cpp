@@ -158,6 +158,121 @@ TEST_F(DockRows, ARowThatGoesAndFreesTheUndockingToolBarEndsItsChange) {
   p->Rows()->OnDeleteItem = nullptr;
 }
 
+// A panel with toolbars A and B in its first row, B shortened (it may
+// grow 25 pixels into the free room after it), each kept when freed.
+struct KeptRow {
+  TFreedKept<TAdvDockPanel>* P;
+  TFreedKept<TAdvToolBar>* A;
+  TFreedKept<TAdvToolBar>* B;
+};
+
+KeptRow MakeKeptRow(DockFixture& F, const String& Tag, bool Together = true) {
+  KeptRow r;
+  r.P = new TFreedKept<TAdvDockPanel>(F.Form);
+  r.P->SetParent(F.Form);
+  r.P->SetAlign(TDockAlign::daTop);
+  r.A = new TFreedKept<TAdvToolBar>(F.Form);
+  r.B = new TFreedKept<TAdvToolBar>(F.Form);
+  for (TAdvToolBar* t : {static_cast<TAdvToolBar*>(r.A), static_cast<TAdvToolBar*>(r.B)}) {
+    const String name = (t == r.A ? L"A" : L"B") + Tag;
+    t->SetName(name);
+    F.AddButton(t, (name + L"0").c_str(), 20);
+    t->SetParent(r.P);
+  }
+  if (Together) r.P->Rows()->MoveToolBarToRow(r.B, 0);
+  r.B->Constraints()->SetMaxWidth(r.B->Width() + 25);
+  return r;
+}
+
+// A toolbar's resize, as its row arranges it (all rows, the rows that need
+// it, the rows' update), whose handler frees the other toolbar of the row,
+// the panel or the toolbar itself: the arranging stops there and touches
+// nothing freed, and what lives keeps its row.
+TEST_F(DockRows, ARowWhoseToolBarsResizeFreesOneOrThePanelStopsArranging) {
+  ReleaseFreedKept();
+  enum Victim { Neighbour, Panel, Itself };
+  enum Way { All, Needed, Update };
+  int n = 0;
+  for (Victim victim : {Neighbour, Panel, Itself})
+    for (Way way : {All, Needed, Update}) {
+      SCOPED_TRACE(testing::Message() << "victim " << victim << ", way " << way);
+      KeptRow r = MakeKeptRow(*this, IntToStr(n++));
+      ASSERT_TRUE(r.P->Rows()->Items(0)->NeedsArrange());
+      int resized = 0;
+      r.B->OnResize = [&](TObject*) {
+        if (++resized > 1) return;
+        if (victim == Neighbour)
+          r.A->Free();
+        else if (victim == Panel)
+          r.P->Free();
+        else
+          r.B->Free();
+      };
+      TFreedAfter after = WatchFreed([&] {
+        TReleaseAtOnce once;
+        if (way == All)
+          r.P->ArrangeToolBars();
+        else if (way == Needed)
+          r.B->Update();
+        else
+          r.P->Rows()->UpdateRowRects();
+      });
+      const int freed = victim == Panel ? 3 : 1;  // the panel takes its toolbars along
+      EXPECT_EQ(after, (TFreedAfter{freed, 0, 0}));
+      EXPECT_GE(resized, 1);
+      if (victim == Neighbour) {
+        EXPECT_EQ(RowNames(r.P), (Rows{{r.B->Name()}}));
+        r.B->OnResize = nullptr;
+      } else if (victim == Itself) {
+        EXPECT_EQ(RowNames(r.P), (Rows{{r.A->Name()}}));
+      }
+    }
+}
+
+// The same while the rows answer a toolbar: B asked wider, moved into A's
+// row, shown again in it; B's resize frees A, the panel or B: the request
+// ends there, B's own change included, and touches nothing freed.
+TEST_F(DockRows, ARowChangeWhoseToolBarsResizeFreesOneOrThePanelEndsTheRequest) {
+  ReleaseFreedKept();
+  enum Victim { Neighbour, Panel, Itself };
+  enum Way { Wider, IntoTheRow, Shown };
+  int n = 0;
+  for (Victim victim : {Neighbour, Panel, Itself})
+    for (Way way : {Wider, IntoTheRow, Shown}) {
+      SCOPED_TRACE(testing::Message() << "victim " << victim << ", way " << way);
+      KeptRow r = MakeKeptRow(*this, L"R" + IntToStr(n++), way != IntoTheRow);
+      if (way == Shown) r.B->Hide();
+      int resized = 0;
+      r.B->OnResize = [&](TObject*) {
+        if (++resized > 1) return;
+        if (victim == Neighbour)
+          r.A->Free();
+        else if (victim == Panel)
+          r.P->Free();
+        else
+          r.B->Free();
+      };
+      TFreedAfter after = WatchFreed([&] {
+        TReleaseAtOnce once;
+        if (way == Wider)
+          r.B->SetWidth(r.B->Width() + 20);
+        else if (way == IntoTheRow)
+          r.P->Rows()->MoveToolBarToRow(r.B, 0);
+        else
+          r.B->Show();
+      });
+      const int freed = victim == Panel ? 3 : 1;
+      EXPECT_EQ(after, (TFreedAfter{freed, 0, 0}));
+      EXPECT_GE(resized, 1);
+      if (victim == Neighbour) {
+        EXPECT_EQ(RowNames(r.P), (Rows{{r.B->Name()}}));
+        r.B->OnResize = nullptr;
+      } else if (victim == Itself) {
+        EXPECT_EQ(RowNames(r.P), (Rows{{r.A->Name()}}));
+      }
+    }
+}
+
 TEST_F(DockRows, AnEmptyPanelIsMinimumSizeOrThirteenWhileDesigned) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   p->SetMinimumSize(0);  // ignored

@@ -603,6 +603,31 @@ TEST_F(ToolBarDrag, TheFloatingWindowFollowsThePointerFromThePressPoint) {
 
 // A quit message ends the drag loop and is posted again for the
 // application's own loop. A timer would end a loop that missed it.
+// A message that the grip drag's own loop hands on runs a handler that
+// frees the toolbar: the loop ends there and touches nothing of it.
+TEST_F(ToolBarDrag, AHandlerThatFreesTheToolBarDuringItsGripDragEndsTheDrag) {
+  ReleaseFreedKept();
+  auto* t = new TFreedGuarded<TAdvToolBar>(Form);
+  t->SetName(L"Dragged");
+  AddButton(t, L"DraggedB0", 20);
+  t->SetParent(Top);
+  int ticks = 0;
+  TOwned<TTimer> timer(new TTimer(nullptr));
+  timer->SetInterval(1);
+  timer->SetOnTimer([&](TObject*) {
+    if (++ticks == 1) t->Free();
+  });
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    t->TrackGripDrag(TShiftState(), 3, 5);
+  });
+  timer->SetEnabled(false);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(Top->AdvToolBarCount(), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(ToolBarDrag, AQuitMessageEndsTheDragAndIsPostedAgain) {
   TAdvToolBar* t = Docked(L"T", Top, 2);
   int ticks = 0;

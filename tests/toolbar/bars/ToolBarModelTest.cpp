@@ -1,5 +1,6 @@
 // The toolbar's model: its start values, the styler it follows, its item
 // lists, its reactions to styler changes and to a pager's tones.
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "base/Hints.h"
 #include "ui/controls/buttons/DBAdvGlowButton.h"
@@ -234,6 +235,109 @@ TEST_F(ToolBarModel, ALargerImageListMakesTheToolBarThickerFirst) {
   t->SetImages(nullptr);
   EXPECT_EQ(t->Height(), 24);
   large->Free();
+}
+
+// A 20 x 22 button more on T, named after it.
+void AddButtonTo(TAdvToolBar* T, int I) {
+  auto* b = new TAdvToolBarButton(T->Owner());
+  b->SetName(T->Name() + L"More" + IntToStr(I));
+  b->SetAutoSize(false);
+  b->SetBounds(0, 0, 20, 22);
+  b->SetAdvToolBar(T);
+}
+
+// A setter whose placing or sizing of the toolbar runs the toolbar's
+// resize handler, which frees it: the setter ends there and touches nothing
+// of it (each way on a toolbar of its own, kept when freed).
+TEST_F(ToolBarModel, ASetterWhoseResizeFreesTheToolBarEndsThere) {
+  ReleaseFreedKept();
+  struct Way {
+    const char* Name;
+    bool Docked;
+    std::function<void(TAdvToolBar*)> Before, Act;
+  };
+  auto* small = new TImageList(Form, 16, 16);
+  auto* large = new TImageList(Form, 24, 24);
+  TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+  const std::vector<Way> ways = {
+      {"larger images", false,
+       [&](TAdvToolBar* t) {
+         t->SetAutoSize(false);
+         t->SetHeight(40);
+         t->SetImages(small);
+       },
+       [&](TAdvToolBar* t) { t->SetImages(large); }},
+      {"the update's end", true, [&](TAdvToolBar* t) { t->BeginUpdate(); },
+       [&](TAdvToolBar* t) {
+         AddButton(t, (t->Name() + L"More").c_str(), 30);
+         t->EndUpdate();
+       }},
+      {"no right handle", true, nullptr, [](TAdvToolBar* t) { t->SetShowRightHandle(false); }},
+      {"full size", true, nullptr, [](TAdvToolBar* t) { t->SetFullSize(true); }},
+      {"caption shown", true, nullptr, [](TAdvToolBar* t) { t->SetShowCaption(!t->ShowCaption()); }},
+      {"floating rows", true,
+       [](TAdvToolBar* t) {
+         for (int i = 0; i < 5; ++i) AddButtonTo(t, i);
+         t->SetToolBarFloating(TPoint(300, 250));
+       },
+       [](TAdvToolBar* t) { t->SetFloatingRows(2); }},
+  };
+  int n = 0;
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.Name);
+    auto* t = new TFreedGuarded<TAdvToolBar>(Form);
+    t->SetName(L"S" + IntToStr(n++));
+    AddButton(t, (t->Name() + L"B").c_str(), 20);
+    t->SetParent(w.Docked ? static_cast<TWinControl*>(p) : Form);
+    if (w.Before) w.Before(t);
+    int resized = 0;
+    t->OnResize = [&](TObject*) {
+      if (++resized == 1) t->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      w.Act(t);
+    });
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(after, (TFreedAfter{resized, 0, 0}));
+  }
+}
+
+// A walk over the toolbar's items (their new sizes for larger images)
+// whose item's resize handler frees the toolbar: the walk ends there and
+// touches nothing of it; a toolbar that lives ends with every item sized.
+TEST_F(ToolBarModel, AnItemsResizeThatFreesTheToolBarEndsTheWalkOverItsItems) {
+  ReleaseFreedKept();
+  auto* small = new TImageList(Form, 16, 16);
+  auto* large = new TImageList(Form, 24, 24);
+  for (bool freeIt : {false, true}) {
+    SCOPED_TRACE(freeIt ? "freed" : "kept");
+    auto* t = new TFreedGuarded<TAdvToolBar>(Form);
+    t->SetName(freeIt ? L"Walked1" : L"Walked0");
+    t->SetParent(Form);
+    t->SetImages(small);
+    std::vector<TAdvToolBarButton*> items;
+    for (int i = 0; i < 3; ++i) {
+      TAdvToolBarButton* b = AddButton(t, (t->Name() + L"B" + IntToStr(i)).c_str());
+      b->SetImageIndex(0);
+      items.push_back(b);
+    }
+    const int before = items[2]->Height();
+    int resized = 0;
+    items[0]->OnResize = [&](TObject*) {
+      if (++resized == 1 && freeIt) t->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      t->SetImages(large);
+    });
+    EXPECT_GE(resized, 1);
+    EXPECT_EQ(after, (TFreedAfter{freeIt ? 1 : 0, 0, 0}));
+    if (!freeIt) {
+      EXPECT_GT(items[2]->Height(), before);
+      items[0]->OnResize = nullptr;
+    }
+  }
 }
 
 TEST_F(ToolBarModel, StylerChangesReachOnlyNamedToolBars) {

@@ -66,10 +66,15 @@ void TAdvDockPanel::Loaded() {
       while (it != sorted.end() && !(key(t) < key(*it))) ++it;
       sorted.insert(it, t);
     }
+    // A toolbar's new place runs its handlers, which may free it or
+    // another: one that left the panel meanwhile is passed over.
     for (TAdvCustomToolBar* t : sorted) {
+      if (!HoldsToolBar(t)) continue;
       if (FRows->IsToolBarAlreadyAdded(t) >= 0) continue;
       int along = horz ? t->Left() : t->Top();
-      FRows->Add()->AddToolBar(t);
+      TFreeWatch bar(t);
+      if (TRowCollectionItem* row = FRows->Add()) row->AddToolBar(t);
+      if (bar.Freed()) continue;
       // Its stored place along the row comes back, scaled with the screen
       // (1.0 until the first panel or pager learns the screen's factor) like
       // every other size. Across, it keeps the row it was given: writing the
@@ -88,17 +93,21 @@ void TAdvDockPanel::Loaded() {
 }
 
 void TAdvDockPanel::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (IsDestroying()) {
-    ForgetStyler(AComponent, FToolBarStyler, FCurrentToolBarStyler, FInternalToolBarStyler);
-    return;
-  }
-  if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
-  // A toolbar that goes leaves both lists, whatever row it had.
-  if (auto* t = dynamic_cast<TAdvCustomToolBar*>(AComponent);
-      t && (FToolBars->IndexOf(t) >= 0 || FHiddenToolBars->IndexOf(t) >= 0))
-    RemoveToolBar(t);
+  // The inherited part (a lost action) and the toolbars' new styler run
+  // handlers, which may free the panel: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (IsDestroying()) {
+      ForgetStyler(AComponent, FToolBarStyler, FCurrentToolBarStyler, FInternalToolBarStyler);
+      return;
+    }
+    if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
+    // A toolbar that goes leaves both lists, whatever row it had.
+    if (auto* t = dynamic_cast<TAdvCustomToolBar*>(AComponent);
+        t && (FToolBars->IndexOf(t) >= 0 || FHiddenToolBars->IndexOf(t) >= 0))
+      RemoveToolBar(t);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -111,13 +120,17 @@ void TAdvDockPanel::SetParent(TWinControl* AParent) {
 }
 
 void TAdvDockPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (DPIInitialized || !HandleAllocated()) return;
-  TCustomForm* form = GetParentForm(this);
-  while (form && form->Parent()) form = GetParentForm(form->Parent());
-  if (!form) return;
-  DPIScaleEnabled = form->Scaled();
-  InitDPIScaling(MonitorPixelsPerInch(form->Handle()));
+  // The new bounds run handlers (OnResize, the rows' toolbars') that may
+  // free the panel: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (DPIInitialized || !HandleAllocated()) return;
+    TCustomForm* form = GetParentForm(this);
+    while (form && form->Parent()) form = GetParentForm(form->Parent());
+    if (!form) return;
+    DPIScaleEnabled = form->Scaled();
+    InitDPIScaling(MonitorPixelsPerInch(form->Handle()));
+  });
 }
 
 void TAdvDockPanel::Dispatch(TMessage& Message) {
@@ -142,14 +155,21 @@ void TAdvDockPanel::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
   } else {
     FCurrentToolBarStyler = FInternalToolBarStyler;
   }
-  if (!IsDestroying() && !IsLoading())
-    for (int i = 0; i < FToolBars->Count(); ++i) {
-      TAdvCustomToolBar* t = AdvToolBars(i);
-      t->SetParentStyler(t->ParentStyler());
-      t->Invalidate();
-    }
-  SetPopupMenu(PopupMenu());
-  Invalidate();
+  // Each toolbar's new styler runs its handlers, which may free it, another
+  // toolbar or the panel: each toolbar's part runs as its own frame, the
+  // walk as the panel's over a copy that passes over a toolbar gone.
+  InOwnFrame(this, [&] {
+    SetPopupMenu(PopupMenu());
+    Invalidate();
+    if (IsDestroying() || IsLoading()) return;
+    std::vector<TAdvCustomToolBar*> bars = ToolBarList();
+    for (TAdvCustomToolBar* t : bars)
+      if (HoldsToolBar(t))
+        InOwnFrame(t, [&] {
+          t->SetParentStyler(t->ParentStyler());
+          t->Invalidate();
+        });
+  });
 }
 
 void TAdvDockPanel::SetPopupMenu(TPopupMenu* Value) {
@@ -159,13 +179,20 @@ void TAdvDockPanel::SetPopupMenu(TPopupMenu* Value) {
 }
 
 void TAdvDockPanel::ApplyStylerChange(int Kind) {
-  SetColor(FCurrentToolBarStyler->DockColor()->Color());
   if (Kind == StylerChange::MenuStyler) SetPopupMenu(PopupMenu());
   Invalidate();
+  // Last: the new colour runs handlers that may free the panel.
+  SetColor(FCurrentToolBarStyler->DockColor()->Color());
 }
 
 // ---------------------------------------------------------------------------
 // Toolbars
+
+std::vector<TAdvCustomToolBar*> TAdvDockPanel::ToolBarList() const {
+  std::vector<TAdvCustomToolBar*> list;
+  for (int i = 0; i < FToolBars->Count(); ++i) list.push_back(AdvToolBars(i));
+  return list;
+}
 
 int TAdvDockPanel::AddToolBar(TAdvCustomToolBar* ToolBar) {
   bool locked = FLockHeight && !IsDesigning() && FPropertiesLoaded;
@@ -179,17 +206,28 @@ int TAdvDockPanel::AddToolBar(TAdvCustomToolBar* ToolBar) {
     }
     if (!row) return -1;
   }
+  // The toolbar's turn, a new row (the rows' change) and the rows'
+  // arranging run handlers, which may free the panel or the toolbar: the
+  // panel takes it no further then.
+  TFreeWatch self(this);
+  TFreeWatch bar(ToolBar);
   ToolBar->FCurrentDock = nullptr;
   ToolBar->SetPosition(FDockAlign);
+  if (self.Freed() || bar.Freed()) return -1;
   ToolBar->FCurrentDock = this;
   if (FToolBars->IndexOf(ToolBar) < 0) FToolBars->Add(ToolBar);
   // While the form loads the rows are built in Loaded; the toolbar takes
   // the panel's store all the same, so that it loads its own layout
   // (floating, hidden items) from there.
   int result = 0;
-  // A new row tells the rows' change, whose handlers may free the panel.
-  if (!locked && !IsLoading() && !InOwnFrame(this, [&] { row = FRows->Add(); })) return -1;
-  if (row) result = row->AddToolBar(ToolBar);
+  if (!locked && !IsLoading()) {
+    if (!InOwnFrame(this, [&] { row = FRows->Add(); })) return -1;
+    if (bar.Freed()) return -1;
+  }
+  if (row) {
+    result = row->AddToolBar(ToolBar);
+    if (self.Freed() || bar.Freed()) return -1;
+  }
   ToolBar->Persistence()->UseStoreOf(FPersistence);
   return result;
 }
@@ -222,11 +260,14 @@ void TAdvDockPanel::SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int
                                      int& AHeight) {
   if (IsLoading() || !ToolBar->Visible() || ToolBar->Row() < 0) return;
   InOwnFrame(this, [&] {
-    // A shown toolbar whose row is gone, or that no row holds, gets a row of
-    // its own before the rows answer it.
-    if (FRows->IsToolBarAlreadyAdded(ToolBar) < 0) FRows->Add()->AddToolBar(ToolBar);
     TFreeWatch self(this);
     TFreeWatch bar(ToolBar);
+    // A shown toolbar whose row is gone, or that no row holds, gets a row of
+    // its own before the rows answer it.
+    if (FRows->IsToolBarAlreadyAdded(ToolBar) < 0) {
+      if (TRowCollectionItem* row = FRows->Add()) row->AddToolBar(ToolBar);
+      if (self.Freed() || bar.Freed()) return;
+    }
     if (IsHorizontal(FDockAlign)) {
       FRows->SetToolBarTopAndHeight(ToolBar, ATop, AHeight);
       if (self.Freed() || bar.Freed()) return;
@@ -254,8 +295,18 @@ void TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
 }
 
 void TAdvDockPanel::ArrangeRowsIfNeeded() {
-  for (int i = 0; i < FRows->Count(); ++i)
-    if (FRows->Items(i)->NeedsArrange()) FRows->Items(i)->ArrangeToolBars();
+  // A row's arranging runs its toolbars' handlers, which may free the panel
+  // or the row: as the panel's own frame, and the walk ends once a row went
+  // (the rows were updated then).
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < FRows->Count(); ++i) {
+      TRowCollectionItem* row = FRows->Items(i);
+      if (!row->NeedsArrange()) continue;
+      TLifeWatch kept(row->LifeMarks());
+      row->ArrangeToolBars();
+      if (kept.Gone()) return;
+    }
+  });
 }
 
 void TAdvDockPanel::ArrangeToolBars() { FRows->ArrangeAllRows(); }
@@ -266,13 +317,20 @@ void TAdvDockPanel::ArrangeToolBars() { FRows->ArrangeAllRows(); }
 void TAdvDockPanel::SetAlign(TDockAlign Value) {
   if (FDockAlign == Value) return;
   FDockAlign = Value;
-  switch (Value) {
-    case TDockAlign::daLeft: TControl::SetAlign(TAlign::alLeft); break;
-    case TDockAlign::daTop: TControl::SetAlign(TAlign::alTop); break;
-    case TDockAlign::daRight: TControl::SetAlign(TAlign::alRight); break;
-    case TDockAlign::daBottom: TControl::SetAlign(TAlign::alBottom); break;
-  }
-  for (int i = 0; i < FToolBars->Count(); ++i) AdvToolBars(i)->SetPosition(Value);
+  // The align and each toolbar's turn run handlers, which may free the
+  // panel or a toolbar: as the panel's own frame, over a copy that passes
+  // over a toolbar gone meanwhile.
+  InOwnFrame(this, [&] {
+    switch (Value) {
+      case TDockAlign::daLeft: TControl::SetAlign(TAlign::alLeft); break;
+      case TDockAlign::daTop: TControl::SetAlign(TAlign::alTop); break;
+      case TDockAlign::daRight: TControl::SetAlign(TAlign::alRight); break;
+      case TDockAlign::daBottom: TControl::SetAlign(TAlign::alBottom); break;
+    }
+    std::vector<TAdvCustomToolBar*> bars = ToolBarList();
+    for (TAdvCustomToolBar* t : bars)
+      if (HoldsToolBar(t)) t->SetPosition(Value);
+  });
 }
 
 void TAdvDockPanel::SetMinimumSize(int Value) {

@@ -7,6 +7,8 @@
 // and ask it for their bounds.
 #pragma once
 
+#include <vector>
+
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/DockRows.h"
 #include "ui/toolbar/bars/LayoutStore.h"
@@ -20,7 +22,7 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel or a toolbar as Parent raises "Invalid Parent".
   VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Dispatch(TMessage& Message) override;
 
   int GetVersionNr() const { return ToolBarVersionNr; }
@@ -28,24 +30,25 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   void SetVersion(const String&) {}
 
   // --- Styler -------------------------------------------------------------
-  void ApplyStylerChange(int Kind) override;
+  VANTREL_OWN_FRAME void ApplyStylerChange(int Kind) override;
   TCustomAdvToolBarStyler* ToolBarStyler() const override { return FToolBarStyler; }
-  void SetToolBarStyler(TCustomAdvToolBarStyler* Value) override;
+  VANTREL_OWN_FRAME void SetToolBarStyler(TCustomAdvToolBarStyler* Value) override;
   TCustomAdvToolBarStyler* CurrentToolBarStyler() const { return FCurrentToolBarStyler; }
   TCustomAdvToolBarStyler* InternalToolBarStyler() const { return FInternalToolBarStyler; }
 
   // --- Toolbars -----------------------------------------------------------
   // Registers a toolbar whose Parent became this panel; the row's answer,
   // or -1 when no row takes it.
-  VANTREL_LAST_ACT int AddToolBar(TAdvCustomToolBar* ToolBar);
+  VANTREL_OWN_FRAME int AddToolBar(TAdvCustomToolBar* ToolBar);
   VANTREL_OWN_FRAME void RemoveToolBar(TAdvCustomToolBar* ToolBar);
   // The toolbar's bounds request, answered by the rows.
   VANTREL_OWN_FRAME void SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int& ATop, int& AWidth, int& AHeight);
   VANTREL_OWN_FRAME void ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar);
   VANTREL_OWN_FRAME void ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar);
-  void ArrangeRowsIfNeeded();
-  void ArrangeToolBars();
+  VANTREL_OWN_FRAME void ArrangeRowsIfNeeded();
+  VANTREL_LAST_ACT void ArrangeToolBars();
   int AdvToolBarCount() const { return FToolBars->Count(); }
+  bool HoldsToolBar(TAdvCustomToolBar* ToolBar) const { return FToolBars->IndexOf(ToolBar) >= 0; }
   TAdvCustomToolBar* AdvToolBars(int Index) const {
     return static_cast<TAdvCustomToolBar*>(FToolBars->GetItemsEx(Index));
   }
@@ -58,7 +61,7 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
 
   // --- Properties ---------------------------------------------------------
   TDockAlign Align() const { return FDockAlign; }
-  void SetAlign(TDockAlign Value);
+  VANTREL_OWN_FRAME void SetAlign(TDockAlign Value);
   int MinimumSize() const { return FMinimumSize; }
   VANTREL_LAST_ACT void SetMinimumSize(int Value);
   bool LockHeight() const { return FLockHeight; }
@@ -87,6 +90,8 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   VANTREL_LAST_ACT void PersistenceChanged(TObject* Sender);
 
  private:
+  // The toolbars as they are now: a copy to walk while handlers run.
+  std::vector<TAdvCustomToolBar*> ToolBarList() const;
   // LoadToolBarsPosition's work, inside the panel's own frame.
   VANTREL_FRAME_ONLY void LoadRows(TLayoutStore& Store);
   TCustomAdvToolBarStyler* FInternalToolBarStyler = nullptr;  // owned as a component

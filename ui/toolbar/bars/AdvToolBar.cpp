@@ -87,6 +87,12 @@ void ForContainerGlowButtons(TControl* Container, F&& Fn) {
   }
 }
 
+// Each glow button of a container takes the tones as its own frame; the
+// walk stops when a handler freed the container.
+VANTREL_LAST_ACT void ToneContainer(TControl* Container) {
+  ForContainerGlowButtons(Container, [](TAdvGlowButton* g) { InOwnFrame(g, [&] { g->SetColorTones(MetroTones); }); });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -183,13 +189,21 @@ void TAdvCustomToolBar::LoadedParts() {
   FPropertiesLoaded = true;
   // Named before the toolbar's own settings are read, which find items by
   // their Names too.
-  if (FCustomizer && !IsDesigning()) FCustomizer->NameUnnamedItems();
+  // The customizer's work may run handlers that free the toolbar; its
+  // frame ends then, as when the customizer's own frame ends.
+  TFreeWatch self(this);
+  if (FCustomizer && !IsDesigning()) {
+    FCustomizer->NameUnnamedItems();
+    if (self.Freed()) return;
+  }
   if (FPersistence->Enabled() && !IsDesigning()) LoadPosition();
   if (FMenu) {
     // Measured with the fonts and styler the form finally has, and made
-    // to follow the menu as it was finally stored.
-    for (int i = 0; i < FATBControls->Count(); ++i)
-      if (auto* b = dynamic_cast<TAdvToolBarMenuButton*>(ToolBarControls(i))) b->AdjustSize();
+    // to follow the menu as it was finally stored. A button's measure may
+    // free it or another item: one gone meanwhile is passed over.
+    std::vector<TAdvToolBarMenuButton*> buttons = ItemsOf<TAdvToolBarMenuButton>();
+    for (TAdvToolBarMenuButton* b : buttons)
+      if (HoldsItem(b)) b->AdjustSize();
     UpdateMenu();
   }
   // Stored while loading, the MDI buttons are checked now that the
@@ -198,7 +212,10 @@ void TAdvCustomToolBar::LoadedParts() {
     FAutoMDIButtons = false;
     SetAutoMDIButtons(true);
   }
-  if (FCustomizer && !IsDesigning()) FCustomizer->ToolBarLoaded();
+  if (FCustomizer && !IsDesigning()) {
+    FCustomizer->ToolBarLoaded();
+    if (self.Freed()) return;
+  }
   if (IToolBarPage* page = PageOf(this); page && page->PageParentPager()) {
     SetParentStyler(FParentStyler);
     if (!IsDesigning()) UpdateButtonRows();
@@ -210,50 +227,55 @@ void TAdvCustomToolBar::LoadedParts() {
 }
 
 void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (AComponent == FFloatingWindow) FFloatingWindow = nullptr;
-  // The compact form's parts, freed by a handler: the compact window takes
-  // the group's copy with it.
-  if (AComponent == FCompactWindow) {
-    FCompactWindow = nullptr;
-    FSelfClone = nullptr;
-  }
-  if (AComponent == FSelfClone) FSelfClone = nullptr;
-  if (AComponent == FCompactBtn) FCompactBtn = nullptr;
-  if (IsDestroying()) {
-    ForgetStyler(AComponent, FToolBarStyler, FCurrentToolBarStyler, FInternalToolBarStyler);
-    return;
-  }
-  if (AComponent == FImages) {
-    FImages = nullptr;
-    Invalidate();
-  }
-  if (AComponent == FDisabledImages) {
-    FDisabledImages = nullptr;
-    Invalidate();
-  }
-  if (AComponent == FMenu) {
-    FMenu = nullptr;
-    if (FMergedMenu) MergeMenu(nullptr);
-  }
-  if (AComponent == FMergedMenu) UnmergeMenu(FMergedMenu);
-  MDIChildMenuGone(AComponent);
-  if (AComponent == FButtonMenu) FButtonMenu = nullptr;
-  if (AComponent == FTempMenu) {
-    FTempMenu = nullptr;
-    FOwnsTempMenu = false;
-  }
-  if (AComponent == FLastMenuButton) FLastMenuButton = nullptr;
-  if (AComponent == FMenuButton) FMenuButton = nullptr;
-  if (AComponent == FNextMenuHotButton) FNextMenuHotButton = nullptr;
-  if (AComponent == FPendingMenuButton) FPendingMenuButton = nullptr;
-  if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
-  if (AComponent == FOptionMenu) FOptionMenu = nullptr;
-  if (auto* c = dynamic_cast<TControl*>(AComponent); c && IsListed(c)) RemoveItem(c);
-  if (AComponent == FLastDock) FLastDock = nullptr;
-  if (AComponent == FFloatingWindow) FFloatingWindow = nullptr;
-  if (AComponent == FCurrentDock) FCurrentDock = nullptr;
+  // The inherited part (a lost action), the menus' merge and the styler's
+  // change run handlers that may free the toolbar: the rest runs as its own
+  // frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FFloatingWindow) FFloatingWindow = nullptr;
+    // The compact form's parts, freed by a handler: the compact window takes
+    // the group's copy with it.
+    if (AComponent == FCompactWindow) {
+      FCompactWindow = nullptr;
+      FSelfClone = nullptr;
+    }
+    if (AComponent == FSelfClone) FSelfClone = nullptr;
+    if (AComponent == FCompactBtn) FCompactBtn = nullptr;
+    if (IsDestroying()) {
+      ForgetStyler(AComponent, FToolBarStyler, FCurrentToolBarStyler, FInternalToolBarStyler);
+      return;
+    }
+    if (AComponent == FImages) {
+      FImages = nullptr;
+      Invalidate();
+    }
+    if (AComponent == FDisabledImages) {
+      FDisabledImages = nullptr;
+      Invalidate();
+    }
+    if (AComponent == FMenu) {
+      FMenu = nullptr;
+      if (FMergedMenu) MergeMenu(nullptr);
+    }
+    if (AComponent == FMergedMenu) UnmergeMenu(FMergedMenu);
+    MDIChildMenuGone(AComponent);
+    if (AComponent == FButtonMenu) FButtonMenu = nullptr;
+    if (AComponent == FTempMenu) {
+      FTempMenu = nullptr;
+      FOwnsTempMenu = false;
+    }
+    if (AComponent == FLastMenuButton) FLastMenuButton = nullptr;
+    if (AComponent == FMenuButton) FMenuButton = nullptr;
+    if (AComponent == FNextMenuHotButton) FNextMenuHotButton = nullptr;
+    if (AComponent == FPendingMenuButton) FPendingMenuButton = nullptr;
+    if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
+    if (AComponent == FOptionMenu) FOptionMenu = nullptr;
+    if (auto* c = dynamic_cast<TControl*>(AComponent); c && IsListed(c)) RemoveItem(c);
+    if (AComponent == FLastDock) FLastDock = nullptr;
+    if (AComponent == FFloatingWindow) FFloatingWindow = nullptr;
+    if (AComponent == FCurrentDock) FCurrentDock = nullptr;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -284,10 +306,13 @@ void TAdvCustomToolBar::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
   } else {
     FCurrentToolBarStyler = FInternalToolBarStyler;
   }
-  if (FParent) {
-    ReadjustButtons();
-    UpdateButtonAppearances();
-  }
+  // The buttons' new sizes and looks run their handlers, which may free the
+  // toolbar: as its own frame.
+  if (FParent)
+    InOwnFrame(this, [&] {
+      ReadjustButtons();
+      UpdateButtonAppearances();
+    });
 }
 
 void TAdvCustomToolBar::SetParentStyler(bool Value) {
@@ -296,9 +321,15 @@ void TAdvCustomToolBar::SetParentStyler(bool Value) {
   SetToolBarStyler(nullptr);
 }
 
+// A button's new size runs its handlers, which may free it, another item or
+// the toolbar: as the toolbar's own frame, over a copy of the items that
+// passes over one gone meanwhile.
 void TAdvCustomToolBar::ReadjustButtons() {
-  for (int i = 0; i < FATBControls->Count(); ++i)
-    if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i))) b->AdjustSize();
+  InOwnFrame(this, [&] {
+    std::vector<TAdvCustomToolBarButton*> buttons = ItemsOf<TAdvCustomToolBarButton>();
+    for (TAdvCustomToolBarButton* b : buttons)
+      if (HoldsItem(b)) b->AdjustSize();
+  });
 }
 
 IToolBarStylerReceiver* TAdvCustomToolBar::CompactStylerReceiver() {
@@ -321,10 +352,11 @@ void TAdvCustomToolBar::ApplyStylerChange(int Kind) {
         UpdateOverflow();
         break;
       case StylerChange::MenuStyler:
-        if (!IsLoading())
-          for (int i = 0; i < FATBControls->Count(); ++i)
-            if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->IsMenuButton())
-              b->AdjustSize();
+        if (!IsLoading()) {
+          std::vector<TAdvCustomToolBarButton*> buttons = ItemsOf<TAdvCustomToolBarButton>();
+          for (TAdvCustomToolBarButton* b : buttons)
+            if (HoldsItem(b) && b->IsMenuButton()) b->AdjustSize();
+        }
         break;
       default:
         break;
@@ -402,16 +434,18 @@ void TAdvCustomToolBar::ApplyColorTones() {
   IToolBarPager* pager = GetOwnerPager();
   if (!pager || !pager->PagerTonesActive() || ColorTonesEmpty(MetroTones)) return;
   InOwnFrame(this, [&] {
-    for (int i = 0; i < FATBControls->Count(); ++i) {
-      TControl* c = ToolBarControls(i);
-      if (IsContainer(c))
-        ForContainerGlowButtons(c, [](TAdvGlowButton* g) { InOwnFrame(g, [&] { g->SetColorTones(MetroTones); }); });
-      else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c); g && !FCompact)
-        InOwnFrame(g, [&] { g->SetColorTones(MetroTones); });
+    TFreeWatch compact(FCompactBtn);
+    std::vector<TControl*> items = ItemList();
+    for (TControl* c : items)
+      if (HoldsItem(c) && IsContainer(c)) ToneContainer(c);
+    if (!FCompact) {
+      std::vector<TAdvCustomGlowButton*> glows = ItemsOf<TAdvCustomGlowButton>();
+      for (TAdvCustomGlowButton* g : glows)
+        if (HoldsItem(g) && !IsContainer(g)) InOwnFrame(g, [&] { g->SetColorTones(MetroTones); });
     }
-    if (!FCompactBtn) return;
+    if (compact.Freed()) return;
     FCompactBtn->SetHeight(FHeight);
-    if (!FCompactBtn) return;
+    if (compact.Freed()) return;
     TGlowButtonAppearance* a = FCompactBtn->Appearance();
     ChangeOnce(a, [&] {
       if (TGlowButtonAppearance* pa = pager->PagerGlowButtonAppearance()) a->SetColor(pa->Color());
@@ -439,6 +473,20 @@ void TAdvCustomToolBar::ClearColorTones() {
 // ---------------------------------------------------------------------------
 // Item lists
 
+std::vector<TControl*> TAdvCustomToolBar::ItemList() const {
+  std::vector<TControl*> list;
+  for (int i = 0; i < FATBControls->Count(); ++i) list.push_back(ToolBarControls(i));
+  return list;
+}
+
+void TAdvCustomToolBar::ForgetItem(void* Item) {
+  FATBControls->Remove(Item);
+  FRUControls->Remove(Item);
+  FLUHidedControls->Remove(Item);
+  if (FHintCtrl == Item) FHintCtrl = nullptr;
+  FDroppedItems.erase(std::remove(FDroppedItems.begin(), FDroppedItems.end(), Item), FDroppedItems.end());
+}
+
 TControl* TAdvCustomToolBar::ToolBarControls(int Index) const {
   if (Index < 0 || Index >= FATBControls->Count()) return nullptr;
   return static_cast<TControl*>(FATBControls->GetItemsEx(Index));
@@ -454,11 +502,15 @@ void TAdvCustomToolBar::ControlChange(TControl* AControl, bool Inserting) {
 }
 
 void TAdvCustomToolBar::InsertItem(TControl* AControl) {
+  // The item's new size runs its handlers, which may free it (or the
+  // toolbar, its parent, with it): then it joins nothing.
+  TFreeWatch item(AControl);
   if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl)) {
     tc->FAdvToolBar = this;
     tc->FPosition = FPosition;
     if (!IsDesigning() && !IsLoading() && !tc->IsLoading()) tc->AdjustSize();
   }
+  if (item.Freed()) return;
   if (IsGlowItem(AControl)) {
     // The button's new look runs its handlers, which may free it or the
     // toolbar: then it joins nothing.
@@ -561,68 +613,104 @@ void TAdvCustomToolBar::BuildSequenceList(TDbgList* List, bool VisibleOnly) {
   }
 }
 
+// The item's new parent, the placing and the overflow run handlers, which
+// may free the item, another or the toolbar: as the toolbar's own frame,
+// and nothing of an item gone is touched.
 int TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
   if (!AControl || IsListed(AControl) || AControl->Parent() == this) return -1;
-  {
-    // It joins the list by the place it had (an item back from the chevron
-    // drop-down: the panel's); the overflow is fitted only once it stands
-    // last, not in between, where another item's group would seem its.
-    FlagGuard held(this, FUpdatingControls, true);
-    AControl->SetParent(this);
-  }
-  int idx = FATBControls->IndexOf(AControl);
-  if (idx < 0) return -1;
-  int last = FATBControls->Count() - 1;
-  if (idx != last) FATBControls->Move(idx, last);
-  PositionControls(true);
-  UpdateOverflow();
+  int last = -1;
+  if (!InOwnFrame(this, [&] {
+        TFreeWatch item(AControl);
+        {
+          // It joins the list by the place it had (an item back from the
+          // chevron drop-down: the panel's); the overflow is fitted only
+          // once it stands last, not in between, where another item's
+          // group would seem its.
+          FlagGuard held(this, FUpdatingControls, true);
+          AControl->SetParent(this);
+        }
+        if (item.Freed()) return;
+        int idx = FATBControls->IndexOf(AControl);
+        if (idx < 0) return;
+        last = FATBControls->Count() - 1;
+        if (idx != last) FATBControls->Move(idx, last);
+        PositionControls(true);
+        UpdateOverflow();
+      }))
+    return -1;
   return last;
 }
 
 int TAdvCustomToolBar::InsertToolBarControl(int Index, TControl* AControl) {
-  int idx = AddToolBarControl(AControl);
-  if (idx < 0) return -1;
-  // Added last, the overflow fitted; an index inside the list moves it
-  // there as a move does, any other leaves it last.
-  if (Index >= 0 && Index < FATBControls->Count() && Index != idx) MoveToolBarControl(idx, Index);
-  return FATBControls->IndexOf(AControl);
+  int result = -1;
+  if (!InOwnFrame(this, [&] {
+        TFreeWatch item(AControl);
+        int idx = AddToolBarControl(AControl);
+        if (idx < 0 || item.Freed()) return;
+        // Added last, the overflow fitted; an index inside the list moves it
+        // there as a move does, any other leaves it last.
+        if (Index >= 0 && Index < FATBControls->Count() && Index != idx) MoveToolBarControl(idx, Index);
+        if (item.Freed()) return;
+        result = FATBControls->IndexOf(AControl);
+      }))
+    return -1;
+  return result;
 }
 
 bool TAdvCustomToolBar::RemoveToolBarControl(TControl* AControl) {
   if (!AControl || !IsListed(AControl)) return false;
-  {
-    // Also from the chevron drop-down's panel, where it may lie.
-    FlagGuard updation(this, FInternalControlUpdation, true);
-    AControl->SetParent(nullptr);
-  }
-  // The priority and hidden lists are kept in step only with FAutoRUL; an
-  // item that leaves holds no place in them whatever.
-  FRUControls->Remove(AControl);
-  FLUHidedControls->Remove(AControl);
-  RemoveItem(AControl);
+  InOwnFrame(this, [&] {
+    TFreeWatch item(AControl);
+    void* const key = AControl;
+    {
+      // Also from the chevron drop-down's panel, where it may lie.
+      FlagGuard updation(this, FInternalControlUpdation, true);
+      AControl->SetParent(nullptr);
+    }
+    if (item.Freed()) {
+      ForgetItem(key);
+      PositionControls(true);
+      return;
+    }
+    // The priority and hidden lists are kept in step only with FAutoRUL; an
+    // item that leaves holds no place in them whatever.
+    FRUControls->Remove(AControl);
+    FLUHidedControls->Remove(AControl);
+    RemoveItem(AControl);
+  });
   return true;
 }
 
 void TAdvCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex) {
   int n = FATBControls->Count();
   if (FromIndex < 0 || FromIndex >= n || ToIndex < 0 || ToIndex >= n || FromIndex == ToIndex) return;
-  TControl* c = ToolBarControls(FromIndex);
-  // The item keeps its place in the priority list (a move is no use of it),
-  // so that it can still go behind the chevron. It leaves the hidden list
-  // (back from an open chevron drop-down) and the overflow is fitted again.
-  if (FAutoRUL && FRUControls->IndexOf(c) < 0) FRUControls->Add(c);
-  GiveBack(c);
-  FATBControls->Move(FromIndex, ToIndex);
-  PositionControls(true);
-  UpdateOverflow();
+  InOwnFrame(this, [&] {
+    TControl* c = ToolBarControls(FromIndex);
+    // The item keeps its place in the priority list (a move is no use of
+    // it), so that it can still go behind the chevron. It leaves the hidden
+    // list (back from an open chevron drop-down) and the overflow is fitted
+    // again.
+    if (FAutoRUL && FRUControls->IndexOf(c) < 0) FRUControls->Add(c);
+    TFreeWatch item(c);
+    GiveBack(c);
+    // Gone meanwhile, it left the list: the list holds what is left.
+    if (item.Freed() || ToolBarControls(FromIndex) != c || ToIndex >= FATBControls->Count()) return;
+    FATBControls->Move(FromIndex, ToIndex);
+    PositionControls(true);
+    UpdateOverflow();
+  });
 }
 
 void TAdvCustomToolBar::EnableAllControls(bool Value) {
   if (IsDesigning()) return;
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    TControl* c = ToolBarControls(i);
-    if (c->Visible() && !IsToolBarSeparator(c)) c->SetEnabled(Value);
-  }
+  // An item's change runs its handlers, which may free it, another or the
+  // toolbar: as the toolbar's own frame, over a copy that passes over an
+  // item gone meanwhile.
+  InOwnFrame(this, [&] {
+    std::vector<TControl*> items = ItemList();
+    for (TControl* c : items)
+      if (HoldsItem(c) && c->Visible() && !IsToolBarSeparator(c)) c->SetEnabled(Value);
+  });
 }
 
 void TAdvCustomToolBar::BeginUpdate() {
@@ -639,8 +727,11 @@ void TAdvCustomToolBar::EndUpdate() {
     SendMessageW(FHandle, WM_SETREDRAW, 1, 0);
     InvalidateRect(FHandle, nullptr, FALSE);
   }
-  PositionControls(true);
-  UpdateOverflow();
+  // The placing runs the items' handlers, which may free the toolbar.
+  InOwnFrame(this, [&] {
+    PositionControls(true);
+    UpdateOverflow();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -689,8 +780,13 @@ void TAdvCustomToolBar::SetToolBarIndex(int Value) {
   int n = page->PageGroupCount();
   if (n <= 0) return;
   Value = std::clamp(Value, 0, n - 1);
-  page->PageMoveGroup(this, Value);
-  SetTabOrder(Value);
+  // The page's move runs its groups' handlers, which may free this one.
+  InOwnFrame(this, [&] {
+    TFreeWatch self(this);
+    page->PageMoveGroup(this, Value);
+    if (self.Freed()) return;
+    SetTabOrder(Value);
+  });
 }
 
 void TAdvCustomToolBar::LinkGlowButton(TAdvCustomGlowButton* G) {
@@ -795,14 +891,19 @@ void TAdvCustomToolBar::SetAutoSize(bool Value) {
   if (FAutoSize == Value) return;
   FAutoSize = Value;
   if (!Value && (FToolBarState != TToolBarState::tsFixed || DockPanelParent())) return;
-  PositionControls(true);
-  if (!Value) FConstraints->SetLimits(0, 0, 0, 0);
+  // The placing runs the items' handlers, which may free the toolbar.
+  InOwnFrame(this, [&] {
+    PositionControls(true);
+    if (!Value) FConstraints->SetLimits(0, 0, 0, 0);
+  });
 }
 
 void TAdvCustomToolBar::SetToolBarCaption(const String& Value) {
   FCaption = Value;
-  SetText(Value);
+  // The repaint is asked first: the text's change runs handlers that may
+  // free the toolbar.
   Invalidate();
+  SetText(Value);
 }
 
 void TAdvCustomToolBar::SetWideCaption(const String& Value) {
@@ -821,9 +922,11 @@ void TAdvCustomToolBar::CaptionFontChanged() { Invalidate(); }
 
 void TAdvCustomToolBar::SetCaptionHeight(int Value) {
   FCaptionHeight = Value;
+  // The repaint is asked first: the placing runs the items' handlers, which
+  // may free the toolbar.
   if (FShowCaption) {
-    PositionControls(false);
     Invalidate();
+    PositionControls(false);
   }
 }
 
@@ -831,8 +934,8 @@ void TAdvCustomToolBar::SetCaptionPosition(TCaptionPosition Value) {
   if (FCaptionPosition == Value) return;
   FCaptionPosition = Value;
   if (FShowCaption) {
-    PositionControls(false);
     Invalidate();
+    PositionControls(false);
   }
 }
 
@@ -845,18 +948,25 @@ void TAdvCustomToolBar::SetCaptionAlignment(TAlignment Value) {
 void TAdvCustomToolBar::SetShowCaption(bool Value) {
   if (FShowCaption == Value) return;
   FShowCaption = Value;
-  PositionControls(true);
   Invalidate();
+  PositionControls(true);
 }
 
 void TAdvCustomToolBar::SetShowRightHandle(bool Value) {
   FShowRightHandle = Value;
   FPopupIndicatorWidth = Value ? 14 : 4;
-  if (FVisible) {
+  if (!FVisible) return;
+  // The placing and the rows' update run handlers that may free the
+  // toolbar: as its own frame.
+  InOwnFrame(this, [&] {
     PositionControls(true);
-    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) FCurrentDock->Rows()->UpdateRowRects();
+    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) {
+      TFreeWatch self(this);
+      FCurrentDock->Rows()->UpdateRowRects();
+      if (self.Freed()) return;
+    }
     Invalidate();
-  }
+  });
 }
 
 void TAdvCustomToolBar::SetShowOptionIndicator(bool Value) {
@@ -868,17 +978,22 @@ void TAdvCustomToolBar::SetFullSize(bool Value) {
   if (FFullSize == Value) return;
   FFullSize = Value;
   if (FToolBarState != TToolBarState::tsDocked || !FCurrentDock) return;
-  if (Value) {
+  // The styler, the rows and the placing run handlers that may free the
+  // toolbar or the panel: as the toolbar's own frame, the rest left then.
+  InOwnFrame(this, [&] {
+    if (!Value) {
+      PositionControls(true);
+      return;
+    }
     SetParentStyler(true);
-    // The row the toolbar leaves may go, and its handler free the toolbar
-    // or the panel: the rest is left then.
     TAdvDockPanel* dock = FCurrentDock;
-    if (!InOwnFrame(this, [&] { dock->ToolBarFullSizeChanged(this); })) return;
+    if (!dock) return;
+    TFreeWatch self(this);
+    dock->ToolBarFullSizeChanged(this);
+    if (self.Freed()) return;
     UpdateOverflow();
     PositionControls(false);
-  } else {
-    PositionControls(true);
-  }
+  });
 }
 
 void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
@@ -893,44 +1008,54 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
   FImages = Value;
   if (Value) Value->FreeNotification(this);
   bool floating = FToolBarState == TToolBarState::tsFloating;
-  if (delta != 0) {
-    if (horz)
-      SetHeight(FHeight + delta);
-    else
-      SetWidth(FWidth + delta);
-    if (floating && !IsLoading()) FSizeAtDock += delta;
-  }
-  bool saved = FInternalControlPositioning;
-  FInternalControlPositioning = true;
-  for (int i = 0; i < FATBControls->Count(); ++i)
-    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) tc->AdjustSize();
-  FInternalControlPositioning = saved;
-  PositionControls(true);
-  if (FImages) {
-    UpdateImagesShade();
-    if (floating && !IsLoading()) {
-      FSizeAtDock = GetDockedThickness(true);
-      PositionControls(true);
+  // The new size and each item's run handlers that may free an item or the
+  // toolbar: as the toolbar's own frame, over a copy of the items that
+  // passes over one gone meanwhile.
+  InOwnFrame(this, [&] {
+    if (delta != 0) {
+      if (horz)
+        SetHeight(FHeight + delta);
+      else
+        SetWidth(FWidth + delta);
+      if (floating && !IsLoading()) FSizeAtDock += delta;
     }
-  }
-  Invalidate();
+    WithFlagSet(this, FInternalControlPositioning, [&] { AdjustItemSizes(); });
+    PositionControls(true);
+    if (FImages) {
+      UpdateImagesShade();
+      if (floating && !IsLoading()) {
+        FSizeAtDock = GetDockedThickness(true);
+        PositionControls(true);
+      }
+    }
+    Invalidate();
+  });
+}
+
+void TAdvCustomToolBar::AdjustItemSizes() {
+  std::vector<TAdvCustomToolBarControl*> items = ItemsOf<TAdvCustomToolBarControl>();
+  for (TAdvCustomToolBarControl* tc : items)
+    if (HoldsItem(tc)) tc->AdjustSize();
 }
 
 void TAdvCustomToolBar::UpdateImagesShade() {
   if (!FImages) return;
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) tc->AdjustSize();
-    if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i))) b->GenerateShade();
-  }
+  InOwnFrame(this, [&] {
+    AdjustItemSizes();
+    std::vector<TAdvCustomToolBarButton*> buttons = ItemsOf<TAdvCustomToolBarButton>();
+    for (TAdvCustomToolBarButton* b : buttons)
+      if (HoldsItem(b)) b->GenerateShade();
+  });
 }
 
 void TAdvCustomToolBar::SetDisabledImages(TCustomImageList* Value) {
   if (FDisabledImages) FDisabledImages->RemoveFreeNotification(this);
   FDisabledImages = Value;
   if (Value) Value->FreeNotification(this);
-  for (int i = 0; i < FATBControls->Count(); ++i)
-    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) tc->AdjustSize();
-  Invalidate();
+  InOwnFrame(this, [&] {
+    AdjustItemSizes();
+    Invalidate();
+  });
 }
 
 void TAdvCustomToolBar::SetOptionMenu(TPopupMenu* Value) {
@@ -991,8 +1116,11 @@ void TAdvCustomToolBar::WndProc(TMessage& Message) {
     TCustomForm* form = GetParentForm(this);
     while (form && form->Parent()) form = GetParentForm(form->Parent());
     if (form && form->Menu()) {
+      // The form's resize handlers may free it, this toolbar with it.
+      TFreeWatch watch(form);
       int h = form->Height();
       form->SetHeight(h + 1);
+      if (watch.Freed()) return;
       form->SetHeight(h);
     }
   }
@@ -1095,7 +1223,10 @@ void TAdvCustomToolBar::VisibleChanged(TMessage& Message) {
   bool docked = FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock;
   bool told = false;
   if (docked && FVisible && !IsDesigning()) {
-    FCurrentDock->ToolBarVisibleChanged(this);
+    // The rows' change runs the toolbars' handlers, which may free this
+    // toolbar or the panel: the rest is left then.
+    TAdvDockPanel* dock = FCurrentDock;
+    if (!InOwnFrame(this, [&] { dock->ToolBarVisibleChanged(this); })) return;
     told = true;
   }
   TCustomControl::Dispatch(Message);

@@ -75,7 +75,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   explicit TAdvCustomToolBar(TComponent* AOwner);
 
   VANTREL_FRAME_ONLY void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel makes the toolbar docked, a floating window floating, any
   // other parent fixed; OnDocked or OnUnDocked follows. Runs as the bar's
   // own frame: a handler that frees the bar ends it, and a caller of the
@@ -135,13 +135,13 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // Adds AControl as AddToolBarControl does and moves it to Index as
   // MoveToolBarControl does; for an index outside the list it stays last.
   // Either way the overflow is fitted. Its index, or -1.
-  int InsertToolBarControl(int Index, TControl* AControl);
+  VANTREL_OWN_FRAME int InsertToolBarControl(int Index, TControl* AControl);
   // Takes AControl off the toolbar, also out of the chevron drop-down that
   // may hold it: it leaves the item, priority and hidden lists and has no
   // parent; it is not freed. False when it is no item.
   VANTREL_OWN_FRAME bool RemoveToolBarControl(TControl* AControl);
   VANTREL_OWN_FRAME void MoveToolBarControl(int FromIndex, int ToIndex);
-  void EnableAllControls(bool Value);
+  VANTREL_OWN_FRAME void EnableAllControls(bool Value);
   // The items in priority order for staying visible (first kept longest),
   // and the items hidden for want of room.
   int PriorityCount() const { return FRUControls->Count(); }
@@ -190,14 +190,14 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // public for callers that drive a drag themselves: Start remembers the
   // press point and gathers the dock targets, DragMove takes each pointer
   // position (client coordinates), End lets go.
-  void TrackGripDrag(TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME void TrackGripDrag(TShiftState Shift, int X, int Y);
   void StartGripDrag(int X, int Y);
   VANTREL_OWN_FRAME void DragMove(int X, int Y);
   void EndGripDrag();
   bool Dragging() const { return FDragging; }
   int DockTargetCount() const { return static_cast<int>(FDockList.size()); }
   // Floating rows: refused below 1, above the most or unchanged.
-  void SetFloatingRows(int Count);
+  VANTREL_OWN_FRAME void SetFloatingRows(int Count);
   int GetMaxFloatingRows();
   bool GetSizeForRows(int Count, int& H, int& W);
   // The floating window follows the form of the last dock panel: hidden
@@ -226,9 +226,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // The floating size for Rows rows, of the shown items or of all.
   void FloatingSizeFor(int Rows, bool AllItems, int& W, int& H);
   VANTREL_OWN_FRAME void UpdateOverflow();
-  void RecheckHiddenControls();
-  void ShowAllHiddenControls();
-  void UpdateSeparatorVisibility();
+  VANTREL_OWN_FRAME void RecheckHiddenControls();
+  VANTREL_OWN_FRAME void ShowAllHiddenControls();
+  VANTREL_OWN_FRAME void UpdateSeparatorVisibility();
   int MinLength() const { return FMinLength; }
   int MaxLength() const { return FMaxLength; }
   int SizeAtDock() const { return FSizeAtDock; }
@@ -274,31 +274,31 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   bool AutoPositionMultiRow() const { return FAutoPositionMultiRow; }
   VANTREL_OWN_FRAME void SetAutoPositionMultiRow(bool Value);
   bool AutoSize() const { return FAutoSize; }
-  VANTREL_LAST_ACT void SetAutoSize(bool Value);
+  VANTREL_OWN_FRAME void SetAutoSize(bool Value);
   bool Locked() const { return FLocked; }
   void SetLocked(bool Value);
   // Caption wins over WideCaption when not empty.
   const String& ToolBarCaption() const { return FCaption; }
-  void SetToolBarCaption(const String& Value);
+  VANTREL_OWN_FRAME void SetToolBarCaption(const String& Value);
   const String& WideCaption() const { return FWideCaption; }
   void SetWideCaption(const String& Value);
   String CaptionText() const { return FCaption.empty() ? FWideCaption : FCaption; }
   TFont* CaptionFont() const { return FCaptionFont; }
   VANTREL_OWN_FRAME void SetCaptionFont(TFont* Value);
   int CaptionHeight() const { return FCaptionHeight; }
-  void SetCaptionHeight(int Value);
+  VANTREL_OWN_FRAME void SetCaptionHeight(int Value);
   TCaptionPosition CaptionPosition() const { return FCaptionPosition; }
-  void SetCaptionPosition(TCaptionPosition Value);
+  VANTREL_OWN_FRAME void SetCaptionPosition(TCaptionPosition Value);
   TAlignment CaptionAlignment() const { return FCaptionAlignment; }
   void SetCaptionAlignment(TAlignment Value);
   bool ShowCaption() const { return FShowCaption; }
-  void SetShowCaption(bool Value);
+  VANTREL_OWN_FRAME void SetShowCaption(bool Value);
   const String& HintOptionButton() const { return FHintOptionButton; }
   void SetHintOptionButton(const String& Value) { FHintOptionButton = Value; }
   const String& HintCloseButton() const { return FHintCloseButton; }
   void SetHintCloseButton(const String& Value) { FHintCloseButton = Value; }
   bool ShowRightHandle() const { return FShowRightHandle; }
-  void SetShowRightHandle(bool Value);
+  VANTREL_OWN_FRAME void SetShowRightHandle(bool Value);
   bool ShowClose() const { return FShowClose; }
   void SetShowClose(bool Value) { FShowClose = Value; }
   bool ShowOptionIndicator() const { return FShowOptionIndicator; }
@@ -315,9 +315,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   const String& TextOptionMenu() const { return FTextOptionMenu; }
   void SetTextOptionMenu(const String& Value) { FTextOptionMenu = Value; }
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetImages(TCustomImageList* Value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
-  void SetDisabledImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetDisabledImages(TCustomImageList* Value);
   TMainMenu* Menu() const { return FMenu; }
   // Makes the toolbar the menu bar of Value: one menu button per top-level
   // item (nullptr takes them away).
@@ -333,7 +333,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // On a ribbon page: the toolbar's place among the page's groups; -1
   // elsewhere, where setting it does nothing.
   int ToolBarIndex();
-  void SetToolBarIndex(int Value);
+  VANTREL_OWN_FRAME void SetToolBarIndex(int Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
   VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   TPersistence* Persistence() const { return FPersistence; }
@@ -444,7 +444,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
 
   // --- Key tips of ribbon groups (ToolBarKeyTips.cpp)
   // The key tips of the visible, enabled glow buttons, nested items too.
-  void ShowShortCutHints();
+  VANTREL_OWN_FRAME void ShowShortCutHints();
   void HideShortCutHints();
   // Typed key-tip text (either case): an exact match triggers its button
   // (True); buttons whose key tip only starts with it add 1 to Partial, the
@@ -468,7 +468,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void InvalidateControls();
   // With images: the items size themselves again and the toolbar buttons
   // make their shade glyphs anew.
-  void UpdateImagesShade();
+  VANTREL_OWN_FRAME void UpdateImagesShade();
   // The caption option indicator's glow (0..100 hovering, pushing).
   int OptionHoverStep() const { return FOptionStepHover; }
   int OptionPushStep() const { return FOptionStepPush; }
@@ -478,7 +478,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TGlowState GlowState() const { return FGlowState; }
   // One step of the hover glow and of the option indicator's glow (the
   // timers' ticks).
-  void HoverTimerTick(TObject* Sender);
+  VANTREL_LAST_ACT void HoverTimerTick(TObject* Sender);
   void OptionTimerTick(TObject* Sender);
 
   // --- The menu bar (ToolBarMenuBar.cpp) -----------------------------------
@@ -594,14 +594,14 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
  protected:
   void Destroy() override;
   void Paint() override;
-  void AdjustClientRect(TRect& Rect) override;
+  VANTREL_OWN_FRAME void AdjustClientRect(TRect& Rect) override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_OWN_FRAME void Resize() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void TrackPartsHover(TShiftState Shift, TPoint P);
-  void PartsMouseLeave();
+  VANTREL_FRAME_ONLY void TrackPartsHover(TShiftState Shift, TPoint P);
+  VANTREL_FRAME_ONLY void PartsMouseLeave();
   // The right handle or the floating option button was pressed: tells
   // OnOptionClick where the drop-down goes and drops the option window.
   VANTREL_OWN_FRAME void OptionIndicatorClick();
@@ -645,18 +645,42 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   VANTREL_OWN_FRAME void MoveToFront(TControl* AControl);
   VANTREL_OWN_FRAME void ControlMoved(TControl* AControl);
   bool IsListed(TControl* AControl) const { return FATBControls->IndexOf(AControl) >= 0; }
+  // The same, asked of each item of a copy of the list (ItemList) before it
+  // is touched: an item that a handler freed, or that left, is passed over.
+  bool HoldsItem(TControl* AControl) const { return IsListed(AControl); }
+  std::vector<TControl*> ItemList() const;
+  // The items of class T, as they are now.
+  template <class T>
+  std::vector<T*> ItemsOf() const {
+    std::vector<T*> list;
+    for (TControl* c : ItemList())
+      if (auto* x = dynamic_cast<T*>(c)) list.push_back(x);
+    return list;
+  }
+  // An item freed while it was no child of the toolbar leaves every list
+  // (its address alone is compared).
+  void ForgetItem(void* Item);
+  // Each item's new size, as the toolbar's own frame.
+  VANTREL_FRAME_ONLY void AdjustItemSizes();
   bool IsShown(TControl* AControl) const { return AControl->Visible() && !IsHiddenControl(AControl); }
   int ItemLength(TControl* AControl) const;
   int ItemFarEdge(TControl* AControl) const;
   VANTREL_LAST_ACT void MoveAway(TControl* AControl);
   // PositionControls' placing, run as the toolbar's own frame.
-  VANTREL_OWN_FRAME void PlaceControls(bool WithSizing);
+  VANTREL_FRAME_ONLY void PlaceControls(bool WithSizing);
   // The nearest separator before / after the item in the list that is
   // shown (or hidden), -1 for none.
   int SeparatorBefore(int Index, bool Hidden) const;
   int SeparatorAfter(int Index, bool Hidden) const;
   bool GroupHasShownItem(int Index) const;
-  void GiveBack(TControl* AControl);
+  VANTREL_LAST_ACT void GiveBack(TControl* AControl);
+  // The work of RecheckHiddenControls, MoveToFront and
+  // UpdateSeparatorVisibility, inside the toolbar's own frame.
+  VANTREL_FRAME_ONLY void RecheckHidden();
+  VANTREL_FRAME_ONLY void MoveItemToFront(TControl* AControl);
+  // FitOverflow's work, inside the toolbar's own frame.
+  VANTREL_FRAME_ONLY void FitItems();
+  VANTREL_FRAME_ONLY void PlaceSeparators();
   // Painting parts.
   void PaintFloatingCaption();
   void PaintDockedCaption(bool InTabGroup, bool Toned);
@@ -671,13 +695,13 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // compact group's drop-down, the group's; nullptr for none.
   IToolBarPage* GroupPage() const;
   std::vector<TWinControl*> FocusList(bool OnlyFocusable);
-  void FocusChanged(TControl* Focused);
+  VANTREL_LAST_ACT void FocusChanged(TControl* Focused);
   void StartHoverGlow(bool Entering);
   void StartOptionGlow(int Step, TGlowState State);
   void InvalidateToolBarRect(const TRect& R);
   void GroupMouseEnter();
   void GroupMouseLeave();
-  void ReadjustButtons();
+  VANTREL_OWN_FRAME void ReadjustButtons();
   // The compact form's two directions and the compact button's image.
   VANTREL_OWN_FRAME void EnterCompact();
   VANTREL_OWN_FRAME void LeaveCompact();
@@ -693,11 +717,11 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   TSize MeasureMenuEntry(TMenuItem* Item);
   // The grip drag's loop, and the work of DragMove and MakeFloating, inside
   // the bar's own frame.
-  void RunGripDrag();
-  void DragTo(int X, int Y);
-  void FloatIn(int X, int Y, bool UsePoint);
+  VANTREL_FRAME_ONLY void RunGripDrag();
+  VANTREL_FRAME_ONLY void DragTo(int X, int Y);
+  VANTREL_FRAME_ONLY void FloatIn(int X, int Y, bool UsePoint);
   // Loaded's work after the class library's, inside the bar's own frame.
-  VANTREL_OWN_FRAME void LoadedParts();
+  VANTREL_FRAME_ONLY void LoadedParts();
   // SetParent's work, inside the bar's own frame.
   VANTREL_FRAME_ONLY void ChangeParent(TWinControl* AParent);
   // DropButtonMenu's work, inside the bar's own frame.

@@ -1,6 +1,7 @@
 #include "ui/toolbar/bars/AdvToolBarContainer.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "ui/controls/buttons/GlowButtonHelpers.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
@@ -20,13 +21,23 @@ void TAdvToolBarContainer::Loaded() {
 }
 
 void TAdvToolBarContainer::SetParent(TWinControl* AParent) {
-  TCustomControl::SetParent(AParent);
-  if (auto* t = dynamic_cast<TAdvCustomToolBar*>(AParent)) SetAdvToolBar(t);
+  // The parent change runs handlers that may free the container or its new
+  // parent (the container with it): as its own frame.
+  InOwnFrame(this, [&] {
+    TFreeWatch parent(AParent);
+    TCustomControl::SetParent(AParent);
+    if (parent.Freed()) return;
+    if (auto* t = dynamic_cast<TAdvCustomToolBar*>(AParent)) SetAdvToolBar(t);
+  });
 }
 
 void TAdvToolBarContainer::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && AComponent == FAdvToolBar) FAdvToolBar = nullptr;
+  // The inherited part (a lost action) may run handlers that free the
+  // container: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FAdvToolBar) FAdvToolBar = nullptr;
+  });
 }
 
 void TAdvToolBarContainer::LinkGlowButton(TAdvCustomGlowButton* Button) {
@@ -124,14 +135,34 @@ void TAdvToolBarContainer::AlignControls(TControl* AControl, TRect& Rect) {
 
 void TAdvToolBarContainer::ConstrainControls() {
   if (FInternalUpdating) return;
-  WithFlagSet(this, FInternalUpdating, [&] {
-    for (int i = 0; i < ControlCount(); ++i) {
-      TControl* c = Controls(i);
-      if (c->Left() < FMargins) c->SetLeft(FMargins);
-      if (c->Top() < FMargins) c->SetTop(FMargins);
-      if (c->Left() + c->Width() > Width() - FMargins) c->SetLeft(Width() - FMargins - c->Width());
-      if (c->Top() + c->Height() > Height() - FMargins) c->SetTop(Height() - FMargins - c->Height());
-    }
+  // A child's new place runs its handlers, which may free it, another child
+  // or the container: as the container's own frame, each child taken anew
+  // from its watch.
+  InOwnFrame(this, [&] {
+    WithFlagSet(this, FInternalUpdating, [&] {
+      std::deque<TFreeWatch> children;
+      for (int i = 0; i < ControlCount(); ++i) children.emplace_back(Controls(i));
+      for (const TFreeWatch& watch : children) {
+        auto* c = static_cast<TControl*>(watch.Component());
+        if (!c || c->Parent() != this) continue;
+        if (c->Left() < FMargins) {
+          c->SetLeft(FMargins);
+          if (watch.Freed()) continue;
+        }
+        if (c->Top() < FMargins) {
+          c->SetTop(FMargins);
+          if (watch.Freed()) continue;
+        }
+        if (c->Left() + c->Width() > Width() - FMargins) {
+          c->SetLeft(Width() - FMargins - c->Width());
+          if (watch.Freed()) continue;
+        }
+        if (c->Top() + c->Height() > Height() - FMargins) {
+          c->SetTop(Height() - FMargins - c->Height());
+          if (watch.Freed()) continue;
+        }
+      }
+    });
   });
 }
 
@@ -149,8 +180,9 @@ void TAdvToolBarContainer::SetColor(TGradientBackground* Value) {
 }
 
 void TAdvToolBarContainer::ColorChanged(TObject*) {
-  TCustomControl::SetColor(FColor->Color());
+  // Last: the new colour runs handlers that may free the container.
   Invalidate();
+  TCustomControl::SetColor(FColor->Color());
 }
 
 void TAdvToolBarContainer::SetLineColor(TColor Value) {
@@ -192,7 +224,8 @@ void TAdvToolBarContainer::Paint() {
   // What lies behind the container: its parent's background and face.
   {
     TBitmap background(std::max<int>(1, client.Width()), std::max<int>(1, client.Height()));
-    GlowButton::PaintParentBackground(this, background.Canvas()->Handle());
+    // The parent's paint may run handlers that free the container.
+    if (!InOwnFrame(this, [&] { GlowButton::PaintParentBackground(this, background.Canvas()->Handle()); })) return;
     canvas->Draw(0, 0, &background);
   }
 

@@ -17,8 +17,8 @@ class TAdvToolBarContainer : public TCustomControl {
 
   VANTREL_FRAME_ONLY void Loaded() override;
   // A toolbar as the new Parent binds the container to it.
-  void SetParent(TWinControl* AParent) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
   TAdvCustomToolBar* AdvToolBar() const { return FAdvToolBar; }
@@ -31,12 +31,12 @@ class TAdvToolBarContainer : public TCustomControl {
   // One child's part of ApplyStyler; its last act runs the child's handlers.
   VANTREL_LAST_ACT void ApplyStylerTo(int Index);
   // Children that lie partly outside the Margins move in.
-  void ConstrainControls();
+  VANTREL_OWN_FRAME void ConstrainControls();
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
   TGradientBackground* Color() const { return FColor; }
-  void SetColor(TGradientBackground* Value);
+  VANTREL_OWN_FRAME void SetColor(TGradientBackground* Value);
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor Value);
   bool Line3D() const { return FLine3D; }
@@ -45,20 +45,20 @@ class TAdvToolBarContainer : public TCustomControl {
   void SetParentStyler(bool Value);
   // 0 to 14; other values are ignored.
   int Margins() const { return FMargins; }
-  void SetMargins(int Value);
+  VANTREL_OWN_FRAME void SetMargins(int Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
   VANTREL_LAST_ACT void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
   // The frame's distance from the client edges.
   int FrameMargin() const { return FMargin; }
 
  protected:
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
 
  private:
   VANTREL_LAST_ACT void ControlChange(TControl* AControl, bool Inserting);
-  void ColorChanged(TObject* Sender);
+  VANTREL_OWN_FRAME void ColorChanged(TObject* Sender);
   // The frame settings in effect: the container's or its styler's.
   void FrameSettings(bool& Line3D, TColor& LineColor);
   void LinkGlowButton(TAdvCustomGlowButton* Button);

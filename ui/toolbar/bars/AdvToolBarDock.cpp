@@ -12,8 +12,15 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     return;
   }
   if (IsDestroying()) {
-    if (FCurrentDock) FCurrentDock->RemoveToolBar(this);
+    // The row the bar leaves may go, and its handler free the panel, which
+    // lets go of the bar then.
+    TAdvDockPanel* dock = FCurrentDock;
     FCurrentDock = nullptr;
+    if (dock) {
+      TFreeWatch watch(dock);
+      dock->RemoveToolBar(this);
+      if (watch.Freed()) return;
+    }
     TCustomControl::SetParent(AParent);
     return;
   }
@@ -35,16 +42,17 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
   auto* panel = dynamic_cast<TAdvDockPanel*>(AParent);
   bool docked = false, undocked = false;
   // The row the bar leaves in its old panel may go, and the rows' handler
-  // free the bar: the change ends there.
+  // free the bar: the change ends there. The answer: the bar lives (and so
+  // does its new parent).
   TFreeWatch self(this);
-  auto leaveDock = [&] {
+  auto leftDockAlive = [&] {
     if (FCurrentDock) FCurrentDock->RemoveToolBar(this);
     if (self.Freed()) return false;
     FCurrentDock = nullptr;
     return true;
   };
   if (panel && panel != FCurrentDock) {
-    if (!leaveDock()) return;
+    if (!leftDockAlive()) return;
     if (FOldState == TToolBarState::tsFloating) {
       if (FTimerID && HandleAllocated()) KillTimer(FHandle, FTimerID);
       FTimerID = 0;
@@ -65,12 +73,16 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
       FLastDock = panel;
       FLastDock->FreeNotification(this);
       SetParentStyler(FParentStyler);
-      if (FFloatingWindow) FFloatingWindow->Hide();
+      // The window's OnHide may free the bar.
+      if (FFloatingWindow) {
+        FFloatingWindow->Hide();
+        if (self.Freed()) return;
+      }
       docked = true;
     }
   } else if (dynamic_cast<TFloatingWindow*>(AParent)) {
     FToolBarState = TToolBarState::tsFloating;
-    if (!leaveDock()) return;
+    if (!leftDockAlive()) return;
     if (!IsHorizontalBar())
       SetPosition(TDockAlign::daTop);
     else
@@ -80,7 +92,7 @@ void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
     IToolBarPage* page = dynamic_cast<IToolBarPage*>(AParent);
     if (!page || !(page->PageParentPager() || page->PageMinimizedWindowPager())) SetParentStyler(false);
     FToolBarState = TToolBarState::tsFixed;
-    if (!leaveDock()) return;
+    if (!leftDockAlive()) return;
   }
   PositionControls(true);
   if (!IsLoading()) {
@@ -95,8 +107,13 @@ void TAdvCustomToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
   // that may free the toolbar, its page or its form: the change runs as its
   // own frame and goes no further then.
   InOwnFrame(this, [&] {
-    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock && !FAllowBoundChange)
+    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && FParent == FCurrentDock && !FAllowBoundChange) {
+      // The panel's frame ends only for the panel: a handler of the rows'
+      // change that frees the toolbar alone is seen here.
+      TFreeWatch self(this);
       FCurrentDock->SetToolBarBounds(this, ALeft, ATop, AWidth, AHeight);
+      if (self.Freed()) return;
+    }
     int oldLength = IsHorizontalBar() ? FWidth : FHeight;
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     int newLength = IsHorizontalBar() ? FWidth : FHeight;
@@ -107,9 +124,15 @@ void TAdvCustomToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 void TAdvCustomToolBar::Update() {
   TCustomControl::Update();
   if (IsDestroying()) return;
-  if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && !IsDesigning()) {
-    FCurrentDock->ArrangeRowsIfNeeded();
-    UpdateOverflow();
-  }
-  PositionControls(true);
+  // The rows' arranging, the overflow and the placing run handlers that may
+  // free the toolbar: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock && !IsDesigning()) {
+      TFreeWatch self(this);
+      FCurrentDock->ArrangeRowsIfNeeded();
+      if (self.Freed()) return;
+      UpdateOverflow();
+    }
+    PositionControls(true);
+  });
 }

@@ -66,37 +66,36 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
 void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
   FlagGuard positioning(this, FInternalControlPositioning, true);
   bool runTime = !IsDesigning();
-  const int n = FATBControls->Count();
+  // Each round takes its item anew from its watch: one that a handler freed
+  // or that left the toolbar is passed over and takes no room. A free of
+  // the toolbar ends the frame this runs in.
   std::deque<TFreeWatch> watches;
-  for (int i = 0; i < n; ++i) watches.emplace_back(ToolBarControls(i));
-  // The item at i while it lives and is still listed, else nullptr.
-  auto item = [&](int i) -> TControl* {
-    auto* c = static_cast<TControl*>(watches[static_cast<size_t>(i)].Component());
-    return c && IsListed(c) ? c : nullptr;
-  };
+  for (int i = 0; i < FATBControls->Count(); ++i) watches.emplace_back(ToolBarControls(i));
   bool floating = FToolBarState == TToolBarState::tsFloating;
 
   // A ribbon group whose items flow in rows of their own.
   if (PageOf(this) && !FAutoSize && FAutoPositionMultiRow) {
+    // Where the items placed so far stand: a new row starts right of the
+    // taller ones.
+    std::vector<TRect> placed;
     int x = 2, y = 0;
-    for (int i = 0; i < n; ++i) {
-      TControl* c = item(i);
-      if (!c) continue;
+    for (const TFreeWatch& watch : watches) {
+      auto* c = static_cast<TControl*>(watch.Component());
+      if (!c || !IsListed(c)) continue;
       if (!c->Visible()) {
         if (runTime) MoveAway(c);
         continue;
       }
       if (FWidth - x - 2 < c->Width()) {
         int right = 2;
-        for (int j = 0; j < i; ++j) {
-          TControl* o = item(j);
-          if (o && o->Visible() && o->Height() > c->Height()) right = std::max(right, o->Left() + o->Width());
-        }
+        for (const TRect& o : placed)
+          if (o.Height() > c->Height()) right = std::max(right, static_cast<int>(o.right));
         x = right;
         y += c->Height();
       }
       c->SetBounds(x, y, c->Width(), c->Height());
-      if (!(c = item(i))) continue;
+      if (watch.Freed() || !IsListed(c)) continue;
+      placed.push_back(c->BoundsRect());
       x += c->Width();
     }
     return;
@@ -106,9 +105,9 @@ void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
     int y0 = FCaptionHeight + 2;
     if (FFloatingRows > 1 && WithSizing) AutoSizeToolBar();
     int x = 2, y = y0;
-    for (int i = 0; i < n; ++i) {
-      TControl* c = item(i);
-      if (!c) continue;
+    for (const TFreeWatch& watch : watches) {
+      auto* c = static_cast<TControl*>(watch.Component());
+      if (!c || !IsListed(c)) continue;
       if (!c->Visible()) {
         MoveAway(c);
         continue;
@@ -118,7 +117,7 @@ void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
         x = 2;
       }
       c->SetBounds(x, y, c->Width(), c->Height());
-      if (!(c = item(i))) continue;
+      if (watch.Freed() || !IsListed(c)) continue;
       x += c->Width();
     }
     if (FFloatingRows <= 1 && WithSizing) AutoSizeToolBar();
@@ -134,16 +133,16 @@ void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
       // right by the margin of its label, when it has one).
       int colLeft = start, colRight = start, stacked = 0, y = across0;
       bool stackColumn = false;
-      for (int i = 0; i < n; ++i) {
-        TControl* c = item(i);
-        if (!c || IsClass(c, L"TAdvBadge")) continue;
+      for (const TFreeWatch& watch : watches) {
+        auto* c = static_cast<TControl*>(watch.Component());
+        if (!c || !IsListed(c) || IsClass(c, L"TAdvBadge")) continue;
         if (!c->Visible()) {
           if (runTime) MoveAway(c);
           continue;
         }
         auto* g = dynamic_cast<TAdvCustomGlowButton*>(c);
         if (g) g->SetIsOnRibbon(true);
-        if (!(c = item(i))) continue;
+        if (watch.Freed() || !IsListed(c)) continue;
         if (g && g->ButtonSizeState() != TButtonSizeState::bsLarge) {
           if (!stackColumn || stacked >= 3) {
             colLeft = colRight;
@@ -152,7 +151,7 @@ void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
             stackColumn = true;
           }
           c->SetBounds(colLeft, y, c->Width(), c->Height());
-          if (!(c = item(i))) continue;
+          if (watch.Freed() || !IsListed(c)) continue;
           y += c->Height();
           ++stacked;
           colRight = std::max(colRight, colLeft + c->Width());
@@ -161,35 +160,35 @@ void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
           colLeft += c->LabelMargin().value_or(0);
           stackColumn = false;
           c->SetBounds(colLeft, across0, c->Width(), c->Height());
-          if (!(c = item(i))) continue;
+          if (watch.Freed() || !IsListed(c)) continue;
           colRight = colLeft + c->Width();
         }
       }
     } else {
       int x = start;
-      for (int i = 0; i < n; ++i) {
-        TControl* c = item(i);
-        if (!c) continue;
+      for (const TFreeWatch& watch : watches) {
+        auto* c = static_cast<TControl*>(watch.Component());
+        if (!c || !IsListed(c)) continue;
         if (!IsShown(c)) {
           if (runTime || c->Visible()) MoveAway(c);
           continue;
         }
         c->SetBounds(x, across0, c->Width(), c->Height());
-        if (!(c = item(i))) continue;
+        if (watch.Freed() || !IsListed(c)) continue;
         x += c->Width();
       }
     }
   } else {
     int y = start;
-    for (int i = 0; i < n; ++i) {
-      TControl* c = item(i);
-      if (!c) continue;
+    for (const TFreeWatch& watch : watches) {
+      auto* c = static_cast<TControl*>(watch.Component());
+      if (!c || !IsListed(c)) continue;
       if (!IsShown(c)) {
         if (runTime || c->Visible()) MoveAway(c);
         continue;
       }
       c->SetBounds(across0, y, c->Width(), c->Height());
-      if (!(c = item(i))) continue;
+      if (watch.Freed() || !IsListed(c)) continue;
       y += c->Height();
     }
   }
@@ -382,10 +381,24 @@ bool TAdvCustomToolBar::GroupHasShownItem(int Index) const {
 }
 
 void TAdvCustomToolBar::GiveBack(TControl* C) {
-  if (C->Parent() != this && !IsDesigning() && !IsLoading()) {
+  if (C->Parent() == this || IsDesigning() || IsLoading()) {
+    FLUHidedControls->Remove(C);
+    return;
+  }
+  // Its new parent runs handlers, which may free it or the toolbar: an item
+  // that went leaves every list of the toolbar's.
+  TFreeWatch self(this);
+  TFreeWatch item(C);
+  void* const key = C;
+  {
     FlagGuard updation(this, FInternalControlUpdation, true);
     FlagGuard updating(this, FUpdatingControls, true);
     C->SetParent(this);
+  }
+  if (self.Freed()) return;
+  if (item.Freed()) {
+    ForgetItem(key);
+    return;
   }
   FLUHidedControls->Remove(C);
 }
@@ -393,19 +406,29 @@ void TAdvCustomToolBar::GiveBack(TControl* C) {
 void TAdvCustomToolBar::UpdateOverflow() {
   if (FToolBarState != TToolBarState::tsDocked || !FCurrentDock || FUpdateCount > 0 || FUpdatingControls) return;
   if (IsLoading() || IsDestroying()) return;
-  FlagGuard running(this, FUpdatingControls, true);
-  std::vector<TControl*> before;
-  for (int i = 0; i < FLUHidedControls->Count(); ++i)
-    before.push_back(static_cast<TControl*>(FLUHidedControls->GetItemsEx(i)));
-  FitOverflow();
-  // An open chevron drop-down follows: it lists what is hidden now and
-  // takes its size (an item handed back, or hidden again).
-  bool changed = static_cast<int>(before.size()) != FLUHidedControls->Count();
-  for (size_t i = 0; !changed && i < before.size(); ++i) changed = !IsHiddenControl(before[i]);
-  if (changed) RefillOptionWindow();
+  // The fit runs the items' handlers, which may free the toolbar: as its
+  // own frame.
+  InOwnFrame(this, [&] {
+    FlagGuard running(this, FUpdatingControls, true);
+    // What was hidden, by address alone.
+    std::vector<void*> before;
+    for (int i = 0; i < FLUHidedControls->Count(); ++i) before.push_back(FLUHidedControls->GetItemsEx(i));
+    FitOverflow();
+    // An open chevron drop-down follows: it lists what is hidden now and
+    // takes its size (an item handed back, or hidden again).
+    bool changed = static_cast<int>(before.size()) != FLUHidedControls->Count();
+    for (size_t i = 0; !changed && i < before.size(); ++i) changed = FLUHidedControls->IndexOf(before[i]) < 0;
+    if (changed) RefillOptionWindow();
+  });
 }
 
+// Items handed back run their handlers, which may free the toolbar: the
+// fit runs as its own frame.
 void TAdvCustomToolBar::FitOverflow() {
+  InOwnFrame(this, [&] { FitItems(); });
+}
+
+void TAdvCustomToolBar::FitItems() {
   if (FFullSize) {
     ShowAllHiddenControls();
     return;
@@ -515,19 +538,33 @@ void TAdvCustomToolBar::FitOverflow() {
 }
 
 void TAdvCustomToolBar::ShowAllHiddenControls() {
-  {
-    FlagGuard updation(this, FInternalControlUpdation, true);
-    FlagGuard updating(this, FUpdatingControls, true);
-    if (!IsDesigning() && !IsLoading())
-      for (int i = 0; i < FLUHidedControls->Count(); ++i) {
-        auto* c = static_cast<TControl*>(FLUHidedControls->GetItemsEx(i));
-        if (c->Parent() != this) c->SetParent(this);
+  // Each item's new parent runs its handlers, which may free it, another or
+  // the toolbar: as the toolbar's own frame, each item taken anew from its
+  // watch.
+  InOwnFrame(this, [&] {
+    {
+      FlagGuard updation(this, FInternalControlUpdation, true);
+      FlagGuard updating(this, FUpdatingControls, true);
+      if (!IsDesigning() && !IsLoading()) {
+        std::deque<TFreeWatch> hidden;
+        for (int i = 0; i < FLUHidedControls->Count(); ++i)
+          hidden.emplace_back(static_cast<TControl*>(FLUHidedControls->GetItemsEx(i)));
+        for (const TFreeWatch& watch : hidden) {
+          auto* c = static_cast<TControl*>(watch.Component());
+          if (c && c->Parent() != this) c->SetParent(this);
+        }
       }
-  }
-  FLUHidedControls->Clear();
+    }
+    FLUHidedControls->Clear();
+  });
 }
 
 void TAdvCustomToolBar::RecheckHiddenControls() {
+  // The overflow runs the items' handlers, which may free the toolbar.
+  InOwnFrame(this, [&] { RecheckHidden(); });
+}
+
+void TAdvCustomToolBar::RecheckHidden() {
   for (int guard = 0; guard < 1000; ++guard) {
     TControl* last = nullptr;
     for (int i = FATBControls->Count() - 1; i >= 0 && !last; --i)
@@ -550,6 +587,12 @@ void TAdvCustomToolBar::RecheckHiddenControls() {
 
 void TAdvCustomToolBar::MoveToFront(TControl* AControl) {
   if (!IsListed(AControl) || IsDestroying()) return;
+  // Items handed back and the overflow run handlers that may free the
+  // toolbar: as its own frame.
+  InOwnFrame(this, [&] { MoveItemToFront(AControl); });
+}
+
+void TAdvCustomToolBar::MoveItemToFront(TControl* AControl) {
   if (FAutoArrangeButtons) {
     FRUControls->Remove(AControl);
     FRUControls->Insert(0, AControl);
@@ -570,7 +613,11 @@ void TAdvCustomToolBar::MoveToFront(TControl* AControl) {
               break;
             }
         }
-        if (sep >= 0) GiveBack(ToolBarControls(sep));
+        if (sep >= 0) {
+          TFreeWatch item(AControl);
+          GiveBack(ToolBarControls(sep));
+          if (item.Freed()) return;
+        }
       }
       GiveBack(AControl);
     }
@@ -583,6 +630,13 @@ void TAdvCustomToolBar::UpdateSeparatorVisibility() {
   // Not before the toolbar has a place: a toolbar filled before it is put
   // on a dock panel keeps its separators.
   if (!IsHorizontalBar() || FUpdateCount > 0 || !FParent) return;
+  // A separator's new place and visibility run handlers that may free it,
+  // another item or the toolbar: as the toolbar's own frame, and the walk
+  // ends once the separator went.
+  InOwnFrame(this, [&] { PlaceSeparators(); });
+}
+
+void TAdvCustomToolBar::PlaceSeparators() {
   bool onDock = DockPanelParent() != nullptr;
   int count = 0;
   TControl* prev = nullptr;
@@ -602,8 +656,13 @@ void TAdvCustomToolBar::UpdateSeparatorVisibility() {
       continue;
     }
     if (!onDock) {
+      TFreeWatch watch(pick);
       pick->SetTop(FToolBarState == TToolBarState::tsFloating ? FCaptionHeight + 2 : 2);
-      if (count == 0) pick->SetVisible(false);
+      if (watch.Freed()) return;
+      if (count == 0) {
+        pick->SetVisible(false);
+        if (watch.Freed()) return;
+      }
     }
     count = 0;
   }
@@ -618,8 +677,11 @@ void TAdvCustomToolBar::AdjustClientRect(TRect& Rect) {
 }
 
 void TAdvCustomToolBar::AlignControls(TControl* AControl, TRect& Rect) {
+  // The children's resize handlers may free the control moved.
+  TFreeWatch item(AControl);
   TCustomControl::AlignControls(AControl, Rect);
-  if (AControl && !FInternalControlPositioning) ControlMoved(AControl);
+  if (item.Freed()) return;
+  if (!FInternalControlPositioning) ControlMoved(AControl);
 }
 
 void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
@@ -629,22 +691,30 @@ void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
     ReorderControl(idx, AControl->Left(), AControl->Top());
     return;
   }
-  if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) {
-    {
-      FlagGuard check(this, FDoCheckBoundChange, true);
+  // The placing, the overflow and the row's arranging run handlers that
+  // may free the toolbar: as its own frame, which the row's arranging ends
+  // only for the panel, so a watch asks after it.
+  InOwnFrame(this, [&] {
+    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) {
+      {
+        FlagGuard check(this, FDoCheckBoundChange, true);
+        PositionControls(true);
+        UpdateOverflow();
+      }
+      if (!FAllowBoundChange && FCurrentDock && FRow >= 0 && FRow < FCurrentDock->RowCount()) {
+        TFreeWatch self(this);
+        FCurrentDock->Rows()->Items(FRow)->ArrangeToolBars();
+        if (self.Freed()) return;
+      }
+    } else if (FToolBarState == TToolBarState::tsFloating) {
+      // The items close up behind one that hid or shrank and make room for
+      // one that grew; the toolbar, and its window, size round them.
       PositionControls(true);
-      UpdateOverflow();
     }
-    if (!FAllowBoundChange && FRow >= 0 && FRow < FCurrentDock->RowCount())
-      FCurrentDock->Rows()->Items(FRow)->ArrangeToolBars();
-  } else if (FToolBarState == TToolBarState::tsFloating) {
-    // The items close up behind one that hid or shrank and make room for
-    // one that grew; the toolbar, and its window, size round them.
-    PositionControls(true);
-  }
-  // An open chevron drop-down lists what is hidden now; not while the
-  // toolbar itself moves items between the drop-down and itself.
-  if (FAutoOptionMenu && !FInternalControlUpdation) RefillOptionWindow();
+    // An open chevron drop-down lists what is hidden now; not while the
+    // toolbar itself moves items between the drop-down and itself.
+    if (FAutoOptionMenu && !FInternalControlUpdation) RefillOptionWindow();
+  });
 }
 
 // The size rules, the new bounds and the items' turn run handlers that may

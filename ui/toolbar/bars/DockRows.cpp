@@ -1,6 +1,7 @@
 #include "ui/toolbar/bars/DockRows.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "ui/toolbar/bars/AdvDockPanel.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
@@ -21,6 +22,27 @@ struct BoundChange {
   }
   BoundChange(const BoundChange&) = delete;
   BoundChange& operator=(const BoundChange&) = delete;
+};
+
+// The toolbars of a row as a change of their places began. A handler of
+// their new bounds that frees one of them, takes one out of the row or
+// puts one in has changed the row under the change, which stops then.
+class TRowBars {
+ public:
+  explicit TRowBars(const TRowCollectionItem* Row) : FCount(Row->ToolBarCount()) {
+    for (int i = 0; i < FCount; ++i) FWatches.emplace_back(Row->ToolBars(i));
+  }
+  TRowBars(const TRowBars&) = delete;
+  TRowBars& operator=(const TRowBars&) = delete;
+  // Asked only while the row lives.
+  bool Changed(const TRowCollectionItem* Row) const {
+    if (Row->ToolBarCount() != FCount) return true;
+    return std::any_of(FWatches.begin(), FWatches.end(), [](const TFreeWatch& W) { return W.Freed(); });
+  }
+
+ private:
+  int FCount;
+  std::deque<TFreeWatch> FWatches;
 };
 
 }  // namespace
@@ -139,6 +161,10 @@ bool TRowCollectionItem::IsAllowed(TAdvCustomToolBar* T) {
 int TRowCollectionItem::AddToolBar(TAdvCustomToolBar* T) {
   if (IndexOf(T) >= 0 || !IsAllowed(T)) return -1;
   int result = FToolBarList->Add(T);
+  // Its new place runs its handlers, which may free the panel (the rows
+  // with it), this row or T: the row takes it no further then.
+  TLifeWatch life(FLife);
+  TFreeWatch bar(T);
   if (T->FullSize()) {
     FitFullSize(T);
   } else if (result > 0) {
@@ -147,6 +173,7 @@ int TRowCollectionItem::AddToolBar(TAdvCustomToolBar* T) {
   } else {
     MoveTo(T, RowStart() + Gap());
   }
+  if (life.Gone() || bar.Freed()) return -1;
   T->SetRow(Index());
   Rows()->UpdateRowRects();
   return result;
@@ -176,8 +203,10 @@ void TRowCollectionItem::TakeOutToolBar(TAdvCustomToolBar* T) {
 
 void TRowCollectionItem::RemoveToolBar(TAdvCustomToolBar* T, bool DeleteIfEmpty) {
   if (IndexOf(T) < 0) return;
+  TLifeWatch life(FLife);
   TakeOutToolBar(T);
-  if (DeleteIfEmpty) Rows()->DeleteRowIfEmpty(this);
+  if (life.Gone() || !DeleteIfEmpty) return;
+  Rows()->DeleteRowIfEmpty(this);
 }
 
 void TRowCollectionItem::ArrangeToolBars() {
@@ -185,13 +214,20 @@ void TRowCollectionItem::ArrangeToolBars() {
   int gap = Gap();
   bool vertical = Vertical();
   int across = vertical ? FRowRect.left : FRowRect.top;
+  // Each move and size runs the toolbar's handlers: after each the
+  // arranging stops once the row went or its toolbars changed.
+  TLifeWatch life(FLife);
+  const TRowBars bars(this);
   // Overflow of toolbar c: first close gaps before it, nearest first, then
   // shorten toolbars, c first.
   auto absorb = [&](int c, int e) {
     for (int f = c; f >= 0 && e < 0; --f) {
       int g = std::min(FreeBefore(f), -e);
       if (g > 0) {
-        for (int m = f; m <= c; ++m) MoveBy(At(m), -g);
+        for (int m = f; m <= c; ++m) {
+          MoveBy(At(m), -g);
+          if (life.Gone() || bars.Changed(this)) return;
+        }
         e += g;
       }
     }
@@ -199,18 +235,27 @@ void TRowCollectionItem::ArrangeToolBars() {
       int g = std::min(Shrink(At(f)), -e);
       if (g > 0) {
         Resize(At(f), Length(At(f)) - g);
-        for (int m = f + 1; m <= c; ++m) MoveBy(At(m), -g);
+        if (life.Gone() || bars.Changed(this)) return;
+        for (int m = f + 1; m <= c; ++m) {
+          MoveBy(At(m), -g);
+          if (life.Gone() || bars.Changed(this)) return;
+        }
         e += g;
       }
     }
   };
   for (int c = 0; c < n; ++c) {
     TAdvCustomToolBar* t = At(c);
-    if ((vertical ? t->Left() : t->Top()) != across) SetAcross(t, across);
+    if ((vertical ? t->Left() : t->Top()) != across) {
+      SetAcross(t, across);
+      if (life.Gone() || bars.Changed(this)) return;
+    }
     if (t->Row() != Index()) t->SetRow(Index());
     if (c == 0 && t->FullSize()) {
       FitFullSize(t);
+      if (life.Gone() || bars.Changed(this)) return;
       MoveTo(t, RowStart() + gap);
+      if (life.Gone() || bars.Changed(this)) return;
       break;
     }
     int e = FreeAfter(c);
@@ -219,7 +264,11 @@ void TRowCollectionItem::ArrangeToolBars() {
         int g = std::min(Grow(At(f)), e);
         if (g > 0) {
           Resize(At(f), Length(At(f)) + g);
-          for (int m = f + 1; m <= c; ++m) MoveBy(At(m), g);
+          if (life.Gone() || bars.Changed(this)) return;
+          for (int m = f + 1; m <= c; ++m) {
+            MoveBy(At(m), g);
+            if (life.Gone() || bars.Changed(this)) return;
+          }
           e -= g;
         }
       }
@@ -228,18 +277,24 @@ void TRowCollectionItem::ArrangeToolBars() {
           int g = std::min(Grow(At(f)), e);
           if (g > 0) {
             Resize(At(f), Length(At(f)) + g);
+            if (life.Gone() || bars.Changed(this)) return;
             e -= g;
           }
         }
     } else if (e < 0) {
       absorb(c, e);
+      if (life.Gone() || bars.Changed(this)) return;
     }
     int r = Grow(t);
     for (int g = c; g >= 0 && r > 0; --g) {
       int h = std::min(FreeBefore(g), r);
       if (h > 0) {
-        for (int m = g; m <= c; ++m) MoveBy(At(m), -h);
+        for (int m = g; m <= c; ++m) {
+          MoveBy(At(m), -h);
+          if (life.Gone() || bars.Changed(this)) return;
+        }
         Resize(t, Length(t) + h);
+        if (life.Gone() || bars.Changed(this)) return;
         r -= h;
       }
     }
@@ -249,14 +304,23 @@ void TRowCollectionItem::ArrangeToolBars() {
   for (int d = 0; d < n; ++d) {
     if (d == 0) {
       int fb = FreeBefore(0);
-      if (fb < 0) MoveBy(At(0), -fb);
+      if (fb < 0) {
+        MoveBy(At(0), -fb);
+        if (life.Gone() || bars.Changed(this)) return;
+      }
     }
     if (d < n - 1) {
       int fs = FreeAfter(d);
-      if (fs < 0) MoveBy(At(d + 1), -fs);
+      if (fs < 0) {
+        MoveBy(At(d + 1), -fs);
+        if (life.Gone() || bars.Changed(this)) return;
+      }
     } else {
       int fa = FreeAfter(d);
-      if (fa < 0) absorb(d, fa);
+      if (fa < 0) {
+        absorb(d, fa);
+        if (life.Gone() || bars.Changed(this)) return;
+      }
     }
   }
 }
@@ -291,9 +355,17 @@ void TRowCollectionItem::SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop,
 
 void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALength, bool KeepShorter) {
   int k = IndexOf(T), n = ToolBarCount(), gap = Gap();
+  const bool vertical = Vertical();
+  // Each move and size runs the toolbar's handlers: after each the request
+  // stops once the row went or its toolbars changed, and answers where T
+  // stands then, while it lives.
+  TLifeWatch life(FLife);
+  const TRowBars bars(this);
+  TFreeWatch bar(T);
   auto finish = [&] {
-    AStart = Start(T);
-    ALength = Length(T);
+    if (bar.Freed()) return;
+    AStart = vertical ? T->Top() : T->Left();
+    ALength = vertical ? T->Height() : T->Width();
   };
   auto sumFreeBefore = [&](int upTo) {
     int sum = 0;
@@ -311,7 +383,10 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
       int s = FreeBefore(i);
       if (s > 0) {
         int m = std::min(s, b);
-        for (int j = i; j <= k; ++j) MoveBy(At(j), -m);
+        for (int j = i; j <= k; ++j) {
+          MoveBy(At(j), -m);
+          if (life.Gone() || bars.Changed(this)) return finish();
+        }
         b -= m;
       }
     }
@@ -323,12 +398,20 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
         if (f <= 0) continue;
         b -= f;
         Resize(At(j), Length(At(j)) - f);
-        for (int m = j + 1; m <= k - 1; ++m) MoveBy(At(m), -f);
+        if (life.Gone() || bars.Changed(this)) return finish();
+        for (int m = j + 1; m <= k - 1; ++m) {
+          MoveBy(At(m), -f);
+          if (life.Gone() || bars.Changed(this)) return finish();
+        }
         for (int m = k; m < n && f > 0; ++m) {
           int a = std::min(f, Grow(At(m)));
           if (a <= 0) continue;
-          for (int q = k; q <= m; ++q) MoveBy(At(q), -a);
+          for (int q = k; q <= m; ++q) {
+            MoveBy(At(q), -a);
+            if (life.Gone() || bars.Changed(this)) return finish();
+          }
           Resize(At(m), Length(At(m)) + a);
+          if (life.Gone() || bars.Changed(this)) return finish();
           f -= a;
         }
       }
@@ -336,6 +419,7 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
     if (b > 0 && !T->IsLoading() && Start(At(k - 1)) + 5 >= Start(T) - b) {
       FToolBarList->Exchange(k, k - 1);
       ArrangeToolBars();
+      if (life.Gone()) return finish();
     }
     finish();
     return;
@@ -349,7 +433,10 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
       int s = FreeAfter(d);
       if (s > 0) {
         int m = std::min(s, c);
-        for (int j = k; j <= d; ++j) MoveBy(At(j), m);
+        for (int j = k; j <= d; ++j) {
+          MoveBy(At(j), m);
+          if (life.Gone() || bars.Changed(this)) return finish();
+        }
         c -= m;
       }
     }
@@ -362,13 +449,22 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
         if (g <= 0) continue;
         c -= g;
         MoveBy(At(e), g);
+        if (life.Gone() || bars.Changed(this)) return finish();
         Resize(At(e), Length(At(e)) - g);
-        for (int j = k; j <= e - 1; ++j) MoveBy(At(j), g);
+        if (life.Gone() || bars.Changed(this)) return finish();
+        for (int j = k; j <= e - 1; ++j) {
+          MoveBy(At(j), g);
+          if (life.Gone() || bars.Changed(this)) return finish();
+        }
         for (int j = k - 1; j >= 0 && g > 0; --j) {
           int a = std::min(g, Grow(At(j)));
           if (a <= 0) continue;
           Resize(At(j), Length(At(j)) + a);
-          for (int q = j + 1; q <= k - 1; ++q) MoveBy(At(q), a);
+          if (life.Gone() || bars.Changed(this)) return finish();
+          for (int q = j + 1; q <= k - 1; ++q) {
+            MoveBy(At(q), a);
+            if (life.Gone() || bars.Changed(this)) return finish();
+          }
           g -= a;
         }
       }
@@ -384,8 +480,12 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
       int s = FreeAfter(d);
       if (s > 0) {
         int a = std::min(s, c);
-        for (int j = k + 1; j <= d; ++j) MoveBy(At(j), a);
+        for (int j = k + 1; j <= d; ++j) {
+          MoveBy(At(j), a);
+          if (life.Gone() || bars.Changed(this)) return finish();
+        }
         Resize(T, Length(T) + a);
+        if (life.Gone() || bars.Changed(this)) return finish();
         c -= a;
       }
     }
@@ -394,8 +494,12 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
         int s = FreeBefore(d);
         if (s > 0) {
           int a = std::min(s, c);
-          for (int j = d; j <= k; ++j) MoveBy(At(j), -a);
+          for (int j = d; j <= k; ++j) {
+            MoveBy(At(j), -a);
+            if (life.Gone() || bars.Changed(this)) return finish();
+          }
           Resize(T, Length(T) + a);
+          if (life.Gone() || bars.Changed(this)) return finish();
           c -= a;
         }
       }
@@ -404,7 +508,8 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
   }
   if (ALength < Length(T) && n == 1 && !KeepShorter) {
     ArrangeToolBars();
-    ALength = Length(T);
+    if (bar.Freed()) return;
+    ALength = vertical ? T->Height() : T->Width();
   }
 }
 
@@ -414,13 +519,16 @@ void TRowCollectionItem::AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALengt
 TRowCollection::TRowCollection(TAdvDockPanel* AOwner)
     : TCollection(ItemClass<TRowCollectionItem>()), FOwner(AOwner) {}
 
-// The change's handlers may free the rows, with their panel: nothing of
-// them is touched then, and no row is answered.
+// The change's handlers, and those of the toolbars the rows arrange, may
+// free the rows, with their panel, or the new row: nothing of them is
+// touched then, and no row is answered.
 TRowCollectionItem* TRowCollection::Add() {
   TLifeWatch life(LifeMarks());
   auto* row = static_cast<TRowCollectionItem*>(TCollection::Add());
   if (life.Gone()) return nullptr;
+  TLifeWatch made(row->LifeMarks());
   UpdateRowRects();
+  if (life.Gone() || made.Gone()) return nullptr;
   return row;
 }
 
@@ -428,7 +536,9 @@ TRowCollectionItem* TRowCollection::Insert(int Index) {
   TLifeWatch life(LifeMarks());
   auto* row = static_cast<TRowCollectionItem*>(TCollection::Insert(Index));
   if (life.Gone()) return nullptr;
+  TLifeWatch made(row->LifeMarks());
   UpdateRowRects();
+  if (life.Gone() || made.Gone()) return nullptr;
   return row;
 }
 
@@ -455,6 +565,10 @@ int TRowCollection::IsToolBarAlreadyAdded(TAdvCustomToolBar* T) {
 void TRowCollection::UpdateRowRects() {
   int pos = FOffSetY;
   int panelOff = FOwner->OffSetX();
+  // A row's arranging runs its toolbars' handlers, which may free the
+  // panel (these rows with it) or the row: the update ends there (a row
+  // that goes updates the rows itself).
+  TLifeWatch life(LifeMarks());
   for (int i = 0; i < Count(); ++i) {
     TRowCollectionItem* row = Items(i);
     int h = row->Height();
@@ -462,7 +576,9 @@ void TRowCollection::UpdateRowRects() {
       row->SetRowRect(TRect(pos, panelOff, pos + h + FOffSetY, FOwner->Height() - panelOff));
     else
       row->SetRowRect(TRect(panelOff, pos, FOwner->Width() - panelOff, pos + h + FOffSetY));
+    TLifeWatch kept(row->LifeMarks());
     row->ArrangeToolBars();
+    if (life.Gone() || kept.Gone()) return;
     pos += row->Height() + FOffSetY;
   }
   UpdateDockSize();
@@ -515,9 +631,21 @@ void TRowCollection::MoveToolBarToRow(TAdvCustomToolBar* T, int ARowIndex) {
   TRowCollectionItem* target = Items(ARowIndex);
   if (!target->IsAllowed(T)) return;
   int old = IsToolBarAlreadyAdded(T);
-  TRowCollectionItem* oldRow = old >= 0 ? Items(old) : nullptr;
-  if (oldRow) oldRow->TakeOutToolBar(T);
+  if (old < 0) {
+    target->AddToolBar(T);
+    return;
+  }
+  // Either row's arranging runs its toolbars' handlers, which may free the
+  // panel (these rows with it), either row or T: the move ends there.
+  TRowCollectionItem* oldRow = Items(old);
+  TLifeWatch rows(LifeMarks());
+  TLifeWatch from(oldRow->LifeMarks());
+  TLifeWatch into(target->LifeMarks());
+  TFreeWatch bar(T);
+  oldRow->TakeOutToolBar(T);
+  if (rows.Gone() || into.Gone() || bar.Freed()) return;
   target->AddToolBar(T);
+  if (rows.Gone() || from.Gone()) return;
   DeleteRowIfEmpty(oldRow);
 }
 
@@ -544,10 +672,12 @@ void TRowCollection::NewRowAt(int Index, TAdvCustomToolBar* T, bool Arrange) {
     Add();
   else
     Insert(Index);
-  if (life.Gone() || bar.Freed()) return;
+  if (life.Gone() || bar.Freed() || Index >= Count()) return;
   TRowCollectionItem* row = Items(Index);
+  TLifeWatch made(row->LifeMarks());
   row->AddToolBar(T);
-  if (Arrange) row->ArrangeToolBars();
+  if (made.Gone() || !Arrange) return;
+  row->ArrangeToolBars();
 }
 
 void TRowCollection::AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock) {
@@ -611,6 +741,7 @@ void TRowCollection::AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, b
       else
         T->SetBounds(T->Left(), T->Top(), T->Width(), ASize);
     }
+    if (rows.Gone() || bar.Freed()) return;
     UpdateRowRects();
   }
 }
@@ -626,9 +757,16 @@ void TRowCollection::SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, in
 }
 
 void TRowCollection::ArrangeAllRows() {
+  // The toolbars' new places run their handlers, which may free the panel
+  // (these rows with it), a row or a toolbar of it, or move a toolbar out
+  // of its row: the arranging ends there.
+  TLifeWatch life(LifeMarks());
   for (int r = 0; r < Count(); ++r) {
     TRowCollectionItem* row = Items(r);
+    TLifeWatch kept(row->LifeMarks());
     row->ArrangeToolBars();
+    if (life.Gone() || kept.Gone()) return;
+    const TRowBars bars(row);
     TAdvCustomToolBar* prev = nullptr;
     for (int i = 0; i < row->ToolBarCount(); ++i) {
       TAdvCustomToolBar* t = row->ToolBars(i);
@@ -639,6 +777,7 @@ void TRowCollection::ArrangeAllRows() {
         t->SetTop(at);
       else
         t->SetLeft(at);
+      if (life.Gone() || kept.Gone() || bars.Changed(row)) return;
       prev = t;
     }
   }
@@ -669,6 +808,10 @@ void TRowCollection::ToolBarVisibilityChanged(TAdvCustomToolBar* T) {
     NewRowAt(0, T);
     return;
   }
+  // The row's arranging runs its toolbars' handlers, which may free the
+  // panel (these rows with it) or T.
+  TLifeWatch rows(LifeMarks());
+  TFreeWatch bar(T);
   if (named && Items(r)->IsAllowed(T) && !design) {
     Items(r)->InsertToolBar(T, T->Left());
   } else if (FOwner->LockHeight()) {
@@ -677,6 +820,7 @@ void TRowCollection::ToolBarVisibilityChanged(TAdvCustomToolBar* T) {
     NewRowAt(Count(), T);
     return;
   }
+  if (rows.Gone() || bar.Freed()) return;
   // A shown toolbar always has a row: one that no row took gets its own.
   if (IsToolBarAlreadyAdded(T) < 0) NewRowAt(Count(), T);
 }

@@ -28,6 +28,8 @@ class TRowCollectionItem : public TCollectionItem {
   int ToolBarCount() const { return FToolBarList->Count(); }
   TAdvCustomToolBar* ToolBars(int Index) const;
   int IndexOf(TAdvCustomToolBar* T) const { return FToolBarList->IndexOf(T); }
+  // Told when the row ends (it goes, or the rows go with their panel).
+  TLifeMarks& LifeMarks() { return FLife; }
 
   // The row takes T: not when its first toolbar is full size, nor a full-
   // size T when the row holds anything.
@@ -38,18 +40,23 @@ class TRowCollectionItem : public TCollectionItem {
   // its own; True when it went in front of one.
   VANTREL_LAST_ACT bool InsertToolBar(TAdvCustomToolBar* T, int X);
   // Takes T out of the row and arranges the rest; the row stays, emptied
-  // or not, and no handler runs.
-  void TakeOutToolBar(TAdvCustomToolBar* T);
+  // or not (no row goes).
+  VANTREL_LAST_ACT void TakeOutToolBar(TAdvCustomToolBar* T);
   // The same, then the row goes when it emptied (DeleteIfEmpty): its
   // OnDeleteItem may free the panel, the rows or T.
   VANTREL_LAST_ACT void RemoveToolBar(TAdvCustomToolBar* T, bool DeleteIfEmpty);
-  void ArrangeToolBars();
+  // Puts the toolbars in place along and across the row. Their new bounds
+  // run their handlers (OnResize, their items'), which may free the panel
+  // (the rows with it), this row or a toolbar of it, or take a toolbar out
+  // of the row or put one in: the arranging stops there, and the change
+  // arranges the row anew itself.
+  VANTREL_LAST_ACT void ArrangeToolBars();
   bool NeedsArrange();
   // The free room between A and B (nullptr: the row's start or end).
   int FreeSpaceBetween(TAdvCustomToolBar* A, TAdvCustomToolBar* B);
   // The within-row half of a bounds request.
-  void SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, int& AWidth);
-  void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
+  VANTREL_LAST_ACT void SetToolBarLeftAndWidth(TAdvCustomToolBar* T, int& ALeft, int& AWidth);
+  VANTREL_LAST_ACT void SetToolBarTopAndHeight(TAdvCustomToolBar* T, int& ATop, int& AHeight);
 
  protected:
   VANTREL_LAST_ACT void Destroy() override;
@@ -77,10 +84,11 @@ class TRowCollectionItem : public TCollectionItem {
   int FreeAfter(int Index);
   int FreeBefore(int Index);
   // The within-row answer along the row (Left/Width, or Top/Height).
-  void AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALength, bool KeepShorter);
+  VANTREL_LAST_ACT void AlongRow(TAdvCustomToolBar* T, int& AStart, int& ALength, bool KeepShorter);
 
   TOwned<TDbgList> FToolBarList;
   TRect FRowRect;
+  TLifeMarks FLife;
 };
 
 class TRowCollection : public TCollection {
@@ -88,8 +96,8 @@ class TRowCollection : public TCollection {
  public:
   explicit TRowCollection(TAdvDockPanel* AOwner);
 
-  VANTREL_LAST_ACT TRowCollectionItem* Add();
-  VANTREL_LAST_ACT TRowCollectionItem* Insert(int Index);
+  VANTREL_OWN_FRAME TRowCollectionItem* Add();
+  VANTREL_OWN_FRAME TRowCollectionItem* Insert(int Index);
   TRowCollectionItem* Items(int Index) const;
   void SetItems(int Index, TRowCollectionItem* Value);
   TPersistent* GetOwner() override;
@@ -108,12 +116,12 @@ class TRowCollection : public TCollection {
   VANTREL_OWN_FRAME void UpdateRowRects();
   VANTREL_OWN_FRAME void UpdateDockSize();
   VANTREL_OWN_FRAME void DeleteRowIfEmpty(TRowCollectionItem* Row);
-  void ArrangeAllRows();
+  VANTREL_OWN_FRAME void ArrangeAllRows();
   // T gets a row of its own where its row was; the row it leaves goes,
   // which may free the panel, the rows or T, and the placing ends there.
-  VANTREL_LAST_ACT void PlaceFullSizeToolBar(TAdvCustomToolBar* T);
+  VANTREL_OWN_FRAME void PlaceFullSizeToolBar(TAdvCustomToolBar* T);
   // A hidden T leaves its row, which goes when it empties.
-  VANTREL_LAST_ACT void ToolBarVisibilityChanged(TAdvCustomToolBar* T);
+  VANTREL_OWN_FRAME void ToolBarVisibilityChanged(TAdvCustomToolBar* T);
   // The panel's height is held: no rows come or go by drags, the panel
   // keeps its size.
   bool HeightLocked() const;
@@ -124,11 +132,11 @@ class TRowCollection : public TCollection {
  private:
   // Takes T out of its row (deleting the row when it empties) and gives it
   // a new row at Index; ends when the row's going freed the rows or T.
-  VANTREL_LAST_ACT void NewRowFor(TAdvCustomToolBar* T, int Index);
+  VANTREL_OWN_FRAME void NewRowFor(TAdvCustomToolBar* T, int Index);
   VANTREL_OWN_FRAME void AcrossRows(TAdvCustomToolBar* T, int& AStart, int& ASize, bool VerticalDock);
   // A new row at Index (0 <= Index <= Count) holding T, arranged when
   // Arrange; ends when the rows' change freed the rows or T.
-  VANTREL_LAST_ACT void NewRowAt(int Index, TAdvCustomToolBar* T, bool Arrange = false);
+  VANTREL_OWN_FRAME void NewRowAt(int Index, TAdvCustomToolBar* T, bool Arrange = false);
 
   TAdvDockPanel* FOwner;
   int FOffSetY = 1;

@@ -28,12 +28,19 @@ void TFloatingWindow::SetBorderWidth(int Value) {
 
 void TFloatingWindow::SetWindowSize() {
   if (!FAdvCustomToolBar) return;
-  int w = FAdvCustomToolBar->Width() + 2 * FBorderWidth + 2;
-  int h = FAdvCustomToolBar->Height() + 2 * FBorderWidth + 2;
-  SetBounds(Left(), Top(), w, h);
-  FAdvCustomToolBar->SetBounds(FBorderWidth + 1, FBorderWidth + 1, FAdvCustomToolBar->Width(),
-                               FAdvCustomToolBar->Height());
-  Invalidate();
+  // The new bounds run handlers that may free the window or its toolbar:
+  // as the window's own frame, the toolbar watched.
+  InOwnFrame(this, [&] {
+    TFreeWatch bar(FAdvCustomToolBar);
+    int w = FAdvCustomToolBar->Width() + 2 * FBorderWidth + 2;
+    int h = FAdvCustomToolBar->Height() + 2 * FBorderWidth + 2;
+    SetBounds(Left(), Top(), w, h);
+    if (bar.Freed()) return;
+    FAdvCustomToolBar->SetBounds(FBorderWidth + 1, FBorderWidth + 1, FAdvCustomToolBar->Width(),
+                                 FAdvCustomToolBar->Height());
+    if (bar.Freed()) return;
+    Invalidate();
+  });
 }
 
 void TFloatingWindow::PaintWindow(HDC DC) {
@@ -65,10 +72,14 @@ void TFloatingWindow::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND:
       Message.Result = 1;  // PaintWindow covers every pixel
       return;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+      // The close may free the toolbar.
+      TFreeWatch bar(FAdvCustomToolBar);
       TCustomForm::Dispatch(Message);
-      if (FAdvCustomToolBar) FAdvCustomToolBar->SetVisible(false);
+      if (bar.Freed()) return;
+      FAdvCustomToolBar->SetVisible(false);
       return;
+    }
     default:
       TCustomForm::Dispatch(Message);
   }
@@ -112,24 +123,32 @@ bool TFloatingWindow::SizeFor(int Delta, int& W, int& H) {
 }
 
 bool TFloatingWindow::ChangeRows(int Delta) {
-  int before = FAdvCustomToolBar->FloatingRows();
-  int oldW = Width(), oldH = Height();
-  FAdvCustomToolBar->SetFloatingRows(before + Delta);
-  if (FAdvCustomToolBar->FloatingRows() == before) return false;
-  // A left or top edge keeps the opposite edge in place.
-  if (FResizingClip == TResizingClip::rcLeft) {
-    SetBounds(Left() + oldW - Width(), Top(), Width(), Height());
-    FMouseX = 0;
-  } else if (FResizingClip == TResizingClip::rcTop) {
-    SetBounds(Left(), Top() + oldH - Height(), Width(), Height());
-    FMouseY = 0;
-  } else if (FResizingClip == TResizingClip::rcRight) {
-    FMouseX = Width();
-  } else {
-    FMouseY = Height();
-  }
-  Invalidate();
-  return true;
+  // The toolbar's new rows and the window's new bounds run handlers that
+  // may free the window or the toolbar: as the window's own frame.
+  bool changed = false;
+  if (!InOwnFrame(this, [&] {
+        TFreeWatch bar(FAdvCustomToolBar);
+        int before = FAdvCustomToolBar->FloatingRows();
+        int oldW = Width(), oldH = Height();
+        FAdvCustomToolBar->SetFloatingRows(before + Delta);
+        if (bar.Freed() || FAdvCustomToolBar->FloatingRows() == before) return;
+        changed = true;
+        // A left or top edge keeps the opposite edge in place.
+        if (FResizingClip == TResizingClip::rcLeft) {
+          SetBounds(Left() + oldW - Width(), Top(), Width(), Height());
+          FMouseX = 0;
+        } else if (FResizingClip == TResizingClip::rcTop) {
+          SetBounds(Left(), Top() + oldH - Height(), Width(), Height());
+          FMouseY = 0;
+        } else if (FResizingClip == TResizingClip::rcRight) {
+          FMouseX = Width();
+        } else {
+          FMouseY = Height();
+        }
+        Invalidate();
+      }))
+    return false;
+  return changed;
 }
 
 void TFloatingWindow::MouseMove(TShiftState Shift, int X, int Y) {
@@ -143,7 +162,13 @@ void TFloatingWindow::MouseMove(TShiftState Shift, int X, int Y) {
   if (FResizing && Shift.Contains(TShiftStateItem::ssLeft) && FAdvCustomToolBar) ResizeMove(X, Y);
 }
 
+// A change of the rows may free the window or its toolbar: as the window's
+// own frame.
 void TFloatingWindow::ResizeMove(int X, int Y) {
+  InOwnFrame(this, [&] { PullEdge(X, Y); });
+}
+
+void TFloatingWindow::PullEdge(int X, int Y) {
   bool horizontalEdge = FResizingClip == TResizingClip::rcLeft || FResizingClip == TResizingClip::rcRight;
   int d = horizontalEdge ? X - FMouseX : Y - FMouseY;
   // Which way a positive and a negative pull change the rows.

@@ -19,14 +19,14 @@ class TFloatingWindow : public TCustomForm {
   TAdvCustomToolBar* AdvCustomToolBar() const { return FAdvCustomToolBar; }
   void SetAdvCustomToolBar(TAdvCustomToolBar* Value) { FAdvCustomToolBar = Value; }
   int BorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(int Value);
+  VANTREL_OWN_FRAME void SetBorderWidth(int Value);
   // clNone draws no frame.
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value) { FBorderColor = Value; }
   bool Resizing() const { return FResizing; }
 
   // The toolbar's size with the frame round it, the toolbar inside it.
-  void SetWindowSize();
+  VANTREL_OWN_FRAME void SetWindowSize();
   VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
@@ -39,10 +39,12 @@ class TFloatingWindow : public TCustomForm {
 
  private:
   // One row more (+1) or fewer (-1) for the toolbar; True when it changed.
-  bool ChangeRows(int Delta);
+  VANTREL_OWN_FRAME bool ChangeRows(int Delta);
   // The toolbar's floating size for its row count + Delta, when possible.
   bool SizeFor(int Delta, int& W, int& H);
-  void ResizeMove(int X, int Y);
+  VANTREL_OWN_FRAME void ResizeMove(int X, int Y);
+  // ResizeMove's work, inside the window's own frame.
+  VANTREL_FRAME_ONLY void PullEdge(int X, int Y);
 
   TAdvCustomToolBar* FAdvCustomToolBar = nullptr;
   TComponent* FOwner;

@@ -139,7 +139,7 @@ void TAdvCustomToolBar::TrackGripDrag(TShiftState, int X, int Y) {
   TRestoreWhileAlive cursor(Screen, [] {
     if (Screen && Screen->Cursor() == crSizeAll) Screen->SetCursor(crDefault);
   });
-  WithFinish(this, [&] { RunGripDrag(); }, [&] { EndGripDrag(); });
+  WithFinish(this, [&] { InOwnFrame(this, [&] { RunGripDrag(); }); }, [&] { EndGripDrag(); });
 }
 
 void TAdvCustomToolBar::RunGripDrag() {
@@ -164,6 +164,9 @@ void TAdvCustomToolBar::RunGripDrag() {
     } else {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
+      // A handler that freed the bar, its owner or a parent ends the bar's
+      // frame here.
+      dispatch_frames::Resume();
     }
   }
 }
@@ -185,7 +188,10 @@ void TAdvCustomToolBar::DragTo(int X, int Y) {
   bool leaving = false;
   if (FToolBarState == TToolBarState::tsFloating && FFloatingWindow) {
     TPoint p = ClientToScreen(TPoint(X - FOldMouseX, Y - FOldMouseY));
+    // The window's handlers may free it, the bar with it.
+    TFreeWatch window(FFloatingWindow);
     FFloatingWindow->SetBounds(p.x - FLeft, p.y - FTop, FFloatingWindow->Width(), FFloatingWindow->Height());
+    if (window.Freed()) return;
   } else if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) {
     TAdvDockPanel* panel = FCurrentDock;
     int row = FRow;
@@ -306,8 +312,9 @@ void TAdvCustomToolBar::SetToolBarFloating(TPoint P) {
 void TAdvCustomToolBar::FloatingTimer() {
   if (!FParentForm || !FFloatingWindow) return;
   if (!FParentForm->Visible() && FFloatingWindow->Visible()) {
-    FFloatingWindow->Hide();
+    // Marked first: the window's OnHide may free the bar.
     FAutoHiding = true;
+    FFloatingWindow->Hide();
   } else if (FParentForm->Visible() && !FFloatingWindow->Visible() && FAutoHiding) {
     FAutoHiding = false;
     FFloatingWindow->Show();
@@ -363,8 +370,14 @@ void TAdvCustomToolBar::SetFloatingRows(int Count) {
   if (Count < 1 || Count > GetMaxFloatingRows() || Count == FFloatingRows) return;
   FFloatingRows = Count;
   if (IsLoading()) return;
-  PositionControls(true);
-  if (FFloatingWindow) FFloatingWindow->SetWindowSize();
+  // The placing runs the items' handlers, which may free the bar or its
+  // window: as the bar's own frame.
+  InOwnFrame(this, [&] {
+    TFreeWatch window(FFloatingWindow);
+    PositionControls(true);
+    if (window.Freed()) return;
+    FFloatingWindow->SetWindowSize();
+  });
 }
 
 bool TAdvCustomToolBar::GetSizeForRows(int Count, int& H, int& W) {

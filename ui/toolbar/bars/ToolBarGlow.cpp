@@ -1,6 +1,8 @@
 // The hover glow of a ribbon group and of its caption option indicator: a
 // timer at the glow buttons' animation interval moves the glow up while the
 // pointer is over the group (or the indicator) and down once it left.
+#include <deque>
+
 #include "base/Forms.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/controls/buttons/GlowButtonHelpers.h"
@@ -56,10 +58,18 @@ void TAdvCustomToolBar::HoverTimerTick(TObject*) {
           if (dynamic_cast<TAdvCustomGlowButton*>(w->Controls(j))) w->Controls(j)->Invalidate();
     }
   }
-  if (FStepHover > 0)
-    for (int i = 0; i < FATBControls->Count(); ++i)
-      if (auto* w = dynamic_cast<TWinControl*>(ToolBarControls(i)); w && IsContainerItem(w))
-        for (int j = 0; j < w->ControlCount(); ++j) w->Controls(j)->Repaint();
+  if (FStepHover <= 0) return;
+  // A repaint runs paint handlers, which may free a part, its container or
+  // the toolbar: the parts are found first, each repainted while it lives.
+  std::deque<TFreeWatch> parts;
+  for (int i = 0; i < FATBControls->Count(); ++i)
+    if (auto* w = dynamic_cast<TWinControl*>(ToolBarControls(i)); w && IsContainerItem(w))
+      for (int j = 0; j < w->ControlCount(); ++j) parts.emplace_back(w->Controls(j));
+  for (const TFreeWatch& watch : parts) {
+    auto* c = static_cast<TControl*>(watch.Component());
+    if (!c) continue;
+    c->Repaint();
+  }
 }
 
 void TAdvCustomToolBar::StartOptionGlow(int Step, TGlowState State) {

@@ -1,6 +1,7 @@
 // The key tips of a ribbon group: showing and hiding those of its glow
 // buttons (nested windowed items included) and matching typed key-tip text.
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "base/Forms.h"
@@ -42,15 +43,26 @@ void SortOut(TAdvCustomGlowButton* B, const String& Text, int& Partial) {
 }  // namespace
 
 void TAdvCustomToolBar::ShowShortCutHints() {
-  for (int i = 0; i < FATBControls->Count(); ++i) {
-    auto* c = static_cast<TControl*>(FATBControls->Items(i));
-    if (!c->Enabled() || !c->Visible()) continue;
-    if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(c)) {
-      glow->ShowShortCutHint();
-    } else if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Showing()) {
-      ForNestedGlowButtons(w, true, [](TAdvCustomGlowButton* b) { b->ShowShortCutHint(); });
+  // A key tip's showing runs its button's handlers, which may free it,
+  // another button or the toolbar: the buttons are found first, and each
+  // shows its tip while it lives, as the toolbar's own frame.
+  InOwnFrame(this, [&] {
+    std::deque<TFreeWatch> buttons;
+    for (int i = 0; i < FATBControls->Count(); ++i) {
+      auto* c = static_cast<TControl*>(FATBControls->Items(i));
+      if (!c->Enabled() || !c->Visible()) continue;
+      if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(c)) {
+        buttons.emplace_back(glow);
+      } else if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Showing()) {
+        ForNestedGlowButtons(w, true, [&](TAdvCustomGlowButton* b) { buttons.emplace_back(b); });
+      }
     }
-  }
+    for (const TFreeWatch& watch : buttons) {
+      auto* b = static_cast<TAdvCustomGlowButton*>(watch.Component());
+      if (!b) continue;
+      b->ShowShortCutHint();
+    }
+  });
 }
 
 void TAdvCustomToolBar::HideShortCutHints() {
@@ -82,12 +94,15 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
       // window, which takes the activation and the focus, without the
       // floating ribbon hiding.
       THeldWindowHide held(compactButton ? PageOf(this) : nullptr);
+      // The focus change runs handlers that may free the button or the
+      // toolbar: the key is taken all the same.
+      TFreeWatch watch(glow);
       glow->SetFocus();
+      if (watch.Freed() || self.Freed()) return true;
       glow->Invalidate();
       if (glow->IsMenuButton()) {
         glow->DoDropDown();
       } else {
-        TFreeWatch watch(glow);
         glow->InvokeClick();
         if (!watch.Freed() && glow->GroupIndex() > 0) glow->SetDown(true);
       }
@@ -102,7 +117,10 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
           if (self.Freed()) return true;
         }
       if (FCompact && FSelfClone && PageOf(this)) {
+        // The copy's key tips run its buttons' handlers, which may free it.
+        TFreeWatch clone(FSelfClone);
         FSelfClone->ShowShortCutHints();
+        if (clone.Freed() || self.Freed()) return true;
         FSelfClone->FCompactShortCutHintShowing = true;
         if (FCompactWindow && FCompactWindow->Visible()) FSelfClone->SetFocus();
       } else {
@@ -121,9 +139,11 @@ bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Text, int& Partial) 
         SortOut(b, Text, Partial);
     });
     if (hit) {
-      hit->SetFocus();
-      hit->Invalidate();
       TFreeWatch self(this);
+      TFreeWatch watch(hit);
+      hit->SetFocus();
+      if (watch.Freed() || self.Freed()) return true;
+      hit->Invalidate();
       hit->InvokeClick();
       if (!self.Freed()) RestorePagerFocus();
       return true;
@@ -219,7 +239,16 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftStat
     if (page->PageGroupKeyTipsShowing() && !IsKeyTipModifierKey(Key)) {
       if (wchar_t ch = KeyTipChar(Key); ch == 0) {
         page->PageHideGroupKeyTips();
-        if (Key == VK_ESCAPE && owner) owner->PagerShowTabKeyTips();
+        if (Key == VK_ESCAPE && owner) {
+          // The tab key tips' showing may free the group or the control
+          // the key came to.
+          TFreeWatch senderWatch(sender), selfWatch(this);
+          owner->PagerShowTabKeyTips();
+          if (senderWatch.Freed() || selfWatch.Freed()) {
+            Key = 0;
+            return;
+          }
+        }
       } else {
         // The command a key tip runs may free the page (a contextual tab
         // closing itself, or the floating ribbon's copy going as the
@@ -290,7 +319,12 @@ void TAdvCustomToolBar::FocusChanged(TControl* Focused) {
   if (IsDestroying()) return;
   if (Focused == this && FATBControls->Count() > 0 && !IsClass(FParent, L"TCompactWindow") && FParent &&
       FParent->Parent() && !IsClass(FParent->Parent(), L"TMinimizedRibbonWindow")) {
-    if (TWinControl* first = FirstFocusControl(true)) first->SetFocus();
+    // The focus change runs handlers that may free the toolbar.
+    if (TWinControl* first = FirstFocusControl(true)) {
+      TFreeWatch self(this);
+      first->SetFocus();
+      if (self.Freed()) return;
+    }
   }
   FActive = false;
   InvalidateControls();
