@@ -25,11 +25,15 @@ IQuickAccessToolBar* QATOf(TWinControl* Control) { return dynamic_cast<IQuickAcc
 
 void TAdvToolBarPager::ShowTabShortCutHints() {
   if (!FTabShortCutHintShowing && KeyTipCaptureMouse && HandleAllocated()) SetCapture(Handle());
-  for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ShowShortCutHint();
-  if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATShowKeyTips();
-  FTabShortCutHintShowing = true;
-  FTabShortCutChars.clear();
-  if (TControl* button = FindApplicationButton()) button->Perform(kAppButtonKeyTipMessage, 1, 1);
+  // The quick access toolbar's buttons place their tips through handlers
+  // that may free the pager: the tips show as its own frame.
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ShowShortCutHint();
+    if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATShowKeyTips();
+    FTabShortCutHintShowing = true;
+    FTabShortCutChars.clear();
+    if (TControl* button = FindApplicationButton()) button->Perform(kAppButtonKeyTipMessage, 1, 1);
+  });
 }
 
 void TAdvToolBarPager::HideTabShortCutHints(bool AlsoGroups) {
@@ -73,13 +77,13 @@ TAdvToolBarPager* PagerForWindow(HWND Wnd) {
   return found;
 }
 
-LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+VANTREL_LAST_ACT LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   // The pager's handlers run from here (the wheel, Alt+letter, Ctrl+F1):
   // what they raise goes to the application's handler, never into the
   // platform's hook.
   RunForPlatform(nullptr, [&] {
     if (Code == HC_ACTION && WParam == PM_REMOVE) {
-      auto* msg = reinterpret_cast<MSG*>(LParam);
+      MSG* msg = reinterpret_cast<MSG*>(LParam);
       if (TAdvToolBarPager::HookMessage(*msg)) msg->message = WM_NULL;
     }
   });
@@ -87,6 +91,16 @@ LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
 }
 
 bool Held(int Key) { return GetKeyState(Key) < 0; }
+
+// The message goes to the pager of the form it is for, looked up anew (what
+// CTRL+F1 set off may have freed one), as that pager's own frame; true: the
+// pager took it.
+VANTREL_LAST_ACT bool PassToPagerOfWindow(MSG& Msg) {
+  TAdvToolBarPager* pager = PagerForWindow(Msg.hwnd);
+  bool handled = false;
+  if (pager) InOwnFrame(pager, [&] { handled = pager->HookPagerMessage(Msg); });
+  return handled;
+}
 
 }  // namespace
 
@@ -120,17 +134,15 @@ bool TAdvToolBarPager::HookMessage(MSG& Msg) {
     default:
       return false;
   }
-  // The pager may be freed by what CTRL+F1 set off: it is looked up anew.
-  TAdvToolBarPager* pager = PagerForWindow(Msg.hwnd);
-  bool handled = false;
-  if (pager) InOwnFrame(pager, [&] { handled = pager->HookPagerMessage(Msg); });
-  return handled;
+  return PassToPagerOfWindow(Msg);
 }
 
 void TAdvToolBarPager::InstallGetMessageHook() {
   if (IsDesigning() || std::find(gKeyPagers.begin(), gKeyPagers.end(), this) != gKeyPagers.end()) return;
   if (!gGetMessageHook) {
-    gGetMessageHook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHookProc, nullptr, GetCurrentThreadId());
+    // The hook's procedure, given to the platform.
+    HOOKPROC proc = GetMessageHookProc;
+    gGetMessageHook = SetWindowsHookExW(WH_GETMESSAGE, proc, nullptr, GetCurrentThreadId());
     if (!gGetMessageHook) return;
     gLastKeyDown = -1;
   }
@@ -395,74 +407,77 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
   wchar_t ch = KeyTipChar(Key);
   if (!ch) return true;
   // What a matched key tip runs (a tab's change event, a quick access
-  // button's or the application button's click) may free the pager: the
-  // key ends there.
-  TFreeWatch self(this);
-  FTabShortCutChars += ch;
-  const String& typed = FTabShortCutChars;
-  int visible = 0;
-  bool handled = false, acted = false;
-  for (int i = 0; i < AdvPageCount(); ++i) {
-    TAdvPage* page = AdvPages(i);
-    if (KeyTipEquals(page->ShortCutHint(), typed)) {
-      HideTabShortCutHints(false);
-      if (page->TabEnabled() && page->TabVisible()) {
-        SetActivePageIndex(i);
-        if (self.Freed()) return false;
-        if (TAdvPage* active = ActivePage()) {
-          // On a collapsed ribbon the groups show in the floating ribbon.
-          if (!FExpanded) {
-            if (!FloatingRibbonShowing()) ShowFloatingRibbon();
-            active = active->SelfClone();
-          }
-          if (active) {
-            FocusFirstGroup(active);
-            active->ShowShortCutHints();
+  // button's or the application button's click) may free the pager, or a
+  // page: the key is typed as the pager's own frame, which ends there.
+  return InOwnFrame(this, [&] {
+    TFreeWatch self(this);
+    FTabShortCutChars += ch;
+    const String& typed = FTabShortCutChars;
+    int visible = 0;
+    bool handled = false, acted = false;
+    for (int i = 0; i < AdvPageCount(); ++i) {
+      TAdvPage* page = AdvPages(i);
+      if (KeyTipEquals(page->ShortCutHint(), typed)) {
+        HideTabShortCutHints(false);
+        if (page->TabEnabled() && page->TabVisible()) {
+          SetActivePageIndex(i);
+          if (self.Freed()) return;
+          if (TAdvPage* active = ActivePage()) {
+            // On a collapsed ribbon the groups show in the floating ribbon.
+            if (!FExpanded) {
+              if (!FloatingRibbonShowing()) ShowFloatingRibbon();
+              active = active->SelfClone();
+            }
+            if (active) {
+              // The focus change may free the page.
+              TFreeWatch activeWatch(active);
+              FocusFirstGroup(active);
+              if (!activeWatch.Freed()) active->ShowShortCutHints();
+            }
           }
         }
+        handled = acted = true;
+        break;
       }
-      handled = acted = true;
-      break;
-    }
-    if (!page->ShortCutHint().empty()) {
-      if (!KeyTipStartsWith(page->ShortCutHint(), typed))
-        page->HideShortCutHint();
-      else
-        handled = true;
-    }
-    if (page->ShortCutHintWindow() && page->ShortCutHintWindow()->Visible()) ++visible;
-  }
-  IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar);
-  if (!handled && qat && qat->QATHandleKeyTip(typed, visible)) {
-    if (self.Freed()) return false;
-    HideTabShortCutHints(false);
-    handled = acted = true;
-  }
-  if (handled) TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
-  // One key tip does one thing: the application button is not clicked by a
-  // tip that already acted.
-  TControl* button = FindApplicationButton();
-  auto* appTip = dynamic_cast<IApplicationButtonKeyTip*>(button);
-  if (!acted && appTip && !appTip->AppButtonShortCutHint().empty()) {
-    String tip = appTip->AppButtonShortCutHint();
-    if (KeyTipEquals(tip, typed)) {
-      if (button->Enabled()) {
-        button->Invalidate();
-        appTip->AppButtonKeyTipClick();
-        if (self.Freed()) return false;
+      if (!page->ShortCutHint().empty()) {
+        if (!KeyTipStartsWith(page->ShortCutHint(), typed))
+          page->HideShortCutHint();
+        else
+          handled = true;
       }
+      if (page->ShortCutHintWindow() && page->ShortCutHintWindow()->Visible()) ++visible;
+    }
+    IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar);
+    if (!handled && qat && qat->QATHandleKeyTip(typed, visible)) {
+      if (self.Freed()) return;
       HideTabShortCutHints(false);
       handled = acted = true;
-    } else if (KeyTipStartsWith(tip, typed)) {
-      handled = true;
-      ++visible;
-    } else {
-      button->Perform(kAppButtonKeyTipMessage, 1, 0);
     }
-  }
-  if (visible == 0 && !acted) HideTabShortCutHints(false);
-  if (!handled) MessageBeep(0);
-  return true;
+    if (handled) TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
+    // One key tip does one thing: the application button is not clicked by a
+    // tip that already acted.
+    TControl* button = FindApplicationButton();
+    auto* appTip = dynamic_cast<IApplicationButtonKeyTip*>(button);
+    if (!acted && appTip && !appTip->AppButtonShortCutHint().empty()) {
+      String tip = appTip->AppButtonShortCutHint();
+      if (KeyTipEquals(tip, typed)) {
+        if (button->Enabled()) {
+          button->Invalidate();
+          appTip->AppButtonKeyTipClick();
+          if (self.Freed()) return;
+        }
+        HideTabShortCutHints(false);
+        handled = acted = true;
+      } else if (KeyTipStartsWith(tip, typed)) {
+        handled = true;
+        ++visible;
+      } else {
+        button->Perform(kAppButtonKeyTipMessage, 1, 0);
+      }
+    }
+    if (visible == 0 && !acted) HideTabShortCutHints(false);
+    if (!handled) MessageBeep(0);
+  });
 }
 
 void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {

@@ -4,6 +4,8 @@
 // activation, window position changes).
 #include <windowsx.h>
 
+#include <deque>
+
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 #include "ui/runtime/ThemeBinding.h"
@@ -175,24 +177,31 @@ LRESULT TAdvToolBarForm::DwmFrameMessage(TMessage& Message, bool& CallDefault) {
 }
 
 void TAdvToolBarForm::RecreateAfterComposition() {
-  UpdateAeroVista();
-  if (!FIsAeroVista && HandleAllocated()) {
-    std::vector<TCustomForm*> children;
-    if (FormStyle() == TFormStyle::fsMDIForm)
-      for (int i = 0; i < MDIChildCount(); ++i) children.push_back(MDIChildren(i));
-    RecreateWnd();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      TCustomForm* child = *it;
-      if (child->HandleAllocated())
-        child->RecreateWnd();
-      else
-        child->HandleNeeded();
-      if (ClientHandle() && child->HandleAllocated()) ::SetParent(child->Handle(), ClientHandle());
+  // The new windows and sizes run handlers that may free the form or a
+  // child: the form makes its windows again as its own frame, each child
+  // watched (from the last), and one that went is passed over.
+  InOwnFrame(this, [&] {
+    UpdateAeroVista();
+    if (!FIsAeroVista && HandleAllocated()) {
+      std::deque<TFreeWatch> children;
+      if (FormStyle() == TFormStyle::fsMDIForm)
+        for (int i = 0; i < MDIChildCount(); ++i) children.emplace_front(MDIChildren(i));
+      RecreateWnd();
+      for (const TFreeWatch& watch : children) {
+        auto* child = static_cast<TCustomForm*>(watch.Component());
+        if (!child) continue;
+        if (child->HandleAllocated())
+          child->RecreateWnd();
+        else
+          child->HandleNeeded();
+        if (watch.Freed()) continue;
+        if (ClientHandle() && child->HandleAllocated()) ::SetParent(child->Handle(), ClientHandle());
+      }
+      SetWidth(Width() + 10);
+      SetWidth(Width() - 10);
     }
-    SetWidth(Width() + 10);
-    SetWidth(Width() - 10);
-  }
-  SetBorderStyle(FInitBorderStyle);
+    SetBorderStyle(FInitBorderStyle);
+  });
 }
 
 void TAdvToolBarForm::UpdateContextMenuClick() {

@@ -71,7 +71,7 @@ class IToolBarStylerHost : public IToolBarStylerReceiver {
   virtual TCustomAdvToolBarStyler* ToolBarStyler() const = 0;
   // With nullptr (the styler is being freed): unregister from the old
   // styler (RemoveControl), take the internal styler again and pass it on.
-  virtual void SetToolBarStyler(TCustomAdvToolBarStyler* Value) = 0;
+  VANTREL_OWN_FRAME virtual void SetToolBarStyler(TCustomAdvToolBarStyler* Value) = 0;
 
  protected:
   ~IToolBarStylerHost() = default;
@@ -110,7 +110,7 @@ class IToolBarStylerPager : public IToolBarStylerHost {
   // (nothing while loading or already setting tones).
   VANTREL_OWN_FRAME virtual void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) = 0;
   // Lays the pager out again in full.
-  virtual void UpdateQAT() = 0;
+  VANTREL_OWN_FRAME virtual void UpdateQAT() = 0;
 
  protected:
   ~IToolBarStylerPager() = default;
