@@ -397,6 +397,41 @@ TEST_F(QAT, ItsHeightFollowsTheImageHeightAndComesBackWhenTheImagesReturn) {
   EXPECT_EQ(Bar->Height(), start);
 }
 
+// New images size each control of the row again, and a control's resize
+// handler may free a later one: that one is passed over (it left the row as
+// it went), and the others take the new size.
+TEST_F(QAT, AControlThatAnEarlierOnesResizeFreesIsSizedNoMore) {
+  auto* small = new TImageList(Form, 16, 16);
+  auto* large = new TImageList(Form, 24, 24);
+  Bar->SetImages(small);
+  std::vector<TAdvToolBarButton*> buttons;
+  for (int i = 0; i < 3; ++i) {
+    TAdvToolBarButton* b = i == 1 ? new TFreedGuarded<TAdvToolBarButton>(Form) : new TAdvToolBarButton(Form);
+    b->SetName(L"Button" + std::to_wstring(++Made));
+    b->SetImageIndex(0);
+    b->SetLeft(1000 + Made);
+    Bar->AddToolBarControl(b);
+    buttons.push_back(b);
+  }
+  PumpFor(5);
+  const int smallWidth = buttons[2]->Width();
+  TAdvToolBarButton* doomed = buttons[1];
+  int resizes = 0;
+  buttons[0]->OnResize = [&](TObject*) {
+    ++resizes;
+    if (TAdvToolBarButton* d = doomed) {
+      doomed = nullptr;
+      d->Free();
+    }
+  };
+  TFreedAfter after = WatchFreed([&] { Bar->SetImages(large); });
+  EXPECT_GE(resizes, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(Row(), (std::vector<TControl*>{buttons[0], buttons[2]}));
+  EXPECT_GT(buttons[2]->Width(), smallWidth);
+  EXPECT_EQ(buttons[2]->Width(), buttons[0]->Width());
+}
+
 TEST_F(QAT, TypedKeyTipsClickTheMatchingButtonOnceAndCountPartialMatches) {
   auto* fa = AddButton();
   auto* fb = AddButton();

@@ -92,6 +92,8 @@ void TAdvPage::TabChanged(bool Refit) {
     }
     pager->Invalidate();
   });
+  // A handler there that freed this page alone ends the page's frame.
+  dispatch_frames::Resume();
 }
 
 // The tab's setters lay the tabs out again, which may free the pager, and
@@ -176,6 +178,8 @@ void TAdvPage::SetAdvToolBarPager(TAdvToolBarPager* Value) {
       TFreeWatch oldWatch(old);
       old->RemoveAdvPage(this);
       if (oldWatch.Freed()) return;
+      // The change's handlers may have freed this page alone.
+      dispatch_frames::Resume();
     }
     FAdvToolBarPager = nullptr;
     if (!Value) return;
@@ -246,6 +250,7 @@ void TAdvPage::SetParent(TWinControl* AParent) {
             throw Exception(L"Invalid Parent " + std::to_wstring(cur) + L":" + std::to_wstring(now));
           p->MoveAdvPage(cur, now);
           if (pagerWatch.Freed()) return;
+          dispatch_frames::Resume();
         }
         p->Invalidate();
         Invalidate();

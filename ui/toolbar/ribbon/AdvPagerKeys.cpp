@@ -432,6 +432,7 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
               // The focus change may free the page.
               TFreeWatch activeWatch(active);
               FocusFirstGroup(active);
+              if (self.Freed()) return;
               if (!activeWatch.Freed()) active->ShowShortCutHints();
             }
           }

@@ -110,6 +110,7 @@ void TAdvToolBarPager::RevertMetroMode() {
       TFreeWatch formWatch(form);
       form->RevertMetroMode();
       if (formWatch.Freed()) return;
+      dispatch_frames::Resume();
     }
     ForEachPage([](TAdvPage* Page) { Page->ClearColorTones(); });
     if (auto* w = dynamic_cast<TWinControl*>(FindApplicationButton()); w && w->HandleAllocated())
@@ -227,6 +228,7 @@ void TAdvToolBarPager::SetColorTones(const TColorTones& T) {
         TFreeWatch formWatch(form);
         form->SetColorTones(T);
         if (formWatch.Freed()) return;
+        dispatch_frames::Resume();
         form->SetToneBorderWidth(2);
       }
       if (auto* w = dynamic_cast<TWinControl*>(FindApplicationButton()); w && w->HandleAllocated())
@@ -332,6 +334,7 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
         TFreeWatch formWatch(form);
         form->SetColorTones(b);
         if (formWatch.Freed()) return;
+        dispatch_frames::Resume();
         form->SetThickBorder(false);
         form->SetBorderClr(app->AppButtonColor());
         form->SetToneBorderWidth(2);

@@ -752,6 +752,8 @@ void TAdvToolBarPager::SetShowQATBelow(bool Value) {
       if (parentWatch.Freed()) return;
       parent->SetWidth(parent->Width() + 1);
       if (parentWatch.Freed()) return;
+      // The parent's resize handlers may have freed the pager alone.
+      dispatch_frames::Resume();
     }
     Invalidate();
   });
@@ -1062,6 +1064,7 @@ void TAdvToolBarPager::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
         TFreeWatch stylerWatch(Value);
         Value->TonePager(this);
         if (stylerWatch.Freed()) return;
+        dispatch_frames::Resume();
       }
     } else {
       FCurrentToolBarStyler = FInternalToolBarStyler;
