@@ -432,6 +432,35 @@ TEST_F(QAT, AControlThatAnEarlierOnesResizeFreesIsSizedNoMore) {
   EXPECT_EQ(buttons[2]->Width(), buttons[0]->Width());
 }
 
+// The customize button is sized as the option is taken away and given
+// back; a resize handler that frees the button ends that change (the bar
+// forgets the button as it goes), and the option given again later makes
+// a new one.
+TEST_F(QAT, ACustomizeButtonThatItsResizeFreesIsLaidOutNoMore) {
+  for (bool showing : {false, true}) {
+    SCOPED_TRACE(showing ? "given back" : "taken away");
+    Bar->SetShowCustomizeOption(true);
+    if (showing) Bar->SetShowCustomizeOption(false);
+    PumpFor(5);
+    TAdvVistaButton* button = Bar->CustomizeButton();
+    ASSERT_NE(button, nullptr);
+    int resizes = 0;
+    button->OnResize = [&](TObject*) {
+      if (resizes++ == 0) button->Free();
+    };
+    Bar->SetShowCustomizeOption(showing);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(Bar->CustomizeButton(), nullptr);
+    // The bar lives on: the option asked for again gives a new button.
+    Bar->SetShowCustomizeOption(false);
+    Bar->SetShowCustomizeOption(true);
+    PumpFor(5);
+    ASSERT_NE(Bar->CustomizeButton(), nullptr);
+    EXPECT_TRUE(Bar->CustomizeButton()->Visible());
+    EXPECT_EQ(Bar->CustomizeButton()->Parent(), Bar);
+  }
+}
+
 TEST_F(QAT, TypedKeyTipsClickTheMatchingButtonOnceAndCountPartialMatches) {
   auto* fa = AddButton();
   auto* fb = AddButton();
