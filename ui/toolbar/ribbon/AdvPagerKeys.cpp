@@ -482,35 +482,39 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
 }
 
 void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {
-  switch (Key) {
-    case VK_ESCAPE:
-      HideTabShortCutHints(false);
-      if (Parent()) {
-        if (TWinControl* prev = Parent()->FindNextControl(this, false, true, false); prev && prev != this && prev->CanFocus())
-          prev->SetFocus();
-      }
-      break;
-    case VK_LEFT:
-    case VK_RIGHT:
-      HideTabShortCutHints(false);
-      SelectNextPage(Key == VK_RIGHT);
-      break;
-    case VK_DOWN:
-      if (TAdvPage* page = ActivePage(); page && Focused() && page->ControlCount() > 0) {
-        FocusFirstGroup(page);
-        HideTabShortCutHints(false);
-      }
-      break;
-    case VK_F1:
-      break;
-    default:
-      if (FTabShortCutHintShowing && !TypeShortCutKey(Key)) {
-        Key = 0;  // nothing more of this key reaches the freed pager
-        return;
-      }
-      break;
-  }
-  TCustomControl::KeyDown(Key, Shift);
+  // A focus change, a page change and a matched key tip run handlers that
+  // may free the pager: the key is handled as its own frame, and is taken
+  // (nothing more of it reaches the freed pager) when the pager went.
+  if (!InOwnFrame(this, [&] {
+        switch (Key) {
+          case VK_ESCAPE:
+            HideTabShortCutHints(false);
+            if (Parent()) {
+              if (TWinControl* prev = Parent()->FindNextControl(this, false, true, false);
+                  prev && prev != this && prev->CanFocus())
+                prev->SetFocus();
+            }
+            break;
+          case VK_LEFT:
+          case VK_RIGHT:
+            HideTabShortCutHints(false);
+            SelectNextPage(Key == VK_RIGHT);
+            break;
+          case VK_DOWN:
+            if (TAdvPage* page = ActivePage(); page && Focused() && page->ControlCount() > 0) {
+              FocusFirstGroup(page);
+              HideTabShortCutHints(false);
+            }
+            break;
+          case VK_F1:
+            break;
+          default:
+            if (FTabShortCutHintShowing && !TypeShortCutKey(Key)) return;
+            break;
+        }
+        TCustomControl::KeyDown(Key, Shift);
+      }))
+    Key = 0;
 }
 
 // ---------------------------------------------------------------------------

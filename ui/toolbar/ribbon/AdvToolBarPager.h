@@ -707,7 +707,7 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME bool SelectByAccelerator(MSG& Msg);
   VANTREL_OWN_FRAME bool WheelOverTabs(MSG& Msg);
   VANTREL_LAST_ACT void FocusFirstGroup(TAdvPage* Page);
-  void KeyDown(WORD& Key, TShiftState Shift) override;
+  VANTREL_OWN_FRAME void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
   TAdvGlowButton* MakeOwnButton(int Size, const String& Hint, TNotifyEvent Click);
   VANTREL_LAST_ACT void StyleOwnButton(TAdvGlowButton* Button);
