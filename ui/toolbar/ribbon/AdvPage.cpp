@@ -466,31 +466,33 @@ void TAdvPage::PositionToolBars() {
   InOwnFrame(this, [&] {
     WithFlagSet(this, FUpdatingATBPosition, [&] {
       int x = 3;
-      bool designing = IsDesigning();
+      const bool designing = IsDesigning();
+      const bool floating = IsFloatingRibbonWindow(Parent());
       std::deque<TFreeWatch> groups = WatchGroups(FAdvToolBars);
       for (const TFreeWatch& watch : groups) {
         TAdvToolBar* tb = ListedGroup(this, watch);
         if (!tb || (!designing && (!tb->Visible() || tb->Width() <= 0))) continue;
-        bool floating = IsFloatingRibbonWindow(Parent());
-        int height = Height() - 6;
-        if (!InOwnFrame(tb, [&] {
-              tb->SetBounds(x, 3, tb->Width(), height);
-              // In the floating ribbon a compact group's button and drop-down
-              // copy take the height the group has there.
-              if (!floating) return;
-              if (TAdvGlowButton* button = tb->CompactButton()) {
-                // Its resize handler may free the button.
-                TFreeWatch buttonWatch(button);
-                button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
-                if (buttonWatch.Freed()) return;
-              }
-              if (TAdvCustomToolBar* copy = tb->SelfClone())
-                copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), tb->Height());
-            }))
-          continue;
+        if (!PlaceGroup(tb, x, Height() - 6, floating)) continue;
         x += tb->Width() + 3;
       }
     });
+  });
+}
+
+bool TAdvPage::PlaceGroup(TAdvToolBar* Group, int X, int Height, bool Floating) {
+  return InOwnFrame(Group, [&] {
+    Group->SetBounds(X, 3, Group->Width(), Height);
+    // In the floating ribbon a compact group's button and drop-down copy
+    // take the height the group has there.
+    if (!Floating) return;
+    if (TAdvGlowButton* button = Group->CompactButton()) {
+      // Its resize handler may free the button.
+      TFreeWatch buttonWatch(button);
+      button->SetBounds(button->Left(), button->Top(), button->Width(), Group->Height());
+      if (buttonWatch.Freed()) return;
+    }
+    if (TAdvCustomToolBar* copy = Group->SelfClone())
+      copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), Group->Height());
   });
 }
 
@@ -615,28 +617,37 @@ TAdvToolBar* TAdvPage::ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Belo
 void TAdvPage::ShrinkToolBars() {
   if (!CanFit()) return;
   InOwnFrame(this, [&] {
-    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-      TDbgList ordered;
-      int f = 0;
-      if (!MeasureGroups(&ordered, f)) return;
-      if (f > 0) return;
-      int n = -f;
-      bool stale = false;
-      TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false, stale);
-      if (stale) continue;
-      if (taken) {
-        TButtonSizeState target;
-        n -= taken->ShrinkButtons(target, true);
-        PositionToolBars();
-        if (n <= 0) return;
-        continue;
-      }
-      // No group can take a step: while room is still wanted, the rightmost
-      // one that can still change turns compact. When none can, the groups
-      // stay as they are and the page scrolls them.
-      if (n <= 0 || !CompactRightmostGroup(&ordered, true)) return;
-    }
+    for (int pass = 0; pass < kMaxFitSteps; ++pass)
+      if (!ShrinkPass()) return;
   });
+}
+
+bool TAdvPage::ShrinkPass() {
+  bool again = false;
+  InOwnFrame(this, [&] {
+    TDbgList ordered;
+    int f = 0;
+    if (!MeasureGroups(&ordered, f) || f > 0) return;
+    int n = -f;
+    bool stale = false;
+    TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false, stale);
+    if (stale) {
+      again = true;
+      return;
+    }
+    if (taken) {
+      TButtonSizeState target;
+      n -= taken->ShrinkButtons(target, true);
+      PositionToolBars();
+      again = n > 0;
+      return;
+    }
+    // No group can take a step: while room is still wanted, the rightmost
+    // one that can still change turns compact. When none can, the groups
+    // stay as they are and the page scrolls them.
+    again = n > 0 && CompactRightmostGroup(&ordered, true);
+  });
+  return again;
 }
 
 // Measuring a compact group and switching it run its handlers and its
@@ -681,64 +692,86 @@ bool TAdvPage::MeasureGroups(TDbgList* Ordered, int& Free) const {
 void TAdvPage::GrowToolBars() {
   if (!CanFit()) return;
   InOwnFrame(this, [&] {
-    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-      TDbgList ordered;
-      int f = 0;
-      if (!MeasureGroups(&ordered, f)) return;
-      if (f <= 0) return;
-      // The first compact group decides alone.
-      if (FirstAutoCompactGroup(&ordered)) {
-        if (!ExpandFirstCompactGroup(&ordered, f)) return;
-        continue;
-      }
-      int cost = 0;
-      bool stale = false;
-      TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost, stale);
-      if (stale) continue;
-      if (!taken || cost >= f) return;
-      TButtonSizeState target;
-      f -= taken->GrowButtons(target, true);
-      PositionToolBars();
-      if (f <= 0) return;
-    }
+    for (int pass = 0; pass < kMaxFitSteps; ++pass)
+      if (!GrowPass()) return;
   });
+}
+
+bool TAdvPage::GrowPass() {
+  bool again = false;
+  InOwnFrame(this, [&] {
+    TDbgList ordered;
+    int f = 0;
+    if (!MeasureGroups(&ordered, f) || f <= 0) return;
+    // The first compact group decides alone.
+    if (FirstAutoCompactGroup(&ordered)) {
+      again = ExpandFirstCompactGroup(&ordered, f);
+      return;
+    }
+    int cost = 0;
+    bool stale = false;
+    TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost, stale);
+    if (stale) {
+      again = true;
+      return;
+    }
+    if (!taken || cost >= f) return;
+    TButtonSizeState target;
+    f -= taken->GrowButtons(target, true);
+    PositionToolBars();
+    again = f > 0;
+  });
+  return again;
 }
 
 void TAdvPage::UpdateAllToolBars() {
   if (!CanFit()) return;
   InOwnFrame(this, [&] {
-    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-      TDbgList ordered;
-      int f = 0;
-      if (!MeasureGroups(&ordered, f)) return;
-      TButtonSizeState target;
-      if (f > 0) {
-        if (FirstAutoCompactGroup(&ordered)) {
-          if (!ExpandFirstCompactGroup(&ordered, f)) return;
-          continue;
-        }
-        int cost = 0;
-        bool stale = false;
-        TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost, stale);
-        if (stale) continue;
-        if (!taken) return;
-        taken->GrowButtons(target, true);
-        PositionToolBars();
-        continue;
-      }
-      int n = -f;
-      bool stale = false;
-      TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true, stale);
-      if (stale) continue;
-      if (taken) {
-        taken->ShrinkButtons(target, true);
-        PositionToolBars();
-        continue;
-      }
-      if (n == 0) return;
-      if (!CompactRightmostGroup(&ordered, false)) return;
-    }
+    for (int pass = 0; pass < kMaxFitSteps; ++pass)
+      if (!UpdatePass()) return;
   });
+}
+
+bool TAdvPage::UpdatePass() {
+  bool again = false;
+  InOwnFrame(this, [&] {
+    TDbgList ordered;
+    int f = 0;
+    if (!MeasureGroups(&ordered, f)) return;
+    TButtonSizeState target;
+    bool stale = false;
+    if (f > 0) {
+      if (FirstAutoCompactGroup(&ordered)) {
+        again = ExpandFirstCompactGroup(&ordered, f);
+        return;
+      }
+      int cost = 0;
+      TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost, stale);
+      if (stale) {
+        again = true;
+        return;
+      }
+      if (!taken) return;
+      taken->GrowButtons(target, true);
+      PositionToolBars();
+      again = true;
+      return;
+    }
+    int n = -f;
+    TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true, stale);
+    if (stale) {
+      again = true;
+      return;
+    }
+    if (taken) {
+      taken->ShrinkButtons(target, true);
+      PositionToolBars();
+      again = true;
+      return;
+    }
+    again = n != 0 && CompactRightmostGroup(&ordered, false);
+  });
+  return again;
 }
 
 void TAdvPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -995,6 +1028,7 @@ void TAdvPage::ShowShortCutHint() {
   hint->SetCaption(FShortCutHintText);
   if (hintWatch.Freed()) return;
   hint->SetColor(clWhite);
+  if (hintWatch.Freed()) return;
   TGlowButtonAppearance* glow = pager->Office2013() && pager->OwnGlowButtonAppearance()
                                     ? pager->OwnGlowButtonAppearance()
                                     : pager->CurrentToolBarStyler()->GlowButtonAppearance();

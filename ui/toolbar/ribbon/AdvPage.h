@@ -191,7 +191,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
@@ -230,6 +230,15 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // its clone keeps the smallest layout); false when none can. Runs only as
   // the page's frame.
   VANTREL_FRAME_ONLY bool CompactRightmostGroup(TDbgList* Ordered, bool Smallest);
+  // One pass of each fitting, as the page's own frame: true while another
+  // pass is wanted (false also once the page went).
+  VANTREL_OWN_FRAME bool ShrinkPass();
+  VANTREL_OWN_FRAME bool GrowPass();
+  VANTREL_OWN_FRAME bool UpdatePass();
+  // Places Group at X, Height high (in the floating ribbon its compact
+  // button and drop-down copy too), as the group's own frame; false when a
+  // handler freed it.
+  VANTREL_LAST_ACT bool PlaceGroup(TAdvToolBar* Group, int X, int Height, bool Floating);
   // A fitting pass's view: the groups by Left and the room left on the
   // page; false when the page has no groups.
   bool MeasureGroups(TDbgList* Ordered, int& Free) const;
@@ -242,7 +251,8 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // The page takes its groups back from its copy and forgets it; the copy
   // is left to its caller.
   VANTREL_OWN_FRAME TAdvPage* DetachClone();
-  void PaintBackground(TCanvas* Canvas, const TRect& R);
+  // Runs only as the page's frame (Paint's): the page takes the colour.
+  VANTREL_FRAME_ONLY void PaintBackground(TCanvas* Canvas, const TRect& R);
 
   TOwned<TDbgList> FAdvToolBars;
   bool FTabVisible = true;

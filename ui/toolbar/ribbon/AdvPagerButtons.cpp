@@ -153,13 +153,18 @@ void TAdvToolBarPager::SetHints(TPagerHints* Value) {
 }
 
 void TAdvToolBarPager::HintsChanged(TObject*) {
-  SetButtonHint(FCaptionCloseBtn, FHints->MDICloseBtnHint());
-  SetButtonHint(FCaptionMinBtn, FHints->MDIMinimizeBtnHint());
-  SetButtonHint(FCaptionMaxBtn, FHints->MDIMaximizeBtnHint());
-  SetButtonHint(FMDICloseBtn, FHints->MDICloseBtnHint());
-  SetButtonHint(FMDIMinBtn, FHints->MDIMinimizeBtnHint());
-  SetButtonHint(FMDIMaxBtn, FHints->MDIMaximizeBtnHint());
-  SetButtonHint(FHelpBtn, FHints->HelpBtnHint());
+  // A button's hint runs its handlers, which may free it or another one:
+  // the buttons take their hints each watched, one that went passed over.
+  const String hints[] = {FHints->MDICloseBtnHint(), FHints->MDIMinimizeBtnHint(), FHints->MDIMaximizeBtnHint(),
+                          FHints->MDICloseBtnHint(), FHints->MDIMinimizeBtnHint(), FHints->MDIMaximizeBtnHint(),
+                          FHints->HelpBtnHint()};
+  std::deque<TFreeWatch> buttons = WatchButtons(
+      {FCaptionCloseBtn, FCaptionMinBtn, FCaptionMaxBtn, FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn, FHelpBtn});
+  size_t i = 0;
+  for (const TFreeWatch& watch : buttons) {
+    const String& hint = hints[i++];
+    if (auto* b = static_cast<TAdvGlowButton*>(watch.Component())) SetButtonHint(b, hint);
+  }
 }
 
 void TAdvToolBarPager::UpdateOwnButtons(bool RefreshPictures) {
@@ -295,8 +300,11 @@ void TAdvToolBarPager::RebuildCaptionButtons(bool RefreshPictures) {
   FCaptionMaxBtn->SetVisible(!FIsAeroVista && (maxOn || minOn));
   if (gone()) return;
   FCaptionCloseBtn->SetEnabled(closeOn);
+  if (gone()) return;
   FCaptionMinBtn->SetEnabled(minOn);
+  if (gone()) return;
   FCaptionMaxBtn->SetEnabled(maxOn);
+  if (gone()) return;
   if (!IsDesigning()) {
     FCaptionCloseBtn->BringToFront();
     FCaptionMinBtn->BringToFront();
@@ -473,8 +481,11 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
     }
     if (gone()) return;
     FMDICloseBtn->SetEnabled(HasIcon(child, TBorderIcon::biSystemMenu));
+    if (gone()) return;
     FMDIMinBtn->SetEnabled(HasIcon(child, TBorderIcon::biMinimize));
+    if (gone()) return;
     FMDIMaxBtn->SetEnabled(HasIcon(child, TBorderIcon::biMaximize));
+    if (gone()) return;
     FMDICloseBtn->BringToFront();
     FMDIMinBtn->BringToFront();
     FMDIMaxBtn->BringToFront();

@@ -32,23 +32,29 @@ void TAdvToolBarPager::ShowTabShortCutHints() {
     if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATShowKeyTips();
     FTabShortCutHintShowing = true;
     FTabShortCutChars.clear();
-    if (TControl* button = FindApplicationButton()) button->Perform(kAppButtonKeyTipMessage, 1, 1);
+    TellApplicationButton(kAppButtonKeyTipMessage, 1, 1);
   });
+}
+
+void TAdvToolBarPager::TellApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (TControl* button = FindApplicationButton()) button->Perform(Msg, WParam, LParam);
 }
 
 void TAdvToolBarPager::HideTabShortCutHints(bool AlsoGroups) {
   // The capture of a drag and drop of the pager is the drag's.
   if (HandleAllocated() && GetCapture() == Handle() && DraggedControl() != this) ReleaseCapture();
-  for (int i = 0; i < AdvPageCount(); ++i) {
-    AdvPages(i)->HideShortCutHint();
-    if (AlsoGroups) AdvPages(i)->HideShortCutHints();
-  }
-  if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATHideKeyTips();
-  if (TControl* button = FindApplicationButton()) {
-    if (FTabShortCutHintShowing) button->Perform(kAppButtonKeyTipMessage, 1, 0);
-    if (AlsoGroups) button->Perform(WM_TBSHOWSHORTCUTHINT, 0, 0);
-  }
-  FTabShortCutHintShowing = false;
+  // The application button hears of it through handlers that may free the
+  // pager: the tips go as its own frame.
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < AdvPageCount(); ++i) {
+      AdvPages(i)->HideShortCutHint();
+      if (AlsoGroups) AdvPages(i)->HideShortCutHints();
+    }
+    if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATHideKeyTips();
+    if (FTabShortCutHintShowing) TellApplicationButton(kAppButtonKeyTipMessage, 1, 0);
+    if (AlsoGroups) TellApplicationButton(WM_TBSHOWSHORTCUTHINT, 0, 0);
+    FTabShortCutHintShowing = false;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -168,6 +174,17 @@ void TAdvToolBarPager::RemoveGetMessageHook() {
 
 namespace {
 
+// The pager standing in the chain (while it does) hears a message its form
+// handled; its key tips' handlers may free it, and nothing of it is
+// touched after that.
+void RelayFormMessage(const std::shared_ptr<TAdvToolBarPager*>& Link, TMessage& M) {
+  TAdvToolBarPager* pager = *Link;
+  if (!pager) return;
+  TFreeWatch watch(pager);
+  pager->FormMessage(M);
+  if (watch.Freed()) return;
+}
+
 // Stands in front of the form's message chain. The pager's link is cleared
 // when the pager goes, so that a handler put in front of this one later
 // still passes through it unharmed.
@@ -181,7 +198,7 @@ struct TPagerFormProc {
     std::shared_ptr<TAdvToolBarPager*> link = Link;
     std::function<void(TMessage&)> old = Old;
     if (old) old(M);
-    if (TAdvToolBarPager* pager = *link) pager->FormMessage(M);
+    RelayFormMessage(link, M);
   }
 };
 
@@ -219,9 +236,14 @@ void TAdvToolBarPager::FormMessage(const TMessage& Message) {
     default:
       break;
   }
-  if (hide && !IsDestroying()) HideTabShortCutHints(true);
-  if ((Message.Msg == WM_WINDOWPOSCHANGING || Message.Msg == WM_SIZE) && !IsDestroying())
-    TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonFormPlaced(); });
+  if (IsDestroying()) return;
+  // The tips' hiding and the children's telling run handlers that may free
+  // the pager: as its own frame.
+  InOwnFrame(this, [&] {
+    if (hide) HideTabShortCutHints(true);
+    if (Message.Msg == WM_WINDOWPOSCHANGING || Message.Msg == WM_SIZE)
+      TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonFormPlaced(); });
+  });
 }
 
 bool TAdvToolBarPager::ContainsWindow(HWND Wnd) const {
@@ -289,8 +311,8 @@ bool TAdvToolBarPager::StartKeyTipWatch(WORD Key) {
   }
   if (FTabShortCutHintShowing && !FALTDown) {
     // A second, separate press ends the key tips and is swallowed.
-    HideTabShortCutHints(false);
     FSwallowKeyUp = true;
+    HideTabShortCutHints(false);
     return true;
   }
   return false;
@@ -457,28 +479,34 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
     if (handled) TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
     // One key tip does one thing: the application button is not clicked by a
     // tip that already acted.
-    TControl* button = FindApplicationButton();
-    auto* appTip = dynamic_cast<IApplicationButtonKeyTip*>(button);
-    if (!acted && appTip && !appTip->AppButtonShortCutHint().empty()) {
-      String tip = appTip->AppButtonShortCutHint();
-      if (KeyTipEquals(tip, typed)) {
-        if (button->Enabled()) {
-          button->Invalidate();
-          appTip->AppButtonKeyTipClick();
-          if (self.Freed()) return;
-        }
-        HideTabShortCutHints(false);
-        handled = acted = true;
-      } else if (KeyTipStartsWith(tip, typed)) {
-        handled = true;
-        ++visible;
-      } else {
-        button->Perform(kAppButtonKeyTipMessage, 1, 0);
-      }
-    }
+    if (!acted) TypeApplicationButtonKeyTip(typed, handled, acted, visible);
+    if (self.Freed()) return;
     if (visible == 0 && !acted) HideTabShortCutHints(false);
     if (!handled) MessageBeep(0);
   });
+}
+
+void TAdvToolBarPager::TypeApplicationButtonKeyTip(const String& Typed, bool& Handled, bool& Acted, int& Visible) {
+  TControl* button = FindApplicationButton();
+  auto* appTip = dynamic_cast<IApplicationButtonKeyTip*>(button);
+  if (!appTip || appTip->AppButtonShortCutHint().empty()) return;
+  String tip = appTip->AppButtonShortCutHint();
+  if (KeyTipEquals(tip, Typed)) {
+    if (button->Enabled()) {
+      // The click may free the pager: its key ends there.
+      TFreeWatch self(this);
+      button->Invalidate();
+      appTip->AppButtonKeyTipClick();
+      if (self.Freed()) return;
+    }
+    HideTabShortCutHints(false);
+    Handled = Acted = true;
+  } else if (KeyTipStartsWith(tip, Typed)) {
+    Handled = true;
+    ++Visible;
+  } else {
+    button->Perform(kAppButtonKeyTipMessage, 1, 0);
+  }
 }
 
 void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {

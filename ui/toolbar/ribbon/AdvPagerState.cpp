@@ -66,11 +66,20 @@ bool TAdvToolBarPager::CreateFloatingRibbon() {
       window->SetDoubleBuffered(true);
       window->SetAdvToolBarPager(this);
       window->OnHide = [this](TObject*) { UpdateExpandCollapseButtonPicture(); };
-      if (FCurrentToolBarStyler) window->SetColor(FCurrentToolBarStyler->PagerCaption()->BorderColor());
+      if (FCurrentToolBarStyler) {
+        window->SetColor(FCurrentToolBarStyler->PagerCaption()->BorderColor());
+        if (watch.Freed()) return;
+      }
       FMinimizedRibbonWindow = window;
     }
-    if (!FMinimizedRibbonWindow->AdvPage())
-      FMinimizedRibbonWindow->SetAdvPage(page->CreateClone(FMinimizedRibbonWindow));
+    if (TMinimizedRibbonWindow* window = FMinimizedRibbonWindow; !window->AdvPage()) {
+      // Lending the page's groups runs their handlers, which may free the
+      // window: it shows no copy then.
+      TFreeWatch watch(window);
+      TAdvPage* clone = page->CreateClone(window);
+      if (watch.Freed()) return;
+      window->SetAdvPage(clone);
+    }
   });
 }
 

@@ -113,8 +113,7 @@ void TAdvToolBarPager::RevertMetroMode() {
       dispatch_frames::Resume();
     }
     ForEachPage([](TAdvPage* Page) { Page->ClearColorTones(); });
-    if (auto* w = dynamic_cast<TWinControl*>(FindApplicationButton()); w && w->HandleAllocated())
-      SendMessageW(w->Handle(), WM_TBSETMETRO, 0, 0);
+    SendToApplicationButton(WM_TBSETMETRO, 0, 0);
     if (HandleAllocated()) RecreateWnd();
   });
 }
@@ -145,7 +144,7 @@ void TAdvToolBarPager::AfterTonesSet() {
     FitTabs();
     ForEachPage([](TAdvPage* Page) { Page->ApplyColorTones(); });
     Invalidate();
-    if (TAdvPage* page = ActivePage()) page->Invalidate();
+    InvalidateActivePage();
     SetWidth(Width() - 1);
     SetWidth(Width() + 1);
   });

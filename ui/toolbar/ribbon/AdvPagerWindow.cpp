@@ -179,6 +179,20 @@ TColor TAdvToolBarPager::ApplicationButtonColor() const {
 void TAdvToolBarPager::UpdateApplicationButtonColor() {
   TControl* button = FindApplicationButton();
   if (!button) return;
-  if (FIsAeroVista) button->SetColor(ApplicationButtonColor());
+  if (FIsAeroVista) {
+    // The colour's change runs the button's handlers, which may free it.
+    TFreeWatch watch(button);
+    button->SetColor(ApplicationButtonColor());
+    if (watch.Freed()) return;
+  }
   button->Invalidate();
+}
+
+void TAdvToolBarPager::SendToApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (auto* w = dynamic_cast<TWinControl*>(FindApplicationButton()); w && w->HandleAllocated())
+    SendMessageW(w->Handle(), Msg, WParam, LParam);
+}
+
+void TAdvToolBarPager::InvalidateActivePage() {
+  if (TAdvPage* page = ActivePage()) page->Invalidate();
 }

@@ -632,6 +632,10 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
     made->SetAdvQuickAccessToolBar(this);
   }
   TControlSelectorPanel* panel = FOverflowWindowPanel;
+  // The panel's colours and the customize button's show run their
+  // handlers, which may free the panel or its window (or the button): the
+  // drop-down is filled and sized no more then.
+  TFreeWatch panelWatch(panel);
   panel->SetShowAddAndRemoveBtn(false);
   panel->SetOptionsMenu(nullptr);
   panel->SetTextAutoOptionMenu(L"");
@@ -649,13 +653,11 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
     panel->SetItemTextColorDown(b->CaptionTextColorDown());
     panel->SetWindowBorderColor(styler->QATAppearance()->FullSizeBorderColor());
     panel->SetColor(styler->TabAppearance()->BackGround()->Color());
+    if (panelWatch.Freed()) return;
     panel->SetColorTo(styler->TabAppearance()->BackGround()->Color());
   }
   FOverflowWindow->SetOptionsPanel(panel);
   panel->ClearControlList();
-  // The customize button's show runs its handlers, which may free it, the
-  // panel or its window: the drop-down is sized no more then.
-  TFreeWatch panelWatch(panel);
   WithFlagSet(this, FInternalUpdatingControlPos, [&] {
     for (int i = 0; i < HiddenCount(); ++i) panel->AddControl(HiddenItem(i));
     if (FShowCustomizeOption && FCustomizeButton) {
@@ -779,9 +781,11 @@ void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
     FDropDownPopupMenu->Popup(p.x, p.y);
     if (self.Freed() || !FCustomizeButton) return;
     b->SetDown(false);
-    // The pointer has most likely left it while the menu was open.
+    // The pointer has most likely left it while the menu was open; the
+    // leave runs the button's handlers, which may free it.
+    TFreeWatch button(b);
     if (b->MouseInside()) b->Perform(CM_MOUSELEAVE);
-    if (b->Enabled()) b->Invalidate();
+    if (!button.Freed() && b->Enabled()) b->Invalidate();
   });
 }
 
@@ -1086,6 +1090,7 @@ void TAdvCustomQuickAccessToolBar::RepaintGlowButtons() {
   // A button's paint may run handlers that free it, another one or the
   // toolbar: the buttons paint as the toolbar's own frame, each watched.
   InOwnFrame(this, [&] {
+    if (Parent()) Parent()->Invalidate();
     std::deque<TFreeWatch> buttons;
     for (int i = 0; i < ControlCount(); ++i)
       if (auto* b = dynamic_cast<TAdvCustomGlowButton*>(Controls(i))) buttons.emplace_back(b);
@@ -1096,7 +1101,6 @@ void TAdvCustomQuickAccessToolBar::RepaintGlowButtons() {
       if (watch.Freed()) continue;
       b->Invalidate();
     }
-    if (Parent()) Parent()->Invalidate();
   });
 }
 

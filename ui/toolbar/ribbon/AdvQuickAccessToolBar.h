@@ -163,7 +163,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   VANTREL_OWN_FRAME bool HandleShortCutHintKey(const String& Text, int& PartialCount);
 
   VANTREL_FRAME_ONLY void Loaded() override;
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnCustomizeClick;
@@ -188,7 +188,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
@@ -213,7 +213,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   void InvalidateRefButton();
   VANTREL_OWN_FRAME void RepaintGlowButtons();
   void PaintFlat();
-  void PaintClassic();
+  // Runs only as the toolbar's frame (Paint's).
+  VANTREL_FRAME_ONLY void PaintClassic();
   void PaintFullSizeBand(TCanvas* Canvas);
   void PaintCaptionBand(TCanvas* Canvas);
   void PaintGlass();

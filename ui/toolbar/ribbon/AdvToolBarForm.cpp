@@ -159,7 +159,7 @@ void TAdvToolBarForm::Loaded() {
   // pager takes its region and caption layer for the size it has.
   if (BorderStyle() == TFormBorderStyle::bsSizeToolWin || Position() == TPosition::poDefault ||
       Position() == TPosition::poDefaultSizeOnly)
-    if (TAdvToolBarPager* pager = FirstPager()) pager->Resize();
+    ResizeFirstPager();
   // The activation held back while loading is told now. Its handler may
   // free the form: the loading runs as the form's own frame (EndLoading),
   // which then ends here.
@@ -245,6 +245,12 @@ void TAdvToolBarForm::SetSubclassAsRibbon(bool Value) {
 void TAdvToolBarForm::SetSingleBorder(bool Value) {
   FSingleBorder = Value;
   ApplySingleBorder();
+}
+
+void TAdvToolBarForm::ResizeFirstPager() {
+  // Its resize runs as its own frame: one that frees the form ends the
+  // form's frame too.
+  if (TAdvToolBarPager* pager = FirstPager()) pager->Resize();
 }
 
 void TAdvToolBarForm::SetThickBorder(bool Value) {

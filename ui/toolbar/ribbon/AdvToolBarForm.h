@@ -134,6 +134,11 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   LRESULT DwmFrameMessage(TMessage& Message, bool& CallDefault);
   void UpdateContextMenuClick();
   VANTREL_OWN_FRAME void RecreateAfterComposition();
+  // A narrow form keeps only the pager's caption (the caption-only state);
+  // runs only as the form's frame (its size message's).
+  VANTREL_FRAME_ONLY void FitPagerToWidth();
+  // The pager takes its region and caption layer for the form's size.
+  VANTREL_LAST_ACT void ResizeFirstPager();
   void SizeChanged(TMessage& Message);
   void MinMaxInfo(TMessage& Message);
   void HitTest(TMessage& Message);

@@ -281,18 +281,7 @@ void TAdvToolBarForm::SizeChanged(TMessage& Message) {
   TForm::Dispatch(Message);
   if (!HandleAllocated()) return;
   bool maximized = WindowState() == TWindowState::wsMaximized;
-  TAdvToolBarPager* pager = FirstPager();
-  if (!IsDesigning() && pager) {
-    // A narrow form keeps only the pager's caption.
-    if (Width() < 300) {
-      if (!pager->HideState()) pager->SetHideState(true);
-      if (FIsAeroVista && GetGlobalTabGlass() && GetGlobalWin7ScenicRibbon())
-        GlassFrame()->SetTop(ScaledCaptionHeight + 1);
-    } else if (Width() > 300) {
-      if (pager->HideState()) pager->SetHideState(false);
-      if (FIsAeroVista) GlassFrame()->SetTop(GetTabGlassExtra() + ScaledCaptionHeight + 3);
-    }
-  }
+  FitPagerToWidth();
   if (!IsVistaOrLater() && !FIsAeroVista && maximized && !IsDesigning() && !IsMaximizedGlass() && !FUpdatingSize &&
       ((FMaxX > 0 && FMaxX < Width()) || (FMaxY > 0 && FMaxY < Height())) && IsFullyMaximized()) {
     FUpdatingSize = true;
@@ -313,11 +302,28 @@ void TAdvToolBarForm::SizeChanged(TMessage& Message) {
   if (IsSingleBorderActive() || (FIsAeroVista && FSubClassAsRibbon)) Invalidate();
 }
 
+void TAdvToolBarForm::FitPagerToWidth() {
+  TAdvToolBarPager* pager = FirstPager();
+  if (IsDesigning() || !pager) return;
+  // The pager's change runs its handlers, which may free it: the glass is
+  // left as it is then.
+  TFreeWatch watch(pager);
+  if (Width() < 300) {
+    if (!pager->HideState()) pager->SetHideState(true);
+    if (watch.Freed()) return;
+    if (FIsAeroVista && GetGlobalTabGlass() && GetGlobalWin7ScenicRibbon()) GlassFrame()->SetTop(ScaledCaptionHeight + 1);
+  } else if (Width() > 300) {
+    if (pager->HideState()) pager->SetHideState(false);
+    if (watch.Freed()) return;
+    if (FIsAeroVista) GlassFrame()->SetTop(GetTabGlassExtra() + ScaledCaptionHeight + 3);
+  }
+}
+
 void TAdvToolBarForm::MinMaxInfo(TMessage& Message) {
   TForm::Dispatch(Message);
   if (!FSubClassAsRibbon || FIsAeroVista || FDestroying || IsDestroying() || IsDesigning() || !HandleAllocated())
     return;
-  auto* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+  MINMAXINFO* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
   if (!mmi) return;
   HMONITOR monitor = MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST);
   MONITORINFO info{sizeof(info)};
@@ -381,7 +387,7 @@ void TAdvToolBarForm::NCLButtonDown(TMessage& Message) {
 
 void TAdvToolBarForm::WindowPosChanging(TMessage& Message) {
   TForm::Dispatch(Message);
-  auto* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+  WINDOWPOS* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
   if (!pos || !(pos->flags & 0x8000) || IsDesigning() || !HandleAllocated()) return;
   bool vista = IsVistaOrLater();
   TWindowState state = WindowState();

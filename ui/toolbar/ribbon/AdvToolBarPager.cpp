@@ -338,7 +338,11 @@ void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation
 }
 
 void TAdvToolBarPager::AlignControls(TControl* AControl, TRect& Rect) {
+  // The align runs the children's resize handlers, which may free the one
+  // it is for: a page that went is placed no more.
+  TFreeWatch watch(AControl);
   TCustomControl::AlignControls(AControl, Rect);
+  if (watch.Freed()) return;
   if (auto* page = dynamic_cast<TAdvPage*>(AControl)) PlacePage(page);
 }
 
@@ -578,12 +582,19 @@ void TAdvToolBarPager::ChangeActivePage(int Index) {
     // The floating ribbon holds the old page's groups: they go back first.
     DestroyFloatingRibbon();
     if (TAdvPage* old = ActivePage()) {
+      // The old page's hide runs its handlers and its groups', which may
+      // free it: its freeing changed the page already.
+      TFreeWatch oldWatch(old);
       old->HideCompactWindowOfAdvToolBars();
+      if (oldWatch.Freed()) return;
       old->SetVisible(false);
+      if (oldWatch.Freed()) return;
     }
     FActivePageIndex = Index;
     TAdvPage* page = AdvPages(Index);
+    TFreeWatch pageWatch(page);
     page->SetVisible(true);
+    if (pageWatch.Freed()) return;
     page->BringToFront();
     if (OnChange) OnChange(this);
   });
@@ -745,6 +756,7 @@ void TAdvToolBarPager::SetShowQATBelow(bool Value) {
     if (qat->Visible()) SetHeight(Height() + (Value ? qh : -qh));
     if (qatWatch.Freed()) return;
     qat->SetFullSize(Value);
+    if (qatWatch.Freed()) return;
     PlaceAllPages();
     if (TWinControl* parent = Parent(); FIsAeroVista && parent && !IsDesigning()) {
       TFreeWatch parentWatch(parent);
@@ -817,7 +829,7 @@ void TAdvToolBarPager::SetPageLeftMargin(int Value) {
   // The pages' resizes run handlers that may free the pager.
   InOwnFrame(this, [&] {
     PlaceAllPages();
-    if (TAdvPage* page = ActivePage()) page->Invalidate();
+    InvalidateActivePage();
   });
 }
 
@@ -827,7 +839,7 @@ void TAdvToolBarPager::SetPageRightMargin(int Value) {
   // The pages' resizes run handlers that may free the pager.
   InOwnFrame(this, [&] {
     PlaceAllPages();
-    if (TAdvPage* page = ActivePage()) page->Invalidate();
+    InvalidateActivePage();
   });
 }
 
@@ -1001,7 +1013,7 @@ void TAdvToolBarPager::TabSettingsChanged(TObject*) {
         qat->Invalidate();
       });
     Invalidate();
-    if (TAdvPage* page = ActivePage()) page->Invalidate();
+    InvalidateActivePage();
   });
 }
 
@@ -1025,9 +1037,12 @@ void TAdvToolBarPager::InvalidateAndNudgeForm(TObject*) {
   // the pager's frame.
   InOwnFrame(this, [&] {
     Invalidate();
-    if (FIsAeroVista && ParentIsRibbonForm()) {
-      Parent()->SetWidth(Parent()->Width() - 1);
-      Parent()->SetWidth(Parent()->Width() + 1);
+    if (TWinControl* form = Parent(); FIsAeroVista && ParentIsRibbonForm()) {
+      // The form's resize handlers may free it, and the pager with it.
+      TFreeWatch formWatch(form);
+      form->SetWidth(form->Width() - 1);
+      if (formWatch.Freed()) return;
+      form->SetWidth(form->Width() + 1);
     }
   });
 }
@@ -1075,11 +1090,15 @@ void TAdvToolBarPager::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
         Page->Invalidate();
       });
     ApplyStylerChange(0);
-    if (FToolBarStyler) FToolBarStyler->UpdatePagerGlass(FToolBarStyler->KelStyle());
-    // A styled popup menu follows the new styler's menu styler.
-    SetPopupMenu(PopupMenu());
+    FollowStylerGlassAndMenu();
     Invalidate();
   });
+}
+
+void TAdvToolBarPager::FollowStylerGlassAndMenu() {
+  if (FToolBarStyler) FToolBarStyler->UpdatePagerGlass(FToolBarStyler->KelStyle());
+  // A styled popup menu follows the new styler's menu styler.
+  SetPopupMenu(PopupMenu());
 }
 
 void TAdvToolBarPager::SetPopupMenu(TComponent* Value) {

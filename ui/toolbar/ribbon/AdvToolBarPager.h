@@ -456,9 +456,9 @@ class TAdvToolBarPager : public TCustomControl,
   // application button's.
   VANTREL_OWN_FRAME void ShowShortCutHint() { ShowTabShortCutHints(); }
   // Every key tip of the pager, its pages' groups included.
-  void HideShortCutHint() { HideTabShortCutHints(true); }
+  VANTREL_OWN_FRAME void HideShortCutHint() { HideTabShortCutHints(true); }
   VANTREL_OWN_FRAME void ShowTabShortCutHints();
-  void HideTabShortCutHints(bool AlsoGroups);
+  VANTREL_OWN_FRAME void HideTabShortCutHints(bool AlsoGroups);
   bool TabShortCutHintShowing() const { return FTabShortCutHintShowing; }
   const String& TabShortCutChars() const { return FTabShortCutChars; }
   // The ALT watch: started by ALT or F10 pressed alone, it opens the tab key
@@ -487,7 +487,7 @@ class TAdvToolBarPager : public TCustomControl,
   // move, a press on the form, minimize or maximize hide every key tip; a
   // coming change of position or size and a resize are told to the
   // children following the ribbon.
-  void FormMessage(const TMessage& Message);
+  VANTREL_OWN_FRAME void FormMessage(const TMessage& Message);
   // A message for a window of the pager's form; true: the pager took it.
   VANTREL_OWN_FRAME bool HookPagerMessage(MSG& Msg);
   // The window is the pager's form or lies in it.
@@ -691,12 +691,19 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME void SelectTabGroup(int Group);
   VANTREL_OWN_FRAME void LButtonDblClick(int X, int Y);
   void PagerMouseLeave();
+  // The application button among the children (if any) hears Msg, or is
+  // sent it through its window.
+  VANTREL_LAST_ACT void TellApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam);
+  void SendToApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam);
+  void InvalidateActivePage();
+  // The assigned styler's glass flags and menu styler, taken again.
+  void FollowStylerGlassAndMenu();
   // Key parts.
   void InstallGetMessageHook();
   void RemoveGetMessageHook();
   void SubclassParentForm();
   void UnsubclassParentForm();
-  bool StartKeyTipWatch(WORD Key);
+  VANTREL_OWN_FRAME bool StartKeyTipWatch(WORD Key);
   VANTREL_OWN_FRAME void OpenTabShortCutHints();
   // Types Key into the tab key tips; False when what a matched tip ran
   // freed the pager.
@@ -707,6 +714,9 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME bool SelectByAccelerator(MSG& Msg);
   VANTREL_OWN_FRAME bool WheelOverTabs(MSG& Msg);
   VANTREL_LAST_ACT void FocusFirstGroup(TAdvPage* Page);
+  // The application button's key tip matched against Typed, unless a tip
+  // acted already: its click, or its tip kept or hidden.
+  VANTREL_OWN_FRAME void TypeApplicationButtonKeyTip(const String& Typed, bool& Handled, bool& Acted, int& Visible);
   VANTREL_OWN_FRAME void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
   TAdvGlowButton* MakeOwnButton(int Size, const String& Hint, TNotifyEvent Click);
