@@ -46,6 +46,8 @@ std::vector<std::string> RibbonPlacesUncovered() {
 }
 
 TAdvToolBarPager* KeptPager(TComponent* Owner) { return new TFreedKept<TAdvToolBarPager>(Owner); }
+// A pager any touch of which is counted once it is freed, reads too.
+TAdvToolBarPager* GuardedPager(TComponent* Owner) { return new TFreedGuarded<TAdvToolBarPager>(Owner); }
 
 // What a handler of the test does when it runs.
 enum class TFrees { Nothing, Pager, Form };
@@ -80,14 +82,16 @@ struct HandlerFrees : ::testing::Test {
     Pager = nullptr;
     PumpFor(5);
   }
-  void Make(bool Glass) {
+  // Watched: the form's memory is kept too, and every touch of the
+  // pager's counted, once they are freed.
+  void Make(bool Glass, bool Watched = false) {
     if (Glass) {
       SetIsAeroAvailableSource([](TComponent*) { return true; });
       SetDwmCompositionSource(ComposedYes);
       SetDwmExtendFrameSink(ExtendOk);
     }
-    Form = new TAdvToolBarForm(nullptr);
-    Pager = BuildPagerOn(Form, 60, 60, 640, 360, KeptPager);
+    Form = Watched ? new TFreedKept<TAdvToolBarForm>(nullptr) : new TAdvToolBarForm(nullptr);
+    Pager = BuildPagerOn(Form, 60, 60, 640, 360, Watched ? GuardedPager : KeptPager);
     for (const wchar_t* c : {L"Home", L"Insert", L"Layout"}) {
       auto* page = new TAdvPage(Form);
       page->SetCaption(c);
@@ -347,6 +351,78 @@ TEST_F(HandlerFrees, ASettingsCopyWhosePageResizeFreesTheFormEndsThere) {
     FreeForm();
     ReleaseFreedKept();
   }
+}
+
+// A setter of the ribbon's controls whose layout resizes a page or the
+// form, where the resize handler frees the form (the pager and its pages
+// with it): the setter goes no further, and nothing of the form or the
+// pager is touched afterwards (their memory goes at once, as in a sweep).
+TEST_F(HandlerFrees, ASetterWhoseLayoutFreesTheFormGoesNoFurther) {
+  struct Case {
+    const char* What;
+    bool Glass;
+    std::function<void(TAdvToolBarForm*, TAdvToolBarPager*)> Set;
+  } cases[] = {
+      {"the pages' left margin", false, [](TAdvToolBarForm*, TAdvToolBarPager* P) { P->SetPageLeftMargin(9); }},
+      {"the pages' right margin", false, [](TAdvToolBarForm*, TAdvToolBarPager* P) { P->SetPageRightMargin(9); }},
+      {"the caption-only state", false, [](TAdvToolBarForm*, TAdvToolBarPager* P) { P->SetHideState(true); }},
+      {"the form's size grip", false, [](TAdvToolBarForm* F, TAdvToolBarPager*) { F->SetSizeGrip(!F->SizeGrip()); }},
+      {"a grouped tab's caption on glass", true,
+       [](TAdvToolBarForm*, TAdvToolBarPager* P) { P->AdvPages(1)->SetCaption(L"Review"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Make(c.Glass, true);
+    int runs = 0;
+    auto freeForm = [&](TObject*) {
+      if (runs++ == 0) Free(TFrees::Form);
+    };
+    for (int i = 0; i < Pager->AdvPageCount(); ++i) Pager->AdvPages(i)->OnResize = freeForm;
+    Form->OnResize = freeForm;
+    TAdvToolBarForm* form = Form;
+    TAdvToolBarPager* pager = Pager;
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      c.Set(form, pager);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Form, nullptr);
+    EXPECT_EQ(after, (TFreedAfter{2, 0, 0}));
+    EXPECT_EQ(RibbonPlacesUncovered(), std::vector<std::string>{});
+    FreeForm();
+    ReleaseFreedKept();
+  }
+}
+
+// The page leaves its pager, whose change to the next page runs OnChange;
+// a handler there that frees the page ends the leaving: the page is not
+// touched again, and the pager goes on with its other pages.
+TEST_F(HandlerFrees, APageThatThePagersChangeFreesAsItLeavesIsNotTouchedAgain) {
+  Make(false);
+  auto* page = new TFreedGuarded<TAdvPage>(Form);
+  page->SetCaption(L"Contextual");
+  Pager->AddAdvPage(page);
+  Pager->SetActivePage(page);
+  PumpFor(5);
+  TAdvPage* leaving = page;
+  int changes = 0;
+  Pager->OnChange = [&](TObject*) {
+    ++changes;
+    if (TAdvPage* p = leaving) {
+      leaving = nullptr;
+      p->Free();
+    }
+  };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    page->SetAdvToolBarPager(nullptr);
+  });
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(RibbonPlacesUncovered(), std::vector<std::string>{});
+  ASSERT_EQ(Pager->AdvPageCount(), 3);
+  ASSERT_NE(Pager->ActivePage(), nullptr);
+  EXPECT_EQ(Pager->ActivePage()->Caption(), L"Home");
 }
 
 // ---------------------------------------------------------------------------

@@ -397,6 +397,70 @@ TEST_F(QAT, ItsHeightFollowsTheImageHeightAndComesBackWhenTheImagesReturn) {
   EXPECT_EQ(Bar->Height(), start);
 }
 
+// New images size each control of the row again, and a control's resize
+// handler may free a later one: that one is passed over (it left the row as
+// it went), and the others take the new size.
+TEST_F(QAT, AControlThatAnEarlierOnesResizeFreesIsSizedNoMore) {
+  auto* small = new TImageList(Form, 16, 16);
+  auto* large = new TImageList(Form, 24, 24);
+  Bar->SetImages(small);
+  std::vector<TAdvToolBarButton*> buttons;
+  for (int i = 0; i < 3; ++i) {
+    TAdvToolBarButton* b = i == 1 ? new TFreedGuarded<TAdvToolBarButton>(Form) : new TAdvToolBarButton(Form);
+    b->SetName(L"Button" + std::to_wstring(++Made));
+    b->SetImageIndex(0);
+    b->SetLeft(1000 + Made);
+    Bar->AddToolBarControl(b);
+    buttons.push_back(b);
+  }
+  PumpFor(5);
+  const int smallWidth = buttons[2]->Width();
+  TAdvToolBarButton* doomed = buttons[1];
+  int resizes = 0;
+  buttons[0]->OnResize = [&](TObject*) {
+    ++resizes;
+    if (TAdvToolBarButton* d = doomed) {
+      doomed = nullptr;
+      d->Free();
+    }
+  };
+  TFreedAfter after = WatchFreed([&] { Bar->SetImages(large); });
+  EXPECT_GE(resizes, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(Row(), (std::vector<TControl*>{buttons[0], buttons[2]}));
+  EXPECT_GT(buttons[2]->Width(), smallWidth);
+  EXPECT_EQ(buttons[2]->Width(), buttons[0]->Width());
+}
+
+// The customize button is sized as the option is taken away and given
+// back; a resize handler that frees the button ends that change (the bar
+// forgets the button as it goes), and the option given again later makes
+// a new one.
+TEST_F(QAT, ACustomizeButtonThatItsResizeFreesIsLaidOutNoMore) {
+  for (bool showing : {false, true}) {
+    SCOPED_TRACE(showing ? "given back" : "taken away");
+    Bar->SetShowCustomizeOption(true);
+    if (showing) Bar->SetShowCustomizeOption(false);
+    PumpFor(5);
+    TAdvVistaButton* button = Bar->CustomizeButton();
+    ASSERT_NE(button, nullptr);
+    int resizes = 0;
+    button->OnResize = [&](TObject*) {
+      if (resizes++ == 0) button->Free();
+    };
+    Bar->SetShowCustomizeOption(showing);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(Bar->CustomizeButton(), nullptr);
+    // The bar lives on: the option asked for again gives a new button.
+    Bar->SetShowCustomizeOption(false);
+    Bar->SetShowCustomizeOption(true);
+    PumpFor(5);
+    ASSERT_NE(Bar->CustomizeButton(), nullptr);
+    EXPECT_TRUE(Bar->CustomizeButton()->Visible());
+    EXPECT_EQ(Bar->CustomizeButton()->Parent(), Bar);
+  }
+}
+
 TEST_F(QAT, TypedKeyTipsClickTheMatchingButtonOnceAndCountPartialMatches) {
   auto* fa = AddButton();
   auto* fb = AddButton();

@@ -60,7 +60,7 @@ class IToolBarPager {
   // Escape brings the tab key tips back, Escape also closes the floating
   // ribbon, and Escape or Up give the pager the focus (remembered as a
   // change made by key press).
-  VANTREL_LAST_ACT virtual void PagerShowTabKeyTips() {}
+  VANTREL_OWN_FRAME virtual void PagerShowTabKeyTips() {}
   VANTREL_OWN_FRAME virtual void PagerHideFloatingRibbon() {}
   VANTREL_LAST_ACT virtual void PagerFocusByKey() {}
 
@@ -92,7 +92,7 @@ class IToolBarPage {
   // character is added to the page's typed text and matched (True when it
   // triggered a button); the key tips of the groups are hidden.
   virtual bool PageGroupKeyTipsShowing() { return false; }
-  virtual bool PageTypeKeyTipChar(wchar_t Ch) { return false; }
+  VANTREL_OWN_FRAME virtual bool PageTypeKeyTipChar(wchar_t Ch) { return false; }
   virtual void PageHideGroupKeyTips() {}
   // The page's tab shows its key tip (a window of its own); never on the
   // floating ribbon's copy of a page, which has no tab.
@@ -157,7 +157,7 @@ class IQuickAccessToolBar {
   // Hides its overflow pop-up, when shown.
   VANTREL_LAST_ACT virtual void QATHideOverflow() = 0;
   // One of its items was shown or hidden.
-  virtual void QATItemsChanged() = 0;
+  VANTREL_OWN_FRAME virtual void QATItemsChanged() = 0;
   // It is placing its controls itself just now.
   virtual bool QATRepositioning() = 0;
   // Drops from its control list what lies neither on it nor in its
@@ -167,7 +167,7 @@ class IQuickAccessToolBar {
   // what was typed since the tips showed: an exact match clicks that button
   // and answers true; each button whose tip still starts with it adds 1 to
   // Partial, the others hide their tips. (No tips by default.)
-  virtual void QATShowKeyTips() {}
+  VANTREL_OWN_FRAME virtual void QATShowKeyTips() {}
   virtual void QATHideKeyTips() {}
   VANTREL_OWN_FRAME virtual bool QATHandleKeyTip(const String& Typed, int& Partial) {
     (void)Typed;

@@ -3,6 +3,7 @@
 // copy that the floating ribbon shows.
 #include "ui/toolbar/ribbon/AdvPage.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "base/Forms.h"
@@ -81,32 +82,49 @@ void TAdvPage::Loaded() {
 void TAdvPage::TabChanged(bool Refit) {
   if (!FAdvToolBarPager) return;
   TAdvToolBarPager* pager = FAdvToolBarPager;
-  if (Refit) {
-    pager->ResetTabLayout();
-    pager->FitTabs();
-    pager->ResetTabScroll();
-  }
-  pager->Invalidate();
+  // The tabs' layout runs the scroll buttons' handlers, which may free the
+  // pager: it is laid out as the pager's own frame.
+  InOwnFrame(pager, [&] {
+    if (Refit) {
+      pager->ResetTabLayout();
+      pager->FitTabs();
+      pager->ResetTabScroll();
+    }
+    pager->Invalidate();
+  });
+  // A handler there that freed this page alone ends the page's frame.
+  dispatch_frames::Resume();
 }
+
+// The tab's setters lay the tabs out again, which may free the pager, and
+// the page with it: each runs as the page's own frame.
 
 void TAdvPage::SetCaption(const String& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
-  TabChanged(true);
-  if (FAdvToolBarPager && FAdvToolBarPager->IsAeroVista() && IsInTabGroup()) {
-    if (auto* form = dynamic_cast<TAdvToolBarForm*>(FAdvToolBarPager->Parent())) {
-      form->SetWidth(form->Width() - 1);
-      form->SetWidth(form->Width() + 1);
+  InOwnFrame(this, [&] {
+    TabChanged(true);
+    if (FAdvToolBarPager && FAdvToolBarPager->IsAeroVista() && IsInTabGroup()) {
+      if (auto* form = dynamic_cast<TAdvToolBarForm*>(FAdvToolBarPager->Parent())) {
+        // The form's resize handlers may free it (and the page with it).
+        TFreeWatch formWatch(form);
+        form->SetWidth(form->Width() - 1);
+        if (formWatch.Freed()) return;
+        form->SetWidth(form->Width() + 1);
+        if (formWatch.Freed()) return;
+      }
     }
-  }
-  Invalidate();
+    Invalidate();
+  });
 }
 
 void TAdvPage::SetWideCaption(const String& Value) {
   if (FWideCaption == Value) return;
   FWideCaption = Value;
-  TabChanged(true);
-  Invalidate();
+  InOwnFrame(this, [&] {
+    TabChanged(true);
+    Invalidate();
+  });
 }
 
 void TAdvPage::SetImageIndex(int Value) {
@@ -117,13 +135,15 @@ void TAdvPage::SetImageIndex(int Value) {
 void TAdvPage::SetTabVisible(bool Value) {
   if (FTabVisible == Value) return;
   FTabVisible = Value;
-  if (!Value) HideCompactWindowOfAdvToolBars();
-  TabChanged(true);
-  if (FAdvToolBarPager) {
-    FAdvToolBarPager->InvalidateCaptionLayer();
-    if (TAdvPage* active = FAdvToolBarPager->ActivePage()) active->Invalidate();
-  }
-  Invalidate();
+  InOwnFrame(this, [&] {
+    if (!Value) HideCompactWindowOfAdvToolBars();
+    TabChanged(true);
+    if (FAdvToolBarPager) {
+      FAdvToolBarPager->InvalidateCaptionLayer();
+      if (TAdvPage* active = FAdvToolBarPager->ActivePage()) active->Invalidate();
+    }
+    Invalidate();
+  });
 }
 
 void TAdvPage::SetTabEnabled(bool Value) {
@@ -137,20 +157,37 @@ int TAdvPage::PageIndex() const { return FAdvToolBarPager ? FAdvToolBarPager->In
 
 void TAdvPage::SetPageIndex(int Value) {
   if (!FAdvToolBarPager || Value < 0 || Value >= FAdvToolBarPager->AdvPageCount()) return;
-  FAdvToolBarPager->MoveAdvPage(PageIndex(), Value);
-  FAdvToolBarPager->LayoutTabLefts();
-  FAdvToolBarPager->Invalidate();
   Invalidate();
+  // The move lays the tabs out, which may free the pager: as its own frame.
+  TAdvToolBarPager* pager = FAdvToolBarPager;
+  const int from = PageIndex();
+  InOwnFrame(pager, [&] {
+    pager->MoveAdvPage(from, Value);
+    pager->LayoutTabLefts();
+    pager->Invalidate();
+  });
 }
 
 void TAdvPage::SetAdvToolBarPager(TAdvToolBarPager* Value) {
   if (Value == FAdvToolBarPager) return;
-  if (FAdvToolBarPager) FAdvToolBarPager->RemoveAdvPage(this);
-  FAdvToolBarPager = nullptr;
-  if (Value) {
+  // Leaving the old pager changes its active page, joining the new one
+  // parents the page: either runs handlers that may free the page or a
+  // pager, so the change runs as the page's own frame.
+  InOwnFrame(this, [&] {
+    if (TAdvToolBarPager* old = FAdvToolBarPager) {
+      TFreeWatch oldWatch(old);
+      old->RemoveAdvPage(this);
+      if (oldWatch.Freed()) return;
+      // The change's handlers may have freed this page alone.
+      dispatch_frames::Resume();
+    }
+    FAdvToolBarPager = nullptr;
+    if (!Value) return;
+    TFreeWatch pagerWatch(Value);
     if (Parent() != Value) WithFlagSet(this, FUpdatingParent, [&] { SetParent(Value); });
+    if (pagerWatch.Freed()) return;
     Value->AddAdvPage(this);
-  }
+  });
 }
 
 int TAdvPage::GetTabWidth() const {
@@ -193,27 +230,35 @@ void TAdvPage::PageMoveGroup(TAdvCustomToolBar* Group, int Index) {
 void TAdvPage::SetParent(TWinControl* AParent) {
   if (dynamic_cast<TAdvDockPanel*>(AParent) || dynamic_cast<TAdvCustomToolBar*>(AParent))
     throw Exception(L"Invalid Parent");
-  auto* pagerParent = dynamic_cast<TAdvToolBarPager*>(AParent);
-  auto* pageParent = dynamic_cast<TAdvPage*>(AParent);
-  if ((pagerParent || pageParent) && !FUpdatingParent) {
-    TAdvToolBarPager* p = pagerParent ? pagerParent : pageParent->FAdvToolBarPager;
-    if (FAdvToolBarPager && p) {
-      if (p != FAdvToolBarPager) {
-        WithFlagSet(this, FUpdatingParent, [&] { SetAdvToolBarPager(p); });
-        if (FAdvToolBarPager != p) throw Exception(L"Invalid Parent");
+  // Changing pagers and the page's place run handlers that may free the
+  // page or a pager: the parenting runs as the page's own frame.
+  InOwnFrame(this, [&] {
+    auto* pagerParent = dynamic_cast<TAdvToolBarPager*>(AParent);
+    auto* pageParent = dynamic_cast<TAdvPage*>(AParent);
+    if ((pagerParent || pageParent) && !FUpdatingParent) {
+      TAdvToolBarPager* p = pagerParent ? pagerParent : pageParent->FAdvToolBarPager;
+      if (FAdvToolBarPager && p) {
+        TFreeWatch pagerWatch(p);
+        if (p != FAdvToolBarPager) {
+          WithFlagSet(this, FUpdatingParent, [&] { SetAdvToolBarPager(p); });
+          if (pagerWatch.Freed()) return;
+          if (FAdvToolBarPager != p) throw Exception(L"Invalid Parent");
+        }
+        if (pageParent) {
+          int cur = p->IndexOfPage(this), now = p->IndexOfPage(pageParent);
+          if (cur < 0 || now < 0)
+            throw Exception(L"Invalid Parent " + std::to_wstring(cur) + L":" + std::to_wstring(now));
+          p->MoveAdvPage(cur, now);
+          if (pagerWatch.Freed()) return;
+          dispatch_frames::Resume();
+        }
+        p->Invalidate();
+        Invalidate();
+        AParent = p;
       }
-      if (pageParent) {
-        int cur = p->IndexOfPage(this), now = p->IndexOfPage(pageParent);
-        if (cur < 0 || now < 0)
-          throw Exception(L"Invalid Parent " + std::to_wstring(cur) + L":" + std::to_wstring(now));
-        p->MoveAdvPage(cur, now);
-      }
-      p->Invalidate();
-      Invalidate();
-      AParent = p;
     }
-  }
-  TCustomControl::SetParent(AParent);
+    TCustomControl::SetParent(AParent);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -253,10 +298,15 @@ int TAdvPage::AddAdvToolBar(TAdvToolBar* ToolBar) {
     ToolBar->SetCaptionAlignment(TAlignment::taCenter);
   }
   int index = FAdvToolBars->Add(ToolBar);
-  if (ToolBar->Parent() != this) ToolBar->SetParent(this);
-  if (!ToolBar->ToolBarStyler() && !IsLoading() && !IsDesigning()) ToolBar->SetParentStyler(true);
-  // Placed, the group may be freed by its resize handler.
+  // Parented, styled and placed, the group may be freed by its handlers (a
+  // resize), or the page with it: a group that went is no longer the page's.
   TFreeWatch watch(ToolBar);
+  if (ToolBar->Parent() != this) ToolBar->SetParent(this);
+  if (watch.Freed()) return -1;
+  if (!ToolBar->ToolBarStyler() && !IsLoading() && !IsDesigning()) {
+    ToolBar->SetParentStyler(true);
+    if (watch.Freed()) return -1;
+  }
   PositionToolBars();
   if (!quiet && !watch.Freed()) {
     ToolBar->MarkPropertiesLoaded();
@@ -284,8 +334,12 @@ void TAdvPage::RemoveAdvToolBar(TAdvToolBar* ToolBar) {
 void TAdvPage::InsertAdvToolBar(int Index, TAdvToolBar* ToolBar) {
   if (FCloning || !ToolBar || IndexOfAdvToolBar(ToolBar) >= 0) return;
   FAdvToolBars->Insert(Max<int>(0, Min<int>(Index, FAdvToolBars->Count())), ToolBar);
-  if (ToolBar->Parent() != this) ToolBar->SetParent(this);
-  PositionToolBars();
+  // The group's parenting runs handlers that may free it or the page: the
+  // page places its groups as its own frame.
+  InOwnFrame(this, [&] {
+    if (ToolBar->Parent() != this) ToolBar->SetParent(this);
+    PositionToolBars();
+  });
 }
 
 void TAdvPage::MoveAdvToolBar(int CurIndex, int NewIndex) {
@@ -317,9 +371,13 @@ TAdvGlowButton* TAdvPage::FindCompactButton(HWND Handle) const {
   return nullptr;
 }
 
+// Each group's change below runs its handlers and its buttons' (a hide, a
+// restyle), which may free the group, another one, or the page with its
+// pager or form: the walks run as steps of ForEachGroup.
+
 void TAdvPage::HideCompactWindowOfAdvToolBars() {
   if (!Visible() || IsDesigning() || IsLoading()) return;
-  for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->HideCompactWindow();
+  ForEachGroup(false, [](TAdvToolBar* Group) { Group->HideCompactWindow(); });
 }
 
 void TAdvPage::InvalidateToolBars() {
@@ -328,20 +386,27 @@ void TAdvPage::InvalidateToolBars() {
 }
 
 void TAdvPage::ApplyColorTones() {
-  for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->ApplyColorTones();
+  ForEachGroup(false, [](TAdvToolBar* Group) { Group->ApplyColorTones(); });
 }
 
 void TAdvPage::ClearColorTones() {
-  for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->ClearColorTones();
+  ForEachGroup(false, [](TAdvToolBar* Group) { Group->ClearColorTones(); });
 }
 
 void TAdvPage::ReapplyParentStylers() {
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i))) tb->SetParentStyler(tb->ParentStyler());
+  // The groups among the page's children (a group lent to the floating
+  // ribbon's copy is the copy's now), each watched.
+  InOwnFrame(this, [&] {
+    std::deque<TFreeWatch> groups;
+    for (int i = 0; i < ControlCount(); ++i)
+      if (auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i))) groups.emplace_back(tb);
+    for (const TFreeWatch& watch : groups) {
+      auto* tb = static_cast<TAdvToolBar*>(watch.Component());
+      if (!tb || tb->Parent() != this) continue;
+      InOwnFrame(tb, [&] { tb->SetParentStyler(tb->ParentStyler()); });
+    }
+  });
 }
-
-// Each group's change below runs its handlers and its buttons' (a resize,
-// a paint), which may free the group, or the page with its pager or form.
 
 void TAdvPage::PrepareGroupsForScale() {
   ForEachGroup(false, [this](TAdvToolBar* Group) {
@@ -401,27 +466,33 @@ void TAdvPage::PositionToolBars() {
   InOwnFrame(this, [&] {
     WithFlagSet(this, FUpdatingATBPosition, [&] {
       int x = 3;
-      bool designing = IsDesigning();
+      const bool designing = IsDesigning();
+      const bool floating = IsFloatingRibbonWindow(Parent());
       std::deque<TFreeWatch> groups = WatchGroups(FAdvToolBars);
       for (const TFreeWatch& watch : groups) {
         TAdvToolBar* tb = ListedGroup(this, watch);
         if (!tb || (!designing && (!tb->Visible() || tb->Width() <= 0))) continue;
-        bool floating = IsFloatingRibbonWindow(Parent());
-        int height = Height() - 6;
-        if (!InOwnFrame(tb, [&] {
-              tb->SetBounds(x, 3, tb->Width(), height);
-              // In the floating ribbon a compact group's button and drop-down
-              // copy take the height the group has there.
-              if (!floating) return;
-              if (TAdvGlowButton* button = tb->CompactButton())
-                button->SetBounds(button->Left(), button->Top(), button->Width(), tb->Height());
-              if (TAdvCustomToolBar* copy = tb->SelfClone())
-                copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), tb->Height());
-            }))
-          continue;
+        if (!PlaceGroup(tb, x, Height() - 6, floating)) continue;
         x += tb->Width() + 3;
       }
     });
+  });
+}
+
+bool TAdvPage::PlaceGroup(TAdvToolBar* Group, int X, int Height, bool Floating) {
+  return InOwnFrame(Group, [&] {
+    Group->SetBounds(X, 3, Group->Width(), Height);
+    // In the floating ribbon a compact group's button and drop-down copy
+    // take the height the group has there.
+    if (!Floating) return;
+    if (TAdvGlowButton* button = Group->CompactButton()) {
+      // Its resize handler may free the button.
+      TFreeWatch buttonWatch(button);
+      button->SetBounds(button->Left(), button->Top(), button->Width(), Group->Height());
+      if (buttonWatch.Freed()) return;
+    }
+    if (TAdvCustomToolBar* copy = Group->SelfClone())
+      copy->SetBounds(copy->Left(), copy->Top(), copy->Width(), Group->Height());
   });
 }
 
@@ -479,45 +550,63 @@ TAdvToolBar* TAdvPage::RightmostCompactable(TDbgList* Ordered) const {
   return nullptr;
 }
 
-TAdvToolBar* TAdvPage::ChooseShrinkStep(TDbgList* Ordered, int Needed, bool KeepLarger) const {
-  TAdvToolBar* taken = nullptr;
+// A group's measure runs its handlers and its buttons', which may free it
+// or another group: each group measures as its own frame, over the groups
+// watched, and a choice made while a group went is stale (nothing is
+// taken, and the fitting measures anew).
+
+TAdvToolBar* TAdvPage::ChooseShrinkStep(TDbgList* Ordered, int Needed, bool KeepLarger, bool& Stale) const {
+  std::deque<TFreeWatch> groups = WatchGroups(Ordered);
+  const TFreeWatch* taken = nullptr;
   int takenGain = 0, takenKind = -1;
-  for (int i = Ordered->Count() - 1; i >= 0; --i) {
-    auto* tb = static_cast<TAdvToolBar*>(Ordered->Items(i));
-    if (!Eligible(tb)) continue;
+  for (auto w = groups.rbegin(); w != groups.rend(); ++w) {
+    auto* tb = static_cast<TAdvToolBar*>(w->Component());
+    if (!tb || !Eligible(tb)) continue;
     TButtonSizeState target = TButtonSizeState::bsGlyph;
-    int g = tb->GetShrinkGain(target);
+    int g = 0;
+    if (!InOwnFrame(tb, [&] { g = tb->GetShrinkGain(target); })) continue;
     if (g <= 0) continue;
     int k = static_cast<int>(target);
     bool better = k == takenKind && (g < takenGain || (KeepLarger && takenGain < Needed));
     if (!taken || better || (k == 1 && takenKind == 0)) {
-      taken = tb;
+      taken = &*w;
       takenGain = g;
       takenKind = k;
     }
   }
-  return taken;
+  Stale = std::any_of(groups.begin(), groups.end(), [](const TFreeWatch& W) { return W.Freed(); });
+  return taken && !Stale ? static_cast<TAdvToolBar*>(taken->Component()) : nullptr;
 }
 
-TAdvToolBar* TAdvPage::ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Below, int& Cost) const {
-  TAdvToolBar* taken = nullptr;
+TAdvToolBar* TAdvPage::ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Below, int& Cost, bool& Stale) const {
+  // In the order they are weighed.
+  std::deque<TFreeWatch> groups;
+  for (int i = 0; i < Ordered->Count(); ++i) {
+    auto* group = static_cast<TAdvToolBar*>(Ordered->Items(i));
+    if (FromLast)
+      groups.emplace_front(group);
+    else
+      groups.emplace_back(group);
+  }
+  const TFreeWatch* taken = nullptr;
   int takenKind = -1;
   Cost = 0;
-  int n = Ordered->Count();
-  for (int j = 0; j < n; ++j) {
-    auto* tb = static_cast<TAdvToolBar*>(Ordered->Items(FromLast ? n - 1 - j : j));
-    if (!Eligible(tb)) continue;
+  for (const TFreeWatch& w : groups) {
+    auto* tb = static_cast<TAdvToolBar*>(w.Component());
+    if (!tb || !Eligible(tb)) continue;
     TButtonSizeState target = TButtonSizeState::bsLarge;
-    int c = tb->GetGrowCost(target);
+    int c = 0;
+    if (!InOwnFrame(tb, [&] { c = tb->GetGrowCost(target); })) continue;
     if (c <= 0 || (Below > 0 && c >= Below)) continue;
     int k = static_cast<int>(target);
     if (!taken || (c > Cost && k == takenKind) || (k == 1 && takenKind == 2)) {
-      taken = tb;
+      taken = &w;
       Cost = c;
       takenKind = k;
     }
   }
-  return taken;
+  Stale = std::any_of(groups.begin(), groups.end(), [](const TFreeWatch& W) { return W.Freed(); });
+  return taken && !Stale ? static_cast<TAdvToolBar*>(taken->Component()) : nullptr;
 }
 
 // The fitting's steps run the groups' handlers and their buttons' (a paint,
@@ -528,25 +617,37 @@ TAdvToolBar* TAdvPage::ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Belo
 void TAdvPage::ShrinkToolBars() {
   if (!CanFit()) return;
   InOwnFrame(this, [&] {
-    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-      TDbgList ordered;
-      int f = 0;
-      if (!MeasureGroups(&ordered, f)) return;
-      if (f > 0) return;
-      int n = -f;
-      if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false)) {
-        TButtonSizeState target;
-        n -= taken->ShrinkButtons(target, true);
-        PositionToolBars();
-        if (n <= 0) return;
-        continue;
-      }
-      // No group can take a step: while room is still wanted, the rightmost
-      // one that can still change turns compact. When none can, the groups
-      // stay as they are and the page scrolls them.
-      if (n <= 0 || !CompactRightmostGroup(&ordered, true)) return;
-    }
+    for (int pass = 0; pass < kMaxFitSteps; ++pass)
+      if (!ShrinkPass()) return;
   });
+}
+
+bool TAdvPage::ShrinkPass() {
+  bool again = false;
+  InOwnFrame(this, [&] {
+    TDbgList ordered;
+    int f = 0;
+    if (!MeasureGroups(&ordered, f) || f > 0) return;
+    int n = -f;
+    bool stale = false;
+    TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, false, stale);
+    if (stale) {
+      again = true;
+      return;
+    }
+    if (taken) {
+      TButtonSizeState target;
+      n -= taken->ShrinkButtons(target, true);
+      PositionToolBars();
+      again = n > 0;
+      return;
+    }
+    // No group can take a step: while room is still wanted, the rightmost
+    // one that can still change turns compact. When none can, the groups
+    // stay as they are and the page scrolls them.
+    again = n > 0 && CompactRightmostGroup(&ordered, true);
+  });
+  return again;
 }
 
 // Measuring a compact group and switching it run its handlers and its
@@ -591,57 +692,86 @@ bool TAdvPage::MeasureGroups(TDbgList* Ordered, int& Free) const {
 void TAdvPage::GrowToolBars() {
   if (!CanFit()) return;
   InOwnFrame(this, [&] {
-    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-      TDbgList ordered;
-      int f = 0;
-      if (!MeasureGroups(&ordered, f)) return;
-      if (f <= 0) return;
-      // The first compact group decides alone.
-      if (FirstAutoCompactGroup(&ordered)) {
-        if (!ExpandFirstCompactGroup(&ordered, f)) return;
-        continue;
-      }
-      int cost = 0;
-      TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost);
-      if (!taken || cost >= f) return;
-      TButtonSizeState target;
-      f -= taken->GrowButtons(target, true);
-      PositionToolBars();
-      if (f <= 0) return;
-    }
+    for (int pass = 0; pass < kMaxFitSteps; ++pass)
+      if (!GrowPass()) return;
   });
+}
+
+bool TAdvPage::GrowPass() {
+  bool again = false;
+  InOwnFrame(this, [&] {
+    TDbgList ordered;
+    int f = 0;
+    if (!MeasureGroups(&ordered, f) || f <= 0) return;
+    // The first compact group decides alone.
+    if (FirstAutoCompactGroup(&ordered)) {
+      again = ExpandFirstCompactGroup(&ordered, f);
+      return;
+    }
+    int cost = 0;
+    bool stale = false;
+    TAdvToolBar* taken = ChooseGrowStep(&ordered, false, 0, cost, stale);
+    if (stale) {
+      again = true;
+      return;
+    }
+    if (!taken || cost >= f) return;
+    TButtonSizeState target;
+    f -= taken->GrowButtons(target, true);
+    PositionToolBars();
+    again = f > 0;
+  });
+  return again;
 }
 
 void TAdvPage::UpdateAllToolBars() {
   if (!CanFit()) return;
   InOwnFrame(this, [&] {
-    for (int pass = 0; pass < kMaxFitSteps; ++pass) {
-      TDbgList ordered;
-      int f = 0;
-      if (!MeasureGroups(&ordered, f)) return;
-      TButtonSizeState target;
-      if (f > 0) {
-        if (FirstAutoCompactGroup(&ordered)) {
-          if (!ExpandFirstCompactGroup(&ordered, f)) return;
-          continue;
-        }
-        int cost = 0;
-        TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost);
-        if (!taken) return;
-        taken->GrowButtons(target, true);
-        PositionToolBars();
-        continue;
-      }
-      int n = -f;
-      if (TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true)) {
-        taken->ShrinkButtons(target, true);
-        PositionToolBars();
-        continue;
-      }
-      if (n == 0) return;
-      if (!CompactRightmostGroup(&ordered, false)) return;
-    }
+    for (int pass = 0; pass < kMaxFitSteps; ++pass)
+      if (!UpdatePass()) return;
   });
+}
+
+bool TAdvPage::UpdatePass() {
+  bool again = false;
+  InOwnFrame(this, [&] {
+    TDbgList ordered;
+    int f = 0;
+    if (!MeasureGroups(&ordered, f)) return;
+    TButtonSizeState target;
+    bool stale = false;
+    if (f > 0) {
+      if (FirstAutoCompactGroup(&ordered)) {
+        again = ExpandFirstCompactGroup(&ordered, f);
+        return;
+      }
+      int cost = 0;
+      TAdvToolBar* taken = ChooseGrowStep(&ordered, true, f, cost, stale);
+      if (stale) {
+        again = true;
+        return;
+      }
+      if (!taken) return;
+      taken->GrowButtons(target, true);
+      PositionToolBars();
+      again = true;
+      return;
+    }
+    int n = -f;
+    TAdvToolBar* taken = ChooseShrinkStep(&ordered, n, true, stale);
+    if (stale) {
+      again = true;
+      return;
+    }
+    if (taken) {
+      taken->ShrinkButtons(target, true);
+      PositionToolBars();
+      again = true;
+      return;
+    }
+    again = n != 0 && CompactRightmostGroup(&ordered, false);
+  });
+  return again;
 }
 
 void TAdvPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -744,22 +874,28 @@ void TAdvPage::UpdateScrollButtons() {
       return;
     }
     if (!B) {
-      B = new TAdvPageScrollButton(this);
-      B->SetParent(this);
-      B->SetAlign(Left ? TAlign::alLeft : TAlign::alRight);
-      B->SetWidth(w);
-      B->SetButtonPosition(Left ? TButtonPosition::bpLeft : TButtonPosition::bpRight);
-      B->SetScrollArrow(Left ? TScrollArrow::saLeft : TScrollArrow::saRight);
-      B->OnClick = [this, Left](TObject* Sender) {
+      // Made here, it has no handler of its own until it is placed.
+      auto* made = new TAdvPageScrollButton(this);
+      B = made;
+      made->SetParent(this);
+      made->SetAlign(Left ? TAlign::alLeft : TAlign::alRight);
+      made->SetWidth(w);
+      made->SetButtonPosition(Left ? TButtonPosition::bpLeft : TButtonPosition::bpRight);
+      made->SetScrollArrow(Left ? TScrollArrow::saLeft : TScrollArrow::saRight);
+      made->OnClick = [this, Left](TObject* Sender) {
         if (Left)
           ScrollBackClick(Sender);
         else
           ScrollForwardClick(Sender);
       };
     }
-    B->SetVisible(true);
-    B->BringToFront();
-    if (appearance) B->Appearance()->Assign(appearance);
+    // Its show may run handlers that free it.
+    TAdvPageScrollButton* shown = B;
+    TFreeWatch watch(shown);
+    shown->SetVisible(true);
+    if (watch.Freed()) return;
+    shown->BringToFront();
+    if (appearance) shown->Appearance()->Assign(appearance);
   };
   // Each button's appearance tells its change, whose handlers may free the
   // page: the buttons are styled as its own frame.
@@ -786,25 +922,32 @@ void TAdvPage::InvalidateScrollButtons() {
 
 int TAdvPage::ScrollToolBars(int Steps) {
   if (Steps == 0) return 0;
-  if (Steps < 0) {
-    int n = Min<int>(-Steps, FToolBarScroller->Position() - FToolBarScroller->Min());
-    if (!FToolBarScroller->CanGoBack() || FLeftATBIndex <= 0) return -n;
-    FToolBarScroller->SetPosition(FToolBarScroller->Position() - n);
+  int steps = 0;
+  // Moving the groups runs their handlers, which may free the page: the
+  // scroll runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (Steps < 0) {
+      int n = Min<int>(-Steps, FToolBarScroller->Position() - FToolBarScroller->Min());
+      steps = -n;
+      if (!FToolBarScroller->CanGoBack() || FLeftATBIndex <= 0) return;
+      FToolBarScroller->SetPosition(FToolBarScroller->Position() - n);
+      int index = FLeftATBIndex;
+      for (int i = 0; i < n && index > 0; ++i) index = Max<int>(0, index - CountFittingToolBars(index - 1, false));
+      ScrollToToolBar(index);
+      InvalidateScrollButtons();
+      return;
+    }
+    int n = Min<int>(Steps, FToolBarScroller->Max() - FToolBarScroller->Position());
+    steps = n;
+    if (!FToolBarScroller->CanGoForward() || n <= 0) return;
+    FToolBarScroller->SetPosition(FToolBarScroller->Position() + n);
     int index = FLeftATBIndex;
-    for (int i = 0; i < n && index > 0; ++i) index = Max<int>(0, index - CountFittingToolBars(index - 1, false));
-    ScrollToToolBar(index);
+    int visible = GetVisibleToolBarCount();
+    for (int i = 0; i < n && index < visible; ++i) index += CountFittingToolBars(index, true);
+    ScrollToToolBar(Min<int>(index, visible - 1));
     InvalidateScrollButtons();
-    return -n;
-  }
-  int n = Min<int>(Steps, FToolBarScroller->Max() - FToolBarScroller->Position());
-  if (!FToolBarScroller->CanGoForward() || n <= 0) return n;
-  FToolBarScroller->SetPosition(FToolBarScroller->Position() + n);
-  int index = FLeftATBIndex;
-  int visible = GetVisibleToolBarCount();
-  for (int i = 0; i < n && index < visible; ++i) index += CountFittingToolBars(index, true);
-  ScrollToToolBar(Min<int>(index, visible - 1));
-  InvalidateScrollButtons();
-  return n;
+  });
+  return steps;
 }
 
 void TAdvPage::ScrollToToolBar(int Index) {
@@ -815,42 +958,58 @@ void TAdvPage::ScrollToToolBar(int Index) {
   const int m = 3;
   int s = 5;
   auto group = [&](int i) { return static_cast<TAdvToolBar*>(ordered.Items(i)); };
-  auto moveAll = [&](int Dx) {
-    for (int i = 0; i < ordered.Count(); ++i) group(i)->SetLeft(group(i)->Left() + Dx);
-  };
-  WithFlagSet(this, FUpdatingATBPosition, [&] {
-    if (Index > FLeftATBIndex) {
-      while (Index > 0 && CountFittingToolBars(Index - 1, true) > CountFittingToolBars(Index, true)) --Index;
-      if (FLeftATBIndex < Index) {
-        TAdvToolBar* last = group(ordered.Count() - 1);
-        for (bool done = false; !done;) {
-          int edge = last->Left() + last->Width();
-          if (edge + m - s <= Width() - m) {
-            s = edge - (Width() - m);
-            done = true;
-          }
-          if (group(Index)->Left() - s <= m) {
-            s = group(Index)->Left() - m;
-            done = true;
-          }
-          moveAll(-s);
-        }
-      }
-    } else if (Index < FLeftATBIndex) {
+  // The groups move in steps of s until the one at Index or the last one
+  // reaches its edge; the steps are summed first, and each group is moved
+  // once by the sum.
+  int shift = 0;
+  if (FLeftATBIndex < Index) {
+    while (Index > 0 && CountFittingToolBars(Index - 1, true) > CountFittingToolBars(Index, true)) --Index;
+    if (FLeftATBIndex < Index) {
+      TAdvToolBar* last = group(ordered.Count() - 1);
       for (bool done = false; !done;) {
-        if (group(0)->Left() + s >= 0) {
-          s = m - group(0)->Left();
+        int edge = last->Left() + last->Width() + shift;
+        int at = group(Index)->Left() + shift;
+        if (edge + m - s <= Width() - m) {
+          s = edge - (Width() - m);
           done = true;
         }
-        if (group(Index)->Left() + s >= 0) {
-          s = m - group(Index)->Left();
+        if (at - s <= m) {
+          s = at - m;
           done = true;
         }
-        moveAll(s);
+        shift -= s;
       }
     }
-    FLeftATBIndex = Index;
-    UpdateScrollButtons();
+  } else if (Index < FLeftATBIndex) {
+    for (bool done = false; !done;) {
+      int first = group(0)->Left() + shift;
+      int at = group(Index)->Left() + shift;
+      if (first + s >= 0) {
+        s = m - first;
+        done = true;
+      }
+      if (at + s >= 0) {
+        s = m - at;
+        done = true;
+      }
+      shift += s;
+    }
+  }
+  // A group's move runs its handlers, which may free it, another group or
+  // the page: the groups move as the page's own frame, each watched, and a
+  // group that went is passed over.
+  std::deque<TFreeWatch> groups = WatchGroups(&ordered);
+  InOwnFrame(this, [&] {
+    WithFlagSet(this, FUpdatingATBPosition, [&] {
+      if (shift != 0)
+        for (const TFreeWatch& watch : groups) {
+          auto* tb = static_cast<TAdvToolBar*>(watch.Component());
+          if (!tb) continue;
+          if (!InOwnFrame(tb, [&] { tb->SetLeft(tb->Left() + shift); })) continue;
+        }
+      FLeftATBIndex = Index;
+      UpdateScrollButtons();
+    });
   });
 }
 
@@ -861,19 +1020,25 @@ void TAdvPage::ShowShortCutHint() {
   if (!FAdvToolBarPager || !FTabEnabled || !FTabVisible) return;
   TAdvToolBarPager* pager = FAdvToolBarPager;
   if (!FShortCutHint) FShortCutHint = pager->AddShortCutHintWindow();
-  FShortCutHint->SetVisible(false);
-  FShortCutHint->SetCaption(FShortCutHintText);
-  FShortCutHint->SetColor(clWhite);
+  // The key tip's caption and place tell their changes, whose handlers may
+  // free the window: the tip shows no further then.
+  TShortCutHintWindow* hint = FShortCutHint;
+  TFreeWatch hintWatch(hint);
+  hint->SetVisible(false);
+  hint->SetCaption(FShortCutHintText);
+  if (hintWatch.Freed()) return;
+  hint->SetColor(clWhite);
+  if (hintWatch.Freed()) return;
   TGlowButtonAppearance* glow = pager->Office2013() && pager->OwnGlowButtonAppearance()
                                     ? pager->OwnGlowButtonAppearance()
                                     : pager->CurrentToolBarStyler()->GlowButtonAppearance();
-  FShortCutHint->SetColorTo(glow->Color());
+  hint->SetColorTo(glow->Color());
   // Placed by its tab only: a tab outside the visible tab row shows none.
   TRect t = pager->GetVisibleTabRect(pager->IndexOfPage(this));
   if (t.left < 0 || !pager->HandleAllocated()) return;
   TPoint p = pager->ClientToScreen(TPoint(t.left, t.top));
-  int w = FShortCutHint->Width(), h = FShortCutHint->Height();
-  int left = FShortCutHint->Left(), top = FShortCutHint->Top();
+  int w = hint->Width(), h = hint->Height();
+  int left = hint->Left(), top = hint->Top();
   switch (FShortCutHintPos) {
     case TShortCutHintPos::shpLeft:
       left = p.x - w / 2, top = p.y + (t.Height() - h) / 2;
@@ -888,8 +1053,9 @@ void TAdvPage::ShowShortCutHint() {
       left = p.x + (t.Width() - w) / 2, top = p.y + t.Height() - h / 2;
       break;
   }
-  FShortCutHint->SetBounds(left, top, w, h);
-  FShortCutHint->SetVisible(true);
+  hint->SetBounds(left, top, w, h);
+  if (hintWatch.Freed()) return;
+  hint->SetVisible(true);
 }
 
 void TAdvPage::HideShortCutHint() {
@@ -919,24 +1085,46 @@ void TAdvPage::HideShortCutHints() {
 }
 
 bool TAdvPage::HandleShortCutHintKey(const String& Text) {
-  int partial = 0;
-  for (int i = 0; i < ControlCount(); ++i) {
-    auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i));
-    if (tb && tb->Visible() && tb->HandleShortCutHintKey(Text, partial)) return true;
-  }
-  if (partial == 0) {
-    FToolBarShortCutShowing = false;
-    MessageBeep(0);
-  }
-  return false;
+  // What a group's matched key tip runs may free a group, or the page with
+  // its pager or form: the groups hear the text as the page's own frame,
+  // each watched. A page that went ran what a tip set off.
+  bool matched = false;
+  if (!InOwnFrame(this, [&] {
+    std::deque<TFreeWatch> groups;
+    for (int i = 0; i < ControlCount(); ++i)
+      if (auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i))) groups.emplace_back(tb);
+    int partial = 0;
+    for (const TFreeWatch& watch : groups) {
+      auto* tb = static_cast<TAdvToolBar*>(watch.Component());
+      if (!tb || !tb->Visible()) continue;
+      if (tb->HandleShortCutHintKey(Text, partial)) {
+        matched = true;
+        return;
+      }
+    }
+    if (partial == 0) {
+      FToolBarShortCutShowing = false;
+      MessageBeep(0);
+    }
+  }))
+    return true;
+  return matched;
 }
 
 bool TAdvPage::PageTypeKeyTipChar(wchar_t Ch) {
   FShortCutChars += Ch;
-  if (HandleShortCutHintKey(FShortCutChars)) return true;
-  // No tip starts with the text: the tips go with the mode.
-  if (!FToolBarShortCutShowing) HideShortCutHints();
-  return false;
+  // A matched tip may free the page: the rest runs as its own frame.
+  bool matched = false;
+  if (!InOwnFrame(this, [&] {
+        if (HandleShortCutHintKey(FShortCutChars)) {
+          matched = true;
+          return;
+        }
+        // No tip starts with the text: the tips go with the mode.
+        if (!FToolBarShortCutShowing) HideShortCutHints();
+      }))
+    return true;
+  return matched;
 }
 
 String TAdvPage::PageAddTypedKeyTipChar(wchar_t Ch) {
@@ -952,40 +1140,59 @@ String TAdvPage::PageAddTypedKeyTipChar(wchar_t Ch) {
 
 TAdvPage* TAdvPage::CreateClone(TWinControl* Window) {
   if (!Window || !FAdvToolBarPager) return nullptr;
-  DestroyClone();
-  FOldAutoPosition = FAutoPosition;
-  FAutoPosition = false;
-  auto* clone = new TAdvPage(Window);
-  clone->FIsClone = true;
-  clone->SetParent(Window);
-  FSelfClone = clone;
-  clone->FSelfClone = this;
-  clone->FAdvToolBarPager = FAdvToolBarPager;
-  clone->FAutoPosition = false;
-  clone->FCaption = FCaption;
-  clone->FWideCaption = FWideCaption;
-  clone->Font()->Assign(Font());
-  clone->SetShowHint(ShowHint());
-  clone->FOfficeHint->Assign(FOfficeHint);
-  clone->FShortCutHintPos = FShortCutHintPos;
-  clone->OnMouseDown = OnMouseDown;
-  clone->OnMouseMove = OnMouseMove;
-  clone->OnMouseUp = OnMouseUp;
-  TAdvToolBarPager* p = FAdvToolBarPager;
-  int h = p->FExpandedHeight - (p->Caption()->Visible() ? p->Caption()->Height() : 0) - p->TabSettings()->Height() -
-          GetPageInset() - 1;
-  clone->SetBounds(0, 0, Width(), h);
-  WithFlagSet(clone, clone->FCloning, [&] { LendToolBarsToClone(); });
-  clone->FAutoPosition = true;
-  clone->PositionToolBars();
-  return clone;
+  // Lending the groups runs their handlers, which may free a group, the
+  // copy or the page: the copy is made as the page's own frame, and there is
+  // none when the copy or the page went.
+  TAdvPage* made = nullptr;
+  if (!InOwnFrame(this, [&] {
+        DestroyClone();
+        FOldAutoPosition = FAutoPosition;
+        FAutoPosition = false;
+        auto* clone = new TAdvPage(Window);
+        clone->FIsClone = true;
+        clone->SetParent(Window);
+        FSelfClone = clone;
+        clone->FSelfClone = this;
+        clone->FAdvToolBarPager = FAdvToolBarPager;
+        clone->FAutoPosition = false;
+        clone->FCaption = FCaption;
+        clone->FWideCaption = FWideCaption;
+        clone->Font()->Assign(Font());
+        clone->SetShowHint(ShowHint());
+        clone->FOfficeHint->Assign(FOfficeHint);
+        clone->FShortCutHintPos = FShortCutHintPos;
+        TAdvToolBarPager* p = FAdvToolBarPager;
+        int h = p->FExpandedHeight - (p->Caption()->Visible() ? p->Caption()->Height() : 0) -
+                p->TabSettings()->Height() - GetPageInset() - 1;
+        clone->SetBounds(0, 0, Width(), h);
+        TFreeWatch cloneWatch(clone);
+        WithFlagSet(clone, clone->FCloning, [&] { LendToolBarsToClone(); });
+        if (cloneWatch.Freed()) return;
+        clone->FAutoPosition = true;
+        clone->PositionToolBars();
+        if (cloneWatch.Freed()) return;
+        // The copy's mouse is the page's once it stands.
+        clone->OnMouseDown = OnMouseDown;
+        clone->OnMouseMove = OnMouseMove;
+        clone->OnMouseUp = OnMouseUp;
+        made = clone;
+      }))
+    return nullptr;
+  return made;
 }
+
+// Each group's parent change runs its handlers, which may free the group,
+// another one, the copy or the page: the groups move as steps of
+// ForEachGroup.
 
 void TAdvPage::LendToolBarsToClone() {
   if (!FSelfClone) return;
   FSelfClone->FAdvToolBars->AssignList(FAdvToolBars);
   WithFlagSet(this, FCloning, [&] {
-    for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->SetParent(FSelfClone);
+    ForEachGroup(false, [this](TAdvToolBar* Group) {
+      // A copy that an earlier group's handler freed borrows no more.
+      if (TAdvPage* clone = FSelfClone) Group->SetParent(clone);
+    });
   });
 }
 
@@ -997,27 +1204,38 @@ void TAdvPage::TakeBackToolBars() {
   // keeps its list right for the groups that then go with it.
   TAdvPage* clone = FSelfClone;
   WithFlagSet(clone, clone->FCloning, [&] {
-    for (int i = 0; i < AdvToolBarCount(); ++i) AdvToolBars(i)->SetParent(this);
+    ForEachGroup(false, [this](TAdvToolBar* Group) { Group->SetParent(this); });
   });
 }
 
 TAdvPage* TAdvPage::DetachClone() {
   if (FIsClone || !FSelfClone) return nullptr;
-  TakeBackToolBars();
-  TAdvPage* clone = FSelfClone;
-  FSelfClone = nullptr;
-  clone->FSelfClone = nullptr;
-  clone->FAdvToolBarPager = nullptr;
-  FAutoPosition = FOldAutoPosition;
-  if (!IsDestroying()) {
-    SetWidth(Width() - 1);
-    SetWidth(Width() + 1);
-  }
+  // Taking the groups back and the nudge run their handlers, which may free
+  // the copy or the page: the page lets its copy go as its own frame. A
+  // copy that went meanwhile detached itself; a page that went leaves its
+  // copy to the copy's window.
+  TAdvPage* clone = nullptr;
+  if (!InOwnFrame(this, [&] {
+        TakeBackToolBars();
+        clone = FSelfClone;
+        if (!clone) return;
+        FSelfClone = nullptr;
+        clone->FSelfClone = nullptr;
+        clone->FAdvToolBarPager = nullptr;
+        FAutoPosition = FOldAutoPosition;
+        if (!IsDestroying()) {
+          SetWidth(Width() - 1);
+          SetWidth(Width() + 1);
+        }
+      }))
+    return nullptr;
   return clone;
 }
 
 void TAdvPage::DestroyClone() {
-  if (TAdvPage* clone = DetachClone()) clone->Free();
+  InOwnFrame(this, [&] {
+    if (TAdvPage* clone = DetachClone()) clone->Free();
+  });
 }
 
 bool TAdvPage::PageHoldWindowHide(bool& WasOn) {

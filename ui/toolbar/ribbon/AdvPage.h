@@ -29,17 +29,17 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // Tab data
 
   const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  VANTREL_OWN_FRAME void SetCaption(const String& Value);
   const String& WideCaption() const { return FWideCaption; }
-  void SetWideCaption(const String& Value);
+  VANTREL_OWN_FRAME void SetWideCaption(const String& Value);
   // The caption shown: Caption, else WideCaption.
   const String& TabText() const { return FCaption.empty() ? FWideCaption : FCaption; }
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  VANTREL_LAST_ACT void SetImageIndex(int Value);
   const String& TabHint() const { return FTabHint; }
   void SetTabHint(const String& Value) { FTabHint = Value; }
   bool TabVisible() const { return FTabVisible; }
-  void SetTabVisible(bool Value);
+  VANTREL_OWN_FRAME void SetTabVisible(bool Value);
   bool TabEnabled() const { return FTabEnabled; }
   void SetTabEnabled(bool Value);
   TAdvHintInfo* OfficeHint() const { return FOfficeHint; }
@@ -51,11 +51,11 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // The page's index in its pager; -1 without one.
   int PageIndex() const;
   // Moves the page to Value in its pager's list (nothing for a bad index).
-  void SetPageIndex(int Value);
+  VANTREL_LAST_ACT void SetPageIndex(int Value);
 
   TAdvToolBarPager* AdvToolBarPager() const { return FAdvToolBarPager; }
   // Leaves the old pager's list and joins the new one as its child.
-  VANTREL_LAST_ACT void SetAdvToolBarPager(TAdvToolBarPager* Value);
+  VANTREL_OWN_FRAME void SetAdvToolBarPager(TAdvToolBarPager* Value);
 
   // Written and read by the pager's tab layout.
   int TabLeft() const { return FTabLeft; }
@@ -101,12 +101,12 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   int GetVisibleToolBarCount() const;
   // The compact button of a compact group whose window is Handle.
   TAdvGlowButton* FindCompactButton(HWND Handle) const;
-  void HideCompactWindowOfAdvToolBars();
+  VANTREL_OWN_FRAME void HideCompactWindowOfAdvToolBars();
   void InvalidateToolBars();
-  void ApplyColorTones();
-  void ClearColorTones();
+  VANTREL_OWN_FRAME void ApplyColorTones();
+  VANTREL_OWN_FRAME void ClearColorTones();
   // Groups that follow their parent's styler take the pager's again.
-  void ReapplyParentStylers();
+  VANTREL_OWN_FRAME void ReapplyParentStylers();
   // Rescaling: before it, the groups stop following their parent's font and
   // keep the page's size; after it, they take the scaled caption height and
   // compact width, and compact groups are whole again.
@@ -130,7 +130,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   VANTREL_OWN_FRAME void UpdateScrollButtons();
   VANTREL_OWN_FRAME void ResetToolBarScroll();
   // The signed number of steps taken.
-  int ScrollToolBars(int Steps);
+  VANTREL_OWN_FRAME int ScrollToolBars(int Steps);
   VANTREL_OWN_FRAME void ScrollToToolBar(int Index);
   int CountFittingToolBars(int Index, bool Forward) const;
   bool AllVisibleToolBarsCompact() const;
@@ -151,17 +151,17 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // takes it (a key nobody knows, even in part, beeps and ends the mode).
   void ShowShortCutHints();
   void HideShortCutHints();
-  bool HandleShortCutHintKey(const String& Text);
+  VANTREL_OWN_FRAME bool HandleShortCutHintKey(const String& Text);
   bool ToolBarShortCutShowing() const { return FToolBarShortCutShowing; }
   String& ShortCutChars() { return FShortCutChars; }
 
   // -------------------------------------------------------------------------
   // The copy shown by the floating ribbon, which borrows the groups.
 
-  TAdvPage* CreateClone(TWinControl* Window);
+  VANTREL_OWN_FRAME TAdvPage* CreateClone(TWinControl* Window);
   // On a page: its copy gives the groups back and is freed (nothing on a
   // copy).
-  void DestroyClone();
+  VANTREL_OWN_FRAME void DestroyClone();
   TAdvPage* SelfClone() const { return FSelfClone; }
   // The page is the floating ribbon's copy of another.
   bool IsClone() const { return FIsClone; }
@@ -176,7 +176,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   VANTREL_OWN_FRAME void PageMoveGroup(TAdvCustomToolBar* Group, int Index) override;
   VANTREL_OWN_FRAME void PageGroupsChanged() override { UpdateAllToolBars(); }
   bool PageGroupKeyTipsShowing() override { return FToolBarShortCutShowing; }
-  bool PageTypeKeyTipChar(wchar_t Ch) override;
+  VANTREL_OWN_FRAME bool PageTypeKeyTipChar(wchar_t Ch) override;
   void PageHideGroupKeyTips() override { HideShortCutHints(); }
   bool PageTabKeyTipShown() override { return FShortCutHint != nullptr; }
   String PageAddTypedKeyTipChar(wchar_t Ch) override;
@@ -186,12 +186,12 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
 
   void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   VANTREL_FRAME_ONLY void Loaded() override;
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
@@ -217,27 +217,42 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   // a kind; costs at or above Below left out when Below is above 0).
   TAdvToolBar* FirstAutoCompactGroup(TDbgList* Ordered) const;
   TAdvToolBar* RightmostCompactable(TDbgList* Ordered) const;
-  TAdvToolBar* ChooseShrinkStep(TDbgList* Ordered, int Needed, bool KeepLarger) const;
-  TAdvToolBar* ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Below, int& Cost) const;
+  // The steps are measured as each group's own frame; Stale comes back true
+  // (and nothing is taken) when a group went meanwhile. Both run only as
+  // the page's frame (the fitting's).
+  VANTREL_FRAME_ONLY TAdvToolBar* ChooseShrinkStep(TDbgList* Ordered, int Needed, bool KeepLarger, bool& Stale) const;
+  VANTREL_FRAME_ONLY TAdvToolBar* ChooseGrowStep(TDbgList* Ordered, bool FromLast, int Below, int& Cost,
+                                                 bool& Stale) const;
   // Expands the first compact group when it fits into Free; false when it
-  // does not (or it stayed compact).
-  VANTREL_OWN_FRAME bool ExpandFirstCompactGroup(TDbgList* Ordered, int Free);
+  // does not (or it stayed compact). Runs only as the page's frame.
+  VANTREL_FRAME_ONLY bool ExpandFirstCompactGroup(TDbgList* Ordered, int Free);
   // Turns the rightmost group that can still change compact (with Smallest
-  // its clone keeps the smallest layout); false when none can.
-  VANTREL_OWN_FRAME bool CompactRightmostGroup(TDbgList* Ordered, bool Smallest);
+  // its clone keeps the smallest layout); false when none can. Runs only as
+  // the page's frame.
+  VANTREL_FRAME_ONLY bool CompactRightmostGroup(TDbgList* Ordered, bool Smallest);
+  // One pass of each fitting, as the page's own frame: true while another
+  // pass is wanted (false also once the page went).
+  VANTREL_OWN_FRAME bool ShrinkPass();
+  VANTREL_OWN_FRAME bool GrowPass();
+  VANTREL_OWN_FRAME bool UpdatePass();
+  // Places Group at X, Height high (in the floating ribbon its compact
+  // button and drop-down copy too), as the group's own frame; false when a
+  // handler freed it.
+  VANTREL_LAST_ACT bool PlaceGroup(TAdvToolBar* Group, int X, int Height, bool Floating);
   // A fitting pass's view: the groups by Left and the room left on the
   // page; false when the page has no groups.
   bool MeasureGroups(TDbgList* Ordered, int& Free) const;
   bool CanFit() const;
-  void TabChanged(bool Refit);
-  void ScrollBackClick(TObject* Sender) { ScrollToolBars(-1); }
-  void ScrollForwardClick(TObject* Sender) { ScrollToolBars(1); }
-  void LendToolBarsToClone();
-  void TakeBackToolBars();
+  VANTREL_LAST_ACT void TabChanged(bool Refit);
+  VANTREL_OWN_FRAME void ScrollBackClick(TObject* Sender) { ScrollToolBars(-1); }
+  VANTREL_OWN_FRAME void ScrollForwardClick(TObject* Sender) { ScrollToolBars(1); }
+  VANTREL_OWN_FRAME void LendToolBarsToClone();
+  VANTREL_OWN_FRAME void TakeBackToolBars();
   // The page takes its groups back from its copy and forgets it; the copy
   // is left to its caller.
-  TAdvPage* DetachClone();
-  void PaintBackground(TCanvas* Canvas, const TRect& R);
+  VANTREL_OWN_FRAME TAdvPage* DetachClone();
+  // Runs only as the page's frame (Paint's): the page takes the colour.
+  VANTREL_FRAME_ONLY void PaintBackground(TCanvas* Canvas, const TRect& R);
 
   TOwned<TDbgList> FAdvToolBars;
   bool FTabVisible = true;

@@ -21,9 +21,13 @@ void TAdvPage::Paint() {
   TCanvas* canvas = Canvas();
   TRect r = ClientRect();
   if (r.IsEmpty()) return;
-  TBitmap bitmap(r.Width(), r.Height());
-  PaintBackground(bitmap.Canvas(), r);
-  canvas->Draw(r.left, r.top, &bitmap);
+  // The page takes its background's colour, whose change runs its
+  // handlers: it paints as its own frame.
+  InOwnFrame(this, [&] {
+    TBitmap bitmap(r.Width(), r.Height());
+    PaintBackground(bitmap.Canvas(), r);
+    canvas->Draw(r.left, r.top, &bitmap);
+  });
 }
 
 void TAdvPage::PaintBackground(TCanvas* C, const TRect& R) {

@@ -3,6 +3,10 @@
 // buttons right of the tabs, the help button and the expand/collapse button
 // at the right end of the tab row; and the state the pager keeps between
 // runs (collapsed, quick access toolbar below).
+#include <algorithm>
+#include <deque>
+#include <initializer_list>
+
 #include "ui/controls/buttons/AdvGlowButton.h"
 #include "ui/draw/KelStyle.h"
 #include "ui/toolbar/bars/ButtonFaces.h"
@@ -32,6 +36,13 @@ void FreeButton(TAdvGlowButton*& Button) {
   TAdvGlowButton* b = Button;
   Button = nullptr;
   if (b) b->Free();
+}
+
+// The buttons as they are now, each watched (nullptr for none).
+std::deque<TFreeWatch> WatchButtons(std::initializer_list<TAdvGlowButton*> Buttons) {
+  std::deque<TFreeWatch> watches;
+  for (TAdvGlowButton* b : Buttons) watches.emplace_back(b);
+  return watches;
 }
 
 VANTREL_LAST_ACT void SetButtonHint(TAdvGlowButton* Button, const String& Hint) {
@@ -94,8 +105,9 @@ TAdvGlowButton* TAdvToolBarPager::MakeOwnButton(int Size, const String& Hint, TN
   b->SetCaption(L"");
   b->SetFocusType(TFocusType::ftNone);
   SetButtonHint(b, Hint);
-  b->OnClick = std::move(Click);
   b->SetParent(this);
+  // Its click is the pager's once it stands on the pager.
+  b->OnClick = std::move(Click);
   return b;
 }
 
@@ -141,20 +153,28 @@ void TAdvToolBarPager::SetHints(TPagerHints* Value) {
 }
 
 void TAdvToolBarPager::HintsChanged(TObject*) {
-  SetButtonHint(FCaptionCloseBtn, FHints->MDICloseBtnHint());
-  SetButtonHint(FCaptionMinBtn, FHints->MDIMinimizeBtnHint());
-  SetButtonHint(FCaptionMaxBtn, FHints->MDIMaximizeBtnHint());
-  SetButtonHint(FMDICloseBtn, FHints->MDICloseBtnHint());
-  SetButtonHint(FMDIMinBtn, FHints->MDIMinimizeBtnHint());
-  SetButtonHint(FMDIMaxBtn, FHints->MDIMaximizeBtnHint());
-  SetButtonHint(FHelpBtn, FHints->HelpBtnHint());
+  // A button's hint runs its handlers, which may free it or another one:
+  // the buttons take their hints each watched, one that went passed over.
+  const String hints[] = {FHints->MDICloseBtnHint(), FHints->MDIMinimizeBtnHint(), FHints->MDIMaximizeBtnHint(),
+                          FHints->MDICloseBtnHint(), FHints->MDIMinimizeBtnHint(), FHints->MDIMaximizeBtnHint(),
+                          FHints->HelpBtnHint()};
+  std::deque<TFreeWatch> buttons = WatchButtons(
+      {FCaptionCloseBtn, FCaptionMinBtn, FCaptionMaxBtn, FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn, FHelpBtn});
+  size_t i = 0;
+  for (const TFreeWatch& watch : buttons) {
+    const String& hint = hints[i++];
+    if (auto* b = static_cast<TAdvGlowButton*>(watch.Component())) SetButtonHint(b, hint);
+  }
 }
 
 void TAdvToolBarPager::UpdateOwnButtons(bool RefreshPictures) {
-  UpdateCaptionButtons(RefreshPictures);
-  UpdateMDIButtons(RefreshPictures);
-  UpdateHelpButton();
-  UpdateExpandCollapseButton();
+  // Each button's making runs handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    UpdateCaptionButtons(RefreshPictures);
+    UpdateMDIButtons(RefreshPictures);
+    UpdateHelpButton();
+    UpdateExpandCollapseButton();
+  });
 }
 
 void TAdvToolBarPager::RestyleOwnButtons(int Kind) {
@@ -226,12 +246,21 @@ void TAdvToolBarPager::RebuildCaptionButtons(bool RefreshPictures) {
   for (TAdvGlowButton* b : {FCaptionCloseBtn, FCaptionMinBtn, FCaptionMaxBtn}) StyleOwnButton(b);
   if (!FIsAeroVista && FIsWin7) SetCloseButtonHotColors(FCaptionCloseBtn);
 
+  // A button's resize or show runs its handlers, which may free it: the
+  // buttons are made again next time.
+  std::deque<TFreeWatch> buttons = WatchButtons({FCaptionCloseBtn, FCaptionMinBtn, FCaptionMaxBtn});
+  auto gone = [&] {
+    return std::any_of(buttons.begin(), buttons.end(), [](const TFreeWatch& W) { return W.Freed(); });
+  };
   int inset = GetPageInset();
   int top = GetCaptionRect().top + inset + (FItones ? 4 : 0);
   int closeLeft = Width() - inset - s - 2;
   FCaptionCloseBtn->SetBounds(closeLeft, top, s, s);
+  if (gone()) return;
   FCaptionMaxBtn->SetBounds(closeLeft - 2 - s, top, s, s);
+  if (gone()) return;
   FCaptionMinBtn->SetBounds(closeLeft - 2 * (s + 2), top, s, s);
+  if (gone()) return;
 
   if (FIsAeroVista)
     FCaption->SetRightIndent(GetCaptionButtonsRect().Width());
@@ -265,11 +294,17 @@ void TAdvToolBarPager::RebuildCaptionButtons(bool RefreshPictures) {
   bool minOn = FCaptionButtons.Contains(TCaptionButton::cbMinimize);
   bool maxOn = FCaptionButtons.Contains(TCaptionButton::cbMaximize);
   FCaptionCloseBtn->SetVisible(!FIsAeroVista && closeOn);
+  if (gone()) return;
   FCaptionMinBtn->SetVisible(!FIsAeroVista && minOn);
+  if (gone()) return;
   FCaptionMaxBtn->SetVisible(!FIsAeroVista && (maxOn || minOn));
+  if (gone()) return;
   FCaptionCloseBtn->SetEnabled(closeOn);
+  if (gone()) return;
   FCaptionMinBtn->SetEnabled(minOn);
+  if (gone()) return;
   FCaptionMaxBtn->SetEnabled(maxOn);
+  if (gone()) return;
   if (!IsDesigning()) {
     FCaptionCloseBtn->BringToFront();
     FCaptionMinBtn->BringToFront();
@@ -337,12 +372,15 @@ void TAdvToolBarPager::CheckMDIChild() {
   bool visible = FMDIChildForm && FMDIChildForm->WindowState() == TWindowState::wsMaximized;
   if (visible == FMDIButtonsVisible) return;
   FMDIButtonsVisible = visible;
-  UpdateMDIButtons(true);
-  UpdateHelpButton();
-  UpdateExpandCollapseButton();
-  // The help button moved beside the MDI buttons; the tabs end before it.
-  FitTabs();
-  ResetTabScroll();
+  // The buttons' making runs handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    UpdateMDIButtons(true);
+    UpdateHelpButton();
+    UpdateExpandCollapseButton();
+    // The help button moved beside the MDI buttons; the tabs end before it.
+    FitTabs();
+    ResetTabScroll();
+  });
 }
 
 void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
@@ -354,8 +392,10 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
     bool show = FMDIButtonsVisible && FAutoMDIButtons && form && !form->BorderIcons().Empty() &&
                 (!child || child->WindowState() == TWindowState::wsMaximized);
     if (!show) {
-      for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn})
-        if (b) b->SetVisible(false);
+      // A button's hide may free another one.
+      std::deque<TFreeWatch> hidden = WatchButtons({FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn});
+      for (const TFreeWatch& watch : hidden)
+        if (auto* b = static_cast<TAdvGlowButton*>(watch.Component())) b->SetVisible(false);
       return;
     }
     int w = FMDIButtonsWidth;
@@ -367,11 +407,21 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
       FMDIMaxBtn = MakeOwnButton(w, FHints->MDIMaximizeBtnHint(), [this](TObject* B) { MDIMaxClick(B); });
     for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) StyleOwnButton(b);
 
+    // A button's resize, picture or show runs its handlers, which may free
+    // it or another one: the run ends then, and the buttons are made again
+    // next time.
+    std::deque<TFreeWatch> buttons = WatchButtons({FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn});
+    auto gone = [&] {
+      return std::any_of(buttons.begin(), buttons.end(), [](const TFreeWatch& W) { return W.Freed(); });
+    };
     TRect r = GetMDIButtonsRect();
     int top = r.top + (r.Height() - FMDICloseBtn->Height()) / 2 - 4;
     FMDIMinBtn->SetBounds(r.left, top, w, w);
+    if (gone()) return;
     FMDIMaxBtn->SetBounds(FMDIMinBtn->Left() + w + FMDIButtonsSpace, top, w, w);
+    if (gone()) return;
     FMDICloseBtn->SetBounds(FMDIMaxBtn->Left() + w + FMDIButtonsSpace, top, w, w);
+    if (gone()) return;
 
     if (RefreshPictures && FCurrentToolBarStyler) {
       if (GetGlobalWin7ScenicRibbon() && IsGlassActive(true)) {
@@ -388,31 +438,54 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
         if (closeWatch.Freed() || maxWatch.Freed() || minWatch.Freed()) return;
       } else {
         if (!FMDIBtnImages) {
-          FMDIBtnImages = new TImageList(this, 14, 14);
-          FMDIBtnImages->SetColorDepth(TColorDepth::cd24Bit);
-          FMDIBtnImages->SetMasked(true);
-          FMDIBtnImages->SetDrawingStyle(TDrawingStyle::dsTransparent);
+          auto* list = new TImageList(this, 14, 14);
+          FMDIBtnImages = list;
+          list->SetColorDepth(TColorDepth::cd24Bit);
+          list->SetMasked(true);
+          list->SetDrawingStyle(TDrawingStyle::dsTransparent);
         }
         TColor colour = FCurrentToolBarStyler->PagerCaption()->TextColor();
-        FMDIBtnImages->Clear();
+        // The list's change runs its handlers, which may free it.
+        TImageList* images = FMDIBtnImages;
+        TFreeWatch imagesWatch(images);
+        images->Clear();
+        if (imagesWatch.Freed()) return;
         // Always three images, so that each button's index stays its own.
-        AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawCloseGlyph(c, g, colour, 2); });
-        AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawRestoreGlyph(c, g, colour); });
-        AddMDIGlyph(FMDIBtnImages, [&](TCanvas* c, const TRect& g) { DrawMinimizeGlyph(c, g, colour); });
-        int index = 0;
-        for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMaxBtn, FMDIMinBtn}) {
-          TFreeWatch watch(b);
-          b->Picture()->Assign(nullptr);
+        AddMDIGlyph(images, [&](TCanvas* c, const TRect& g) { DrawCloseGlyph(c, g, colour, 2); });
+        if (imagesWatch.Freed()) return;
+        AddMDIGlyph(images, [&](TCanvas* c, const TRect& g) { DrawRestoreGlyph(c, g, colour); });
+        if (imagesWatch.Freed()) return;
+        AddMDIGlyph(images, [&](TCanvas* c, const TRect& g) { DrawMinimizeGlyph(c, g, colour); });
+        if (imagesWatch.Freed()) return;
+        // Each button takes its image of the list.
+        auto useImage = [&](TAdvGlowButton* Button, int Index) {
+          TFreeWatch watch(Button);
+          Button->Picture()->Assign(nullptr);
           if (watch.Freed()) return;
-          b->SetImages(FMDIBtnImages);
-          b->SetImageIndex(index++);
-        }
+          Button->SetImages(images);
+          if (watch.Freed()) return;
+          Button->SetImageIndex(Index);
+        };
+        useImage(FMDICloseBtn, 0);
+        if (gone()) return;
+        useImage(FMDIMaxBtn, 1);
+        if (gone()) return;
+        useImage(FMDIMinBtn, 2);
+        if (gone()) return;
       }
     }
-    for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) b->SetVisible(true);
+    for (const TFreeWatch& watch : buttons) {
+      auto* b = static_cast<TAdvGlowButton*>(watch.Component());
+      if (!b) return;
+      b->SetVisible(true);
+    }
+    if (gone()) return;
     FMDICloseBtn->SetEnabled(HasIcon(child, TBorderIcon::biSystemMenu));
+    if (gone()) return;
     FMDIMinBtn->SetEnabled(HasIcon(child, TBorderIcon::biMinimize));
+    if (gone()) return;
     FMDIMaxBtn->SetEnabled(HasIcon(child, TBorderIcon::biMaximize));
+    if (gone()) return;
     FMDICloseBtn->BringToFront();
     FMDIMinBtn->BringToFront();
     FMDIMaxBtn->BringToFront();
@@ -483,6 +556,7 @@ void TAdvToolBarPager::UpdateHelpButton() {
     if (watch.Freed()) return;
     TRect r = GetHelpButtonRect();
     FHelpBtn->SetBounds(r.left, r.top, r.Width(), r.Height());
+    if (watch.Freed()) return;
     FHelpBtn->BringToFront();
   });
 }
@@ -508,6 +582,7 @@ void TAdvToolBarPager::UpdateExpandCollapseButton() {
     if (watch.Freed()) return;
     TRect r = GetExpandCollapseButtonRect();
     FExpCollapsBtn->SetBounds(r.left, r.top, r.Width(), r.Height());
+    if (watch.Freed()) return;
     FExpCollapsBtn->BringToFront();
   });
 }

@@ -25,26 +25,36 @@ IQuickAccessToolBar* QATOf(TWinControl* Control) { return dynamic_cast<IQuickAcc
 
 void TAdvToolBarPager::ShowTabShortCutHints() {
   if (!FTabShortCutHintShowing && KeyTipCaptureMouse && HandleAllocated()) SetCapture(Handle());
-  for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ShowShortCutHint();
-  if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATShowKeyTips();
-  FTabShortCutHintShowing = true;
-  FTabShortCutChars.clear();
-  if (TControl* button = FindApplicationButton()) button->Perform(kAppButtonKeyTipMessage, 1, 1);
+  // The quick access toolbar's buttons place their tips through handlers
+  // that may free the pager: the tips show as its own frame.
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ShowShortCutHint();
+    if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATShowKeyTips();
+    FTabShortCutHintShowing = true;
+    FTabShortCutChars.clear();
+    TellApplicationButton(kAppButtonKeyTipMessage, 1, 1);
+  });
+}
+
+void TAdvToolBarPager::TellApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (TControl* button = FindApplicationButton()) button->Perform(Msg, WParam, LParam);
 }
 
 void TAdvToolBarPager::HideTabShortCutHints(bool AlsoGroups) {
   // The capture of a drag and drop of the pager is the drag's.
   if (HandleAllocated() && GetCapture() == Handle() && DraggedControl() != this) ReleaseCapture();
-  for (int i = 0; i < AdvPageCount(); ++i) {
-    AdvPages(i)->HideShortCutHint();
-    if (AlsoGroups) AdvPages(i)->HideShortCutHints();
-  }
-  if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATHideKeyTips();
-  if (TControl* button = FindApplicationButton()) {
-    if (FTabShortCutHintShowing) button->Perform(kAppButtonKeyTipMessage, 1, 0);
-    if (AlsoGroups) button->Perform(WM_TBSHOWSHORTCUTHINT, 0, 0);
-  }
-  FTabShortCutHintShowing = false;
+  // The application button hears of it through handlers that may free the
+  // pager: the tips go as its own frame.
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < AdvPageCount(); ++i) {
+      AdvPages(i)->HideShortCutHint();
+      if (AlsoGroups) AdvPages(i)->HideShortCutHints();
+    }
+    if (IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar)) qat->QATHideKeyTips();
+    if (FTabShortCutHintShowing) TellApplicationButton(kAppButtonKeyTipMessage, 1, 0);
+    if (AlsoGroups) TellApplicationButton(WM_TBSHOWSHORTCUTHINT, 0, 0);
+    FTabShortCutHintShowing = false;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -73,13 +83,13 @@ TAdvToolBarPager* PagerForWindow(HWND Wnd) {
   return found;
 }
 
-LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+VANTREL_LAST_ACT LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   // The pager's handlers run from here (the wheel, Alt+letter, Ctrl+F1):
   // what they raise goes to the application's handler, never into the
   // platform's hook.
   RunForPlatform(nullptr, [&] {
     if (Code == HC_ACTION && WParam == PM_REMOVE) {
-      auto* msg = reinterpret_cast<MSG*>(LParam);
+      MSG* msg = reinterpret_cast<MSG*>(LParam);
       if (TAdvToolBarPager::HookMessage(*msg)) msg->message = WM_NULL;
     }
   });
@@ -87,6 +97,16 @@ LRESULT CALLBACK GetMessageHookProc(int Code, WPARAM WParam, LPARAM LParam) {
 }
 
 bool Held(int Key) { return GetKeyState(Key) < 0; }
+
+// The message goes to the pager of the form it is for, looked up anew (what
+// CTRL+F1 set off may have freed one), as that pager's own frame; true: the
+// pager took it.
+VANTREL_LAST_ACT bool PassToPagerOfWindow(MSG& Msg) {
+  TAdvToolBarPager* pager = PagerForWindow(Msg.hwnd);
+  bool handled = false;
+  if (pager) InOwnFrame(pager, [&] { handled = pager->HookPagerMessage(Msg); });
+  return handled;
+}
 
 }  // namespace
 
@@ -120,17 +140,15 @@ bool TAdvToolBarPager::HookMessage(MSG& Msg) {
     default:
       return false;
   }
-  // The pager may be freed by what CTRL+F1 set off: it is looked up anew.
-  TAdvToolBarPager* pager = PagerForWindow(Msg.hwnd);
-  bool handled = false;
-  if (pager) InOwnFrame(pager, [&] { handled = pager->HookPagerMessage(Msg); });
-  return handled;
+  return PassToPagerOfWindow(Msg);
 }
 
 void TAdvToolBarPager::InstallGetMessageHook() {
   if (IsDesigning() || std::find(gKeyPagers.begin(), gKeyPagers.end(), this) != gKeyPagers.end()) return;
   if (!gGetMessageHook) {
-    gGetMessageHook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHookProc, nullptr, GetCurrentThreadId());
+    // The hook's procedure, given to the platform.
+    HOOKPROC proc = GetMessageHookProc;
+    gGetMessageHook = SetWindowsHookExW(WH_GETMESSAGE, proc, nullptr, GetCurrentThreadId());
     if (!gGetMessageHook) return;
     gLastKeyDown = -1;
   }
@@ -156,6 +174,17 @@ void TAdvToolBarPager::RemoveGetMessageHook() {
 
 namespace {
 
+// The pager standing in the chain (while it does) hears a message its form
+// handled; its key tips' handlers may free it, and nothing of it is
+// touched after that.
+void RelayFormMessage(const std::shared_ptr<TAdvToolBarPager*>& Link, TMessage& M) {
+  TAdvToolBarPager* pager = *Link;
+  if (!pager) return;
+  TFreeWatch watch(pager);
+  pager->FormMessage(M);
+  if (watch.Freed()) return;
+}
+
 // Stands in front of the form's message chain. The pager's link is cleared
 // when the pager goes, so that a handler put in front of this one later
 // still passes through it unharmed.
@@ -169,7 +198,7 @@ struct TPagerFormProc {
     std::shared_ptr<TAdvToolBarPager*> link = Link;
     std::function<void(TMessage&)> old = Old;
     if (old) old(M);
-    if (TAdvToolBarPager* pager = *link) pager->FormMessage(M);
+    RelayFormMessage(link, M);
   }
 };
 
@@ -207,9 +236,14 @@ void TAdvToolBarPager::FormMessage(const TMessage& Message) {
     default:
       break;
   }
-  if (hide && !IsDestroying()) HideTabShortCutHints(true);
-  if ((Message.Msg == WM_WINDOWPOSCHANGING || Message.Msg == WM_SIZE) && !IsDestroying())
-    TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonFormPlaced(); });
+  if (IsDestroying()) return;
+  // The tips' hiding and the children's telling run handlers that may free
+  // the pager: as its own frame.
+  InOwnFrame(this, [&] {
+    if (hide) HideTabShortCutHints(true);
+    if (Message.Msg == WM_WINDOWPOSCHANGING || Message.Msg == WM_SIZE)
+      TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonFormPlaced(); });
+  });
 }
 
 bool TAdvToolBarPager::ContainsWindow(HWND Wnd) const {
@@ -277,8 +311,8 @@ bool TAdvToolBarPager::StartKeyTipWatch(WORD Key) {
   }
   if (FTabShortCutHintShowing && !FALTDown) {
     // A second, separate press ends the key tips and is swallowed.
-    HideTabShortCutHints(false);
     FSwallowKeyUp = true;
+    HideTabShortCutHints(false);
     return true;
   }
   return false;
@@ -395,106 +429,120 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
   wchar_t ch = KeyTipChar(Key);
   if (!ch) return true;
   // What a matched key tip runs (a tab's change event, a quick access
-  // button's or the application button's click) may free the pager: the
-  // key ends there.
-  TFreeWatch self(this);
-  FTabShortCutChars += ch;
-  const String& typed = FTabShortCutChars;
-  int visible = 0;
-  bool handled = false, acted = false;
-  for (int i = 0; i < AdvPageCount(); ++i) {
-    TAdvPage* page = AdvPages(i);
-    if (KeyTipEquals(page->ShortCutHint(), typed)) {
-      HideTabShortCutHints(false);
-      if (page->TabEnabled() && page->TabVisible()) {
-        SetActivePageIndex(i);
-        if (self.Freed()) return false;
-        if (TAdvPage* active = ActivePage()) {
-          // On a collapsed ribbon the groups show in the floating ribbon.
-          if (!FExpanded) {
-            if (!FloatingRibbonShowing()) ShowFloatingRibbon();
-            active = active->SelfClone();
-          }
-          if (active) {
-            FocusFirstGroup(active);
-            active->ShowShortCutHints();
+  // button's or the application button's click) may free the pager, or a
+  // page: the key is typed as the pager's own frame, which ends there.
+  return InOwnFrame(this, [&] {
+    TFreeWatch self(this);
+    FTabShortCutChars += ch;
+    const String& typed = FTabShortCutChars;
+    int visible = 0;
+    bool handled = false, acted = false;
+    for (int i = 0; i < AdvPageCount(); ++i) {
+      TAdvPage* page = AdvPages(i);
+      if (KeyTipEquals(page->ShortCutHint(), typed)) {
+        HideTabShortCutHints(false);
+        if (page->TabEnabled() && page->TabVisible()) {
+          SetActivePageIndex(i);
+          if (self.Freed()) return;
+          if (TAdvPage* active = ActivePage()) {
+            // On a collapsed ribbon the groups show in the floating ribbon.
+            if (!FExpanded) {
+              if (!FloatingRibbonShowing()) ShowFloatingRibbon();
+              active = active->SelfClone();
+            }
+            if (active) {
+              // The focus change may free the page.
+              TFreeWatch activeWatch(active);
+              FocusFirstGroup(active);
+              if (self.Freed()) return;
+              if (!activeWatch.Freed()) active->ShowShortCutHints();
+            }
           }
         }
+        handled = acted = true;
+        break;
       }
-      handled = acted = true;
-      break;
-    }
-    if (!page->ShortCutHint().empty()) {
-      if (!KeyTipStartsWith(page->ShortCutHint(), typed))
-        page->HideShortCutHint();
-      else
-        handled = true;
-    }
-    if (page->ShortCutHintWindow() && page->ShortCutHintWindow()->Visible()) ++visible;
-  }
-  IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar);
-  if (!handled && qat && qat->QATHandleKeyTip(typed, visible)) {
-    if (self.Freed()) return false;
-    HideTabShortCutHints(false);
-    handled = acted = true;
-  }
-  if (handled) TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
-  // One key tip does one thing: the application button is not clicked by a
-  // tip that already acted.
-  TControl* button = FindApplicationButton();
-  auto* appTip = dynamic_cast<IApplicationButtonKeyTip*>(button);
-  if (!acted && appTip && !appTip->AppButtonShortCutHint().empty()) {
-    String tip = appTip->AppButtonShortCutHint();
-    if (KeyTipEquals(tip, typed)) {
-      if (button->Enabled()) {
-        button->Invalidate();
-        appTip->AppButtonKeyTipClick();
-        if (self.Freed()) return false;
+      if (!page->ShortCutHint().empty()) {
+        if (!KeyTipStartsWith(page->ShortCutHint(), typed))
+          page->HideShortCutHint();
+        else
+          handled = true;
       }
+      if (page->ShortCutHintWindow() && page->ShortCutHintWindow()->Visible()) ++visible;
+    }
+    IQuickAccessToolBar* qat = QATOf(FQuickAccessToolBar);
+    if (!handled && qat && qat->QATHandleKeyTip(typed, visible)) {
+      if (self.Freed()) return;
       HideTabShortCutHints(false);
       handled = acted = true;
-    } else if (KeyTipStartsWith(tip, typed)) {
-      handled = true;
-      ++visible;
-    } else {
-      button->Perform(kAppButtonKeyTipMessage, 1, 0);
     }
+    if (handled) TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
+    // One key tip does one thing: the application button is not clicked by a
+    // tip that already acted.
+    if (!acted) TypeApplicationButtonKeyTip(typed, handled, acted, visible);
+    if (self.Freed()) return;
+    if (visible == 0 && !acted) HideTabShortCutHints(false);
+    if (!handled) MessageBeep(0);
+  });
+}
+
+void TAdvToolBarPager::TypeApplicationButtonKeyTip(const String& Typed, bool& Handled, bool& Acted, int& Visible) {
+  TControl* button = FindApplicationButton();
+  auto* appTip = dynamic_cast<IApplicationButtonKeyTip*>(button);
+  if (!appTip || appTip->AppButtonShortCutHint().empty()) return;
+  String tip = appTip->AppButtonShortCutHint();
+  if (KeyTipEquals(tip, Typed)) {
+    if (button->Enabled()) {
+      // The click may free the pager: its key ends there.
+      TFreeWatch self(this);
+      button->Invalidate();
+      appTip->AppButtonKeyTipClick();
+      if (self.Freed()) return;
+    }
+    HideTabShortCutHints(false);
+    Handled = Acted = true;
+  } else if (KeyTipStartsWith(tip, Typed)) {
+    Handled = true;
+    ++Visible;
+  } else {
+    button->Perform(kAppButtonKeyTipMessage, 1, 0);
   }
-  if (visible == 0 && !acted) HideTabShortCutHints(false);
-  if (!handled) MessageBeep(0);
-  return true;
 }
 
 void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {
-  switch (Key) {
-    case VK_ESCAPE:
-      HideTabShortCutHints(false);
-      if (Parent()) {
-        if (TWinControl* prev = Parent()->FindNextControl(this, false, true, false); prev && prev != this && prev->CanFocus())
-          prev->SetFocus();
-      }
-      break;
-    case VK_LEFT:
-    case VK_RIGHT:
-      HideTabShortCutHints(false);
-      SelectNextPage(Key == VK_RIGHT);
-      break;
-    case VK_DOWN:
-      if (TAdvPage* page = ActivePage(); page && Focused() && page->ControlCount() > 0) {
-        FocusFirstGroup(page);
-        HideTabShortCutHints(false);
-      }
-      break;
-    case VK_F1:
-      break;
-    default:
-      if (FTabShortCutHintShowing && !TypeShortCutKey(Key)) {
-        Key = 0;  // nothing more of this key reaches the freed pager
-        return;
-      }
-      break;
-  }
-  TCustomControl::KeyDown(Key, Shift);
+  // A focus change, a page change and a matched key tip run handlers that
+  // may free the pager: the key is handled as its own frame, and is taken
+  // (nothing more of it reaches the freed pager) when the pager went.
+  if (!InOwnFrame(this, [&] {
+        switch (Key) {
+          case VK_ESCAPE:
+            HideTabShortCutHints(false);
+            if (Parent()) {
+              if (TWinControl* prev = Parent()->FindNextControl(this, false, true, false);
+                  prev && prev != this && prev->CanFocus())
+                prev->SetFocus();
+            }
+            break;
+          case VK_LEFT:
+          case VK_RIGHT:
+            HideTabShortCutHints(false);
+            SelectNextPage(Key == VK_RIGHT);
+            break;
+          case VK_DOWN:
+            if (TAdvPage* page = ActivePage(); page && Focused() && page->ControlCount() > 0) {
+              FocusFirstGroup(page);
+              HideTabShortCutHints(false);
+            }
+            break;
+          case VK_F1:
+            break;
+          default:
+            if (FTabShortCutHintShowing && !TypeShortCutKey(Key)) return;
+            break;
+        }
+        TCustomControl::KeyDown(Key, Shift);
+      }))
+    Key = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -107,7 +107,10 @@ void TAdvToolBarPager::PlacePage(TAdvPage* Page) {
 }
 
 void TAdvToolBarPager::PlaceAllPages() {
-  for (int i = 0; i < AdvPageCount(); ++i) PlacePage(AdvPages(i));
+  // A page's resize runs its handlers, which may free it, another page or
+  // the pager: the pages are placed as the pager's own frame, each as its
+  // own.
+  InOwnFrame(this, [&] { ForEachPage([this](TAdvPage* Page) { PlacePage(Page); }); });
 }
 
 int TAdvToolBarPager::GetPageInset() const {
@@ -595,15 +598,21 @@ void TAdvToolBarPager::GrowTabs(int Avail) {
 }
 
 void TAdvToolBarPager::UpdateLayout() {
-  PlaceAllPages();
-  FitTabs();
-  ResetTabScroll();
-  UpdateOwnButtons(false);
-  if (auto* qat = dynamic_cast<TAdvCustomQuickAccessToolBar*>(FQuickAccessToolBar)) {
-    qat->UpdateSize();
-    qat->UpdateControlsPos(false);
-    qat->ArrangeQATControls();
-  }
+  // The pages', buttons' and the quick access toolbar's placing run their
+  // handlers, which may free them or the pager: the layout runs as the
+  // pager's own frame, the toolbar's part as the toolbar's.
+  InOwnFrame(this, [&] {
+    PlaceAllPages();
+    FitTabs();
+    ResetTabScroll();
+    UpdateOwnButtons(false);
+    if (auto* qat = dynamic_cast<TAdvCustomQuickAccessToolBar*>(FQuickAccessToolBar))
+      InOwnFrame(qat, [&] {
+        qat->UpdateSize();
+        qat->UpdateControlsPos(false);
+        qat->ArrangeQATControls();
+      });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -669,52 +678,62 @@ void TAdvToolBarPager::UpdateScrollButton(TAdvPageScrollButton*& Button, bool Sh
   }
   TRect tabs = GetTabsRect();
   if (!Button) {
-    Button = new TAdvPageScrollButton(this);
-    Button->SetParent(this);
-    Button->SetButtonPosition(Left ? TButtonPosition::bpLeft : TButtonPosition::bpRight);
-    Button->SetScrollArrow(Left ? TScrollArrow::saLeft : TScrollArrow::saRight);
-    Button->OnClick = [this, Left](TObject*) { ScrollTabs(Left ? -1 : 1); };
+    auto* made = new TAdvPageScrollButton(this);
+    Button = made;
+    made->SetParent(this);
+    made->SetButtonPosition(Left ? TButtonPosition::bpLeft : TButtonPosition::bpRight);
+    made->SetScrollArrow(Left ? TScrollArrow::saLeft : TScrollArrow::saRight);
+    made->OnClick = [this, Left](TObject*) { ScrollTabs(Left ? -1 : 1); };
   }
+  // Its resize and show run its handlers, which may free it.
+  TAdvPageScrollButton* b = Button;
+  TFreeWatch watch(b);
   int w = RoundI(12.0L * DPIFactor);
-  Button->SetBounds(Left ? tabs.left : tabs.right - w, tabs.top, w, tabs.Height() - 5);
-  Button->SetVisible(true);
-  Button->BringToFront();
-  Button->Appearance()->Assign(FItones && FGlowButtonAppearance ? FGlowButtonAppearance.Get()
-                                                                  : FCurrentToolBarStyler->GlowButtonAppearance());
+  b->SetBounds(Left ? tabs.left : tabs.right - w, tabs.top, w, tabs.Height() - 5);
+  if (watch.Freed()) return;
+  b->SetVisible(true);
+  if (watch.Freed()) return;
+  b->BringToFront();
+  b->Appearance()->Assign(FItones && FGlowButtonAppearance ? FGlowButtonAppearance.Get()
+                                                             : FCurrentToolBarStyler->GlowButtonAppearance());
 }
 
 int TAdvToolBarPager::ScrollTabs(int N) {
   if (N == 0) return 0;
   int steps = 0;
-  if (N > 0) {
-    int k = Min<int>(N, FTabScroller->Max() - FTabScroller->Position());
-    if (!FTabScroller->CanGoForward() || k <= 0) return 0;
-    FTabScroller->SetPosition(FTabScroller->Position() + k);
-    int start = FStartTabIndex, last = start;
-    for (int i = 0; i < k && start < AdvPageCount(); ++i) {
-      CountFittingTabs(start, true, last);
-      start = last + 1;
-    }
-    ScrollToTab(last + 1);
-    steps = k;
-  } else {
-    int k = Min<int>(-N, FTabScroller->Position() - FTabScroller->Min());
-    steps = -k;
-    if (!FTabScroller->CanGoBack() || steps >= 0 || FStartTabIndex <= 0) return steps;
-    FTabScroller->SetPosition(FTabScroller->Position() - k);
-    int start = FStartTabIndex - 1;
-    for (int i = 0; i < k; ++i) {
-      int last = start;
-      CountFittingTabs(start, false, last);
-      start = last - 1;
-      if (start <= 0) {
-        start = 0;
-        break;
+  // The scroll buttons' styling runs their handlers, which may free the
+  // pager: the tabs scroll as its own frame.
+  InOwnFrame(this, [&] {
+    if (N > 0) {
+      int k = Min<int>(N, FTabScroller->Max() - FTabScroller->Position());
+      if (!FTabScroller->CanGoForward() || k <= 0) return;
+      FTabScroller->SetPosition(FTabScroller->Position() + k);
+      int start = FStartTabIndex, last = start;
+      for (int i = 0; i < k && start < AdvPageCount(); ++i) {
+        CountFittingTabs(start, true, last);
+        start = last + 1;
       }
+      ScrollToTab(last + 1);
+      steps = k;
+    } else {
+      int k = Min<int>(-N, FTabScroller->Position() - FTabScroller->Min());
+      steps = -k;
+      if (!FTabScroller->CanGoBack() || steps >= 0 || FStartTabIndex <= 0) return;
+      FTabScroller->SetPosition(FTabScroller->Position() - k);
+      int start = FStartTabIndex - 1;
+      for (int i = 0; i < k; ++i) {
+        int last = start;
+        CountFittingTabs(start, false, last);
+        start = last - 1;
+        if (start <= 0) {
+          start = 0;
+          break;
+        }
+      }
+      ScrollToTab(start);
     }
-    ScrollToTab(start);
-  }
-  InvalidatePageTop();
+    InvalidatePageTop();
+  });
   return steps;
 }
 

@@ -178,20 +178,28 @@ void TAdvToolBarPager::MouseMove(TShiftState Shift, int X, int Y) {
   dispatch_frames::Resume();
   if (FGroupStyle == TGroupStyle::gsClassic) return;
   TPoint p = ClientToScreen(TPoint(X, Y));
+  // The form's moves run its handlers, which may free it (and the pager).
+  TFreeWatch formWatch(form);
   form->SetTop(p.y - 10);
+  if (formWatch.Freed()) return;
   form->SetLeft(p.x - Width() / 2);
+  if (formWatch.Freed()) return;
   MouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateItem::ssLeft}, Width() / 2, 10);
 }
 
 void TAdvToolBarPager::SelectTabGroup(int Group) {
-  TTabGroupItem* item = FTabGroups->Items(Group);
-  for (int i = std::max(0, item->TabIndexStart()); i <= item->TabIndexEnd() && i < AdvPageCount(); ++i) {
-    TAdvPage* page = AdvPages(i);
-    if (!page->TabEnabled() || !page->TabVisible()) continue;
-    if (i != FActivePageIndex) SetActivePageIndex(i);
-    break;
-  }
-  if (OnTabGroupClick) OnTabGroupClick(this, Group);
+  // The page change runs handlers that may free the pager: the group is
+  // selected as its own frame.
+  InOwnFrame(this, [&] {
+    TTabGroupItem* item = FTabGroups->Items(Group);
+    for (int i = std::max(0, item->TabIndexStart()); i <= item->TabIndexEnd() && i < AdvPageCount(); ++i) {
+      TAdvPage* page = AdvPages(i);
+      if (!page->TabEnabled() || !page->TabVisible()) continue;
+      if (i != FActivePageIndex) SetActivePageIndex(i);
+      break;
+    }
+    if (OnTabGroupClick) OnTabGroupClick(this, Group);
+  });
 }
 
 void TAdvToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

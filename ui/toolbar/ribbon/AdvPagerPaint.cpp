@@ -79,24 +79,28 @@ void BlendFace(TCustomTabAppearance* A, TTabFace& F, TColor To, TColor ToTo, TCo
 
 void TAdvToolBarPager::Paint() {
   if (FUpdateCount > 0) return;
-  CheckMDIChild();
-  TCustomControl::Paint();
-  FFirstRun = false;
-  DrawBackGroundPicture();
-  if (!FUseCaptionLayer) DrawGlassCaptionText(nullptr);
-  DrawCaptionBar();
-  DrawTabsBackground();
-  CheckFormWindowState();
-  DrawPageShadow();
-  TCustomForm* form = ParentForm();
-  if (ParentIsRibbonForm() && !IsVistaOrLater() && form && form->WindowState() != TWindowState::wsMaximized) {
-    TCanvas* c = Canvas();
-    TColor border = FCurrentToolBarStyler->FormBorderColor();
-    Line(c, border, 0, 1, 0, 0);
-    Line(c, border, 0, 0, 2, 0);
-    Line(c, border, Width() - 2, 0, Width() - 1, 0);
-    Line(c, border, Width() - 1, 0, Width() - 1, 2);
-  }
+  // The buttons' making runs handlers that may free the pager: it paints
+  // as its own frame.
+  InOwnFrame(this, [&] {
+    CheckMDIChild();
+    TCustomControl::Paint();
+    FFirstRun = false;
+    DrawBackGroundPicture();
+    if (!FUseCaptionLayer) DrawGlassCaptionText(nullptr);
+    DrawCaptionBar();
+    DrawTabsBackground();
+    CheckFormWindowState();
+    DrawPageShadow();
+    TCustomForm* form = ParentForm();
+    if (ParentIsRibbonForm() && !IsVistaOrLater() && form && form->WindowState() != TWindowState::wsMaximized) {
+      TCanvas* c = Canvas();
+      TColor border = FCurrentToolBarStyler->FormBorderColor();
+      Line(c, border, 0, 1, 0, 0);
+      Line(c, border, 0, 0, 2, 0);
+      Line(c, border, Width() - 2, 0, Width() - 1, 0);
+      Line(c, border, Width() - 1, 0, Width() - 1, 2);
+    }
+  });
 }
 
 void TAdvToolBarPager::DrawBackGroundPicture() {

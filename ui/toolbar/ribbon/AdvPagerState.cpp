@@ -46,42 +46,63 @@ bool TAdvToolBarPager::CreateFloatingRibbon() {
     if (!page) return;
     if (!FMinimizedRibbonWindow) {
       TMinimizedRibbonWindow* window = NewMinimizedRibbonWindow(this);
+      // A handler of the rename, the parenting or the first placing may
+      // free the new window, or the pager with it: no window is kept then.
+      TFreeWatch watch(window);
       if (!Name().empty()) {
-        // A handler of the rename may free the new window, or the pager
-        // with it: no window is kept then.
-        TFreeWatch watch(window);
         window->SetName(Name() + L"_RibbonWindow");
         if (watch.Freed()) return;
       }
       // A pop-up of the pager's: its window is owned by the pager's form.
       window->SetParent(this);
+      if (watch.Freed()) return;
       window->SetBorderIcons(TBorderIcons{});
       window->SetBorderStyle(TFormBorderStyle::bsNone);
       window->SetFormStyle(TFormStyle::fsStayOnTop);
       window->SetVisible(false);
+      if (watch.Freed()) return;
       window->SetBounds(0, 0, 0, 0);
+      if (watch.Freed()) return;
       window->SetDoubleBuffered(true);
       window->SetAdvToolBarPager(this);
       window->OnHide = [this](TObject*) { UpdateExpandCollapseButtonPicture(); };
-      if (FCurrentToolBarStyler) window->SetColor(FCurrentToolBarStyler->PagerCaption()->BorderColor());
+      if (FCurrentToolBarStyler) {
+        window->SetColor(FCurrentToolBarStyler->PagerCaption()->BorderColor());
+        if (watch.Freed()) return;
+      }
       FMinimizedRibbonWindow = window;
     }
-    if (!FMinimizedRibbonWindow->AdvPage())
-      FMinimizedRibbonWindow->SetAdvPage(page->CreateClone(FMinimizedRibbonWindow));
+    if (TMinimizedRibbonWindow* window = FMinimizedRibbonWindow; !window->AdvPage()) {
+      // Lending the page's groups runs their handlers, which may free the
+      // window: it shows no copy then.
+      TFreeWatch watch(window);
+      TAdvPage* clone = page->CreateClone(window);
+      if (watch.Freed()) return;
+      window->SetAdvPage(clone);
+    }
   });
 }
 
 void TAdvToolBarPager::ShowFloatingRibbon() {
   if (!ActivePage()) return;
-  if (!CreateFloatingRibbon() || !FMinimizedRibbonWindow) return;
-  TMinimizedRibbonWindow* window = FMinimizedRibbonWindow;
-  window->SetWindowSize();
-  int w = window->Width(), h = window->Height();
-  window->SetBounds(window->Left(), window->Top(), 1, 1);
-  window->Show();
-  TPoint p = ClientToScreen(TPoint(GetPageRect().left - 2, GetTabsArea().bottom));
-  window->SetBounds(p.x, p.y, w, h);
-  UpdateExpandCollapseButtonPicture();
+  // Making, sizing and showing the window run its handlers and the pager's,
+  // which may free either: it shows as the pager's own frame, and no
+  // further once the window went.
+  InOwnFrame(this, [&] {
+    if (!CreateFloatingRibbon() || !FMinimizedRibbonWindow) return;
+    TMinimizedRibbonWindow* window = FMinimizedRibbonWindow;
+    TFreeWatch watch(window);
+    window->SetWindowSize();
+    if (watch.Freed()) return;
+    int w = window->Width(), h = window->Height();
+    window->SetBounds(window->Left(), window->Top(), 1, 1);
+    if (watch.Freed()) return;
+    window->Show();
+    if (watch.Freed()) return;
+    TPoint p = ClientToScreen(TPoint(GetPageRect().left - 2, GetTabsArea().bottom));
+    window->SetBounds(p.x, p.y, w, h);
+    UpdateExpandCollapseButtonPicture();
+  });
 }
 
 bool TAdvToolBarPager::AskFloatingRibbonHide(TObject* Sender) {
@@ -118,19 +139,35 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
   FMinimizedRibbonWindow = nullptr;
   window->HideTimer()->SetEnabled(false);
   window->SetAdvToolBarPager(nullptr);
+  // The groups' handlers (a drop-down's close, a group's move back) and the
+  // rename may free the window, or the pager with it: what went is left
+  // alone, and the button shows the state the pager is in.
+  TFreeWatch self(this);
+  TFreeWatch watch(window);
+  auto windowGone = [&] {
+    if (!self.Freed()) UpdateExpandCollapseButtonPicture();
+  };
   // The page the window shows takes its groups back, whether or not it is
   // still the active page (or in the pager at all).
   if (TAdvPage* page = FloatingRibbonSourceOf(window)) {
+    TFreeWatch pageWatch(page);
     // A group's drop-down open from the floating ribbon closes with it.
-    if (TAdvPage* clone = window->AdvPage()) clone->HideCompactWindowOfAdvToolBars();
-    page->DestroyClone();
+    if (TAdvPage* clone = window->AdvPage()) {
+      clone->HideCompactWindowOfAdvToolBars();
+      if (watch.Freed()) {
+        windowGone();
+        return;
+      }
+    }
+    if (!pageWatch.Freed()) page->DestroyClone();
+    if (watch.Freed()) {
+      windowGone();
+      return;
+    }
   }
   window->SetAdvPage(nullptr);
   window->OnHide = nullptr;
-  // The next floating ribbon may take the name at once. A handler of the
-  // rename may free the window, or the pager with it.
-  TFreeWatch self(this);
-  TFreeWatch watch(window);
+  // The next floating ribbon may take the name at once.
   window->SetName(L"");
   if (watch.Freed()) {
     if (self.Freed()) return;
@@ -147,7 +184,12 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
     window->Free();
   } else {
     // Off the screen at once: the release frees it only when the loop runs.
+    // The hide's handlers may free the window, or the pager with it.
     window->Hide();
+    if (watch.Freed()) {
+      if (!self.Freed()) UpdateExpandCollapseButtonPicture();
+      return;
+    }
     window->Release();
   }
   UpdateExpandCollapseButtonPicture();

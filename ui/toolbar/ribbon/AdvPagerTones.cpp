@@ -26,9 +26,13 @@ bool TonesHeldBack(TWinControl* Parent) {
 VANTREL_LAST_ACT void ToneQAT(TWinControl* Control, TColor Color, const TColorTones& Tones) {
   auto* qat = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Control);
   if (!qat) return;
-  qat->SetColor(Color);
-  qat->Update();
-  qat->ApplyColorTones(Tones);
+  // Its layout runs handlers that may free it: it takes the tones as its
+  // own frame.
+  InOwnFrame(qat, [&] {
+    qat->SetColor(Color);
+    qat->Update();
+    qat->ApplyColorTones(Tones);
+  });
 }
 
 // The relative luminance of a colour.
@@ -61,40 +65,57 @@ void TAdvToolBarPager::MakeOwnAppearances() {
   if (!FGroupAppearance) FGroupAppearance = new TGroupAppearance();
 }
 
+// Leaving and taking the flat mode resize the pager and restyle its
+// buttons, its form and its pages' groups, whose handlers may free it: each
+// runs as the pager's own frame.
+
 void TAdvToolBarPager::SetMetroMode() {
   if (FMetro) return;
   FOldAeroVista = FIsAeroVista;
-  SetAeroVista(false);
-  FMetro = FItones = true;
-  FTabRoundEdges = FShow3D = FShadow = false;
-  SetDoubleBuffered(true);
-  FUseCaptionLayer = false;
-  if (FCaptionLayer) FCaptionLayer->SetVisible(false);
-  RemoveWindowRegion();
-  TControlStyle style = ControlStyle();
-  style.Exclude(TControlStyleItem::csParentBackground);
-  SetControlStyle(style);
+  InOwnFrame(this, [&] {
+    SetAeroVista(false);
+    FMetro = FItones = true;
+    FTabRoundEdges = FShow3D = FShadow = false;
+    SetDoubleBuffered(true);
+    FUseCaptionLayer = false;
+    if (TCaptionLayer* layer = FCaptionLayer) {
+      TFreeWatch layerWatch(layer);
+      layer->SetVisible(false);
+      if (layerWatch.Freed()) return;
+    }
+    RemoveWindowRegion();
+    TControlStyle style = ControlStyle();
+    style.Exclude(TControlStyleItem::csParentBackground);
+    SetControlStyle(style);
+  });
 }
 
 void TAdvToolBarPager::RevertMetroMode() {
   if (!FMetro) return;
   FItones = FMetro = false;
-  SetAeroVista(FOldAeroVista);
-  FUseCaptionLayer = true;
-  PlaceCaptionLayer();
-  FTabRoundEdges = FShow3D = FShadow = true;
-  SetDoubleBuffered(true);
-  UpdateOwnButtons(true);
-  if (FIsAeroVista) {
-    TControlStyle style = ControlStyle();
-    style.Include(TControlStyleItem::csParentBackground);
-    SetControlStyle(style);
-  }
-  if (TAdvToolBarForm* form = RibbonFormOf(Parent())) form->RevertMetroMode();
-  for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ClearColorTones();
-  if (auto* w = dynamic_cast<TWinControl*>(FindApplicationButton()); w && w->HandleAllocated())
-    SendMessageW(w->Handle(), WM_TBSETMETRO, 0, 0);
-  if (HandleAllocated()) RecreateWnd();
+  InOwnFrame(this, [&] {
+    SetAeroVista(FOldAeroVista);
+    FUseCaptionLayer = true;
+    PlaceCaptionLayer();
+    FTabRoundEdges = FShow3D = FShadow = true;
+    SetDoubleBuffered(true);
+    UpdateOwnButtons(true);
+    if (FIsAeroVista) {
+      TControlStyle style = ControlStyle();
+      style.Include(TControlStyleItem::csParentBackground);
+      SetControlStyle(style);
+    }
+    if (TAdvToolBarForm* form = RibbonFormOf(Parent())) {
+      // The form's change may free it, and the pager with it.
+      TFreeWatch formWatch(form);
+      form->RevertMetroMode();
+      if (formWatch.Freed()) return;
+      dispatch_frames::Resume();
+    }
+    ForEachPage([](TAdvPage* Page) { Page->ClearColorTones(); });
+    SendToApplicationButton(WM_TBSETMETRO, 0, 0);
+    if (HandleAllocated()) RecreateWnd();
+  });
 }
 
 // The toolbar appearance in a tone's colour and border: its gradients
@@ -114,15 +135,19 @@ void TAdvToolBarPager::ToneToolBarAppearance(TColor Color, TColor Border) {
 }
 
 void TAdvToolBarPager::AfterTonesSet() {
-  PlaceAllPages();
-  UpdateOwnButtons(true);
-  ResetTabLayout();
-  FitTabs();
-  for (int i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ApplyColorTones();
-  Invalidate();
-  if (TAdvPage* page = ActivePage()) page->Invalidate();
-  SetWidth(Width() - 1);
-  SetWidth(Width() + 1);
+  // The pages, buttons and groups take the tones through handlers that may
+  // free them or the pager: they do as the pager's own frame.
+  InOwnFrame(this, [&] {
+    PlaceAllPages();
+    UpdateOwnButtons(true);
+    ResetTabLayout();
+    FitTabs();
+    ForEachPage([](TAdvPage* Page) { Page->ApplyColorTones(); });
+    Invalidate();
+    InvalidateActivePage();
+    SetWidth(Width() - 1);
+    SetWidth(Width() + 1);
+  });
 }
 
 void TAdvToolBarPager::SetColorTones(const TColorTones& T) {
@@ -197,7 +222,12 @@ void TAdvToolBarPager::SetColorTones(const TColorTones& T) {
         if (qatWatch.Freed()) return;
       }
       if (TAdvToolBarForm* form = RibbonFormOf(Parent())) {
+        // The form's tones run its handlers, which may free it, and the
+        // pager with it.
+        TFreeWatch formWatch(form);
         form->SetColorTones(T);
+        if (formWatch.Freed()) return;
+        dispatch_frames::Resume();
         form->SetToneBorderWidth(2);
       }
       if (auto* w = dynamic_cast<TWinControl*>(FindApplicationButton()); w && w->HandleAllocated())
@@ -298,7 +328,12 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
       }
       const bool office = GroupStyle == TGroupStyle::gsOffice2013 || GroupStyle == TGroupStyle::gsOffice2016;
       if (TAdvToolBarForm* form = RibbonFormOf(Parent()); form && office) {
+        // The form's tones run its handlers, which may free it, and the
+        // pager with it.
+        TFreeWatch formWatch(form);
         form->SetColorTones(b);
+        if (formWatch.Freed()) return;
+        dispatch_frames::Resume();
         form->SetThickBorder(false);
         form->SetBorderClr(app->AppButtonColor());
         form->SetToneBorderWidth(2);

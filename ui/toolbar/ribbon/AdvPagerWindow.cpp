@@ -19,10 +19,11 @@
 void TAdvToolBarPager::CreateCaptionLayer() {
   if (IsDesigning() || !FIsAeroVista) return;
   if (!FCaptionLayer) {
-    FCaptionLayer = new TCaptionLayer(this);
-    FCaptionLayer->SetParent(this);
-    FCaptionLayer->SetAlign(TAlign::alNone);
-    FCaptionLayer->SendToBack();
+    auto* layer = new TCaptionLayer(this);
+    FCaptionLayer = layer;
+    layer->SetParent(this);
+    layer->SetAlign(TAlign::alNone);
+    layer->SendToBack();
     FCaptionLayer->OnTextPaint = [this](TObject* Sender, String& Text, TRect& TxtR, TAlignment& Algn) {
       CaptionLayerTextPaint(Sender, Text, TxtR, Algn);
     };
@@ -49,10 +50,16 @@ void TAdvToolBarPager::CreateCaptionLayer() {
 
 void TAdvToolBarPager::PlaceCaptionLayer() {
   if (IsDesigning() || IsLoading() || !FPropertiesLoaded || !FIsAeroVista || !FCaptionLayer) return;
-  FCaptionLayer->SetText(FCaption->Caption());
+  // The layer's text and place run its handlers, which may free it (or the
+  // pager with it).
+  TCaptionLayer* layer = FCaptionLayer;
+  TFreeWatch layerWatch(layer);
+  layer->SetText(FCaption->Caption());
+  if (layerWatch.Freed()) return;
   TRect r = GetCaptionRect();
-  FCaptionLayer->SetBounds(r.left, r.top, r.Width(), r.Height());
-  FCaptionLayer->SetVisible(FUseCaptionLayer);
+  layer->SetBounds(r.left, r.top, r.Width(), r.Height());
+  if (layerWatch.Freed()) return;
+  layer->SetVisible(FUseCaptionLayer);
 }
 
 void TAdvToolBarPager::InvalidateCaptionLayer() {
@@ -84,18 +91,22 @@ void TAdvToolBarPager::AddDefaultPages() {
   if (AdvPageCount() > 0) return;
   for (int i = 0; i < ComponentCount(); ++i)
     if (dynamic_cast<TAdvPage*>(Components(i))) return;
-  TComponent* owner = Owner() ? Owner() : this;
-  for (int n = 1; n <= 3; ++n) {
-    // A name another component of the owner holds already gets a suffix.
-    String name = Name() + std::to_wstring(n);
-    for (int k = 1; owner->FindComponent(name); ++k) name = Name() + std::to_wstring(n) + L"_" + std::to_wstring(k);
-    auto* page = new TAdvPage(owner);
-    page->SetName(name);
-    page->SetParent(this);
-    page->SetCaption(name);
-    AddAdvPage(page);
-  }
-  SetActivePageIndex(0);
+  // Adding a page runs handlers that may free the pager: the pages are
+  // added as its own frame.
+  InOwnFrame(this, [&] {
+    TComponent* owner = Owner() ? Owner() : this;
+    for (int n = 1; n <= 3; ++n) {
+      // A name another component of the owner holds already gets a suffix.
+      String name = Name() + std::to_wstring(n);
+      for (int k = 1; owner->FindComponent(name); ++k) name = Name() + std::to_wstring(n) + L"_" + std::to_wstring(k);
+      auto* page = new TAdvPage(owner);
+      page->SetName(name);
+      page->SetParent(this);
+      page->SetCaption(name);
+      AddAdvPage(page);
+    }
+    SetActivePageIndex(0);
+  });
 }
 
 void TAdvToolBarPager::Resize() {
@@ -168,6 +179,20 @@ TColor TAdvToolBarPager::ApplicationButtonColor() const {
 void TAdvToolBarPager::UpdateApplicationButtonColor() {
   TControl* button = FindApplicationButton();
   if (!button) return;
-  if (FIsAeroVista) button->SetColor(ApplicationButtonColor());
+  if (FIsAeroVista) {
+    // The colour's change runs the button's handlers, which may free it.
+    TFreeWatch watch(button);
+    button->SetColor(ApplicationButtonColor());
+    if (watch.Freed()) return;
+  }
   button->Invalidate();
+}
+
+void TAdvToolBarPager::SendToApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (auto* w = dynamic_cast<TWinControl*>(FindApplicationButton()); w && w->HandleAllocated())
+    SendMessageW(w->Handle(), Msg, WParam, LParam);
+}
+
+void TAdvToolBarPager::InvalidateActivePage() {
+  if (TAdvPage* page = ActivePage()) page->Invalidate();
 }

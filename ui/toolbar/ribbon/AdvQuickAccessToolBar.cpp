@@ -4,6 +4,8 @@
 // controls.
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 
+#include <deque>
+
 #include "base/Hints.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
 #include "ui/toolbar/bars/ControlSelectorPanel.h"
@@ -17,7 +19,13 @@ namespace {
 bool Scenic() { return GetGlobalWin7ScenicRibbon(); }
 bool TabGlassScenic() { return GetGlobalTabGlass() && GetGlobalWin7ScenicRibbon(); }
 
-
+// The controls of a list as it is now, each watched: a handler that one of
+// them runs may free others, which a walk then passes over.
+std::deque<TFreeWatch> WatchControls(const TDbgList* List) {
+  std::deque<TFreeWatch> controls;
+  for (int i = 0; i < List->Count(); ++i) controls.emplace_back(static_cast<TControl*>(List->Items(i)));
+  return controls;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -99,20 +107,26 @@ void TAdvCustomQuickAccessToolBar::Loaded() {
 }
 
 void TAdvCustomQuickAccessToolBar::Update() {
-  TCustomControl::Update();
-  UpdateAppButton();
-  UpdateControlList();
-  UpdateSize();
-  UpdateControlsPos(false);
-  ArrangeQATControls();
-  ApplyStylerToControls();
+  // Each step runs handlers of the controls that may free the toolbar: the
+  // relayout runs as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Update();
+    UpdateAppButton();
+    UpdateControlList();
+    UpdateSize();
+    UpdateControlsPos(false);
+    ArrangeQATControls();
+    ApplyStylerToControls();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::Relayout() {
-  UpdateControlList();
-  UpdateSize();
-  UpdateControlsPos(false);
-  ArrangeQATControls();
+  InOwnFrame(this, [&] {
+    UpdateControlList();
+    UpdateSize();
+    UpdateControlsPos(false);
+    ArrangeQATControls();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::AlignControls(TControl* AControl, TRect& Rect) {
@@ -122,10 +136,14 @@ void TAdvCustomQuickAccessToolBar::AlignControls(TControl* AControl, TRect& Rect
 }
 
 void TAdvCustomQuickAccessToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (IsDestroying()) return;
-  UpdateSize();
-  ArrangeQATControls();
+  // The resize runs handlers that may free the toolbar: the rest runs as
+  // its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (IsDestroying()) return;
+    UpdateSize();
+    ArrangeQATControls();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -141,23 +159,38 @@ TControl* TAdvCustomQuickAccessToolBar::HiddenItem(int Index) const {
 
 void TAdvCustomQuickAccessToolBar::AddToolBarControl(TControl* AControl) {
   if (!AControl || AControl->Parent() == this) return;
+  // Its parenting runs handlers that may free it, or the toolbar with it.
+  TFreeWatch watch(AControl);
   AControl->SetParent(this);
+  if (watch.Freed()) return;
   if (IsDesigning()) AControl->SetLeft(Width());
 }
 
 void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
   if (!AControl) return;
-  if (AControl->Parent() == this) TCustomControl::RemoveControl(AControl);
-  if (AControl == FHintCtrl) FHintCtrl = nullptr;
-  if (IsDestroying() || FInternalUpdatingControlPos) return;
-  int i = FHiddenCtrlList->IndexOf(AControl);
-  if (i >= 0) {
-    FHiddenCtrlList->Delete(i);
-    if (FOverflowWindowPanel && AControl->Parent() == FOverflowWindowPanel) FOverflowWindowPanel->RemoveControl(AControl);
-  }
-  if (AControl == FApp || IsOwnControl(AControl)) return;
-  // The row closes up once the control has left.
-  Relayout();
+  // The removal runs the toolbar's handlers (its align), which may free
+  // it: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (AControl->Parent() == this) TCustomControl::RemoveControl(AControl);
+    if (AControl == FHintCtrl) FHintCtrl = nullptr;
+    if (IsDestroying()) return;
+    // A control being freed leaves the lists also while the toolbar moves
+    // its controls (it is listed nowhere once it is gone).
+    if (AControl->IsDestroying()) {
+      FCtrlList->Remove(AControl);
+      if (FInternalUpdatingControlPos) FHiddenCtrlList->Remove(AControl);
+    }
+    if (FInternalUpdatingControlPos) return;
+    int i = FHiddenCtrlList->IndexOf(AControl);
+    if (i >= 0) {
+      FHiddenCtrlList->Delete(i);
+      if (FOverflowWindowPanel && AControl->Parent() == FOverflowWindowPanel)
+        FOverflowWindowPanel->RemoveControl(AControl);
+    }
+    if (AControl == FApp || IsOwnControl(AControl)) return;
+    // The row closes up once the control has left.
+    Relayout();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::Clear() {
@@ -183,11 +216,15 @@ void TAdvCustomQuickAccessToolBar::Clear() {
       }
     }
   });
-  if (FShowCustomizeOption) {
-    SetShowCustomizeOption(false);
-    SetShowCustomizeOption(true);
-  }
-  Relayout();
+  // The customize button's change and the relayout run handlers that may
+  // free the toolbar.
+  InOwnFrame(this, [&] {
+    if (FShowCustomizeOption) {
+      SetShowCustomizeOption(false);
+      SetShowCustomizeOption(true);
+    }
+    Relayout();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::BeginUpdate() {
@@ -259,7 +296,10 @@ void TAdvCustomQuickAccessToolBar::ControlInserted(TControl* Control) {
     if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(Control)) {
       item->SetAdvQuickAccessToolBar(this);
       if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(Control)) b->SetOffSet(1);
+      // Its resize may free it.
+      TFreeWatch watch(item);
       item->AdjustSize();
+      if (watch.Freed()) return;
     }
     if (auto* glow = dynamic_cast<TAdvCustomGlowButton*>(Control)) {
       TCustomAdvToolBarStyler* styler = GetToolBarStyler();
@@ -362,47 +402,81 @@ void TAdvCustomQuickAccessToolBar::UpdateSize() {
   // caption): the toolbar keeps its size rather than collapsing to none,
   // from which its height would never come back.
   if (r.Height() <= 0) return;
-  WithFlagSet(this, FInternalUpdatingSize, [&] {
-    if (FFullSize) {
-      SetBounds(r.left, r.top, Max<int>(r.Width(), GetMinWidth()), r.Height());
-    } else if (pager->Caption()->Visible()) {
-      int w = Max<int>(GetMinWidth(), Min<int>(GetNeededWidth(), r.Width()));
-      SetBounds(r.left, r.top, w, r.Height());
-      if (!IsDesigning())
-        for (int i = 0; i < pager->ControlCount(); ++i)
-          if (auto* layer = dynamic_cast<TCaptionLayer*>(pager->Controls(i)); layer && layer->Visible())
-            layer->Invalidate();
-    }
+  // The resize runs handlers that may free the toolbar: it sizes as its
+  // own frame.
+  InOwnFrame(this, [&] {
+    WithFlagSet(this, FInternalUpdatingSize, [&] {
+      if (FFullSize) {
+        SetBounds(r.left, r.top, Max<int>(r.Width(), GetMinWidth()), r.Height());
+      } else if (pager->Caption()->Visible()) {
+        int w = Max<int>(GetMinWidth(), Min<int>(GetNeededWidth(), r.Width()));
+        SetBounds(r.left, r.top, w, r.Height());
+        if (!IsDesigning())
+          for (int i = 0; i < pager->ControlCount(); ++i)
+            if (auto* layer = dynamic_cast<TCaptionLayer*>(pager->Controls(i)); layer && layer->Visible())
+              layer->Invalidate();
+      }
+    });
   });
 }
 
 void TAdvCustomQuickAccessToolBar::UpdateControlsPos(bool Resize) {
   if (FInternalUpdatingControlPos || IsLoading() || FUpdateCount > 0 || IsDestroying()) return;
-  TRect r = GetControlsRect();
-  bool scenicOrFlat = Scenic() || IsOfficeFlatStyle();
-  int x = r.left;
-  if (scenicOrFlat && !FFullSize) x += static_cast<int>(Round(16.0L * DPIFactor));
-  WithFlagSet(this, FInternalUpdatingControlPos, [&] {
-    for (int i = 0; i < FCtrlList->Count(); ++i) {
-      TControl* c = ControlListItem(i);
-      int top = IsHidden(c) ? -c->Height() - 2 : r.top + (r.Height() - c->Height()) / 2;
-      c->SetBounds(x, top, c->Width(), c->Height());
-      x += c->Width();
-    }
-    for (int i = 0; i < HiddenCount(); ++i) {
-      TControl* c = HiddenItem(i);
-      if (c->Parent() == this) c->SetTop(-c->Height() - 2);
-    }
-    if (FCustomizeButton && FCustomizeButton->Visible() && HiddenCount() == 0) {
-      int left = FFullSize ? x : scenicOrFlat ? GetScrollButtonRect().left : Width() - FCustomizeButton->Width();
-      FCustomizeButton->SetBounds(left, r.top, FCustomizeButton->Width(), r.Height());
-    }
-    if (FScrollButton && FScrollButton->Visible() && HiddenCount() > 0) {
-      int left = FFullSize ? x : GetScrollButtonRect().left;
-      FScrollButton->SetBounds(left, r.top, FScrollButton->Width(), r.Height());
-    }
+  // Placing a control runs its handlers, which may free it, another one or
+  // the toolbar: the controls are placed as the toolbar's own frame, over
+  // its lists as they are now, each control watched, and one that went is
+  // passed over.
+  InOwnFrame(this, [&] {
+    TRect r = GetControlsRect();
+    bool scenicOrFlat = Scenic() || IsOfficeFlatStyle();
+    int x = r.left;
+    if (scenicOrFlat && !FFullSize) x += static_cast<int>(Round(16.0L * DPIFactor));
+    WithFlagSet(this, FInternalUpdatingControlPos, [&] {
+      // The row from the left, then the hidden controls still on the
+      // toolbar above its top.
+      std::deque<TFreeWatch> controls = WatchControls(FCtrlList);
+      const size_t rowCount = controls.size();
+      for (int i = 0; i < FHiddenCtrlList->Count(); ++i) controls.emplace_back(HiddenItem(i));
+      size_t n = 0;
+      for (const TFreeWatch& watch : controls) {
+        const bool inRow = n++ < rowCount;
+        auto* c = static_cast<TControl*>(watch.Component());
+        if (!c) continue;
+        if (inRow) {
+          int top = IsHidden(c) ? -c->Height() - 2 : r.top + (r.Height() - c->Height()) / 2;
+          c->SetBounds(x, top, c->Width(), c->Height());
+          if (watch.Freed()) continue;
+          x += c->Width();
+        } else if (c->Parent() == this) {
+          c->SetTop(-c->Height() - 2);
+        }
+      }
+      PlaceOwnButton(x, r, scenicOrFlat);
+    });
+    if (Resize) UpdateSize();
   });
-  if (Resize) UpdateSize();
+}
+
+void TAdvCustomQuickAccessToolBar::PlaceOwnButton(int X, const TRect& R, bool ScenicOrFlat) {
+  // The customize button while nothing is hidden, else the chevron.
+  if (HiddenCount() == 0) {
+    if (!FCustomizeButton || !FCustomizeButton->Visible()) return;
+    int left = FFullSize ? X : ScenicOrFlat ? GetScrollButtonRect().left : Width() - FCustomizeButton->Width();
+    FCustomizeButton->SetBounds(left, R.top, FCustomizeButton->Width(), R.Height());
+  } else if (FScrollButton && FScrollButton->Visible()) {
+    int left = FFullSize ? X : GetScrollButtonRect().left;
+    FScrollButton->SetBounds(left, R.top, FScrollButton->Width(), R.Height());
+  }
+}
+
+void TAdvCustomQuickAccessToolBar::ShowOwnButtonsForRow() {
+  if (HiddenCount() > 0) return;
+  if (FScrollButton && FScrollButton->Visible()) ShowScrollButton(false);
+  if (FShowCustomizeOption &&
+      (!FCustomizeButton || FCustomizeButton->Parent() != this || !FCustomizeButton->Visible())) {
+    FShowCustomizeOption = false;
+    SetShowCustomizeOption(true);
+  }
 }
 
 void TAdvCustomQuickAccessToolBar::ArrangeQATControls() {
@@ -410,79 +484,92 @@ void TAdvCustomQuickAccessToolBar::ArrangeQATControls() {
   if (!pager || FUpdateCount > 0 || FInternalUpdatingControlPos || FInternalUpdatingSize || IsLoading() ||
       IsDestroying())
     return;
-  if ((Scenic() || IsOfficeFlatStyle()) && FApp) FApp->SetVisible(pager->Caption()->Visible());
-  TRect r = GetControlsRect();
-  if (TabGlassScenic() || IsOfficeFlatStyle()) r.right -= FButtonWidth;
-  int first = -1;
-  for (int i = 0; i < FCtrlList->Count(); ++i) {
-    TControl* c = ControlListItem(i);
-    if (c->Left() + c->Width() > r.right) {
-      first = i;
-      break;
+  // Showing, hiding and moving the controls run their handlers, which may
+  // free them or the toolbar: the controls are arranged as the toolbar's
+  // own frame, and the arrangement ends when one of its buttons went.
+  InOwnFrame(this, [&] {
+    if (TAppIconGlowButton* app = FApp; app && (Scenic() || IsOfficeFlatStyle())) {
+      TFreeWatch appWatch(app);
+      app->SetVisible(pager->Caption()->Visible());
+      if (appWatch.Freed()) return;
     }
-  }
-  if (first >= 0) {
-    WithFlagSet(this, FInternalUpdatingControlPos, [&] {
-      if (!(FScrollButton && FScrollButton->Visible())) ShowScrollButton(true);
-      // The newly hidden controls go in front of those hidden before, in
-      // row order.
-      for (int i = FCtrlList->Count() - 1; i >= first; --i) {
-        void* c = FCtrlList->Items(i);
-        FCtrlList->Delete(i);
-        if (FHiddenCtrlList->Count() == 0)
-          FHiddenCtrlList->Add(c);
-        else
-          FHiddenCtrlList->Insert(0, c);
+    TRect r = GetControlsRect();
+    if (TabGlassScenic() || IsOfficeFlatStyle()) r.right -= FButtonWidth;
+    int first = -1;
+    for (int i = 0; i < FCtrlList->Count(); ++i) {
+      TControl* c = ControlListItem(i);
+      if (c->Left() + c->Width() > r.right) {
+        first = i;
+        break;
       }
-      if (FCustomizeButton && FCustomizeButton->Visible() && FCustomizeButton->Parent() == this)
-        FCustomizeButton->SetVisible(false);
-    });
-  } else {
-    if (HiddenCount() == 0) return;
-    int x = r.left;
-    if (FCtrlList->Count() > 0) {
-      TControl* last = ControlListItem(FCtrlList->Count() - 1);
-      x = last->Left() + last->Width();
     }
-    int free = r.right - x;
-    int before = HiddenCount();
-    WithFlagSet(this, FInternalUpdatingControlPos, [&] {
-      for (int n = 0; n < before && free > 0 && HiddenCount() > 0; ++n) {
-        TControl* c = HiddenItem(0);
-        if (free < c->Width()) break;
-        if (c->Parent() != this) {
-          c->SetParent(this);
-          c->SetLeft(x);
-          x += c->Width();
+    if (first >= 0) {
+      WithFlagSet(this, FInternalUpdatingControlPos, [&] {
+        if (!(FScrollButton && FScrollButton->Visible())) ShowScrollButton(true);
+        // The newly hidden controls go in front of those hidden before, in
+        // row order.
+        for (int i = FCtrlList->Count() - 1; i >= first; --i) {
+          void* c = FCtrlList->Items(i);
+          FCtrlList->Delete(i);
+          if (FHiddenCtrlList->Count() == 0)
+            FHiddenCtrlList->Add(c);
+          else
+            FHiddenCtrlList->Insert(0, c);
         }
-        free -= c->Width();
-        FHiddenCtrlList->Delete(0);
+        if (TAdvVistaButton* b = FCustomizeButton; b && b->Visible() && b->Parent() == this) b->SetVisible(false);
+      });
+    } else {
+      if (HiddenCount() == 0) return;
+      int x = r.left;
+      if (FCtrlList->Count() > 0) {
+        TControl* last = ControlListItem(FCtrlList->Count() - 1);
+        x = last->Left() + last->Width();
       }
-      if (HiddenCount() == 0) {
-        if (FScrollButton && FScrollButton->Visible()) ShowScrollButton(false);
-        if (FShowCustomizeOption &&
-            (!FCustomizeButton || FCustomizeButton->Parent() != this || !FCustomizeButton->Visible())) {
-          FShowCustomizeOption = false;
-          SetShowCustomizeOption(true);
+      int free = r.right - x;
+      int before = HiddenCount();
+      WithFlagSet(this, FInternalUpdatingControlPos, [&] {
+        // The hidden controls come back in order while they fit, each
+        // watched: one that its move frees takes no room.
+        std::deque<TFreeWatch> hidden = WatchControls(FHiddenCtrlList);
+        for (const TFreeWatch& watch : hidden) {
+          auto* c = static_cast<TControl*>(watch.Component());
+          if (!c) continue;
+          if (free <= 0 || free < c->Width()) break;
+          // Off the hidden list before it moves, so that one freed by its
+          // move is listed nowhere.
+          FHiddenCtrlList->Remove(c);
+          if (c->Parent() != this) {
+            c->SetParent(this);
+            if (watch.Freed()) continue;
+            c->SetLeft(x);
+            if (watch.Freed()) continue;
+            x += c->Width();
+          }
+          free -= c->Width();
         }
-      }
-    });
-    if (HiddenCount() == before) return;
-  }
-  UpdateControlList();
-  // What moved between the row and the hidden list is placed at once.
-  UpdateControlsPos(false);
+        // Nothing hidden any more: no chevron, and the customize button back.
+        ShowOwnButtonsForRow();
+      });
+      if (HiddenCount() == before) return;
+    }
+    UpdateControlList();
+    // What moved between the row and the hidden list is placed at once.
+    UpdateControlsPos(false);
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::SetFullSize(bool Value) {
   if (FFullSize == Value) return;
   FFullSize = Value;
-  UpdateControlList();
-  UpdateSize();
-  UpdateControlsPos(false);
-  ArrangeQATControls();
-  UpdateControlsPos(false);
-  UpdateAppButton();
+  // The relayout runs the controls' handlers, which may free the toolbar.
+  InOwnFrame(this, [&] {
+    UpdateControlList();
+    UpdateSize();
+    UpdateControlsPos(false);
+    ArrangeQATControls();
+    UpdateControlsPos(false);
+    UpdateAppButton();
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -510,15 +597,17 @@ void TAdvCustomQuickAccessToolBar::ShowScrollButton(bool Value) {
         ScrollButtonMouseDown(Sender, Button, Shift, X, Y);
       };
     }
+    // A handler of its resize or appearance may free the button.
+    TAdvVistaButton* button = FScrollButton;
+    TFreeWatch watch(button);
     TRect place = GetScrollButtonRect();
-    FScrollButton->SetBounds(place.left, place.top, FScrollButton->Width(), FScrollButton->Height());
+    button->SetBounds(place.left, place.top, button->Width(), button->Height());
+    if (watch.Freed()) return;
     if (TCustomAdvToolBarStyler* styler = GetToolBarStyler()) {
-      // A handler of the appearance's change may free the button.
-      TFreeWatch watch(FScrollButton);
-      FScrollButton->Appearance()->Assign(styler->GlowButtonAppearance());
+      button->Appearance()->Assign(styler->GlowButtonAppearance());
       if (watch.Freed()) return;
     }
-    FScrollButton->SetVisible(true);
+    button->SetVisible(true);
   });
 }
 
@@ -537,11 +626,16 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
     FOverflowWindow = TOptionSelectorWindow::CreateDropDown(this, this, 10, 10,
                                                             [this](TObject* Sender) { OverflowWindowHide(Sender); });
   if (!FOverflowWindowPanel) {
-    FOverflowWindowPanel = new TControlSelectorPanel(FOverflowWindow);
-    FOverflowWindowPanel->SetParent(FOverflowWindow);
-    FOverflowWindowPanel->SetAdvQuickAccessToolBar(this);
+    auto* made = new TControlSelectorPanel(FOverflowWindow);
+    FOverflowWindowPanel = made;
+    made->SetParent(FOverflowWindow);
+    made->SetAdvQuickAccessToolBar(this);
   }
   TControlSelectorPanel* panel = FOverflowWindowPanel;
+  // The panel's colours and the customize button's show run their
+  // handlers, which may free the panel or its window (or the button): the
+  // drop-down is filled and sized no more then.
+  TFreeWatch panelWatch(panel);
   panel->SetShowAddAndRemoveBtn(false);
   panel->SetOptionsMenu(nullptr);
   panel->SetTextAutoOptionMenu(L"");
@@ -559,6 +653,7 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
     panel->SetItemTextColorDown(b->CaptionTextColorDown());
     panel->SetWindowBorderColor(styler->QATAppearance()->FullSizeBorderColor());
     panel->SetColor(styler->TabAppearance()->BackGround()->Color());
+    if (panelWatch.Freed()) return;
     panel->SetColorTo(styler->TabAppearance()->BackGround()->Color());
   }
   FOverflowWindow->SetOptionsPanel(panel);
@@ -570,34 +665,44 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
       FCustomizeButton->SetVisible(true);
     }
   });
+  if (panelWatch.Freed()) return;
   panel->ArrangeControls();
   FOverflowWindow->SetWindowSize();
 }
 
 void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(int X, int Y, bool AtPosition) {
-  UpdateOverflowWindow();
-  if (!FOverflowWindow || !FOverflowWindowPanel) return;
-  if (!AtPosition) {
-    TPoint p(Left() + Width() - 12, Top() + Height() + 1);
-    if (Parent()) p = Parent()->ClientToScreen(p);
-    X = p.x;
-    Y = p.y;
-  }
-  RECT area{};
-  HMONITOR monitor = MonitorFromPoint(POINT{X, Y}, MONITOR_DEFAULTTONEAREST);
-  MONITORINFO info{sizeof(info)};
-  if (monitor && GetMonitorInfoW(monitor, &info))
-    area = info.rcWork;
-  else
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  int w = FOverflowWindow->Width(), h = FOverflowWindow->Height();
-  if (area.bottom < h + Y + 2) Y = area.bottom - h - 2;
-  if (area.right < w + X) X = area.right - w;
-  if (FOverflowWindowPanel->IsEmpty()) return;
-  // Shown at no size first, so that it never flashes where it was.
-  FOverflowWindow->SetBounds(X, Y, 0, 0);
-  FOverflowWindow->SetVisible(true);
-  FOverflowWindow->SetBounds(X, Y, w, h);
+  // Filling and showing the drop-down run handlers that may free it, its
+  // controls or the toolbar: it shows as the toolbar's own frame, and no
+  // further once the drop-down went.
+  InOwnFrame(this, [&] {
+    UpdateOverflowWindow();
+    if (!FOverflowWindow || !FOverflowWindowPanel) return;
+    if (!AtPosition) {
+      TPoint p(Left() + Width() - 12, Top() + Height() + 1);
+      if (Parent()) p = Parent()->ClientToScreen(p);
+      X = p.x;
+      Y = p.y;
+    }
+    RECT area{};
+    HMONITOR monitor = MonitorFromPoint(POINT{X, Y}, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{sizeof(info)};
+    if (monitor && GetMonitorInfoW(monitor, &info))
+      area = info.rcWork;
+    else
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    int w = FOverflowWindow->Width(), h = FOverflowWindow->Height();
+    if (area.bottom < h + Y + 2) Y = area.bottom - h - 2;
+    if (area.right < w + X) X = area.right - w;
+    if (FOverflowWindowPanel->IsEmpty()) return;
+    // Shown at no size first, so that it never flashes where it was.
+    TOptionSelectorWindow* window = FOverflowWindow;
+    TFreeWatch windowWatch(window);
+    window->SetBounds(X, Y, 0, 0);
+    if (windowWatch.Freed()) return;
+    window->SetVisible(true);
+    if (windowWatch.Freed()) return;
+    window->SetBounds(X, Y, w, h);
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::HideOverflowWindow() {
@@ -617,32 +722,44 @@ void TAdvCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
   FShowCustomizeOption = Value;
   // The button takes the styler's look, whose handlers may free it or the
   // toolbar: the rest runs as the toolbar's own frame.
+  // A handler of the button's show, resize, parenting or appearance may
+  // free it: the toolbar is laid out no more then.
   InOwnFrame(this, [&] {
     if (Value) {
-      if (FCustomizeButton) {
-        FCustomizeButton->SetVisible(false);
-        FCustomizeButton->SetBounds(FCustomizeButton->Left(), FCustomizeButton->Top(), FButtonWidth, Height());
-      } else {
-        auto* b = new TAdvVistaButton(this);
-        FCustomizeButton = b;
-        b->SetArrowStyle(TArrowStyle::asWithLine);
-        b->SetScrollArrow(TScrollArrow::saBottom);
+      if (TAdvVistaButton* b = FCustomizeButton) {
+        TFreeWatch watch(b);
         b->SetVisible(false);
-        b->SetBounds(0, 0, FButtonWidth, Height());
-        b->OnClick = [this](TObject* Sender) { CustomizeButtonClick(Sender); };
-        b->SetHint(FCustomizeHint);
+        if (watch.Freed()) return;
+        b->SetBounds(b->Left(), b->Top(), FButtonWidth, Height());
+        if (watch.Freed()) return;
+      } else {
+        auto* made = new TAdvVistaButton(this);
+        FCustomizeButton = made;
+        made->SetArrowStyle(TArrowStyle::asWithLine);
+        made->SetScrollArrow(TScrollArrow::saBottom);
+        made->SetVisible(false);
+        made->SetBounds(0, 0, FButtonWidth, Height());
+        made->OnClick = [this](TObject* Sender) { CustomizeButtonClick(Sender); };
+        made->SetHint(FCustomizeHint);
       }
-      if (FCustomizeButton->Parent() != this) FCustomizeButton->SetParent(this);
-      if (TCustomAdvToolBarStyler* styler = GetToolBarStyler()) {
-        // A handler of the appearance's change may free the button.
-        TFreeWatch watch(FCustomizeButton);
-        FCustomizeButton->Appearance()->Assign(styler->GlowButtonAppearance());
+      TAdvVistaButton* b = FCustomizeButton;
+      TFreeWatch watch(b);
+      if (b->Parent() != this) {
+        b->SetParent(this);
         if (watch.Freed()) return;
       }
-      FCustomizeButton->SetVisible(true);
-    } else if (FCustomizeButton) {
-      FCustomizeButton->SetVisible(false);
-      FCustomizeButton->SetBounds(FCustomizeButton->Left(), FCustomizeButton->Top(), 0, 0);
+      if (TCustomAdvToolBarStyler* styler = GetToolBarStyler()) {
+        b->Appearance()->Assign(styler->GlowButtonAppearance());
+        if (watch.Freed()) return;
+      }
+      b->SetVisible(true);
+      if (watch.Freed()) return;
+    } else if (TAdvVistaButton* b = FCustomizeButton) {
+      TFreeWatch watch(b);
+      b->SetVisible(false);
+      if (watch.Freed()) return;
+      b->SetBounds(b->Left(), b->Top(), 0, 0);
+      if (watch.Freed()) return;
     }
     UpdateSize();
     UpdateControlsPos(false);
@@ -664,9 +781,11 @@ void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
     FDropDownPopupMenu->Popup(p.x, p.y);
     if (self.Freed() || !FCustomizeButton) return;
     b->SetDown(false);
-    // The pointer has most likely left it while the menu was open.
+    // The pointer has most likely left it while the menu was open; the
+    // leave runs the button's handlers, which may free it.
+    TFreeWatch button(b);
     if (b->MouseInside()) b->Perform(CM_MOUSELEAVE);
-    if (b->Enabled()) b->Invalidate();
+    if (!button.Freed() && b->Enabled()) b->Invalidate();
   });
 }
 
@@ -774,30 +893,39 @@ void TAdvCustomQuickAccessToolBar::SetAeroVista(bool Value) {
 // ---------------------------------------------------------------------------
 // Images
 
+// Each control's new size runs its handlers, which may free it, another
+// one or the toolbar: the controls are sized as the toolbar's own frame,
+// over the row as it is now, each watched.
+
 void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
-  if (Value) {
-    Value->FreeNotification(this);
-    // Sized by the difference to the list it was last sized for, so that
-    // taking the images away and giving them back keeps the height.
-    if (FSizedImageHeight > 0) SetHeight(Height() + Value->Height() - FSizedImageHeight);
-    FSizedImageHeight = Value->Height();
-  }
-  auto resize = [this](bool Shades) {
-    WithFlagSet(this, FInternalUpdatingControlPos, [&] {
-      for (int i = 0; i < FCtrlList->Count(); ++i)
-        if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(ControlListItem(i))) {
+  InOwnFrame(this, [&] {
+    if (Value) {
+      Value->FreeNotification(this);
+      // Sized by the difference to the list it was last sized for, so that
+      // taking the images away and giving them back keeps the height.
+      if (FSizedImageHeight > 0) SetHeight(Height() + Value->Height() - FSizedImageHeight);
+      FSizedImageHeight = Value->Height();
+    }
+    auto resize = [this](bool Shades) {
+      WithFlagSet(this, FInternalUpdatingControlPos, [&] {
+        std::deque<TFreeWatch> row = WatchControls(FCtrlList);
+        for (const TFreeWatch& watch : row) {
+          auto* item = dynamic_cast<TAdvCustomToolBarControl*>(static_cast<TControl*>(watch.Component()));
+          if (!item) continue;
           item->AdjustSize();
+          if (watch.Freed()) continue;
           if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(item); b && Shades) b->GenerateShade();
         }
-    });
-  };
-  resize(false);
-  UpdateControlsPos(true);
-  if (Value) resize(true);
-  Invalidate();
+      });
+    };
+    resize(false);
+    UpdateControlsPos(true);
+    if (Value) resize(true);
+    Invalidate();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
@@ -805,43 +933,57 @@ void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
   if (FDisabledImages) FDisabledImages->RemoveFreeNotification(this);
   FDisabledImages = Value;
   if (Value) Value->FreeNotification(this);
-  for (int i = 0; i < FCtrlList->Count(); ++i)
-    if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(ControlListItem(i))) item->AdjustSize();
-  Invalidate();
+  InOwnFrame(this, [&] {
+    std::deque<TFreeWatch> row = WatchControls(FCtrlList);
+    for (const TFreeWatch& watch : row)
+      if (auto* item = dynamic_cast<TAdvCustomToolBarControl*>(static_cast<TControl*>(watch.Component())))
+        item->AdjustSize();
+    Invalidate();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (AComponent == FImages) {
-    FImages = nullptr;
-    Invalidate();
-  }
-  if (AComponent == FDisabledImages) {
-    FDisabledImages = nullptr;
-    Invalidate();
-  }
-  if (AComponent == FDropDownPopupMenu) FDropDownPopupMenu = nullptr;
-  if (AComponent == FHintCtrl) FHintCtrl = nullptr;
-  if (AComponent == FOverflowWindow) {
-    FOverflowWindow = nullptr;
-    FOverflowWindowPanel = nullptr;
-  }
-  if (AComponent == FOverflowWindowPanel) FOverflowWindowPanel = nullptr;
-  if (AComponent == FScrollButton) FScrollButton = nullptr;
-  if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;
-  if (AComponent == FApp) FApp = nullptr;
-  if (AComponent == FRefGlowButton) FRefGlowButton = nullptr;
+  // The owned components hear it first, whose handlers may free the
+  // toolbar: it forgets what went as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FImages) {
+      FImages = nullptr;
+      Invalidate();
+    }
+    if (AComponent == FDisabledImages) {
+      FDisabledImages = nullptr;
+      Invalidate();
+    }
+    if (AComponent == FDropDownPopupMenu) FDropDownPopupMenu = nullptr;
+    if (AComponent == FHintCtrl) FHintCtrl = nullptr;
+    if (AComponent == FOverflowWindow) {
+      FOverflowWindow = nullptr;
+      FOverflowWindowPanel = nullptr;
+    }
+    if (AComponent == FOverflowWindowPanel) FOverflowWindowPanel = nullptr;
+    if (AComponent == FScrollButton) FScrollButton = nullptr;
+    if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;
+    if (AComponent == FApp) FApp = nullptr;
+    if (AComponent == FRefGlowButton) FRefGlowButton = nullptr;
+  });
 }
 
 // ---------------------------------------------------------------------------
 // Key tips
 
 void TAdvCustomQuickAccessToolBar::ShowShortCutHints() {
-  for (int i = 0; i < FCtrlList->Count(); ++i) {
-    auto* b = dynamic_cast<TAdvCustomGlowButton*>(ControlListItem(i));
-    if (b && b->Enabled() && b->Visible() && b->Parent() == this) b->ShowShortCutHint();
-  }
+  // A button's key tip runs its handlers, which may free it, another one or
+  // the toolbar: the tips show as the toolbar's own frame, over the row as
+  // it is now, each button watched.
+  InOwnFrame(this, [&] {
+    std::deque<TFreeWatch> row = WatchControls(FCtrlList);
+    for (const TFreeWatch& watch : row) {
+      auto* b = dynamic_cast<TAdvCustomGlowButton*>(static_cast<TControl*>(watch.Component()));
+      if (b && b->Enabled() && b->Visible() && b->Parent() == this) b->ShowShortCutHint();
+    }
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::HideShortCutHints() {
@@ -945,12 +1087,21 @@ void TAdvCustomQuickAccessToolBar::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TAdvCustomQuickAccessToolBar::RepaintGlowButtons() {
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* b = dynamic_cast<TAdvCustomGlowButton*>(Controls(i)); b && b->Visible()) {
+  // A button's paint may run handlers that free it, another one or the
+  // toolbar: the buttons paint as the toolbar's own frame, each watched.
+  InOwnFrame(this, [&] {
+    if (Parent()) Parent()->Invalidate();
+    std::deque<TFreeWatch> buttons;
+    for (int i = 0; i < ControlCount(); ++i)
+      if (auto* b = dynamic_cast<TAdvCustomGlowButton*>(Controls(i))) buttons.emplace_back(b);
+    for (const TFreeWatch& watch : buttons) {
+      auto* b = static_cast<TAdvCustomGlowButton*>(watch.Component());
+      if (!b || !b->Visible()) continue;
       b->Repaint();
+      if (watch.Freed()) continue;
       b->Invalidate();
     }
-  if (Parent()) Parent()->Invalidate();
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::InvalidateRefButton() {

@@ -47,11 +47,11 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   VANTREL_LAST_ACT void AddToolBarControl(TControl* AControl);
   // A control that leaves also leaves the hidden list and the overflow
   // drop-down; the row is laid out again.
-  void RemoveControl(TControl* AControl) override;
+  VANTREL_OWN_FRAME void RemoveControl(TControl* AControl) override;
   // Frees every control placed on it (not its own buttons and pop-ups).
-  void Clear();
+  VANTREL_OWN_FRAME void Clear();
   void BeginUpdate();
-  void EndUpdate();
+  VANTREL_OWN_FRAME void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
   // The controls laid out in the row, ordered by Left, and the hidden ones
   // in row order.
@@ -82,13 +82,13 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   void UpdateControlList();
   void PurgeControlList();
   // Size and place from the pager's quick access area.
-  void UpdateSize();
+  VANTREL_OWN_FRAME void UpdateSize();
   // The row placed from the left; Resize: UpdateSize afterwards.
-  void UpdateControlsPos(bool Resize);
+  VANTREL_OWN_FRAME void UpdateControlsPos(bool Resize);
   // Controls that pass the right edge go to the hidden list (the chevron
   // shows), and come back one by one as room returns.
-  void ArrangeQATControls();
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  VANTREL_OWN_FRAME void ArrangeQATControls();
+  VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The full relayout.
   VANTREL_OWN_FRAME void Update() override;
 
@@ -117,7 +117,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   VANTREL_LAST_ACT void UpdateOverflowWindow();
   // At (X, Y) on the screen with AtPosition, else under the chevron; kept
   // inside the work area; nothing for an empty panel.
-  VANTREL_LAST_ACT void ShowOverflowWindow(int X = 0, int Y = 0, bool AtPosition = false);
+  VANTREL_OWN_FRAME void ShowOverflowWindow(int X = 0, int Y = 0, bool AtPosition = false);
   VANTREL_LAST_ACT void HideOverflowWindow();
   bool ShowCustomizeOption() const { return FShowCustomizeOption; }
   VANTREL_OWN_FRAME void SetShowCustomizeOption(bool Value);
@@ -134,9 +134,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   TCustomImageList* Images() const { return FImages; }
   // The height follows a change of image height from the list it was last
   // sized for; taking the list away or giving the first one leaves it.
-  void SetImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetImages(TCustomImageList* Value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
-  void SetDisabledImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetDisabledImages(TCustomImageList* Value);
 
   // -------------------------------------------------------------------------
   // Application button (QATAppButton.cpp)
@@ -155,7 +155,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   // -------------------------------------------------------------------------
   // Key tips
 
-  void ShowShortCutHints();
+  VANTREL_OWN_FRAME void ShowShortCutHints();
   void HideShortCutHints();
   // Text typed in key-tip mode: an exact match clicks that button and
   // answers true; buttons whose tip starts with Text add to PartialCount,
@@ -163,8 +163,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   VANTREL_OWN_FRAME bool HandleShortCutHintKey(const String& Text, int& PartialCount);
 
   VANTREL_FRAME_ONLY void Loaded() override;
-  void Dispatch(TMessage& Message) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnCustomizeClick;
 
@@ -177,18 +177,18 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   bool QATFullSize() override { return FFullSize; }
   int QATButtonAreaHeight() override;
   VANTREL_LAST_ACT void QATHideOverflow() override { HideOverflowWindow(); }
-  void QATItemsChanged() override;
+  VANTREL_OWN_FRAME void QATItemsChanged() override;
   bool QATRepositioning() override { return FInternalUpdatingControlPos; }
   void QATPurgeControlList() override { PurgeControlList(); }
   void QATInvalidateRefButton() override { InvalidateRefButton(); }
   // The pager's key-tip mode shows, hides and matches its buttons' tips.
-  void QATShowKeyTips() override { ShowShortCutHints(); }
+  VANTREL_OWN_FRAME void QATShowKeyTips() override { ShowShortCutHints(); }
   void QATHideKeyTips() override { HideShortCutHints(); }
   VANTREL_OWN_FRAME bool QATHandleKeyTip(const String& Typed, int& Partial) override { return HandleShortCutHintKey(Typed, Partial); }
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
@@ -197,16 +197,24 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   // One of the toolbar's own controls (buttons, pop-ups), never laid out.
   bool IsOwnControl(TControl* Control) const;
   void BuildControlList();
-  void Relayout();
+  VANTREL_OWN_FRAME void Relayout();
+  // The customize button (nothing hidden) or the chevron after the row at
+  // X in R.
+  VANTREL_LAST_ACT void PlaceOwnButton(int X, const TRect& R, bool ScenicOrFlat);
+  // With nothing hidden the chevron goes and the customize button, when
+  // asked for, comes back. Runs only as the toolbar's frame (the
+  // arrangement's).
+  VANTREL_FRAME_ONLY void ShowOwnButtonsForRow();
   VANTREL_OWN_FRAME void ControlInserted(TControl* Control);
   VANTREL_LAST_ACT void ControlClicked(TObject* Sender);
-  VANTREL_LAST_ACT void ScrollButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_OWN_FRAME void ScrollButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void OverflowWindowHide(TObject* Sender);
   void RestorePagerFocus();
   void InvalidateRefButton();
-  void RepaintGlowButtons();
+  VANTREL_OWN_FRAME void RepaintGlowButtons();
   void PaintFlat();
-  void PaintClassic();
+  // Runs only as the toolbar's frame (Paint's).
+  VANTREL_FRAME_ONLY void PaintClassic();
   void PaintFullSizeBand(TCanvas* Canvas);
   void PaintCaptionBand(TCanvas* Canvas);
   void PaintGlass();

@@ -16,13 +16,17 @@ void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
 }  // namespace
 
 void TAdvCustomQuickAccessToolBar::Paint() {
-  if (IsOfficeFlatStyle()) {
-    PaintFlat();
-  } else if (!FIsAeroVista || FFullSize) {
-    PaintClassic();
-  } else {
-    PaintGlass();
-  }
+  // The parent's background, painted in, may run handlers that free the
+  // toolbar: it paints as its own frame.
+  InOwnFrame(this, [&] {
+    if (IsOfficeFlatStyle()) {
+      PaintFlat();
+    } else if (!FIsAeroVista || FFullSize) {
+      PaintClassic();
+    } else {
+      PaintGlass();
+    }
+  });
 }
 
 void TAdvCustomQuickAccessToolBar::PaintFlat() {

@@ -91,19 +91,24 @@ void TAdvToolBarForm::CreateWnd() {
   // The frame decides the border style each time the window is made, before
   // its style is made from it.
   ApplyFrameBorderStyle();
-  WithFlagSet(this, FMakingWindow, [&] { TForm::CreateWnd(); });
-  // The MDI client gives its children a caption and a sizing frame whatever
-  // they ask for: the child on glass takes them off again.
-  if (FSubClassAsRibbon && FIsAeroVista && !FItones && FormStyle() == TFormStyle::fsMDIChild && HandleAllocated()) {
-    HWND h = Handle();
-    LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-    const LONG_PTR frame = WS_CAPTION | WS_THICKFRAME;
-    if (style & frame) {
-      SetWindowLongPtrW(h, GWL_STYLE, style & ~frame);
-      SetWindowPos(h, nullptr, 0, 0, 0, 0,
-                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  // The window's first messages run handlers that may free the form: the
+  // rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    WithFlagSet(this, FMakingWindow, [&] { TForm::CreateWnd(); });
+    // The MDI client gives its children a caption and a sizing frame
+    // whatever they ask for: the child on glass takes them off again.
+    if (FSubClassAsRibbon && FIsAeroVista && !FItones && FormStyle() == TFormStyle::fsMDIChild &&
+        HandleAllocated()) {
+      HWND h = Handle();
+      LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+      const LONG_PTR frame = WS_CAPTION | WS_THICKFRAME;
+      if (style & frame) {
+        SetWindowLongPtrW(h, GWL_STYLE, style & ~frame);
+        SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+      }
     }
-  }
+  });
 }
 
 void TAdvToolBarForm::CreateParams(TCreateParams& Params) {
@@ -154,7 +159,7 @@ void TAdvToolBarForm::Loaded() {
   // pager takes its region and caption layer for the size it has.
   if (BorderStyle() == TFormBorderStyle::bsSizeToolWin || Position() == TPosition::poDefault ||
       Position() == TPosition::poDefaultSizeOnly)
-    if (TAdvToolBarPager* pager = FirstPager()) pager->Resize();
+    ResizeFirstPager();
   // The activation held back while loading is told now. Its handler may
   // free the form: the loading runs as the form's own frame (EndLoading),
   // which then ends here.
@@ -242,6 +247,12 @@ void TAdvToolBarForm::SetSingleBorder(bool Value) {
   ApplySingleBorder();
 }
 
+void TAdvToolBarForm::ResizeFirstPager() {
+  // Its resize runs as its own frame: one that frees the form ends the
+  // form's frame too.
+  if (TAdvToolBarPager* pager = FirstPager()) pager->Resize();
+}
+
 void TAdvToolBarForm::SetThickBorder(bool Value) {
   if (FThickBorder == Value) return;
   FThickBorder = Value;
@@ -251,10 +262,13 @@ void TAdvToolBarForm::SetThickBorder(bool Value) {
 void TAdvToolBarForm::SetSizeGrip(bool Value) {
   if (FSizeGrip == Value) return;
   FSizeGrip = Value;
-  Invalidate();
-  // The client room changes with the grip: a re-layout at the same size.
-  SetWidth(Width() - 1);
-  SetWidth(Width() + 1);
+  // The client room changes with the grip: a re-layout at the same size, as
+  // the form's own frame (its resize handlers may free it).
+  InOwnFrame(this, [&] {
+    Invalidate();
+    SetWidth(Width() - 1);
+    SetWidth(Width() + 1);
+  });
 }
 
 void TAdvToolBarForm::SetSizeGripColor(TColor Value) {
@@ -369,20 +383,24 @@ void TAdvToolBarForm::SetColorTones(const TColorTones& ATones) {
   if (FItonesBeingSet) return;
   FOffice2013 = false;
   bool deferred = false;
-  WithFlagSet(this, FItonesBeingSet, [&] {
-    MetroTones = ATones;
-    FBorderClr = ATones.Selected.BrushColor;
-    FSizeGripColor = ATones.Selected.BrushColor;
-    if (IsLoading() || FDoSetMetro) {
-      // Applied by "TBSetMetro" once the form has loaded.
-      FDoSetMetro = deferred = true;
-      return;
-    }
-    SetMetroMode();
-    if (TAdvToolBarPager* pager = FirstPager()) pager->SetColorTones(ATones);
-    Invalidate();
+  // The flat mode and the pager's tones run handlers that may free the
+  // form: the tones are taken as its own frame.
+  InOwnFrame(this, [&] {
+    WithFlagSet(this, FItonesBeingSet, [&] {
+      MetroTones = ATones;
+      FBorderClr = ATones.Selected.BrushColor;
+      FSizeGripColor = ATones.Selected.BrushColor;
+      if (IsLoading() || FDoSetMetro) {
+        // Applied by "TBSetMetro" once the form has loaded.
+        FDoSetMetro = deferred = true;
+        return;
+      }
+      SetMetroMode();
+      if (TAdvToolBarPager* pager = FirstPager()) pager->SetColorTones(ATones);
+      Invalidate();
+    });
+    if (!deferred && FActivated && HandleAllocated()) BringToFront();
   });
-  if (!deferred && FActivated && HandleAllocated()) BringToFront();
 }
 
 void TAdvToolBarForm::SetMetroMode() {
@@ -495,21 +513,31 @@ void TAdvToolBarForm::UpdateShadowOrder() {
 // ---------------------------------------------------------------------------
 // Ribbon and dock panel
 
+// Moving the panel and the ribbon runs their handlers and the form's, which
+// may free either or the form: the switch runs as the form's own frame,
+// and leaves alone what went.
+
 void TAdvToolBarForm::SwitchFromDockPanelToRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon) {
-  if (ADockPanel) ADockPanel->SetParent(AwayFrom(ADockPanel, this));
-  FDoNotSizeWindow = false;
-  if (ARibbon) ARibbon->SetParent(this);
-  SetSubclassAsRibbon(true);
-  if (FSwitchingOnXP) RecreateWnd();
-  if (ARibbon) ARibbon->Update();
+  InOwnFrame(this, [&] {
+    TFreeWatch ribbonWatch(ARibbon);
+    if (ADockPanel) ADockPanel->SetParent(AwayFrom(ADockPanel, this));
+    FDoNotSizeWindow = false;
+    if (ARibbon && !ribbonWatch.Freed()) ARibbon->SetParent(this);
+    SetSubclassAsRibbon(true);
+    if (FSwitchingOnXP) RecreateWnd();
+    if (ARibbon && !ribbonWatch.Freed()) ARibbon->Update();
+  });
 }
 
 void TAdvToolBarForm::SwitchFromRibbonToDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel) {
-  if (ARibbon) ARibbon->SetParent(AwayFrom(ARibbon, this));
-  FDoNotSizeWindow = true;
-  SetSubclassAsRibbon(false);
-  if (FSwitchingOnXP) RecreateWnd();
-  if (ADockPanel) ADockPanel->SetParent(this);
+  InOwnFrame(this, [&] {
+    TFreeWatch panelWatch(ADockPanel);
+    if (ARibbon) ARibbon->SetParent(AwayFrom(ARibbon, this));
+    FDoNotSizeWindow = true;
+    SetSubclassAsRibbon(false);
+    if (FSwitchingOnXP) RecreateWnd();
+    if (ADockPanel && !panelWatch.Freed()) ADockPanel->SetParent(this);
+  });
 }
 
 void TAdvToolBarForm::InitRibbonAndDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel) {
@@ -519,6 +547,10 @@ void TAdvToolBarForm::InitRibbonAndDockPanel(TAdvToolBarPager* ARibbon, TAdvDock
 }
 
 void TAdvToolBarForm::InitDockPanelAndRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon) {
-  InitRibbonAndDockPanel(ARibbon, ADockPanel);
-  SwitchFromRibbonToDockPanel(ARibbon, ADockPanel);
+  // Each switch runs handlers that may free the form: the two run as its
+  // own frame.
+  InOwnFrame(this, [&] {
+    InitRibbonAndDockPanel(ARibbon, ADockPanel);
+    SwitchFromRibbonToDockPanel(ARibbon, ADockPanel);
+  });
 }

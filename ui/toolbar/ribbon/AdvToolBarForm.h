@@ -76,7 +76,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
 
   // The flat look in the tones' colours; while loading it waits until the
   // form has loaded.
-  void SetColorTones(const TColorTones& ATones) override;
+  VANTREL_OWN_FRAME void SetColorTones(const TColorTones& ATones) override;
   // Leaves the flat look and gives the frame back what it had.
   VANTREL_OWN_FRAME void RevertMetroMode();
   // Follows the system's glass availability (the first child pager hears
@@ -98,10 +98,10 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // -------------------------------------------------------------------------
   // Ribbon and dock panel
 
-  void SwitchFromDockPanelToRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
-  VANTREL_LAST_ACT void SwitchFromRibbonToDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
-  void InitRibbonAndDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
-  VANTREL_LAST_ACT void InitDockPanelAndRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
+  VANTREL_OWN_FRAME void SwitchFromDockPanelToRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
+  VANTREL_OWN_FRAME void SwitchFromRibbonToDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
+  VANTREL_OWN_FRAME void InitRibbonAndDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
+  VANTREL_OWN_FRAME void InitDockPanelAndRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
 
   VANTREL_FRAME_ONLY void Loaded() override;
   void WndProc(TMessage& Message) override;
@@ -111,15 +111,15 @@ class TAdvToolBarForm : public TForm, public IKelTones {
  protected:
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
   VANTREL_OWN_FRAME void Activate() override;
   void AdjustClientRect(TRect& Rect) override;
-  void PaintWindow(HDC DC) override;
-  virtual void Paint();
+  VANTREL_OWN_FRAME void PaintWindow(HDC DC) override;
+  VANTREL_FRAME_ONLY virtual void Paint();
   void GlassFrameChanged() override;
 
  private:
-  void Init(int BorderWidth);
+  VANTREL_OWN_FRAME void Init(int BorderWidth);
   // The border style the frame asks for (set when the window is made).
   void ApplyFrameBorderStyle();
   VANTREL_OWN_FRAME void SetMetroMode();
@@ -133,7 +133,12 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // The messages of the glass frame, offered to the window manager first.
   LRESULT DwmFrameMessage(TMessage& Message, bool& CallDefault);
   void UpdateContextMenuClick();
-  void RecreateAfterComposition();
+  VANTREL_OWN_FRAME void RecreateAfterComposition();
+  // A narrow form keeps only the pager's caption (the caption-only state);
+  // runs only as the form's frame (its size message's).
+  VANTREL_FRAME_ONLY void FitPagerToWidth();
+  // The pager takes its region and caption layer for the form's size.
+  VANTREL_LAST_ACT void ResizeFirstPager();
   void SizeChanged(TMessage& Message);
   void MinMaxInfo(TMessage& Message);
   void HitTest(TMessage& Message);

@@ -4,6 +4,8 @@
 // activation, window position changes).
 #include <windowsx.h>
 
+#include <deque>
+
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 #include "ui/runtime/ThemeBinding.h"
@@ -175,24 +177,31 @@ LRESULT TAdvToolBarForm::DwmFrameMessage(TMessage& Message, bool& CallDefault) {
 }
 
 void TAdvToolBarForm::RecreateAfterComposition() {
-  UpdateAeroVista();
-  if (!FIsAeroVista && HandleAllocated()) {
-    std::vector<TCustomForm*> children;
-    if (FormStyle() == TFormStyle::fsMDIForm)
-      for (int i = 0; i < MDIChildCount(); ++i) children.push_back(MDIChildren(i));
-    RecreateWnd();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      TCustomForm* child = *it;
-      if (child->HandleAllocated())
-        child->RecreateWnd();
-      else
-        child->HandleNeeded();
-      if (ClientHandle() && child->HandleAllocated()) ::SetParent(child->Handle(), ClientHandle());
+  // The new windows and sizes run handlers that may free the form or a
+  // child: the form makes its windows again as its own frame, each child
+  // watched (from the last), and one that went is passed over.
+  InOwnFrame(this, [&] {
+    UpdateAeroVista();
+    if (!FIsAeroVista && HandleAllocated()) {
+      std::deque<TFreeWatch> children;
+      if (FormStyle() == TFormStyle::fsMDIForm)
+        for (int i = 0; i < MDIChildCount(); ++i) children.emplace_front(MDIChildren(i));
+      RecreateWnd();
+      for (const TFreeWatch& watch : children) {
+        auto* child = static_cast<TCustomForm*>(watch.Component());
+        if (!child) continue;
+        if (child->HandleAllocated())
+          child->RecreateWnd();
+        else
+          child->HandleNeeded();
+        if (watch.Freed()) continue;
+        if (ClientHandle() && child->HandleAllocated()) ::SetParent(child->Handle(), ClientHandle());
+      }
+      SetWidth(Width() + 10);
+      SetWidth(Width() - 10);
     }
-    SetWidth(Width() + 10);
-    SetWidth(Width() - 10);
-  }
-  SetBorderStyle(FInitBorderStyle);
+    SetBorderStyle(FInitBorderStyle);
+  });
 }
 
 void TAdvToolBarForm::UpdateContextMenuClick() {
@@ -272,18 +281,7 @@ void TAdvToolBarForm::SizeChanged(TMessage& Message) {
   TForm::Dispatch(Message);
   if (!HandleAllocated()) return;
   bool maximized = WindowState() == TWindowState::wsMaximized;
-  TAdvToolBarPager* pager = FirstPager();
-  if (!IsDesigning() && pager) {
-    // A narrow form keeps only the pager's caption.
-    if (Width() < 300) {
-      if (!pager->HideState()) pager->SetHideState(true);
-      if (FIsAeroVista && GetGlobalTabGlass() && GetGlobalWin7ScenicRibbon())
-        GlassFrame()->SetTop(ScaledCaptionHeight + 1);
-    } else if (Width() > 300) {
-      if (pager->HideState()) pager->SetHideState(false);
-      if (FIsAeroVista) GlassFrame()->SetTop(GetTabGlassExtra() + ScaledCaptionHeight + 3);
-    }
-  }
+  FitPagerToWidth();
   if (!IsVistaOrLater() && !FIsAeroVista && maximized && !IsDesigning() && !IsMaximizedGlass() && !FUpdatingSize &&
       ((FMaxX > 0 && FMaxX < Width()) || (FMaxY > 0 && FMaxY < Height())) && IsFullyMaximized()) {
     FUpdatingSize = true;
@@ -304,11 +302,28 @@ void TAdvToolBarForm::SizeChanged(TMessage& Message) {
   if (IsSingleBorderActive() || (FIsAeroVista && FSubClassAsRibbon)) Invalidate();
 }
 
+void TAdvToolBarForm::FitPagerToWidth() {
+  TAdvToolBarPager* pager = FirstPager();
+  if (IsDesigning() || !pager) return;
+  // The pager's change runs its handlers, which may free it: the glass is
+  // left as it is then.
+  TFreeWatch watch(pager);
+  if (Width() < 300) {
+    if (!pager->HideState()) pager->SetHideState(true);
+    if (watch.Freed()) return;
+    if (FIsAeroVista && GetGlobalTabGlass() && GetGlobalWin7ScenicRibbon()) GlassFrame()->SetTop(ScaledCaptionHeight + 1);
+  } else if (Width() > 300) {
+    if (pager->HideState()) pager->SetHideState(false);
+    if (watch.Freed()) return;
+    if (FIsAeroVista) GlassFrame()->SetTop(GetTabGlassExtra() + ScaledCaptionHeight + 3);
+  }
+}
+
 void TAdvToolBarForm::MinMaxInfo(TMessage& Message) {
   TForm::Dispatch(Message);
   if (!FSubClassAsRibbon || FIsAeroVista || FDestroying || IsDestroying() || IsDesigning() || !HandleAllocated())
     return;
-  auto* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+  MINMAXINFO* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
   if (!mmi) return;
   HMONITOR monitor = MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST);
   MONITORINFO info{sizeof(info)};
@@ -372,7 +387,7 @@ void TAdvToolBarForm::NCLButtonDown(TMessage& Message) {
 
 void TAdvToolBarForm::WindowPosChanging(TMessage& Message) {
   TForm::Dispatch(Message);
-  auto* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+  WINDOWPOS* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
   if (!pos || !(pos->flags & 0x8000) || IsDesigning() || !HandleAllocated()) return;
   bool vista = IsVistaOrLater();
   TWindowState state = WindowState();

@@ -8,12 +8,16 @@
 
 void TAdvToolBarForm::PaintWindow(HDC DC) {
   TForm::PaintWindow(DC);
-  // The canvas lets go of the DC on every way out, unless a paint handler
-  // freed the form (the canvas goes with it then, and is left alone).
-  TCanvasOnDC onDC(this, FCanvas, DC);
-  FCanvas->Font()->Assign(Font());
-  FCanvas->Brush()->SetColor(Color());
-  Paint();
+  // The paint may size the form, whose handlers may free it: it paints as
+  // its own frame.
+  InOwnFrame(this, [&] {
+    // The canvas lets go of the DC on every way out, unless a paint handler
+    // freed the form (the canvas goes with it then, and is left alone).
+    TCanvasOnDC onDC(this, FCanvas, DC);
+    FCanvas->Font()->Assign(Font());
+    FCanvas->Brush()->SetColor(Color());
+    Paint();
+  });
 }
 
 void TAdvToolBarForm::EraseBackground(TMessage& Message) {

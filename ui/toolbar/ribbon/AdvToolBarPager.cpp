@@ -197,8 +197,12 @@ void TAdvToolBarPager::InitDPIFromForm() {
 }
 
 void TAdvToolBarPager::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  InitDPIFromForm();
+  // The resize runs handlers that may free the pager: the DPI is taken as
+  // the rest of its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    InitDPIFromForm();
+  });
 }
 
 void TAdvToolBarPager::SetParent(TWinControl* AParent) {
@@ -310,44 +314,56 @@ void TAdvToolBarPager::SizeApplicationButton() {
 }
 
 void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (IsDestroying()) {
-    // Freed with the pager's owner before the pager (the owner frees its
-    // components one by one): the teardown must not reach it.
-    if (AComponent == FToolBarStyler) {
-      FToolBarStyler = nullptr;
-      FCurrentToolBarStyler = FInternalToolBarStyler;
+  // The owned components hear it first, whose handlers may free the pager:
+  // the pager forgets what went as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (IsDestroying()) {
+      // Freed with the pager's owner before the pager (the owner frees its
+      // components one by one): the teardown must not reach it.
+      if (AComponent == FToolBarStyler) {
+        FToolBarStyler = nullptr;
+        FCurrentToolBarStyler = FInternalToolBarStyler;
+      }
+      if (AComponent == FImages) FImages = nullptr;
+      if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+      return;
     }
-    if (AComponent == FImages) FImages = nullptr;
-    if (AComponent == FDisabledImages) FDisabledImages = nullptr;
-    return;
-  }
-  if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
-  if (AComponent == PopupMenu()) SetPopupMenu(nullptr);
-  if (AComponent == FImages) SetImages(nullptr);
-  if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
+    if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
+    if (AComponent == PopupMenu()) SetPopupMenu(nullptr);
+    if (AComponent == FImages) SetImages(nullptr);
+    if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
+  });
 }
 
 void TAdvToolBarPager::AlignControls(TControl* AControl, TRect& Rect) {
+  // The align runs the children's resize handlers, which may free the one
+  // it is for: a page that went is placed no more.
+  TFreeWatch watch(AControl);
   TCustomControl::AlignControls(AControl, Rect);
+  if (watch.Freed()) return;
   if (auto* page = dynamic_cast<TAdvPage*>(AControl)) PlacePage(page);
 }
 
 void TAdvToolBarPager::Update() {
-  TCustomControl::Update();
-  if (IsLoading() || ComponentState().Contains(TComponentStateItem::csReading)) return;
-  if (!FPropertiesLoaded) {
-    Loaded();
-  } else {
-    UpdateCaptionButtons(true);
-    UpdateHelpButton();
-    UpdateExpandCollapseButton();
-    FitTabs();
-    ResetTabScroll();
-    PlaceCaptionLayer();
-  }
-  Invalidate();
+  // Loading and the buttons run handlers that may free the pager: the
+  // update runs as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Update();
+    if (IsLoading() || ComponentState().Contains(TComponentStateItem::csReading)) return;
+    if (!FPropertiesLoaded) {
+      Loaded();
+    } else {
+      UpdateCaptionButtons(true);
+      UpdateHelpButton();
+      UpdateExpandCollapseButton();
+      FitTabs();
+      ResetTabScroll();
+      PlaceCaptionLayer();
+    }
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::Invalidate() {
@@ -460,17 +476,40 @@ void TAdvToolBarPager::SetActivePage(TAdvPage* Value) {
 }
 
 int TAdvToolBarPager::AddAdvPage(TAdvPage* AdvPage) {
-  int index = IndexOfPage(AdvPage);
-  if (index < 0) index = FAdvPages->Add(AdvPage);
-  if (AdvPage->Parent() != this) AdvPage->SetParent(this);
-  AdvPage->FAdvToolBarPager = this;
-  PlacePage(AdvPage);
-  if (index != FActivePageIndex) AdvPage->SetVisible(false);
-  InvalidateTabsArea();
-  if (TAdvPage* active = ActivePage()) active->BringToFront();
-  ResetTabLayout();
-  RelayoutTabs();
-  ResetTabScroll();
+  int index = -1;
+  // The page's parenting, placing and hiding run its handlers and the
+  // pager's, which may free the page or the pager: the pager adds it as its
+  // own frame, and a page that went is no longer listed (-1).
+  InOwnFrame(this, [&] {
+    index = IndexOfPage(AdvPage);
+    if (index < 0) index = FAdvPages->Add(AdvPage);
+    // The list's entry: a page freed before it knew its pager did not take
+    // itself off the list.
+    void* entry = AdvPage;
+    TFreeWatch page(AdvPage);
+    if (AdvPage->Parent() != this) AdvPage->SetParent(this);
+    if (page.Freed()) {
+      FAdvPages->Remove(entry);
+      index = -1;
+      return;
+    }
+    AdvPage->FAdvToolBarPager = this;
+    PlacePage(AdvPage);
+    if (page.Freed()) {
+      index = -1;
+      return;
+    }
+    if (index != FActivePageIndex) AdvPage->SetVisible(false);
+    if (page.Freed()) {
+      index = -1;
+      return;
+    }
+    InvalidateTabsArea();
+    if (TAdvPage* active = ActivePage()) active->BringToFront();
+    ResetTabLayout();
+    RelayoutTabs();
+    ResetTabScroll();
+  });
   return index;
 }
 
@@ -524,8 +563,12 @@ void TAdvToolBarPager::MoveAdvPage(int CurIndex, int NewIndex) {
   TAdvPage* active = ActivePage();
   FAdvPages->Move(CurIndex, NewIndex);
   FActivePageIndex = IndexOfPage(active);
-  UpdateTabScrollButtons();
-  RelayoutTabs();
+  // The scroll buttons' styling runs their handlers, which may free the
+  // pager: the tabs are laid out as its own frame.
+  InOwnFrame(this, [&] {
+    UpdateTabScrollButtons();
+    RelayoutTabs();
+  });
 }
 
 void TAdvToolBarPager::ChangeActivePage(int Index) {
@@ -539,12 +582,19 @@ void TAdvToolBarPager::ChangeActivePage(int Index) {
     // The floating ribbon holds the old page's groups: they go back first.
     DestroyFloatingRibbon();
     if (TAdvPage* old = ActivePage()) {
+      // The old page's hide runs its handlers and its groups', which may
+      // free it: its freeing changed the page already.
+      TFreeWatch oldWatch(old);
       old->HideCompactWindowOfAdvToolBars();
+      if (oldWatch.Freed()) return;
       old->SetVisible(false);
+      if (oldWatch.Freed()) return;
     }
     FActivePageIndex = Index;
     TAdvPage* page = AdvPages(Index);
+    TFreeWatch pageWatch(page);
     page->SetVisible(true);
+    if (pageWatch.Freed()) return;
     page->BringToFront();
     if (OnChange) OnChange(this);
   });
@@ -636,8 +686,11 @@ void TAdvToolBarPager::SetBrandingPicture(TGDIPPicture* Value) {
 void TAdvToolBarPager::SetCaptionButtons(TCaptionButtons Value) {
   if (FCaptionButtons == Value) return;
   FCaptionButtons = Value;
-  UpdateCaptionButtons(true);
-  Invalidate();
+  // The buttons' making runs handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    UpdateCaptionButtons(true);
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::SetImages(TCustomImageList* Value) {
@@ -657,21 +710,27 @@ void TAdvToolBarPager::SetDisabledImages(TCustomImageList* Value) {
 void TAdvToolBarPager::SetShowHelpButton(bool Value) {
   if (FShowHelpButton == Value) return;
   FShowHelpButton = Value;
-  UpdateHelpButton();
-  if (FShowExpandCollapsButton) UpdateExpandCollapseButton();
-  // The tabs end before the button: their room changed.
-  FitTabs();
-  ResetTabScroll();
-  Invalidate();
+  // The buttons' making runs handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    UpdateHelpButton();
+    if (FShowExpandCollapsButton) UpdateExpandCollapseButton();
+    // The tabs end before the button: their room changed.
+    FitTabs();
+    ResetTabScroll();
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::SetShowExpandCollapsButton(bool Value) {
   if (FShowExpandCollapsButton == Value) return;
   FShowExpandCollapsButton = Value;
-  UpdateExpandCollapseButton();
-  FitTabs();
-  ResetTabScroll();
-  Invalidate();
+  // The button's making runs handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    UpdateExpandCollapseButton();
+    FitTabs();
+    ResetTabScroll();
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::SetShowNonSelectedTabs(bool Value) {
@@ -689,62 +748,99 @@ void TAdvToolBarPager::SetShowQATBelow(bool Value) {
   if (!qat || Value == ShowQATBelow()) return;
   int qh = GetQATHeight();
   FShowQATBelow = Value;
-  if (qat->Visible()) SetHeight(Height() + (Value ? qh : -qh));
-  qat->SetFullSize(Value);
-  PlaceAllPages();
-  if (FIsAeroVista && Parent() && !IsDesigning()) {
-    Parent()->SetWidth(Parent()->Width() - 1);
-    Parent()->SetWidth(Parent()->Width() + 1);
-  }
-  Invalidate();
+  // The resizes run handlers that may free the toolbar, the pager or its
+  // form: the move runs as the pager's own frame and stops when the
+  // toolbar or the form went.
+  InOwnFrame(this, [&] {
+    TFreeWatch qatWatch(qat);
+    if (qat->Visible()) SetHeight(Height() + (Value ? qh : -qh));
+    if (qatWatch.Freed()) return;
+    qat->SetFullSize(Value);
+    if (qatWatch.Freed()) return;
+    PlaceAllPages();
+    if (TWinControl* parent = Parent(); FIsAeroVista && parent && !IsDesigning()) {
+      TFreeWatch parentWatch(parent);
+      parent->SetWidth(parent->Width() - 1);
+      if (parentWatch.Freed()) return;
+      parent->SetWidth(parent->Width() + 1);
+      if (parentWatch.Freed()) return;
+      // The parent's resize handlers may have freed the pager alone.
+      dispatch_frames::Resume();
+    }
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::SetHideState(bool Value) {
   if (FHideState == Value) return;
-  TControl* shapeButton = FindApplicationButton();
-  if (Value) {
-    FOldHeight = Height();
-    if (FQuickAccessToolBar) {
-      FQATOldVisible = FQuickAccessToolBar->Visible() ? 1 : 0;
-      FQuickAccessToolBar->SetVisible(false);
+  // The toolbar's, the pager's and the button's changes run handlers that
+  // may free them: the pager changes as its own frame, stops when the
+  // toolbar or the button went, and finds the button after the resize.
+  InOwnFrame(this, [&] {
+    TWinControl* qat = FQuickAccessToolBar;
+    TFreeWatch qatWatch(qat);
+    if (Value) {
+      FOldHeight = Height();
+      if (qat) {
+        FQATOldVisible = qat->Visible() ? 1 : 0;
+        qat->SetVisible(false);
+        if (qatWatch.Freed()) return;
+      }
+      FHideState = true;
+      SetHeight(FCaption->Height());
+      if (TControl* shapeButton = FindApplicationButton()) {
+        FShapeBtnOldVisible = shapeButton->Visible() ? 1 : 0;
+        TFreeWatch buttonWatch(shapeButton);
+        shapeButton->SetVisible(false);
+        if (buttonWatch.Freed()) return;
+      }
+    } else {
+      FHideState = false;
+      if (qat && (FQATOldVisible == 0 || FQATOldVisible == 1)) {
+        qat->SetVisible(FQATOldVisible == 1);
+        if (qatWatch.Freed()) return;
+      }
+      SetHeight(FOldHeight);
+      if (TControl* shapeButton = FindApplicationButton();
+          shapeButton && (FShapeBtnOldVisible == 0 || FShapeBtnOldVisible == 1)) {
+        TFreeWatch buttonWatch(shapeButton);
+        shapeButton->SetVisible(FShapeBtnOldVisible == 1);
+        if (buttonWatch.Freed()) return;
+      }
     }
-    FHideState = true;
-    SetHeight(FCaption->Height());
-    if (shapeButton) {
-      FShapeBtnOldVisible = shapeButton->Visible() ? 1 : 0;
-      shapeButton->SetVisible(false);
-    }
-  } else {
-    FHideState = false;
-    if (FQuickAccessToolBar && (FQATOldVisible == 0 || FQATOldVisible == 1))
-      FQuickAccessToolBar->SetVisible(FQATOldVisible == 1);
-    SetHeight(FOldHeight);
-    if (shapeButton && (FShapeBtnOldVisible == 0 || FShapeBtnOldVisible == 1))
-      shapeButton->SetVisible(FShapeBtnOldVisible == 1);
-  }
-  Invalidate();
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::QATVisibleChanged() {
   TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar);
   if (IsDesigning() || IsLoading() || !qat || !qat->FullSize()) return;
   int qh = GetQATHeight();
-  SetHeight(Height() + (qat->Visible() ? qh : -qh));
-  PlaceAllPages();
+  // The resize runs handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    SetHeight(Height() + (qat->Visible() ? qh : -qh));
+    PlaceAllPages();
+  });
 }
 
 void TAdvToolBarPager::SetPageLeftMargin(int Value) {
   if (Value < 0 || Value == FPageLeftMargin) return;
   FPageLeftMargin = Value;
-  PlaceAllPages();
-  if (TAdvPage* page = ActivePage()) page->Invalidate();
+  // The pages' resizes run handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    PlaceAllPages();
+    InvalidateActivePage();
+  });
 }
 
 void TAdvToolBarPager::SetPageRightMargin(int Value) {
   if (Value < 0 || Value == FPageRightMargin) return;
   FPageRightMargin = Value;
-  PlaceAllPages();
-  if (TAdvPage* page = ActivePage()) page->Invalidate();
+  // The pages' resizes run handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    PlaceAllPages();
+    InvalidateActivePage();
+  });
 }
 
 bool TAdvToolBarPager::Win7ScenicRibbon() const { return GetGlobalWin7ScenicRibbon(); }
@@ -798,7 +894,11 @@ void TAdvToolBarPager::SetAeroVista(bool Value) {
     } else {
       style.Exclude(TControlStyleItem::csParentBackground);
       SetControlStyle(style);
-      if (FCaptionLayer) FCaptionLayer->SetVisible(false);
+      if (TCaptionLayer* layer = FCaptionLayer) {
+        TFreeWatch layerWatch(layer);
+        layer->SetVisible(false);
+        if (layerWatch.Freed()) return;
+      }
       RemoveWindowRegion();
     }
     if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) qat->SetAeroVista(Value);
@@ -830,8 +930,11 @@ void TAdvToolBarPager::SetAutoMDIButtons(bool Value) {
   } else {
     UnsubclassMDIForm();
   }
-  UpdateMDIButtons(true);
-  Invalidate();
+  // The buttons' making runs handlers that may free the pager.
+  InOwnFrame(this, [&] {
+    UpdateMDIButtons(true);
+    Invalidate();
+  });
 }
 
 void TAdvToolBarPager::UnsubclassMDIForm() {
@@ -886,9 +989,11 @@ void TAdvToolBarPager::CaptionChanged(TObject*) {
       if (FCaptionLayer) FCaptionLayer->Invalidate();
     }
     // The quick access toolbar lays itself out again at the same place.
-    if (FQuickAccessToolBar && !IsLoading()) {
-      FQuickAccessToolBar->SetLeft(FQuickAccessToolBar->Left() + 1);
-      FQuickAccessToolBar->SetLeft(FQuickAccessToolBar->Left() - 1);
+    if (TWinControl* qat = FQuickAccessToolBar; qat && !IsLoading()) {
+      TFreeWatch qatWatch(qat);
+      qat->SetLeft(qat->Left() + 1);
+      if (qatWatch.Freed()) return;
+      qat->SetLeft(qat->Left() - 1);
     }
     Invalidate();
   });
@@ -902,12 +1007,13 @@ void TAdvToolBarPager::TabSettingsChanged(TObject*) {
     if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
     PlaceAllPages();
     ResetTabLayout();
-    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) {
-      qat->UpdateSize();
-      qat->Invalidate();
-    }
+    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar))
+      InOwnFrame(qat, [&] {
+        qat->UpdateSize();
+        qat->Invalidate();
+      });
     Invalidate();
-    if (TAdvPage* page = ActivePage()) page->Invalidate();
+    InvalidateActivePage();
   });
 }
 
@@ -931,9 +1037,12 @@ void TAdvToolBarPager::InvalidateAndNudgeForm(TObject*) {
   // the pager's frame.
   InOwnFrame(this, [&] {
     Invalidate();
-    if (FIsAeroVista && ParentIsRibbonForm()) {
-      Parent()->SetWidth(Parent()->Width() - 1);
-      Parent()->SetWidth(Parent()->Width() + 1);
+    if (TWinControl* form = Parent(); FIsAeroVista && ParentIsRibbonForm()) {
+      // The form's resize handlers may free it, and the pager with it.
+      TFreeWatch formWatch(form);
+      form->SetWidth(form->Width() - 1);
+      if (formWatch.Freed()) return;
+      form->SetWidth(form->Width() + 1);
     }
   });
 }
@@ -956,25 +1065,40 @@ void TAdvToolBarPager::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
     FToolBarStyler->RemoveFreeNotification(this);
   }
   FToolBarStyler = Value;
-  if (Value) {
-    FCurrentToolBarStyler = Value;
-    Value->AddControl(this);
-    Value->FreeNotification(this);
-    // A styler given at run time colours the pager as its style does.
-    if (!IsLoading() && !IsDestroying()) Value->TonePager(this);
-  } else {
-    FCurrentToolBarStyler = FInternalToolBarStyler;
-  }
-  if (!IsDestroying() && !IsLoading())
-    for (int i = 0; i < AdvPageCount(); ++i) {
-      AdvPages(i)->ReapplyParentStylers();
-      AdvPages(i)->Invalidate();
+  // The tones, the pages' groups and the restyling run handlers that may
+  // free the pager: the new styler is taken as its own frame.
+  InOwnFrame(this, [&] {
+    if (Value) {
+      FCurrentToolBarStyler = Value;
+      Value->AddControl(this);
+      Value->FreeNotification(this);
+      // A styler given at run time colours the pager as its style does.
+      if (!IsLoading() && !IsDestroying()) {
+        // The tones run handlers that may free the styler: its free told
+        // the pager already (Notification), which took its own styler again.
+        TFreeWatch stylerWatch(Value);
+        Value->TonePager(this);
+        if (stylerWatch.Freed()) return;
+        dispatch_frames::Resume();
+      }
+    } else {
+      FCurrentToolBarStyler = FInternalToolBarStyler;
     }
-  ApplyStylerChange(0);
+    if (!IsDestroying() && !IsLoading())
+      ForEachPage([](TAdvPage* Page) {
+        Page->ReapplyParentStylers();
+        Page->Invalidate();
+      });
+    ApplyStylerChange(0);
+    FollowStylerGlassAndMenu();
+    Invalidate();
+  });
+}
+
+void TAdvToolBarPager::FollowStylerGlassAndMenu() {
   if (FToolBarStyler) FToolBarStyler->UpdatePagerGlass(FToolBarStyler->KelStyle());
   // A styled popup menu follows the new styler's menu styler.
   SetPopupMenu(PopupMenu());
-  Invalidate();
 }
 
 void TAdvToolBarPager::SetPopupMenu(TComponent* Value) {
@@ -990,19 +1114,25 @@ TCustomTabAppearance* TAdvToolBarPager::CurrentTabAppearance() const {
 }
 
 void TAdvToolBarPager::ApplyStylerChange(int Kind) {
-  Invalidate();
-  if (TAdvPage* page = ActivePage()) page->Invalidate();
-  if (TControl* button = FindApplicationButton()) button->Invalidate();
-  RestyleOwnButtons(Kind);
-  UpdateApplicationButtonColor();
-  if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) {
-    qat->ApplyStylerChange(Kind);
-    qat->UpdateAppButton();
-    qat->UpdateSize();
-    qat->UpdateControlsPos(false);
-    qat->ArrangeQATControls();
-  }
-  if (!FItones) RevertMetroMode();
+  // The buttons' and the quick access toolbar's restyling run handlers that
+  // may free them or the pager: the change runs as the pager's own frame,
+  // the toolbar's part as the toolbar's.
+  InOwnFrame(this, [&] {
+    Invalidate();
+    if (TAdvPage* page = ActivePage()) page->Invalidate();
+    if (TControl* button = FindApplicationButton()) button->Invalidate();
+    RestyleOwnButtons(Kind);
+    UpdateApplicationButtonColor();
+    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar))
+      InOwnFrame(qat, [&] {
+        qat->ApplyStylerChange(Kind);
+        qat->UpdateAppButton();
+        qat->UpdateSize();
+        qat->UpdateControlsPos(false);
+        qat->ArrangeQATControls();
+      });
+    if (!FItones) RevertMetroMode();
+  });
 }
 
 void TAdvToolBarPager::ApplyPagerGlass(const TPagerGlass& Glass) {

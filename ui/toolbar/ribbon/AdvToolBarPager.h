@@ -99,7 +99,7 @@ class TAdvToolBarPager : public TCustomControl,
   // or -1.
   VANTREL_OWN_FRAME void RemoveAdvPage(TAdvPage* AdvPage);
   // Moves a page in the list; the active page stays the same object.
-  void MoveAdvPage(int CurIndex, int NewIndex);
+  VANTREL_OWN_FRAME void MoveAdvPage(int CurIndex, int NewIndex);
   int IndexOfPage(TAdvPage* AdvPage) const;
   // Raises "Index out of bounds in list read access" for a bad index.
   TAdvPage* AdvPages(int Index) const;
@@ -154,11 +154,11 @@ class TAdvToolBarPager : public TCustomControl,
   // On: the parent form's window procedure is replaced (one pager per
   // process) so that the pager hears the form's moves; off, or the pager
   // freed: the form gets its procedure back.
-  void SetAutoMDIButtons(bool Value);
+  VANTREL_OWN_FRAME void SetAutoMDIButtons(bool Value);
   bool CanMove() const { return FCanMove; }
   void SetCanMove(bool Value) { FCanMove = Value; }
   TCaptionButtons CaptionButtons() const { return FCaptionButtons; }
-  void SetCaptionButtons(TCaptionButtons Value);
+  VANTREL_OWN_FRAME void SetCaptionButtons(TCaptionButtons Value);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
@@ -170,9 +170,9 @@ class TAdvToolBarPager : public TCustomControl,
   bool ShowDisabledControlsHint() const { return FShowDisabledControlsHint; }
   void SetShowDisabledControlsHint(bool Value) { FShowDisabledControlsHint = Value; }
   bool ShowHelpButton() const { return FShowHelpButton; }
-  void SetShowHelpButton(bool Value);
+  VANTREL_OWN_FRAME void SetShowHelpButton(bool Value);
   bool ShowExpandCollapsButton() const { return FShowExpandCollapsButton; }
-  void SetShowExpandCollapsButton(bool Value);
+  VANTREL_OWN_FRAME void SetShowExpandCollapsButton(bool Value);
   bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
   void SetShowNonSelectedTabs(bool Value);
   bool ShowTabHint() const { return FShowTabHint; }
@@ -183,9 +183,9 @@ class TAdvToolBarPager : public TCustomControl,
   static int GetVersionNr();
   int PageLeftMargin() const { return FPageLeftMargin; }
   // Ignored when negative or unchanged; else every page is placed again.
-  void SetPageLeftMargin(int Value);
+  VANTREL_OWN_FRAME void SetPageLeftMargin(int Value);
   int PageRightMargin() const { return FPageRightMargin; }
-  void SetPageRightMargin(int Value);
+  VANTREL_OWN_FRAME void SetPageRightMargin(int Value);
   // The process-wide scenic flag.
   bool Win7ScenicRibbon() const;
   VANTREL_OWN_FRAME void SetWin7ScenicRibbon(bool Value);
@@ -209,10 +209,10 @@ class TAdvToolBarPager : public TCustomControl,
   // Moves the quick access toolbar below the ribbon or back into the
   // caption; the pager grows or shrinks by its height while it is shown.
   // Ignored without a quick access toolbar.
-  void SetShowQATBelow(bool Value);
+  VANTREL_OWN_FRAME void SetShowQATBelow(bool Value);
   // The quick access toolbar (in its full-size form) was shown or hidden:
   // the pager grows or shrinks by its height.
-  void QATVisibleChanged();
+  VANTREL_OWN_FRAME void QATVisibleChanged();
   // The quick access toolbar among the children (nullptr for none).
   TWinControl* QuickAccessToolBar() const { return FQuickAccessToolBar; }
   bool Itones() const { return FItones; }
@@ -231,7 +231,7 @@ class TAdvToolBarPager : public TCustomControl,
   // The caption-only state of a narrow ribbon form: on, the pager keeps
   // only its caption (the quick access toolbar and the application button
   // hidden); off, what it had comes back.
-  void SetHideState(bool Value);
+  VANTREL_OWN_FRAME void SetHideState(bool Value);
   // The application button among the children (class "TADVSHAPEBUTTON").
   TControl* FindApplicationButton() const;
   // Control is an application button (its class name, upper-cased, is
@@ -257,7 +257,7 @@ class TAdvToolBarPager : public TCustomControl,
   // Styler
 
   TCustomAdvToolBarStyler* ToolBarStyler() const override { return FToolBarStyler; }
-  void SetToolBarStyler(TCustomAdvToolBarStyler* Value) override;
+  VANTREL_OWN_FRAME void SetToolBarStyler(TCustomAdvToolBarStyler* Value) override;
   // The styler in effect: the assigned one, else the pager's own.
   TCustomAdvToolBarStyler* CurrentToolBarStyler() const { return FCurrentToolBarStyler; }
   TCustomAdvToolBarStyler* InternalToolBarStyler() const { return FInternalToolBarStyler; }
@@ -265,16 +265,16 @@ class TAdvToolBarPager : public TCustomControl,
   // while tones are on and the styler's tab font is the system's, else the
   // styler's.
   TCustomTabAppearance* CurrentTabAppearance() const;
-  void ApplyStylerChange(int Kind) override;
+  VANTREL_OWN_FRAME void ApplyStylerChange(int Kind) override;
   VANTREL_OWN_FRAME void ApplyPagerGlass(const TPagerGlass& Glass) override;
   void ClearOfficeTones() override;
   VANTREL_OWN_FRAME void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) override;
-  void UpdateQAT() override;
+  VANTREL_OWN_FRAME void UpdateQAT() override;
   // The flat look in the tones' colours (AdvPagerTones.cpp).
   VANTREL_OWN_FRAME void SetColorTones(const TColorTones& ATones) override;
   bool Metro() const { return FMetro; }
-  void SetMetroMode();
-  void RevertMetroMode();
+  VANTREL_OWN_FRAME void SetMetroMode();
+  VANTREL_OWN_FRAME void RevertMetroMode();
 
   // -------------------------------------------------------------------------
   // What the groups on the pages ask of their pager
@@ -296,7 +296,7 @@ class TAdvToolBarPager : public TCustomControl,
   TGroupAppearance* PagerTabGroupAppearance(TWinControl* Page) override;
   VANTREL_LAST_ACT void PagerCompactClosed(TAdvGlowButton* Button) override;
   void PagerRestoreFocus() override { RestoreFocus(); }
-  VANTREL_LAST_ACT void PagerShowTabKeyTips() override { ShowTabShortCutHints(); }
+  VANTREL_OWN_FRAME void PagerShowTabKeyTips() override { ShowTabShortCutHints(); }
   VANTREL_OWN_FRAME void PagerHideFloatingRibbon() override;
   VANTREL_LAST_ACT void PagerFocusByKey() override;
   // After a compact window closed: a compact button of the active page under
@@ -323,7 +323,7 @@ class TAdvToolBarPager : public TCustomControl,
   TRect GetVisibleTabRect(int Index);
   TRect GetPageRect();
   VANTREL_LAST_ACT void PlacePage(TAdvPage* Page);
-  void PlaceAllPages();
+  VANTREL_OWN_FRAME void PlaceAllPages();
   // The strip of tab group Index; Visible and Complete come back False when
   // there is none or it is cut.
   TRect GetTabGroupRect(int Index, bool& Visible, bool& Complete);
@@ -346,7 +346,7 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME void ResetTabLayout();
   void ComputeTabGroupMargins();
   void FitTabs();
-  void UpdateLayout();
+  VANTREL_OWN_FRAME void UpdateLayout();
   void LayoutTabLefts();
   void RelayoutTabs(int From, int To);
   void RelayoutTabs() { RelayoutTabs(0, AdvPageCount() - 1); }
@@ -356,7 +356,7 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME void ResetTabScroll();
   VANTREL_OWN_FRAME void UpdateTabScrollButtons();
   // The signed number of steps taken.
-  int ScrollTabs(int N);
+  VANTREL_OWN_FRAME int ScrollTabs(int N);
   VANTREL_OWN_FRAME void ScrollToTab(int Index);
   void InvalidatePageTop();
   int StartTabIndex() const { return FStartTabIndex; }
@@ -422,7 +422,7 @@ class TAdvToolBarPager : public TCustomControl,
   // Loads a pager not loaded yet; else rebuilds the caption, help and
   // expand/collapse buttons, fits the tabs again, places the caption layer
   // and repaints.
-  void Update() override;
+  VANTREL_OWN_FRAME void Update() override;
   bool ShowTabSeparator(int Index);
   TRect GetCaptionTextRect(TAlignment& Alignment);
 
@@ -454,11 +454,11 @@ class TAdvToolBarPager : public TCustomControl,
 
   // The tab key tips, those of the quick access toolbar and the
   // application button's.
-  VANTREL_LAST_ACT void ShowShortCutHint() { ShowTabShortCutHints(); }
+  VANTREL_OWN_FRAME void ShowShortCutHint() { ShowTabShortCutHints(); }
   // Every key tip of the pager, its pages' groups included.
-  void HideShortCutHint() { HideTabShortCutHints(true); }
-  VANTREL_LAST_ACT void ShowTabShortCutHints();
-  void HideTabShortCutHints(bool AlsoGroups);
+  VANTREL_OWN_FRAME void HideShortCutHint() { HideTabShortCutHints(true); }
+  VANTREL_OWN_FRAME void ShowTabShortCutHints();
+  VANTREL_OWN_FRAME void HideTabShortCutHints(bool AlsoGroups);
   bool TabShortCutHintShowing() const { return FTabShortCutHintShowing; }
   const String& TabShortCutChars() const { return FTabShortCutChars; }
   // The ALT watch: started by ALT or F10 pressed alone, it opens the tab key
@@ -487,7 +487,7 @@ class TAdvToolBarPager : public TCustomControl,
   // move, a press on the form, minimize or maximize hide every key tip; a
   // coming change of position or size and a resize are told to the
   // children following the ribbon.
-  void FormMessage(const TMessage& Message);
+  VANTREL_OWN_FRAME void FormMessage(const TMessage& Message);
   // A message for a window of the pager's form; true: the pager took it.
   VANTREL_OWN_FRAME bool HookPagerMessage(MSG& Msg);
   // The window is the pager's form or lies in it.
@@ -503,7 +503,7 @@ class TAdvToolBarPager : public TCustomControl,
   // ribbon (nothing without an active page). False when a handler freed
   // the pager meanwhile.
   VANTREL_OWN_FRAME bool CreateFloatingRibbon();
-  void ShowFloatingRibbon();
+  VANTREL_OWN_FRAME void ShowFloatingRibbon();
   // Asks OnFloatingRibbonHide; when it allows, the window goes.
   VANTREL_OWN_FRAME void HideFloatingRibbon();
   // The page takes its groups back, the window is freed.
@@ -571,7 +571,7 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
   VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
   VANTREL_FRAME_ONLY void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnCloseButtonClick;
   TNotifyEvent OnMinButtonClick;
@@ -589,7 +589,7 @@ class TAdvToolBarPager : public TCustomControl,
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -688,15 +688,22 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME void CaptionLayerDblClick(int X, int Y);
   void FadeOutHotTab();
   void ReleaseDownTab();
-  void SelectTabGroup(int Group);
+  VANTREL_OWN_FRAME void SelectTabGroup(int Group);
   VANTREL_OWN_FRAME void LButtonDblClick(int X, int Y);
   void PagerMouseLeave();
+  // The application button among the children (if any) hears Msg, or is
+  // sent it through its window.
+  VANTREL_LAST_ACT void TellApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam);
+  void SendToApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam);
+  void InvalidateActivePage();
+  // The assigned styler's glass flags and menu styler, taken again.
+  void FollowStylerGlassAndMenu();
   // Key parts.
   void InstallGetMessageHook();
   void RemoveGetMessageHook();
   void SubclassParentForm();
   void UnsubclassParentForm();
-  bool StartKeyTipWatch(WORD Key);
+  VANTREL_OWN_FRAME bool StartKeyTipWatch(WORD Key);
   VANTREL_OWN_FRAME void OpenTabShortCutHints();
   // Types Key into the tab key tips; False when what a matched tip ran
   // freed the pager.
@@ -707,7 +714,10 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME bool SelectByAccelerator(MSG& Msg);
   VANTREL_OWN_FRAME bool WheelOverTabs(MSG& Msg);
   VANTREL_LAST_ACT void FocusFirstGroup(TAdvPage* Page);
-  void KeyDown(WORD& Key, TShiftState Shift) override;
+  // The application button's key tip matched against Typed, unless a tip
+  // acted already: its click, or its tip kept or hidden.
+  VANTREL_OWN_FRAME void TypeApplicationButtonKeyTip(const String& Typed, bool& Handled, bool& Acted, int& Visible);
+  VANTREL_OWN_FRAME void KeyDown(WORD& Key, TShiftState Shift) override;
   // Own-button parts.
   TAdvGlowButton* MakeOwnButton(int Size, const String& Hint, TNotifyEvent Click);
   VANTREL_LAST_ACT void StyleOwnButton(TAdvGlowButton* Button);

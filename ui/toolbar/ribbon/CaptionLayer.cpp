@@ -84,7 +84,12 @@ void TCaptionLayer::MouseMove(TShiftState Shift, int X, int Y) {
   int minimum = MinimumFormHeight(form);
   if (height < minimum) height = minimum;
   int top = FStartTop + FStartHeight - height;
-  if (top != form->Top() || height != form->Height()) form->SetBounds(form->Left(), top, form->Width(), height);
+  if (top != form->Top() || height != form->Height()) {
+    // The form's resize handlers may free it, and the layer with it.
+    TFreeWatch formWatch(form);
+    form->SetBounds(form->Left(), top, form->Width(), height);
+    if (formWatch.Freed()) return;
+  }
   FResizingDir = 1;
 }
 

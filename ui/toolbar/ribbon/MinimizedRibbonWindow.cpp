@@ -31,9 +31,18 @@ void TMinimizedRibbonWindow::CreateParams(TCreateParams& Params) {
 
 void TMinimizedRibbonWindow::SetWindowSize() {
   if (!FAdvToolBarPager || !FAdvPage) return;
-  SetHeight(FAdvPage->Height() + 3);
-  SetWidth(FAdvPage->Width() + 3);
-  FAdvPage->SetBounds(2, 0, FAdvPage->Width(), FAdvPage->Height());
+  // The resizes run handlers that may free the window or the page it
+  // shows: the window sizes as its own frame, and no further once the page
+  // went.
+  InOwnFrame(this, [&] {
+    TAdvPage* page = FAdvPage;
+    TFreeWatch pageWatch(page);
+    SetHeight(page->Height() + 3);
+    if (pageWatch.Freed()) return;
+    SetWidth(page->Width() + 3);
+    if (pageWatch.Freed()) return;
+    page->SetBounds(2, 0, page->Width(), page->Height());
+  });
 }
 
 bool TMinimizedRibbonWindow::CanAutoHide() {

@@ -27,7 +27,7 @@ class TMinimizedRibbonWindow : public TCustomForm {
   TTimer* HideTimer() const { return FHideTimer; }
 
   // The page's size and 3 pixels, the page at (2, 0).
-  VANTREL_LAST_ACT void SetWindowSize();
+  VANTREL_OWN_FRAME void SetWindowSize();
   // The close query allows it, it hides on deactivation and the pager does
   // not block hiding. Asked in the window's own message handling: a close
   // query that frees the window ends it there.

@@ -89,6 +89,12 @@ void TAdvPageScrollButton::PaintParentPart(HDC DC, const TRect& Clip) {
 }
 
 void TAdvPageScrollButton::Paint() {
+  // The parent's part, painted in, may run handlers that free the button:
+  // it paints as its own frame.
+  InOwnFrame(this, [&] { PaintFace(); });
+}
+
+void TAdvPageScrollButton::PaintFace() {
   TCanvas* canvas = Canvas();
   HDC dc = canvas->Handle();
   TRect r = ClientRect();

@@ -40,13 +40,16 @@ class TAdvPageScrollButton : public TCustomControl {
   void Dispatch(TMessage& Message) override;
 
  protected:
-  VANTREL_LAST_ACT void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   VANTREL_OWN_FRAME void RepeatTimerTick(TObject* Sender);
   VANTREL_LAST_ACT void PaintParentPart(HDC DC, const TRect& Clip);
+  // The button's face, over the parent's part when it is see-through; runs
+  // only as the button's frame (Paint's).
+  VANTREL_FRAME_ONLY void PaintFace();
   bool FMouseEnter = false;
   TOwned<TGlowButtonAppearance> FAppearance;
   bool FTransparent = false;

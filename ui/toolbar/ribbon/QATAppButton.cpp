@@ -50,38 +50,45 @@ void TAdvCustomQuickAccessToolBar::UpdateAppButton() {
       b->OnClick = [this](TObject* Sender) { AppButtonClick(Sender); };
     }
     TAdvToolBarPager* pager = Pager();
+    // The button's size, show, icon, picture and parent tell their changes:
+    // a handler that frees the button (or the toolbar with it) ends the run.
+    TAppIconGlowButton* app = FApp;
+    TFreeWatch appWatch(app);
     if (!(GetGlobalWin7ScenicRibbon() || IsOfficeFlatStyle())) {
-      FApp->SetVisible(false);
-      FApp->SetWidth(0);
-      if (FApp->Parent() != this) FApp->SetParent(this);
+      app->SetVisible(false);
+      if (appWatch.Freed()) return;
+      app->SetWidth(0);
+      if (appWatch.Freed()) return;
+      if (app->Parent() != this) app->SetParent(this);
       return;
     }
-    FApp->SetBounds(FApp->Left(), FApp->Top(), size, size);
-    FApp->SetVisible(true);
+    app->SetBounds(app->Left(), app->Top(), size, size);
+    if (appWatch.Freed()) return;
+    app->SetVisible(true);
+    if (appWatch.Freed()) return;
     if (!IsDesigning()) {
       TCustomForm* form = GetParentForm(this);
       HWND window = form && form->HandleAllocated() ? form->Handle() : nullptr;
-      if (HICON icon = CopyApplicationIcon(window, FApp->Width() > 31)) {
-        if (!FApp->FIcon) FApp->FIcon = new TIcon();
-        // The icon and the picture tell their changes: a handler that frees
-        // the button (or the toolbar with it) ends the run.
-        TFreeWatch appWatch(FApp);
-        FApp->FIcon->SetHandle(icon);
+      if (HICON icon = CopyApplicationIcon(window, app->Width() > 31)) {
+        if (!app->FIcon) app->FIcon = new TIcon();
+        app->FIcon->SetHandle(icon);
         if (appWatch.Freed()) return;
         TMemoryStream stream;
-        FApp->FIcon->SaveToStream(&stream);
+        app->FIcon->SaveToStream(&stream);
         stream.SetPosition(0);
-        FApp->Picture()->LoadFromStream(&stream);
+        app->Picture()->LoadFromStream(&stream);
         if (appWatch.Freed()) return;
-        if (!FAppIconAlphaBlended) FreeAndNil(FApp->FIcon);
+        if (!FAppIconAlphaBlended) FreeAndNil(app->FIcon);
       }
     }
     if (FFullSize && pager) {
-      FApp->SetBounds(6, 7, FApp->Width(), FApp->Height());
-      FApp->SetParent(pager);
+      app->SetBounds(6, 7, app->Width(), app->Height());
+      if (appWatch.Freed()) return;
+      app->SetParent(pager);
     } else {
-      FApp->SetBounds(0, (ScaledCaptionHeight - FApp->Height()) / 2, FApp->Width(), FApp->Height());
-      if (FApp->Parent() != this) FApp->SetParent(this);
+      app->SetBounds(0, (ScaledCaptionHeight - app->Height()) / 2, app->Width(), app->Height());
+      if (appWatch.Freed()) return;
+      if (app->Parent() != this) app->SetParent(this);
     }
   });
 }

@@ -110,7 +110,7 @@ class IToolBarStylerPager : public IToolBarStylerHost {
   // (nothing while loading or already setting tones).
   VANTREL_OWN_FRAME virtual void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) = 0;
   // Lays the pager out again in full.
-  virtual void UpdateQAT() = 0;
+  VANTREL_OWN_FRAME virtual void UpdateQAT() = 0;
 
  protected:
   ~IToolBarStylerPager() = default;
