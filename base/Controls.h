@@ -459,10 +459,10 @@ class TWinControl : public TControl {
   virtual void ShowingChanged();
   virtual void DoEnter();
   virtual void DoExit();
-  virtual void KeyDown(WORD& Key, TShiftState Shift);
+  VANTREL_OWN_FRAME virtual void KeyDown(WORD& Key, TShiftState Shift);
   VANTREL_OWN_FRAME virtual void KeyUp(WORD& Key, TShiftState Shift);
   VANTREL_OWN_FRAME virtual void KeyPress(wchar_t& Key);
-  bool DoKeyDown(TMessage& Message);
+  VANTREL_LAST_ACT bool DoKeyDown(TMessage& Message);
   bool DoKeyUp(TMessage& Message);
   VANTREL_LAST_ACT bool DoKeyPress(TMessage& Message);
   // The part of the client area that aligned children share.
@@ -558,7 +558,7 @@ class TGraphicControl : public TControl {
 
  protected:
   void Destroy() override;
-  virtual void Paint() {}
+  VANTREL_OWN_FRAME virtual void Paint() {}
 
   TOwned<TControlCanvas> FCanvas;
 };

@@ -114,7 +114,7 @@ class TCustomForm : public TWinControl {
   bool SetFocusedControl(TWinControl* Control);
   void DefocusControl(TWinControl* Control, bool Removing);
   VANTREL_OWN_FRAME void FocusControl(TWinControl* Control);
-  void KeyDownPreview(WORD& Key, TShiftState Shift) { KeyDown(Key, Shift); }
+  VANTREL_OWN_FRAME void KeyDownPreview(WORD& Key, TShiftState Shift) { KeyDown(Key, Shift); }
   VANTREL_OWN_FRAME void KeyPressPreview(wchar_t& Key) { KeyPress(Key); }
 
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;

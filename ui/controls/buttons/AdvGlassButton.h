@@ -25,7 +25,7 @@ class TAdvGlassButtonActionLink : public TControlActionLink {
   explicit TAdvGlassButtonActionLink(TObject* AClient);
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
-  void SetChecked(bool Value) override;
+  VANTREL_OWN_FRAME void SetChecked(bool Value) override;
   void SetGroupIndex(int Value) override;
 
  protected:
@@ -38,7 +38,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   explicit TAdvCustomGlassButton(TComponent* AOwner);
 
   VANTREL_OWN_FRAME void Click() override;
-  void Loaded() override;
+  VANTREL_OWN_FRAME void Loaded() override;
   void Dispatch(TMessage& Message) override;
 
   // Draws the button in its state onto a canvas of its size.
@@ -46,7 +46,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   virtual int GetVersionNr() { return 0x01030003; }
   String Version() { return TAdvCustomGlowButton::VersionText(GetVersionNr()); }
   void SetVersion(const String&) {}
-  void ShowShortCutHint();
+  VANTREL_OWN_FRAME void ShowShortCutHint();
   void HideShortCutHint();
 
   bool AllowAllUp() const { return FAllowAllUp; }
@@ -69,7 +69,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   // Negative values are ignored; while designing, at most half the height.
   void SetCornerRadius(int Value);
   bool Down() const { return FDown; }
-  void SetDown(bool Value);
+  VANTREL_OWN_FRAME void SetDown(bool Value);
   TColor ForeColor() const { return FForeColor; }
   void SetForeColor(TColor Value);
   bool ForceTransparent() const { return FForceTransparent; }
@@ -123,7 +123,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   // as the first did.
   bool TakesDoubleClicks() const override;
   TControlActionLinkClass GetActionLinkClass() override;
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
   virtual void DoCustomBackgroundSymbol(TGPGraphics* AGraphics, const TRect& ARect);
   // DrawButton's work, run as the button's own frame.
   void DrawFace(TCanvas* ACanvas);
@@ -141,7 +141,8 @@ class TAdvCustomGlassButton : public TCustomControl {
   void TrackPointer();
   void LButtonUp(TMessage& Message);
   void PaintParentBackground(HDC DC);
-  void ComposeSiblings(TCanvas* ACanvas);
+  // Paint's drawing of the overlapping glass siblings (as the paint's frame).
+  VANTREL_FRAME_ONLY void ComposeSiblings(TCanvas* ACanvas);
 
   int FGroupIndex = 0;
   bool FDown = false;

@@ -408,16 +408,20 @@ void TAdvCustomGlowButton::SetButtonSizeState(TButtonSizeState Value) {
     FOldDropDownPosition = FDropDownPosition;
   }
   FButtonSizeState = Value;
-  if (FAutoSize) {
-    if (Value == TButtonSizeState::bsLarge) {
-      SetLayout(FOldLayout);
-      SetDropDownPosition(FOldDropDownPosition);
-    } else {
-      SetLayout(TButtonLayout::blGlyphLeft);
-      SetDropDownPosition(TDropDownPosition::dpRight);
+  // The drop-down part's size change runs the resize handlers, which may
+  // free the button: the rest follows as its own frame.
+  InOwnFrame(this, [&] {
+    if (FAutoSize) {
+      if (Value == TButtonSizeState::bsLarge) {
+        SetLayout(FOldLayout);
+        SetDropDownPosition(FOldDropDownPosition);
+      } else {
+        SetLayout(TButtonLayout::blGlyphLeft);
+        SetDropDownPosition(TDropDownPosition::dpRight);
+      }
     }
-  }
-  SetFirstPaintAndPaint();
+    SetFirstPaintAndPaint();
+  });
 }
 
 void TAdvCustomGlowButton::SetFirstPaintAndPaint() {

@@ -55,17 +55,22 @@ TControl* Sender(const TMessage& Message) { return reinterpret_cast<TControl*>(M
 void ButtonPressed(const TMember& B, const TMessage& Message, const TMember& Sender, const TRules& Rules) {
   if (static_cast<int>(Message.WParam) != B.GroupIndex || Sender.Button == B.Button) return;
   if (Rules.SameParentOnly && Sender.Button->Parent() != B.Button->Parent()) return;
+  // The action's change below runs its links' handlers, which may free this
+  // button or the sender: nothing of a freed one is touched then.
+  TFreeWatch sender(Sender.Button);
   if (Sender.Down && B.Down) {
     B.Down = false;
     B.State = TAdvButtonState::absUp;
     // A self-checking action goes up with its button, whatever the rules:
     // it would uncheck itself on the button's next click, which would then
     // leave the button up.
+    TFreeWatch button(B.Button);
     if (auto* action = dynamic_cast<TCustomAction*>(B.Button->Action()))
       if (Rules.UncheckAction || action->AutoCheck()) action->SetChecked(false);
+    if (button.Freed()) return;
     B.Button->Invalidate();
   }
-  if (Rules.TakeAllowAllUp) B.AllowAllUp = Sender.AllowAllUp;
+  if (Rules.TakeAllowAllUp && !sender.Freed()) B.AllowAllUp = Sender.AllowAllUp;
 }
 
 bool Inside(const TMember& B, int X, int Y) {
@@ -82,8 +87,12 @@ void TrackPress(const TMember& B, int X, int Y) {
 }
 
 void ReleaseInGroup(const TMember& B, bool Inside, const std::function<void(bool)>& SetDown) {
+  if (Inside) SetDown(!B.Down);
+  ShowRelease(B, Inside);
+}
+
+void ShowRelease(const TMember& B, bool Inside) {
   if (Inside) {
-    SetDown(!B.Down);
     if (B.Down) B.Button->Repaint();
     return;
   }

@@ -187,45 +187,53 @@ namespace {
 // The window list after the marker: one radio item per MDI child, sorted by
 // caption, the active child's checked. Each item put in or taken out runs
 // the menu's change handling, whose handlers may free the menu (the window
-// menu with it) or the form: the rebuild stops there (Gone), and nothing
-// of them is touched afterwards.
-void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu,
-                       const std::function<bool()>& Gone) {
+// menu with it), the form or a child: the rebuild stops when the form, the
+// menu or the window menu went, and reads nothing of a child after the
+// first change (each item is made from what the children were before).
+void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu) {
+  TFreeWatch formWatch(form);
+  TFreeWatch menuWatch(menu);
+  TFreeWatch windowMenuWatch(windowMenu);
   TMenuItem* marker = menu->FindItem(0xABCD, TFindItemKind::fkShortCut);
   if (!marker || marker->Caption() != L"-") {
-    marker = new TMenuItem(form);
-    marker->SetCaption(L"-");
-    marker->SetShortCut(0xABCD);
-    marker->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
-    marker->SetVisible(form->MDIChildCount() > 0);
-    windowMenu->Add(marker);
-    if (Gone()) return;
+    auto* made = new TMenuItem(form);
+    made->SetCaption(L"-");
+    made->SetShortCut(0xABCD);
+    made->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
+    made->SetVisible(form->MDIChildCount() > 0);
+    windowMenu->Add(made);
+    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed()) return;
   } else {
     int at = windowMenu->IndexOf(marker);
     if (at >= 0)
       while (windowMenu->Count() > at + 1) {
         windowMenu->Delete(windowMenu->Count() - 1);
-        if (Gone()) return;
+        if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed()) return;
       }
   }
-  std::vector<std::pair<String, TCustomForm*>> children;
+  struct TChildEntry {
+    String Caption;
+    HWND Window;
+    bool Active;
+  };
+  std::vector<TChildEntry> children;
+  TCustomForm* active = form->ActiveMDIChild();
   for (int i = 0; i < form->MDIChildCount(); ++i) {
     TCustomForm* child = form->MDIChildren(i);
-    if (!child->IsDestroying()) children.emplace_back(child->Caption(), child);
+    if (!child->IsDestroying()) children.push_back({child->Caption(), child->Handle(), child == active});
   }
   std::stable_sort(children.begin(), children.end(),
-                   [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
-  TCustomForm* active = form->ActiveMDIChild();
+                   [](const auto& a, const auto& b) { return AnsiCompareText(a.Caption, b.Caption) < 0; });
   for (size_t j = 0; j < children.size(); ++j) {
     auto* item = new TMenuItem(form);
-    item->SetCaption(IntToStr(static_cast<int64_t>(j + 1)) + L" " + children[j].first);
-    item->SetTag(reinterpret_cast<intptr_t>(children[j].second->Handle()));
-    item->OnClick = [menu](TObject* Sender) { menu->WindowListClick(Sender); };
+    item->SetCaption(IntToStr(static_cast<int64_t>(j + 1)) + L" " + children[j].Caption);
+    item->SetTag(reinterpret_cast<intptr_t>(children[j].Window));
     item->SetRadioItem(true);
     item->SetGroupIndex(205);
-    item->SetChecked(children[j].second == active);
+    item->SetChecked(children[j].Active);
+    item->OnClick = [menu](TObject* Sender) { menu->WindowListClick(Sender); };
     windowMenu->Add(item);
-    if (Gone()) return;
+    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed()) return;
   }
 }
 }  // namespace
@@ -248,11 +256,9 @@ LRESULT CALLBACK MdiClientWindowProc(HWND Window, UINT Message, WPARAM WParam, L
   TMenuItem* windowMenu = form->WindowMenu();
   TFreeWatch formWatch(form);
   TFreeWatch menuWatch(menu);
-  TFreeWatch windowMenuWatch(windowMenu);
-  auto gone = [&] { return formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed(); };
   try {
     menu->BeginUpdate();
-    WithFinish(menu, [&] { RebuildWindowList(form, menu, windowMenu, gone); }, [&] { menu->EndUpdate(); });
+    WithFinish(menu, [&] { RebuildWindowList(form, menu, windowMenu); }, [&] { menu->EndUpdate(); });
     if (menuWatch.Freed()) return 0;
     return reinterpret_cast<LRESULT>(menu->Handle());
   } catch (...) {
