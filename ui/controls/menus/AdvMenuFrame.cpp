@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 
@@ -188,9 +189,13 @@ namespace {
 // caption, the active child's checked. Each item put in or taken out runs
 // the menu's change handling, whose handlers may free the menu (the window
 // menu with it), the form or a child: the rebuild stops when the form, the
-// menu or the window menu went, and reads nothing of a child after the
-// first change (each item is made from what the children were before).
+// menu or the window menu went, and passes over a child freed meanwhile. A
+// child opened or closed by such a handler refreshes the list anew inside
+// this rebuild: this one stops then, and the list is the inner one's.
+int gWindowListRebuilds = 0;
+
 void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu) {
+  const int rebuild = ++gWindowListRebuilds;
   TFreeWatch formWatch(form);
   TFreeWatch menuWatch(menu);
   TFreeWatch windowMenuWatch(windowMenu);
@@ -202,38 +207,42 @@ void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowM
     made->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
     made->SetVisible(form->MDIChildCount() > 0);
     windowMenu->Add(made);
-    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed()) return;
+    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
+      return;
   } else {
     int at = windowMenu->IndexOf(marker);
     if (at >= 0)
       while (windowMenu->Count() > at + 1) {
         windowMenu->Delete(windowMenu->Count() - 1);
-        if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed()) return;
+        if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
+          return;
       }
   }
-  struct TChildEntry {
-    String Caption;
-    HWND Window;
-    bool Active;
-  };
-  std::vector<TChildEntry> children;
-  TCustomForm* active = form->ActiveMDIChild();
+  std::vector<std::pair<String, TCustomForm*>> sorted;
   for (int i = 0; i < form->MDIChildCount(); ++i) {
     TCustomForm* child = form->MDIChildren(i);
-    if (!child->IsDestroying()) children.push_back({child->Caption(), child->Handle(), child == active});
+    if (!child->IsDestroying()) sorted.emplace_back(child->Caption(), child);
   }
-  std::stable_sort(children.begin(), children.end(),
-                   [](const auto& a, const auto& b) { return AnsiCompareText(a.Caption, b.Caption) < 0; });
-  for (size_t j = 0; j < children.size(); ++j) {
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
+  TCustomForm* active = form->ActiveMDIChild();
+  // A child that a handler of an item's change frees is passed over.
+  std::deque<TFreeWatch> children;
+  for (const auto& entry : sorted) children.emplace_back(entry.second);
+  int number = 0;
+  for (const TFreeWatch& watch : children) {
+    auto* child = static_cast<TCustomForm*>(watch.Component());
+    if (!child) continue;
     auto* item = new TMenuItem(form);
-    item->SetCaption(IntToStr(static_cast<int64_t>(j + 1)) + L" " + children[j].Caption);
-    item->SetTag(reinterpret_cast<intptr_t>(children[j].Window));
+    item->SetCaption(IntToStr(static_cast<int64_t>(++number)) + L" " + child->Caption());
+    item->SetTag(reinterpret_cast<intptr_t>(child->Handle()));
     item->SetRadioItem(true);
     item->SetGroupIndex(205);
-    item->SetChecked(children[j].Active);
+    item->SetChecked(child == active);
     item->OnClick = [menu](TObject* Sender) { menu->WindowListClick(Sender); };
     windowMenu->Add(item);
-    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed()) return;
+    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
+      return;
   }
 }
 }  // namespace
