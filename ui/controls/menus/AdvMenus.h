@@ -107,7 +107,7 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   TActionImage GetActionImage() override { return FActionImages; }
 
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
 
   // The measure handler both classes install on their items.
   static void ExpandItemWidth(TMenu* Menu, TObject* Sender, TCanvas* ACanvas, int& Width, int& Height);

@@ -34,7 +34,7 @@ void FreeButton(TAdvGlowButton*& Button) {
   if (b) b->Free();
 }
 
-void SetButtonHint(TAdvGlowButton* Button, const String& Hint) {
+VANTREL_LAST_ACT void SetButtonHint(TAdvGlowButton* Button, const String& Hint) {
   if (!Button) return;
   Button->SetHint(Hint);
   Button->SetShowHint(!Hint.empty());
