@@ -26,7 +26,7 @@ class TAdvGlassButtonActionLink : public TControlActionLink {
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
   VANTREL_OWN_FRAME void SetChecked(bool Value) override;
-  void SetGroupIndex(int Value) override;
+  VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
 
  protected:
   TAdvCustomGlassButton* FClient;
@@ -50,7 +50,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   void HideShortCutHint();
 
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool Value);
+  VANTREL_LAST_ACT void SetAllowAllUp(bool Value);
   TAntiAlias AntiAlias() const { return FAntiAlias; }
   void SetAntiAlias(TAntiAlias Value);
   TColor BackColor() const { return FBackColor; }
@@ -77,7 +77,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   TColor GlowColor() const { return FGlowColor; }
   void SetGlowColor(TColor Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int Value);
+  VANTREL_LAST_ACT void SetGroupIndex(int Value);
   TColor InnerBorderColor() const { return FInnerBorderColor; }
   void SetInnerBorderColor(TColor Value);
   TButtonLayout Layout() const { return FLayout; }
@@ -132,7 +132,7 @@ class TAdvCustomGlassButton : public TCustomControl {
  private:
   friend class TAdvGlassButtonActionLink;
   VANTREL_OWN_FRAME void KeyClick();
-  void UpdateExclusive();
+  VANTREL_LAST_ACT void UpdateExclusive();
   void ButtonPressed(TMessage& Message);
   // The down and group fields for the shared group logic.
   ButtonGroup::TMember GroupMember();

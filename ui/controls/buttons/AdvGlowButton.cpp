@@ -96,14 +96,10 @@ void TAdvCustomGlowButton::CreateWnd() {
 }
 
 void TAdvCustomGlowButton::Loaded() {
-  // The Down's group update and the measure run handlers that may free the
-  // button: the rest follows as its own frame.
-  InOwnFrame(this, [&] {
-    TCustomControl::Loaded();
-    if (FInitialDown != FDownChecked) SetDown(FInitialDown);
-    FIsVista = IsVistaOrLater();
-    if (FAutoSize) UpdateAutoSize();
-  });
+  TCustomControl::Loaded();
+  if (FInitialDown != FDownChecked) SetDown(FInitialDown);
+  FIsVista = IsVistaOrLater();
+  if (FAutoSize) UpdateAutoSize();
 }
 
 void TAdvCustomGlowButton::Notification(TComponent* AComponent, TOperation Operation) {
@@ -325,18 +321,20 @@ void TAdvCustomGlowButton::SetWordWrap(bool Value) {
 
 void TAdvCustomGlowButton::AppearanceChanged() {
   Invalidate();
+  // The hint's colour change (last) runs its handlers.
   if (FShortCutHint) {
-    FShortCutHint->SetColor(clWhite);
     FShortCutHint->SetColorTo(FAppearance->Color());
+    FShortCutHint->SetColor(clWhite);
   }
 }
 
 void TAdvCustomGlowButton::SetAppearance(TGlowButtonAppearance* Value) {
   InOwnFrame(this, [&] {
     FAppearance->Assign(Value);
+    // The hint's colour change (last) runs its handlers.
     if (FShortCutHint) {
-      FShortCutHint->SetColor(clWhite);
       FShortCutHint->SetColorTo(FAppearance->Color());
+      FShortCutHint->SetColor(clWhite);
     }
   });
 }

@@ -45,7 +45,7 @@ class TAdvGlowButtonActionLink : public TControlActionLink {
   // The action's help context, keyword and type all equal the button's.
   bool IsHelpLinked() override;
   VANTREL_OWN_FRAME void SetChecked(bool Value) override;
-  void SetGroupIndex(int Value) override;
+  VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
   VANTREL_OWN_FRAME void SetImageIndex(int Value) override;
   void SetHelpContext(int Value) override;
   void SetHelpKeyword(const String& Value) override;
@@ -191,13 +191,13 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   bool DrawSplitLineAlways() const { return FDrawSplitLineAlways; }
   void SetDrawSplitLineAlways(bool Value);
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool Value);
+  VANTREL_LAST_ACT void SetAllowAllUp(bool Value);
   bool AlwaysShowAccel() const { return FAlwaysShowAccel; }
   void SetAlwaysShowAccel(bool Value);
   bool Down() const { return FDownChecked; }
   VANTREL_OWN_FRAME void SetDown(bool Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int Value);
+  VANTREL_LAST_ACT void SetGroupIndex(int Value);
   TButtonLayout Layout() const { return FLayout; }
   void SetLayout(TButtonLayout Value);
   TAdvButtonStyle Style() const { return FStyle; }
@@ -286,7 +286,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // handler run by the paint freed the button. Inside a run of setters it
   // only notes that the run's end measures.
   VANTREL_OWN_FRAME bool PaintMeasured();
-  void UpdateExclusive();
+  VANTREL_LAST_ACT void UpdateExclusive();
   void UpdateTracking();
   // Whether the linked action sets Down itself as it runs (its Checked or
   // its group follows the button's): a release, of the mouse or of a key,
@@ -319,7 +319,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // WithDownPicture), the layout and the drop-down part. The pass then
   // changes what it decides itself.
   TGlowFaceParams FaceParams(TCanvas* ACanvas, TFont* AFont, TBitmap* AGlyph, bool WithDownPicture);
-  void AppearanceChanged();
+  VANTREL_LAST_ACT void AppearanceChanged();
   VANTREL_OWN_FRAME void SetFirstPaintAndPaint();
   // The paint frame's work (Paint runs it as the button's own).
   VANTREL_FRAME_ONLY void PaintButton();

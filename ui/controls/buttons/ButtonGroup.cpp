@@ -1,5 +1,6 @@
 #include "ui/controls/buttons/ButtonGroup.h"
 
+#include <deque>
 #include <vector>
 
 #include "base/ActnList.h"
@@ -28,13 +29,17 @@ bool SetDown(const TMember& B, bool Value) {
 }
 
 namespace {
-// Every control of Container that is still there when its turn comes.
-void SendToControls(TWinControl* Container, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  std::vector<TControl*> controls;
-  for (int i = 0; i < Container->ControlCount(); ++i) controls.push_back(Container->Controls(i));
-  for (TControl* c : controls) {
+// Every control of Container that is still there when its turn comes (one
+// that a handler freed is passed over); a control's handlers may free the
+// container too, which ends the walk.
+VANTREL_LAST_ACT void SendToControls(TWinControl* Container, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  std::deque<TFreeWatch> controls;
+  for (int i = 0; i < Container->ControlCount(); ++i) controls.emplace_back(Container->Controls(i));
+  TFreeWatch container(Container);
+  for (size_t k = 0; !container.Freed() && k < controls.size(); ++k) {
+    auto* c = static_cast<TControl*>(controls[k].Component());
     bool present = false;
-    for (int i = 0; i < Container->ControlCount() && !present; ++i) present = Container->Controls(i) == c;
+    for (int i = 0; c && i < Container->ControlCount() && !present; ++i) present = Container->Controls(i) == c;
     if (present) c->Perform(Msg, WParam, LParam);
   }
 }
@@ -43,11 +48,19 @@ void SendToControls(TWinControl* Container, UINT Msg, WPARAM WParam, LPARAM LPar
 void UpdateExclusive(const TMember& B, std::initializer_list<TWinControl*> Also) {
   TWinControl* parent = B.Button->Parent();
   if (B.GroupIndex == 0 || !parent) return;
-  auto wparam = static_cast<WPARAM>(B.GroupIndex);
-  auto lparam = reinterpret_cast<LPARAM>(B.Button);
-  SendToControls(parent, CM_BUTTONPRESSED, wparam, lparam);
+  const WPARAM wparam = static_cast<WPARAM>(B.GroupIndex);
+  const LPARAM lparam = reinterpret_cast<LPARAM>(B.Button);
+  // The members' answers may free the containers: each is told only while
+  // it lives, the parent first.
+  std::deque<TFreeWatch> containers;
+  containers.emplace_back(parent);
   for (TWinControl* container : Also)
-    if (container) SendToControls(container, CM_BUTTONPRESSED, wparam, lparam);
+    if (container) containers.emplace_back(container);
+  for (const TFreeWatch& watch : containers) {
+    auto* container = static_cast<TWinControl*>(watch.Component());
+    if (!container) continue;
+    SendToControls(container, CM_BUTTONPRESSED, wparam, lparam);
+  }
 }
 
 TControl* Sender(const TMessage& Message) { return reinterpret_cast<TControl*>(Message.LParam); }

@@ -56,7 +56,7 @@ VANTREL_LAST_ACT bool SetDown(const TMember& B, bool Value);
 // each container of Also (further places that hold members of the group).
 // Nothing for a button in no group or without a parent. A control that
 // leaves its container meanwhile is not sent to.
-void UpdateExclusive(const TMember& B, std::initializer_list<TWinControl*> Also = {});
+VANTREL_LAST_ACT void UpdateExclusive(const TMember& B, std::initializer_list<TWinControl*> Also = {});
 
 // The control that sent a CM_BUTTONPRESSED.
 TControl* Sender(const TMessage& Message);

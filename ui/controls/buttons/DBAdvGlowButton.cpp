@@ -43,13 +43,9 @@ void TDBAdvGlowButton::Destroy() {
 }
 
 void TDBAdvGlowButton::Loaded() {
-  // The glyph's list and the enabled state run handlers that may free the
-  // button: the steps run as its own frame.
-  InOwnFrame(this, [&] {
-    TAdvCustomGlowButton::Loaded();
-    if (ImageIndex() <= 0) LoadGlyph();
-    UpdateEnabled();
-  });
+  TAdvCustomGlowButton::Loaded();
+  if (ImageIndex() <= 0) LoadGlyph();
+  UpdateEnabled();
 }
 
 void TDBAdvGlowButton::Notification(TComponent* AComponent, TOperation Operation) {

@@ -98,7 +98,7 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   // The enabled state from the data set's position and editing state (or
   // off without an active link), then OnEnabledChanged when it changed from
   // Was.
-  void ApplyEnabled(bool Was);
+  VANTREL_FRAME_ONLY void ApplyEnabled(bool Was);
   // DoAction's work, run as the button's own frame.
   VANTREL_FRAME_ONLY void RunAction();
 

@@ -880,10 +880,12 @@ void TAdvListView::PasteText() {
     last = item;
   }
   Items()->EndUpdate();
-  if (last) {
-    last->MakeVisible(false);
-    last->SetFocused(true);
-  }
+  // The last row pasted, where the update's handlers left it.
+  const int at = last ? Items()->IndexOf(last) : -1;
+  if (at < 0) return;
+  TListItem* shown = Items()->Item(at);
+  shown->MakeVisible(false);
+  shown->SetFocused(true);
 }
 
 // ---------------------------------------------------------------------------

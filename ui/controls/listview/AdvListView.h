@@ -635,7 +635,7 @@ class TAdvListView : public TCustomListView {
   // then follows an anchor or a link under the point. A press the list
   // swallows (no selection) never reaches the platform, which then tells
   // no click: its release, on the pressed cell, is the click.
-  void ClickAt(int X, int Y);
+  VANTREL_FRAME_ONLY void ClickAt(int X, int Y);
   // Whether the platform has reported that the pressed row is dragged:
   // only then does the drag show its cursor, scroll at the edges and drop.
   bool RowDragged() const { return FReArrangeIndex != -1 && FRowDragBegun; }

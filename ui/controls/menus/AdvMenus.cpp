@@ -154,14 +154,10 @@ void TAdvMenuBase<TBase>::SetMenuStyler(TCustomAdvMenuStyler* Value) {
 
 template <class TBase>
 void TAdvMenuBase<TBase>::Loaded() {
-  // The owner-draw change runs the menu's change handling, whose handlers
-  // may free the menu: the rest follows as the menu's own frame.
-  InOwnFrame(this, [&] {
-    TBase::Loaded();
-    this->SetOwnerDraw(true);
-    HookItem(nullptr);
-    if (FInternalMenuStyler && FInternalMenuStyler != FCurrentMenuStyler) FreeAndNil(FInternalMenuStyler);
-  });
+  TBase::Loaded();
+  this->SetOwnerDraw(true);
+  HookItem(nullptr);
+  if (FInternalMenuStyler && FInternalMenuStyler != FCurrentMenuStyler) FreeAndNil(FInternalMenuStyler);
 }
 
 template <class TBase>
@@ -345,20 +341,19 @@ void TAdvMainMenu::StylerDetaching() {
 }
 
 void TAdvMainMenu::Loaded() {
-  // The menu's part runs its change handling, whose handlers may free the
-  // menu: the rest follows as its own frame.
-  InOwnFrame(this, [&] {
-    TAdvMenuBase::Loaded();
-    HookMdiClient(this, false, false);
-    if (Items()->Count() == 0) return;
-    // The bar is built again: its first item hidden and shown in one run,
-    // whose end tells the menu once.
-    TMenuItem* first = Items()->Items(0);
-    ChangeOnce(first, [&] {
-      first->SetVisible(false);
-      first->SetVisible(true);
-    });
+  TAdvMenuBase::Loaded();
+  HookMdiClient(this, false, false);
+  if (Items()->Count() == 0) return;
+  // The bar is built again: its first item hidden and shown in one run,
+  // whose end tells the menu once; its handlers may free the item (the
+  // menu with it), and nothing of it is touched after.
+  TMenuItem* first = Items()->Items(0);
+  TFreeWatch item(first);
+  ChangeOnce(first, [&] {
+    first->SetVisible(false);
+    first->SetVisible(true);
   });
+  if (item.Freed()) return;
 }
 
 void TAdvMainMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {

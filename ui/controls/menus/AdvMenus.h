@@ -202,7 +202,7 @@ class TAdvMainMenu : public TAdvMenuBase<TMainMenu> {
   HWND FOldWndHandle = nullptr;
   WNDPROC FOldWndProcPtr = nullptr;
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   // A form that shows the menu (it may be an MDI frame made after the
   // menu): the menu refresh checks its client window's hook.
   void SetWindowHandle(HWND Value) override;

@@ -243,8 +243,12 @@ void TAdvOfficeStatusBar::SetPictureContainer(TPictureContainer* Value) {
 void TAdvOfficeStatusBar::SetUseSystemFont(bool Value) {
   FUseSystemFont = Value;
   if (!Value) return;
-  SetParentFont(false);
-  ApplySystemFont();
+  // The font's change runs handlers that may free the bar: the system font
+  // follows as its own frame.
+  InOwnFrame(this, [&] {
+    SetParentFont(false);
+    ApplySystemFont();
+  });
 }
 
 void TAdvOfficeStatusBar::ApplySystemFont() {

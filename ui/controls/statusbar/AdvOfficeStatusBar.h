@@ -130,7 +130,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   bool UseSystemFont() const { return FUseSystemFont; }
   // Switching it on turns ParentFont off; switching ParentFont on turns it
   // off.
-  VANTREL_LAST_ACT void SetUseSystemFont(bool Value);
+  VANTREL_OWN_FRAME void SetUseSystemFont(bool Value);
   bool AutoHint() const { return FAutoHint; }
   void SetAutoHint(bool Value) { FAutoHint = Value; }
   bool AnchorHint() const { return FAnchorHint; }

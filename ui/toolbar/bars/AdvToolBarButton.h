@@ -123,8 +123,8 @@ class TAdvToolBarButtonActionLink : public TControlActionLink {
   explicit TAdvToolBarButtonActionLink(TObject* AClient);
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
-  void SetChecked(bool Value) override;
-  void SetGroupIndex(int Value) override;
+  VANTREL_LAST_ACT void SetChecked(bool Value) override;
+  VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
 
  protected:
   TAdvCustomToolBarButton* FButton;
@@ -171,7 +171,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
 
   // Properties.
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool Value);
+  VANTREL_LAST_ACT void SetAllowAllUp(bool Value);
   AdvToolBar::TButtonAppearance* Appearance() const { return FAppearance; }
   void SetAppearance(AdvToolBar::TButtonAppearance* Value) { FAppearance->Assign(Value); }
   bool CanRotate() const { return FCanRotate; }
@@ -179,9 +179,9 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TToolGlyphPosition GlyphPosition() const { return FGlyphPosition; }
   void SetGlyphPosition(TToolGlyphPosition Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int Value);
+  VANTREL_LAST_ACT void SetGroupIndex(int Value);
   bool Down() const { return FDown; }
-  void SetDown(bool Value);
+  VANTREL_LAST_ACT void SetDown(bool Value);
   bool DropDownButton() const { return FDropDownButton; }
   void SetDropDownButton(bool Value);
   TAdvPopupMenu* DropDownMenu() const { return FDropDownMenu; }
@@ -246,7 +246,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   TControlActionLinkClass GetActionLinkClass() override;
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  VANTREL_LAST_ACT void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // Background, border, open-menu frame and arrow, then DrawButton.
   VANTREL_OWN_FRAME virtual void DrawButtonBackground(TCanvas* ACanvas);
   // The colours of the present state (K holds the normal glyph on entry).
@@ -276,7 +276,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TFont* MeasuringFont();
   // Down and the group, through the rules all buttons share.
   ButtonGroup::TMember GroupMember();
-  void UpdateExclusive();
+  VANTREL_LAST_ACT void UpdateExclusive();
   VANTREL_OWN_FRAME void UpdateTracking();
   void ButtonPressed(TMessage& Message);
   void MouseEnter();

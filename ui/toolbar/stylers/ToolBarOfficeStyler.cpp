@@ -117,22 +117,18 @@ void TAdvToolBarOfficeStyler::RegisterNotifierWindow(bool Register) {
 }
 
 void TAdvToolBarOfficeStyler::Loaded() {
-  // The theme's style reaches the styler's controls, whose handlers may
-  // free the styler: the rest follows as its own frame.
-  InOwnFrame(this, [&] {
-    TCustomAdvToolBarStyler::Loaded();
-    if (!IsDesigning()) {
-      AdaptToOfficeTheme();
-      if (FAutoThemeAdapt) RegisterNotifierWindow(true);
-    }
-    using S = TToolBarStyle;
-    const S style = FToolBarStyle;
-    if (style == S::bsWindows8 || style == S::bsOffice2013White || style == S::bsOffice2013LightGray ||
-        style == S::bsOffice2013Gray) {
-      FToolBarStyle = S::bsCustom;
-      SetStyle(style);
-    }
-  });
+  TCustomAdvToolBarStyler::Loaded();
+  if (!IsDesigning()) {
+    AdaptToOfficeTheme();
+    if (FAutoThemeAdapt) RegisterNotifierWindow(true);
+  }
+  using S = TToolBarStyle;
+  const S style = FToolBarStyle;
+  if (style == S::bsWindows8 || style == S::bsOffice2013White || style == S::bsOffice2013LightGray ||
+      style == S::bsOffice2013Gray) {
+    FToolBarStyle = S::bsCustom;
+    SetStyle(style);
+  }
 }
 
 void TAdvToolBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
