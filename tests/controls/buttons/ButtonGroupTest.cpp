@@ -235,15 +235,25 @@ TEST_F(Group, ReleaseInAGroupTogglesInsideOnly) {
 
 // A member's answer to the group update unchecks its action, whose change
 // reaches the action's other clients (here a menu item, whose menu tells its
-// change): a handler there may free the member or the button that went
-// down. The answer reads neither afterwards (the member's memory goes at
-// once, as in a sweep).
-TEST_F(Group, AMemberOrSenderFreedAsTheAnswerUnchecksTheActionIsReadNoMore) {
+// change): a handler there may free the member, the button that went down,
+// or their parent with both. Neither the answer nor the update reads what
+// went (the memory goes at once, as in a sweep).
+TEST_F(Group, AMemberSenderOrParentFreedAsTheAnswerUnchecksTheActionIsReadNoMore) {
   const ButtonGroup::TRules rules{.UncheckAction = true, .TakeAllowAllUp = true};
-  for (bool freeSender : {false, true}) {
-    SCOPED_TRACE(freeSender ? "frees the sender" : "frees the member");
-    auto* member = new TFreedGuarded<TMemberButton>(Form, Form, 1, rules);
-    auto* sender = new TFreedGuarded<TMemberButton>(Form, Form, 1, rules);
+  enum class TFrees { Member, Sender, Parent };
+  for (TFrees frees : {TFrees::Member, TFrees::Sender, TFrees::Parent}) {
+    SCOPED_TRACE(frees == TFrees::Member ? "frees the member" : frees == TFrees::Sender ? "frees the sender"
+                                                                                        : "frees the parent");
+    const bool freeSender = frees == TFrees::Sender;
+    TWinControl* place = Form;
+    TPanel* panel = nullptr;
+    if (frees == TFrees::Parent) {
+      panel = new TFreedGuarded<TPanel>(Form);
+      panel->SetParent(Form);
+      place = panel;
+    }
+    auto* member = new TFreedGuarded<TMemberButton>(Form, place, 1, rules);
+    auto* sender = new TFreedGuarded<TMemberButton>(Form, place, 1, rules);
     member->Down = true;
     member->State = ABS::absExclusive;
     auto* action = new TAction(Form);
@@ -253,9 +263,9 @@ TEST_F(Group, AMemberOrSenderFreedAsTheAnswerUnchecksTheActionIsReadNoMore) {
     auto* item = new TMenuItem(menu);
     menu->Items()->Add(item);
     item->SetAction(action);
-    TMemberButton* freeing = freeSender ? static_cast<TMemberButton*>(sender) : member;
+    TControl* freeing = panel ? static_cast<TControl*>(panel) : freeSender ? static_cast<TControl*>(sender) : member;
     menu->OnChange = [&freeing](TObject*, TMenuItem*, bool) {
-      if (TMemberButton* f = freeing) {
+      if (TControl* f = freeing) {
         freeing = nullptr;
         f->Free();
       }
@@ -265,11 +275,11 @@ TEST_F(Group, AMemberOrSenderFreedAsTheAnswerUnchecksTheActionIsReadNoMore) {
       sender->SetDown(true);
     });
     EXPECT_EQ(freeing, nullptr);
-    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(after, (TFreedAfter{panel ? 3 : 1, 0, 0}));
     EXPECT_FALSE(action->Checked());
     menu->Free();
     action->Free();
-    (freeSender ? static_cast<TControl*>(member) : sender)->Free();
+    if (!panel) (freeSender ? static_cast<TControl*>(member) : sender)->Free();
     ReleaseFreedKept();
   }
 }

@@ -721,6 +721,33 @@ TEST_F(Glow, AButtonFreedByItsHandlerInTheMiddleOfAProgramsCallIsReadNoMore) {
   EXPECT_EQ(Clicks, 0);
 }
 
+// Measuring asks the button's form how to show accelerators (its window
+// procedure answers), and a handler there may free the form with the
+// button: the measure reads the button no more.
+TEST_F(Glow, AButtonWhoseFormIsFreedAsItsMeasureAsksTheFormIsReadNoMore) {
+  TForm* other = MakeTestForm(200, 100);
+  other->SetBounds(520, 100, 240, 160);
+  auto* b = new TFreedGuarded<TAdvGlowButton>(other);
+  b->SetParent(other);
+  b->SetBounds(10, 10, 100, 41);
+  b->SetCaption(L"&Go");
+  PumpFor(5);
+  bool freed = false;
+  auto saved = other->WindowProc;
+  other->WindowProc = [&freed, other, saved](TMessage& m) {
+    if (m.Msg == WM_QUERYUISTATE && !freed) {
+      freed = true;
+      other->Free();
+      return;
+    }
+    saved(m);
+  };
+  TSize size{};
+  TFreedAfter after = WatchFreed([&] { b->CalcButtonSize(TButtonSizeState::bsLarge, size); });
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
 TEST_F(Glow, InvokeClickDropsOrTogglesAndClicks) {
   auto* menu = new TRecordingMenu(Form);
   B->SetStyle(TAdvButtonStyle::bsCheck);

@@ -89,7 +89,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // Switches to a ribbon size state and paints at once.
   VANTREL_OWN_FRAME void SetButtonSizeState(TButtonSizeState Value);
   // The size the button would need in a size state, without changing it.
-  void CalcButtonSize(TButtonSizeState State, TSize& Size);
+  VANTREL_OWN_FRAME void CalcButtonSize(TButtonSizeState State, TSize& Size);
 
   virtual int GetVersionNr() { return 0x02040503; }
   String Version() { return VersionText(GetVersionNr()); }
