@@ -324,7 +324,7 @@ class TCustomListView : public TWinControl {
   void Destroy() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
   void SaveWindowState() override;
 
   // Reflected notifications, one handler each; descendants wrap them.
@@ -333,7 +333,7 @@ class TCustomListView : public TWinControl {
   virtual void CNMeasureItem(TMessage& Message) {}
   // An owner-drawn row (OwnerDraw): fires OnDrawItem.
   virtual void DrawItem(TListItem* Item, const TRect& Rect, TOwnerDrawState State);
-  virtual void ColClick(TListColumn* Column);
+  VANTREL_OWN_FRAME virtual void ColClick(TListColumn* Column);
   virtual void Change(TListItem* Item, int Change) {}
   virtual void DoSelectItem(TListItem* Item, bool Selected);
   virtual bool CanEdit(TListItem* Item);

@@ -4,7 +4,9 @@
 
 #include "base/ActnList.h"
 #include "base/ExtCtrls.h"
+#include "base/Menus.h"
 #include "tests/controls/buttons/ButtonTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/buttons/AdvGlassButton.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
@@ -229,6 +231,57 @@ TEST_F(Group, ReleaseInAGroupTogglesInsideOnly) {
   b->AllowAllUp = true;
   ButtonGroup::ReleaseInGroup(b->Member(), true, set);
   EXPECT_FALSE(b->Down);
+}
+
+// A member's answer to the group update unchecks its action, whose change
+// reaches the action's other clients (here a menu item, whose menu tells its
+// change): a handler there may free the member, the button that went down,
+// or their parent with both. Neither the answer nor the update reads what
+// went (the memory goes at once, as in a sweep).
+TEST_F(Group, AMemberSenderOrParentFreedAsTheAnswerUnchecksTheActionIsReadNoMore) {
+  const ButtonGroup::TRules rules{.UncheckAction = true, .TakeAllowAllUp = true};
+  enum class TFrees { Member, Sender, Parent };
+  for (TFrees frees : {TFrees::Member, TFrees::Sender, TFrees::Parent}) {
+    SCOPED_TRACE(frees == TFrees::Member ? "frees the member" : frees == TFrees::Sender ? "frees the sender"
+                                                                                        : "frees the parent");
+    const bool freeSender = frees == TFrees::Sender;
+    TWinControl* place = Form;
+    TPanel* panel = nullptr;
+    if (frees == TFrees::Parent) {
+      panel = new TFreedGuarded<TPanel>(Form);
+      panel->SetParent(Form);
+      place = panel;
+    }
+    auto* member = new TFreedGuarded<TMemberButton>(Form, place, 1, rules);
+    auto* sender = new TFreedGuarded<TMemberButton>(Form, place, 1, rules);
+    member->Down = true;
+    member->State = ABS::absExclusive;
+    auto* action = new TAction(Form);
+    action->SetChecked(true);
+    member->SetAction(action);
+    auto* menu = new TPopupMenu(Form);
+    auto* item = new TMenuItem(menu);
+    menu->Items()->Add(item);
+    item->SetAction(action);
+    TControl* freeing = panel ? static_cast<TControl*>(panel) : freeSender ? static_cast<TControl*>(sender) : member;
+    menu->OnChange = [&freeing](TObject*, TMenuItem*, bool) {
+      if (TControl* f = freeing) {
+        freeing = nullptr;
+        f->Free();
+      }
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      sender->SetDown(true);
+    });
+    EXPECT_EQ(freeing, nullptr);
+    EXPECT_EQ(after, (TFreedAfter{panel ? 3 : 1, 0, 0}));
+    EXPECT_FALSE(action->Checked());
+    menu->Free();
+    action->Free();
+    if (!panel) (freeSender ? static_cast<TControl*>(member) : sender)->Free();
+    ReleaseFreedKept();
+  }
 }
 
 // The glow and glass buttons through their properties: the group logic they

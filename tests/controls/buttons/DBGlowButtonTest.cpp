@@ -251,6 +251,40 @@ TEST_F(DBGlow, GlyphsComeFromTheResourcesUnlessImagesAreSet) {
   EXPECT_EQ(own->GlyphImages(), nullptr);
 }
 
+// The glyph's list tells each change of its images as the program changes
+// the button's type: a handler of the list's change may free the list, or
+// the button (which frees the list with it). The loading reads neither
+// afterwards, and a button whose list alone went keeps working.
+TEST_F(DBGlow, AGlyphListOrButtonFreedByTheListsChangeIsReadNoMore) {
+  for (bool button : {true, false}) {
+    SCOPED_TRACE(button ? "frees the button" : "frees the list");
+    auto* b = new TFreedGuarded<TDBAdvGlowButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(100, 20, 60, 30);
+    b->SetDBButtonType(T::dbNext);
+    TCustomImageList* list = b->GlyphImages();
+    ASSERT_NE(list, nullptr);
+    int changes = 0;
+    list->OnChange = [&changes, b, list, button](TObject*) {
+      if (changes++) return;
+      if (button)
+        b->Free();
+      else
+        list->Free();
+    };
+    TFreedAfter after = WatchFreed([&] { b->SetDBButtonType(T::dbPrior); });
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(after, (TFreedAfter{button ? 1 : 0, 0, 0}));
+    if (!button) {
+      EXPECT_EQ(b->GlyphImages(), nullptr);
+      b->SetDBButtonType(T::dbLast);  // a new list
+      EXPECT_NE(b->GlyphImages(), nullptr);
+      b->Free();
+      ReleaseFreedKept();
+    }
+  }
+}
+
 TEST(DBGlyphs, TwentyResourcesOfSixteenColours) {
   const wchar_t* names[] = {L"DBIMGFIRST", L"DBIMGPRIOR", L"DBIMGNEXT",  L"DBIMGLAST",   L"DBIMGINSERT",
                             L"DBIMGDELETE", L"DBIMGEDIT", L"DBIMGPOST", L"DBIMGCANCEL", L"DBIMGREFRESH"};

@@ -330,6 +330,55 @@ TEST_F(Glass, OverlappingSiblingsComposeWhenForcedTransparent) {
   EXPECT_TRUE(Near(PixelAt(plain.get(), 20, 26), PixelAt(composed.get(), 20, 26), 2));
 }
 
+// A forced-transparent button draws its overlapping glass siblings into
+// itself, and a sibling's custom symbol handler may free the button that
+// draws it: its paint reads it no more (its memory goes at once, as in a
+// sweep). The program asks for the paint.
+TEST_F(Glass, AButtonFreedAsItDrawsASiblingThroughItselfIsLeftAlone) {
+  auto* composing = new TFreedGuarded<TAdvGlassButton>(Form);
+  composing->SetParent(Form);
+  composing->SetBounds(20, 120, 100, 32);
+  composing->SetForceTransparent(true);
+  TAdvGlassButton* sibling = NewButton(60, 120);
+  sibling->SetBackGroundSymbol(TBackGroundSymbol::bsCustom);
+  sibling->SetBackGroundSymbolColor(0x00FF00);
+  PumpFor(20);
+  int drawn = 0;
+  sibling->OnCustomBackgroundSymbol = [&drawn, composing](TObject*, const TRect&, TGPGraphics*) {
+    if (drawn++ == 0) composing->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    composing->Repaint();
+    PumpFor(10);
+  });
+  EXPECT_GE(drawn, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
+// The key tip takes its new text (and its size with it) as the program
+// shows it: the tip's resize handler may free the button, and the tip goes
+// with it. The showing reads neither afterwards.
+TEST_F(Glass, AButtonFreedByItsKeyTipsResizeAsItShowsIsLeftAlone) {
+  auto* b = new TFreedGuarded<TAdvGlassButton>(Form);
+  b->SetParent(Form);
+  b->SetBounds(20, 120, 100, 32);
+  b->SetShortCutHint(L"S");
+  b->ShowShortCutHint();
+  ASSERT_NE(b->ShortCutHintWindow(), nullptr);
+  int resizes = 0;
+  b->ShortCutHintWindow()->OnResize = [&resizes, b](TObject*) {
+    if (resizes++ == 0) b->Free();
+  };
+  b->SetShortCutHint(L"WWWWWW");
+  TFreedAfter after = WatchFreed([&] {
+    b->ShowShortCutHint();
+    PumpFor(10);
+  });
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
 TEST_F(Glass, KeyTipPlacesFourWaysAndOtherwiseStays) {
   B->SetShortCutHint(L"S");
   TPoint o = B->ClientToScreen(TPoint(0, 0));

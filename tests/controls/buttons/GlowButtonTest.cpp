@@ -683,6 +683,71 @@ TEST_F(Glow, ALeaveHandlerThatFreesTheButtonsContainerIsTheWalksEnd) {
             (TFreedAfter{2, 0, 0}));
 }
 
+// The program scales the form, or performs a check button's click: the
+// button's own steps (its resize, its repaint) run its handlers, and one
+// that frees the button ends the step; the rest of the program's call reads
+// the button no more.
+TEST_F(Glow, AButtonFreedByItsHandlerInTheMiddleOfAProgramsCallIsReadNoMore) {
+  enum class TCall { FormScale, InvokeClick };
+  for (TCall call : {TCall::FormScale, TCall::InvokeClick}) {
+    SCOPED_TRACE(call == TCall::FormScale ? "the form's scaling" : "InvokeClick");
+    auto* b = new TFreedGuarded<TAdvGlowButton>(Form);
+    b->SetParent(Form);
+    b->SetBounds(20, 120, 100, 41);
+    b->SetCaption(L"Go");
+    b->SetStyle(TAdvButtonStyle::bsCheck);
+    PumpFor(10);
+    bool freed = false;
+    auto freeIt = [&freed, b] {
+      if (freed) return;
+      freed = true;
+      b->Free();
+    };
+    if (call == TCall::FormScale)
+      b->OnResize = [freeIt](TObject*) { freeIt(); };
+    else
+      b->OnDrawButton = [freeIt](TObject*, TCanvas*, TRect, TGlowButtonState) { freeIt(); };
+    TFreedAfter after = WatchFreed([&] {
+      if (call == TCall::FormScale)
+        Form->ChangeScale(144, 96);
+      else
+        b->InvokeClick();
+      PumpFor(10);
+    });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    if (call == TCall::FormScale) Form->ChangeScale(96, 144);
+  }
+  EXPECT_EQ(Clicks, 0);
+}
+
+// Measuring asks the button's form how to show accelerators (its window
+// procedure answers), and a handler there may free the form with the
+// button: the measure reads the button no more.
+TEST_F(Glow, AButtonWhoseFormIsFreedAsItsMeasureAsksTheFormIsReadNoMore) {
+  TForm* other = MakeTestForm(200, 100);
+  other->SetBounds(520, 100, 240, 160);
+  auto* b = new TFreedGuarded<TAdvGlowButton>(other);
+  b->SetParent(other);
+  b->SetBounds(10, 10, 100, 41);
+  b->SetCaption(L"&Go");
+  PumpFor(5);
+  bool freed = false;
+  auto saved = other->WindowProc;
+  other->WindowProc = [&freed, other, saved](TMessage& m) {
+    if (m.Msg == WM_QUERYUISTATE && !freed) {
+      freed = true;
+      other->Free();
+      return;
+    }
+    saved(m);
+  };
+  TSize size{};
+  TFreedAfter after = WatchFreed([&] { b->CalcButtonSize(TButtonSizeState::bsLarge, size); });
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
 TEST_F(Glow, InvokeClickDropsOrTogglesAndClicks) {
   auto* menu = new TRecordingMenu(Form);
   B->SetStyle(TAdvButtonStyle::bsCheck);

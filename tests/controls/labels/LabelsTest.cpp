@@ -406,6 +406,26 @@ TEST_F(Html, WhatsNewLabelGrowsToItsText) {
   EXPECT_EQ(w, 120);
 }
 
+// Auto-sizing first narrows a label aligned to a side (or flattens one
+// aligned to the top or bottom), and its resize handler may free it: the
+// program's setter reads it no more.
+TEST_F(Html, ALabelFreedByItsResizeAsAutoSizingStartsIsReadNoMore) {
+  for (TAlign align : {TAlign::alLeft, TAlign::alTop}) {
+    SCOPED_TRACE(align == TAlign::alLeft ? "aligned to the left" : "aligned to the top");
+    auto* l = new TFreedGuarded<THTMLabel>(Form);
+    l->SetParent(Form);
+    l->SetBounds(20, 150, 120, 40);
+    l->SetAlign(align);
+    int resizes = 0;
+    l->OnResize = [&resizes, l](TObject*) {
+      if (resizes++ == 0) l->Free();
+    };
+    TFreedAfter after = WatchFreed([&] { l->SetAutoSizing(true); });
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
+}
+
 TEST_F(Html, AutoSizingCentredStartsThreePixelsLower) {
   L->SetTransparent(true);
   SetText(L"<font color=\"#000000\">Hxy</font>");

@@ -8,7 +8,9 @@
 #include "base/Registry.h"
 #include "tests/controls/listview/AdvListViewTest.h"
 #include "tests/controls/listview/ShownColumn.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/MessageCounter.h"
+#include "ui/draw/PictureContainer.h"
 
 namespace {
 
@@ -52,6 +54,27 @@ TEST(AdvLoading, AutoSizeColumnsTakeTheRestAndHiddenOnesStayHidden) {
   EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETCOLUMNWIDTH, 2, 0), 0);
   EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETCOLUMNWIDTH, 3, 0), name->Width());
   form->Free();
+}
+
+// A change of the header's font (a header not drawn by the list) lays the
+// header out again through a change of the list's width and back: the
+// list's resize handler may free it at the first, and the change reads it
+// no more.
+TEST_F(AdvHeader, AListFreedByItsResizeAsItsHeaderFontChangesIsReadNoMore) {
+  auto* list = new TFreedGuarded<TAdvListView>(Form);
+  list->SetParent(Form);
+  list->SetBounds(0, 0, 300, 200);
+  list->SetViewStyle(TViewStyle::vsReport);
+  list->Columns()->Add()->SetWidth(80);
+  list->HandleNeeded();
+  PumpFor(10);
+  int resizes = 0;
+  list->OnResize = [&resizes, list](TObject*) {
+    if (resizes++ == 0) list->Free();
+  };
+  TFreedAfter after = WatchFreed([&] { list->HeaderFont()->SetSize(14); });
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 TEST_F(AdvHeader, StretchingGivesTheLastColumnTheRest) {

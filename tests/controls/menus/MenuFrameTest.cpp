@@ -410,6 +410,43 @@ TEST_F(MdiTest, ChildrenAreListedSortedAfterAMarker) {
   EXPECT_EQ(Frame->ActiveMDIChild(), alpha);
 }
 
+// The list's change handler frees a child while the items are being put in
+// (here at the first new item, the later child still to come): that child
+// is read no more and gets no item, the others keep theirs, in order.
+TEST_F(MdiTest, AChildFreedByTheRebuildsChangeHandlerIsPassedOver) {
+  Frame->SetMenu(Bar);
+  Frame->SetWindowMenu(Window);
+  Frame->Show();
+  TForm* alpha = Child(L"Alpha");
+  TForm* beta = Child(L"Beta");
+  // Belongs to no form, as a child that the program frees itself.
+  auto* omega = new TFreedGuarded<TForm>(nullptr);
+  omega->SetFormStyle(TFormStyle::fsMDIChild);
+  omega->SetCaption(L"Omega");
+  omega->Show();
+  PumpFor(10);
+  ASSERT_EQ(ListAfterMarker().size(), 3u);
+  bool emptied = false, freed = false;
+  Bar->OnChange = [&](TObject*, TMenuItem*, bool) {
+    if (freed) return;
+    if (ListAfterMarker().empty())
+      emptied = true;
+    else if (emptied) {
+      freed = true;
+      omega->Free();
+    }
+  };
+  TFreedAfter after = WatchFreed([&] { SendMessageW(Frame->ClientHandle(), WM_MDIREFRESHMENU, 0, 0); });
+  Bar->OnChange = nullptr;
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  TMenuItem* marker = nullptr;
+  EXPECT_EQ(ListAfterMarker(&marker), (std::vector<String>{L"1 Alpha", L"2 Beta"}));
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(Window->Items(Window->IndexOf(marker) + 2)->Tag(), reinterpret_cast<intptr_t>(beta->Handle()));
+  EXPECT_NE(alpha, nullptr);
+}
+
 TEST_F(MdiTest, TheActiveChildsIconSitsLeftOfTheFirstBarItem) {
   Frame->SetMenu(Bar);
   Frame->Show();

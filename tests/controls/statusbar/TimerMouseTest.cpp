@@ -3,6 +3,7 @@
 #include "base/FormatSettings.h"
 #include "base/ImgList.h"
 #include "tests/controls/statusbar/StatusBarFixture.h"
+#include "tests/support/FreedMemory.h"
 
 using TimerFixture = BarFixture;
 
@@ -33,6 +34,32 @@ TEST_F(TimerFixture, BlinkingTextIsSetAgainOnTicksFiveAndTen) {
   }
   EXPECT_EQ(repaints, (std::vector<int>{5, 10}));
   EXPECT_EQ(blink->Text(), L"new <blink>version</blink>");
+}
+
+// The blink sets a panel's text away and back, and the panels' change
+// handler may take that panel out (free it) in between: the tick reads it
+// no more, and the bar goes on.
+TEST_F(TimerFixture, APanelFreedBetweenTheTextsOfItsBlinkIsReadNoMore) {
+  TAdvOfficeStatusPanel* steady = AddPanel(100, PS::psHTML, L"steady");
+  // Sized to its text: each text change sizes it, and the panels tell that.
+  auto* blink = new TFreedGuarded<TAdvOfficeStatusPanel>(Bar->Panels());
+  blink->SetStyle(PS::psHTML);
+  blink->SetAutoSize(true);
+  blink->SetText(L"new <blink>version</blink>");
+  while (Bar->TimerCount() != 5) Tick();
+  bool freed = false;
+  Bar->Panels()->OnChange = [&freed, blink](TObject*) {
+    if (freed || !blink->Text().empty()) return;
+    freed = true;
+    blink->Free();
+  };
+  TFreedAfter after = WatchFreed([&] { Tick(); });
+  Bar->Panels()->OnChange = nullptr;
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  ASSERT_EQ(Bar->Panels()->Count(), 1);
+  EXPECT_EQ(Bar->Panels()->Items(0), steady);
+  EXPECT_EQ(steady->Text(), L"steady");
 }
 
 namespace {

@@ -124,6 +124,24 @@ TEST_F(ThemeFixture, AdaptationAppliesTheThemesStyleAndSwitchingItOnAgainReappli
   EXPECT_EQ(Styler->Style(), S::bsOffice2013LightGray);
 }
 
+// Switching the adaptation on applies the theme's style, whose broadcast
+// reaches the controls: one whose reaction frees the styler ends the
+// switch there, and nothing of the styler is touched afterwards.
+TEST_F(ThemeFixture, AStylerFreedByAControlsReactionToTheThemesStyleIsTouchedNoMore) {
+  Office2013(2);
+  auto* kept = new TFreedGuarded<TAdvToolBarOfficeStyler>(Owner);
+  auto* bar = new TFakeToolBar(Owner);
+  bar->SetName(L"Listener");
+  kept->AddControl(bar);
+  int heard = 0;
+  bar->OnApply = [&heard, kept] {
+    if (heard++ == 0) kept->Free();
+  };
+  TFreedAfter after = WatchFreed([&] { kept->SetAutoThemeAdapt(true); });
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
 TEST_F(ThemeFixture, AFreedStylerLeavesTheThemeNotifier) {
   Office2013(0);
   TThemeNotifier* n = GetThemeNotifier(nullptr);

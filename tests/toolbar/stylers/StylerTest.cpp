@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/support/FreedMemory.h"
@@ -182,6 +183,46 @@ TEST_F(StylerFixture, AReceiverThatFreesTheStylerEndsTheBroadcast) {
   TFreedAfter after;
   EXPECT_EQ(Heard([&] { after = WatchFreed([&] { kept->SetRoundEdges(true); }); }), (Strings{"First:2"}));
   EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
+// A compact toolbar's clone hears each change before the toolbar, and its
+// reaction may free the toolbar, or the styler: a freed toolbar hears
+// nothing more, and a freed styler ends the broadcast.
+TEST_F(StylerFixture, ACloneThatFreesItsToolBarOrTheStylerEndsTheirPart) {
+  for (bool styler : {false, true}) {
+    SCOPED_TRACE(styler ? "frees the styler" : "frees the toolbar");
+    auto* kept = new TFreedKept<TCustomAdvToolBarStyler>(Owner);
+    auto* bar = new TFreedKept<TFakeToolBar>(Owner);
+    bar->SetName(L"First");
+    auto* clone = Make<TFakeToolBar>(L"Clone");
+    auto* last = Make<TFakeToolBar>(L"Last");
+    bar->Compact = clone;
+    kept->AddControl(bar);
+    kept->AddControl(last);
+    bool freed = false;
+    clone->OnApply = [&] {
+      if (freed) return;
+      freed = true;
+      if (styler)
+        kept->Free();
+      else
+        bar->Free();
+    };
+    TFreedAfter after;
+    const Strings heard = Heard([&] { after = WatchFreed([&] { kept->SetRoundEdges(true); }); });
+    if (styler)
+      EXPECT_EQ(heard, Strings{"Clone:2"});
+    else
+      EXPECT_EQ(std::count(heard.begin(), heard.end(), "First:2"), 0);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    if (styler)
+      bar->Free();
+    else
+      kept->Free();
+    clone->Free();
+    last->Free();
+    ReleaseFreedKept();
+  }
 }
 
 TEST_F(StylerFixture, AControlRegisteredTwiceHearsTwiceAndLeavesNoEntryWhenFreed) {

@@ -5,6 +5,7 @@
 
 #include "base/FileStreams.h"
 #include "base/Lists.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/stylers/StylerDoubles.h"
 #include "ui/toolbar/stylers/ToolBarThemeFile.h"
 
@@ -320,4 +321,23 @@ TEST_F(ThemeFileFixture, LoadingRunsTheSettersSoControlsHearTheChanges) {
   Other->LoadFromFile(File);
   EXPECT_GT(StylerLog.size(), 1u);
   EXPECT_NE(std::find(StylerLog.begin(), StylerLog.end(), "Bar:10"), StylerLog.end());
+}
+
+// The file's style and values go in through the styler's setters, and a
+// control's reaction to the first change may free the styler: the loading
+// sets nothing more of it.
+TEST_F(ThemeFileFixture, AStylerFreedByAControlsReactionAsAFileLoadsIsSetNoMore) {
+  Styler->SetStyle(S::bsOffice2007Luna);
+  Styler->SaveToFile(File);
+  auto* kept = new TFreedKept<TAdvToolBarOfficeStyler>(Owner);
+  auto* bar = new TFakeToolBar(Owner);
+  bar->SetName(L"Bar");
+  kept->AddControl(bar);
+  int heard = 0;
+  bar->OnApply = [&heard, kept] {
+    if (heard++ == 0) kept->Free();
+  };
+  TFreedAfter after = WatchFreed([&] { kept->LoadFromFile(File); });
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }

@@ -35,8 +35,9 @@ void TAdvCustomGlassButton::Destroy() {
 
 void TAdvCustomGlassButton::Loaded() {
   TCustomControl::Loaded();
-  if (FInitialDown != FDown) SetDown(FInitialDown);
   if (!OnDblClick) FControlStyle.Exclude(TControlStyleItem::csDoubleClicks);
+  // Last: the group update may free the button.
+  if (FInitialDown != FDown) SetDown(FInitialDown);
 }
 
 void TAdvCustomGlassButton::Click() {
@@ -132,8 +133,13 @@ ButtonGroup::TMember TAdvCustomGlassButton::GroupMember() {
 }
 
 void TAdvCustomGlassButton::SetDown(bool Value) {
-  if (IsLoading()) FInitialDown = Value;
-  if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
+  // The repaint and the group update (the other members' answers uncheck
+  // their actions) run handlers that may free the button: the change runs
+  // as the button's own frame.
+  InOwnFrame(this, [&] {
+    if (IsLoading()) FInitialDown = Value;
+    if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
+  });
 }
 
 void TAdvCustomGlassButton::UpdateExclusive() { ButtonGroup::UpdateExclusive(GroupMember()); }
@@ -169,18 +175,28 @@ void TAdvCustomGlassButton::ComposeSiblings(TCanvas* ACanvas) {
     int sx = cut.left - mine.left, sy = cut.top - mine.top;
     int dx = cut.left - theirs.left, dy = cut.top - theirs.top;
     BitBlt(bmp.Canvas()->Handle(), dx, dy, cut.Width(), cut.Height(), ACanvas->Handle(), sx, sy, SRCCOPY);
-    // The sibling's drawing is its own (see DrawButton): a handler that
-    // frees the sibling ends only that drawing.
+    // The sibling's drawing is its own (see DrawButton), and its custom
+    // symbol's handler may free the sibling, this button (the parent, the
+    // form) or another sibling: one that freed this button ends the paint's
+    // frame here, one that freed the sibling ends the composing.
+    TFreeWatch sibling(other);
     other->DrawButton(bmp.Canvas());
+    dispatch_frames::Resume();
+    if (sibling.Freed()) return;
     BitBlt(ACanvas->Handle(), sx, sy, cut.Width(), cut.Height(), bmp.Canvas()->Handle(), dx, dy, SRCCOPY);
   }
 }
 
 void TAdvCustomGlassButton::Paint() {
-  ButtonGroup::PaintState(GroupMember(), FDragging);
-  PaintParentBackground(Canvas()->Handle());
-  ComposeSiblings(Canvas());
-  DrawButton(Canvas());
+  // The siblings' drawing runs their handlers (see ComposeSiblings): the
+  // paint runs as the button's own frame (also when called from elsewhere
+  // than the button's paint message).
+  InOwnFrame(this, [&] {
+    ButtonGroup::PaintState(GroupMember(), FDragging);
+    PaintParentBackground(Canvas()->Handle());
+    ComposeSiblings(Canvas());
+    DrawButton(Canvas());
+  });
 }
 
 void TAdvCustomGlassButton::DrawButton(TCanvas* ACanvas) {
@@ -321,7 +337,9 @@ void TAdvCustomGlassButton::LButtonUp(TMessage& Message) {
     FDragging = false;
     bool inside = ButtonGroup::Inside(GroupMember(), X, Y);
     if (FGroupIndex != 0) {
-      ButtonGroup::ReleaseInGroup(GroupMember(), inside, [this](bool Value) { SetDown(Value); });
+      // ReleaseInGroup's steps, the toggle in the release's own handling.
+      if (inside) SetDown(!FDown);
+      ButtonGroup::ShowRelease(GroupMember(), inside);
     } else {
       FState = TAdvButtonState::absUp;
       FMouseInControl = false;
@@ -377,32 +395,45 @@ void TAdvCustomGlassButton::KeyPress(wchar_t& Key) {
 // A key press of the button does what a release inside does: a group
 // member or a check button toggles Down (by the Down rules), then clicks.
 void TAdvCustomGlassButton::KeyClick() {
-  if (FGroupIndex != 0 || FStyle == TAdvToolButtonStyle::tasCheck) SetDown(!FDown);
-  Click();
+  // The toggle's group update may free the button: the click follows as
+  // the button's own frame.
+  InOwnFrame(this, [&] {
+    if (FGroupIndex != 0 || FStyle == TAdvToolButtonStyle::tasCheck) SetDown(!FDown);
+    Click();
+  });
 }
 
 void TAdvCustomGlassButton::ShowShortCutHint() {
   if (!FParent) return;
-  if (!FShortCutHint) {
-    FShortCutHint = new TShortCutHintWindow(this);
-    FShortCutHint->SetParentWindow(FParent->Handle());
-    FShortCutHint->HandleNeeded();
-    FShortCutHint->SetVisible(false);
-  }
-  FShortCutHint->SetText(FShortCutHintText);
-  TPoint o = ClientToScreen(TPoint(0, 0));
-  int w = FShortCutHint->Width(), h = FShortCutHint->Height();
-  int left = FShortCutHint->Left(), top = FShortCutHint->Top();
-  using P = TShortCutHintPos;
-  switch (FShortCutHintPos) {
-    case P::shpLeft: left = o.x - w / 2; top = o.y + (FHeight - h) / 2; break;
-    case P::shpTop: left = o.x + (FWidth - w) / 2; top = o.y - h / 2; break;
-    case P::shpRight: left = o.x + FWidth - w / 2; top = o.y + (FHeight - h) / 2; break;
-    case P::shpBottom: left = o.x + (FWidth - w) / 2; top = o.y + FHeight - h / 2; break;
-    default: break;  // left where it was
-  }
-  FShortCutHint->SetBounds(left, top, w, h);
-  FShortCutHint->SetVisible(true);
+  // The hint's text and bounds run its handlers, which may free the hint,
+  // or the button (which frees the hint with it): the showing runs as the
+  // button's own frame and stops when the hint went.
+  InOwnFrame(this, [&] {
+    if (!FShortCutHint) {
+      auto* made = new TShortCutHintWindow(this);
+      made->SetParentWindow(FParent->Handle());
+      made->HandleNeeded();
+      made->SetVisible(false);
+      FShortCutHint = made;
+    }
+    TFreeWatch hint(FShortCutHint);
+    FShortCutHint->SetText(FShortCutHintText);
+    if (hint.Freed()) return;
+    TPoint o = ClientToScreen(TPoint(0, 0));
+    int w = FShortCutHint->Width(), h = FShortCutHint->Height();
+    int left = FShortCutHint->Left(), top = FShortCutHint->Top();
+    using P = TShortCutHintPos;
+    switch (FShortCutHintPos) {
+      case P::shpLeft: left = o.x - w / 2; top = o.y + (FHeight - h) / 2; break;
+      case P::shpTop: left = o.x + (FWidth - w) / 2; top = o.y - h / 2; break;
+      case P::shpRight: left = o.x + FWidth - w / 2; top = o.y + (FHeight - h) / 2; break;
+      case P::shpBottom: left = o.x + (FWidth - w) / 2; top = o.y + FHeight - h / 2; break;
+      default: break;  // left where it was
+    }
+    FShortCutHint->SetBounds(left, top, w, h);
+    if (hint.Freed()) return;
+    FShortCutHint->SetVisible(true);
+  });
 }
 
 void TAdvCustomGlassButton::HideShortCutHint() {
@@ -512,7 +543,11 @@ TControlActionLink* NewGlassButtonActionLink(TObject* AClient) { return new TAdv
 TControlActionLinkClass TAdvCustomGlassButton::GetActionLinkClass() { return &NewGlassButtonActionLink; }
 
 void TAdvCustomGlassButton::ActionChange(TObject* Sender, bool CheckDefaults) {
-  TCustomControl::ActionChange(Sender, CheckDefaults);
-  if (auto* a = dynamic_cast<TCustomAction*>(Sender))
-    if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
+  // The control's part (caption, enabled, visible) runs handlers that may
+  // free the button: the rest follows as the button's own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::ActionChange(Sender, CheckDefaults);
+    if (auto* a = dynamic_cast<TCustomAction*>(Sender))
+      if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
+  });
 }

@@ -25,8 +25,8 @@ class TAdvGlassButtonActionLink : public TControlActionLink {
   explicit TAdvGlassButtonActionLink(TObject* AClient);
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
-  void SetChecked(bool Value) override;
-  void SetGroupIndex(int Value) override;
+  VANTREL_OWN_FRAME void SetChecked(bool Value) override;
+  VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
 
  protected:
   TAdvCustomGlassButton* FClient;
@@ -46,11 +46,11 @@ class TAdvCustomGlassButton : public TCustomControl {
   virtual int GetVersionNr() { return 0x01030003; }
   String Version() { return TAdvCustomGlowButton::VersionText(GetVersionNr()); }
   void SetVersion(const String&) {}
-  void ShowShortCutHint();
+  VANTREL_OWN_FRAME void ShowShortCutHint();
   void HideShortCutHint();
 
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool Value);
+  VANTREL_LAST_ACT void SetAllowAllUp(bool Value);
   TAntiAlias AntiAlias() const { return FAntiAlias; }
   void SetAntiAlias(TAntiAlias Value);
   TColor BackColor() const { return FBackColor; }
@@ -69,7 +69,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   // Negative values are ignored; while designing, at most half the height.
   void SetCornerRadius(int Value);
   bool Down() const { return FDown; }
-  void SetDown(bool Value);
+  VANTREL_OWN_FRAME void SetDown(bool Value);
   TColor ForeColor() const { return FForeColor; }
   void SetForeColor(TColor Value);
   bool ForceTransparent() const { return FForceTransparent; }
@@ -77,7 +77,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   TColor GlowColor() const { return FGlowColor; }
   void SetGlowColor(TColor Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int Value);
+  VANTREL_LAST_ACT void SetGroupIndex(int Value);
   TColor InnerBorderColor() const { return FInnerBorderColor; }
   void SetInnerBorderColor(TColor Value);
   TButtonLayout Layout() const { return FLayout; }
@@ -123,7 +123,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   // as the first did.
   bool TakesDoubleClicks() const override;
   TControlActionLinkClass GetActionLinkClass() override;
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
   virtual void DoCustomBackgroundSymbol(TGPGraphics* AGraphics, const TRect& ARect);
   // DrawButton's work, run as the button's own frame.
   void DrawFace(TCanvas* ACanvas);
@@ -132,7 +132,7 @@ class TAdvCustomGlassButton : public TCustomControl {
  private:
   friend class TAdvGlassButtonActionLink;
   VANTREL_OWN_FRAME void KeyClick();
-  void UpdateExclusive();
+  VANTREL_LAST_ACT void UpdateExclusive();
   void ButtonPressed(TMessage& Message);
   // The down and group fields for the shared group logic.
   ButtonGroup::TMember GroupMember();
@@ -141,7 +141,8 @@ class TAdvCustomGlassButton : public TCustomControl {
   void TrackPointer();
   void LButtonUp(TMessage& Message);
   VANTREL_LAST_ACT void PaintParentBackground(HDC DC);
-  void ComposeSiblings(TCanvas* ACanvas);
+  // Paint's drawing of the overlapping glass siblings (as the paint's frame).
+  VANTREL_FRAME_ONLY void ComposeSiblings(TCanvas* ACanvas);
 
   int FGroupIndex = 0;
   bool FDown = false;

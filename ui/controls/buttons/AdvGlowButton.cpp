@@ -42,7 +42,10 @@ TAdvCustomGlowButton::TAdvCustomGlowButton(TComponent* AOwner) : TCustomControl(
   FOldDropDownPosition = FDropDownPosition;
   FNotes = new TStringList;
   FNotes->OnChange = [this](TObject*) {
-    if (FAutoSize && UpdateAutoSize()) Invalidate();
+    // The measure paints, and its handlers may free the button.
+    InOwnFrame(this, [this] {
+      if (FAutoSize && UpdateAutoSize()) Invalidate();
+    });
   };
   FNotesFont = new TFont;
   FNotesFont->SetName(L"Tahoma");
@@ -100,15 +103,19 @@ void TAdvCustomGlowButton::Loaded() {
 }
 
 void TAdvCustomGlowButton::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (AComponent == FImages) FImages = nullptr;
-  if (AComponent == FDisabledImages) FDisabledImages = nullptr;
-  if (AComponent == FHotImages) FHotImages = nullptr;
-  if (FDropDownMenu && AComponent == static_cast<TComponent*>(FDropDownMenu)) FDropDownMenu = nullptr;
-  if (AComponent == FShortCutHint) FShortCutHint = nullptr;
-  if (AComponent == FTimer) FTimer = nullptr;
-  if (AComponent == FRepeatTimer) FRepeatTimer = nullptr;
+  // The control's part may run handlers that free the button: the rest
+  // follows as the button's own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+    if (AComponent == FHotImages) FHotImages = nullptr;
+    if (FDropDownMenu && AComponent == static_cast<TComponent*>(FDropDownMenu)) FDropDownMenu = nullptr;
+    if (AComponent == FShortCutHint) FShortCutHint = nullptr;
+    if (AComponent == FTimer) FTimer = nullptr;
+    if (AComponent == FRepeatTimer) FRepeatTimer = nullptr;
+  });
 }
 
 void TAdvCustomGlowButton::Assign(TPersistent* Source) {
@@ -194,8 +201,11 @@ void TAdvCustomGlowButton::SetImageIndex(int Value) {
 
 void TAdvCustomGlowButton::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
-  GlowButton::ReplaceImageList(this, FImages, FImageChangeLink, Value);
-  if (UpdateAutoSize()) Invalidate();
+  // The measure paints, and its handlers may free the button.
+  InOwnFrame(this, [&] {
+    GlowButton::ReplaceImageList(this, FImages, FImageChangeLink, Value);
+    if (UpdateAutoSize()) Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetDisabledImages(TCustomImageList* Value) {
@@ -222,7 +232,9 @@ void TAdvCustomGlowButton::SetHotPicture(TGDIPPicture* Value) { FIHotPicture->As
 void TAdvCustomGlowButton::SetImageListType(TImageListType Value) {
   if (FImageListType == Value) return;
   FImageListType = Value;
-  if (UpdateAutoSize()) Invalidate();
+  InOwnFrame(this, [&] {
+    if (UpdateAutoSize()) Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetMarginVert(int Value) {
@@ -273,7 +285,9 @@ void TAdvCustomGlowButton::SetRounded(bool Value) {
 
 void TAdvCustomGlowButton::SetShowCaption(bool Value) {
   FShowCaption = Value;
-  if (UpdateAutoSize()) Invalidate();
+  InOwnFrame(this, [&] {
+    if (UpdateAutoSize()) Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetShowDisabled(bool Value) {
@@ -307,18 +321,20 @@ void TAdvCustomGlowButton::SetWordWrap(bool Value) {
 
 void TAdvCustomGlowButton::AppearanceChanged() {
   Invalidate();
+  // The hint's colour change (last) runs its handlers.
   if (FShortCutHint) {
-    FShortCutHint->SetColor(clWhite);
     FShortCutHint->SetColorTo(FAppearance->Color());
+    FShortCutHint->SetColor(clWhite);
   }
 }
 
 void TAdvCustomGlowButton::SetAppearance(TGlowButtonAppearance* Value) {
   InOwnFrame(this, [&] {
     FAppearance->Assign(Value);
+    // The hint's colour change (last) runs its handlers.
     if (FShortCutHint) {
-      FShortCutHint->SetColor(clWhite);
       FShortCutHint->SetColorTo(FAppearance->Color());
+      FShortCutHint->SetColor(clWhite);
     }
   });
 }
@@ -376,15 +392,20 @@ void TAdvCustomGlowButton::SetMinButtonSizeState(TButtonSizeState Value) {
 void TAdvCustomGlowButton::SetDropDownButton(bool Value) {
   if (FDropDownButton == Value) return;
   FDropDownButton = Value;
-  AdjustSize();
-  Invalidate();
+  // The size change runs the resize handlers, which may free the button.
+  InOwnFrame(this, [&] {
+    AdjustSize();
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetDropDownPosition(TDropDownPosition Value) {
   if (FDropDownPosition == Value) return;
   FDropDownPosition = Value;
-  if (FDropDownButton) AdjustSize();
-  Invalidate();
+  InOwnFrame(this, [&] {
+    if (FDropDownButton) AdjustSize();
+    Invalidate();
+  });
 }
 
 void TAdvCustomGlowButton::SetDropDownDirection(TDropDownDirection Value) {
@@ -418,8 +439,12 @@ void TAdvCustomGlowButton::TellChange() {
 }
 
 void TAdvCustomGlowButton::ChangeScale(int M, int D) {
-  TCustomControl::ChangeScale(M, D);
-  if (D != 0) FNotesFont->SetSize(MulDiv(FNotesFont->Size(), M, D));
+  // The control's scaling resizes it (its handlers may free the button):
+  // the notes' font follows as the button's own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::ChangeScale(M, D);
+    if (D != 0) FNotesFont->SetSize(MulDiv(FNotesFont->Size(), M, D));
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -437,8 +462,13 @@ ButtonGroup::TMember TAdvCustomGlowButton::GroupMember() {
 }
 
 void TAdvCustomGlowButton::SetDown(bool Value) {
-  if (IsLoading() || !HandleAllocated()) FInitialDown = Value;
-  if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
+  // The repaint and the group update (the other members' answers uncheck
+  // their actions) run handlers that may free the button: the change runs
+  // as the button's own frame.
+  InOwnFrame(this, [&] {
+    if (IsLoading() || !HandleAllocated()) FInitialDown = Value;
+    if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
+  });
 }
 
 void TAdvCustomGlowButton::UpdateExclusive() { ButtonGroup::UpdateExclusive(GroupMember()); }
@@ -683,7 +713,9 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
         inherited();
         return;
       }
-      ButtonGroup::ReleaseInGroup(GroupMember(), inside, [this](bool Value) { SetDown(Value); });
+      // ReleaseInGroup's steps, the toggle in the release's own handling.
+      if (inside) SetDown(!FDownChecked);
+      ButtonGroup::ShowRelease(GroupMember(), inside);
     } else {
       FState = TAdvButtonState::absUp;
       FMouseInControl = false;
@@ -764,12 +796,16 @@ void TAdvCustomGlowButton::InvokeClick() {
       Click();
     return;
   }
-  if (FStyle == TAdvButtonStyle::bsCheck) {
-    SetDown(!FDownChecked);
-    FState = TAdvButtonState::absDown;
-    Repaint();
-  }
-  Click();
+  // The toggle and its repaint run handlers that may free the button: the
+  // click follows as the button's own frame.
+  InOwnFrame(this, [&] {
+    if (FStyle == TAdvButtonStyle::bsCheck) {
+      SetDown(!FDownChecked);
+      FState = TAdvButtonState::absDown;
+      Repaint();
+    }
+    Click();
+  });
 }
 
 void TAdvCustomGlowButton::DoDropDown() {
@@ -799,46 +835,52 @@ void TAdvCustomGlowButton::DoDropDown() {
 // OnKeyDown, OnKeyPress, OnKeyUp and what the key runs may free the button:
 // its dispatch frame ends it then, and nothing more of the key reaches it.
 void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
-  if (Key == VK_RETURN || Key == VK_SPACE) {
-    FDown = true;
-    FState = TAdvButtonState::absDown;
-    Repaint();
-  }
-  if (Key == VK_F4 && !Shift.Contains(TShiftStateItem::ssShift) && !Shift.Contains(TShiftStateItem::ssCtrl) &&
-      !Shift.Contains(TShiftStateItem::ssAlt)) {
-    DoDropDown();
-  }
-  if (FOnInternalKeyDown) FOnInternalKeyDown(this, Key, Shift);
+  InOwnFrame(this, [&] {
+    TCustomControl::KeyDown(Key, Shift);
+    if (Key == VK_RETURN || Key == VK_SPACE) {
+      FDown = true;
+      FState = TAdvButtonState::absDown;
+      Repaint();
+    }
+    if (Key == VK_F4 && !Shift.Contains(TShiftStateItem::ssShift) && !Shift.Contains(TShiftStateItem::ssCtrl) &&
+        !Shift.Contains(TShiftStateItem::ssAlt)) {
+      DoDropDown();
+    }
+    if (FOnInternalKeyDown) FOnInternalKeyDown(this, Key, Shift);
+  });
 }
 
 void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
-  TCustomControl::KeyPress(Key);
-  // The same click as the mouse's: modal result, hooks, the action and the
-  // data-aware operation of descendants. An ungrouped check button toggles
-  // first, as a press does (a grouped one toggles on key release).
-  if (Key == L' ' || Key == L'\r') {
-    if (FStyle == TAdvButtonStyle::bsCheck && FGroupIndex == 0) SetDown(!FDownChecked);
-    Click();
-  }
+  InOwnFrame(this, [&] {
+    TCustomControl::KeyPress(Key);
+    // The same click as the mouse's: modal result, hooks, the action and the
+    // data-aware operation of descendants. An ungrouped check button toggles
+    // first, as a press does (a grouped one toggles on key release).
+    if (Key == L' ' || Key == L'\r') {
+      if (FStyle == TAdvButtonStyle::bsCheck && FGroupIndex == 0) SetDown(!FDownChecked);
+      Click();
+    }
+  });
 }
 
 void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
-  TCustomControl::KeyUp(Key, Shift);
-  if (Key == VK_RETURN || Key == VK_SPACE) {
-    FDown = false;
-    if (FGroupIndex == 0) {
-      FState = TAdvButtonState::absUp;
-    } else {
-      // Through the Down rules: a down button of a group that may not be
-      // all up stays down. An action that drives Down set it already in
-      // the key's click, as it does for a release of the mouse.
-      if (!ActionDrivesDown()) SetDown(!FDownChecked);
-      FState = FDownChecked ? TAdvButtonState::absExclusive : TAdvButtonState::absUp;
-      UpdateExclusive();
+  InOwnFrame(this, [&] {
+    TCustomControl::KeyUp(Key, Shift);
+    if (Key == VK_RETURN || Key == VK_SPACE) {
+      FDown = false;
+      if (FGroupIndex == 0) {
+        FState = TAdvButtonState::absUp;
+      } else {
+        // Through the Down rules: a down button of a group that may not be
+        // all up stays down. An action that drives Down set it already in
+        // the key's click, as it does for a release of the mouse.
+        if (!ActionDrivesDown()) SetDown(!FDownChecked);
+        FState = FDownChecked ? TAdvButtonState::absExclusive : TAdvButtonState::absUp;
+        UpdateExclusive();
+      }
     }
-  }
-  Repaint();
+    Repaint();
+  });
 }
 
 void TAdvCustomGlowButton::DoEnter() {
@@ -992,23 +1034,29 @@ void TAdvCustomGlowButton::ShowShortCutHint() {
   // own code): a placement hook that frees the button ends it there.
   InOwnFrame(this, [&] {
     if (!FShortCutHint) {
-      FShortCutHint = new TShortCutHintWindow(this);
-      FShortCutHint->SetParentWindow(Handle());
+      auto* made = new TShortCutHintWindow(this);
+      made->SetParentWindow(Handle());
       // Made now, so that making the window (which starts its colours at
       // clInfoBk) comes before the colours below.
-      FShortCutHint->HandleNeeded();
-      FShortCutHint->SetVisible(false);
-      FShortCutHint->SetColor(clWhite);
-      FShortCutHint->SetColorTo(FAppearance->Color());
+      made->HandleNeeded();
+      made->SetVisible(false);
+      made->SetColor(clWhite);
+      made->SetColorTo(FAppearance->Color());
+      FShortCutHint = made;
     }
+    // The hint's text and bounds run its handlers, which may free it: the
+    // showing stops then.
+    TFreeWatch hint(FShortCutHint);
     FShortCutHint->SetText(FShortCutHintText);
+    if (hint.Freed()) return;
     TPoint o = ClientOrigin();
     TShortCutHintPos pos = FShortCutHintPos;
     if (FOnGetShortCutHintPos) FOnGetShortCutHintPos(this, FButtonSizeState, pos);
-    if (!FShortCutHint) return;
+    if (hint.Freed()) return;
     TPoint p =
         ShortCutHintPosition(pos, o.x, o.y, FWidth, FHeight, FShortCutHint->Width(), FShortCutHint->Height());
     FShortCutHint->SetBounds(p.x, p.y, FShortCutHint->Width(), FShortCutHint->Height());
+    if (hint.Freed()) return;
     FShortCutHint->SetVisible(true);
   });
 }
@@ -1083,17 +1131,21 @@ TControlActionLink* NewGlowButtonActionLink(TObject* AClient) { return new TAdvG
 TControlActionLinkClass TAdvCustomGlowButton::GetActionLinkClass() { return &NewGlowButtonActionLink; }
 
 void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
-  TCustomControl::ActionChange(Sender, CheckDefaults);
-  if (auto* a = dynamic_cast<TCustomAction*>(Sender)) {
-    // The action's help, as the control takes its caption and hint.
-    if (!CheckDefaults || FHelpContext == 0) SetHelpContext(a->HelpContext());
-    if (!CheckDefaults || FHelpKeyword.empty()) SetHelpKeyword(a->HelpKeyword());
-    if (!CheckDefaults || FHelpType == THelpType::htKeyword) SetHelpType(a->HelpType());
-    if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
-    SetImageIndex(a->ImageIndex());
-    // The link follows the image the button now shows.
-    if (auto* link = dynamic_cast<TAdvGlowButtonActionLink*>(ActionLink())) link->FImageIndex = a->ImageIndex();
-    SetDown(a->Checked());
-  }
-  if (FAutoSize && FParent && HandleAllocated()) PaintMeasured();
+  // The control's part and the setters below run handlers that may free
+  // the button: the change runs as the button's own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::ActionChange(Sender, CheckDefaults);
+    if (auto* a = dynamic_cast<TCustomAction*>(Sender)) {
+      // The action's help, as the control takes its caption and hint.
+      if (!CheckDefaults || FHelpContext == 0) SetHelpContext(a->HelpContext());
+      if (!CheckDefaults || FHelpKeyword.empty()) SetHelpKeyword(a->HelpKeyword());
+      if (!CheckDefaults || FHelpType == THelpType::htKeyword) SetHelpType(a->HelpType());
+      if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
+      SetImageIndex(a->ImageIndex());
+      // The link follows the image the button now shows.
+      if (auto* link = dynamic_cast<TAdvGlowButtonActionLink*>(ActionLink())) link->FImageIndex = a->ImageIndex();
+      SetDown(a->Checked());
+    }
+    if (FAutoSize && FParent && HandleAllocated()) PaintMeasured();
+  });
 }

@@ -44,8 +44,8 @@ class TAdvGlowButtonActionLink : public TControlActionLink {
   bool IsImageIndexLinked() override;
   // The action's help context, keyword and type all equal the button's.
   bool IsHelpLinked() override;
-  void SetChecked(bool Value) override;
-  void SetGroupIndex(int Value) override;
+  VANTREL_OWN_FRAME void SetChecked(bool Value) override;
+  VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
   VANTREL_OWN_FRAME void SetImageIndex(int Value) override;
   void SetHelpContext(int Value) override;
   void SetHelpKeyword(const String& Value) override;
@@ -75,7 +75,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   VANTREL_OWN_FRAME void TellChange();
   VANTREL_OWN_FRAME void Click() override;
   VANTREL_FRAME_ONLY void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
   // Performs the button as a click would: drops the menu of a menu button
@@ -89,7 +89,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // Switches to a ribbon size state and paints at once.
   VANTREL_OWN_FRAME void SetButtonSizeState(TButtonSizeState Value);
   // The size the button would need in a size state, without changing it.
-  void CalcButtonSize(TButtonSizeState State, TSize& Size);
+  VANTREL_OWN_FRAME void CalcButtonSize(TButtonSizeState State, TSize& Size);
 
   virtual int GetVersionNr() { return 0x02040503; }
   String Version() { return VersionText(GetVersionNr()); }
@@ -119,7 +119,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   int ImageIndex() const { return FImageIndex; }
   VANTREL_OWN_FRAME void SetImageIndex(int Value);
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
+  VANTREL_OWN_FRAME void SetImages(TCustomImageList* Value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
   void SetDisabledImages(TCustomImageList* Value);
   TGDIPPicture* DisabledPicture() const { return FIDisabledPicture; }
@@ -131,7 +131,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TGDIPPicture* HotPicture() const { return FIHotPicture; }
   VANTREL_LAST_ACT void SetHotPicture(TGDIPPicture* Value);
   TImageListType ImageListType() const { return FImageListType; }
-  void SetImageListType(TImageListType Value);
+  VANTREL_OWN_FRAME void SetImageListType(TImageListType Value);
   int MarginVert() const { return FMarginVert; }
   VANTREL_OWN_FRAME void SetMarginVert(int Value);
   int MarginHorz() const { return FMarginHorz; }
@@ -161,7 +161,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TShortCutHintPos ShortCutHintPos() const { return FShortCutHintPos; }
   void SetShortCutHintPos(TShortCutHintPos Value) { FShortCutHintPos = Value; }
   bool ShowCaption() const { return FShowCaption; }
-  void SetShowCaption(bool Value);
+  VANTREL_OWN_FRAME void SetShowCaption(bool Value);
   bool ShowDisabled() const { return FShowDisabled; }
   void SetShowDisabled(bool Value);
   int Spacing() const { return FSpacing; }
@@ -191,13 +191,13 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   bool DrawSplitLineAlways() const { return FDrawSplitLineAlways; }
   void SetDrawSplitLineAlways(bool Value);
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool Value);
+  VANTREL_LAST_ACT void SetAllowAllUp(bool Value);
   bool AlwaysShowAccel() const { return FAlwaysShowAccel; }
   void SetAlwaysShowAccel(bool Value);
   bool Down() const { return FDownChecked; }
-  void SetDown(bool Value);
+  VANTREL_OWN_FRAME void SetDown(bool Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int Value);
+  VANTREL_LAST_ACT void SetGroupIndex(int Value);
   TButtonLayout Layout() const { return FLayout; }
   void SetLayout(TButtonLayout Value);
   TAdvButtonStyle Style() const { return FStyle; }
@@ -207,9 +207,9 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TButtonSizeState MinButtonSizeState() const { return FMinButtonSizeState; }
   VANTREL_OWN_FRAME void SetMinButtonSizeState(TButtonSizeState Value);
   bool DropDownButton() const { return FDropDownButton; }
-  void SetDropDownButton(bool Value);
+  VANTREL_OWN_FRAME void SetDropDownButton(bool Value);
   TDropDownPosition DropDownPosition() const { return FDropDownPosition; }
-  void SetDropDownPosition(TDropDownPosition Value);
+  VANTREL_OWN_FRAME void SetDropDownPosition(TDropDownPosition Value);
   TDropDownDirection DropDownDirection() const { return FDropDownDirection; }
   void SetDropDownDirection(TDropDownDirection Value);
   bool DropDownSplit() const { return FDropDownSplit; }
@@ -262,7 +262,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
+  VANTREL_OWN_FRAME void KeyDown(WORD& Key, TShiftState Shift) override;
   VANTREL_OWN_FRAME void KeyUp(WORD& Key, TShiftState Shift) override;
   VANTREL_OWN_FRAME void KeyPress(wchar_t& Key) override;
   void DoEnter() override;
@@ -270,7 +270,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   TControlActionLinkClass GetActionLinkClass() override;
   VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // The control's scaling (bounds and font), then NotesFont's.
-  VANTREL_LAST_ACT void ChangeScale(int M, int D) override;
+  VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
 
   // New virtual operations.
   VANTREL_OWN_FRAME virtual void RepeatTimerTick(TObject* Sender);
@@ -286,7 +286,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // handler run by the paint freed the button. Inside a run of setters it
   // only notes that the run's end measures.
   VANTREL_OWN_FRAME bool PaintMeasured();
-  void UpdateExclusive();
+  VANTREL_LAST_ACT void UpdateExclusive();
   void UpdateTracking();
   // Whether the linked action sets Down itself as it runs (its Checked or
   // its group follows the button's): a release, of the mouse or of a key,
@@ -319,7 +319,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // WithDownPicture), the layout and the drop-down part. The pass then
   // changes what it decides itself.
   TGlowFaceParams FaceParams(TCanvas* ACanvas, TFont* AFont, TBitmap* AGlyph, bool WithDownPicture);
-  void AppearanceChanged();
+  VANTREL_LAST_ACT void AppearanceChanged();
   VANTREL_OWN_FRAME void SetFirstPaintAndPaint();
   // The paint frame's work (Paint runs it as the button's own).
   VANTREL_LAST_ACT void PaintButton();

@@ -350,55 +350,60 @@ void TAdvCustomGlowButton::PaintButton() {
 }
 
 void TAdvCustomGlowButton::CalcButtonSize(TButtonSizeState State, TSize& Size) {
-  // Measuring draws the face too: on a scratch bitmap, so that the button
-  // on screen keeps its look.
-  TBitmap scratch(Max(1, FWidth), Max(1, FHeight));
-  scratch.Canvas()->Font()->Assign(Font());
-  TFont font;
-  font.Assign(Font());
-  TBitmap glyph(1, 1);
-  TGlowFaceParams P = FaceParams(scratch.Canvas(), &font, &glyph, false);
-  PrepareGlyphBitmap(&glyph);
-  if (auto* action = dynamic_cast<TCustomAction*>(Action());
-      action && action->ImageIndex() >= 0 && action->ImageIndex() == FImageIndex && action->ActionList() &&
-      action->ActionList()->Images()) {
-    P.Images = action->ActionList()->Images();
-    P.ImageEnabled = Enabled();
-  }
-  if (FAutoSize) {
-    if (State < TButtonSizeState::bsLarge) {
-      P.ForcedGlyphSize = TSize(16, 16);
-      TGDIPPicture* picture = P.Picture;
-      if (glyph.Width() == 1 && picture && !picture->Empty()) {
-        if (picture->Width() == 0) picture->GetImageSizes();
-        glyph.SetSize(picture->Width(), picture->Height());
-        TGPGraphics g(glyph.Canvas()->Handle());
-        picture->DrawImage(&g, 0, 0);
-        P.Picture = nullptr;
+  // The face asks the form how to show accelerators, and the form's window
+  // procedure may free it (and the button): the measure runs as the
+  // button's own frame.
+  InOwnFrame(this, [&] {
+    // Measuring draws the face too: on a scratch bitmap, so that the button
+    // on screen keeps its look.
+    TBitmap scratch(Max(1, FWidth), Max(1, FHeight));
+    scratch.Canvas()->Font()->Assign(Font());
+    TFont font;
+    font.Assign(Font());
+    TBitmap glyph(1, 1);
+    TGlowFaceParams P = FaceParams(scratch.Canvas(), &font, &glyph, false);
+    PrepareGlyphBitmap(&glyph);
+    if (auto* action = dynamic_cast<TCustomAction*>(Action());
+        action && action->ImageIndex() >= 0 && action->ImageIndex() == FImageIndex && action->ActionList() &&
+        action->ActionList()->Images()) {
+      P.Images = action->ActionList()->Images();
+      P.ImageEnabled = Enabled();
+    }
+    if (FAutoSize) {
+      if (State < TButtonSizeState::bsLarge) {
+        P.ForcedGlyphSize = TSize(16, 16);
+        TGDIPPicture* picture = P.Picture;
+        if (glyph.Width() == 1 && picture && !picture->Empty()) {
+          if (picture->Width() == 0) picture->GetImageSizes();
+          glyph.SetSize(picture->Width(), picture->Height());
+          TGPGraphics g(glyph.Canvas()->Handle());
+          picture->DrawImage(&g, 0, 0);
+          P.Picture = nullptr;
+        }
+      }
+      if (P.Images && FImageIndex >= 0) P.Picture = nullptr;
+      if (State == TButtonSizeState::bsGlyph) P.Caption.clear(), P.WideCaption.clear();
+      if (State == TButtonSizeState::bsLarge) {
+        P.Layout = FOldLayout;
+        P.DropDownPosition = FOldDropDownPosition;
+      } else {
+        P.Layout = TButtonLayout::blGlyphLeft;
+        P.DropDownPosition = TDropDownPosition::dpRight;
       }
     }
-    if (P.Images && FImageIndex >= 0) P.Picture = nullptr;
-    if (State == TButtonSizeState::bsGlyph) P.Caption.clear(), P.WideCaption.clear();
-    if (State == TButtonSizeState::bsLarge) {
-      P.Layout = FOldLayout;
-      P.DropDownPosition = FOldDropDownPosition;
-    } else {
-      P.Layout = TButtonLayout::blGlyphLeft;
-      P.DropDownPosition = TDropDownPosition::dpRight;
+    P.Measuring = true;
+    TGlowFaceResult res;
+    PaintGlowFace(P, res);
+    Size = res.Size;
+    Size.cx += 3 * FSpacing + 2 * FMarginHorz + 2;
+    Size.cy += 2 * FSpacing + 2 * FMarginVert;
+    if (FDropDownButton) {
+      if (P.DropDownPosition == TDropDownPosition::dpBottom)
+        Size.cy += DropDownPartWidth();
+      else
+        Size.cx += DropDownPartWidth();
     }
-  }
-  P.Measuring = true;
-  TGlowFaceResult res;
-  PaintGlowFace(P, res);
-  Size = res.Size;
-  Size.cx += 3 * FSpacing + 2 * FMarginHorz + 2;
-  Size.cy += 2 * FSpacing + 2 * FMarginVert;
-  if (FDropDownButton) {
-    if (P.DropDownPosition == TDropDownPosition::dpBottom)
-      Size.cy += DropDownPartWidth();
-    else
-      Size.cx += DropDownPartWidth();
-  }
+  });
 }
 
 void TAdvCustomGlowButton::SetButtonSizeState(TButtonSizeState Value) {
@@ -408,16 +413,20 @@ void TAdvCustomGlowButton::SetButtonSizeState(TButtonSizeState Value) {
     FOldDropDownPosition = FDropDownPosition;
   }
   FButtonSizeState = Value;
-  if (FAutoSize) {
-    if (Value == TButtonSizeState::bsLarge) {
-      SetLayout(FOldLayout);
-      SetDropDownPosition(FOldDropDownPosition);
-    } else {
-      SetLayout(TButtonLayout::blGlyphLeft);
-      SetDropDownPosition(TDropDownPosition::dpRight);
+  // The drop-down part's size change runs the resize handlers, which may
+  // free the button: the rest follows as its own frame.
+  InOwnFrame(this, [&] {
+    if (FAutoSize) {
+      if (Value == TButtonSizeState::bsLarge) {
+        SetLayout(FOldLayout);
+        SetDropDownPosition(FOldDropDownPosition);
+      } else {
+        SetLayout(TButtonLayout::blGlyphLeft);
+        SetDropDownPosition(TDropDownPosition::dpRight);
+      }
     }
-  }
-  SetFirstPaintAndPaint();
+    SetFirstPaintAndPaint();
+  });
 }
 
 void TAdvCustomGlowButton::SetFirstPaintAndPaint() {

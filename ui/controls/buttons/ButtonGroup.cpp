@@ -1,5 +1,6 @@
 #include "ui/controls/buttons/ButtonGroup.h"
 
+#include <deque>
 #include <vector>
 
 #include "base/ActnList.h"
@@ -28,13 +29,17 @@ bool SetDown(const TMember& B, bool Value) {
 }
 
 namespace {
-// Every control of Container that is still there when its turn comes.
-void SendToControls(TWinControl* Container, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  std::vector<TControl*> controls;
-  for (int i = 0; i < Container->ControlCount(); ++i) controls.push_back(Container->Controls(i));
-  for (TControl* c : controls) {
+// Every control of Container that is still there when its turn comes (one
+// that a handler freed is passed over); a control's handlers may free the
+// container too, which ends the walk.
+VANTREL_LAST_ACT void SendToControls(TWinControl* Container, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  std::deque<TFreeWatch> controls;
+  for (int i = 0; i < Container->ControlCount(); ++i) controls.emplace_back(Container->Controls(i));
+  TFreeWatch container(Container);
+  for (size_t k = 0; !container.Freed() && k < controls.size(); ++k) {
+    auto* c = static_cast<TControl*>(controls[k].Component());
     bool present = false;
-    for (int i = 0; i < Container->ControlCount() && !present; ++i) present = Container->Controls(i) == c;
+    for (int i = 0; c && i < Container->ControlCount() && !present; ++i) present = Container->Controls(i) == c;
     if (present) c->Perform(Msg, WParam, LParam);
   }
 }
@@ -43,11 +48,19 @@ void SendToControls(TWinControl* Container, UINT Msg, WPARAM WParam, LPARAM LPar
 void UpdateExclusive(const TMember& B, std::initializer_list<TWinControl*> Also) {
   TWinControl* parent = B.Button->Parent();
   if (B.GroupIndex == 0 || !parent) return;
-  auto wparam = static_cast<WPARAM>(B.GroupIndex);
-  auto lparam = reinterpret_cast<LPARAM>(B.Button);
-  SendToControls(parent, CM_BUTTONPRESSED, wparam, lparam);
+  const WPARAM wparam = static_cast<WPARAM>(B.GroupIndex);
+  const LPARAM lparam = reinterpret_cast<LPARAM>(B.Button);
+  // The members' answers may free the containers: each is told only while
+  // it lives, the parent first.
+  std::deque<TFreeWatch> containers;
+  containers.emplace_back(parent);
   for (TWinControl* container : Also)
-    if (container) SendToControls(container, CM_BUTTONPRESSED, wparam, lparam);
+    if (container) containers.emplace_back(container);
+  for (const TFreeWatch& watch : containers) {
+    auto* container = static_cast<TWinControl*>(watch.Component());
+    if (!container) continue;
+    SendToControls(container, CM_BUTTONPRESSED, wparam, lparam);
+  }
 }
 
 TControl* Sender(const TMessage& Message) { return reinterpret_cast<TControl*>(Message.LParam); }
@@ -55,17 +68,22 @@ TControl* Sender(const TMessage& Message) { return reinterpret_cast<TControl*>(M
 void ButtonPressed(const TMember& B, const TMessage& Message, const TMember& Sender, const TRules& Rules) {
   if (static_cast<int>(Message.WParam) != B.GroupIndex || Sender.Button == B.Button) return;
   if (Rules.SameParentOnly && Sender.Button->Parent() != B.Button->Parent()) return;
+  // The action's change below runs its links' handlers, which may free this
+  // button or the sender: nothing of a freed one is touched then.
+  TFreeWatch sender(Sender.Button);
   if (Sender.Down && B.Down) {
     B.Down = false;
     B.State = TAdvButtonState::absUp;
     // A self-checking action goes up with its button, whatever the rules:
     // it would uncheck itself on the button's next click, which would then
     // leave the button up.
+    TFreeWatch button(B.Button);
     if (auto* action = dynamic_cast<TCustomAction*>(B.Button->Action()))
       if (Rules.UncheckAction || action->AutoCheck()) action->SetChecked(false);
+    if (button.Freed()) return;
     B.Button->Invalidate();
   }
-  if (Rules.TakeAllowAllUp) B.AllowAllUp = Sender.AllowAllUp;
+  if (Rules.TakeAllowAllUp && !sender.Freed()) B.AllowAllUp = Sender.AllowAllUp;
 }
 
 bool Inside(const TMember& B, int X, int Y) {
@@ -82,8 +100,12 @@ void TrackPress(const TMember& B, int X, int Y) {
 }
 
 void ReleaseInGroup(const TMember& B, bool Inside, const std::function<void(bool)>& SetDown) {
+  if (Inside) SetDown(!B.Down);
+  ShowRelease(B, Inside);
+}
+
+void ShowRelease(const TMember& B, bool Inside) {
   if (Inside) {
-    SetDown(!B.Down);
     if (B.Down) B.Button->Repaint();
     return;
   }

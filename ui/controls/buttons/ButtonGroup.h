@@ -56,7 +56,7 @@ VANTREL_LAST_ACT bool SetDown(const TMember& B, bool Value);
 // each container of Also (further places that hold members of the group).
 // Nothing for a button in no group or without a parent. A control that
 // leaves its container meanwhile is not sent to.
-void UpdateExclusive(const TMember& B, std::initializer_list<TWinControl*> Also = {});
+VANTREL_LAST_ACT void UpdateExclusive(const TMember& B, std::initializer_list<TWinControl*> Also = {});
 
 // The control that sent a CM_BUTTONPRESSED.
 TControl* Sender(const TMessage& Message);
@@ -80,6 +80,9 @@ void TrackPress(const TMember& B, int X, int Y);
 // through SetDown (the button's own setter) and a button now down repaints;
 // outside, a down button is absExclusive again and repaints.
 VANTREL_LAST_ACT void ReleaseInGroup(const TMember& B, bool Inside, const std::function<void(bool)>& SetDown);
+// ReleaseInGroup after its toggle (which the caller has made inside): the
+// repaint of a button now down, or outside the state and repaint.
+VANTREL_LAST_ACT void ShowRelease(const TMember& B, bool Inside);
 
 // The state a paint starts from: a disabled button is absDisabled and its
 // press is no longer dragged; an enabled one still absDisabled comes back

@@ -49,10 +49,14 @@ void TDBAdvGlowButton::Loaded() {
 }
 
 void TDBAdvGlowButton::Notification(TComponent* AComponent, TOperation Operation) {
-  TAdvCustomGlowButton::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (FDataLink && AComponent == static_cast<TComponent*>(FDataLink->DataSource())) SetDataSource(nullptr);
-  if (AComponent == FInternalImages) FInternalImages = nullptr;
+  // The glow button's part and the source's release run handlers that may
+  // free the button: the rest follows as the button's own frame.
+  InOwnFrame(this, [&] {
+    TAdvCustomGlowButton::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FInternalImages) FInternalImages = nullptr;
+    if (FDataLink && AComponent == static_cast<TComponent*>(FDataLink->DataSource())) SetDataSource(nullptr);
+  });
 }
 
 void TDBAdvGlowButton::SetDataSource(TDataSource* Value) {
@@ -73,7 +77,6 @@ void TDBAdvGlowButton::SetDBButtonType(TDBGlowButtonType Value) {
   if (Value == FDBButtonType) return;
   if (Value == T::dbDelete && FConfirmActionString.empty()) FConfirmActionString = L"Delete record?";
   FDBButtonType = Value;
-  if (!ComponentState().Contains(TComponentStateItem::csReading) && !IsLoading()) LoadGlyph();
   switch (Value) {
     case T::dbFirst: case T::dbPrior: FDisableControls = {R::drBOF, R::drEditing, R::drEmpty}; break;
     case T::dbNext: case T::dbLast: FDisableControls = {R::drEOF, R::drEditing, R::drEmpty}; break;
@@ -83,6 +86,9 @@ void TDBAdvGlowButton::SetDBButtonType(TDBGlowButtonType Value) {
     case T::dbRefresh: FDisableControls = {R::drEditing}; break;
     case T::dbCustom: break;
   }
+  // The glyph's list tells its change, whose handlers may free the button:
+  // the last step.
+  if (!ComponentState().Contains(TComponentStateItem::csReading) && !IsLoading()) LoadGlyph();
 }
 
 void TDBAdvGlowButton::Click() {
@@ -203,20 +209,29 @@ void TDBAdvGlowButton::ApplyEnabled(bool Was) {
 
 void TDBAdvGlowButton::LoadGlyph() {
   if (IsLoading() || Images() || (!Enabled() && DisabledImages()) || FDBButtonType == T::dbCustom) return;
-  if (!FInternalImages) {
-    FInternalImages = new TImageList(this, 16, 16);
-    FInternalImages->SetMasked(true);
-    FInternalImages->SetDrawingStyle(TDrawingStyle::dsTransparent);
-  }
-  FInternalImages->Clear();
-  String name = GlyphName(FDBButtonType);
-  if (!Enabled()) name += L"D";
-  TBitmap glyph(16, 16);
-  glyph.LoadFromResourceName(GetModuleHandleW(nullptr), name);
-  glyph.SetTransparent(true);
-  FInternalImages->AddMasked(&glyph, 0x00FF00FF);
-  FImageIndex = 0;
-  Invalidate();
+  // The list tells each change, and its handlers may free it or the button
+  // (which frees the list with it): the loading runs as the button's own
+  // frame and stops when the list went.
+  InOwnFrame(this, [&] {
+    if (!FInternalImages) {
+      auto* made = new TImageList(this, 16, 16);
+      made->SetMasked(true);
+      made->SetDrawingStyle(TDrawingStyle::dsTransparent);
+      FInternalImages = made;
+    }
+    TFreeWatch list(FInternalImages);
+    FInternalImages->Clear();
+    if (list.Freed()) return;
+    String name = GlyphName(FDBButtonType);
+    if (!Enabled()) name += L"D";
+    TBitmap glyph(16, 16);
+    glyph.LoadFromResourceName(GetModuleHandleW(nullptr), name);
+    glyph.SetTransparent(true);
+    FInternalImages->AddMasked(&glyph, 0x00FF00FF);
+    if (list.Freed()) return;
+    FImageIndex = 0;
+    Invalidate();
+  });
 }
 
 void TDBAdvGlowButton::Dispatch(TMessage& Message) {

@@ -57,7 +57,7 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
 
   VANTREL_OWN_FRAME void Click() override;
   VANTREL_FRAME_ONLY void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
   bool AutoDisable() const { return FAutoDisable; }
@@ -69,7 +69,7 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
   VANTREL_OWN_FRAME void SetDataSource(TDataSource* Value);
   TDBGlowButtonType DBButtonType() const { return FDBButtonType; }
-  void SetDBButtonType(TDBGlowButtonType Value);
+  VANTREL_OWN_FRAME void SetDBButtonType(TDBGlowButtonType Value);
   TDBBDisableControls DisableControl() const { return FDisableControls; }
   void SetDisableControl(TDBBDisableControls Value) { FDisableControls = Value; }
   TDBGlowButtonDataLink* DataLink() const { return FDataLink; }
@@ -89,7 +89,7 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   VANTREL_OWN_FRAME virtual bool AskConfirmation();
   VANTREL_OWN_FRAME virtual void DoAction();
   VANTREL_OWN_FRAME virtual void UpdateEnabled();
-  virtual void LoadGlyph();
+  VANTREL_OWN_FRAME virtual void LoadGlyph();
 
  protected:
   void Destroy() override;
@@ -98,9 +98,9 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   // The enabled state from the data set's position and editing state (or
   // off without an active link), then OnEnabledChanged when it changed from
   // Was.
-  void ApplyEnabled(bool Was);
+  VANTREL_FRAME_ONLY void ApplyEnabled(bool Was);
   // DoAction's work, run as the button's own frame.
-  void RunAction();
+  VANTREL_FRAME_ONLY void RunAction();
 
   TOwned<TDBGlowButtonDataLink> FDataLink;
   bool FAutoDisable = true;

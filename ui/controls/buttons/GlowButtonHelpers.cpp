@@ -389,7 +389,13 @@ void GlowButton::PaintParentBackground(TControl* Control, HDC DC) {
   if (!parent) return;
   int saved = SaveDC(DC);
   OffsetWindowOrgEx(DC, Control->Left(), Control->Top(), nullptr);
+  // The parent's handlers may free it (and the control with it).
+  TFreeWatch watch(parent);
   parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+  if (watch.Freed()) {
+    RestoreDC(DC, saved);
+    return;
+  }
   // A parent that paints itself paints its graphic children too; another
   // (a form, a plain container) only gives them.
   if (dynamic_cast<TCustomControl*>(parent))

@@ -205,6 +205,7 @@ void TAdvCustomGlowButton::SetComponentStyle(TKelStyle AStyle) {
   // One run of the button's and one of its appearance's: the appearance
   // tells its change once, and the button measures once.
   std::optional<TColor> text;
+  bool styled = false;
   ChangeOnce(this, [&] {
     Font()->SetColor(clWindowText);
     ChangeOnce(a, [&] {
@@ -220,12 +221,14 @@ void TAdvCustomGlowButton::SetComponentStyle(TKelStyle AStyle) {
       if (AStyle == S::tsCustom) return;
       ApplyStyleColours(a, AStyle, text);
       Invalidate();
-      if (FShortCutHint) {
-        FShortCutHint->SetColor(clWhite);
-        FShortCutHint->SetColorTo(a->Color());
-      }
+      styled = true;
     });
     if (text) Font()->SetColor(*text);
+    // The hint's colour change (last) runs its handlers.
+    if (styled && FShortCutHint) {
+      FShortCutHint->SetColorTo(a->Color());
+      FShortCutHint->SetColor(clWhite);
+    }
   });
 }
 

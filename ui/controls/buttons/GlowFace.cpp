@@ -125,6 +125,15 @@ bool OnGlassQuickAccessToolBar(TControl* Control) {
 
 void PaintGlowFace(const TGlowFaceParams& P, TGlowFaceResult& Result) {
   Result = TGlowFaceResult{};
+  // The accelerators' look, asked once of the control's form: its window
+  // procedure answers, and a handler there may free the control (with the
+  // form), which ends the drawing.
+  UINT hidePrefix = 0;
+  if (P.Control) {
+    TFreeWatch control(P.Control);
+    hidePrefix = GetHidePrefixFlag(P.Control);
+    if (control.Freed()) return;
+  }
   TCanvas* canvas = P.Canvas;
   int L = P.R.left, T = P.R.top, Rt = P.R.right, B = P.R.bottom;
   int H = B - T;
@@ -279,7 +288,7 @@ void PaintGlowFace(const TGlowFaceParams& P, TGlowFaceResult& Result) {
     format.SetLineAlignment(P.Layout == BL::blGlyphTopAdjusted      ? StringAlignmentNear
                             : P.Layout == BL::blGlyphBottomAdjusted ? StringAlignmentFar
                                                                     : StringAlignmentCenter);
-    format.SetHotkeyPrefix(GetHidePrefixFlag(P.Control) == 0 || P.AlwaysShowAccel ? HotkeyPrefixShow
+    format.SetHotkeyPrefix(hidePrefix == 0 || P.AlwaysShowAccel ? HotkeyPrefixShow
                                                                                   : HotkeyPrefixHide);
     format.SetTrimming(P.Trimming);
     TGPSolidBrush textBrush(ColorToARGB(P.Enabled ? P.Font->Color() : 0x808080));
@@ -311,7 +320,7 @@ void PaintGlowFace(const TGlowFaceParams& P, TGlowFaceResult& Result) {
       // 8.
       canvas->Font()->Assign(P.Font);
       TR = TRect(RoundI(LR.X), RoundI(LR.Y), RoundI(LR.X) + 2, 0);
-      UINT flags = DT_CALCRECT | (P.AlwaysShowAccel ? 0 : GetHidePrefixFlag(P.Control));
+      UINT flags = DT_CALCRECT | (P.AlwaysShowAccel ? 0 : hidePrefix);
       if (P.WordWrap) {
         TR.right = TR.left + RoundI(LR.Width);
         flags |= DT_WORDBREAK;
@@ -474,7 +483,7 @@ void PaintGlowFace(const TGlowFaceParams& P, TGlowFaceResult& Result) {
               case BL::blGlyphTopAdjusted: break;
             }
           }
-          flags |= GetHidePrefixFlag(P.Control);
+          flags |= hidePrefix;
           if (P.AlwaysShowAccel) flags &= ~static_cast<UINT>(DT_HIDEPREFIX);
           canvas->TextRect(TR2, text, flags);
           if (!notes.empty() && P.NotesFont) {

@@ -9,8 +9,16 @@ void TShortCutHintWindow::CreateParams(TCreateParams& Params) {
   Params.Style &= ~static_cast<DWORD>(WS_BORDER);
   Params.ExStyle |= WS_EX_TOPMOST;
   Params.WindowClass.style &= ~static_cast<UINT>(CS_DROPSHADOW);
-  SetColor(clInfoBk);
-  FColorTo = clInfoBk;
+}
+
+void TShortCutHintWindow::CreateWnd() {
+  // A new window starts the colours at clInfoBk again. The colour change
+  // runs the hint's handlers: the making runs as its own frame.
+  InOwnFrame(this, [&] {
+    THintWindow::CreateWnd();
+    FColorTo = clInfoBk;
+    SetColor(clInfoBk);
+  });
 }
 
 void TShortCutHintWindow::SetColorTo(TColor Value) {

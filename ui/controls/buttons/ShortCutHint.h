@@ -23,9 +23,10 @@ class TShortCutHintWindow : public THintWindow {
   void Dispatch(TMessage& Message) override;
 
  protected:
-  // Borderless, top-most, no drop shadow; Color and ColorTo start as
-  // clInfoBk whenever the window is made.
+  // Borderless, top-most, no drop shadow.
   void CreateParams(TCreateParams& Params) override;
+  // Color and ColorTo start as clInfoBk whenever the window is made.
+  VANTREL_OWN_FRAME void CreateWnd() override;
   void Paint() override;
   // Never narrower than the width of "O" + 8.
   VANTREL_OWN_FRAME void Resize() override;

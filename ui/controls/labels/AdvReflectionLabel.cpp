@@ -171,8 +171,12 @@ void TAdvReflectionLabel::Resize() {
 }
 
 void TAdvReflectionLabel::FontChanged() {
-  TCustomLabel::FontChanged();
-  UpdateChange();
+  // The control's part tells the font's change, whose handlers may free
+  // the label: the reflection follows as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomLabel::FontChanged();
+    UpdateChange();
+  });
 }
 
 bool TAdvReflectionLabel::RenderMarkup(TCanvas* ACanvas, const TRect& R, int X, int Y, bool CheckOnly, bool Hit,
@@ -273,15 +277,23 @@ void TAdvReflectionLabel::Paint() {
 
 bool TAdvReflectionLabel::SaveToFile(const String& FileName, TImageType ImageType) {
   if (!FReflectionPic || !FParent) return false;
-  // What the label shows now: paint it into a bitmap of its size.
+  // What the label shows now: paint it into a bitmap of its size. The
+  // parent's background and the label's paint run handlers that may free
+  // the parent or the label: the painting runs as the label's own frame.
   TBitmap shot(Max(1, FWidth), Max(1, FHeight), TPixelFormat::pf24bit);
   HDC dc = shot.Canvas()->Handle();
-  int saved = SaveDC(dc);
-  OffsetWindowOrgEx(dc, FLeft, FTop, nullptr);
-  FParent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
-  RestoreDC(dc, saved);
-  Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-  std::unique_ptr<TGPBitmap> image(CopyAreaToGdiplus(dc, 0, 0, FWidth, FHeight));
+  int width = 0, height = 0;
+  if (!InOwnFrame(this, [&] {
+        int saved = SaveDC(dc);
+        OffsetWindowOrgEx(dc, FLeft, FTop, nullptr);
+        FParent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+        RestoreDC(dc, saved);
+        Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        width = FWidth;
+        height = FHeight;
+      }))
+    return false;
+  std::unique_ptr<TGPBitmap> image(CopyAreaToGdiplus(dc, 0, 0, width, height));
   if (!image) return false;
   CLSID clsid;
   if (!FindEncoder(kMimeTypes[static_cast<int>(ImageType)], clsid)) return false;

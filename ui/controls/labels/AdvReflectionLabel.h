@@ -36,7 +36,7 @@ class TAdvReflectionLabel : public TCustomLabel {
   void UpdateChange();
   // Saves what the label shows (once a reflection exists) through the
   // image encoder of the type; false when no file was written.
-  bool SaveToFile(const String& FileName, TImageType ImageType);
+  VANTREL_OWN_FRAME bool SaveToFile(const String& FileName, TImageType ImageType);
 
   TStringList* HTMLText() const { return FMarkup->Lines(); }
   // One line: the assigned lines joined by the markup rule, without line
@@ -72,7 +72,7 @@ class TAdvReflectionLabel : public TCustomLabel {
   void Destroy() override;
   void Paint() override;
   VANTREL_OWN_FRAME void Resize() override;
-  void FontChanged() override;
+  VANTREL_OWN_FRAME void FontChanged() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual void HTMLChanged() { Invalidate(); }

@@ -75,11 +75,15 @@ void THTMLabel::SetAutoSizeType(TAutoSizeType Value) {
 
 void THTMLabel::SetAutoSizing(bool Value) {
   FAutoSizing = Value;
-  if (!IsLoading() && Value && (FAutoSizeType != TAutoSizeType::asVertical || FVAlignment == TVAlignment::tvaTop)) {
-    if (FAlign == TAlign::alLeft || FAlign == TAlign::alRight) SetWidth(6);
-    if (FAlign == TAlign::alTop || FAlign == TAlign::alBottom) SetHeight(6);
-  }
-  Invalidate();
+  // The size change runs the resize handlers (the parent's align among
+  // them), which may free the label: it runs as the label's own frame.
+  InOwnFrame(this, [&] {
+    if (!IsLoading() && Value && (FAutoSizeType != TAutoSizeType::asVertical || FVAlignment == TVAlignment::tvaTop)) {
+      if (FAlign == TAlign::alLeft || FAlign == TAlign::alRight) SetWidth(6);
+      if (FAlign == TAlign::alTop || FAlign == TAlign::alBottom) SetHeight(6);
+    }
+    Invalidate();
+  });
 }
 
 void THTMLabel::SetHTMLText(TStrings* Value) {
@@ -183,6 +187,13 @@ void THTMLabel::HTMLPrint(TCanvas* ACanvas, TRect R) {
 }
 
 void THTMLabel::Paint() {
+  // The auto-size changes the label's size, whose handlers may free it:
+  // the paint runs as the label's own frame (also when called from
+  // elsewhere than the label's paint message).
+  InOwnFrame(this, [&] { PaintLabel(); });
+}
+
+void THTMLabel::PaintLabel() {
   TRect client = ClientRect();
   if (client.IsEmpty()) return;
   FText.clear();

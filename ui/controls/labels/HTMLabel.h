@@ -59,9 +59,9 @@ class THTMLabel : public TCustomLabel {
   bool AnchorHint() const { return FAnchorHint; }
   void SetAnchorHint(bool Value) { FAnchorHint = Value; }
   bool AutoSizing() const { return FAutoSizing; }
-  void SetAutoSizing(bool Value);
+  VANTREL_OWN_FRAME void SetAutoSizing(bool Value);
   TAutoSizeType AutoSizeType() const { return FAutoSizeType; }
-  void SetAutoSizeType(TAutoSizeType Value);
+  VANTREL_OWN_FRAME void SetAutoSizeType(TAutoSizeType Value);
   TBevelCut BevelInner() const { return FBevelInner; }
   void SetBevelInner(TBevelCut Value);
   TBevelCut BevelOuter() const { return FBevelOuter; }
@@ -117,7 +117,7 @@ class THTMLabel : public TCustomLabel {
   virtual String GetMarkup();
 
  protected:
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual void DoAnchorClick(const String& Anchor);
@@ -129,6 +129,8 @@ class THTMLabel : public TCustomLabel {
                             TRect& AnchorRect);
 
  private:
+  // The paint's work (Paint runs it as the label's own frame).
+  VANTREL_FRAME_ONLY void PaintLabel();
   // The anchor under a point (its title when a hint asks and it has one).
   String IsAnchor(int X, int Y, bool Title);
   void InvalidateOnParent(const TRect& R);

@@ -427,14 +427,18 @@ void TAdvListView::BeginUpdate() {
 void TAdvListView::EndUpdate() {
   if (FUpdateCount <= 0) return;
   if (--FUpdateCount > 0) return;
-  SetHeaderOwnerDraw(FHeaderOwnerDraw);
-  if (HandleAllocated()) {
-    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
-    if (HWND header = HeaderHandle()) SendMessageW(header, WM_SETREDRAW, TRUE, 0);
-  }
-  UpdateColumns();
-  Invalidate();
-  RepaintHeader();
+  // The header's format change tells the list's handlers, which may free
+  // it: the rest follows as the list's own frame.
+  InOwnFrame(this, [&] {
+    SetHeaderOwnerDraw(FHeaderOwnerDraw);
+    if (HandleAllocated()) {
+      SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+      if (HWND header = HeaderHandle()) SendMessageW(header, WM_SETREDRAW, TRUE, 0);
+    }
+    UpdateColumns();
+    Invalidate();
+    RepaintHeader();
+  });
 }
 
 void TAdvListView::Clear() {
@@ -568,13 +572,17 @@ void TAdvListView::UnMarkInItem(int ItemIndex) {
 
 void TAdvListView::SetColumnIndex(int Value) {
   FColumnIndex = Value;
-  // Selected again, the row is drawn again with its new current cell.
-  if (TListItem* item = Selected()) {
-    WithFlagSet(this, FBlockSelection, [&] {
-      item->SetSelected(false);
-      item->SetSelected(true);
-    });
-  }
+  // Selected again, the row is drawn again with its new current cell. The
+  // selection's handlers may free the list, or take the row out: the
+  // change runs as the list's own frame, and a row taken out is left alone.
+  InOwnFrame(this, [&] {
+    if (TListItem* item = Selected()) {
+      WithFlagSet(this, FBlockSelection, [&] {
+        item->SetSelected(false);
+        if (Items()->IndexOf(item) >= 0) item->SetSelected(true);
+      });
+    }
+  });
 }
 
 int TAdvListView::VisibleItems() { return VisibleRowCount(); }
@@ -750,11 +758,13 @@ void TAdvListView::SetItemIndents(int Item, int SubItem, int Value) {
 
 TAdvRichEdit* TAdvListView::RichEdit() {
   if (!FRichEdit) {
-    FRichEdit = new TAdvRichEdit(this);
-    FRichEdit->SetVisible(false);
-    FRichEdit->SetBorderStyle(TEditBorderStyle::bsNone);
-    FRichEdit->SetBounds(0, 0, 0, 20);
-    FRichEdit->SetParent(this);
+    // Made here and given no handler: its setters run none of anyone's.
+    auto* made = new TAdvRichEdit(this);
+    made->SetVisible(false);
+    made->SetBorderStyle(TEditBorderStyle::bsNone);
+    made->SetBounds(0, 0, 0, 20);
+    FRichEdit = made;
+    made->SetParent(this);
   }
   return FRichEdit;
 }
@@ -870,10 +880,12 @@ void TAdvListView::PasteText() {
     last = item;
   }
   Items()->EndUpdate();
-  if (last) {
-    last->MakeVisible(false);
-    last->SetFocused(true);
-  }
+  // The last row pasted, where the update's handlers left it.
+  const int at = last ? Items()->IndexOf(last) : -1;
+  if (at < 0) return;
+  TListItem* shown = Items()->Item(at);
+  shown->MakeVisible(false);
+  shown->SetFocused(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -326,7 +326,7 @@ class TAdvListView : public TCustomListView {
   VANTREL_LAST_ACT void RichToItem(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
   // Nested; the list and its header redraw at the last EndUpdate.
   void BeginUpdate();
-  void EndUpdate();
+  VANTREL_OWN_FRAME void EndUpdate();
   // Removes every item and every column.
   VANTREL_LAST_ACT void Clear() override;
   // r rows of c + 1 empty cells under c columns with empty captions.
@@ -344,7 +344,7 @@ class TAdvListView : public TCustomListView {
   // file does not change while the program runs.
   int ComCtrlVersion() const;
   int ColumnIndex() const { return FColumnIndex; }
-  VANTREL_LAST_ACT void SetColumnIndex(int Value);
+  VANTREL_OWN_FRAME void SetColumnIndex(int Value);
   int VisibleItems();
 
   // --- Settings.
@@ -361,7 +361,7 @@ class TAdvListView : public TCustomListView {
   TColumnSize* ColumnSize() { return FColumnSize; }
   TDetails* DetailView() { return FDetailView; }
   bool FilterBar() const { return FFilterBar; }
-  void SetFilterBar(bool Value);
+  VANTREL_OWN_FRAME void SetFilterBar(bool Value);
   int FilterTimeOut() const { return FFilterTimeOut; }
   void SetFilterTimeOut(int Value);
   TColor HeaderColor() const { return FHeaderColor; }
@@ -373,7 +373,7 @@ class TAdvListView : public TCustomListView {
   TFont* HeaderFont() { return FHeaderFont; }
   VANTREL_LAST_ACT void SetHeaderFont(TFont* Value) { FHeaderFont->Assign(Value); }
   int HeaderHeight() const { return FHeaderHeight; }
-  void SetHeaderHeight(int Value);
+  VANTREL_OWN_FRAME void SetHeaderHeight(int Value);
   bool HeaderHotTrack() const { return FHeaderHotTrack; }
   void SetHeaderHotTrack(bool Value);
   TCustomImageList* HeaderImages() const { return FHeaderImages; }
@@ -442,7 +442,7 @@ class TAdvListView : public TCustomListView {
   VANTREL_OWN_FRAME void DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, TCanvas* Canvas);
 
   // --- Input.
-  int RefreshFocusedItem();
+  VANTREL_OWN_FRAME int RefreshFocusedItem();
   void SetHeaderItemFormat(int Column);
   void ApplyColumnAlignment(int Column);
   // The format of a header item that draws its own text: a string in its
@@ -453,13 +453,13 @@ class TAdvListView : public TCustomListView {
   // --- In-place editing and filter bar.
   VANTREL_OWN_FRAME void StartEdit(int Item, int SubItem);
   void SetEditText(const String& AValue);
-  void ShowFilter(bool onoff);
+  VANTREL_OWN_FRAME void ShowFilter(bool onoff);
   void EditFilter(int index);
   String GetFilter(int index, int filtertype);
   void SetFilter(int index, int filtertype, int ivalue, const String& sValue);
 
   // --- Printing and preview.
-  void Print();
+  VANTREL_OWN_FRAME void Print();
   VANTREL_OWN_FRAME void Preview(TCanvas* Canvas, const TRect& DisplayRect);
   int GetPrintColWidth(int Acol) const;
   int GetPrintColOffset(int Acol) const;
@@ -530,13 +530,13 @@ class TAdvListView : public TCustomListView {
   HWND ScrollHintWindow() const { return FScrollHintWnd; }
 
   // --- Sorting.
-  void Sort();
+  VANTREL_OWN_FRAME void Sort();
   int SortColumn() const { return FSortColumn; }
   VANTREL_OWN_FRAME void SetSortColumn(int Value);
   TSortDirection SortDirection() const { return FSortDirection; }
   void SetSortDirection(TSortDirection Value);
   bool SortShow() const { return FSortShow; }
-  void SetSortShow(bool Value);
+  VANTREL_OWN_FRAME void SetSortShow(bool Value);
   TSortIndicator SortIndicator() const { return FSortIndicator; }
   void SetSortIndicator(TSortIndicator Value) { FSortIndicator = Value; }
   TBitmap* SortUpGlyph() { return FSortUpGlyph; }
@@ -586,12 +586,12 @@ class TAdvListView : public TCustomListView {
  protected:
   void Destroy() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void CreateWnd() override;
+  VANTREL_OWN_FRAME void CreateWnd() override;
   void DestroyWnd() override;
   void CNNotify(TMessage& Message) override;
   void CNDrawItem(TMessage& Message) override;
   void CNMeasureItem(TMessage& Message) override;
-  void ColClick(TListColumn* Column) override;
+  VANTREL_OWN_FRAME void ColClick(TListColumn* Column) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
   virtual void ItemSelected(int Index) {}
@@ -622,7 +622,7 @@ class TAdvListView : public TCustomListView {
   VANTREL_OWN_FRAME void ApplyWallpaper();
   void HeaderNotify(TMessage& Message);
   // Writes the header items' formats for HeaderOwnerDraw (Value).
-  void WriteHeaderOwnerDraw(bool Value);
+  VANTREL_OWN_FRAME void WriteHeaderOwnerDraw(bool Value);
   void ListTimer();
   void HandleKeyDown(TMessage& Message);
   void HandleLButtonDown(TMessage& Message);
@@ -635,7 +635,7 @@ class TAdvListView : public TCustomListView {
   // then follows an anchor or a link under the point. A press the list
   // swallows (no selection) never reaches the platform, which then tells
   // no click: its release, on the pressed cell, is the click.
-  void ClickAt(int X, int Y);
+  VANTREL_FRAME_ONLY void ClickAt(int X, int Y);
   // Whether the platform has reported that the pressed row is dragged:
   // only then does the drag show its cursor, scroll at the edges and drop.
   bool RowDragged() const { return FReArrangeIndex != -1 && FRowDragBegun; }

@@ -264,6 +264,8 @@ void TAdvListView::DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, 
   InOwnFrame(this, [&] {
     TAdvRichEdit* re = RichEdit();
     ItemToRich(Index, SubItemIndex, re);
+    // The editor's colour change runs its handlers, which may free it.
+    TFreeWatch editor(re);
     if (Canvas == FDrawCanvas) {
       if (Items()->Item(Index)->Selected() && !FSelectionRTFKeep) {
         re->SetSelStart(0);
@@ -274,6 +276,7 @@ void TAdvListView::DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, 
         re->SetColor(Color());
       }
     }
+    if (editor.Freed()) return;
     HDC dc = Canvas->Handle();
     POINT corners[2] = {{Rect.left, Rect.top}, {Rect.right, Rect.bottom}};
     LPtoDP(dc, corners, 2);

@@ -34,31 +34,36 @@ int HeaderCount(HWND Header) { return Header ? static_cast<int>(SendMessageW(Hea
 // Window creation, destruction, end of loading
 
 void TAdvListView::CreateWnd() {
-  TCustomListView::CreateWnd();
-  HWND h = Handle();
-  HWND header = HeaderHandle();
-  if (header && FHeaderImages && FHeaderImages->HandleAllocated())
-    SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FHeaderImages->Handle()));
-  FHoverTime = static_cast<int>(SendMessageW(h, LVM_GETHOVERTIME, 0, 0));
-  if (header) SendMessageW(header, HDM_SETFILTERCHANGETIMEOUT, 0, 500);
-  if (FListTimerID == -1 && SetTimer(h, kListTimer, 300, nullptr)) FListTimerID = static_cast<int>(kListTimer);
-  SetItemHeight(FItemHeight + 1);
-  SetItemHeight(FItemHeight - 1);
-  SetExtendedStyle(LVS_EX_INFOTIP, OnInfoTip ? LVS_EX_INFOTIP : 0);
-  if (FHeaderDragDrop) SetExtendedStyle(LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
-  if (FSubImages) SetExtendedStyle(LVS_EX_SUBITEMIMAGES, LVS_EX_SUBITEMIMAGES);
-  if (header) {
-    LONG_PTR style = GetWindowLongPtrW(header, GWL_STYLE);
-    if (FHeaderHotTrack) style |= HDS_HOTTRACK;
-    if (FHeaderFlatStyle) style &= ~static_cast<LONG_PTR>(HDS_BUTTONS);
-    SetWindowLongPtrW(header, GWL_STYLE, style);
-  }
-  SetHeaderHeight(FHeaderHeight);
-  if (FFilterBar) ShowFilter(true);
-  if (!FWallpaper->Empty()) ApplyWallpaper();
-  HDC dc = GetDC(h);
-  FDPIScale = GetDeviceCaps(dc, LOGPIXELSY) / 96.0;
-  ReleaseDC(h, dc);
+  // The row height, header and wallpaper changes send to the new window,
+  // whose handlers may free the list: the making runs as the list's own
+  // frame.
+  InOwnFrame(this, [&] {
+    TCustomListView::CreateWnd();
+    HWND h = Handle();
+    HWND header = HeaderHandle();
+    if (header && FHeaderImages && FHeaderImages->HandleAllocated())
+      SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FHeaderImages->Handle()));
+    FHoverTime = static_cast<int>(SendMessageW(h, LVM_GETHOVERTIME, 0, 0));
+    if (header) SendMessageW(header, HDM_SETFILTERCHANGETIMEOUT, 0, 500);
+    if (FListTimerID == -1 && SetTimer(h, kListTimer, 300, nullptr)) FListTimerID = static_cast<int>(kListTimer);
+    SetItemHeight(FItemHeight + 1);
+    SetItemHeight(FItemHeight - 1);
+    SetExtendedStyle(LVS_EX_INFOTIP, OnInfoTip ? LVS_EX_INFOTIP : 0);
+    if (FHeaderDragDrop) SetExtendedStyle(LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+    if (FSubImages) SetExtendedStyle(LVS_EX_SUBITEMIMAGES, LVS_EX_SUBITEMIMAGES);
+    if (header) {
+      LONG_PTR style = GetWindowLongPtrW(header, GWL_STYLE);
+      if (FHeaderHotTrack) style |= HDS_HOTTRACK;
+      if (FHeaderFlatStyle) style &= ~static_cast<LONG_PTR>(HDS_BUTTONS);
+      SetWindowLongPtrW(header, GWL_STYLE, style);
+    }
+    SetHeaderHeight(FHeaderHeight);
+    if (FFilterBar) ShowFilter(true);
+    if (!FWallpaper->Empty()) ApplyWallpaper();
+    HDC dc = GetDC(h);
+    FDPIScale = GetDeviceCaps(dc, LOGPIXELSY) / 96.0;
+    ReleaseDC(h, dc);
+  });
 }
 
 void TAdvListView::DestroyWnd() {
@@ -161,8 +166,11 @@ void TAdvListView::WriteHeaderOwnerDraw(bool Value) {
 void TAdvListView::SetHeaderHeight(int Value) {
   FHeaderHeight = Value;
   if (FHeaderOwnerDraw) {
-    SetHeaderSize(Value);
-    RepaintHeader();
+    // The header font's change may free the list (see SetHeaderSize).
+    InOwnFrame(this, [&] {
+      SetHeaderSize(Value);
+      RepaintHeader();
+    });
   }
 }
 
@@ -356,8 +364,11 @@ void TAdvListView::HeaderFontChanged() {
   if (!header) return;
   SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(FHeaderFont->Handle()), TRUE);
   SetWindowPos(header, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWidth(Width() + 1);
-  SetWidth(Width() - 1);
+  // Each size change runs the resize handlers, which may free the list.
+  InOwnFrame(this, [&] {
+    SetWidth(Width() + 1);
+    SetWidth(Width() - 1);
+  });
 }
 
 int TAdvListView::ColumnImages(int Column) {

@@ -475,17 +475,22 @@ void TAdvListView::MouseMove(TShiftState Shift, int X, int Y) {
 int TAdvListView::RefreshFocusedItem() {
   int result = 0;
   if (!HandleAllocated()) return result;
-  int top = static_cast<int>(SendMessageW(Handle(), LVM_GETTOPINDEX, 0, 0));
-  int last = top + VisibleItems();
-  for (int i = Max(0, top); i <= last && i < Items()->Count(); ++i) {
-    TListItem* item = Items()->Item(i);
-    if (!item->Focused()) continue;
-    FBlockSelection = true;
-    item->SetSelected(false);
-    item->SetSelected(true);
-    FBlockSelection = false;
-    result = i;
-  }
+  // The selection's handlers may free the list, or take the row out: the
+  // rows are selected again as the list's own frame, a row taken out is
+  // left alone, and the flag goes back while the list lives.
+  InOwnFrame(this, [&] {
+    int top = static_cast<int>(SendMessageW(Handle(), LVM_GETTOPINDEX, 0, 0));
+    int last = top + VisibleItems();
+    for (int i = Max(0, top); i <= last && i < Items()->Count(); ++i) {
+      TListItem* item = Items()->Item(i);
+      if (!item->Focused()) continue;
+      WithFlagSet(this, FBlockSelection, [&] {
+        item->SetSelected(false);
+        if (Items()->IndexOf(item) >= 0) item->SetSelected(true);
+      });
+      result = i;
+    }
+  });
   return result;
 }
 
@@ -668,8 +673,11 @@ void TAdvListView::EndLabelEdit(TMessage& Message) {
 void TAdvListView::SetFilterBar(bool Value) {
   if (Value == FFilterBar) return;
   FFilterBar = Value;
-  if (HandleAllocated()) SetHeaderOwnerDraw(false);
-  if (!IsLoading()) ShowFilter(Value);
+  // The header's changes may free the list: it runs as the list's frame.
+  InOwnFrame(this, [&] {
+    if (HandleAllocated()) SetHeaderOwnerDraw(false);
+    if (!IsLoading()) ShowFilter(Value);
+  });
 }
 
 void TAdvListView::ShowFilter(bool onoff) {
@@ -682,10 +690,13 @@ void TAdvListView::ShowFilter(bool onoff) {
   WINDOWPOS wp{};
   HDLAYOUT layout{&r, &wp};
   SendMessageW(header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-  Items()->BeginUpdate();
-  SetItemHeight(FItemHeight + 1);
-  SetItemHeight(FItemHeight - 1);
-  Items()->EndUpdate();
+  // Each row height change may free the list: they run as its own frame.
+  InOwnFrame(this, [&] {
+    Items()->BeginUpdate();
+    SetItemHeight(FItemHeight + 1);
+    SetItemHeight(FItemHeight - 1);
+    Items()->EndUpdate();
+  });
 }
 
 void TAdvListView::EditFilter(int index) {

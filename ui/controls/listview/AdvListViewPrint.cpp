@@ -49,27 +49,28 @@ int TAdvListView::GetPrintColWidth(int Acol) const { return Acol >= 0 && Acol < 
 int TAdvListView::GetPrintColOffset(int Acol) const { return Acol >= 0 && Acol < 256 ? Indents[Acol] : 0; }
 
 void TAdvListView::Print() {
-  TPrinter* printer = Printer();
-  printer->SetOrientation(FPrintSettings->Orientation());
-  printer->SetTitle(FPrintSettings->JobName());
-  printer->BeginDoc();
+  // The printer is the program's, not the list's: it is named anew at each
+  // step, and the job is ended also when the list went.
+  Printer()->SetOrientation(FPrintSettings->Orientation());
+  Printer()->SetTitle(FPrintSettings->JobName());
+  Printer()->BeginDoc();
   // The layout runs the print handlers: a handler that frees the list ends
   // it there, and the job is given up, as it is when one raises.
   bool printed = false;
   try {
     printed = InOwnFrame(this, [&] {
-      SetMapMode(printer->Canvas()->Handle(), MM_LOMETRIC);
-      PrintLayout(printer->Canvas(), false);
+      SetMapMode(Printer()->Canvas()->Handle(), MM_LOMETRIC);
+      PrintLayout(Printer()->Canvas(), false);
     });
   } catch (...) {
-    printer->Abort();
+    Printer()->Abort();
     throw;
   }
   if (!printed) {
-    printer->Abort();
+    Printer()->Abort();
     return;
   }
-  printer->EndDoc();
+  Printer()->EndDoc();
 }
 
 void TAdvListView::Preview(TCanvas* Canvas, const TRect& DisplayRect) {

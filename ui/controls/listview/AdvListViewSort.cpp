@@ -210,9 +210,11 @@ int TAdvListView::CompareRows(TListItem* Item1, TListItem* Item2) {
 
 void TAdvListView::Sort() {
   // A compare handler that frees the list ends the sort in CustomSort, and
-  // this goes no further either.
-  if (!CustomSort([this](TListItem* a, TListItem* b, LPARAM) { return SortCompare(a, b); }, 0)) return;
-  RepaintHeader();
+  // this goes no further either (also when the program sorts).
+  InOwnFrame(this, [&] {
+    if (!CustomSort([this](TListItem* a, TListItem* b, LPARAM) { return SortCompare(a, b); }, 0)) return;
+    RepaintHeader();
+  });
 }
 
 void TAdvListView::SetSortColumn(int Value) {
@@ -245,29 +247,36 @@ void TAdvListView::SetSortDirection(TSortDirection Value) {
 void TAdvListView::SetSortShow(bool Value) {
   FSortShow = Value;
   if (!Value) {
-    if (FSortColumn >= 0 && FSortColumn < Columns()->Count()) SetColumnImages(FSortColumn, -1);
-    FSortColumn = Columns()->Count() + 1;
+    // The header's change may free the list: it runs as its own frame.
+    InOwnFrame(this, [&] {
+      if (FSortColumn >= 0 && FSortColumn < Columns()->Count()) SetColumnImages(FSortColumn, -1);
+      FSortColumn = Columns()->Count() + 1;
+    });
   }
 }
 
 void TAdvListView::SortOnColumn(int a) {
-  if (a != FLastSortColumn && FLastSortColumn >= 0 && FSortShow) {
-    int last = FLastSortColumn;
-    ClearSortIndicator(last);
-    SetColumnImages(last, -1);
-    ApplyColumnAlignment(last);
-  }
-  if (a >= 0 && a < Columns()->Count()) {
-    SetHeaderItemFormat(FLastSortColumn);
-    FLastSortColumn = a;
-    FSortColumn = a;
-    gCompareColumn = a - 1;
-    Sort();
-    ShowSortIndicator(a);
-  }
-  FSortColumn = FLastSortColumn;
-  gCompareColumn = FSortColumn - 1;
-  if (FSortShow) ShowSortIndicator(FSortColumn);
+  // The header's changes and the sort run handlers that may free the list:
+  // it runs as the list's own frame.
+  InOwnFrame(this, [&] {
+    if (a != FLastSortColumn && FLastSortColumn >= 0 && FSortShow) {
+      int last = FLastSortColumn;
+      ClearSortIndicator(last);
+      SetColumnImages(last, -1);
+      ApplyColumnAlignment(last);
+    }
+    if (a >= 0 && a < Columns()->Count()) {
+      SetHeaderItemFormat(FLastSortColumn);
+      FLastSortColumn = a;
+      FSortColumn = a;
+      gCompareColumn = a - 1;
+      Sort();
+      ShowSortIndicator(a);
+    }
+    FSortColumn = FLastSortColumn;
+    gCompareColumn = FSortColumn - 1;
+    if (FSortShow) ShowSortIndicator(FSortColumn);
+  });
 }
 
 void TAdvListView::ClearSortIndicator(int a) {
@@ -298,12 +307,16 @@ void TAdvListView::ShowSortIndicator(int a) {
 }
 
 void TAdvListView::ColClick(TListColumn* Column) {
-  if (FSortShow && Column) {
-    int c = Column->Index();
-    if (c == FLastSortColumn)
-      SetSortDirection(FSortDirection == TSortDirection::sdAscending ? TSortDirection::sdDescending
-                                                                     : TSortDirection::sdAscending);
-    SortWithEvents(c);
-  }
-  TCustomListView::ColClick(Column);
+  // The sort's handlers may free the list: the click's event follows as
+  // the list's own frame.
+  InOwnFrame(this, [&] {
+    if (FSortShow && Column) {
+      int c = Column->Index();
+      if (c == FLastSortColumn)
+        SetSortDirection(FSortDirection == TSortDirection::sdAscending ? TSortDirection::sdDescending
+                                                                       : TSortDirection::sdAscending);
+      SortWithEvents(c);
+    }
+    TCustomListView::ColClick(Column);
+  });
 }

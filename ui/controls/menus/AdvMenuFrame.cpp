@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 
@@ -187,45 +188,61 @@ namespace {
 // The window list after the marker: one radio item per MDI child, sorted by
 // caption, the active child's checked. Each item put in or taken out runs
 // the menu's change handling, whose handlers may free the menu (the window
-// menu with it) or the form: the rebuild stops there (Gone), and nothing
-// of them is touched afterwards.
-void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu,
-                       const std::function<bool()>& Gone) {
+// menu with it), the form or a child: the rebuild stops when the form, the
+// menu or the window menu went, and passes over a child freed meanwhile. A
+// child opened or closed by such a handler refreshes the list anew inside
+// this rebuild: this one stops then, and the list is the inner one's.
+int gWindowListRebuilds = 0;
+
+void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowMenu) {
+  const int rebuild = ++gWindowListRebuilds;
+  TFreeWatch formWatch(form);
+  TFreeWatch menuWatch(menu);
+  TFreeWatch windowMenuWatch(windowMenu);
   TMenuItem* marker = menu->FindItem(0xABCD, TFindItemKind::fkShortCut);
   if (!marker || marker->Caption() != L"-") {
-    marker = new TMenuItem(form);
-    marker->SetCaption(L"-");
-    marker->SetShortCut(0xABCD);
-    marker->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
-    marker->SetVisible(form->MDIChildCount() > 0);
-    windowMenu->Add(marker);
-    if (Gone()) return;
+    auto* made = new TMenuItem(form);
+    made->SetCaption(L"-");
+    made->SetShortCut(0xABCD);
+    made->SetAutoLineReduction(TMenuItemAutoFlag::maAutomatic);
+    made->SetVisible(form->MDIChildCount() > 0);
+    windowMenu->Add(made);
+    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
+      return;
   } else {
     int at = windowMenu->IndexOf(marker);
     if (at >= 0)
       while (windowMenu->Count() > at + 1) {
         windowMenu->Delete(windowMenu->Count() - 1);
-        if (Gone()) return;
+        if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
+          return;
       }
   }
-  std::vector<std::pair<String, TCustomForm*>> children;
+  std::vector<std::pair<String, TCustomForm*>> sorted;
   for (int i = 0; i < form->MDIChildCount(); ++i) {
     TCustomForm* child = form->MDIChildren(i);
-    if (!child->IsDestroying()) children.emplace_back(child->Caption(), child);
+    if (!child->IsDestroying()) sorted.emplace_back(child->Caption(), child);
   }
-  std::stable_sort(children.begin(), children.end(),
+  std::stable_sort(sorted.begin(), sorted.end(),
                    [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
   TCustomForm* active = form->ActiveMDIChild();
-  for (size_t j = 0; j < children.size(); ++j) {
+  // A child that a handler of an item's change frees is passed over.
+  std::deque<TFreeWatch> children;
+  for (const auto& entry : sorted) children.emplace_back(entry.second);
+  int number = 0;
+  for (const TFreeWatch& watch : children) {
+    auto* child = static_cast<TCustomForm*>(watch.Component());
+    if (!child) continue;
     auto* item = new TMenuItem(form);
-    item->SetCaption(IntToStr(static_cast<int64_t>(j + 1)) + L" " + children[j].first);
-    item->SetTag(reinterpret_cast<intptr_t>(children[j].second->Handle()));
-    item->OnClick = [menu](TObject* Sender) { menu->WindowListClick(Sender); };
+    item->SetCaption(IntToStr(static_cast<int64_t>(++number)) + L" " + child->Caption());
+    item->SetTag(reinterpret_cast<intptr_t>(child->Handle()));
     item->SetRadioItem(true);
     item->SetGroupIndex(205);
-    item->SetChecked(children[j].second == active);
+    item->SetChecked(child == active);
+    item->OnClick = [menu](TObject* Sender) { menu->WindowListClick(Sender); };
     windowMenu->Add(item);
-    if (Gone()) return;
+    if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
+      return;
   }
 }
 }  // namespace
@@ -248,11 +265,9 @@ LRESULT CALLBACK MdiClientWindowProc(HWND Window, UINT Message, WPARAM WParam, L
   TMenuItem* windowMenu = form->WindowMenu();
   TFreeWatch formWatch(form);
   TFreeWatch menuWatch(menu);
-  TFreeWatch windowMenuWatch(windowMenu);
-  auto gone = [&] { return formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed(); };
   try {
     menu->BeginUpdate();
-    WithFinish(menu, [&] { RebuildWindowList(form, menu, windowMenu, gone); }, [&] { menu->EndUpdate(); });
+    WithFinish(menu, [&] { RebuildWindowList(form, menu, windowMenu); }, [&] { menu->EndUpdate(); });
     if (menuWatch.Freed()) return 0;
     return reinterpret_cast<LRESULT>(menu->Handle());
   } catch (...) {

@@ -345,12 +345,15 @@ void TAdvMainMenu::Loaded() {
   HookMdiClient(this, false, false);
   if (Items()->Count() == 0) return;
   // The bar is built again: its first item hidden and shown in one run,
-  // whose end tells the menu once.
+  // whose end tells the menu once; its handlers may free the item (the
+  // menu with it), and nothing of it is touched after.
   TMenuItem* first = Items()->Items(0);
+  TFreeWatch item(first);
   ChangeOnce(first, [&] {
     first->SetVisible(false);
     first->SetVisible(true);
   });
+  if (item.Freed()) return;
 }
 
 void TAdvMainMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {

@@ -174,8 +174,8 @@ class TAdvPopupMenu : public TAdvMenuBase<TPopupMenu> {
   TCustomAdvMenuStyler* NewInternalStyler() override;
 
  private:
-  // What Popup runs inside its loop's boundary.
-  VANTREL_OWN_FRAME void RunPopup(int X, int Y);
+  // What Popup runs inside its loop's boundary, as the menu's own frame.
+  VANTREL_FRAME_ONLY void RunPopup(int X, int Y);
 };
 
 // The handler a main menu gives its current styler's font: the menu is

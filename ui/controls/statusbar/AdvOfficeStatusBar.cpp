@@ -148,29 +148,30 @@ void TAdvOfficeStatusBar::ScalePanelWidths(float Factor) {
 }
 
 void TAdvOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove) return;
-  if (AComponent == FImages) {
-    FImages = nullptr;
-    Invalidate();
-  }
-  if (AComponent == FDisabledImages) {
-    FDisabledImages = nullptr;
-    Invalidate();
-  }
-  if (AComponent == FOfficeStatusBarStyler) {
-    FOfficeStatusBarStyler = nullptr;
-    FCurrentOfficeStatusBarStyler = FInternalOfficeStatusBarStyler;
-    Invalidate();
-  }
-  if (FContainer && AComponent == FContainer) FContainer = nullptr;
-  // A panel that lets go of its images tells its change: a handler that
-  // frees the bar ends the walk.
-  if (FPanels)
-    InOwnFrame(this, [&] {
+  // The control's part, and a panel that lets go of its images (it tells
+  // its change), run handlers that may free the bar: the whole runs as the
+  // bar's own frame.
+  InOwnFrame(this, [&] {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FImages) {
+      FImages = nullptr;
+      Invalidate();
+    }
+    if (AComponent == FDisabledImages) {
+      FDisabledImages = nullptr;
+      Invalidate();
+    }
+    if (AComponent == FOfficeStatusBarStyler) {
+      FOfficeStatusBarStyler = nullptr;
+      FCurrentOfficeStatusBarStyler = FInternalOfficeStatusBarStyler;
+      Invalidate();
+    }
+    if (FContainer && AComponent == FContainer) FContainer = nullptr;
+    if (FPanels)
       for (int i = 0; i < FPanels->Count(); ++i)
         if (FPanels->Items(i)->AnimationImages() == AComponent) FPanels->Items(i)->SetAnimationImages(nullptr);
-    });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -242,8 +243,12 @@ void TAdvOfficeStatusBar::SetPictureContainer(TPictureContainer* Value) {
 void TAdvOfficeStatusBar::SetUseSystemFont(bool Value) {
   FUseSystemFont = Value;
   if (!Value) return;
-  SetParentFont(false);
-  ApplySystemFont();
+  // The font's change runs handlers that may free the bar: the system font
+  // follows as its own frame.
+  InOwnFrame(this, [&] {
+    SetParentFont(false);
+    ApplySystemFont();
+  });
 }
 
 void TAdvOfficeStatusBar::ApplySystemFont() {
@@ -495,35 +500,47 @@ void TAdvOfficeStatusBar::HitTest(TMessage& Message) {
 
 void TAdvOfficeStatusBar::UpdateStatusBar() {
   if (IsDestroying() || !FPanels) return;
-  for (int i = 0; i < FPanels->Count(); ++i) {
-    TAdvOfficeStatusPanel* p = FPanels->Items(i);
-    switch (p->Style()) {
-      case PS::psHTML:
-        if ((FTimerCount == 5 || FTimerCount == 10) && AnsiUpperCase(p->Text()).find(L"<BLINK") != String::npos) {
-          String s = p->Text();
-          p->SetText(L"");
-          p->SetText(s);
-        }
-        break;
-      case PS::psTime: p->SetText(FormatDateTime(p->TimeFormat(), Now())); break;
-      case PS::psDate: p->SetText(FormatDateTime(p->DateFormat(), Now())); break;
-      case PS::psNumLock: p->SetText(IsKeyToggled(VK_NUMLOCK) ? L"NUM" : L""); break;
-      case PS::psCapsLock: p->SetText(IsKeyToggled(VK_CAPITAL) ? L"CAP" : L""); break;
-      case PS::psScrollLock: p->SetText(IsKeyToggled(VK_SCROLL) ? L"SCRL" : L""); break;
-      case PS::psAnimation:
-        if (TCustomImageList* il = p->AnimationImages()) {
-          if (FTimerCount % (p->AnimationDelay() + 1) == 0) {
-            int next = p->AnimIndex() + 1;
-            p->SetAnimIndex(next >= il->Count() ? 0 : next);
+  // Each text change tells the panels' change (the bar's repaint, their
+  // OnChange), whose handlers may free the bar or take panels out: the walk
+  // runs as the bar's own frame, and a panel taken out is left alone.
+  InOwnFrame(this, [&] {
+    for (int i = 0; i < FPanels->Count(); ++i) {
+      TAdvOfficeStatusPanel* p = FPanels->Items(i);
+      switch (p->Style()) {
+        case PS::psHTML:
+          if ((FTimerCount == 5 || FTimerCount == 10) && AnsiUpperCase(p->Text()).find(L"<BLINK") != String::npos) {
             String s = p->Text();
-            p->SetText(L"*");
-            p->SetText(s);
+            p->SetText(L"");
+            if (HoldsPanel(p)) p->SetText(s);
           }
-        }
-        break;
-      default: break;
+          break;
+        case PS::psTime: p->SetText(FormatDateTime(p->TimeFormat(), Now())); break;
+        case PS::psDate: p->SetText(FormatDateTime(p->DateFormat(), Now())); break;
+        case PS::psNumLock: p->SetText(IsKeyToggled(VK_NUMLOCK) ? L"NUM" : L""); break;
+        case PS::psCapsLock: p->SetText(IsKeyToggled(VK_CAPITAL) ? L"CAP" : L""); break;
+        case PS::psScrollLock: p->SetText(IsKeyToggled(VK_SCROLL) ? L"SCRL" : L""); break;
+        case PS::psAnimation:
+          if (TCustomImageList* il = p->AnimationImages()) {
+            if (FTimerCount % (p->AnimationDelay() + 1) == 0) {
+              int next = p->AnimIndex() + 1;
+              p->SetAnimIndex(next >= il->Count() ? 0 : next);
+              if (!HoldsPanel(p)) break;
+              String s = p->Text();
+              p->SetText(L"*");
+              if (HoldsPanel(p)) p->SetText(s);
+            }
+          }
+          break;
+        default: break;
+      }
     }
-  }
+  });
+}
+
+bool TAdvOfficeStatusBar::HoldsPanel(const TAdvOfficeStatusPanel* Panel) const {
+  for (int i = 0; i < FPanels->Count(); ++i)
+    if (FPanels->Items(i) == Panel) return true;
+  return false;
 }
 
 bool TAdvOfficeStatusBar::DoHint() {

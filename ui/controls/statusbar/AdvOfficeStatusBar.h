@@ -130,7 +130,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   bool UseSystemFont() const { return FUseSystemFont; }
   // Switching it on turns ParentFont off; switching ParentFont on turns it
   // off.
-  VANTREL_LAST_ACT void SetUseSystemFont(bool Value);
+  VANTREL_OWN_FRAME void SetUseSystemFont(bool Value);
   bool AutoHint() const { return FAutoHint; }
   void SetAutoHint(bool Value) { FAutoHint = Value; }
   bool AnchorHint() const { return FAnchorHint; }
@@ -146,8 +146,8 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   UINT_PTR TimerID() const { return FTimerID; }
   bool IsSizeGripVisible();
   virtual bool IsFormSizeable();
-  // The timer's work on the panels.
-  virtual void UpdateStatusBar();
+  // The timer's work on the panels, as the bar's own frame.
+  VANTREL_OWN_FRAME virtual void UpdateStatusBar();
   VANTREL_LAST_ACT virtual bool DoHint();
 
   // The link and its title under a point; both empty for none.
@@ -196,6 +196,9 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   void PanelsChanged(TObject* Sender);
 
  private:
+  // Whether Panel is still one of the bar's panels (a handler may have
+  // taken it out).
+  bool HoldsPanel(const TAdvOfficeStatusPanel* Panel) const;
   OfficeStatusBar::TVistaBackground* AppearanceOf(TAdvOfficeStatusPanel* Panel) const;
   // Where a panel's HTML text is drawn, for painting and link hit tests.
   TRect HTMLTextRect(TAdvOfficeStatusPanel* Panel, TRect R, TAlignment A);

@@ -49,6 +49,7 @@ void TAdvOfficeStatusBar::DoHintShow(TMessage& Message) {
     if (watch.Freed()) return;
   }
   FDummyHintControl->SetShowHint(true);
+  if (watch.Freed()) return;
   info->HintControl = FDummyHintControl;
 }
 

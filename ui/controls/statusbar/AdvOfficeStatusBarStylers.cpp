@@ -432,16 +432,20 @@ void TAdvOfficeStatusBarOfficeStyler::ThemeChanged() {
 
 void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
   if (FAutoThemeAdapt == Value) return;
-  TCustomAdvOfficeStatusBarStyler::SetAutoThemeAdapt(Value);
-  if (Value) {
-    FOldOfficeTheme = TOfficeTheme::otUnknown;
-    ThemeChanged();
-  }
-  if (IsDesigning() || IsLoading() || !FNotifierWnd) return;
-  // Registered only with a window already made; taken off whether or not
-  // its window is still there (a re-created form's child may have none).
-  if (FAutoThemeAdapt && !FNotifierWnd->HandleAllocated()) return;
-  RegisterNotifierWindow(FAutoThemeAdapt);
+  // The theme's style repaints the bars, whose handlers may free the
+  // styler: the rest follows as the styler's own frame.
+  InOwnFrame(this, [&] {
+    TCustomAdvOfficeStatusBarStyler::SetAutoThemeAdapt(Value);
+    if (Value) {
+      FOldOfficeTheme = TOfficeTheme::otUnknown;
+      ThemeChanged();
+    }
+    if (IsDesigning() || IsLoading() || !FNotifierWnd) return;
+    // Registered only with a window already made; taken off whether or not
+    // its window is still there (a re-created form's child may have none).
+    if (FAutoThemeAdapt && !FNotifierWnd->HandleAllocated()) return;
+    RegisterNotifierWindow(FAutoThemeAdapt);
+  });
 }
 
 void TAdvOfficeStatusBarOfficeStyler::RegisterNotifierWindow(bool Register) {

@@ -172,7 +172,7 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   // Applies a colour set unless it is the current one; AppColor tints the
   // hot and pressed colours of psOffice2016White.
   VANTREL_LAST_ACT void SetOfficeStatusBarStyle(TOfficeStatusBarStyle AStyle, TColor AppColor);
-  void SetAutoThemeAdapt(bool Value) override;
+  VANTREL_OWN_FRAME void SetAutoThemeAdapt(bool Value) override;
   // The theme last applied by the adaptation.
   TOfficeTheme OldOfficeTheme() const { return FOldOfficeTheme; }
   // The hidden window that hears theme changes; its parent (the nearest

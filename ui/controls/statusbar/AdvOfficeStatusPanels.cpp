@@ -332,22 +332,25 @@ TPersistent* TAdvOfficeStatusPanels::GetOwner() { return FStatusBar; }
 void TAdvOfficeStatusPanels::Update(TCollectionItem* Item) {
   if (UpdateCount() != 0) return;
   TAdvOfficeStatusBar* bar = FStatusBar;
-  if (bar && !bar->IsDestroying() && bar->HandleAllocated()) {
-    if (Item) {
-      if (bar->SimplePanel()) {
-        InvalidateRect(bar->Handle(), nullptr, FALSE);
-      } else {
-        TRect r = bar->GetPanelRect(Item->Index());
-        InvalidateRect(bar->Handle(), &r, FALSE);
-      }
-    }
-    bar->Update();
+  if (!bar || bar->IsDestroying()) {
+    if (OnChange) OnChange.AsLastAct(this);
+    return;
   }
-  if (!OnChange) return;
-  // Setters of panels run from anywhere: the change is told as the bar's
-  // own (a handler that frees the bar ends it there).
-  if (bar && !bar->IsDestroying())
-    InOwnFrame(bar, [&] { OnChange(this); });
-  else
-    OnChange.AsLastAct(this);
+  // Setters of panels run from anywhere: the repaint (its paint handlers)
+  // and the change are told as the bar's own (a handler that frees the bar
+  // ends it there).
+  InOwnFrame(bar, [&] {
+    if (bar->HandleAllocated()) {
+      if (Item) {
+        if (bar->SimplePanel()) {
+          InvalidateRect(bar->Handle(), nullptr, FALSE);
+        } else {
+          TRect r = bar->GetPanelRect(Item->Index());
+          InvalidateRect(bar->Handle(), &r, FALSE);
+        }
+      }
+      bar->Update();
+    }
+    if (OnChange) OnChange(this);
+  });
 }

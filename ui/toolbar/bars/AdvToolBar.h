@@ -114,7 +114,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void InvalidateContainers();
   // The grip style of the styler in effect (all its controls change).
   TDragGripStyle DragGripStyle() const { return FCurrentToolBarStyler->DragGripStyle(); }
-  void SetDragGripStyle(TDragGripStyle Value) { FCurrentToolBarStyler->SetDragGripStyle(Value); }
+  VANTREL_LAST_ACT void SetDragGripStyle(TDragGripStyle Value) { FCurrentToolBarStyler->SetDragGripStyle(Value); }
 
   // --- Colour tones of the owning pager -----------------------------------
   IToolBarPager* GetOwnerPager();

@@ -125,8 +125,8 @@ class TAdvToolBarButtonActionLink : public TControlActionLink {
   explicit TAdvToolBarButtonActionLink(TObject* AClient);
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
-  VANTREL_OWN_FRAME void SetChecked(bool Value) override;
-  void SetGroupIndex(int Value) override;
+  VANTREL_LAST_ACT void SetChecked(bool Value) override;
+  VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
 
  protected:
   TAdvCustomToolBarButton* FButton;
@@ -173,7 +173,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
 
   // Properties.
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool Value);
+  VANTREL_LAST_ACT void SetAllowAllUp(bool Value);
   AdvToolBar::TButtonAppearance* Appearance() const { return FAppearance; }
   void SetAppearance(AdvToolBar::TButtonAppearance* Value) { FAppearance->Assign(Value); }
   bool CanRotate() const { return FCanRotate; }
@@ -181,7 +181,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TToolGlyphPosition GlyphPosition() const { return FGlyphPosition; }
   VANTREL_OWN_FRAME void SetGlyphPosition(TToolGlyphPosition Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int Value);
+  VANTREL_LAST_ACT void SetGroupIndex(int Value);
   bool Down() const { return FDown; }
   VANTREL_OWN_FRAME void SetDown(bool Value);
   bool DropDownButton() const { return FDropDownButton; }
@@ -278,7 +278,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TFont* MeasuringFont();
   // Down and the group, through the rules all buttons share.
   ButtonGroup::TMember GroupMember();
-  void UpdateExclusive();
+  VANTREL_LAST_ACT void UpdateExclusive();
   VANTREL_OWN_FRAME void UpdateTracking();
   void ButtonPressed(TMessage& Message);
   void MouseEnter();

@@ -101,10 +101,11 @@ void TAdvToolBarOfficeStyler::Destroy() {
 }
 
 void TAdvToolBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomAdvToolBarStyler::Notification(AComponent, Operation);
   // Its parent freed it (taking it off the notifier): nothing reaches it
   // any more.
   if (Operation == TOperation::opRemove && AComponent && AComponent == FNotifierWnd) FNotifierWnd = nullptr;
+  // Last: the menu styler's release may free this styler.
+  TCustomAdvToolBarStyler::Notification(AComponent, Operation);
 }
 
 void TAdvToolBarOfficeStyler::RegisterNotifierWindow(bool Register) {
@@ -132,26 +133,34 @@ void TAdvToolBarOfficeStyler::Loaded() {
 
 void TAdvToolBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
   if (FAutoThemeAdapt == Value) return;
-  TCustomAdvToolBarStyler::SetAutoThemeAdapt(Value);
-  if (Value) {
-    FOldOfficeTheme = TOfficeTheme::otUnknown;
-    AdaptToOfficeTheme();
-  }
-  if (IsDesigning() || IsLoading() || !FNotifierWnd) return;
-  // Registered only with a window already made; taken off whether or not
-  // its window is still there (a re-created form's child may have none).
-  if (Value && !FNotifierWnd->HandleAllocated()) return;
-  RegisterNotifierWindow(Value);
+  // The theme's style reaches the styler's controls, whose handlers may
+  // free the styler: the rest follows as its own frame.
+  InOwnFrame(this, [&] {
+    TCustomAdvToolBarStyler::SetAutoThemeAdapt(Value);
+    if (Value) {
+      FOldOfficeTheme = TOfficeTheme::otUnknown;
+      AdaptToOfficeTheme();
+    }
+    if (IsDesigning() || IsLoading() || !FNotifierWnd) return;
+    // Registered only with a window already made; taken off whether or not
+    // its window is still there (a re-created form's child may have none).
+    if (Value && !FNotifierWnd->HandleAllocated()) return;
+    RegisterNotifierWindow(Value);
+  });
 }
 
 void TAdvToolBarOfficeStyler::AdaptToOfficeTheme() {
   if (!FAutoThemeAdapt || IsDesigning() || IsLoading()) return;
   const TOfficeTheme theme = GetOfficeTheme();
   if (theme == FOldOfficeTheme) return;
-  FToolBarStyle = TToolBarStyle::bsCustom;
-  TToolBarStyle style;
-  if (StyleOfTheme(theme, style)) SetStyle(style);
-  FOldOfficeTheme = theme;
+  // The new style reaches the styler's controls, whose handlers may free
+  // the styler: the change runs as its own frame.
+  InOwnFrame(this, [&] {
+    FToolBarStyle = TToolBarStyle::bsCustom;
+    TToolBarStyle style;
+    if (StyleOfTheme(theme, style)) SetStyle(style);
+    FOldOfficeTheme = theme;
+  });
 }
 
 void TAdvToolBarOfficeStyler::UpdateAppColors() {

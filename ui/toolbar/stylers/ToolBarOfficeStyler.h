@@ -57,7 +57,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   VANTREL_OWN_FRAME virtual void SetStyle(TToolBarStyle Value);
   // On: the style of the installed Office theme at once, and the notifier
   // window registered with the theme notifier; off: unregistered.
-  void SetAutoThemeAdapt(bool Value) override;
+  VANTREL_OWN_FRAME void SetAutoThemeAdapt(bool Value) override;
   VANTREL_OWN_FRAME void ReapplyStyle() override { SetStyle(FToolBarStyle); }
   VANTREL_OWN_FRAME void TonePager(IToolBarStylerPager* Pager) override;
   // Runs the current style again with the current AppColor.
@@ -65,7 +65,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   // With AutoThemeAdapt on (not while loading or designing): when the Office
   // theme differs from the one last adapted to, applies its style (an
   // unknown theme only sets Style to bsCustom).
-  void AdaptToOfficeTheme();
+  VANTREL_OWN_FRAME void AdaptToOfficeTheme();
   TOfficeTheme OldOfficeTheme() const { return FOldOfficeTheme; }
   // The hidden window that hears theme changes; its parent (the nearest
   // windowed owner) may free it before the styler: nullptr from then on.
@@ -85,7 +85,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   void LoadFromFile(const String& FileName);
 
   VANTREL_FRAME_ONLY void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void Destroy() override;

@@ -81,7 +81,6 @@ IToolBarStylerPager* TCustomAdvToolBarStyler::FindPager() const {
 void TCustomAdvToolBarStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove || !AComponent) return;
-  if (AComponent == FAdvMenuStyler && !IsDestroying()) SetAdvMenuStyler(nullptr);
   // Every entry, also while this styler is being freed with its owner (the
   // owner frees its components one by one, and the styler must not walk a
   // control that went before it): a control registered twice must not leave
@@ -91,6 +90,9 @@ void TCustomAdvToolBarStyler::Notification(TComponent* AComponent, TOperation Op
     int i;
     while ((i = FControlList->IndexOf(control)) >= 0) FControlList->Delete(i);
   }
+  // Last: the menu styler's change reaches the menu, whose handlers may
+  // free this styler.
+  if (AComponent == FAdvMenuStyler && !IsDestroying()) SetAdvMenuStyler(nullptr);
 }
 
 void TCustomAdvToolBarStyler::StylerChanged(int Kind) {
@@ -118,9 +120,15 @@ void TCustomAdvToolBarStyler::Broadcast(const std::vector<int>& Kinds) {
       // A receiver that hears several kinds may be freed by one of them.
       TFreeWatch watch(control);
       for (size_t k = 0; k < Kinds.size(); ++k) {
-        if (k > 0 && (self.Freed() || watch.Freed())) break;
-        if (IToolBarStylerReceiver* clone = receiver->CompactStylerReceiver()) clone->ApplyStylerChange(Kinds[k]);
+        if (IToolBarStylerReceiver* clone = receiver->CompactStylerReceiver()) {
+          clone->ApplyStylerChange(Kinds[k]);
+          // The clone's reaction may free the receiver or the styler too.
+          if (self.Freed()) return;
+          if (watch.Freed()) break;
+        }
         receiver->ApplyStylerChange(Kinds[k]);
+        if (self.Freed()) return;
+        if (watch.Freed()) break;
       }
     } catch (const EControlFreed&) {
       // The end of a freed control's code goes on to its frame.
@@ -170,18 +178,24 @@ void TCustomAdvToolBarStyler::UpdatePagerGlass(TKelStyle Code) {
   if (IsDestroying() || IsLoading() || !FControlList) return;
   const TPagerGlass glass = GlassOf(Code);
   // A pager may change the list while it applies the flags: each pass starts
-  // again from the front and handles the first pager not yet handled.
-  std::vector<IToolBarStylerPager*> handled;
-  for (;;) {
-    IToolBarStylerPager* next = nullptr;
-    for (int i = 0; i < FControlList->Count() && !next; ++i) {
-      auto* p = dynamic_cast<IToolBarStylerPager*>(static_cast<TCustomControl*>(FControlList->Items(i)));
-      if (p && std::find(handled.begin(), handled.end(), p) == handled.end()) next = p;
+  // again from the front and handles the first pager not yet handled (a
+  // pager freed meanwhile has left the list). A pager's handlers may free
+  // this styler (its list with it): the walk runs as its own frame.
+  InOwnFrame(this, [&] {
+    std::vector<IToolBarStylerPager*> handled;
+    for (;;) {
+      IToolBarStylerPager* next = nullptr;
+      for (int i = 0; i < FControlList->Count() && !next; ++i) {
+        auto* p = dynamic_cast<IToolBarStylerPager*>(static_cast<TCustomControl*>(FControlList->Items(i)));
+        if (p && std::find(handled.begin(), handled.end(), p) == handled.end()) next = p;
+      }
+      if (!next) break;
+      handled.push_back(next);
+      next->ApplyPagerGlass(glass);
+      // A handler of the pager's that freed this styler ends the walk here.
+      dispatch_frames::Resume();
     }
-    if (!next) break;
-    handled.push_back(next);
-    next->ApplyPagerGlass(glass);
-  }
+  });
 }
 
 void TCustomAdvToolBarStyler::DetachControls() {

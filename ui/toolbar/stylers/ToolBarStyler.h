@@ -38,9 +38,9 @@ class TCustomAdvToolBarStyler : public TComponent {
 
   // The broadcast: nothing while being freed or loading; held inside an
   // update bracket or a run; else each registered, named receiver in order.
-  void StylerChanged(int Kind);
+  VANTREL_LAST_ACT void StylerChanged(int Kind);
   // Broadcasts kind 2.
-  void UpdateStyle() { StylerChanged(StylerChange::Style); }
+  VANTREL_LAST_ACT void UpdateStyle() { StylerChanged(StylerChange::Style); }
   void BeginUpdate() { ++FUpdateCount; }
   // Never below 0; broadcasts nothing: what the update held is dropped.
   void EndUpdate();
@@ -50,10 +50,10 @@ class TCustomAdvToolBarStyler : public TComponent {
   // receiver hears every kind that came, in the order they first came.
   void BeginChangeRun() noexcept { ++FUpdateCount; }
   bool EndChangeRun() noexcept;
-  void TellChange();
+  VANTREL_LAST_ACT void TellChange();
   // Remembers Code as the style last given to pagers and sets the glass and
   // scenic flags of each registered pager once.
-  void UpdatePagerGlass(TKelStyle Code);
+  VANTREL_OWN_FRAME void UpdatePagerGlass(TKelStyle Code);
 
   // Only another toolbar styler: its menu styler (into the current one,
   // when it has one), Color, DockColor, the background, Font, the grip,
@@ -61,9 +61,9 @@ class TCustomAdvToolBarStyler : public TComponent {
   // ButtonAppearance, shadow and 3D, each through its setter, in one run:
   // one broadcast at the end.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  virtual void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
+  VANTREL_OWN_FRAME virtual void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
   // Applies the current style again; nothing here.
   VANTREL_OWN_FRAME virtual void ReapplyStyle() {}
   // A pager that joins the styler takes the tones of its style (a flat
@@ -89,13 +89,13 @@ class TCustomAdvToolBarStyler : public TComponent {
   TBitmap* BackGround() const { return FBackGround; }
   VANTREL_OWN_FRAME void SetBackGround(TBitmap* Value);
   bool BackGroundTransparent() const { return FBackGroundTransparent; }
-  void SetBackGroundTransparent(bool Value);
+  VANTREL_LAST_ACT void SetBackGroundTransparent(bool Value);
   TBackGroundDisplay BackGroundDisplay() const { return FBackGroundDisplay; }
-  void SetBackGroundDisplay(TBackGroundDisplay Value);
+  VANTREL_LAST_ACT void SetBackGroundDisplay(TBackGroundDisplay Value);
   TColor BorderColor() const { return FBorderColor; }
-  void SetBorderColor(TColor Value) { Store(FBorderColor, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetBorderColor(TColor Value) { Store(FBorderColor, Value, StylerChange::Style); }
   TColor BorderColorHot() const { return FBorderColorHot; }
-  void SetBorderColorHot(TColor Value) { Store(FBorderColorHot, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetBorderColorHot(TColor Value) { Store(FBorderColorHot, Value, StylerChange::Style); }
   AdvToolBar::TButtonAppearance* ButtonAppearance() const { return FButtonAppearance; }
   void SetButtonAppearance(AdvToolBar::TButtonAppearance* Value) { FButtonAppearance->Assign(Value); }
   TCaptionAppearance* CaptionAppearance() const { return FCaptionAppearance; }
@@ -115,13 +115,13 @@ class TCustomAdvToolBarStyler : public TComponent {
   TGradientBackground* DockColor() const { return FDockColor; }
   void SetDockColor(TGradientBackground* Value) { FDockColor->Assign(Value); }
   TDragGripStyle DragGripStyle() const { return FDragGripStyle; }
-  void SetDragGripStyle(TDragGripStyle Value);
+  VANTREL_LAST_ACT void SetDragGripStyle(TDragGripStyle Value);
   TBitmap* DragGripImage() const { return FDragGripImage; }
   VANTREL_LAST_ACT void SetDragGripImage(TBitmap* Value);
   TColor FloatingWindowBorderColor() const { return FFloatingWindowBorderColor; }
-  void SetFloatingWindowBorderColor(TColor Value) { Store(FFloatingWindowBorderColor, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetFloatingWindowBorderColor(TColor Value) { Store(FFloatingWindowBorderColor, Value, StylerChange::Style); }
   int FloatingWindowBorderWidth() const { return FFloatingWindowBorderWidth; }
-  void SetFloatingWindowBorderWidth(int Value);
+  VANTREL_LAST_ACT void SetFloatingWindowBorderWidth(int Value);
   TFont* Font() const { return FFont; }
   VANTREL_OWN_FRAME void SetFont(TFont* Value);
   TGroupAppearance* GroupAppearance() const { return FGroupAppearance; }
@@ -137,36 +137,36 @@ class TCustomAdvToolBarStyler : public TComponent {
   TBitmap* RightHandleImage() const { return FRightHandleImage; }
   VANTREL_OWN_FRAME void SetRightHandleImage(TBitmap* Value);
   TColor RightHandleColor() const { return FRightHandleColor; }
-  void SetRightHandleColor(TColor Value) { Store(FRightHandleColor, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetRightHandleColor(TColor Value) { Store(FRightHandleColor, Value, StylerChange::Style); }
   TColor RightHandleColorTo() const { return FRightHandleColorTo; }
-  void SetRightHandleColorTo(TColor Value) { Store(FRightHandleColorTo, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetRightHandleColorTo(TColor Value) { Store(FRightHandleColorTo, Value, StylerChange::Style); }
   TColor RightHandleColorHot() const { return FRightHandleColorHot; }
-  void SetRightHandleColorHot(TColor Value) { Store(FRightHandleColorHot, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetRightHandleColorHot(TColor Value) { Store(FRightHandleColorHot, Value, StylerChange::Style); }
   TColor RightHandleColorHotTo() const { return FRightHandleColorHotTo; }
-  void SetRightHandleColorHotTo(TColor Value) { Store(FRightHandleColorHotTo, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetRightHandleColorHotTo(TColor Value) { Store(FRightHandleColorHotTo, Value, StylerChange::Style); }
   TColor RightHandleColorDown() const { return FRightHandleColorDown; }
-  void SetRightHandleColorDown(TColor Value) { Store(FRightHandleColorDown, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetRightHandleColorDown(TColor Value) { Store(FRightHandleColorDown, Value, StylerChange::Style); }
   TColor RightHandleColorDownTo() const { return FRightHandleColorDownTo; }
-  void SetRightHandleColorDownTo(TColor Value) { Store(FRightHandleColorDownTo, Value, StylerChange::Style); }
+  VANTREL_LAST_ACT void SetRightHandleColorDownTo(TColor Value) { Store(FRightHandleColorDownTo, Value, StylerChange::Style); }
   bool SystemFont() const { return FSystemFont; }
   // Turned on: Font and CaptionFont's name become the system's again.
   VANTREL_OWN_FRAME void SetSystemFont(bool Value);
   bool RoundEdges() const { return FRoundEdges; }
   // Broadcasts kind 2 also for the same value.
-  void SetRoundEdges(bool Value);
+  VANTREL_LAST_ACT void SetRoundEdges(bool Value);
   bool UseBevel() const { return FUseBevel; }
-  void SetUseBevel(bool Value);
+  VANTREL_LAST_ACT void SetUseBevel(bool Value);
   TColor FormBorderColor() const { return FFormBorderColor; }
   void SetFormBorderColor(TColor Value) { FFormBorderColor = Value; }
   TColor SysButtonColor() const { return FSysButtonColor; }
-  void SetSysButtonColor(TColor Value) { Store(FSysButtonColor, Value, StylerChange::PagerCaption); }
+  VANTREL_LAST_ACT void SetSysButtonColor(TColor Value) { Store(FSysButtonColor, Value, StylerChange::PagerCaption); }
   // Set only by the built-in styles; no property.
   TBevelCut Bevel() const { return FBevel; }
-  void SetBevel(TBevelCut Value);
+  VANTREL_LAST_ACT void SetBevel(TBevelCut Value);
   bool ShowShadow() const { return FShowShadow; }
-  void SetShowShadow(bool Value);
+  VANTREL_LAST_ACT void SetShowShadow(bool Value);
   bool Show3D() const { return FShow3D; }
-  void SetShow3D(bool Value);
+  VANTREL_LAST_ACT void SetShow3D(bool Value);
   // No background fill or bitmap; always False.
   bool Transparent() const { return FTransparent; }
   // The quick access band's left curve is a pixel wider.
@@ -176,9 +176,9 @@ class TCustomAdvToolBarStyler : public TComponent {
   void Destroy() override;
   // Gives up the styler on each dock panel and pager that uses it.
   void DetachControls();
-  void Store(TColor& Field, TColor Value, int Kind);
+  VANTREL_LAST_ACT void Store(TColor& Field, TColor Value, int Kind);
   // Tells each registered, named receiver every one of Kinds.
-  void Broadcast(const std::vector<int>& Kinds);
+  VANTREL_LAST_ACT void Broadcast(const std::vector<int>& Kinds);
 
   TKelStyle FKelStyle = TKelStyle::tsOffice2003Blue;
   TKelStyle FNewKelStyle = TKelStyle::tsOffice2003Blue;

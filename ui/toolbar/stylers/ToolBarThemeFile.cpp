@@ -152,13 +152,20 @@ TDecodedTheme DecodeThemeFile(const String& Text) {
 }
 
 void ApplyTheme(TAdvToolBarOfficeStyler* Styler, const TDecodedTheme& Theme) {
-  if (Theme.HasStyle) Styler->SetStyle(Theme.Style);
+  // The style's and each value's change reach the styler's controls, whose
+  // handlers may free the styler: the loading stops then.
+  TFreeWatch styler(Styler);
+  if (Theme.HasStyle) {
+    Styler->SetStyle(Theme.Style);
+    if (styler.Freed()) return;
+  }
   for (const TThemeValue& v : Theme.Values) {
     if (v.Skip) continue;
     if (v.Property->Kind == K::FontName)
       v.Property->SetName(Styler, v.Name);
     else
       v.Property->Set(Styler, v.Value);
+    if (styler.Freed()) return;
   }
 }
 
