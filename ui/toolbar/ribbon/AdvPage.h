@@ -186,7 +186,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
 
   void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   VANTREL_FRAME_ONLY void Loaded() override;
 
  protected:

@@ -265,7 +265,7 @@ class TAdvToolBarPager : public TCustomControl,
   // while tones are on and the styler's tab font is the system's, else the
   // styler's.
   TCustomTabAppearance* CurrentTabAppearance() const;
-  void ApplyStylerChange(int Kind) override;
+  VANTREL_OWN_FRAME void ApplyStylerChange(int Kind) override;
   VANTREL_OWN_FRAME void ApplyPagerGlass(const TPagerGlass& Glass) override;
   void ClearOfficeTones() override;
   VANTREL_OWN_FRAME void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) override;
@@ -274,7 +274,7 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME void SetColorTones(const TColorTones& ATones) override;
   bool Metro() const { return FMetro; }
   void SetMetroMode();
-  void RevertMetroMode();
+  VANTREL_OWN_FRAME void RevertMetroMode();
 
   // -------------------------------------------------------------------------
   // What the groups on the pages ask of their pager
@@ -568,7 +568,7 @@ class TAdvToolBarPager : public TCustomControl,
   void SetPopupMenu(TComponent* Value);
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
   VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
