@@ -95,6 +95,8 @@ void TCustomComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     UpdateBounds();
     RequestAlign();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 int TCustomComboBox::ItemIndex() {

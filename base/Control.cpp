@@ -104,6 +104,8 @@ void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
     if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
     if (!CheckDefaults || FVisible) SetVisible(a->Visible());
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TControl::SetParent(TWinControl* AParent) {
@@ -120,6 +122,8 @@ void TControl::SetParent(TWinControl* AParent) {
     }
     if (AParent && !target.Freed()) AParent->InsertControl(this);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TControl::Constrain(int& AWidth, int& AHeight) const {
@@ -151,6 +155,8 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     dispatch_frames::Resume();
     if (sized) Resize();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {

@@ -115,6 +115,8 @@ void TCustomPanel::RealignAndPaint() {
     Realign();
     Invalidate();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomPanel::SetBevelOuter(TBevelCut Value) {

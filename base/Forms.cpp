@@ -245,6 +245,8 @@ void TCustomForm::CreateWnd() {
   // The client's align runs the children's handlers, which may free the
   // form: the rest runs as its own frame.
   InOwnFrame(this, [&] { CreateFormWindows(); });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomForm::CreateFormWindows() {
@@ -685,12 +687,15 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   // form: the change runs as the form's frame, and a control that went
   // hears nothing more.
   const LPARAM focused = reinterpret_cast<LPARAM>(Control);
-  return InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TFreeWatch entering(Control);
     if (prev && !prev->IsDestroying()) prev->Perform(CM_EXIT);
     if (Control && !entering.Freed() && FFocusedControl == Control) Control->Perform(CM_ENTER);
     Perform(CM_FOCUSCHANGED, 0, focused);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
+  return lives;
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {

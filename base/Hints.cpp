@@ -89,6 +89,8 @@ void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
     SetVisible(true);
     Invalidate();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void THintWindow::SetVisible(bool Value) {

@@ -359,6 +359,8 @@ void TMenuItem::Click() {
       OnClick(this);
     }
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TMenuItem::MenuChanged(bool Rebuild) {
@@ -673,6 +675,8 @@ void TMainMenu::Merge(TMainMenu* Menu) {
     if (FItems->HandleAllocated()) FItems->RebuildHandle();
     MenuChanged(this, nullptr, true);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TMainMenu::Unmerge(TMainMenu* Menu) {
@@ -697,6 +701,8 @@ void TMainMenu::UpdateItems() {
     }
     if (items && !itemsWatch.Freed() && items->HandleAllocated()) items->RebuildHandle();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TMainMenu::SetWindowHandle(HWND Value) {

@@ -33,6 +33,8 @@ void TTabSheet::SetPageControl(TPageControl* Value) {
     SetParent(Value);
     if (Value && !target.Freed()) Value->InsertPage(this);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 int TTabSheet::PageIndex() const {
@@ -103,6 +105,8 @@ void TPageControl::InsertPage(TTabSheet* Page) {
     UpdateTabs();
     if (!FActivePage && !page.Freed()) SetActivePage(Page);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page) {
@@ -120,6 +124,8 @@ void TPageControl::RemovePage(TTabSheet* Page) {
     }
     if (!IsDestroying()) UpdateTabs();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 TTabSheet* TPageControl::PageOfTab(int TabIndex) const {
@@ -210,6 +216,8 @@ void TPageControl::ShowActive() {
     for (TTabSheet* p : pages)
       if (std::find(FPages.begin(), FPages.end(), p) != FPages.end() && p != FActivePage) p->SetVisible(false);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TPageControl::SetActivePageIndex(int Index) {

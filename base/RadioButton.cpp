@@ -40,6 +40,8 @@ void TRadioButton::SetChecked(bool Value) {
     }
     if (!IsLoading()) Click();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TRadioButton::SetAlignment(TLeftRight Value) {

@@ -140,6 +140,8 @@ void TRichEditStrings::SaveToStream(TStream* Stream, TTextEncoding Encoding) {
   // may free the edit: the text is written only while it lives.
   AnsiString rtf;
   if (!InOwnFrame(FOwner, [&] { rtf = FOwner->StreamOut(SF_RTF); })) return;
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
   if (!rtf.empty()) Stream->WriteBuffer(rtf.data(), static_cast<int>(rtf.size()));
 }
 
@@ -231,6 +233,8 @@ void TCustomRichEdit::SetSelStart(int Value) {
     CHARRANGE r{Value, Value};
     SendMessageW(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 int TCustomRichEdit::SelLength() {
@@ -248,6 +252,8 @@ void TCustomRichEdit::SetSelLength(int Value) {
     r.cpMax = r.cpMin + Value;
     SendMessageW(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomRichEdit::Clear() {
@@ -263,6 +269,8 @@ void TCustomRichEdit::StreamIn(const AnsiString& Data, UINT Format) {
     HandleNeeded();
     WriteWindowStream(Data, Format);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomRichEdit::WriteWindowStream(const AnsiString& Data, UINT Format) {
@@ -280,6 +288,8 @@ AnsiString TCustomRichEdit::StreamOut(UINT Format) {
     HandleNeeded();
     out = ReadWindowStream(Format);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
   return out;
 }
 

@@ -105,6 +105,8 @@ void TScrollBox::ScrollTo(int X, int Y) {
         }
       }))
     return;
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
   if (FHandle) {
     SetScrollPos(FHandle, SB_HORZ, X, TRUE);
     SetScrollPos(FHandle, SB_VERT, Y, TRUE);

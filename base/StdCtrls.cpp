@@ -94,6 +94,8 @@ void TCustomEdit::SetSelText(const String& Value) {
     HandleNeeded();
     SendMessageW(FHandle, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Value.c_str()));
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomEdit::SelectAll() {
@@ -319,6 +321,8 @@ void TCustomLabel::SetWordWrap(bool Value) {
     AdjustBounds();
     Invalidate();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomLabel::SetShowAccelChar(bool Value) {
@@ -330,6 +334,8 @@ void TCustomLabel::SetShowAccelChar(bool Value) {
     AdjustBounds();
     Invalidate();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* Value) {

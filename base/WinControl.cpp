@@ -190,6 +190,8 @@ void TWinControl::HandleNeeded() {
     }
     CreateHandle();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::CreateParams(TCreateParams& Params) {
@@ -306,6 +308,8 @@ void TWinControl::CreateHandle() {
       if (HoldsChild(c)) c->UpdateControlState();
     if (!FControls.empty()) Realign();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::SaveWindowState() {
@@ -411,6 +415,8 @@ void TWinControl::RecreateWnd() {
     FControlState.Exclude(TControlStateItem::csRecreating);
     if (hadFocus && FHandle && IsWindowVisible(FHandle)) ::SetFocus(FHandle);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -627,6 +633,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (gone()) return;
     AControl->RequestAlign();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -655,6 +663,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
     Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
     if (aligned) Realign();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
@@ -695,6 +705,8 @@ void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
     }
     FControlState.Exclude(TControlStateItem::csReparenting);
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 bool TWinControl::ContainsControl(TControl* Control) const {
@@ -725,6 +737,8 @@ void TWinControl::Broadcast(TMessage& Message) {
       if (Message.Result != 0) return;
     }
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::PaintControls(HDC DC, TControl* First) {
@@ -752,6 +766,8 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
       RestoreDC(DC, saved);
     }
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::PaintTo(HDC DC, int X, int Y) {

@@ -481,4 +481,6 @@ void TThemeFollowerWindow::UpdateShowing() {
         !Parent()->IsDestroying())
       HandleNeeded();
   });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
