@@ -142,14 +142,16 @@ void TCustomAction::SetChecked(bool Value) {
     FChecked = Value;
     if (!Value || FGroupIndex <= 0 || !ActionList()) return;
     // The others of the group let go; their handlers may free this action
-    // or its list.
+    // or its list: each round asks the list's watch first, and reads
+    // nothing of this action (its group is taken before).
     TCustomActionList* list = ActionList();
     TFreeWatch listWatch(list);
     const bool dying = IsDestroying();
     TFreeWatch watch(this);
+    const int group = FGroupIndex;
     for (int i = 0; !listWatch.Freed() && (dying || !watch.Freed()) && i < list->ActionCount(); ++i) {
       auto* other = dynamic_cast<TCustomAction*>(list->Actions(i));
-      if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetChecked(false);
+      if (other && other != this && other->FGroupIndex == group) other->SetChecked(false);
     }
   });
 }

@@ -87,9 +87,16 @@ void TCustomComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // The field keeps the height its font gives it; the window's height
   // includes the dropped list.
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth) return;
-  SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
-  UpdateBounds();
-  RequestAlign();
+  // The window's size messages run the box's handlers (its OnResize), which
+  // may free it: the rest runs as its own frame and ends there.
+  InOwnFrame(this, [&] {
+    SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+    dispatch_frames::Resume();
+    UpdateBounds();
+    RequestAlign();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 int TCustomComboBox::ItemIndex() {

@@ -42,7 +42,7 @@ class TCustomComboBox : public TWinControl {
   // first item that is that text, or none.
   String Text() override;
   TComboBoxStyle Style() const { return FStyle; }
-  void SetStyle(TComboBoxStyle Value);
+  VANTREL_OWN_FRAME void SetStyle(TComboBoxStyle Value);
   // Rows the dropped list shows without scrolling.
   int DropDownCount() const { return FDropDownCount; }
   void SetDropDownCount(int Value);

@@ -61,7 +61,8 @@ void TControl::Destroy() {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
-  if (Operation == TOperation::opRemove && FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
+  // An action that goes takes its link along, and runs no handler.
+  if (Operation == TOperation::opRemove && FActionLink && AComponent == FActionLink->Action()) ReleaseActionLink();
 }
 
 TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
@@ -72,12 +73,15 @@ TControlActionLink* NewControlActionLink(TObject* AClient) { return new TControl
 
 TControlActionLinkClass TControl::GetActionLinkClass() { return &NewControlActionLink; }
 
+void TControl::ReleaseActionLink() {
+  if (!FActionLink) return;
+  FActionLink->Free();
+  FActionLink = nullptr;
+}
+
 void TControl::SetAction(TBasicAction* Value) {
   if (!Value) {
-    if (FActionLink) {
-      FActionLink->Free();
-      FActionLink = nullptr;
-    }
+    ReleaseActionLink();
     return;
   }
   if (!FActionLink) FActionLink = GetActionLinkClass()(this);
@@ -92,17 +96,34 @@ void TControl::SetAction(TBasicAction* Value) {
 void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
   auto* a = dynamic_cast<TCustomAction*>(Sender);
   if (!a) return;
-  if (!CheckDefaults || Caption().empty()) SetCaption(a->Caption());
-  if (!CheckDefaults || FEnabled) SetEnabled(a->Enabled());
-  if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
-  if (!CheckDefaults || FVisible) SetVisible(a->Visible());
+  // Each setter may run a handler that frees the control (an edit's
+  // OnChange, its form's OnHide): the run is the control's own frame.
+  InOwnFrame(this, [&] {
+    if (!CheckDefaults || Caption().empty()) SetCaption(a->Caption());
+    if (!CheckDefaults || FEnabled) SetEnabled(a->Enabled());
+    if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
+    if (!CheckDefaults || FVisible) SetVisible(a->Visible());
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
   if (AParent == this) throw EInvalidOperation(L"A control cannot have itself as its parent");
-  if (FParent) FParent->RemoveControl(this);
-  if (AParent) AParent->InsertControl(this);
+  // The old parent's handlers of the removal (its align, its children's
+  // resize) may free this control or the new parent: the move runs as this
+  // control's frame, and a new parent that went takes it no more.
+  InOwnFrame(this, [&] {
+    TFreeWatch target(AParent);
+    if (FParent) {
+      FParent->RemoveControl(this);
+      dispatch_frames::Resume();
+    }
+    if (AParent && !target.Freed()) AParent->InsertControl(this);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TControl::Constrain(int& AWidth, int& AHeight) const {
@@ -127,8 +148,15 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FWidth = AWidth;
   FHeight = AHeight;
   InvalidateControl(Visible(), false);
-  RequestAlign();
-  if (sized) Resize();
+  // The parent's align runs its children's handlers (their OnResize), which
+  // may free this control: the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    RequestAlign();
+    dispatch_frames::Resume();
+    if (sized) Resize();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {
@@ -549,8 +577,7 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_BIDIMODECHANGED:
       if (auto* w = dynamic_cast<TWinControl*>(this)) {
         TMessage m{CM_PARENTBIDIMODECHANGED, 0, 0, 0};
-        for (TControl* c : std::vector<TControl*>(w->FControls))
-          if (std::find(w->FControls.begin(), w->FControls.end(), c) != w->FControls.end()) c->Deliver(m);
+        w->Broadcast(m);
       }
       Invalidate();
       return;

@@ -129,7 +129,7 @@ class TControl : public TComponent {
   explicit TControl(TComponent* AOwner);
 
   TWinControl* Parent() const { return FParent; }
-  VANTREL_LAST_ACT virtual void SetParent(TWinControl* AParent);
+  VANTREL_OWN_FRAME virtual void SetParent(TWinControl* AParent);
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
@@ -201,6 +201,8 @@ class TControl : public TComponent {
   // visibility; its click executes the action.
   TBasicAction* Action() const;
   VANTREL_OWN_FRAME void SetAction(TBasicAction* Value);
+  // Lets go of the action's link (SetAction(nullptr)): no handler runs.
+  void ReleaseActionLink();
   TControlActionLink* ActionLink() const { return FActionLink; }
   // The reading order of the control's text. ParentBiDiMode (on by default)
   // takes the parent's mode; setting BiDiMode switches it off. A change
@@ -375,7 +377,7 @@ class TWinControl : public TControl {
   HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
   VANTREL_OWN_FRAME void HandleNeeded();
-  void RecreateWnd();
+  VANTREL_OWN_FRAME void RecreateWnd();
   HWND ParentWindow() const { return FParentWindow; }
   VANTREL_OWN_FRAME void SetParentWindow(HWND Value);
 
@@ -392,13 +394,13 @@ class TWinControl : public TControl {
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
   int ControlIndex(TControl* Control) const;
-  VANTREL_LAST_ACT virtual void InsertControl(TControl* AControl);
+  VANTREL_OWN_FRAME virtual void InsertControl(TControl* AControl);
   VANTREL_OWN_FRAME virtual void RemoveControl(TControl* AControl);
   bool ContainsControl(TControl* Control) const;
   // The visible, enabled graphic child at a client point (the topmost).
   TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled = false, bool AllowWinControls = false);
-  void Broadcast(TMessage& Message);
-  void PaintControls(HDC DC, TControl* First);
+  VANTREL_OWN_FRAME void Broadcast(TMessage& Message);
+  VANTREL_OWN_FRAME void PaintControls(HDC DC, TControl* First);
   VANTREL_OWN_FRAME void PaintTo(HDC DC, int X, int Y);
   // Places the aligned children within Rect. AControl is the child whose
   // move or resize asked for it (nullptr when the parent itself changed).
@@ -456,7 +458,7 @@ class TWinControl : public TControl {
   // Whether Child is still one of this control's windowed children.
   bool HoldsChild(const TWinControl* Child) const;
   VANTREL_OWN_FRAME void UpdateControlState();
-  virtual void ShowingChanged();
+  VANTREL_FRAME_ONLY virtual void ShowingChanged();
   virtual void DoEnter();
   virtual void DoExit();
   VANTREL_OWN_FRAME virtual void KeyDown(WORD& Key, TShiftState Shift);
@@ -480,7 +482,7 @@ class TWinControl : public TControl {
   // mouse capture, the focus and the timers of the window stay with it.
   // Without a window of its own, or without a new parent that can have
   // one, it is the ordinary change.
-  VANTREL_LAST_ACT void SetParentKeepingWindow(TWinControl* AParent);
+  VANTREL_OWN_FRAME void SetParentKeepingWindow(TWinControl* AParent);
 
   HWND FHandle = nullptr;
   // The font handle the window was last given (WM_SETFONT).

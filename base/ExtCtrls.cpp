@@ -108,32 +108,39 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(clBtnFace);
 }
 
+// The children's align runs their resize handlers, which may free the
+// panel: the paint that follows runs as its own frame.
+void TCustomPanel::RealignAndPaint() {
+  InOwnFrame(this, [&] {
+    Realign();
+    Invalidate();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
+}
+
 void TCustomPanel::SetBevelOuter(TBevelCut Value) {
   if (FBevelOuter == Value) return;
   FBevelOuter = Value;
-  Realign();
-  Invalidate();
+  RealignAndPaint();
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut Value) {
   if (FBevelInner == Value) return;
   FBevelInner = Value;
-  Realign();
-  Invalidate();
+  RealignAndPaint();
 }
 
 void TCustomPanel::SetBevelWidth(int Value) {
   if (FBevelWidth == Value) return;
   FBevelWidth = Value;
-  Realign();
-  Invalidate();
+  RealignAndPaint();
 }
 
 void TCustomPanel::SetBorderWidth(int Value) {
   if (FBorderWidth == Value) return;
   FBorderWidth = Value;
-  Realign();
-  Invalidate();
+  RealignAndPaint();
 }
 
 void TCustomPanel::SetAlignment(TAlignment Value) {

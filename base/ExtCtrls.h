@@ -44,13 +44,13 @@ class TCustomPanel : public TCustomControl {
  public:
   explicit TCustomPanel(TComponent* AOwner);
   TBevelCut BevelOuter() const { return FBevelOuter; }
-  void SetBevelOuter(TBevelCut Value);
+  VANTREL_OWN_FRAME void SetBevelOuter(TBevelCut Value);
   TBevelCut BevelInner() const { return FBevelInner; }
-  void SetBevelInner(TBevelCut Value);
+  VANTREL_OWN_FRAME void SetBevelInner(TBevelCut Value);
   int BevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int Value);
+  VANTREL_OWN_FRAME void SetBevelWidth(int Value);
   int BorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(int Value);
+  VANTREL_OWN_FRAME void SetBorderWidth(int Value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
 
@@ -59,6 +59,8 @@ class TCustomPanel : public TCustomControl {
   void AdjustClientRect(TRect& Rect) override;
 
  private:
+  // The children placed anew for a changed border, then the panel painted.
+  VANTREL_OWN_FRAME void RealignAndPaint();
   TBevelCut FBevelOuter = TBevelCut::bvRaised;
   TBevelCut FBevelInner = TBevelCut::bvNone;
   int FBevelWidth = 1;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "base/Dialogs.h"
 #include "base/Hints.h"
@@ -241,6 +242,14 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
+  // The client's align runs the children's handlers, which may free the
+  // form: the rest runs as its own frame.
+  InOwnFrame(this, [&] { CreateFormWindows(); });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
+}
+
+void TCustomForm::CreateFormWindows() {
   if (FFormStyle == TFormStyle::fsMDIForm) {
     CLIENTCREATESTRUCT ccs{nullptr, 0xFF00};
     RECT r;
@@ -676,10 +685,19 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   if (FFocusedControl == Control) return true;
   TWinControl* prev = FFocusedControl;
   FFocusedControl = Control;
-  if (prev && !prev->IsDestroying()) prev->Perform(CM_EXIT);
-  if (Control && FFocusedControl == Control) Control->Perform(CM_ENTER);
-  Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
-  return true;
+  // The exit's and the enter's handlers may free either control or the
+  // form: the change runs as the form's frame, and a control that went
+  // hears nothing more.
+  const LPARAM focused = reinterpret_cast<LPARAM>(Control);
+  const bool lives = InOwnFrame(this, [&] {
+    TFreeWatch entering(Control);
+    if (prev && !prev->IsDestroying()) prev->Perform(CM_EXIT);
+    if (Control && !entering.Freed() && FFocusedControl == Control) Control->Perform(CM_ENTER);
+    Perform(CM_FOCUSCHANGED, 0, focused);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
+  return lives;
 }
 
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
@@ -704,12 +722,17 @@ void TCustomForm::SetActive(bool Value) {
 namespace {
 // Child windows never hear system setting changes: the form passes them on
 // to every control it holds, however deep.
+// A control's handling may free another, or the parent with all its
+// children: each is watched, and one that went or left is passed over.
 void NotifyControls(TWinControl* Parent, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  std::vector<TControl*> list;
-  for (int i = 0; i < Parent->ControlCount(); ++i) list.push_back(Parent->Controls(i));
-  for (TControl* c : list) {
-    if (Parent->ControlIndex(c) < 0) continue;
+  std::deque<TFreeWatch> controls;
+  for (int i = 0; i < Parent->ControlCount(); ++i) controls.emplace_back(Parent->Controls(i));
+  for (const TFreeWatch& watch : controls) {
+    auto* c = static_cast<TControl*>(watch.Component());
+    if (!c || c->Parent() != Parent) continue;
+    TFreeWatch told(c);
     c->Perform(Msg, WParam, LParam);
+    if (told.Freed()) continue;
     if (auto* w = dynamic_cast<TWinControl*>(c)) NotifyControls(w, Msg, WParam, LParam);
   }
 }
@@ -717,13 +740,19 @@ void NotifyControls(TWinControl* Parent, UINT Msg, WPARAM WParam, LPARAM LParam)
 // The keyboard-menu command (Alt, F10, Alt+letter) offered to the controls
 // that take menu events (a toolbar serving as menu bar), depth first; True
 // when one took it.
+// A control's handling may free another, or the parent with all its
+// children: each is watched, and one that went or left is passed over.
 bool OfferKeyMenu(TWinControl* Parent, TMessage& Message) {
-  for (int i = 0; i < Parent->ControlCount(); ++i) {
-    auto* w = dynamic_cast<TWinControl*>(Parent->Controls(i));
-    if (!w) continue;
+  std::deque<TFreeWatch> controls;
+  for (int i = 0; i < Parent->ControlCount(); ++i) controls.emplace_back(Parent->Controls(i));
+  for (const TFreeWatch& watch : controls) {
+    auto* w = dynamic_cast<TWinControl*>(watch.Component());
+    if (!w || w->Parent() != Parent) continue;
     if (w->ControlStyle().Contains(TControlStyleItem::csMenuEvents) && w->Visible()) {
+      TFreeWatch offered(w);
       Message.Result = w->Perform(WM_SYSCOMMAND, Message.WParam, Message.LParam);
       if (Message.Result != 0) return true;
+      if (offered.Freed()) continue;
     }
     if (OfferKeyMenu(w, Message)) return true;
   }

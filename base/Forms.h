@@ -57,15 +57,15 @@ class TCustomForm : public TWinControl {
   TPoint ClientOrigin() override;
 
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TFormBorderStyle Value);
+  VANTREL_OWN_FRAME void SetBorderStyle(TFormBorderStyle Value);
   TBorderIcons BorderIcons() const { return FBorderIcons; }
-  void SetBorderIcons(TBorderIcons Value);
+  VANTREL_OWN_FRAME void SetBorderIcons(TBorderIcons Value);
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
   TFormStyle FormStyle() const { return FFormStyle; }
-  void SetFormStyle(TFormStyle Value);
+  VANTREL_OWN_FRAME void SetFormStyle(TFormStyle Value);
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control);
   bool KeyPreview() const { return FKeyPreview; }
@@ -141,7 +141,7 @@ class TCustomForm : public TWinControl {
   // An MDI form's client window takes the room its aligned controls leave.
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   void DestroyWindowHandle() override;
-  void ShowingChanged() override;
+  VANTREL_FRAME_ONLY void ShowingChanged() override;
   VANTREL_FRAME_ONLY void ShowChildren() override;
   VANTREL_LAST_ACT virtual void DoCreate();
   virtual void DoDestroy();
@@ -155,6 +155,8 @@ class TCustomForm : public TWinControl {
   virtual void GlassFrameChanged() {}
 
  private:
+  // The MDI client, the menu and the default place, as CreateWnd's frame.
+  VANTREL_FRAME_ONLY void CreateFormWindows();
   VANTREL_OWN_FRAME void SetActive(bool Value);
   void SetWindowFocus();
   VANTREL_OWN_FRAME void CenterOnScreen();
@@ -296,7 +298,13 @@ class TApplication : public TComponent {
     }
     if (!FMainForm) {
       if (auto* f = dynamic_cast<TCustomForm*>(static_cast<TObject*>(Reference))) {
+        // The window's making runs the form's handlers, which may free it.
+        TFreeWatch made(f);
         f->HandleNeeded();
+        if (made.Freed()) {
+          Reference = nullptr;
+          return;
+        }
         FMainForm = f;
       }
     }
@@ -355,7 +363,7 @@ class TApplication : public TComponent {
   void CancelHint();
   // Asks the control under the screen point for its hint now and shows it;
   // what the pause timer does (tests call it directly).
-  void ActivateHint(const TPoint& CursorPos);
+  VANTREL_LAST_ACT void ActivateHint(const TPoint& CursorPos);
   // The hint window, nullptr until a hint was shown.
   THintWindow* HintWindow() const { return FHintWindow; }
   TControl* HintControl() const { return FHintControl; }

@@ -81,10 +81,16 @@ void THintWindow::TextChanged() {
 }
 
 void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
-  SetText(AHint);
-  SetBounds(Rect.left, Rect.top, Rect.Width(), Rect.Height());
-  SetVisible(true);
-  Invalidate();
+  // The text's and the size's handlers may free the window: it shows as its
+  // own frame.
+  InOwnFrame(this, [&] {
+    SetText(AHint);
+    SetBounds(Rect.left, Rect.top, Rect.Width(), Rect.Height());
+    SetVisible(true);
+    Invalidate();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void THintWindow::SetVisible(bool Value) {
@@ -245,11 +251,17 @@ void TApplication::ActivateHint(const TPoint& CursorPos) {
   }
   gHintWindowClassChanged = false;
   if (!FHintWindow) FHintWindow = gHintWindowClass ? gHintWindowClass(this) : new THintWindow(this);
-  FHintWindow->SetColor(info.HintColor);
-  FHintWindow->SetHintControl(info.HintControl);
-  TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
+  // The window's colour and size run its handlers, which may free it (its
+  // link here goes with it): it shows no more then.
+  THintWindow* window = FHintWindow;
+  TFreeWatch shown(window);
+  window->SetColor(info.HintColor);
+  if (shown.Freed()) return;
+  window->SetHintControl(info.HintControl);
+  TRect r = window->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
+  if (shown.Freed()) return;
   r.Offset(info.HintPos.x, info.HintPos.y);
-  FHintWindow->ActivateHint(r, info.HintStr);
+  window->ActivateHint(r, info.HintStr);
   FHintShowing = true;
   if (info.HideTimeout > 0) SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(info.HideTimeout), nullptr);
 }

@@ -40,7 +40,7 @@ class THintWindow : public TCustomControl {
   // by 4 (wrapped at MaxWidth).
   VANTREL_OWN_FRAME virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData);
   // Shows AHint in Rect (screen coordinates).
-  virtual void ActivateHint(const TRect& Rect, const String& AHint);
+  VANTREL_OWN_FRAME virtual void ActivateHint(const TRect& Rect, const String& AHint);
   // Hides the window and lets its handle go.
   void ReleaseHandle();
   // The control whose hint is shown (the hint request may name another than

@@ -50,7 +50,7 @@ class TListBox : public TWinControl {
   int ItemIndex();
   void SetItemIndex(int Value);
   TListBoxStyle Style() const { return FStyle; }
-  void SetStyle(TListBoxStyle Value);
+  VANTREL_OWN_FRAME void SetStyle(TListBoxStyle Value);
   // Height of every row; 0 (the default) takes the font's.
   int ItemHeight();
   void SetItemHeight(int Value);

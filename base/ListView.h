@@ -260,9 +260,9 @@ class TCustomListView : public TWinControl {
   void SetFlatScrollBars(bool Value);
   // LVS_OWNERDRAWFIXED: the window is made again, with its items.
   bool OwnerDraw() const { return FOwnerDraw; }
-  void SetOwnerDraw(bool Value);
+  VANTREL_OWN_FRAME void SetOwnerDraw(bool Value);
   TBorderStyleKind BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TBorderStyleKind Value);
+  VANTREL_OWN_FRAME void SetBorderStyle(TBorderStyleKind Value);
   // Images of the rows (SmallImages) and their state images.
   TCustomImageList* SmallImages() const { return FSmallImages; }
   void SetSmallImages(TCustomImageList* Value);

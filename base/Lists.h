@@ -95,9 +95,9 @@ class TStrings : public TPersistent {
   // the byte-order mark of a Unicode encoding. File errors raise
   // EFOpenError / EFCreateError naming the file.
   VANTREL_LAST_ACT virtual void LoadFromStream(TStream* Stream);
-  virtual void SaveToStream(TStream* Stream, TTextEncoding Encoding = TTextEncoding::teAnsi);
+  VANTREL_OWN_FRAME virtual void SaveToStream(TStream* Stream, TTextEncoding Encoding = TTextEncoding::teAnsi);
   VANTREL_LAST_ACT void LoadFromFile(const String& FileName);
-  void SaveToFile(const String& FileName, TTextEncoding Encoding = TTextEncoding::teAnsi);
+  VANTREL_OWN_FRAME void SaveToFile(const String& FileName, TTextEncoding Encoding = TTextEncoding::teAnsi);
 
   VANTREL_LAST_ACT void BeginUpdate();
   VANTREL_LAST_ACT void EndUpdate();

@@ -104,13 +104,14 @@ void TMenuItem::Destroy() {
 void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
-  if (FSubMenuImages && AComponent == static_cast<TComponent*>(FSubMenuImages)) {
-    FSubMenuImages = nullptr;
-    MenuChanged(false);
-  }
   if (FActionLink && AComponent == FActionLink->Action()) {
     FActionLink->Free();
     FActionLink = nullptr;
+  }
+  // The menu's change runs its handlers, which may free this item: last.
+  if (FSubMenuImages && AComponent == static_cast<TComponent*>(FSubMenuImages)) {
+    FSubMenuImages = nullptr;
+    MenuChanged(false);
   }
 }
 
@@ -342,13 +343,24 @@ void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults) {
 
 void TMenuItem::Click() {
   if (!FEnabled) return;
-  bool actionChecks = FActionLink && FActionLink->IsAutoCheckLinked();
-  if (FAutoCheck && !actionChecks) SetChecked(!FChecked);
-  if (FActionLink) {
-    FActionLink->Execute(this);
-  } else if (OnClick) {
-    OnClick.AsLastAct(this);
-  }
+  // The check's change runs the menu's handlers, which may free the item:
+  // the click runs as its own frame.
+  InOwnFrame(this, [&] {
+    bool actionChecks = FActionLink && FActionLink->IsAutoCheckLinked();
+    if (FAutoCheck && !actionChecks) {
+      SetChecked(!FChecked);
+      // The menu's change handlers ran in the menu's frame: an item they
+      // freed ends its click here.
+      dispatch_frames::Resume();
+    }
+    if (FActionLink) {
+      FActionLink->Execute(this);
+    } else if (OnClick) {
+      OnClick(this);
+    }
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TMenuItem::MenuChanged(bool Rebuild) {
@@ -619,11 +631,13 @@ void TMainMenu::Destroy() {
 }
 
 void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TMenu::Notification(AComponent, Operation);
+  // The menu's part last: an image list's going changes the items, whose
+  // handlers may free the menu.
   if (Operation == TOperation::opRemove && AComponent == FMerged) {
     FMerged = nullptr;
     if (FItems && FItems->HandleAllocated()) FItems->RebuildHandle();
   }
+  TMenu::Notification(AComponent, Operation);
 }
 
 std::vector<TMenuItem*> TMainMenu::BarItems() const {
@@ -649,13 +663,20 @@ std::vector<TMenuItem*> TMainMenu::BarItems() const {
 
 void TMainMenu::Merge(TMainMenu* Menu) {
   if (Menu == FMerged) return;
-  if (FMerged) Unmerge(FMerged);
-  if (!Menu || Menu == this) return;
-  FMerged = Menu;
-  Menu->FMergedInto = this;
-  Menu->FreeNotification(this);
-  if (FItems->HandleAllocated()) FItems->RebuildHandle();
-  MenuChanged(this, nullptr, true);
+  // The unmerge's change runs the menu's handlers, which may free it, or
+  // the menu to merge: the merge runs as this menu's frame.
+  InOwnFrame(this, [&] {
+    TFreeWatch merging(Menu);
+    if (FMerged) Unmerge(FMerged);
+    if (!Menu || Menu == this || merging.Freed()) return;
+    FMerged = Menu;
+    Menu->FMergedInto = this;
+    Menu->FreeNotification(this);
+    if (FItems->HandleAllocated()) FItems->RebuildHandle();
+    MenuChanged(this, nullptr, true);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TMainMenu::Unmerge(TMainMenu* Menu) {
@@ -668,9 +689,20 @@ void TMainMenu::Unmerge(TMainMenu* Menu) {
 }
 
 void TMainMenu::UpdateItems() {
-  TMenu::UpdateItems();
-  if (FMerged) FMerged->UpdateItems();
-  if (FItems && FItems->HandleAllocated()) FItems->RebuildHandle();
+  // The items' change runs handlers that may free this menu: the rest runs
+  // as its own frame.
+  InOwnFrame(this, [&] {
+    TMenu::UpdateItems();
+    TMenuItem* items = FItems;
+    TFreeWatch itemsWatch(items);
+    if (TMainMenu* merged = FMerged) {
+      merged->UpdateItems();
+      dispatch_frames::Resume();
+    }
+    if (items && !itemsWatch.Freed() && items->HandleAllocated()) items->RebuildHandle();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TMainMenu::SetWindowHandle(HWND Value) {
@@ -703,8 +735,10 @@ void TPopupMenu::SetPopupComponent(TComponent* Value) {
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
-  TMenu::Notification(AComponent, Operation);
+  // The menu's part last: an image list's going changes the items, whose
+  // handlers may free the menu.
   if (Operation == TOperation::opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
+  TMenu::Notification(AComponent, Operation);
 }
 
 void TPopupMenu::DoPopup(TObject* Sender) {

@@ -132,7 +132,7 @@ class TMenuItem : public TComponent, public TChangeCount {
 
   // The item's click: an AutoCheck item toggles first; then the action
   // executes, else OnClick fires.
-  VANTREL_LAST_ACT virtual void Click();
+  VANTREL_OWN_FRAME virtual void Click();
   // Called by the owner window for an owner-drawn entry.
   VANTREL_LAST_ACT virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
   VANTREL_LAST_ACT virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel);
@@ -142,7 +142,7 @@ class TMenuItem : public TComponent, public TChangeCount {
   TMenuDrawItemEvent OnDrawItem;
   TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_LAST_ACT void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   friend class TMenu;
@@ -260,10 +260,10 @@ class TMainMenu : public TMenu {
   VANTREL_OWN_FRAME void Merge(TMainMenu* Menu);
   VANTREL_OWN_FRAME void Unmerge(TMainMenu* Menu);
   TMainMenu* MergedMenu() const { return FMerged; }
-  void UpdateItems() override;
+  VANTREL_OWN_FRAME void UpdateItems() override;
   void SetWindowHandle(HWND Value) override;
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   friend class TMenuItem;
@@ -290,7 +290,7 @@ class TPopupMenu : public TMenu {
   // that is freed (a button freed while its menu is open).
   TComponent* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TComponent* Value);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   TPopupAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
   bool AutoPopup() const { return FAutoPopup; }

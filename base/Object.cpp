@@ -466,7 +466,10 @@ void TComponent::EndLoading() {
     for (TComponent* c : loaded) watches.emplace_back(c);
     Loaded();
     for (const TFreeWatch& w : watches) {
-      if (!w.Freed() && w.Component()->Owner() == this) w.Component()->Loaded();
+      // Each one's Loaded runs as its own frame: a handler there may free
+      // it, and then ends it there.
+      TComponent* c = w.Component();
+      if (c && c->Owner() == this) InOwnFrame(c, [c] { c->Loaded(); });
     }
   });
 }

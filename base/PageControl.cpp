@@ -20,9 +20,21 @@ void TTabSheet::Destroy() {
 
 void TTabSheet::SetPageControl(TPageControl* Value) {
   if (FPageControl == Value) return;
-  if (FPageControl) FPageControl->RemovePage(this);
-  SetParent(Value);
-  if (Value) Value->InsertPage(this);
+  // The old control's and the new parent's handlers (their align, the tab
+  // change) may free this page or the new control: the move runs as the
+  // page's frame, and a control that went takes it no more.
+  InOwnFrame(this, [&] {
+    TFreeWatch target(Value);
+    if (FPageControl) {
+      FPageControl->RemovePage(this);
+      dispatch_frames::Resume();
+    }
+    if (target.Freed()) return;
+    SetParent(Value);
+    if (Value && !target.Freed()) Value->InsertPage(this);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 int TTabSheet::PageIndex() const {
@@ -87,8 +99,14 @@ void TPageControl::SetStyle(TTabStyle Value) {
 void TPageControl::InsertPage(TTabSheet* Page) {
   FPages.push_back(Page);
   Page->FPageControl = this;
-  UpdateTabs();
-  if (!FActivePage) SetActivePage(Page);
+  // The tabs' change may run handlers that free this control or the page.
+  InOwnFrame(this, [&] {
+    TFreeWatch page(Page);
+    UpdateTabs();
+    if (!FActivePage && !page.Freed()) SetActivePage(Page);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page) {
@@ -97,11 +115,17 @@ void TPageControl::RemovePage(TTabSheet* Page) {
   size_t index = static_cast<size_t>(it - FPages.begin());
   FPages.erase(it);
   Page->FPageControl = nullptr;
-  if (FActivePage == Page) {
-    FActivePage = nullptr;
-    if (!FPages.empty() && !IsDestroying()) SetActivePage(FPages[std::min(index, FPages.size() - 1)]);
-  }
-  if (!IsDestroying()) UpdateTabs();
+  // The new active page's showing runs handlers that may free this control:
+  // the rest runs as its own frame.
+  InOwnFrame(this, [&] {
+    if (FActivePage == Page) {
+      FActivePage = nullptr;
+      if (!FPages.empty() && !IsDestroying()) SetActivePage(FPages[std::min(index, FPages.size() - 1)]);
+    }
+    if (!IsDestroying()) UpdateTabs();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 TTabSheet* TPageControl::PageOfTab(int TabIndex) const {
@@ -176,14 +200,24 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
 }
 
 void TPageControl::ShowActive() {
-  if (FActivePage) {
-    TRect r = DisplayRect();
-    FActivePage->SetBounds(r.left, r.top, Max<LONG>(0, r.Width()), Max<LONG>(0, r.Height()));
-    FActivePage->SetVisible(true);
-    FActivePage->BringToFront();
-  }
-  for (TTabSheet* p : FPages)
-    if (p != FActivePage) p->SetVisible(false);
+  // The pages' resize and showing run their handlers, which may free a
+  // page or this control: they run as its frame, the active page stops
+  // where it went, and the others are hidden over a copy that passes over
+  // one that left meanwhile.
+  InOwnFrame(this, [&] {
+    if (TTabSheet* active = FActivePage) {
+      TRect r = DisplayRect();
+      TFreeWatch watch(active);
+      active->SetBounds(r.left, r.top, Max<LONG>(0, r.Width()), Max<LONG>(0, r.Height()));
+      if (!watch.Freed()) active->SetVisible(true);
+      if (!watch.Freed()) active->BringToFront();
+    }
+    const std::vector<TTabSheet*> pages = FPages;
+    for (TTabSheet* p : pages)
+      if (std::find(FPages.begin(), FPages.end(), p) != FPages.end() && p != FActivePage) p->SetVisible(false);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TPageControl::SetActivePageIndex(int Index) {

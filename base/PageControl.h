@@ -17,7 +17,7 @@ class TTabSheet : public TCustomControl {
 
   TPageControl* PageControl() const { return FPageControl; }
   // Makes the sheet a page of Value (nullptr: of none).
-  void SetPageControl(TPageControl* Value);
+  VANTREL_OWN_FRAME void SetPageControl(TPageControl* Value);
   // The index among the control's pages, -1 without a control.
   int PageIndex() const;
   bool TabVisible() const { return FTabVisible; }
@@ -45,11 +45,11 @@ class TPageControl : public TWinControl {
   TTabSheet* Pages(int Index) const { return FPages.at(static_cast<size_t>(Index)); }
   // The page shown; setting it fires nothing.
   TTabSheet* ActivePage() const { return FActivePage; }
-  void SetActivePage(TTabSheet* Page);
+  VANTREL_OWN_FRAME void SetActivePage(TTabSheet* Page);
   int ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
-  void SetActivePageIndex(int Index);
+  VANTREL_OWN_FRAME void SetActivePageIndex(int Index);
   TTabStyle Style() const { return FStyle; }
-  void SetStyle(TTabStyle Value);
+  VANTREL_OWN_FRAME void SetStyle(TTabStyle Value);
   // The area that pages take, in client coordinates.
   TRect DisplayRect();
 
@@ -66,13 +66,13 @@ class TPageControl : public TWinControl {
 
  private:
   friend class TTabSheet;
-  void InsertPage(TTabSheet* Page);
+  VANTREL_OWN_FRAME void InsertPage(TTabSheet* Page);
   VANTREL_OWN_FRAME void RemovePage(TTabSheet* Page);
   // Fills the window's tabs from the pages that show one.
   VANTREL_OWN_FRAME void UpdateTabs();
   TTabSheet* PageOfTab(int TabIndex) const;
   int TabOfPage(TTabSheet* Page) const;
-  void ShowActive();
+  VANTREL_OWN_FRAME void ShowActive();
 
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;

@@ -18,7 +18,7 @@ class TProgressBar : public TWinControl {
   int Position() const { return FPosition; }
   void SetPosition(int Value);
   bool Smooth() const { return FSmooth; }
-  void SetSmooth(bool Value);
+  VANTREL_OWN_FRAME void SetSmooth(bool Value);
 
  protected:
   void CreateParams(TCreateParams& Params) override;

@@ -26,12 +26,22 @@ void TRadioButton::SetChecked(bool Value) {
   SetTabStop(Value);
   if (FHandle) SendMessageW(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
   if (!Value) return;
-  if (FParent) {
-    for (int i = 0; i < FParent->ControlCount(); ++i)
-      if (auto* other = dynamic_cast<TRadioButton*>(FParent->Controls(i)); other && other != this)
-        other->SetChecked(false);
-  }
-  if (!IsLoading()) Click();
+  // The others of the parent let go; their handlers may free this button, a
+  // later one or the parent: the change runs as this button's frame, each
+  // round asking the parent's watch first.
+  InOwnFrame(this, [&] {
+    if (TWinControl* parent = FParent) {
+      TFreeWatch parentWatch(parent);
+      for (int i = 0; !parentWatch.Freed() && i < parent->ControlCount(); ++i) {
+        auto* other = dynamic_cast<TRadioButton*>(parent->Controls(i));
+        if (other && other != this) other->SetChecked(false);
+        dispatch_frames::Resume();
+      }
+    }
+    if (!IsLoading()) Click();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TRadioButton::SetAlignment(TLeftRight Value) {

@@ -14,7 +14,7 @@ class TRadioButton : public TWinControl {
   // unchecking fires nothing.
   VANTREL_OWN_FRAME void SetChecked(bool Value);
   TLeftRight Alignment() const { return FAlignment; }
-  void SetAlignment(TLeftRight Value);
+  VANTREL_OWN_FRAME void SetAlignment(TLeftRight Value);
 
   void Dispatch(TMessage& Message) override;
 

@@ -136,7 +136,12 @@ void TRichEditStrings::SaveToStream(TStream* Stream, TTextEncoding Encoding) {
     text.SaveToStream(Stream, Encoding);
     return;
   }
-  AnsiString rtf = FOwner->StreamOut(SF_RTF);
+  // The edit's window may be made for it, and its making runs handlers that
+  // may free the edit: the text is written only while it lives.
+  AnsiString rtf;
+  if (!InOwnFrame(FOwner, [&] { rtf = FOwner->StreamOut(SF_RTF); })) return;
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
   if (!rtf.empty()) Stream->WriteBuffer(rtf.data(), static_cast<int>(rtf.size()));
 }
 
@@ -176,13 +181,13 @@ void TCustomRichEdit::CreateWnd() {
   if (!FSavedRtf.empty()) {
     AnsiString rtf;
     rtf.swap(FSavedRtf);
-    StreamIn(rtf, SF_RTF);
+    WriteWindowStream(rtf, SF_RTF);
   }
   SendMessageW(FHandle, EM_SETEVENTMASK, 0, ENM_CHANGE);
 }
 
 void TCustomRichEdit::SaveWindowState() {
-  if (FHandle) FSavedRtf = StreamOut(SF_RTF);
+  if (FHandle) FSavedRtf = ReadWindowStream(SF_RTF);
   TCustomEdit::SaveWindowState();
 }
 
@@ -222,9 +227,14 @@ int TCustomRichEdit::SelStart() {
 }
 
 void TCustomRichEdit::SetSelStart(int Value) {
-  HandleNeeded();
-  CHARRANGE r{Value, Value};
-  SendMessageW(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  // The window's making runs handlers that may free the edit.
+  InOwnFrame(this, [&] {
+    HandleNeeded();
+    CHARRANGE r{Value, Value};
+    SendMessageW(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 int TCustomRichEdit::SelLength() {
@@ -235,11 +245,15 @@ int TCustomRichEdit::SelLength() {
 }
 
 void TCustomRichEdit::SetSelLength(int Value) {
-  HandleNeeded();
-  CHARRANGE r{};
-  SendMessageW(FHandle, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
-  r.cpMax = r.cpMin + Value;
-  SendMessageW(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  InOwnFrame(this, [&] {
+    HandleNeeded();
+    CHARRANGE r{};
+    SendMessageW(FHandle, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    r.cpMax = r.cpMin + Value;
+    SendMessageW(FHandle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomRichEdit::Clear() {
@@ -250,7 +264,16 @@ void TCustomRichEdit::Clear() {
 }
 
 void TCustomRichEdit::StreamIn(const AnsiString& Data, UINT Format) {
-  HandleNeeded();
+  // The window's making runs handlers that may free the edit.
+  InOwnFrame(this, [&] {
+    HandleNeeded();
+    WriteWindowStream(Data, Format);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
+}
+
+void TCustomRichEdit::WriteWindowStream(const AnsiString& Data, UINT Format) {
   TStreamInState st{Data.data(), Data.size()};
   EDITSTREAM es{};
   es.dwCookie = reinterpret_cast<DWORD_PTR>(&st);
@@ -259,7 +282,18 @@ void TCustomRichEdit::StreamIn(const AnsiString& Data, UINT Format) {
 }
 
 AnsiString TCustomRichEdit::StreamOut(UINT Format) {
-  HandleNeeded();
+  // The window's making runs handlers that may free the edit.
+  AnsiString out;
+  InOwnFrame(this, [&] {
+    HandleNeeded();
+    out = ReadWindowStream(Format);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
+  return out;
+}
+
+AnsiString TCustomRichEdit::ReadWindowStream(UINT Format) {
   AnsiString out;
   EDITSTREAM es{};
   es.dwCookie = reinterpret_cast<DWORD_PTR>(&out);

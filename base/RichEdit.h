@@ -32,7 +32,7 @@ class TRichEditStrings : public TStrings {
   VANTREL_OWN_FRAME void Clear() override;
   VANTREL_OWN_FRAME void SetText(const String& Value) override;
   VANTREL_OWN_FRAME void LoadFromStream(TStream* Stream) override;
-  void SaveToStream(TStream* Stream, TTextEncoding Encoding = TTextEncoding::teAnsi) override;
+  VANTREL_OWN_FRAME void SaveToStream(TStream* Stream, TTextEncoding Encoding = TTextEncoding::teAnsi) override;
 
  protected:
   String Get(int Index) const override;
@@ -57,12 +57,12 @@ class TCustomRichEdit : public TCustomEdit {
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle Value);
+  VANTREL_OWN_FRAME void SetScrollBars(TScrollStyle Value);
   TTextAttributes* SelAttributes() { return FSelAttributes; }
   int SelStart();
-  void SetSelStart(int Value);
+  VANTREL_OWN_FRAME void SetSelStart(int Value);
   int SelLength();
-  void SetSelLength(int Value);
+  VANTREL_OWN_FRAME void SetSelLength(int Value);
   // Empties the text; always reported through OnChange.
   VANTREL_OWN_FRAME void Clear();
 
@@ -78,8 +78,12 @@ class TCustomRichEdit : public TCustomEdit {
  private:
   friend class TRichEditStrings;
   friend class TTextAttributes;
-  void StreamIn(const AnsiString& Data, UINT Format);
-  AnsiString StreamOut(UINT Format);
+  VANTREL_OWN_FRAME void StreamIn(const AnsiString& Data, UINT Format);
+  VANTREL_OWN_FRAME AnsiString StreamOut(UINT Format);
+  // The window's rich text in and out through its stream messages (the
+  // window is there: nothing else runs).
+  void WriteWindowStream(const AnsiString& Data, UINT Format);
+  AnsiString ReadWindowStream(UINT Format);
 
   TRichEditStrings* FLines;
   TTextAttributes* FSelAttributes;

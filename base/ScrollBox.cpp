@@ -94,10 +94,19 @@ void TScrollBox::ScrollTo(int X, int Y) {
   if (!dx && !dy) return;
   FPosX = X;
   FPosY = Y;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    c->SetBounds(c->Left() - dx, c->Top() - dy, c->Width(), c->Height());
-  }
+  // A child's resize handlers may free a later child, or the box: the
+  // children move as the box's frame, over a copy that passes over one that
+  // left meanwhile.
+  if (!InOwnFrame(this, [&] {
+        const std::vector<TControl*> children = FControls;
+        for (TControl* c : children) {
+          if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+          c->SetBounds(c->Left() - dx, c->Top() - dy, c->Width(), c->Height());
+        }
+      }))
+    return;
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
   if (FHandle) {
     SetScrollPos(FHandle, SB_HORZ, X, TRUE);
     SetScrollPos(FHandle, SB_VERT, Y, TRUE);

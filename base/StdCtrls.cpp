@@ -89,8 +89,13 @@ String TCustomEdit::SelText() {
 }
 
 void TCustomEdit::SetSelText(const String& Value) {
-  HandleNeeded();
-  SendMessageW(FHandle, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+  // The window's making runs handlers that may free the edit.
+  InOwnFrame(this, [&] {
+    HandleNeeded();
+    SendMessageW(FHandle, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomEdit::SelectAll() {
@@ -310,15 +315,27 @@ void TCustomLabel::SetTransparent(bool Value) {
 void TCustomLabel::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
   FWordWrap = Value;
-  AdjustBounds();
-  Invalidate();
+  // The new size runs the label's and its parent's resize handlers, which
+  // may free it: the paint runs as its own frame.
+  InOwnFrame(this, [&] {
+    AdjustBounds();
+    Invalidate();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomLabel::SetShowAccelChar(bool Value) {
   if (FShowAccelChar == Value) return;
   FShowAccelChar = Value;
-  AdjustBounds();
-  Invalidate();
+  // The new size runs the label's and its parent's resize handlers, which
+  // may free it: the paint runs as its own frame.
+  InOwnFrame(this, [&] {
+    AdjustBounds();
+    Invalidate();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* Value) {

@@ -17,13 +17,13 @@ class TCustomEdit : public TWinControl {
   wchar_t PasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(wchar_t Value);
   TEditBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TEditBorderStyle Value);
+  VANTREL_OWN_FRAME void SetBorderStyle(TEditBorderStyle Value);
   int SelStart();
   void SetSelStart(int Value);
   int SelLength();
   void SetSelLength(int Value);
   String SelText();
-  void SetSelText(const String& Value);
+  VANTREL_OWN_FRAME void SetSelText(const String& Value);
   void SelectAll();
   // Scrolls the field so that the caret is in view.
   void ScrollCaret();
@@ -65,9 +65,9 @@ class TCustomMemo : public TCustomEdit {
   explicit TCustomMemo(TComponent* AOwner);
 
   TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle Value);
+  VANTREL_OWN_FRAME void SetScrollBars(TScrollStyle Value);
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool Value);
+  VANTREL_OWN_FRAME void SetWordWrap(bool Value);
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -100,7 +100,7 @@ class TCustomCheckBox : public TWinControl {
   bool AllowGrayed() const { return FAllowGrayed; }
   void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
   TLeftRight Alignment() const { return FAlignment; }
-  void SetAlignment(TLeftRight Value);
+  VANTREL_OWN_FRAME void SetAlignment(TLeftRight Value);
 
   void Dispatch(TMessage& Message) override;
 
@@ -137,9 +137,9 @@ class TCustomLabel : public TGraphicControl {
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool Value);
+  VANTREL_OWN_FRAME void SetWordWrap(bool Value);
   bool ShowAccelChar() const { return FShowAccelChar; }
-  void SetShowAccelChar(bool Value);
+  VANTREL_OWN_FRAME void SetShowAccelChar(bool Value);
   TWinControl* FocusControl() const { return FFocusControl; }
   void SetFocusControl(TWinControl* Value);
 

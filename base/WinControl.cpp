@@ -181,8 +181,17 @@ HWND TWinControl::Handle() {
 
 void TWinControl::HandleNeeded() {
   if (FHandle) return;
-  if (FParent) FParent->HandleNeeded();
-  CreateHandle();
+  // The parent's window comes first; its making runs handlers that may free
+  // this control: the making runs as its frame.
+  InOwnFrame(this, [&] {
+    if (FParent) {
+      FParent->HandleNeeded();
+      dispatch_frames::Resume();
+    }
+    CreateHandle();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::CreateParams(TCreateParams& Params) {
@@ -292,12 +301,21 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 void TWinControl::CreateHandle() {
   // A destroyed control gets no window again.
   if (FHandle || Destroyed()) return;
-  CreateWnd();
-  UpdateBounds();
-  // Windowed children follow their parent's window.
-  std::vector<TWinControl*> children = FTabList;
-  for (TWinControl* c : children) c->UpdateControlState();
-  if (!FControls.empty()) Realign();
+  // The window's messages and the children's run handlers that may free a
+  // child or this control: the making runs as its frame, and a child that
+  // left meanwhile is passed over.
+  InOwnFrame(this, [&] {
+    CreateWnd();
+    dispatch_frames::Resume();
+    UpdateBounds();
+    // Windowed children follow their parent's window.
+    const std::vector<TWinControl*> children = FTabList;
+    for (TWinControl* c : children)
+      if (HoldsChild(c)) c->UpdateControlState();
+    if (!FControls.empty()) Realign();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::SaveWindowState() {
@@ -392,10 +410,19 @@ void TWinControl::RecreateWnd() {
   HWND focus = GetFocus();
   bool hadFocus = focus && (focus == FHandle || IsChild(FHandle, focus));
   FControlState.Include(TControlStateItem::csRecreating);
-  DestroyHandle();
-  UpdateControlState();
-  FControlState.Exclude(TControlStateItem::csRecreating);
-  if (hadFocus && FHandle && IsWindowVisible(FHandle)) ::SetFocus(FHandle);
+  // The window's end and making run handlers that may free this control:
+  // the rest runs as its frame.
+  InOwnFrame(this, [&] {
+    DestroyHandle();
+    // The window's end ran this control's handlers: a control they freed
+    // ends its frame here.
+    dispatch_frames::Resume();
+    UpdateControlState();
+    FControlState.Exclude(TControlStateItem::csRecreating);
+    if (hadFocus && FHandle && IsWindowVisible(FHandle)) ::SetFocus(FHandle);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -413,6 +440,12 @@ LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LP
   TMessage m{msg, wParam, lParam, 0};
   // The message runs as a dispatch frame of the control: a handler that
   // frees it ends its handling, and its memory goes when the frame ends.
+  // The frame's answer says whether the memory is still there (an outer
+  // frame may keep a freed control's), the watch whether the control lives
+  // (in its own teardown the window's end is its own).
+  const bool dying = c->IsDestroying();
+  TFreeWatch watch(c);
+  auto gone = [&] { return !dying && watch.Freed(); };
   bool alive = true;
   try {
     alive = InDispatchFrame(c, [&] {
@@ -427,12 +460,10 @@ LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LP
   } catch (...) {
     // Nothing leaves a window procedure.
   }
-  if (msg == WM_NCDESTROY) {
-    ClearWindowControl(hwnd);
-    if (alive && c->FHandle == hwnd) {
-      c->FHandle = nullptr;
-      c->FShowing = false;
-    }
+  if (msg == WM_NCDESTROY) ClearWindowControl(hwnd);
+  if (msg == WM_NCDESTROY && alive && !gone() && c->FHandle == hwnd) {
+    c->FHandle = nullptr;
+    c->FShowing = false;
   }
   return m.Result;
 }
@@ -571,44 +602,75 @@ void TWinControl::InsertControl(TControl* AControl) {
   FControls.push_back(AControl);
   auto* w = dynamic_cast<TWinControl*>(AControl);
   if (w) FTabList.push_back(w);
-  if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED);
-  if (AControl->FParentColor) AControl->Perform(CM_PARENTCOLORCHANGED);
-  if (AControl->FParentBiDiMode) AControl->Perform(CM_PARENTBIDIMODECHANGED);
-  if (w) {
-    if (w->FHandle && w->FControlState.Contains(TControlStateItem::csReparenting) && FHandle) {
-      // The kept window moves over to ours, at the place the control has,
-      // and shows as this one does.
-      TRect r = w->BoundsRect();
-      ::SetParent(w->FHandle, FHandle);
-      SetWindowPos(w->FHandle, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-      w->UpdateBounds();
-      w->UpdateShowing();
-    } else if (FHandle) {
-      w->UpdateControlState();
+  // The child's notices and the window's moves run handlers that may free
+  // the child or this control: the insertion runs as this control's frame,
+  // and stops at a child that went (its freeing took it out again).
+  InOwnFrame(this, [&] {
+    const bool dying = AControl->IsDestroying();
+    TFreeWatch child(AControl);
+    auto gone = [&] { return !dying && child.Freed(); };
+    if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED);
+    if (gone()) return;
+    if (AControl->FParentColor) AControl->Perform(CM_PARENTCOLORCHANGED);
+    if (gone()) return;
+    if (AControl->FParentBiDiMode) AControl->Perform(CM_PARENTBIDIMODECHANGED);
+    if (gone()) return;
+    if (w) {
+      if (w->FHandle && w->FControlState.Contains(TControlStateItem::csReparenting) && FHandle) {
+        // The kept window moves over to ours, at the place the control has,
+        // and shows as this one does.
+        TRect r = w->BoundsRect();
+        ::SetParent(w->FHandle, FHandle);
+        SetWindowPos(w->FHandle, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (gone()) return;
+        w->UpdateBounds();
+        if (gone()) return;
+        w->UpdateShowing();
+      } else if (FHandle) {
+        w->UpdateControlState();
+      }
+    } else {
+      AControl->Invalidate();
     }
-  } else {
-    AControl->Invalidate();
-  }
-  Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
-  Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
-  AControl->RequestAlign();
+    if (gone()) return;
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+    if (gone()) return;
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+    if (gone()) return;
+    AControl->RequestAlign();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
-  Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
-    if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(w, true);
-    if (!w->FControlState.Contains(TControlStateItem::csReparenting)) w->DestroyHandle();
-  } else {
-    AControl->Invalidate();
-  }
-  if (gCaptureControl == AControl) SetCaptureControl(nullptr);
-  if (gMouseControl == AControl) gMouseControl = nullptr;
-  FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
-  FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
-  AControl->FParent = nullptr;
-  Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
-  if (AControl->FAlign != TAlign::alNone) Realign();
+  // The notices and the window's end run handlers that may free the child
+  // or this control: the removal runs as this control's frame, and a child
+  // that went (its freeing took it out itself) is left alone.
+  InOwnFrame(this, [&] {
+    const bool dying = AControl->IsDestroying();
+    TFreeWatch child(AControl);
+    auto gone = [&] { return !dying && child.Freed(); };
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
+    if (gone()) return;
+    if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
+      if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(w, true);
+      if (!w->FControlState.Contains(TControlStateItem::csReparenting)) w->DestroyHandle();
+    } else {
+      AControl->Invalidate();
+    }
+    if (gone()) return;
+    if (gCaptureControl == AControl) SetCaptureControl(nullptr);
+    if (gMouseControl == AControl) gMouseControl = nullptr;
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
+    AControl->FParent = nullptr;
+    const bool aligned = AControl->FAlign != TAlign::alNone;
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
+    if (aligned) Realign();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
@@ -633,16 +695,24 @@ void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
     return;
   }
   FControlState.Include(TControlStateItem::csReparenting);
-  try {
-    TControl::SetParent(AParent);
-  } catch (...) {
+  // The move runs handlers that may free this control: the rest runs as its
+  // own frame, and a freed control is touched no more.
+  InOwnFrame(this, [&] {
+    try {
+      TControl::SetParent(AParent);
+    } catch (const EControlFreed&) {
+      throw;
+    } catch (...) {
+      FControlState.Exclude(TControlStateItem::csReparenting);
+      // A window left in another window than its parent's goes; the next
+      // need makes it again in the right place.
+      if (FHandle && (!FParent || !FParent->FHandle || GetParent(FHandle) != FParent->FHandle)) DestroyHandle();
+      throw;
+    }
     FControlState.Exclude(TControlStateItem::csReparenting);
-    // A window left in another window than its parent's goes; the next
-    // need makes it again in the right place.
-    if (FHandle && (!FParent || !FParent->FHandle || GetParent(FHandle) != FParent->FHandle)) DestroyHandle();
-    throw;
-  }
-  FControlState.Exclude(TControlStateItem::csReparenting);
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 bool TWinControl::ContainsControl(TControl* Control) const {
@@ -662,12 +732,19 @@ TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool 
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
-  std::vector<TControl*> list = FControls;
-  for (TControl* c : list) {
-    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
-    c->Deliver(Message);
-    if (Message.Result != 0) return;
-  }
+  // A child's handling may free a later child, or this control (another
+  // window hands a message to a panel's children too): the children hear it
+  // as this control's frame, over a copy that passes over one that left.
+  InOwnFrame(this, [&] {
+    const std::vector<TControl*> list = FControls;
+    for (TControl* c : list) {
+      if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+      c->Deliver(Message);
+      if (Message.Result != 0) return;
+    }
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::PaintControls(HDC DC, TControl* First) {
@@ -676,19 +753,27 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     auto it = std::find(FControls.begin(), FControls.end(), First);
     if (it != FControls.end()) start = static_cast<size_t>(it - FControls.begin());
   }
-  for (size_t i = start; i < FControls.size(); ++i) {
-    TControl* c = FControls[i];
-    if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
-    RECT r = c->BoundsRect();
-    if (!RectVisible(DC, &r)) continue;
-    int saved = SaveDC(DC);
-    POINT org;
-    GetViewportOrgEx(DC, &org);
-    SetViewportOrgEx(DC, org.x + c->Left(), org.y + c->Top(), nullptr);
-    IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
-    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    RestoreDC(DC, saved);
-  }
+  // A child's paint handler may free a later child, or this control: the
+  // children paint as this control's frame, over a copy that passes over
+  // one that left meanwhile.
+  InOwnFrame(this, [&] {
+    const std::vector<TControl*> controls(FControls.begin() + static_cast<std::ptrdiff_t>(start), FControls.end());
+    for (TControl* c : controls) {
+      if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+      if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
+      RECT r = c->BoundsRect();
+      if (!RectVisible(DC, &r)) continue;
+      int saved = SaveDC(DC);
+      POINT org;
+      GetViewportOrgEx(DC, &org);
+      SetViewportOrgEx(DC, org.x + c->Left(), org.y + c->Top(), nullptr);
+      IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
+      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+      RestoreDC(DC, saved);
+    }
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::PaintTo(HDC DC, int X, int Y) {

@@ -690,9 +690,9 @@ def initializer_origin(t, m, k):
     return None
 
 
-def scan_locals(code, a, b):
+def scan_locals(code, a, b, places=None):
     """The locals (parameters included) declared in tokens a..b: name ->
-    Local."""
+    Local; the tokens that declare them are added to places."""
     t, m = code.t, code.m
     found = {}
     for k in range(max(a, 1), b):
@@ -757,6 +757,8 @@ def scan_locals(code, a, b):
         answer = None
         if not structured and [n for n in names if n != "const"] == ["bool"]:
             answer = answer_origin(t, m, k)
+        if places is not None:
+            places.add(k)
         old = found.get(x.text)
         if answer is not None:
             found[x.text] = Local("watch", answer, tuple(names), answer=True)
@@ -784,9 +786,11 @@ class Body:
             if s.kind in ("function", "lambda"):
                 chain.append(s)
             s = s.parent
+        # The tokens that declare a local: its making reads nothing of it.
+        self.declared = set()
         for s in reversed(chain):
             start = s.head if s.head is not None else s.open
-            self.locals.update(scan_locals(code, start, s.close))
+            self.locals.update(scan_locals(code, start, s.close, self.declared))
         fn = chain[-1] if chain else None
         self.function = fn if fn is not None and fn.kind == "function" else None
         name = code.o.qualified(self.function) if self.function else ""
@@ -902,6 +906,10 @@ class Body:
             t[k - 1].text in ("&&", "||", "(") and t[k + 1].text in ("&&", "||", ")") and
             not (t[k - 1].text == "(" and t[k - 2].kind == "id" and t[k - 2].text not in ("if", "while")))
 
+    def list_member(self, name):
+        """Whether a member is a standard container (of components, say)."""
+        return is_list(self.checker.decl.field_type(self.classes, name))
+
     def inner_own(self, k):
         """Whether the name at k is a parameter or local of a lambda written
         inside this body (one handed to a call, which runs it there): it
@@ -945,15 +953,39 @@ class Body:
             loc = self.locals.get(x.text)
             if loc is not None:
                 if loc.kind == "object" and not self.covered_name(x.text) and x.text not in self.allowed and \
-                        not self.compared(k) and not self.inner_own(k):
+                        not self.compared(k) and not self.inner_own(k) and k not in self.declared and not (
+                        list_use(t, k) and is_list(loc.types)):
                     return k
                 continue
             if x.text in LIFELONG_GLOBALS or x.text in self.checker.decl.bases:
                 continue  # the application and the screen; a class's name
             if x.text in self.members and not self.covered_name(x.text) and not (
-                    self.compared(k) and self.covered_name("this")):
+                    self.compared(k) and self.covered_name("this")) and not (
+                    # A list of this object's (of its children, say), asked as
+                    # a list: the list is this object's, its elements are not.
+                    list_use(t, k) and self.covered_name("this") and self.list_member(x.text)) and not (
+                    self.lifelong and t[k + 1].text not in ("->", ".", "[")):
+                # (A member of the application or the screen read or set as
+                # it is: their own memory, which lives.)
                 return k
         return None
+
+
+def is_list(types):
+    """Whether a declared type is a standard container (of components, say):
+    the container is its holder's own memory, its elements are not."""
+    return any(n in ("vector", "deque", "list", "set", "map", "unordered_map", "unordered_set") for n in types)
+
+
+def list_use(t, k):
+    """Whether the container named at k is used as a list (copied, passed,
+    sized, walked from its ends), not for an element (x[i], x.front())."""
+    if t[k + 1].text == "[":
+        return False
+    if t[k + 1].text == ".":
+        return t[k + 2].text in ("size", "empty", "begin", "end", "cbegin", "cend", "rbegin", "rend", "clear",
+                                 "reserve", "push_back", "emplace_back", "erase", "insert", "count", "swap")
+    return True
 
 
 def receiver_root(receiver):

@@ -6,13 +6,18 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/ActnList.h"
+#include "base/ComboBox.h"
 #include "base/Dialogs.h"
 #include "base/ExtCtrls.h"
 #include "base/Menus.h"
+#include "base/PageControl.h"
+#include "base/Shape.h"
+#include "base/ScrollBox.h"
 #include "base/StdCtrls.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -800,6 +805,225 @@ TEST_F(Frames, AnActionThatAClientsHandlerFreesAsItChangesIsNotTouchedAgain) {
     EXPECT_EQ(executed, 0);
     menu->Free();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A control of the test's own whose handling of one notice frees it (as a
+// program's handler of it would).
+template <class Base>
+class TFreedOnNotice : public Base {
+ public:
+  using Base::Base;
+  UINT Notice = 0;
+  TComponent* Victim = nullptr;  // what the notice frees; nullptr: this one
+  void Dispatch(TMessage& Message) override {
+    if (Notice && Message.Msg == Notice) {
+      // Nothing of this one is touched after the free (the victim may be
+      // its parent, which takes it along).
+      Notice = 0;
+      (Victim ? Victim : this)->Free();
+      return;
+    }
+    Base::Dispatch(Message);
+  }
+};
+class TPanelFreedOnNotice : public TFreedOnNotice<TPanel> {
+  VANTREL_CLASS(TPanelFreedOnNotice)
+ public:
+  using TFreedOnNotice<TPanel>::TFreedOnNotice;
+};
+class TSheetFreedOnNotice : public TFreedOnNotice<TTabSheet> {
+  VANTREL_CLASS(TSheetFreedOnNotice)
+ public:
+  using TFreedOnNotice<TTabSheet>::TFreedOnNotice;
+};
+
+// Frees C once (the handler's own count keeps it from freeing twice).
+std::function<void()> FreeOnce(TControl* C) {
+  auto done = std::make_shared<bool>(false);
+  return [C, done] {
+    if (*done) return;
+    *done = true;
+    C->Free();
+  };
+}
+
+// The library's code that goes on after a frame of its own, of a child or
+// of its menu: a handler that frees the control it works on (or the
+// control beside it) ends it there, nothing of the freed control touched
+// (its memory goes at once, as in a sweep, so that a read of it shows).
+struct TGoesOnCase {
+  const char* Name;
+  // Makes the control the work frees (its memory watched), on Form, with
+  // the handler that frees it in place; answers the work.
+  std::function<std::function<void()>(TForm* Form)> Make;
+};
+
+std::vector<TGoesOnCase> GoesOnCases() {
+  return {
+      {"a panel's border after its children's align",
+       [](TForm* Form) -> std::function<void()> {
+         auto* panel = new TFreedGuarded<TPanel>(Form);
+         panel->SetParent(Form);
+         panel->SetBounds(10, 10, 200, 120);
+         auto* child = new TFreedGuarded<TPanel>(Form);
+         child->SetParent(panel);
+         child->SetAlign(TAlign::alClient);
+         child->OnResize = [free = FreeOnce(panel)](TObject*) { free(); };
+         return [panel] { panel->SetBevelWidth(4); };
+       }},
+      {"a label's wrap after its new size",
+       [](TForm* Form) -> std::function<void()> {
+         auto* label = new TFreedGuarded<TLabel>(Form);
+         label->SetParent(Form);
+         label->SetCaption(L"A caption that wraps in a narrow label");
+         label->SetBounds(10, 10, 60, 20);
+         label->OnResize = [free = FreeOnce(label)](TObject*) { free(); };
+         return [label] { label->SetWordWrap(true); };
+       }},
+      {"a combo box's bounds after its window's size",
+       [](TForm* Form) -> std::function<void()> {
+         auto* combo = new TFreedGuarded<TComboBox>(Form);
+         combo->SetParent(Form);
+         combo->SetBounds(10, 10, 100, 24);
+         combo->HandleNeeded();
+         combo->OnResize = [free = FreeOnce(combo)](TObject*) { free(); };
+         return [combo] { combo->SetBounds(10, 10, 160, 24); };
+       }},
+      {"a control's bounds after its parent's align",
+       [](TForm* Form) -> std::function<void()> {
+         auto* panel = new TPanel(Form);
+         panel->SetParent(Form);
+         panel->SetBounds(10, 10, 200, 150);
+         auto* moved = new TFreedGuarded<TShape>(Form);
+         moved->SetParent(panel);
+         moved->SetBounds(0, 0, 50, 40);
+         moved->SetAlign(TAlign::alTop);
+         auto* rest = new TPanel(Form);
+         rest->SetParent(panel);
+         rest->SetAlign(TAlign::alClient);
+         rest->OnResize = [free = FreeOnce(moved)](TObject*) { free(); };
+         return [moved] { moved->SetBounds(0, 0, 50, 60); };
+       }},
+      {"a move to another parent after the old parent's align",
+       [](TForm* Form) -> std::function<void()> {
+         auto* from = new TPanel(Form);
+         from->SetParent(Form);
+         from->SetBounds(10, 10, 150, 150);
+         auto* to = new TPanel(Form);
+         to->SetParent(Form);
+         to->SetBounds(200, 10, 150, 150);
+         auto* moved = new TFreedGuarded<TPanel>(Form);
+         moved->SetParent(from);
+         moved->SetAlign(TAlign::alTop);
+         auto* rest = new TPanel(Form);
+         rest->SetParent(from);
+         rest->SetAlign(TAlign::alClient);
+         rest->OnResize = [free = FreeOnce(moved)](TObject*) { free(); };
+         return [moved, to] { moved->SetParent(to); };
+       }},
+      {"a parent's insertion after its child's notice",
+       [](TForm* Form) -> std::function<void()> {
+         auto* panel = new TPanel(Form);
+         panel->SetParent(Form);
+         panel->SetBounds(10, 10, 150, 150);
+         auto* child = new TFreedGuarded<TPanelFreedOnNotice>(Form);
+         child->Notice = CM_PARENTFONTCHANGED;
+         return [child, panel] { child->SetParent(panel); };
+       }},
+      {"a page control's active page after its showing",
+       [](TForm* Form) -> std::function<void()> {
+         auto* pages = new TFreedGuarded<TPageControl>(Form);
+         pages->SetParent(Form);
+         pages->SetBounds(10, 10, 250, 150);
+         auto* first = new TTabSheet(Form);
+         first->SetPageControl(pages);
+         auto* page = new TFreedGuarded<TSheetFreedOnNotice>(Form);
+         page->SetPageControl(pages);
+         page->Notice = CM_VISIBLECHANGED;
+         page->Victim = pages;
+         return [pages, page] { pages->SetActivePage(page); };
+       }},
+      {"a scroll box's children after one's resize",
+       [](TForm* Form) -> std::function<void()> {
+         auto* box = new TFreedGuarded<TScrollBox>(Form);
+         box->SetParent(Form);
+         box->SetBounds(10, 10, 200, 150);
+         auto* child = new TFreedGuarded<TPanelFreedOnNotice>(Form);
+         child->SetParent(box);
+         child->SetBounds(0, 0, 50, 50);
+         child->HandleNeeded();
+         child->Notice = WM_MOVE;
+         child->Victim = box;
+         auto* later = new TFreedGuarded<TPanel>(Form);
+         later->SetParent(box);
+         later->SetBounds(0, 200, 50, 50);
+         return [box] { box->ScrollTo(0, 10); };
+       }},
+      {"a menu item's click after its check",
+       [](TForm* Form) -> std::function<void()> {
+         auto* menu = new TPopupMenu(Form);
+         auto* item = new TFreedGuarded<TMenuItem>(menu);
+         menu->Items()->Add(item);
+         item->SetAutoCheck(true);
+         menu->OnChange = [item](TObject*, TMenuItem*, bool) mutable {
+           if (item) {
+             TMenuItem* i = item;
+             item = nullptr;
+             i->Free();
+           }
+         };
+         return [item] { item->Click(); };
+       }},
+  };
+}
+
+TEST_F(Frames, TheLibrarysCodeGoesNoFurtherOnAControlAHandlerOfItsWorkFreed) {
+  for (const TGoesOnCase& c : GoesOnCases()) {
+    SCOPED_TRACE(c.Name);
+    std::function<void()> work = c.Make(Form);
+    PumpFor(20);
+    TFreedAfter freed = WatchFreed([&] {
+      TReleaseAtOnce once;
+      work();
+    });
+    EXPECT_GE(freed.Freed, 1);
+    EXPECT_EQ(freed.Uses, 0);
+    EXPECT_EQ(freed.Faults, 0);
+  }
+}
+
+// A system setting reaches every control the form holds, however deep: a
+// control whose handling of it frees itself is passed over, and the others
+// hear it.
+TEST_F(Frames, ASystemSettingGoesOnPastAControlThatItsNoticeFreed) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 10, 200, 150);
+  auto* first = new TFreedGuarded<TPanelFreedOnNotice>(Form);
+  first->Notice = CM_SYSCOLORCHANGE;
+  first->SetParent(panel);
+  class THearing : public TPanel {
+    VANTREL_CLASS(THearing)
+   public:
+    using TPanel::TPanel;
+    int Heard = 0;
+    void Dispatch(TMessage& Message) override {
+      if (Message.Msg == CM_SYSCOLORCHANGE) ++Heard;
+      TPanel::Dispatch(Message);
+    }
+  };
+  auto* later = new THearing(Form);
+  later->SetParent(panel);
+  TFreedAfter freed = WatchFreed([&] {
+    TReleaseAtOnce once;
+    Form->Perform(WM_SYSCOLORCHANGE);
+  });
+  EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(later->Heard, 1);
 }
 
 }  // namespace

@@ -315,6 +315,10 @@ class TPad : public TControl {
     FLeft = 2;
     PlaceCells();
     Each([](TControl* C) { C->FLeft = 0; });
+    // The list of cells is the pad's own (its cells are not), and a copy
+    // made after the walk is new.
+    const std::vector<TControl*> left = FCells;
+    FLeft = static_cast<int>(left.size() + FCells.size());
     SizeCells();
     Hide();
   }
@@ -376,8 +380,11 @@ class TScreen : public TComponent {
   using TComponent::TComponent;
   int Hint() {
     InOwnFrame(this, [&] { FFont->SetWidth(1); });
+    // Its own link to the font, set as it is: the screen's memory.
+    FLast = FFont;
     return FSize;
   }
+  TControl* FLast = nullptr;
   TControl* FFont = nullptr;
   int FSize = 0;
 };
@@ -818,7 +825,15 @@ class LastActs(unittest.TestCase):
             # application and the screen live until the program ends.
             ("class TScreen : public TComponent {\n public:\n  using TComponent::TComponent;\n  int Hint() {",
              "class TScreenLike : public TComponent {\n public:\n  using TComponent::TComponent;\n  int Hint() {",
-             r"TScreenLike::Hint calls InOwnFrame: line \d+ reads FSize after it"),
+             r"TScreenLike::Hint calls InOwnFrame: line \d+ reads FLast after it"),
+            # An element of the pad's list after the walk is a cell, which
+            # the walk may have freed.
+            ("    FLeft = static_cast<int>(left.size() + FCells.size());\n",
+             "    FLeft = FCells[0]->FLeft;\n",
+             r"TPad::Dispatch calls TPad::PlaceCells: line \d+ reads FCells after it, and TPad::PlaceCells ends in a "
+             r"walk"),
+            # The screen's link to the font read through is the font.
+            ("    FLast = FFont;\n", "    FLast->FLeft = 1;\n", r"TScreen::Hint calls InOwnFrame: line \d+ reads FLast after it"),
             # What a method answers that is a component (a parent) is no part
             # of the pad: its frame does not cover it.
             ("    MouseDown(1);\n    FLeft = 2;\n",

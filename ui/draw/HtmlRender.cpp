@@ -1530,7 +1530,10 @@ void THtmlRenderer::DrawIcon(const TImageSource& src, int x, int y) {
   if (src.Kind == TImageSource::List) {
     if (P.Print) {
       TBitmap bmp;
-      if (P.Images->GetBitmap(src.Index, &bmp)) {
+      // The list's frame answers false when a handler freed it: it is
+      // read no more then.
+      TFreeWatch list(P.Images);
+      if (P.Images->GetBitmap(src.Index, &bmp) && !list.Freed()) {
         const int w = static_cast<int>(Round(P.Images->Width() * P.ResFactor));
         const int h = static_cast<int>(Round(P.Images->Height() * P.ResFactor));
         StretchBitmapToRect(C, TRect(x, y, x + w, y + h), &bmp);

@@ -471,10 +471,16 @@ void TThemeFollowerWindow::CreateWnd() {
 }
 
 void TThemeFollowerWindow::UpdateShowing() {
-  TWinControl::UpdateShowing();
-  // Hidden, it gets no window as its parent shows its children: while it
-  // follows, it takes one with its parent's new window.
-  if (FFollowing && !HandleAllocated() && !IsDestroying() && Parent() && Parent()->HandleAllocated() &&
-      !Parent()->IsDestroying())
-    HandleNeeded();
+  // The showing runs handlers that may free this window: the rest runs as
+  // its own frame.
+  InOwnFrame(this, [&] {
+    TWinControl::UpdateShowing();
+    // Hidden, it gets no window as its parent shows its children: while it
+    // follows, it takes one with its parent's new window.
+    if (FFollowing && !HandleAllocated() && !IsDestroying() && Parent() && Parent()->HandleAllocated() &&
+        !Parent()->IsDestroying())
+      HandleNeeded();
+  });
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
 }

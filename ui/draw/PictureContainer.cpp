@@ -429,12 +429,13 @@ TPicture* TPictureContainer::FindBitmap(const String& s) {
   // handler of the new picture may free this container: none is answered
   // then.
   TPicture* result = nullptr;
-  InOwnFrame(this, [&] {
-    TPicture*& holder = FPictures[AnsiUpperCase(s)];
-    if (!holder) holder = new TPicture;
-    holder->Assign(found);
-    result = holder;
-  });
+  if (!InOwnFrame(this, [&] {
+        TPicture*& holder = FPictures[AnsiUpperCase(s)];
+        if (!holder) holder = new TPicture;
+        holder->Assign(found);
+        result = holder;
+      }))
+    return nullptr;
   return result;
 }
 

@@ -198,7 +198,7 @@ class TPictureContainer : public TComponent {
   // A picture holder with a copy of the named item's picture, owned by the
   // container; each name has its own holder, valid as long as the
   // container, refreshed by every call for that name.
-  virtual TPicture* FindBitmap(const String& s);
+  VANTREL_OWN_FRAME virtual TPicture* FindBitmap(const String& s);
   // Controls to repaint when the pictures change; a control that is freed
   // leaves the list.
   void RegisterControl(TControl* AControl);

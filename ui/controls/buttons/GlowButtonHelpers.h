@@ -103,5 +103,5 @@ VANTREL_LAST_ACT void PaintParentBackground(TControl* Control, HDC DC);
 // Paints a windowed control's non-windowed children onto a device context,
 // starting at First (nullptr: all).
 struct TWinCtrl {
-  static void PaintCtrls(TWinControl* Control, HDC DC, TControl* First);
+  VANTREL_LAST_ACT static void PaintCtrls(TWinControl* Control, HDC DC, TControl* First);
 };

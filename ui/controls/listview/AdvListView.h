@@ -414,7 +414,7 @@ class TAdvListView : public TCustomListView {
   bool SubImages() const { return FSubImages; }
   void SetSubImages(bool Value);
   bool SubItemEdit() const { return FSubItemEdit; }
-  void SetSubItemEdit(bool Value);
+  VANTREL_OWN_FRAME void SetSubItemEdit(bool Value);
   bool SubItemSelect() const { return FSubItemSelect; }
   void SetSubItemSelect(bool Value) { FSubItemSelect = Value; }
   TColor URLColor() const { return FURLColor; }

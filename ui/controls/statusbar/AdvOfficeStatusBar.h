@@ -109,7 +109,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   bool SimplePanel() const { return FSimplePanel; }
   void SetSimplePanel(bool Value);
   bool SizeGrip() const { return FSizeGrip; }
-  void SetSizeGrip(bool Value);
+  VANTREL_OWN_FRAME void SetSizeGrip(bool Value);
   bool ShowSplitter() const { return FShowSplitter; }
   void SetShowSplitter(bool Value);
   int StretchPanel() const { return FStretchPanel; }

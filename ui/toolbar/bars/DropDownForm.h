@@ -20,7 +20,7 @@ class TDropDownForm : public TCustomForm {
   void SetHideOnDeActivate(bool Value) { FHideOnDeActivate = Value; }
   TTimer* HideTimer() const { return FHideTimer; }
 
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;

@@ -81,7 +81,7 @@ class TOptionSelectorWindow : public TDropDownForm {
   // The panel's width and visible height.
   VANTREL_OWN_FRAME void SetWindowSize();
 
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:

@@ -104,7 +104,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   VANTREL_OWN_FRAME void ApplyColorTones(const TColorTones& Tones);
   // The styler in effect: the parent pager's, nullptr without a pager.
   TCustomAdvToolBarStyler* GetToolBarStyler();
-  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
 
   // -------------------------------------------------------------------------
   // Overflow drop-down, customize button
