@@ -507,6 +507,11 @@ class TNetUpdate : public TComponent {
   // Expands a downloaded file (LZ) or unpacks it (a cabinet, into Folder);
   // false, reported, when that fails.
   bool ExpandDownloaded(const String& Target, const String& Folder, bool AnywhereCab);
+  // Downloads Url into the download folder and reads it with Loader (the
+  // file is deleted afterwards); nullptr when that fails. A part of the
+  // steps that fetch the texts, inside their RunStep.
+  template <class Load>
+  VANTREL_FRAME_ONLY auto FetchText(const String& Url, Load&& Loader) -> decltype(Loader(String()));
   // Whether File, arrived from Url, has the size and checksum that the
   // control file lists for the file being downloaded (FListedSize,
   // FListedChecksum; each only when listed); otherwise reports it (982).
