@@ -32,7 +32,7 @@ class TfrmSmsInBox : public TSmsBoxForm {
 
   // Opens the new-SMS window addressed to the selected message's sender and
   // marks the message read; nothing without a selected message.
-  void ReplyToSelected();
+  VANTREL_LAST_ACT void ReplyToSelected();
   void ListView1Click(TObject* Sender);
 
  protected:
@@ -47,9 +47,9 @@ class TfrmSmsInBox : public TSmsBoxForm {
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void CheckBox1Click(TObject* Sender);
-  void ListView1DblClick(TObject* Sender);
+  VANTREL_LAST_ACT void ListView1DblClick(TObject* Sender);
   VANTREL_LAST_ACT void PopupMenu1Popup(TObject* Sender);
-  void ReplyClick(TObject* Sender);
+  VANTREL_LAST_ACT void ReplyClick(TObject* Sender);
 };
 
 extern TfrmSmsInBox* frmSmsInBox;

@@ -94,12 +94,12 @@ class TForm1 : public TForm {
 
   // Tray icon and menu.
   void TrayIcon1Click(TObject* Sender);
-  void TrayIcon1BalloonClick(TObject* Sender);
+  VANTREL_LAST_ACT void TrayIcon1BalloonClick(TObject* Sender);
   VANTREL_LAST_ACT void NewSmsClick(TObject* Sender);
   VANTREL_LAST_ACT void OutBoxClick(TObject* Sender);
   VANTREL_LAST_ACT void InBoxClick(TObject* Sender);
-  VANTREL_LAST_ACT void ShowMainWindow(TObject* Sender);
-  VANTREL_LAST_ACT void HideMainWindow(TObject* Sender);
+  VANTREL_OWN_FRAME void ShowMainWindow(TObject* Sender);
+  VANTREL_OWN_FRAME void HideMainWindow(TObject* Sender);
   VANTREL_OWN_FRAME void ExitClick(TObject* Sender) { ExitProgram(); }
   void AutostartClick(TObject* Sender);
   // The menus' pictures (the tray menu's and the new-SMS window's pattern
@@ -127,13 +127,13 @@ class TForm1 : public TForm {
  private:
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
-  VANTREL_LAST_ACT void FormCloseQuery(TObject* Sender, bool& CanClose);
+  VANTREL_OWN_FRAME void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender);
   VANTREL_LAST_ACT void Timer1Timer(TObject* Sender);
   VANTREL_LAST_ACT void Timer2Timer(TObject* Sender);
   void Timer3Timer(TObject* Sender);
-  void Timer4Timer(TObject* Sender);
+  VANTREL_LAST_ACT void Timer4Timer(TObject* Sender);
   // Restarts a timer's count.
   static void Rearm(TTimer* Timer);
   void TypePasscode(const String& Code);

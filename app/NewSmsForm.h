@@ -108,7 +108,7 @@ class TfrmNewSMS : public TTaskbarForm {
   // Clears the SMS text and paints it black again.
   VANTREL_LAST_ACT void ClearSmsText();
   // Makes the SMS text the active control and colours it.
-  void SetMemoFocus();
+  VANTREL_LAST_ACT void SetMemoFocus();
   void activ_form() {}
   // The status bar's panel texts (0 count, 1 messages, 2 update notice),
   // shown as they read: markup in them is no markup (StatusText gives the
@@ -124,7 +124,7 @@ class TfrmNewSMS : public TTaskbarForm {
   TColor HangUpColor() const;
   void SetHangUpColor(TColor Value);
   bool LinkButtonsEnabled() const;
-  void SetLinkButtonsEnabled(bool Value);
+  VANTREL_LAST_ACT void SetLinkButtonsEnabled(bool Value);
   // The contact counter.
   VANTREL_LAST_ACT void SetContactCount(int Count);
   int ContactCount() const { return StrToIntDef(lbContactsCount->Caption(), 0); }
@@ -149,7 +149,7 @@ class TfrmNewSMS : public TTaskbarForm {
   static constexpr UINT UpdateCheckDelayMs = 500;
   // Runs the update wizard (from the executable's folder) while an update
   // is available; does nothing otherwise.
-  void RunUpdateWizard();
+  VANTREL_LAST_ACT void RunUpdateWizard();
 
   // The caption of pattern button Nr (1 or 2): the pattern's title.
   String PatternTitle(int Nr) const;
@@ -158,7 +158,7 @@ class TfrmNewSMS : public TTaskbarForm {
   // Handlers, public so that tests drive the window as the user does.
   VANTREL_LAST_ACT void btnSendClick(TObject* Sender);
   VANTREL_LAST_ACT void btnCallToClick(TObject* Sender);
-  void btnHangUpClick(TObject* Sender);
+  VANTREL_LAST_ACT void btnHangUpClick(TObject* Sender);
   VANTREL_LAST_ACT void btnClearClick(TObject* Sender);
   VANTREL_LAST_ACT void btnPattern1Click(TObject* Sender);
   VANTREL_LAST_ACT void btnPattern2Click(TObject* Sender);
@@ -166,7 +166,7 @@ class TfrmNewSMS : public TTaskbarForm {
   VANTREL_LAST_ACT void SetPattern2Click(TObject* Sender);
   VANTREL_LAST_ACT void Image2Click(TObject* Sender);
   void lbWebClick(TObject* Sender);
-  void StatusBar1PanelClick(TObject* Sender, int PanelIndex);
+  VANTREL_LAST_ACT void StatusBar1PanelClick(TObject* Sender, int PanelIndex);
 
   void Dispatch(TMessage& Message) override;
 
@@ -217,11 +217,11 @@ class TfrmNewSMS : public TTaskbarForm {
   void Edit1Click(TObject* Sender);
   VANTREL_LAST_ACT void Edit1DblClick(TObject* Sender);
   void Edit1Exit(TObject* Sender);
-  void Edit1Change(TObject* Sender);
+  VANTREL_LAST_ACT void Edit1Change(TObject* Sender);
   VANTREL_LAST_ACT void ComboBox1Change(TObject* Sender);
   VANTREL_LAST_ACT void ComboBox1DblClick(TObject* Sender);
-  void Edit2Change(TObject* Sender);
-  void Timer1Timer(TObject* Sender);
+  VANTREL_LAST_ACT void Edit2Change(TObject* Sender);
+  VANTREL_LAST_ACT void Timer1Timer(TObject* Sender);
   VANTREL_LAST_ACT void Timer2Timer(TObject* Sender);
   void Timer3Timer(TObject* Sender);
   // Patterns.

@@ -59,7 +59,7 @@ class TOvFormSR : public TComponent {
   const String& AppRegKey() const { return FAppRegKey; }
   TCustomForm* MasterForm() const { return FMasterForm; }
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
 
  protected:
   void Destroy() override;

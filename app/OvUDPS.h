@@ -134,7 +134,7 @@ class TOvUDPS : public TComponent {
   TOnGetPacketUDP OnGetPacketUDP;
   TOnUDPStatus OnUDPStatus;
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   // The addresses (pcIPs) and the address of the first adapter with a
   // gateway (pcIP), from one read of the adapter table.
   void ListAddresses();
@@ -235,8 +235,8 @@ class TUDPThread : public TThread {
 
  protected:
   ~TUDPThread() override;
-  void Execute() override;
-  VANTREL_OWN_FRAME void DoTerminate() override;
+  VANTREL_LAST_ACT void Execute() override;
+  VANTREL_LAST_ACT void DoTerminate() override;
 
  private:
   // The service's settings that one pass uses, read under the queue lock;

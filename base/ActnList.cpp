@@ -104,23 +104,28 @@ int TContainedAction::Index() const { return FActionList ? FActionList->IndexOfA
 // TCustomAction
 
 // A property's change: pushed to every client link that follows the
-// property, then stored and told. The clients' setters run handlers that
-// may free the action (its form closing) or a client: the change runs as
-// a frame of the action, each link is told only while it is still a
-// client, and a freed action is neither stored into nor told.
+// property, then stored and told. The clients' setters, and the store of
+// a check (the others of its group let go), run handlers that may free the
+// action (its form closing) or a client: the change runs as a frame of the
+// action, each link is told only while it is still a client, and a freed
+// action is neither read, stored into nor told (a watch says it went; no
+// resume point of the action's frame need come after such a free).
 template <class IsLinked, class Set, class Store>
 void TCustomAction::ChangeProperty(IsLinked isLinked, Set set, Store store) {
   InOwnFrame(this, [&] {
     const bool dying = IsDestroying();
+    TFreeWatch watch(this);
+    auto freed = [&] { return !dying && watch.Freed(); };
     std::vector<TBasicActionLink*> copy = Clients();
     for (TBasicActionLink* l : copy) {
-      if (!dying && IsDestroying()) return;
+      if (freed()) return;
       if (std::find(Clients().begin(), Clients().end(), l) == Clients().end()) continue;
       if (auto* al = dynamic_cast<TActionLink*>(l))
         if ((al->*isLinked)()) set(al);
     }
-    if (!dying && IsDestroying()) return;
+    if (freed()) return;
     store();
+    if (freed()) return;
     Change();
   });
 }
@@ -141,7 +146,8 @@ void TCustomAction::SetChecked(bool Value) {
     TCustomActionList* list = ActionList();
     TFreeWatch listWatch(list);
     const bool dying = IsDestroying();
-    for (int i = 0; !listWatch.Freed() && (dying || !IsDestroying()) && i < list->ActionCount(); ++i) {
+    TFreeWatch watch(this);
+    for (int i = 0; !listWatch.Freed() && (dying || !watch.Freed()) && i < list->ActionCount(); ++i) {
       auto* other = dynamic_cast<TCustomAction*>(list->Actions(i));
       if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetChecked(false);
     }

@@ -193,9 +193,9 @@ class TControlActionLink : public TActionLink {
   bool IsHintLinked() override;
   bool IsVisibleLinked() override;
   VANTREL_OWN_FRAME void SetCaption(const String& Value) override;
-  void SetEnabled(bool Value) override;
+  VANTREL_OWN_FRAME void SetEnabled(bool Value) override;
   void SetHint(const String& Value) override;
-  VANTREL_LAST_ACT void SetVisible(bool Value) override;
+  VANTREL_OWN_FRAME void SetVisible(bool Value) override;
 
  protected:
   TControl* FClient;

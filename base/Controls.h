@@ -157,21 +157,21 @@ class TControl : public TComponent {
   TPoint ScreenToClient(const TPoint& P) { TPoint o = ClientOrigin(); return TPoint(P.x - o.x, P.y - o.y); }
 
   bool Visible() const { return FVisible; }
-  VANTREL_LAST_ACT virtual void SetVisible(bool Value);
-  VANTREL_LAST_ACT void Show() { SetVisible(true); }
-  VANTREL_LAST_ACT void Hide() { SetVisible(false); }
+  VANTREL_OWN_FRAME virtual void SetVisible(bool Value);
+  VANTREL_OWN_FRAME void Show() { SetVisible(true); }
+  VANTREL_OWN_FRAME void Hide() { SetVisible(false); }
   // Visible here and in every parent.
   virtual bool Showing() const;
   bool Enabled() const { return FEnabled; }
-  virtual void SetEnabled(bool Value);
+  VANTREL_OWN_FRAME virtual void SetEnabled(bool Value);
   TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
+  VANTREL_OWN_FRAME void SetColor(TColor Value);
   bool ParentColor() const { return FParentColor; }
-  void SetParentColor(bool Value);
+  VANTREL_OWN_FRAME void SetParentColor(bool Value);
   TFont* Font() { return FFont; }
   VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool ParentFont() const { return FParentFont; }
-  void SetParentFont(bool Value);
+  VANTREL_OWN_FRAME void SetParentFont(bool Value);
   // Caption and Text are the same text.
   virtual String Text();
   VANTREL_OWN_FRAME void SetText(const String& Value);
@@ -180,12 +180,12 @@ class TControl : public TComponent {
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value);
+  VANTREL_OWN_FRAME void SetShowHint(bool Value);
   // Takes the parent's ShowHint (base/Hints.h: ControlShowsHint).
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value) { FParentShowHint = Value; }
   TCursor Cursor() const { return FCursor; }
-  void SetCursor(TCursor Value);
+  VANTREL_OWN_FRAME void SetCursor(TCursor Value);
   TAlign Align() const { return FAlign; }
   VANTREL_LAST_ACT void SetAlign(TAlign Value);
   TControlStyle ControlStyle() const { return FControlStyle; }
@@ -206,9 +206,9 @@ class TControl : public TComponent {
   // takes the parent's mode; setting BiDiMode switches it off. A change
   // sends CM_BIDIMODECHANGED to the control and its children.
   TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value);
+  VANTREL_OWN_FRAME void SetBiDiMode(TBiDiMode Value);
   bool ParentBiDiMode() const { return FParentBiDiMode; }
-  void SetParentBiDiMode(bool Value);
+  VANTREL_OWN_FRAME void SetParentBiDiMode(bool Value);
   // Right-to-left alignment or reading, in a right-to-left system locale.
   bool UseRightToLeftAlignment() const;
   bool UseRightToLeftReading() const;
@@ -229,12 +229,12 @@ class TControl : public TComponent {
   virtual void BringToFront();
   void SendToBack();
   // Runs the message through WindowProc and returns its result.
-  LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  VANTREL_OWN_FRAME LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
   // Runs the message through WindowProc as a dispatch frame of this
   // control (base/Object.h): a handler that frees the control ends its
   // handling there. Then the caller's own frame resumes, which ends it in
   // turn when its control was freed meanwhile.
-  void Deliver(TMessage& Message);
+  VANTREL_OWN_FRAME void Deliver(TMessage& Message);
   VANTREL_OWN_FRAME virtual void Click();
   VANTREL_OWN_FRAME virtual void DblClick();
   bool HasParent() const { return FParent != nullptr; }
@@ -284,9 +284,9 @@ class TControl : public TComponent {
   // part installed: none may run while the base parts clean up.
   void DetachHandlers();
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
-  VANTREL_OWN_FRAME virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  VANTREL_OWN_FRAME virtual void MouseMove(TShiftState Shift, int X, int Y);
-  VANTREL_OWN_FRAME virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_FRAME_ONLY virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  VANTREL_FRAME_ONLY virtual void MouseMove(TShiftState Shift, int X, int Y);
+  VANTREL_FRAME_ONLY virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // Whether the second press of a double click is a double click here
   // (csDoubleClicks): DblClick, ssDouble and no click on its release.
   // Elsewhere it is a press like the first, and its release clicks.
@@ -301,7 +301,7 @@ class TControl : public TComponent {
   VANTREL_OWN_FRAME virtual void DoEndDrag(TObject* Target, int X, int Y);
   // Called when the text changed (through the control notification).
   VANTREL_OWN_FRAME virtual void TextChanged() {}
-  virtual void FontChanged();
+  VANTREL_OWN_FRAME virtual void FontChanged();
   // Stores a bounds change made by the window itself.
   VANTREL_OWN_FRAME void UpdateBoundsRect(const TRect& R);
   VANTREL_LAST_ACT void RequestAlign();
@@ -312,7 +312,7 @@ class TControl : public TComponent {
   virtual TControlActionLinkClass GetActionLinkClass();
   // Takes the action's values; with CheckDefaults only where this control
   // still has its defaults.
-  VANTREL_LAST_ACT virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  VANTREL_OWN_FRAME virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -402,7 +402,7 @@ class TWinControl : public TControl {
   VANTREL_OWN_FRAME void PaintTo(HDC DC, int X, int Y);
   // Places the aligned children within Rect. AControl is the child whose
   // move or resize asked for it (nullptr when the parent itself changed).
-  VANTREL_OWN_FRAME virtual void AlignControls(TControl* AControl, TRect& Rect);
+  VANTREL_FRAME_ONLY virtual void AlignControls(TControl* AControl, TRect& Rect);
   VANTREL_OWN_FRAME void Realign();
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
@@ -452,7 +452,7 @@ class TWinControl : public TControl {
   VANTREL_OWN_FRAME virtual void UpdateShowing();
   // Shows the windowed children (not the pop-ups) as this control shows,
   // each with its window.
-  virtual void ShowChildren();
+  VANTREL_FRAME_ONLY virtual void ShowChildren();
   // Whether Child is still one of this control's windowed children.
   bool HoldsChild(const TWinControl* Child) const;
   VANTREL_OWN_FRAME void UpdateControlState();
@@ -497,10 +497,10 @@ class TWinControl : public TControl {
   // Lets go of the window while the platform's procedure of it still runs
   // further down the stack (see DestroyWindowHandle).
   void LeaveBusyWindow();
-  bool IsControlMouseMsg(TMessage& Message);
-  void TrackMouse(TMessage& Message);
-  void LeaveControls(TControl* Old, TControl* Target);
-  void DoAlign(TAlign AAlign, TRect& Rect);
+  VANTREL_LAST_ACT bool IsControlMouseMsg(TMessage& Message);
+  VANTREL_LAST_ACT void TrackMouse(TMessage& Message);
+  VANTREL_LAST_ACT void LeaveControls(TControl* Old, TControl* Target);
+  VANTREL_FRAME_ONLY void DoAlign(TAlign AAlign, TRect& Rect);
   // SetBounds' change, run only as the control's frame: the window's
   // size messages run handlers that may free the control, and it resumes
   // once the platform returned (dispatch_frames::Resume).
@@ -539,7 +539,7 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* AOwner);
   TCanvas* Canvas() { return FCanvas; }
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
  protected:
   void Destroy() override;

@@ -49,7 +49,7 @@ class TCustomForm : public TWinControl {
   // its components, then OnCreate.
   VANTREL_OWN_FRAME void EndLoading() override;
 
-  VANTREL_LAST_ACT void SetVisible(bool Value) override;
+  VANTREL_OWN_FRAME void SetVisible(bool Value) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   VANTREL_OWN_FRAME void SetClientWidth(int Value) override;
   VANTREL_OWN_FRAME void SetClientHeight(int Value) override;
@@ -100,7 +100,7 @@ class TCustomForm : public TWinControl {
   // An MDI child is activated in its frame's client window.
   void BringToFront() override;
   // Shows the window without activating it.
-  VANTREL_LAST_ACT void ShowNoActivate();
+  VANTREL_OWN_FRAME void ShowNoActivate();
   // Runs the form as a modal dialog; returns its ModalResult.
   VANTREL_OWN_FRAME virtual TModalResult ShowModal();
   // OnCloseQuery, then OnClose, then the chosen action; closing the main
@@ -111,7 +111,7 @@ class TCustomForm : public TWinControl {
   VANTREL_LAST_ACT virtual bool CloseQuery();
 
   // Focus bookkeeping used by the controls.
-  bool SetFocusedControl(TWinControl* Control);
+  VANTREL_OWN_FRAME bool SetFocusedControl(TWinControl* Control);
   void DefocusControl(TWinControl* Control, bool Removing);
   VANTREL_OWN_FRAME void FocusControl(TWinControl* Control);
   void KeyDownPreview(WORD& Key, TShiftState Shift) { KeyDown(Key, Shift); }
@@ -139,10 +139,10 @@ class TCustomForm : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   VANTREL_OWN_FRAME void CreateWnd() override;
   // An MDI form's client window takes the room its aligned controls leave.
-  void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   void DestroyWindowHandle() override;
   void ShowingChanged() override;
-  void ShowChildren() override;
+  VANTREL_FRAME_ONLY void ShowChildren() override;
   VANTREL_LAST_ACT virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -304,7 +304,7 @@ class TApplication : public TComponent {
 
   // Shows the main form (minimized when that is its stored state) and runs
   // the message loop until the application terminates.
-  void Run();
+  VANTREL_LAST_ACT void Run();
   // Handles every message waiting, then the calls queued by workers (those
   // queued by then: a worker that keeps calling does not hold it).
   void ProcessMessages();
@@ -379,7 +379,7 @@ class TApplication : public TComponent {
   bool ProcessMessage(MSG& Msg);
   // Handles a message that was taken from the queue.
   void HandlePeeked(MSG& Msg);
-  bool IsKeyMsg(MSG& Msg);
+  VANTREL_LAST_ACT bool IsKeyMsg(MSG& Msg);
   // The hint manager's view of a message before it is dispatched.
   void HintMessage(const MSG& Msg);
   void HintTimerExpired(UINT_PTR Id);

@@ -554,6 +554,7 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
   // sorts: a handler that put a row in or took one out (or sorted the list
   // itself) ends the sort with every row where it was, each once.
   const bool dying = IsDestroying();
+  TFreeWatch watch(this);
   return InOwnFrame(this, [&] {
     const std::vector<TListItem*> rows(FItems->FItems.begin(), FItems->FItems.end());
     const uint64_t changes = FItems->FChanges;
@@ -562,9 +563,9 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
     try {
       MergeSortIndexes(order, [&](size_t a, size_t b) {
         const int answer = Compare(rows[a], rows[b], Data);
-        // A plain function that freed the list (its memory stays while this
-        // frame names it): nothing of it is touched any more.
-        if (!dying && IsDestroying()) throw TSortListFreed();
+        // A plain function that freed the list (a watch tells; the list is
+        // not read): nothing of it is touched any more.
+        if (!dying && watch.Freed()) throw TSortListFreed();
         if (FItems->FChanges != changes)
           throw EListError(L"The rows of the list changed while it was sorted (a compare handler put a row in or "
                            L"took one out): the sort ended, the rows stay in their order");

@@ -283,7 +283,7 @@ class TComponent : public TPersistent {
   // owned component.
   VANTREL_OWN_FRAME virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Called once the stored properties are in; clears csLoading.
-  VANTREL_LAST_ACT virtual void Loaded();
+  VANTREL_FRAME_ONLY virtual void Loaded();
 
  protected:
   // Only memory goes here; the work of ending is Destroy's. A component whose
@@ -465,9 +465,12 @@ bool InFrame(TComponent* Control, bool Own, F&& Body) {
 // Runs Body as a dispatch frame of Control: a control freed by a handler
 // of Body ends there (EControlFreed), and its memory is released at the
 // end unless an outer frame names it too. Returns whether Control's memory
-// is still there.
+// is still there: true also for a control that a handler freed while an
+// outer frame names it, so the answer never says that Control lives. Code
+// after it runs outside that frame and binds its callers as InOwnFrame's
+// does (VANTREL_OWN_FRAME).
 template <class F>
-bool InDispatchFrame(TComponent* Control, F&& Body) {
+VANTREL_OWN_FRAME bool InDispatchFrame(TComponent* Control, F&& Body) {
   return dispatch_frames::InFrame(Control, false, std::forward<F>(Body));
 }
 

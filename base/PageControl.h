@@ -56,7 +56,7 @@ class TPageControl : public TWinControl {
   // The user picked another tab.
   TNotifyEvent OnChange;
 
-  VANTREL_OWN_FRAME void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   void Dispatch(TMessage& Message) override;
 
  protected:

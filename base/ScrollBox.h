@@ -26,7 +26,7 @@ class TScrollBox : public TCustomControl {
   // Sets the scroll ranges from the children (after they moved or grew).
   void UpdateScrollBars();
 
-  void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   void Dispatch(TMessage& Message) override;
 
  protected:

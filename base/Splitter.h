@@ -26,9 +26,9 @@ class TSplitter : public TGraphicControl {
 
  protected:
   void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   bool Vertical() const { return FAlign == TAlign::alLeft || FAlign == TAlign::alRight; }

@@ -148,7 +148,7 @@ class TCustomLabel : public TGraphicControl {
  protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_OWN_FRAME void TextChanged() override;
   // Sizes the label to its text when AutoSize is on.
   VANTREL_OWN_FRAME virtual void AdjustBounds();

@@ -58,7 +58,7 @@ class TTrayIcon : public TComponent {
   VANTREL_OWN_FRAME virtual void DoPopup(int X, int Y);
 
  private:
-  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  VANTREL_LAST_ACT static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   VANTREL_OWN_FRAME void HandleCallback(LPARAM Event);
   // Adds, changes or removes the shell's icon to match the properties.
   void Refresh(DWORD Message);

@@ -503,6 +503,8 @@ void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
       UpdateBoundsRect(Bounds(ALeft, ATop, AWidth, AHeight));
     } else {
       SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+      // The window's size messages ran its handlers: a control they freed
+      // ends its frame here, untouched.
       dispatch_frames::Resume();
       UpdateBounds();
     }

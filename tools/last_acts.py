@@ -29,7 +29,12 @@ VANTREL_OWN_FRAME on its first declaration (instead of VANTREL_LAST_ACT),
 and so does InOwnFrame itself: every call of it is proven as a frame
 method's call is, which binds the method's own code after it (it returns
 at once when the answer was false, and touches nothing when the answer is
-not asked).
+not asked). So does InDispatchFrame, a control's dispatch frame (the entry
+into its message handling: TControl::Deliver, under Perform), whose every
+call is checked the same way; its answer says only whether the control's
+memory is still there (an outer frame keeps a freed control's), so it is no
+watch. An entry that takes the message (Deliver) and a parent's hand-out of
+one to its children (Broadcast) are no message handling of their own.
 
 The compiler's notes come from the normal build (--notes DIR: the product's
 sources are compiled with VANTREL_EVENT_CENSUS through
@@ -48,17 +53,38 @@ method is proven one of:
               ForEachGroup, ForEachPage: of the group or page it hands the
               lambda; CustomSort: of the list it sorts), in its message
               handling (WndProc, Dispatch, a method taking the message), or
-              in a method of it marked VANTREL_FRAME_ONLY; a call of such a
-              method must itself be one of these. In a frame of the
-              caller's own object, a loop over a copy of one of its lists
-              may go on when each element is looked up in the list again
-              before it is touched (std::find over the member, HoldsChild,
-              IndexOf...): one that a handler freed has left the list;
+              in a method of it marked VANTREL_FRAME_ONLY (and so is each
+              method that overrides one); a call of such a method must
+              itself be one of these (a last act at the end of a frame of
+              the caller's object is none: "frame-only, frame" needs a frame
+              of the call's own). A component's run on a worker thread
+              inside a try that catches what its abandon raises
+              (EUpdateAbandoned: once the component's freeing begins, the
+              run's next call to the GUI thread raises it, and its freeing
+              waits for the worker till then) is a frame of it too. In a
+              frame of the caller's own object, a loop over a copy of one
+              of its lists (a local, or std::vector<T>(FMember)) may go on
+              when each element is looked up in the list again before it
+              is touched, and the lookup's answer says it is still there
+              ("if (absent) continue;", "if (present && ...) ..."; std::find
+              over the member compared with its end, HoldsChild,
+              IndexOf... >= 0): one that a handler freed has left the
+              list. A method that runs only as a frame (or is message
+              handling) may end in such a walk (a last act on an element):
+              what follows each of its calls in its callers' frames
+              touches only their object and its parts, or the caller ends
+              in the walk too. A loop whose condition asks watches first
+              (!w.Freed() && ...) may go on with what they watch (for a
+              watch of this, its parts), and the locals its body declares
+              are new each round. A lambda's own parameters are no touch of
+              the body it is written in. What a method answers that is a
+              component (a parent, a form) is no part of its object;
   last-act    after it nothing runs that reads the object, a member, or a
               local that may hold a component (a return of locals, closing
               braces, a break out of a switch, the application's calls);
               the caller is then marked in turn and its calls checked;
-  free-stop   a TFreeWatch or TLifeWatch (or the call's own answer of
+  free-stop   a TFreeWatch, TLifeWatch or TFormInMaking (or the call's
+              own answer of
               whether its object lives: InOwnFrame's, ...Lives, ...Alive,
               asked at once or kept in a bool) is asked right after it, and
               the way after a free touches nothing; when the watch is on
@@ -74,8 +100,10 @@ method is proven one of:
   making      in a constructor of the call's object (or its part's) before
               any handler is given, a base part's constructor in the list
               of initializers, or on an object its caller made itself and
-              gave no handler: nobody else holds it, so no handler of it
-              can run;
+              gave no handler (made with new into a local at its
+              declaration, or by a later assignment every way to the call
+              passes, before the object was given a parent): nobody else
+              holds it, so no handler of it can run;
   canvas      on a canvas's font, pen or brush: the canvas gives each a
               handler of its own (TCanvas::TCanvas), which runs no
               program's code;
@@ -90,6 +118,14 @@ method is proven one of:
               there are the program's own and the library's links, and
               none of them frees a window, control or component (a
               window's close hides it), so its code may go on;
+  ends-later  in a thread's own code (its procedure, Execute), on the
+              thread or a part of it: the thread outlives that code (a Free
+              from another thread waits for it, one from inside its own
+              synchronized call ends it later), so the call binds no
+              caller; the thread's other methods are checked as any;
+  lifelong    on the application or the screen in their own code (their
+              frames included): they live until the program ends, and what
+              follows may touch them and their parts;
   static      a call that names an inherited method (TBase::M()) binds
               only when that method ends in a last act itself.
 A lambda run by a helper (WithFinish, Synchronize, a served worker call,
@@ -97,13 +133,19 @@ OnGui, ChangeProperty: PASS_THROUGH) stands at the helper's call; one kept
 in a local, at each call of it. The
 application's own events, and a thread's, bind no caller: nothing frees
 the application, and a thread freed in its own synchronized call ends
-later. Any other call is a fault. Each place of a last-act event call is
+later. The locals whose end runs after the call (when the way leaves
+their block, a return included) are checked too: one made from an object
+ends harmlessly when its class holds none (HARMLESS_ENDS: a watch, a
+bitmap of its own...) or its destructor touches nothing unless a watch of
+its own says that what it touches lives. Any other call is a fault. Each place of a last-act event call is
 listed too ("event"). The check fails on a fault, on a method that ends in
 a bound last act but is not marked, on a frame method not marked
 VANTREL_OWN_FRAME, on a method that a marked one overrides but is not
 marked, on a mark nothing needs, on a method marked VANTREL_FRAME_ONLY
 that ends in a last act on another object than its own or a part of it
-(the frame its callers run in does not cover that one), and when the list
+other than a walk's (the frame its callers run in does not cover that
+one), on a method that overrides one marked VANTREL_FRAME_ONLY but is not
+so marked (a call of it would not be named), and when the list
 differs from the committed one (tools/last_acts.txt; --write writes it). The
 faults of a caller that FILE of --known (tools/last_acts_known.txt) lists,
 with why, are told and not failed; a caller listed there with no fault
@@ -136,6 +178,13 @@ OWN_ANNOTATION = "VANTREL_OWN_FRAME"
 # whether the component lives, and its call binds what follows as a frame
 # method's call does.
 OWN_FRAME = "InOwnFrame"
+# The dispatch frame of a control (base/Object.h): its message handling's
+# frame. It binds what follows as InOwnFrame does, but its answer says only
+# whether the control's memory is still there (an outer frame may keep a
+# freed control's), not whether the control lives: it is no watch.
+DISPATCH_FRAME = "InDispatchFrame"
+# The frames whose every call is checked as a frame method's.
+FIRST_FRAMES = {OWN_FRAME, DISPATCH_FRAME}
 FRAMES = {"InOwnFrame", "InDispatchFrame", "InFrame"}
 # Runs of setters: inside, the object's notices are held, and the run's end
 # tells one as its last act (ChangeOnce, base/ChangeOnce.h; a list's or
@@ -175,13 +224,21 @@ PASS_THROUGH = {"WithFinish", "WithFinishWhile", "WithFlagSet", "RunForPlatform"
                 # The update's call on the GUI thread: at once there (the
                 # caller's frame), as the component's frame from a worker.
                 "OnGui"}
+# The exception that ends a component's run on a worker thread once the
+# component's freeing began, and the component's class (update/NetUpdate.h).
+ABANDONS = {"EUpdateAbandoned": "TNetUpdate"}
+# A thread's own code: what runs on the thread, not called by others.
+THREAD_OWN = {"Execute", "ThreadProc"}
 # Objects that live until the program ends: their last acts bind no caller.
-LIFELONG = {"TApplication"}
+LIFELONG = {"TApplication", "TScreen"}
 # Functions that keep a lambda as an event's handler.
 HANDLER_TAKERS = {"MakeOwnButton", "SetOnTimer", "SetOnDeActivateHide", "CreateDropDown"}
 # Locals whose end touches no freed component: watches, and restores that
 # ask whether their component lives.
-WATCH_TYPES = {"TFreeWatch", "TLifeWatch"}
+WATCH_TYPES = {"TFreeWatch", "TLifeWatch",
+               # A form that CreateForm makes: its Freed is set when the
+               # form's freeing begins before its constructor returned.
+               "TFormInMaking"}
 # Value types that hold no component.
 DATA_TYPES = {"TMessage", "TRect", "TPoint", "TSize", "TColor", "TShiftState", "TCloseAction", "TOwnerDrawState",
               "TDateTime", "TCreateParams"}
@@ -195,6 +252,12 @@ CANVAS_TYPE = re.compile(r"^T\w*Canvas\w*$")
 # A method whose answer tells whether its object lives.
 LIVES = re.compile(r"(Lives|Alive)$")
 HARMLESS_ENDS = {"TFreeWatch", "TLifeWatch", "TRestoreWhileAlive", "TDispatchBoundary", "String", "AnsiString",
+                 # A bitmap of its own: it keeps nothing of what it was made
+                 # from (its size), and its end frees only its handle.
+                 "TBitmap",
+                 # A GDI+ surface on a DC: its end lets go of the surface
+                 # only, whatever became of the control that painted.
+                 "TGPGraphics",
                  "TRect", "TPoint", "TSize"}
 
 WARNING = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): warning: [`'\u2018](?P<callee>.*)['\u2019] "
@@ -713,6 +776,8 @@ class Body:
         self.scope = scope
         self.block = code.block(scope.open)
         self.locals = {}
+        self.inner_locals = {}  # a nested lambda's head -> the names it declares
+        self.inner_lambdas = None
         s = scope
         chain = []
         while s is not None:
@@ -729,6 +794,26 @@ class Body:
         self.classes = {self.cls} | checker.decl.ancestors(self.cls) if self.cls else set()
         self.members = checker.decl.members_of(self.classes)
         self.component = bool(self.cls) and checker.decl.is_component((self.cls,))
+        # A thread's own code (its procedure, Execute), which runs on the
+        # thread: the thread outlives it. A Free of it from another thread
+        # waits for it to end, and one from inside its own synchronized call
+        # ends it later (TThread::FreeLater). The thread and its parts are
+        # always there for that code; the static procedure names the thread
+        # it is given (static_cast<TThread*>(Param)). The thread's other
+        # methods, which other threads call, are checked as any.
+        self.thread_class = bool(self.cls) and (self.cls == "TThread" or "TThread" in self.classes)
+        self.thread = self.thread_class and self.function is not None and \
+            self.function.name.split("::")[-1] in THREAD_OWN
+        # An object that lives until the program ends (the application,
+        # the screen): nothing frees it under its own code.
+        self.lifelong = bool(self.cls) and self.cls in LIFELONG
+        self.aliases = set()
+        if self.thread:
+            for name, loc in self.locals.items():
+                if loc.kind == "object" and re.match(
+                        r"^(static_cast|reinterpret_cast)<%s\*>\(" % re.escape(self.cls),
+                        checker.initializer(code, self, name)):
+                    self.aliases.add(name)
 
     def frame_of_own(self, target):
         """Whether a frame on target (an expression) is one of the object
@@ -751,7 +836,9 @@ class Body:
         reaches, whose part it is and with which it is freed."""
         if name in ("this", "LifeMarks", "FLife"):
             return True
-        if not self.cls or self.component or not name or not self.this_reached(name):
+        # (A thread is freed by itself or its owner, not with a component
+        # it names.)
+        if not self.cls or self.component or self.thread_class or not name or not self.this_reached(name):
             return False
         loc = self.locals.get(name)
         types = loc.types if loc is not None else self.checker.decl.field_type(self.classes, name)
@@ -775,19 +862,24 @@ class Body:
         """Whether a name is the object whose method runs or one of its
         parts, freed only with it: not a field that holds a component of
         its own (a child, a partner), which a handler may free alone."""
-        if name in ("this", ""):
+        if name in ("this", "") or name in self.aliases:
             return True
         loc = self.locals.get(name)
         if loc is None:
             if name not in self.members:
                 return False
-            return not self.checker.decl.is_component(self.checker.decl.field_type(self.classes, name))
+            # A field that holds no component of its own, or a method that
+            # answers none (a parent, a form or an owner is no part).
+            decl = self.checker.decl
+            return not decl.is_component(decl.field_type(self.classes, name)) and not decl.is_component(
+                decl.answer_type(self.classes, name))
         seen = seen or set()
         if loc.kind != "object" or loc.origin is None or loc.origin in seen or loc.origin == "new":
             return False
         seen.add(name)
         return self.part_of_this(loc.origin, seen)
 
+    watched_this = False  # a watch of this object says it lives (a loop's round that asked it first)
     own_ok = False    # this object's own members may be touched (its teardown)
     frame_ok = False  # this object and its parts may be touched (a frame of it runs)
     allowed = frozenset()  # locals looked up again before they are touched (a loop over a copy)
@@ -795,6 +887,8 @@ class Body:
     def covered_name(self, name):
         """Whether touching name is safe by what the body runs as."""
         if self.own_ok and (name == "this" or self.this_reached(name)):
+            return True
+        if (self.thread or self.lifelong or self.watched_this) and self.part_of_this(name):
             return True
         return self.frame_ok and self.part_of_this(name)
 
@@ -807,6 +901,24 @@ class Body:
         return t[k - 1].text in ("!", "==", "!=") or t[k + 1].text in ("==", "!=") or (
             t[k - 1].text in ("&&", "||", "(") and t[k + 1].text in ("&&", "||", ")") and
             not (t[k - 1].text == "(" and t[k - 2].kind == "id" and t[k - 2].text not in ("if", "while")))
+
+    def inner_own(self, k):
+        """Whether the name at k is a parameter or local of a lambda written
+        inside this body (one handed to a call, which runs it there): it
+        holds what that call gives it, nothing this body holds."""
+        t = self.code.t
+        if self.inner_lambdas is None:
+            self.inner_lambdas = [s for s in self.code.o.scopes if s.kind == "lambda" and s is not self.scope and
+                                  s.head is not None and self.scope.open < s.head < self.scope.close]
+        for s in self.inner_lambdas:
+            if not s.head <= k <= s.close:
+                continue
+            names = self.inner_locals.get(s.head)
+            if names is None:
+                names = self.inner_locals[s.head] = set(scan_locals(self.code, s.head, s.close))
+            if t[k].text in names:
+                return True
+        return False
 
     def touches(self, a, b):
         """The first token in a..b that touches an object (this, a member,
@@ -833,7 +945,7 @@ class Body:
             loc = self.locals.get(x.text)
             if loc is not None:
                 if loc.kind == "object" and not self.covered_name(x.text) and x.text not in self.allowed and \
-                        not self.compared(k):
+                        not self.compared(k) and not self.inner_own(k):
                     return k
                 continue
             if x.text in LIFELONG_GLOBALS or x.text in self.checker.decl.bases:
@@ -914,6 +1026,16 @@ class Fault(Exception):
     pass
 
 
+# The verdict of a call at the end of a frame of its caller's object, after
+# which the frame's object alone is touched: a frame of that object, not of
+# the call's.
+FRAME_END = "what follows touches only the frame's object"
+# Methods that take a message but do not run only inside their object's
+# message handling: the entry into it, which makes the dispatch frame
+# itself (TControl::Deliver, under Perform), so no frame covers its caller;
+# a parent's hand-out of a message to its children (TWinControl::Broadcast),
+# which other windows call on a control too.
+ENTRIES = {"Deliver", "Broadcast"}
 MESSAGE_TYPES = re.compile(r"^(TMessage|TWM\w+|TCM\w+|TCN\w+|TWMNotify\w*)$")
 
 
@@ -1030,6 +1152,7 @@ class Checker:
         self.codes = {}
         self.decl = None
         self.frame_only = set()  # methods marked VANTREL_FRAME_ONLY
+        self.destructors = {}    # a class's name -> where its destructor and fields are
 
     def code(self, path):
         if path not in self.codes:
@@ -1079,6 +1202,7 @@ class Checker:
 
     def classify(self, place, event=False):
         self._event = event
+        self.walked = False
         code = place.code
         if getattr(place, "reference", False):
             return Verdict("handler", "its address given as a callback")
@@ -1161,6 +1285,9 @@ class Checker:
         made = self.made_here(place, body)
         if made:
             return made
+        abandon = self.abandoned_run(place, body)
+        if abandon:
+            return abandon
         if self.canvas_part(place, body):
             return Verdict("canvas", "a canvas's own part")
         fn = body.function
@@ -1182,15 +1309,64 @@ class Checker:
             return None
         value = loc.kind == "data" and any(re.match(r"T[A-Z]", n) for n in loc.types) and not any(
             n in DATA_TYPES for n in loc.types)
-        if not (value or loc.origin == "new"):
-            return None
         t = place.code.t
+        if not (value or loc.origin == "new" or self.assigned_new(place, root)):
+            return None
         scope = body.function or body.scope
         for k in range(scope.open, place.paren):
             if t[k].text == root and t[k + 1].text in ("->", ".") and re.match(r"On[A-Z]", t[k + 2].text) and t[
                     k + 3].text == "=":
                 return None
         return Verdict("making", f"{root} is made here")
+
+    def abandoned_run(self, place, body):
+        """A call of a component's run on a worker thread, inside a try that
+        catches the exception its abandon raises (ABANDONS): once the
+        component's freeing begins, the run's next call to the GUI thread
+        raises it and the worker touches nothing of the component again; till
+        then its freeing waits for the worker. The run is a frame of the
+        component there, as its steps on the GUI thread are."""
+        code = place.code
+        t = code.t
+        loc = body.locals.get(place.root)
+        types = loc.types if loc is not None else self.decl.field_type(body.classes, place.root)
+        steps = code.path(body.block, place.paren)
+        for n, (stmt, role) in enumerate(steps[:-1]):
+            if stmt is None or stmt.kind != "try" or steps[n + 1][1] != "body":
+                continue
+            k = stmt.parts["body"].end + 1
+            while k < len(t) and t[k].text == "catch":
+                clause = [x.text for x in t[k + 2:code.m[k + 1]]]
+                for exc, owner in ABANDONS.items():
+                    if exc in clause and any(n2 == owner or owner in self.decl.ancestors(n2) for n2 in types):
+                        return Verdict("frame", f"a run of its own on a worker, which {exc} ends")
+                k = code.m[code.m[k + 1] + 1] + 1
+        return None
+
+    def assigned_new(self, place, root):
+        """Whether the local root was given, in the call's own body, an
+        object made with new ("form = new TForm(this);") by a statement that
+        every way to the call passes (an earlier one of a block around it),
+        and nothing else since."""
+        code = place.code
+        t = code.t
+        last = None
+        for k in range(place.callable.open + 1, place.paren):
+            if t[k].text == root and t[k + 1].text == "=" and t[k - 1].text in (";", "{", "}"):
+                last = k
+        if last is None or t[last + 2].text != "new":
+            return False
+        # Once given a parent, its changes run the parent's handlers (the
+        # align, the siblings' resize), which may free the parent and it
+        # with it.
+        if any(t[k].text == root and t[k + 1].text == "->" and t[k + 2].text == "SetParent"
+               for k in range(last, place.paren)):
+            return False
+        for stmt, role in code.path(code.block(place.callable.open), place.paren):
+            if stmt is not None and stmt.kind == "block" and any(
+                    i.kind == "expr" and i.start == last for i in stmt.parts["items"]):
+                return True
+        return False
 
     def is_canvas(self, body, expr):
         """Whether an expression is a canvas: Canvas() of an object, or a
@@ -1260,6 +1436,8 @@ class Checker:
         object's window procedure or Dispatch."""
         t = code.t
         name = fn.name.split("::")[-1]
+        if name in ENTRIES:
+            return False
         if name in ("WndProc", "Dispatch", "DefaultHandler"):
             return True
         head = fn.head if fn.head is not None else fn.open
@@ -1293,6 +1471,7 @@ class Checker:
                 raise Fault(f"the {holder.kind} at line {t[holder.start].line} goes on after it")
             stop, jump = self.follow_if(place, body, holder, call_in_cond=True)
             if stop:
+                self.leave(place, body, steps, len(steps) - 2)
                 return self.end(place, body)
             idx = len(steps) - 2
             if jump:
@@ -1302,6 +1481,7 @@ class Checker:
                 raise Fault(f"{stmt.kind} goes on after it")
             self.tail(place, body, paren, stmt.start + (1 if stmt.kind == "return" else 0), stmt.end - 1)
             if stmt.kind == "return":
+                self.leave(place, body, steps, len(steps) - 1)
                 return self.end(place, body)
             idx = len(steps) - 1
         while idx > 0:
@@ -1312,6 +1492,8 @@ class Checker:
                 items = parent.parts["items"]
                 stop, jump = self.follow_items(place, body, items[n + 1:])
                 if stop:
+                    # A return: the locals of every block around end too.
+                    self.leave(place, body, steps, idx)
                     return self.end(place, body)
                 self.ends_of(place, body, items[:n])
                 if jump:
@@ -1323,6 +1505,14 @@ class Checker:
                 self.loop_again(body, parent)
             idx -= 1
         return self.end(place, body)
+
+    def leave(self, place, body, steps, idx):
+        """The way leaves the body from the statement at steps[idx]: the
+        locals of each block around it, made before it, end there."""
+        for j in range(idx, 0, -1):
+            parent = steps[j - 1][0]
+            if parent.kind == "block":
+                self.ends_of(place, body, parent.parts["items"][:steps[j][1][1]])
 
     def jump(self, steps, idx, jump, body):
         """Where the way goes on after a break or continue from the
@@ -1489,6 +1679,10 @@ class Checker:
                 return True, None
             if s.kind in ("break", "continue"):
                 return False, s.kind
+            if s.kind == "for" and (self.refound_loop(body, s) or self.watched_loop(body, s)):
+                # A walk after it over a copy looked up again, or over
+                # watches: an element freed meanwhile is passed over.
+                continue
             hit = self.guarded_touches(body, s.start, s.end)
             if hit is not None:
                 raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
@@ -1550,8 +1744,80 @@ class Checker:
     def loop_again(self, body, loop):
         t = body.code.t
         hit = body.touches(loop.start, loop.end)
-        if hit is not None and not self.refound_loop(body, loop) and not self.watched_loop(body, loop):
+        if hit is None:
+            return
+        if self.cond_watched_loop(body, loop):
+            return
+        if not self.refound_loop(body, loop) and not self.watched_loop(body, loop):
             raise Fault(f"the loop at line {t[loop.start].line} goes on after it ({t[hit].text})")
+        # A walk over the elements of a list, each looked up again or
+        # watched: the last act is on one of them.
+        self.walked = True
+
+    def after_in_frame(self, place):
+        """What follows a call that runs in a frame of its caller's object
+        (a call of a method that ends in a walk over that object's
+        children): its verdict with the object and its parts covered."""
+        if place.callable.kind not in ("function", "lambda"):
+            return Verdict("fault", "not in a function")
+        self.walked = False
+        body = Body(self, place.code, place.callable)
+        body.frame_ok = True
+        try:
+            return self.after(place, body, place.paren)
+        except Fault as f:
+            return Verdict("fault", str(f))
+
+    def cond_watched_loop(self, body, loop):
+        """A loop whose condition asks watches first, before it touches
+        anything: each round begins by asking them, so what they watch (and,
+        for a watch of this object, its parts) is there for the rest of the
+        round, the condition's rest and the body. The locals the body
+        declares are made anew each round.
+
+            TFreeWatch listWatch(list);
+            for (int i = 0; !listWatch.Freed() && i < list->Count(); ++i) {
+              auto* other = list->Items(i);
+              ... other ...
+            }
+        """
+        if loop.kind not in ("for", "while"):
+            return False
+        t = body.code.t
+        a, b = loop.parts["cond"]
+        parts = [a + 1]
+        depth = 0
+        for k in range(a + 1, b):
+            depth += {"(": 1, "[": 1, "{": 1, ")": -1, "]": -1, "}": -1}.get(t[k].text, 0)
+            if depth == 0 and t[k].text == ";":
+                parts.append(k + 1)
+        if loop.kind == "for":
+            if len(parts) != 3:
+                return False  # a range for
+            cond, step = (parts[1], parts[2] - 2), (parts[2], b - 1)
+        else:
+            cond, step = (a + 1, b - 1), None
+        if cond[0] > cond[1]:
+            return False
+        watched = set()
+        conjuncts = self.conjuncts(t, cond[0], cond[1])
+        n = 0
+        while n < len(conjuncts) and self.watch_ask(body, *conjuncts[n]) == "alive":
+            watched.add(body.locals[self.asked[0]].origin or "")
+            n += 1
+        if not n:
+            return False
+        stmt = loop.parts["body"]
+        fresh = set(scan_locals(body.code, stmt.start, stmt.end)) - {
+            k for k in body.locals if k not in scan_locals(body.code, stmt.start, stmt.end)}
+        saved_allowed, saved_this = body.allowed, body.watched_this
+        body.allowed = saved_allowed | fresh | (watched - {"this"})
+        body.watched_this = saved_this or "this" in watched
+        try:
+            spans = conjuncts[n:] + ([step] if step and step[0] <= step[1] else []) + [(stmt.start, stmt.end)]
+            return all(body.touches(lo, hi) is None for lo, hi in spans)
+        finally:
+            body.allowed, body.watched_this = saved_allowed, saved_this
 
     def watched_loop(self, body, loop):
         """A loop over a local list of watches, each round taking its
@@ -1655,10 +1921,14 @@ class Checker:
                 colon = k
                 break
             k += 1
-        if colon is None or t[colon - 1].kind != "id" or colon + 2 != b or t[colon + 1].kind != "id":
+        if colon is None or t[colon - 1].kind != "id":
             return False
-        var, copy = t[colon - 1].text, t[colon + 1].text
-        if copy not in body.locals or not self.copied_local(body, copy):
+        var = t[colon - 1].text
+        if colon + 2 == b and t[colon + 1].kind == "id":
+            copy = t[colon + 1].text
+            if copy not in body.locals or not self.copied_local(body, copy):
+                return False
+        elif not self.temporary_copy(body, colon + 1, b - 1):
             return False
         stmt = loop.parts["body"]
         items = [x for x in stmt.parts["items"]] if stmt.kind == "block" else [stmt]
@@ -1673,14 +1943,18 @@ class Checker:
                 if s.kind != "if" or "else" in s.parts:
                     return False
                 ca, cb = s.parts["cond"]
-                conjuncts = self.conjuncts(t, ca + 1, cb - 1)
-                if not conjuncts or not self.looks_up(body, conjuncts[0], var):
+                then = s.parts["then"]
+                # Passed over when it left the list ("if (absent) continue;"),
+                # or touched only when it is still there ("if (present &&
+                # ...) ..."): the lookup comes first, and its answer decides.
+                conjuncts = [(ca + 1, cb - 1)] if then.kind == "continue" else self.conjuncts(t, ca + 1, cb - 1)
+                if not conjuncts or self.looks_up(body, conjuncts[0], var) != (
+                        "absent" if then.kind == "continue" else "present"):
                     return False
                 body.allowed = saved | {var}
                 for lo, hi in conjuncts[1:]:
                     if body.touches(lo, hi) is not None:
                         return False
-                then = s.parts["then"]
                 if then.kind == "continue":
                     rest = items[n + 1:]
                     return all(body.touches(r.start, r.end) is None for r in rest)
@@ -1712,22 +1986,65 @@ class Checker:
 
     def looks_up(self, body, span, var):
         """Whether tokens span ask whether var is still in a list of this
-        object: std::find over a member's range compared with its end, or
-        a method of this object's that takes it (HoldsChild, IndexOf...)."""
-        t = body.code.t
+        object, and what their truth says: "present", "absent", or None when
+        they ask no such thing. The asks: std::find over a member's range
+        compared with its end (== absent, != present), a method of this
+        object's that takes it (HoldsChild, Contains...: present; negated
+        with !: absent), or its index (IndexOf... >= 0, > -1, != -1:
+        present; < 0, == -1: absent)."""
+        t, m = body.code.t, body.code.m
         a, b = span
+        while t[a].text == "(" and m.get(a) == b:
+            a, b = a + 1, b - 1
         words = [x.text for x in t[a:b + 1]]
         if var not in words:
-            return False
+            return None
         if "find" in words:
             k = words.index("find") + a
-            return t[k + 1].text == "(" and t[k + 2].text in body.members and t[k + 2].text not in body.locals and \
-                t[k + 3].text == "." and t[k + 4].text == "begin"
-        for k in range(a, b + 1):
-            if t[k].kind == "id" and t[k + 1].text == "(" and t[k - 1].text not in (".", "->", "::") and \
-                    t[k].text in body.members and re.match(r"(Holds|IndexOf|Contains|Listed|Has)", t[k].text):
-                return any(t[i].text == var for i in range(k + 2, body.code.m[k + 1]))
-        return False
+            if not (t[k + 1].text == "(" and t[k + 2].text in body.members and t[k + 2].text not in body.locals and
+                    t[k + 3].text == "." and t[k + 4].text == "begin" and t[k + 5].text == "(" and
+                    t[k + 6].text == ")" and t[k + 7].text == ","):
+                return None
+            member = t[k + 2].text
+            close = m[k + 1]
+            if not any(t[i].text == var for i in range(k + 2, close)):
+                return None
+            rest = [x.text for x in t[close + 1:b + 1]]
+            if rest == ["==", member, ".", "end", "(", ")"]:
+                return "absent"
+            if rest == ["!=", member, ".", "end", "(", ")"]:
+                return "present"
+            return None
+        neg = t[a].text == "!"
+        k = a + 1 if neg else a
+        if not (t[k].kind == "id" and t[k + 1].text == "(" and t[k].text in body.members and
+                any(t[i].text == var for i in range(k + 2, m[k + 1]))):
+            return None
+        rest = [x.text for x in t[m[k + 1] + 1:b + 1]]
+        if re.match(r"(Holds|Contains|Listed|Has)", t[k].text) and not rest:
+            return "absent" if neg else "present"
+        if re.match(r"IndexOf", t[k].text) and not neg:
+            if rest in (["<", "0"], ["==", "-", "1"]):
+                return "absent"
+            if rest in ([">=", "0"], [">", "-", "1"], ["!=", "-", "1"]):
+                return "present"
+        return None
+
+    def temporary_copy(self, body, a, b):
+        """Whether tokens a..b (a loop's range) make a copy of a member list
+        of this object: std::vector<T>(FMember)."""
+        t, m = body.code.t, body.code.m
+        if [x.text for x in t[a:a + 4]] != ["std", "::", "vector", "<"]:
+            return False
+        k = a + 3
+        depth = 0
+        while k <= b:
+            depth += {"<": 1, ">": -1, ">>": -2}.get(t[k].text, 0)
+            if depth <= 0:
+                break
+            k += 1
+        return k + 3 == b and t[k + 1].text == "(" and m.get(k + 1) == b and t[k + 2].text in body.members and \
+            t[k + 2].text not in body.locals
 
     def copied_local(self, body, name):
         """Whether a local list is a copy (not a reference to one)."""
@@ -1755,8 +2072,72 @@ class Checker:
                 continue
             if x.text in HARMLESS_ENDS or t[s.start + 2].text not in ("(", "{"):
                 continue
+            if self.watched_end(place.code, body, x.text):
+                continue
             if body.touches(s.start + 2, s.end) is not None:
                 raise Fault(f"the end of the local {t[s.start + 1].text} ({x.text}) runs after it")
+
+    def watched_end(self, code, body, name):
+        """Whether a class ends by touching nothing unless a watch of its
+        own says that what it touches lives: its destructor is
+        "if (... && !Watch.Freed() && ...) ...;" alone, or begins with
+        "if (Watch.Freed()) return;" (Gone() of a TLifeWatch likewise).
+
+            struct TFormDone {
+              TForm* F;
+              TFreeWatch Watch;
+              ~TFormDone() {
+                if (!Watch.Freed()) F->Free();
+              }
+            };
+        """
+        found = self.destructor(code, name, body.function or body.scope)
+        if found is None:
+            return False
+        dcode, dtor, hcode, holder = found
+        ht, t = hcode.t, dcode.t
+        # The class's watches: its fields of a watch type.
+        watches = set()
+        for k in range(holder.open + 1, holder.close):
+            if ht[k].text in WATCH_TYPES and ht[k + 1].kind == "id" and ht[k + 2].text in (";", ","):
+                watches.add(ht[k + 1].text)
+        items = [i for i in dcode.block(dtor.open).parts["items"] if i.kind != "empty"]
+        if not items or items[0].kind != "if" or "else" in items[0].parts:
+            return False
+        a, b = items[0].parts["cond"]
+
+        def asks(lo, hi, neg):
+            cond = [x.text for x in t[lo:hi + 1]]
+            return len(cond) == 5 + neg and (cond[0] == "!") == bool(neg) and cond[neg] in watches and \
+                cond[neg + 1] == "." and cond[neg + 2] in ("Freed", "Gone") and cond[neg + 3:] == ["(", ")"]
+
+        # Alone, it runs only while the watch says its object lives.
+        if any(asks(lo, hi, 1) for lo, hi in self.conjuncts(t, a + 1, b - 1)):
+            return len(items) == 1
+        then = items[0].parts["then"]
+        return asks(a + 1, b - 1, 0) and ends_flow(then, t, ("return",)) and (
+            then.kind == "return" or len([i for i in then.parts["items"] if i.kind != "empty"]) == 1)
+
+    def destructor(self, code, name, scope):
+        """The destructor of a class named name: one of a class defined in
+        the function itself, else the product's (in its class or as
+        NAME::~NAME): (its file's code, its scope, the class's file's code,
+        the class's scope), or None."""
+        local = next((s for s in code.o.scopes if s.kind == "function" and s.name == "~" + name and
+                      scope.open < s.open < scope.close), None)
+        if local is not None:
+            return (code, local, code, local.parent) if local.parent is not None else None
+        if name not in self.destructors:
+            dtor = holder = None
+            for path in self.files:
+                other = self.code(path)
+                for sc in other.o.scopes:
+                    if dtor is None and sc.kind == "function" and sc.name in ("~" + name, name + "::~" + name):
+                        dtor = (other, sc)
+                    if holder is None and sc.kind == "class" and sc.name == name:
+                        holder = (other, sc)
+            self.destructors[name] = dtor + holder if dtor and holder else None
+        return self.destructors[name]
 
     def end(self, place, body):
         """The call is its body's last act (or its way after a free ends)."""
@@ -1765,11 +2146,11 @@ class Checker:
         # A stop on a free of the method's own object outside a frame of it:
         # the method ends early and tells its caller nothing, so its callers
         # are bound as by a last act.
-        selfish = kind == "free-stop" and not body.frame_ok and (any(
+        selfish = kind == "free-stop" and not body.frame_ok and not body.lifelong and (any(
             body.own_object(body.locals[w].origin or "") for w in self.watches if w in body.locals) or (
             self.answer_asked and body.own_object(place.root)))
         if scope.kind == "function":
-            return Verdict(kind, "self" if selfish else "")
+            return Verdict(kind, "self" if selfish else "walk" if kind == "last-act" and self.walked else "")
         code = place.code
         t = code.t
         arg = argument_of(code, scope)
@@ -1795,7 +2176,7 @@ class Checker:
                 # In a frame of this object, and after it nothing but this
                 # object and its parts is touched: a free of this object
                 # ends the frame.
-                return Verdict("frame", "what follows touches only the frame's object")
+                return Verdict("frame", FRAME_END)
             return verdict
         raise Fault(f"in a lambda given to {name or 'a call'}, which the check does not know")
 
@@ -1855,8 +2236,14 @@ class Declarations:
         self.members = collections.defaultdict(set)   # class -> member names (methods and fields)
         self.frame_only = set()                       # methods marked VANTREL_FRAME_ONLY
         self.field_types = {}                         # class::field -> the names in its type
+        self.answer_types = {}                        # class::method -> the names in the type it answers
         for path in checker.files:
             self._read(path)
+        # A function of a namespace defined outside it (N::F) is named as
+        # the compiler's notes name it, without its namespace.
+        for name in [n for n in self.records if without_namespaces(n) != n]:
+            self.records[without_namespaces(name)].extend(self.records.pop(name))
+        self.frame_only = {without_namespaces(n) for n in self.frame_only}
 
     def _read(self, path):
         code = self.checker.code(path)
@@ -1952,6 +2339,19 @@ class Declarations:
         annotated = ANNOTATION in words
         virtual = "virtual" in words or "override" in words or "final" in words
         self.records[full].append((annotated, virtual, t[a].file, t[a].line, OWN_ANNOTATION in words))
+        # The names in what a method answers (its type before its name).
+        answer = []
+        k = a
+        while k < b and t[k].text != "(":
+            if t[k].text == "[" and t[k + 1].text == "[" and k in m:
+                k = m[k] + 1
+                continue
+            if t[k].kind == "id" and t[k].text not in (ANNOTATION, OWN_ANNOTATION, FRAME_ANNOTATION) and \
+                    t[k + 1].text != "::":
+                answer.append(t[k].text)
+            k += 1
+        if answer and "::" in full:
+            self.answer_types.setdefault(full, tuple(answer[:-1]))
         if FRAME_ANNOTATION in words:
             self.frame_only.add(full)
         cls, _, member = full.rpartition("::")
@@ -2000,6 +2400,14 @@ class Declarations:
     def field_type(self, classes, name):
         for c in classes:
             found = self.field_types.get(c + "::" + name)
+            if found is not None:
+                return found
+        return ()
+
+    def answer_type(self, classes, name):
+        """The names in the type a method of one of classes answers, or ()."""
+        for c in classes:
+            found = self.answer_types.get(c + "::" + name)
             if found is not None:
                 return found
         return ()
@@ -2061,11 +2469,7 @@ NAMESPACES = {"{anonymous}", "std"}
 def short_name(signature):
     """TStringList::Changed from 'virtual void TStringList::Changed()', the
     namespaces left out (as the outline names functions)."""
-    name = _short_name(signature)
-    parts = name.split("::")
-    while len(parts) > 1 and parts[0] in NAMESPACES:
-        parts.pop(0)
-    return "::".join(parts)
+    return without_namespaces(_short_name(signature))
 
 
 def _short_name(signature):
@@ -2096,18 +2500,32 @@ def _short_name(signature):
     return re.sub(r"<[^<>]*>", "", re.sub(r"<[^<>]*>", "", name))
 
 
+def without_namespaces(name):
+    """A qualified name without the namespaces it begins with (as
+    short_name names a callee)."""
+    parts = name.split("::")
+    while len(parts) > 1 and parts[0] in NAMESPACES:
+        parts.pop(0)
+    return "::".join(parts)
+
+
 def caller_name(checker, place):
     fn = place.function
     name = checker.code(place.code.o.tokens[place.paren].file).o.qualified(fn) if fn else "(file)"
+    name = without_namespaces(name)
     if place.callable is not fn and place.initializer_of is None:
         name += " lambda"
     return name
 
 
 class Call:
-    __slots__ = ("kind", "where", "key", "caller", "function", "callee", "verdict", "static", "own", "part")
+    __slots__ = ("kind", "where", "key", "caller", "function", "callee", "verdict", "static", "own", "part", "place",
+                 "after", "framed")
 
     def __init__(self, **kw):
+        self.place = None
+        self.after = None  # what follows a covered call of a walk's method, in its frame
+        self.framed = False  # its function is its object's message handling
         for k, v in kw.items():
             setattr(self, k, v)
 
@@ -2178,16 +2596,27 @@ def run(checker, notes):
         # A call on the caller's own object or a part of it: the frame that a
         # method which runs only as a frame runs in covers it.
         part = where_body is not None and where_body.part_of_this(place.root)
+        if note.kind != "event-last-act" and verdict.kind == "last-act" and part and (
+                where_body.thread or where_body.lifelong):
+            # A thread's own code goes on with the thread, which outlives
+            # it; the application and the screen live until the program
+            # ends: a frame of their own, or a last act on them, binds no
+            # caller.
+            verdict = Verdict("ends-later" if where_body.thread else "lifelong")
         calls.append(Call(kind=note.kind, where=f"{note.file}:{note.line}", key=(note.file, note.line, caller, callee),
                           caller=caller, function=caller.replace(" lambda", ""), callee=callee, verdict=verdict,
-                          static=static, own=own, part=part))
+                          static=static, own=own, part=part, place=place,
+                          framed=place.function is not None and checker.message_handler(place.code, place.function)))
     # The methods whose last act binds their callers: those that end in an
     # event's call, and in turn those that end in a bound call.
     # InOwnFrame binds what follows it as a frame method's call does; the
     # frame methods (own) are those that run it on their own object, or end
     # in a call of one on it, and bind their callers.
-    live = {c.function for c in calls if c.kind == "event-last-act" and c.verdict.kind == "last-act"} | {OWN_FRAME}
-    own = {OWN_FRAME}
+    # (An event of its own object or a part at the end of a method that
+    # runs only as a frame of it binds nothing past that frame.)
+    live = {c.function for c in calls if c.kind == "event-last-act" and c.verdict.kind == "last-act" and not (
+        c.function in checker.frame_only and c.part)} | FIRST_FRAMES
+    own = set(FIRST_FRAMES)
 
     def reaches(names, name):
         """Whether a call of name may run a method of names: itself, or (a
@@ -2214,19 +2643,36 @@ def run(checker, notes):
         return c.verdict.kind == "free-stop" and c.verdict.why == "self" and not LIVES.search(c.function) and (
             c.kind == "event-last-act" or binds(c))
 
+    def ends_in_walk(c):
+        """A call of a method that ends in a walk over its object's
+        children, after which its caller ends too."""
+        return c.after is not None and c.after.kind == "last-act"
+
     changed = True
     frame_bound = {}
+    # The methods that run only as a frame of their object and end in a walk
+    # over its children, looked up again (or watched) each: a last act on a
+    # child, which the frame does not cover. Their callers run in that
+    # frame; what follows each call there touches only the object and its
+    # parts, or the caller ends in the walk too.
+    walk_bound = set()
     while changed:
         changed = False
         for c in calls:
-            bound = ends_early(c) or c.kind in ("last-act", "own-frame") and c.verdict.kind == "last-act" and binds(c)
+            bound = ends_early(c) or c.kind in ("last-act", "own-frame") and c.verdict.kind == "last-act" and binds(
+                c) or ends_in_walk(c)
             if not bound:
                 continue
-            if c.function in checker.frame_only:
+            if c.function in checker.frame_only or ends_in_walk(c) and c.framed:
                 # Its callers run in a frame of its object, which covers
                 # the object and its parts; a last act on another object
-                # would bind them past that frame.
-                if not c.part:
+                # would bind them past that frame. (So do the callers of a
+                # message handling that ends in a walk.)
+                if ends_in_walk(c) or not c.part and c.verdict.why == "walk":
+                    if c.function not in walk_bound:
+                        walk_bound.add(c.function)
+                        changed = True
+                elif not c.part:
                     frame_bound.setdefault(c.function, c)
                 continue
             if c.function not in live:
@@ -2235,6 +2681,16 @@ def run(checker, notes):
             if c.function not in own and c.kind in ("last-act", "own-frame") and binds_own(c):
                 own.add(c.function)
                 changed = True
+        for c in calls:
+            if c.after is not None or c.verdict.kind not in ("frame", "message") or c.place is None:
+                continue
+            if not (c.callee in walk_bound if c.static else reaches(walk_bound, c.callee)):
+                continue
+            c.after = checker.after_in_frame(c.place)
+            changed = True
+            if c.after.kind == "fault":
+                c.verdict = Verdict("fault", f"{c.after.why}, and {c.callee} ends in a walk over its object's "
+                                             f"children, which may free any of them")
     lines = {}
     faults = []
     for name, c in sorted(frame_bound.items()):
@@ -2245,7 +2701,9 @@ def run(checker, notes):
             label = event_label(c.verdict)
         elif c.kind == "frame-only":
             v = c.verdict
-            if v.kind not in ("frame", "message", "fault"):
+            if v.kind not in ("frame", "message", "fault") or v.why == FRAME_END:
+                # (A last act at the end of a frame of another object, its
+                # caller's, runs in no frame of its own object.)
                 v = c.verdict = Verdict("fault", f"runs outside a frame of its object ({v.kind})")
             label = "frame-only, " + v.kind if v.kind != "fault" else v.text()
         elif not binds(c):
@@ -2266,8 +2724,8 @@ def run(checker, notes):
     # VANTREL_OWN_FRAME, one that ends in a bound last act VANTREL_LAST_ACT;
     # and so is its whole virtual family (with either mark); a mark on
     # anything else says what is not so. InOwnFrame is the first frame.
-    live.discard(OWN_FRAME)
-    own.discard(OWN_FRAME)
+    live -= FIRST_FRAMES
+    own -= FIRST_FRAMES
     wanted = set()
     for name in sorted(live):
         wanted |= {name} | set(decl.overridden(name))
@@ -2295,12 +2753,20 @@ def run(checker, notes):
                 rec = decl.records[base][0]
                 faults.append(f"{rec[2]}:{rec[3]}: {base} is overridden by {name}, which runs only as a frame, but "
                               f"is not marked {FRAME_ANNOTATION}")
+    # And what overrides it is marked too, so that a call of the override
+    # itself is named and checked as well.
+    for name in sorted(n for n in decl.records if n not in decl.frame_only and any(r[1] for r in decl.records[n])):
+        bases = [b for b in decl.overridden(name) if b in decl.frame_only]
+        if bases:
+            rec = decl.records[name][0]
+            faults.append(f"{rec[2]}:{rec[3]}: {name} overrides {bases[0]}, which runs only as a frame, but is not "
+                          f"marked {FRAME_ANNOTATION}")
     for name in sorted(n for n, rs in decl.records.items() if any(r[0] for r in rs)):
         if name not in wanted:
             rec = next(r for r in decl.records[name] if r[0])
             faults.append(f"{rec[2]}:{rec[3]}: {name} is marked {ANNOTATION} but ends in no last act")
     for name in sorted(n for n, rs in decl.records.items() if any(r[4] for r in rs)):
-        if name != OWN_FRAME and name not in own and name not in wanted - live:
+        if name not in FIRST_FRAMES and name not in own and name not in wanted - live:
             rec = next(r for r in decl.records[name] if r[4])
             faults.append(f"{rec[2]}:{rec[3]}: {name} is marked {OWN_ANNOTATION} but runs no frame of its own object")
     ordered = [lines[k] for k in sorted(lines, key=lambda k: (k[0], k[1], k[2], k[3]))]

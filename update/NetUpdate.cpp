@@ -132,7 +132,7 @@ class TUpdateCheckThread : public TThread {
   void SetWorker(TNetUpdate* Worker) noexcept { FWorker = Worker; }
 
  protected:
-  VANTREL_OWN_FRAME void Execute() override {
+  VANTREL_LAST_ACT void Execute() override {
     try {
       FAnswer = FWorker->NewVersionAvailable(FInitPath);
     } catch (...) {

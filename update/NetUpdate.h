@@ -480,12 +480,12 @@ class TNetUpdate : public TComponent {
   friend class TUpdateCheckThread;
   // The bodies of the runs, on the thread that runs them (DoUpdate,
   // NewVersionAvailable and NewWhatsNew run them as frames).
-  void RunUpdate(bool InitPath);
+  VANTREL_FRAME_ONLY void RunUpdate(bool InitPath);
   // The part of a run over an open connection; true when it went on to the
   // files (Processed and Updates tell how that went).
-  VANTREL_OWN_FRAME bool RunConnected(int& Processed, int& Updates);
-  VANTREL_OWN_FRAME bool RunCheck(bool InitPath);
-  VANTREL_OWN_FRAME std::unique_ptr<TStringList> RunWhatsNew(bool ShowDialog);
+  VANTREL_FRAME_ONLY bool RunConnected(int& Processed, int& Updates);
+  VANTREL_FRAME_ONLY bool RunCheck(bool InitPath);
+  VANTREL_FRAME_ONLY std::unique_ptr<TStringList> RunWhatsNew(bool ShowDialog);
   // StartConnection after the leftovers went.
   int OpenConnection();
   // Error's report of a system error code.
@@ -496,12 +496,12 @@ class TNetUpdate : public TComponent {
   void CloseHandlesSilently();
   // Copies the settings (not the events or results) of Source.
   void AssignSettings(TNetUpdate* Source);
-  bool LocalCopy(const String& Source, const String& Target);
+  VANTREL_FRAME_ONLY bool LocalCopy(const String& Source, const String& Target);
   // A request of a transfer over the session: its handles.
   struct TInetRequest;
   // The part of URLGetFile over the session (HTTP, HTTPS, FTP): url into
   // tgt under name, the request's handles kept in Request.
-  bool FetchUrl(TInetRequest& Request, void* hfile, const String& url, const String& tgt, const String& name,
+  VANTREL_FRAME_ONLY bool FetchUrl(TInetRequest& Request, void* hfile, const String& url, const String& tgt, const String& name,
                 bool uncompress);
   bool ReplaceTarget(const String& TempName, const String& Target, bool LogFailures);
   // Expands a downloaded file (LZ) or unpacks it (a cabinet, into Folder);
@@ -515,7 +515,7 @@ class TNetUpdate : public TComponent {
   // Whether File, arrived from Url, has the size and checksum that the
   // control file lists for the file being downloaded (FListedSize,
   // FListedChecksum; each only when listed); otherwise reports it (982).
-  bool MatchesListedFigures(const String& File, const String& Url);
+  VANTREL_FRAME_ONLY bool MatchesListedFigures(const String& File, const String& Url);
   // The names of appcomps, blank-separated, as the control file gives them.
   std::vector<String> AppCompEntries() const;
   // The entries of appcomps whose files the last download loop brought.
@@ -532,7 +532,7 @@ class TNetUpdate : public TComponent {
   // its target folder, expanded, unpacked or applied as a patch. False,
   // with the failure reported, when it could not be; nothing of what it
   // would replace is left in part.
-  bool InstallFile(TFileDescription* f, const String& Folder, const String& Name);
+  VANTREL_FRAME_ONLY bool InstallFile(TFileDescription* f, const String& Folder, const String& Name);
   VANTREL_OWN_FRAME void RunProgram(const String& Program, const String& Params);
   // Where the patcher is written and run from.
   String PatcherPath();

@@ -194,7 +194,7 @@ class TNetUpdateWizard : public TComponent {
   // Shows the wizard modally; without NetUpdate raises "No NetUpdate
   // component assigned". With InitPath the executable's folder becomes the
   // current folder first.
-  void Execute(bool InitPath);
+  VANTREL_OWN_FRAME void Execute(bool InitPath);
   VANTREL_LAST_ACT void CloseWizard();
   // The wizard's window while Execute runs, else nullptr.
   TWUWIZ* Form() const { return FForm; }

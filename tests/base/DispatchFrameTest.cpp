@@ -767,7 +767,7 @@ TEST_F(Frames, AnActionThatAClientsHandlerFreesAsItChangesIsNotTouchedAgain) {
   for (bool execute : {false, true}) {
     SCOPED_TRACE(execute ? "execute" : "check");
     auto* list = new TActionList(Form);
-    auto* first = new TFreedKept<TAction>(Form);
+    auto* first = new TFreedGuarded<TAction>(Form);
     auto* second = new TAction(Form);
     for (TAction* a : {static_cast<TAction*>(first), second}) {
       a->SetActionList(list);

@@ -72,6 +72,11 @@ VANTREL_OWN_FRAME bool InOwnFrame(TComponent* C, F&& Body) {
   Body();
   return true;
 }
+template <class F>
+VANTREL_OWN_FRAME bool InDispatchFrame(TComponent* C, F&& Body) {
+  Body();
+  return true;
+}
 template <class T, class F>
 VANTREL_LAST_ACT void ChangeOnce(T* Object, F&& Body) {
   Body();
@@ -273,6 +278,172 @@ class TRow : public TControl {
     FMoves++;
     TControl::SetBounds(Left, Width);
   }
+};
+"""
+
+
+# The patterns a frame method's callers are proven by beyond the plain
+# ones: a control's entry into its message handling (its dispatch frame),
+# methods that run only as a frame (an override of one too), a walk over a
+# copy of the children looked up again, a thread's own procedure, an object
+# that lives until the program ends, a watch of a form in its making, a
+# local whose end asks a watch first, a loop whose condition asks a watch
+# first, an object made with new into a local, and a component's run on a
+# worker that its free abandons.
+PATTERNS = r"""
+#include <exception>
+#include <functional>
+#include "base/Control.h"
+struct TMessage {
+  unsigned Msg;
+};
+class TPad : public TControl {
+ public:
+  using TControl::TControl;
+  // The entry into the pad's message handling runs as its dispatch frame;
+  // the caller after it is outside that frame.
+  VANTREL_OWN_FRAME void Deliver(TMessage& Message) {
+    InDispatchFrame(this, [&] { Dispatch(Message); });
+  }
+  VANTREL_OWN_FRAME int Perform(unsigned Msg) {
+    TMessage m{Msg};
+    Deliver(m);
+    return static_cast<int>(m.Msg);
+  }
+  virtual void Dispatch(TMessage& Message) {
+    MouseDown(1);
+    FLeft = 2;
+    PlaceCells();
+    Each([](TControl* C) { C->FLeft = 0; });
+    SizeCells();
+    Hide();
+  }
+  // Called only in its message handling: a frame of it.
+  VANTREL_FRAME_ONLY virtual void MouseDown(int X) { SetWidth(X); }
+  // Each cell over a copy, looked up among the cells again first: the walk
+  // ends in a last act on a cell, which the pad's frame does not cover;
+  // what follows its calls there touches only the pad.
+  VANTREL_FRAME_ONLY void PlaceCells() {
+    const std::vector<TControl*> cells = FCells;
+    for (TControl* c : cells) {
+      if (std::find(FCells.begin(), FCells.end(), c) == FCells.end()) continue;
+      c->SetWidth(4);
+    }
+  }
+  VANTREL_FRAME_ONLY void SizeCells() {
+    for (TControl* c : std::vector<TControl*>(FCells))
+      if (std::find(FCells.begin(), FCells.end(), c) != FCells.end()) c->SetWidth(5);
+  }
+  // Its own event at the end of a frame of its own binds nothing past it.
+  VANTREL_FRAME_ONLY void Hide() {
+    FLeft = 0;
+    if (OnResize) OnResize.AsLastAct(this);
+  }
+  void Each(const std::function<void(TControl*)>& Step) {}
+  std::vector<TControl*> FCells;
+};
+class TPadButton : public TPad {
+ public:
+  using TPad::TPad;
+  VANTREL_FRAME_ONLY void MouseDown(int X) override {
+    TPad::MouseDown(X);
+    FLeft = X;
+  }
+};
+class TThread : public TObject {
+ public:
+  VANTREL_LAST_ACT virtual void Execute() = 0;
+  // The thread's own procedure: the thread outlives it.
+  static int ThreadProc(void* Param) {
+    auto* self = static_cast<TThread*>(Param);
+    self->Execute();
+    return self->FDone ? 1 : 0;
+  }
+  bool FDone = false;
+};
+class TWorker : public TThread {
+ public:
+  VANTREL_LAST_ACT void Execute() override {
+    FTarget->SetWidth(2);
+    FAnswer = 2;
+  }
+  TControl* FTarget = nullptr;
+  int FAnswer = 0;
+};
+// The screen lives until the program ends: a frame of its own binds nothing.
+class TScreen : public TComponent {
+ public:
+  using TComponent::TComponent;
+  int Hint() {
+    InOwnFrame(this, [&] { FFont->SetWidth(1); });
+    return FSize;
+  }
+  TControl* FFont = nullptr;
+  int FSize = 0;
+};
+struct TFormInMaking {
+  bool Freed;
+};
+TControl* Grow(TControl* C) {
+  TFormInMaking making{false};
+  C->SetWidth(1);
+  if (making.Freed) return nullptr;
+  return C;
+}
+struct TBitmap {
+  TBitmap(int W, int H) {}
+};
+// Its form goes at its end only while a watch says it lives.
+VANTREL_LAST_ACT int Relayout(TControl* C) {
+  struct TDone {
+    TControl* F;
+    TFreeWatch Watch;
+    ~TDone() {
+      if (!Watch.Freed()) F->Free();
+    }
+  };
+  TDone done{C, TFreeWatch(C)};
+  TBitmap shade(C->FWidth, 2);
+  C->SetWidth(3);
+  return 0;
+}
+class TGroup : public TComponent {
+ public:
+  using TComponent::TComponent;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TControl* Item(int I) const { return FItems[static_cast<size_t>(I)]; }
+  std::vector<TControl*> FItems;
+};
+// Each round asks the group's watch first, and takes its item anew.
+VANTREL_LAST_ACT void Release(TGroup* Group) {
+  TFreeWatch watch(Group);
+  for (int i = 0; !watch.Freed() && i < Group->Count(); ++i) {
+    TControl* c = Group->Item(i);
+    c->SetWidth(0);
+  }
+}
+int MakeCell(TComponent* Owner) {
+  TControl* c = nullptr;
+  c = new TControl(Owner);
+  c->SetWidth(1);
+  return c->FLeft;
+}
+class EUpdateAbandoned : public std::exception {};
+class TNetUpdate : public TComponent {
+ public:
+  using TComponent::TComponent;
+  VANTREL_FRAME_ONLY void RunUpdate() { FSteps++; }
+  int FSteps = 0;
+};
+class TRunThread : public TThread {
+ public:
+  void Execute() override {
+    try {
+      FOwner->RunUpdate();
+    } catch (const EUpdateAbandoned&) {
+    }
+  }
+  TNetUpdate* FOwner = nullptr;
 };
 """
 
@@ -564,6 +735,102 @@ class LastActs(unittest.TestCase):
         out = self.frames(layout=layout)
         self.assertIn("TRow::Nudge runs only as a frame of its object but ends in a last act on another one "
                       "(TControl::SetWidth)", out)
+
+    def patterns(self, extra=None, patterns=PATTERNS):
+        """Runs the check on the tree with the patterns' sources."""
+        files = {"base/Control.h": CONTROL, "base/Patterns.cpp": patterns}
+        files.update(extra or {})
+        return self.fault(files)
+
+    def test_every_pattern_proven_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"base/Control.h": CONTROL, "base/Patterns.cpp": PATTERNS})
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+            rows = {(r[1], r[2]): r[3] for r in listed(root)}
+            # The dispatch frame binds its callers as a frame method does.
+            self.assertEqual(rows[("TPad::Deliver", "InDispatchFrame")], "last-act")
+            self.assertEqual(rows[("TPad::Perform", "TPad::Deliver")], "last-act")
+            self.assertEqual(rows[("TPad::Dispatch", "TPad::MouseDown")], "frame-only, message")
+            self.assertEqual(rows[("TPadButton::MouseDown", "TPad::MouseDown")], "frame-only, frame")
+            self.assertEqual(rows[("TPad::PlaceCells", "TControl::SetWidth")], "last-act")
+            self.assertEqual(rows[("TPad::Dispatch", "TPad::PlaceCells")], "frame-only, message")
+            self.assertEqual(rows[("TPad::SizeCells", "TControl::SetWidth")], "last-act")
+            self.assertEqual(rows[("TThread::ThreadProc", "TThread::Execute")], "ends-later")
+            self.assertEqual(rows[("TWorker::Execute", "TControl::SetWidth")], "last-act")
+            self.assertEqual(rows[("TScreen::Hint", "InOwnFrame")], "lifelong")
+            self.assertEqual(rows[("Grow", "TControl::SetWidth")], "free-stop")
+            self.assertEqual(rows[("Relayout", "TControl::SetWidth")], "last-act")
+            self.assertEqual(rows[("Release", "TControl::SetWidth")], "last-act")
+            self.assertEqual(rows[("MakeCell", "TControl::SetWidth")], "making")
+            self.assertEqual(rows[("TRunThread::Execute", "TNetUpdate::RunUpdate")], "frame-only, frame")
+
+    def test_near_misses_of_the_patterns_fail(self):
+        cases = [
+            # The dispatch frame's answer says the memory is there, not that
+            # the control lives.
+            ("  VANTREL_OWN_FRAME void Deliver(TMessage& Message) {\n    InDispatchFrame(this, [&] { Dispatch(Message); });\n",
+             "  VANTREL_OWN_FRAME void Deliver(TMessage& Message) {\n"
+             "    if (!InDispatchFrame(this, [&] { Dispatch(Message); })) return;\n    FLeft = 1;\n",
+             r"TPad::Deliver calls InDispatchFrame: line \d+ reads FLeft after it"),
+            # A caller that goes on with the pad after its entry.
+            ("int MakeCell(", "int Poke(TPad* P) {\n  P->Perform(1);\n  return P->FLeft;\n}\nint MakeCell(",
+             r"Poke calls TPad::Perform: line \d+ reads P after it"),
+            # An override of a method that runs only as a frame is marked too.
+            ("  VANTREL_FRAME_ONLY void MouseDown(int X) override {", "  void MouseDown(int X) override {",
+             r"TPadButton::MouseDown overrides TPad::MouseDown, which runs only as a frame, but is not marked"),
+            # A frame of another object (the group's loop) is no frame of the
+            # item whose method runs only as a frame.
+            ("    c->SetWidth(0);\n  }\n}", "    c->SetWidth(0);\n  }\n}\nvoid Press(TPad* P) {\n"
+             "  InOwnFrame(P->FCells[0], [&] { P->MouseDown(1); });\n}",
+             r"Press lambda calls TPad::MouseDown: runs outside a frame of its object"),
+            # The walk's caller goes on with a cell that the walk may have
+            # freed.
+            ("    PlaceCells();\n", "    TControl* first = FCells[0];\n    PlaceCells();\n    first->FLeft = 1;\n",
+             r"TPad::Dispatch calls TPad::PlaceCells: line \d+ reads first after it, and TPad::PlaceCells ends in a "
+             r"walk"),
+            # The lookup's answer must say the cell is still there.
+            ("      if (std::find(FCells.begin(), FCells.end(), c) != FCells.end()) c->SetWidth(5);",
+             "      if (std::find(FCells.begin(), FCells.end(), c) == FCells.end()) c->SetWidth(5);",
+             r"TPad::SizeCells calls TControl::SetWidth: the loop at line \d+ goes on after it"),
+            # A thread's other methods, which other threads call, are no
+            # code of its own.
+            ("  TControl* FTarget = nullptr;\n  int FAnswer = 0;",
+             "  void Post() {\n    FTarget->SetWidth(3);\n    FAnswer = 3;\n  }\n"
+             "  TControl* FTarget = nullptr;\n  int FAnswer = 0;",
+             r"TWorker::Post calls TControl::SetWidth: line \d+ reads FAnswer after it"),
+            # A local whose end touches what its watch does not guard.
+            ("      if (!Watch.Freed()) F->Free();", "      F->Free();",
+             r"Relayout calls TControl::SetWidth: the end of the local done \(TDone\) runs after it"),
+            # The condition reads the group before it asks the watch.
+            ("  for (int i = 0; !watch.Freed() && i < Group->Count(); ++i) {",
+             "  for (int i = 0; i < Group->Count() && !watch.Freed(); ++i) {",
+             r"Release calls TControl::SetWidth: the loop at line \d+ goes on after it"),
+            # An object made with new on one way only: the other way's may
+            # be anybody's.
+            ("  TControl* c = nullptr;\n  c = new TControl(Owner);",
+             "  TControl* c = static_cast<TControl*>(Owner);\n  if (!c) c = new TControl(Owner);",
+             r"MakeCell calls TControl::SetWidth: line \d+ reads c after it"),
+            # A run outside the try that its abandon ends.
+            ("    } catch (const EUpdateAbandoned&) {", "    } catch (...) {",
+             r"TRunThread::Execute calls TNetUpdate::RunUpdate: runs outside a frame of its object"),
+            # Another class's own frame binds its callers: only the
+            # application and the screen live until the program ends.
+            ("class TScreen : public TComponent {\n public:\n  using TComponent::TComponent;\n  int Hint() {",
+             "class TScreenLike : public TComponent {\n public:\n  using TComponent::TComponent;\n  int Hint() {",
+             r"TScreenLike::Hint calls InOwnFrame: line \d+ reads FSize after it"),
+            # What a method answers that is a component (a parent) is no part
+            # of the pad: its frame does not cover it.
+            ("    MouseDown(1);\n    FLeft = 2;\n",
+             "    MouseDown(1);\n    TControl* beside = Beside();\n    beside->SetWidth(1);\n"
+             "    beside->FLeft = 2;\n",
+             r"TPad::Dispatch calls TControl::SetWidth: line \d+ reads beside after it"),
+        ]
+        base = PATTERNS.replace("  void Each(", "  TControl* Beside() const { return FCells[0]; }\n  void Each(")
+        for old, new, fault in cases:
+            with self.subTest(fault=fault):
+                self.assertIn(old, base)
+                self.assertRegex(self.patterns(patterns=base.replace(old, new, 1)), fault)
 
     def test_the_programs_own_code_may_go_on(self):
         # The program's handlers free nothing: its code goes on after a call

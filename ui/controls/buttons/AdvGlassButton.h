@@ -38,7 +38,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   explicit TAdvCustomGlassButton(TComponent* AOwner);
 
   VANTREL_OWN_FRAME void Click() override;
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Dispatch(TMessage& Message) override;
 
   // Draws the button in its state onto a canvas of its size.
@@ -116,8 +116,8 @@ class TAdvCustomGlassButton : public TCustomControl {
  protected:
   void Destroy() override;
   VANTREL_OWN_FRAME void Paint() override;
-  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_OWN_FRAME void KeyPress(wchar_t& Key) override;
   // Only with an OnDblClick handler: otherwise a quick second press clicks
   // as the first did.
@@ -140,7 +140,7 @@ class TAdvCustomGlassButton : public TCustomControl {
   void MouseLeave();
   void TrackPointer();
   void LButtonUp(TMessage& Message);
-  void PaintParentBackground(HDC DC);
+  VANTREL_LAST_ACT void PaintParentBackground(HDC DC);
   void ComposeSiblings(TCanvas* ACanvas);
 
   int FGroupIndex = 0;

@@ -74,7 +74,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // Measures and repaints (the end of a run), as the button's own frame.
   VANTREL_OWN_FRAME void TellChange();
   VANTREL_OWN_FRAME void Click() override;
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
@@ -259,9 +259,9 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   VANTREL_OWN_FRAME void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   VANTREL_OWN_FRAME void KeyUp(WORD& Key, TShiftState Shift) override;
   VANTREL_OWN_FRAME void KeyPress(wchar_t& Key) override;
@@ -273,7 +273,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   VANTREL_LAST_ACT void ChangeScale(int M, int D) override;
 
   // New virtual operations.
-  virtual void RepeatTimerTick(TObject* Sender);
+  VANTREL_OWN_FRAME virtual void RepeatTimerTick(TObject* Sender);
   virtual void AfterDrawButton() {}
   virtual void PrepareGlyphBitmap(TBitmap* Bitmap) {}
   virtual void AdjustPicture(TGDIPPicture*& APicture) {}
@@ -293,7 +293,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   // then leaves Down to the click.
   bool ActionDrivesDown();
   // The parent's background painted into DC at this control's place.
-  void PaintParentBackground(HDC DC);
+  VANTREL_LAST_ACT void PaintParentBackground(HDC DC);
   // The fallback image list (the data-aware button's glyphs).
   TCustomImageList* FInternalImages = nullptr;
   int FImageIndex = -1;
@@ -322,7 +322,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   void AppearanceChanged();
   VANTREL_OWN_FRAME void SetFirstPaintAndPaint();
   // The paint frame's work (Paint runs it as the button's own).
-  void PaintButton();
+  VANTREL_LAST_ACT void PaintButton();
 
   bool FActive = false;
   bool FDown = false;

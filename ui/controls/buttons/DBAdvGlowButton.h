@@ -56,7 +56,7 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   explicit TDBAdvGlowButton(TComponent* AOwner);
 
   VANTREL_OWN_FRAME void Click() override;
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 

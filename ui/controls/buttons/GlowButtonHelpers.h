@@ -46,7 +46,7 @@ TColor AdjustColor(TColor Color, int Percent);
 // mixed, rounded and capped at 255.
 TColor BlendColor(TColor C1, TColor C2, int Percent);
 // DT_HIDEPREFIX while the top-most parent's window hides accelerator cues.
-UINT GetHidePrefixFlag(TControl* Control);
+VANTREL_LAST_ACT UINT GetHidePrefixFlag(TControl* Control);
 // The toolbar library's shared DPI factor.
 float GetDPIFactor();
 // The width of a glow button's drop-down part for pressing and sizing:
@@ -97,7 +97,7 @@ namespace GlowButton {
 // What the parent shows under Control, painted into DC with Control's
 // origin at (0, 0): the parent's erase and, for a parent that paints itself,
 // its paint (else its graphic children). The DC is given back as it was.
-void PaintParentBackground(TControl* Control, HDC DC);
+VANTREL_LAST_ACT void PaintParentBackground(TControl* Control, HDC DC);
 }  // namespace GlowButton
 
 // Paints a windowed control's non-windowed children onto a device context,

@@ -21,7 +21,7 @@ class TAdvReflectionLabel : public TCustomLabel {
 
   explicit TAdvReflectionLabel(TComponent* AOwner);
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_LAST_ACT void SetName(const String& NewName) override;
   void Dispatch(TMessage& Message) override;
@@ -73,8 +73,8 @@ class TAdvReflectionLabel : public TCustomLabel {
   void Paint() override;
   VANTREL_OWN_FRAME void Resize() override;
   void FontChanged() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual void HTMLChanged() { Invalidate(); }
   // The call into the HTML engine; returns whether the point is over an
   // anchor.

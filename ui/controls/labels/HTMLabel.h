@@ -24,9 +24,9 @@ class THTMLabel : public TCustomLabel {
  public:
   explicit THTMLabel(TComponent* AOwner);
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
   virtual int GetVersionNr() { return 0x01090301; }
   String Version();
@@ -118,8 +118,8 @@ class THTMLabel : public TCustomLabel {
 
  protected:
   void Paint() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual void DoAnchorClick(const String& Anchor);
   virtual void HTMLChanged() { Invalidate(); }
   // The call into the HTML engine; true when the point is over an anchor.

@@ -581,7 +581,7 @@ class TAdvListView : public TCustomListView {
 
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
-  VANTREL_LAST_ACT void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
 
  protected:
   void Destroy() override;
@@ -592,7 +592,7 @@ class TAdvListView : public TCustomListView {
   void CNDrawItem(TMessage& Message) override;
   void CNMeasureItem(TMessage& Message) override;
   void ColClick(TListColumn* Column) override;
-  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
   virtual void ItemSelected(int Index) {}
   virtual void DoLeftClickCell(int iItem, int iSubItem);
@@ -641,7 +641,7 @@ class TAdvListView : public TCustomListView {
   bool RowDragged() const { return FReArrangeIndex != -1 && FRowDragBegun; }
   // Ends a row drag, begun or not, and gives the pointer its own cursor
   // back.
-  void EndRowDrag();
+  VANTREL_OWN_FRAME void EndRowDrag();
   // Whether cells are drawn as HTML (owner-drawn rows of the report view):
   // only there do anchors show, and only there are they followed.
   bool CellsDrawnAsHtml();

@@ -41,7 +41,7 @@ class TAdvMenuOfficeStyler : public TCustomAdvMenuStyler, public IKelStyle {
   // IKelStyle: the library style mapped onto ours; tsCustom changes nothing.
   VANTREL_LAST_ACT void SetComponentStyle(TKelStyle AStyle) override;
 
-  VANTREL_LAST_ACT void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:

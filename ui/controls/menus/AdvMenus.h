@@ -107,7 +107,7 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   TActionImage GetActionImage() override { return FActionImages; }
 
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
-  VANTREL_LAST_ACT void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
 
   // The measure handler both classes install on their items.
   static void ExpandItemWidth(TMenu* Menu, TObject* Sender, TCanvas* ACanvas, int& Width, int& Height);
@@ -202,7 +202,7 @@ class TAdvMainMenu : public TAdvMenuBase<TMainMenu> {
   HWND FOldWndHandle = nullptr;
   WNDPROC FOldWndProcPtr = nullptr;
 
-  VANTREL_LAST_ACT void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   // A form that shows the menu (it may be an MDI frame made after the
   // menu): the menu refresh checks its client window's hook.
   void SetWindowHandle(HWND Value) override;

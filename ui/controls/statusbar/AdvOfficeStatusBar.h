@@ -161,7 +161,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   // Mirrors the panels: the last comes first, with its displayed width.
   VANTREL_LAST_ACT void FlipChildren(bool AllLevels);
   VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
 
   void Dispatch(TMessage& Message) override;
 
@@ -184,9 +184,9 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   void DestroyWnd() override;
   void Paint() override;
   VANTREL_OWN_FRAME void Resize() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Paints one panel into Rect.
   virtual void DrawPanel(TAdvOfficeStatusPanel* Panel, const TRect& Rect);
   void DrawPanelBackground(TAdvOfficeStatusPanel* Panel, const TRect& R);

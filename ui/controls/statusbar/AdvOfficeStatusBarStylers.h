@@ -182,7 +182,7 @@ class TAdvOfficeStatusBarOfficeStyler : public TCustomAdvOfficeStatusBarStyler, 
   VANTREL_LAST_ACT void SetComponentStyle(TKelStyle AStyle) override;
   VANTREL_LAST_ACT void SetComponentStyleAndAppColor(TKelStyle AStyle, TColor AAppColor) override;
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   // With AutoThemeAdapt on, applies the colour set of the installed Office
   // theme when it differs from the one last applied.
   VANTREL_OWN_FRAME void ThemeChanged() override;

@@ -141,8 +141,8 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
  protected:
   void Destroy() override;
   void Paint() override;
-  VANTREL_LAST_ACT void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void DrawItem(int Index);
@@ -203,7 +203,7 @@ class TATBPopupWindow : public TDropDownForm, public IAddRemovePopup {
   void Destroy() override;
   void DoHide() override;
   void Activated(bool Shown) override;
-  VANTREL_LAST_ACT void AutoHide() override;
+  VANTREL_FRAME_ONLY void AutoHide() override;
 
  private:
   TAdvCustomToolBar* FAdvToolBar = nullptr;

@@ -16,7 +16,7 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
  public:
   explicit TAdvDockPanel(TComponent* AOwner);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel or a toolbar as Parent raises "Invalid Parent".
   VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;

@@ -74,7 +74,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
  public:
   explicit TAdvCustomToolBar(TComponent* AOwner);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel makes the toolbar docked, a floating window floating, any
   // other parent fixed; OnDocked or OnUnDocked follows. Runs as the bar's
@@ -87,7 +87,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // are placed again and the toolbar sized.
   VANTREL_OWN_FRAME void Update() override;
   VANTREL_LAST_ACT void WndProc(TMessage& Message) override;
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
   int GetVersionNr() const { return ToolBarVersionNr; }
   String Version() const { return ToolBarVersionText(ToolBarVersionNr); }
@@ -595,11 +595,11 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void Destroy() override;
   void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
-  VANTREL_LAST_ACT void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_OWN_FRAME void Resize() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_LAST_ACT void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TrackPartsHover(TShiftState Shift, TPoint P);
   void PartsMouseLeave();
   // The right handle or the floating option button was pressed: tells

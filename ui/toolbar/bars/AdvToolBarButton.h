@@ -135,7 +135,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
  public:
   explicit TAdvCustomToolBarButton(TComponent* AOwner);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_OWN_FRAME void Click() override;
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
@@ -242,9 +242,9 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
  protected:
   void Destroy() override;
   void Paint() override;
-  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  VANTREL_OWN_FRAME void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   TControlActionLinkClass GetActionLinkClass() override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // Background, border, open-menu frame and arrow, then DrawButton.
@@ -277,7 +277,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   // Down and the group, through the rules all buttons share.
   ButtonGroup::TMember GroupMember();
   void UpdateExclusive();
-  void UpdateTracking();
+  VANTREL_OWN_FRAME void UpdateTracking();
   void ButtonPressed(TMessage& Message);
   void MouseEnter();
   void MouseLeave();

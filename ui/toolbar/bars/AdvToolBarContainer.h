@@ -15,7 +15,7 @@ class TAdvToolBarContainer : public TCustomControl {
  public:
   explicit TAdvToolBarContainer(TComponent* AOwner);
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   // A toolbar as the new Parent binds the container to it.
   void SetParent(TWinControl* AParent) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -54,7 +54,7 @@ class TAdvToolBarContainer : public TCustomControl {
  protected:
   void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
-  void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
 
  private:
   VANTREL_LAST_ACT void ControlChange(TControl* AControl, bool Inserting);

@@ -37,7 +37,7 @@ class TCompactWindow : public TCustomForm {
 
   // The toolbar's size and 2 pixels, the toolbar at (1, 1), the colour of
   // its styler's background.
-  void SetWindowSize();
+  VANTREL_OWN_FRAME void SetWindowSize();
   // Corners rounded by a 4 x 4 ellipse.
   void SetRoundRegion();
   // The close query allows it and the window hides on deactivation; False

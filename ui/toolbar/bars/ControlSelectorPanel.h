@@ -137,7 +137,7 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
  protected:
   void Destroy() override;
   void Paint() override;
-  VANTREL_OWN_FRAME void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
   void TimerTick(TObject* Sender);
@@ -209,9 +209,9 @@ class TCustomizeOption : public TOptionSelectorPanel {
 
  protected:
   void Paint() override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   bool FCustomizeBtnHot = false, FCustomizeBtnDown = false;

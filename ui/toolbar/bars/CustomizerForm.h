@@ -37,7 +37,7 @@ class TCustomizerForm : public TForm {
   VANTREL_LAST_ACT void SetCaptionEdit(bool Value);
   VANTREL_LAST_ACT void SetGlyphPosition(bool Value);
   void ArrangeOptionsGroup();
-  void UpdateButtons();
+  VANTREL_LAST_ACT void UpdateButtons();
   // An edit happened (not while loading).
   void SetModified();
   bool Modified() const { return FModified; }
@@ -76,25 +76,25 @@ class TCustomizerForm : public TForm {
   TButton* BtnReset = nullptr;
 
   // The handlers, as the controls call them (tests call them too).
-  void TopButtonClick(TObject* Sender);
-  void UpButtonClick(TObject* Sender);
-  void DownButtonClick(TObject* Sender);
-  void BottomButtonClick(TObject* Sender);
-  void AddButtonClick(TObject* Sender);
-  void AddGlowButtonClick(TObject* Sender);
-  void SeparatorButtonClick(TObject* Sender);
-  void DeleteButtonClick(TObject* Sender);
-  void ClearButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void TopButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void UpButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void DownButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void BottomButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void AddButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void AddGlowButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void SeparatorButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void DeleteButtonClick(TObject* Sender);
+  VANTREL_LAST_ACT void ClearButtonClick(TObject* Sender);
   VANTREL_OWN_FRAME void BtnEditClick(TObject* Sender);
   void OkBitBtnClick(TObject* Sender);
-  void LstBxCommandClick(TObject* Sender);
+  VANTREL_LAST_ACT void LstBxCommandClick(TObject* Sender);
   VANTREL_OWN_FRAME void LstBxToolBarItemsDblClick(TObject* Sender);
   // The item list accepts a drag from itself (while rows may be reordered)
   // and from the command list; a drop at client point (X, Y) moves the
   // dragged row onto the row there, or inserts the selected command after
   // the selected row.
   void LstBxToolBarItemsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
-  void LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  VANTREL_LAST_ACT void LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
  protected:
   void Destroy() override;
@@ -102,13 +102,13 @@ class TCustomizerForm : public TForm {
  private:
   void LstBxToolBarItemsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
   void CmBxIconDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
-  void InsertCommand(bool Glow);
-  void InsertRow(const String& Text, TATBItemProp* Prop);
+  VANTREL_LAST_ACT void InsertCommand(bool Glow);
+  VANTREL_LAST_ACT void InsertRow(const String& Text, TATBItemProp* Prop);
   // A row of a toolbar item is kept only while its item lives: a row with
   // a record whose item was freed, or one without a record whose item's
   // Name no longer names an item of the toolbar, is written no more.
   bool RowLives(int Index);
-  void MoveRow(int From, int To);
+  VANTREL_LAST_ACT void MoveRow(int From, int To);
   void WriteRows(TIniFile& Ini, const String& Section);
   TAdvGlowButton* SpeedButton(const wchar_t* Name, int Top, int Glyph, const String& Hint,
                               void (TCustomizerForm::*Handler)(TObject*));

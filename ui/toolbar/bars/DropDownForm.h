@@ -29,7 +29,7 @@ class TDropDownForm : public TCustomForm {
   // The window got the activation; Shown: it is on the screen.
   VANTREL_LAST_ACT virtual void Activated(bool Shown) {}
   // The hide timer's tick (the timer is stopped already).
-  VANTREL_LAST_ACT virtual void AutoHide() { Hide(); }
+  VANTREL_FRAME_ONLY virtual void AutoHide() { Hide(); }
   // The window of the form that holds the owner, passing over drop-downs
   // on the way (the owners of a form's window may be other forms);
   // nullptr without one.

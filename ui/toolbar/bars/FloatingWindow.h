@@ -27,15 +27,15 @@ class TFloatingWindow : public TCustomForm {
 
   // The toolbar's size with the frame round it, the toolbar inside it.
   void SetWindowSize();
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
   void PaintWindow(HDC DC) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   // One row more (+1) or fewer (-1) for the toolbar; True when it changed.

@@ -60,7 +60,7 @@ class IToolBarPager {
   // Escape brings the tab key tips back, Escape also closes the floating
   // ribbon, and Escape or Up give the pager the focus (remembered as a
   // change made by key press).
-  virtual void PagerShowTabKeyTips() {}
+  VANTREL_LAST_ACT virtual void PagerShowTabKeyTips() {}
   VANTREL_OWN_FRAME virtual void PagerHideFloatingRibbon() {}
   VANTREL_LAST_ACT virtual void PagerFocusByKey() {}
 

@@ -187,13 +187,13 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
 
  protected:
   void Destroy() override;
   void Paint() override;
-  VANTREL_OWN_FRAME void AlignControls(TControl* AControl, TRect& Rect) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   friend class TAdvToolBarPager;

@@ -34,7 +34,7 @@ void FreeButton(TAdvGlowButton*& Button) {
   if (b) b->Free();
 }
 
-void SetButtonHint(TAdvGlowButton* Button, const String& Hint) {
+VANTREL_LAST_ACT void SetButtonHint(TAdvGlowButton* Button, const String& Hint) {
   if (!Button) return;
   Button->SetHint(Hint);
   Button->SetShowHint(!Hint.empty());
@@ -308,6 +308,9 @@ void TAdvToolBarPager::CaptionMaxClick(TObject* Sender) {
       FCaptionClickXY = TPoint(-1, -1);
       form->SetWindowState(TWindowState::wsMaximized);
     }
+    // A pager that the form's handlers freed (with the form) ends here,
+    // untouched.
+    dispatch_frames::Resume();
     UpdateCaptionButtons(true);
   });
 }

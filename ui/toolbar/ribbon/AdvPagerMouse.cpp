@@ -323,6 +323,9 @@ void TAdvToolBarPager::CaptionLayerDblClick(int X, int Y) {
       FCaptionClickXY = TPoint(-1, -1);
       SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     }
+    // The form's resize handlers ran inside the send: a pager that they
+    // freed (with its form) ends here, untouched.
+    dispatch_frames::Resume();
     UpdateCaptionButtons(true);
   });
 }

@@ -162,7 +162,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
   // the others hide their tips.
   VANTREL_OWN_FRAME bool HandleShortCutHintKey(const String& Text, int& PartialCount);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -189,8 +189,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public IQuickAccessT
  protected:
   void Destroy() override;
   void Paint() override;
-  void AlignControls(TControl* AControl, TRect& Rect) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
   TAdvToolBarPager* Pager() const;

@@ -103,7 +103,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   void InitRibbonAndDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel);
   VANTREL_LAST_ACT void InitDockPanelAndRibbon(TAdvDockPanel* ADockPanel, TAdvToolBarPager* ARibbon);
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   TCanvas* Canvas() { return FCanvas; }

@@ -296,7 +296,7 @@ class TAdvToolBarPager : public TCustomControl,
   TGroupAppearance* PagerTabGroupAppearance(TWinControl* Page) override;
   VANTREL_LAST_ACT void PagerCompactClosed(TAdvGlowButton* Button) override;
   void PagerRestoreFocus() override { RestoreFocus(); }
-  void PagerShowTabKeyTips() override { ShowTabShortCutHints(); }
+  VANTREL_LAST_ACT void PagerShowTabKeyTips() override { ShowTabShortCutHints(); }
   VANTREL_OWN_FRAME void PagerHideFloatingRibbon() override;
   VANTREL_LAST_ACT void PagerFocusByKey() override;
   // After a compact window closed: a compact button of the active page under
@@ -454,10 +454,10 @@ class TAdvToolBarPager : public TCustomControl,
 
   // The tab key tips, those of the quick access toolbar and the
   // application button's.
-  void ShowShortCutHint() { ShowTabShortCutHints(); }
+  VANTREL_LAST_ACT void ShowShortCutHint() { ShowTabShortCutHints(); }
   // Every key tip of the pager, its pages' groups included.
   void HideShortCutHint() { HideTabShortCutHints(true); }
-  void ShowTabShortCutHints();
+  VANTREL_LAST_ACT void ShowTabShortCutHints();
   void HideTabShortCutHints(bool AlsoGroups);
   bool TabShortCutHintShowing() const { return FTabShortCutHintShowing; }
   const String& TabShortCutChars() const { return FTabShortCutChars; }
@@ -526,7 +526,7 @@ class TAdvToolBarPager : public TCustomControl,
   // tones are on); a missing one is nullptr.
 
   TPagerHints* Hints() const { return FHints; }
-  void SetHints(TPagerHints* Value);
+  VANTREL_LAST_ACT void SetHints(TPagerHints* Value);
   TAdvGlowButton* CaptionCloseButton() const { return FCaptionCloseBtn; }
   TAdvGlowButton* CaptionMinButton() const { return FCaptionMinBtn; }
   TAdvGlowButton* CaptionMaxButton() const { return FCaptionMaxBtn; }
@@ -566,11 +566,11 @@ class TAdvToolBarPager : public TCustomControl,
   // A styled popup menu (TAdvPopupMenu) takes the current styler's menu
   // styler, and takes it again whenever the styler changes.
   void SetPopupMenu(TComponent* Value);
-  void Dispatch(TMessage& Message) override;
+  VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
   VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TNotifyEvent OnCloseButtonClick;
@@ -590,10 +590,10 @@ class TAdvToolBarPager : public TCustomControl,
  protected:
   void Destroy() override;
   void Paint() override;
-  VANTREL_LAST_ACT void AlignControls(TControl* AControl, TRect& Rect) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_OWN_FRAME void CreateWnd() override;
   VANTREL_OWN_FRAME void Resize() override;
 
@@ -627,9 +627,9 @@ class TAdvToolBarPager : public TCustomControl,
   VANTREL_OWN_FRAME void RescaleExpanded(int M, int D);
   // Runs Step for each page of the list as it is now, as that page's own
   // frame: a page that an earlier step freed or took away is passed over.
-  void ForEachPage(const std::function<void(TAdvPage*)>& Step);
+  VANTREL_FRAME_ONLY void ForEachPage(const std::function<void(TAdvPage*)>& Step);
   // Each page's groups at the new scale (ForEachPage).
-  void ScalePagesGroups();
+  VANTREL_FRAME_ONLY void ScalePagesGroups();
   // The rescale's steps between undoing the tab height's old factor and
   // giving it the new one, as one run of the tab settings: they tell
   // their change once, at the end. Runs only as the pager's frame
@@ -719,7 +719,7 @@ class TAdvToolBarPager : public TCustomControl,
   // The colour the caption glyphs are drawn in now: the styler's
   // system-button colour, or the tabs' text colour in the tones.
   TColor CaptionGlyphColor();
-  void HintsChanged(TObject* Sender);
+  VANTREL_LAST_ACT void HintsChanged(TObject* Sender);
   VANTREL_LAST_ACT void CaptionCloseClick(TObject* Sender);
   VANTREL_LAST_ACT void CaptionMinClick(TObject* Sender);
   VANTREL_OWN_FRAME void CaptionMaxClick(TObject* Sender);

@@ -28,7 +28,7 @@ class TCaptionLayer : public TCustomControl {
   // The rows from the top edge in which a press resizes the form.
   static constexpr int ResizeBand = 6;
 
-  void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Dispatch(TMessage& Message) override;
 
   TTextPaintEvent OnTextPaint;
@@ -38,9 +38,9 @@ class TCaptionLayer : public TCustomControl {
   // Painting into a given device context: the text through OnTextPaint, or
   // as glow text on glass.
   void Paint() override;
-  VANTREL_OWN_FRAME void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   TCustomForm* TopForm();

@@ -40,13 +40,13 @@ class TAdvPageScrollButton : public TCustomControl {
   void Dispatch(TMessage& Message) override;
 
  protected:
-  void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_LAST_ACT void Paint() override;
+  VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
-  void RepeatTimerTick(TObject* Sender);
-  void PaintParentPart(HDC DC, const TRect& Clip);
+  VANTREL_OWN_FRAME void RepeatTimerTick(TObject* Sender);
+  VANTREL_LAST_ACT void PaintParentPart(HDC DC, const TRect& Clip);
   bool FMouseEnter = false;
   TOwned<TGlowButtonAppearance> FAppearance;
   bool FTransparent = false;

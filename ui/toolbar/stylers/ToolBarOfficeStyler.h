@@ -84,7 +84,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   void SaveToFile(const String& FileName);
   void LoadFromFile(const String& FileName);
 
-  VANTREL_OWN_FRAME void Loaded() override;
+  VANTREL_FRAME_ONLY void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
