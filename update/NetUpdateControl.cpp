@@ -114,12 +114,12 @@ int TNetUpdate::GetFileDetails() {
   });
 }
 
-template <class Load>
-auto TNetUpdate::FetchText(const String& Url, Load&& Loader) -> decltype(Loader(String())) {
+template <class T>
+T* TNetUpdate::FetchText(const String& Url, T* (*Loader)(const String& File)) {
   String folder = WinTempDir();
   if (!URLGetFile(HintConnect(), Url, folder, false)) return nullptr;
   String file = folder + URLtoFile(Url);
-  auto result = Loader(file);
+  T* result = Loader(file);
   DeleteFileW(file.c_str());
   return result;
 }

@@ -83,6 +83,19 @@ VANTREL_LAST_ACT bool FocusAlive(TWinControl* Control) {
   return !watch.Freed();
 }
 
+// Enables or disables a control.
+VANTREL_LAST_ACT bool EnabledAlive(TControl* Control, bool Enabled) {
+  TFreeWatch watch(Control);
+  Control->SetEnabled(Enabled);
+  return !watch.Freed();
+}
+
+// Enables a button and focuses it, ready for the next click.
+VANTREL_LAST_ACT bool ReadyAlive(TWinControl* Button) {
+  if (!EnabledAlive(Button, true)) return false;
+  return FocusAlive(Button);
+}
+
 // Sets the caption of a control or menu item.
 template <class C>
 VANTREL_LAST_ACT bool CaptionAlive(C* Control, const String& Caption) {
@@ -388,9 +401,9 @@ void TWUWIZ::StartButtonClick(TObject*) {
     TFreeWatch update(FNetUpdate);
     if (!CaptionAlive(ViewinNotepad1, StrWhatsNewPopup)) return;
     if (!CaptionAlive(ViewinNotepad2, StrLicensePopup)) return;
+    if (!EnabledAlive(StartButton, false)) return;
+    if (!EnabledAlive(ControlButton, false)) return;
     Screen->SetCursor(crHourGlass);
-    StartButton->SetEnabled(false);
-    ControlButton->SetEnabled(false);
     FDone = false;
     int started = FNetUpdate->StartConnection();
     Screen->SetCursor(crDefault);
@@ -413,9 +426,9 @@ void TWUWIZ::StartButtonClick(TObject*) {
       text = StrCannotConnect + L"\r" + StrNoUpdate;
       button = StrExit;
     } else {
-      StartButton->SetEnabled(true);
+      if (!EnabledAlive(StartButton, true)) return;
       ShowPage(VersionPage);
-      ControlButton->SetEnabled(true);
+      if (!EnabledAlive(ControlButton, true)) return;
       int r = FNetUpdate->DoVersionCheck();
       if (!UpdateLives() || update.Freed()) return;
       if (r == VersionCheckResult::NewerByDate) {
@@ -444,8 +457,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
     VersionInfoLabel->SetWidth(300);
     if (label.Freed()) return;
     FitButton(ControlButton);
-    ControlButton->SetEnabled(true);
-    if (!FocusAlive(ControlButton)) return;
+    if (!ReadyAlive(ControlButton)) return;
     if (FAutoRun && AutoRunPause()) ControlButtonClick(ControlButton);
   });
 }
@@ -453,7 +465,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
 void TWUWIZ::ControlButtonClick(TObject*) {
   InOwnFrame(this, [&] {
     if (!UpdateLives()) return;
-    ControlButton->SetEnabled(false);
+    if (!EnabledAlive(ControlButton, false)) return;
     if (ControlButton->Caption() == StrExit) {
       UpdateDone();
       return;
@@ -487,8 +499,7 @@ void TWUWIZ::ControlButtonClick(TObject*) {
           if (!PlainTextAlive(WhatsNewMemo, WhatsNewRichEdit, lines.Text())) return;
         }
         ShowPage(WhatsNewPage);
-        NewButton->SetEnabled(true);
-        if (!FocusAlive(NewButton)) return;
+        if (!ReadyAlive(NewButton)) return;
         if (FAutoRun && AutoRunPause()) NewButtonClick(NewButton);
         return;
       }
@@ -523,7 +534,7 @@ void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
   }
   ShowPage(EULAPage);
   if (FAutoRun) {
-    EULAButton->SetEnabled(true);
+    if (!EnabledAlive(EULAButton, true)) return;
     if (!CaptionAlive(EULAButton, StrNext)) return;
     FitButton(EULAButton);
     if (AutoRunPause()) EULAButtonClick(EULAButton);
@@ -559,6 +570,7 @@ void TWUWIZ::RAcceptClick(TObject*) {
     EULAButton->SetCaption(StrExit);
   if (button.Freed()) return;
   EULAButton->SetEnabled(true);
+  if (button.Freed()) return;
   FitButton(EULAButton);
 }
 
@@ -600,8 +612,7 @@ void TWUWIZ::ListFiles(const String& Default, bool Preselect) {
 
 void TWUWIZ::ShowFilesPage() {
   ShowPage(FilesPage);
-  FilesButton->SetEnabled(true);
-  if (!FocusAlive(FilesButton)) return;
+  if (!ReadyAlive(FilesButton)) return;
   if (FAutoRun && AutoRunPause()) FilesButtonClick(FilesButton);
 }
 
@@ -647,9 +658,10 @@ void TWUWIZ::StartDownloadPage() {
   FileProgress->SetPosition(0);
   TotalProgress->SetPosition(0);
   ShowPage(DownloadPage);
-  CancelButton->SetEnabled(true);
-  if (!FocusAlive(CancelButton)) return;
-  if (FAutoRun) CancelButton->SetEnabled(false);
+  if (!ReadyAlive(CancelButton)) return;
+  if (FAutoRun) {
+    if (!EnabledAlive(CancelButton, false)) return;
+  }
   Screen->SetCursor(crHourGlass);
   TFreeWatch update(FNetUpdate);
   int updates = FNetUpdate->GetFileUpdates();
@@ -676,16 +688,14 @@ void TWUWIZ::StartDownloadPage() {
   if (restart) {
     if (!silent) {
       ShowPage(CompletedPage);
-      RestartButton->SetEnabled(true);
-      if (!FocusAlive(RestartButton)) return;
+      if (!ReadyAlive(RestartButton)) return;
     }
   } else {
     ShowPage(CompletedPage);
     if (!CaptionAlive(RestartButton, StrExit)) return;
     FitButton(RestartButton);
     if (!CaptionAlive(Label8, L"")) return;
-    RestartButton->SetEnabled(true);
-    if (!FocusAlive(RestartButton)) return;
+    if (!ReadyAlive(RestartButton)) return;
   }
   if (FAutoRun || (silent && restart)) {
     // FDone is set by the stop above; only the window's state counts here.

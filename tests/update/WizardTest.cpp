@@ -106,8 +106,8 @@ class Wizard : public ::testing::Test {
 const String kNewer = L"[update]\r\nnewversion=9.1\r\nlocalversion=";
 
 // Puts a copy of the window's control *Field in its place, on the same
-// parent and bounds, whose memory is kept once it is freed
-// (TFreedGuarded); the original goes.
+// parent and bounds, with its caption, state and click, whose memory is
+// kept once it is freed (TFreedGuarded); the original goes.
 template <class C>
 C* KeptInPlace(TWUWIZ* Form, C* TWUWIZ::*Field) {
   C* old = Form->*Field;
@@ -116,17 +116,19 @@ C* KeptInPlace(TWUWIZ* Form, C* TWUWIZ::*Field) {
   kept->SetBoundsRect(old->BoundsRect());
   kept->SetCaption(old->Caption());
   kept->SetEnabled(old->Enabled());
+  kept->OnClick = old->OnClick;
   Form->*Field = kept;
   old->Free();
   return kept;
 }
 
-// Runs Gone (a handler's free) at Control's next change of caption.
-void AtCaptionChange(TControl* Control, std::function<void()> Gone) {
+// Runs Gone (a handler's free) at Control's next change that the message
+// Msg tells (CM_TEXTCHANGED: its caption; CM_ENABLEDCHANGED: its state).
+void AtChange(TControl* Control, UINT Msg, std::function<void()> Gone) {
   auto saved = Control->WindowProc;
-  Control->WindowProc = [saved, Gone](TMessage& M) {
+  Control->WindowProc = [saved, Msg, Gone](TMessage& M) {
     saved(M);
-    if (M.Msg == CM_TEXTCHANGED) Gone();
+    if (M.Msg == Msg) Gone();
   };
 }
 
@@ -526,7 +528,8 @@ TEST_F(Wizard, HandlersThatFreeTheUpdateCloseTheWindow) {
 }
 
 // A step goes no further with a control of the window that a change it
-// makes frees (a handler of the caption's change, or of the focus): the
+// makes frees (a handler of the caption's or state's change, or of the
+// focus): the get-update button enabled once the control file came, the
 // version text, the licence button at the user's refusal, the completed
 // page's exit button, and the cancel button that the download focuses
 // when it runs by itself. The window stays until it is closed.
@@ -541,18 +544,19 @@ TEST_F(Wizard, AControlThatAStepsChangeFreesIsTouchedNoMore) {
     const char* Name;
     String Control;
     std::function<TControl*(TWUWIZ*)> Keep;
-    bool AtFocus = false;    // freed by its focus, not its caption
-    bool Auto = false;       // the run starts and goes on by itself
-    bool GetUpdate = false;  // the version page's button, then
-    bool Choose = false;     // the licence refused, then
+    UINT At = CM_TEXTCHANGED;  // the change that frees it; 0: its focus
+    bool Auto = false;         // the run starts and goes on by itself
+    bool GetUpdate = false;    // the version page's button, then
+    bool Choose = false;       // the licence refused, then
   } cases[] = {
+      {"the get-update button", newer, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::ControlButton); },
+       CM_ENABLEDCHANGED},
       {"the version text", newer, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::VersionInfoLabel); }},
       {"the licence button", newer + L"[eula]\r\nfile=" + Url(L"eula.txt") + L"\r\n",
-       [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::EULAButton); }, false, false, true, true},
-      {"the exit button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::RestartButton); }, false,
-       false, true},
-      {"the cancel button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::CancelButton); }, true,
-       true},
+       [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::EULAButton); }, CM_TEXTCHANGED, false, true, true},
+      {"the exit button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::RestartButton); },
+       CM_TEXTCHANGED, false, true},
+      {"the cancel button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::CancelButton); }, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -567,10 +571,10 @@ TEST_F(Wizard, AControlThatAStepsChangeFreesIsTouchedNoMore) {
         freed = true;
         kept->Free();
       };
-      if (c.AtFocus)
+      if (c.At == 0)
         static_cast<TWinControl*>(kept)->OnEnter = [gone](TObject*) { gone(); };
       else
-        AtCaptionChange(kept, gone);
+        AtChange(kept, c.At, gone);
     };
     TMessageBoxScript boxes;
     TModalDriver d;
@@ -607,7 +611,7 @@ TEST_F(Wizard, TheTextsPassOverAControlThatAnEarlierCaptionsChangeFreed) {
   TOwned<TNetUpdateWizardPolish> pl(new TNetUpdateWizardPolish(nullptr));
   auto* form = new TWUWIZ(nullptr);
   TButton* start = KeptInPlace(form, &TWUWIZ::StartButton);
-  AtCaptionChange(form->WelcomeLabel, [&start] {
+  AtChange(form->WelcomeLabel, CM_TEXTCHANGED, [&start] {
     if (TButton* s = start) {
       start = nullptr;
       s->Free();
@@ -979,7 +983,7 @@ TEST_F(Dialogs, AProgressWindowThatAHandlerFreesIsTouchedNoMore) {
     if (showing)
       f->OnShow = [f](TObject*) { f->Free(); };
     else
-      AtCaptionChange(f->FileLabel, [f] { f->Free(); });
+      AtChange(f->FileLabel, CM_TEXTCHANGED, [f] { f->Free(); });
     TFreedAfter after = WatchFreed([&] {
       if (showing)
         ShowProgressForm(f, true);
