@@ -216,7 +216,10 @@ void TNetUpdate::SetUtility(TNetUpdateUtility* Value) {
 
 void TNetUpdate::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && AComponent == FUtility) FUtility = nullptr;
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent == FUtility) FUtility = nullptr;
+  // The download's window, freed by a handler while a run shows it.
+  if (AComponent == FProgressForm) FProgressForm = nullptr;
 }
 
 void TNetUpdate::SetLogFileName(const String& Value) {
@@ -367,7 +370,11 @@ bool TNetUpdate::RunConnected(int& Processed, int& Updates) {
     FAppUpdate = false;
     return true;
   }
-  if (FShowDownloadProgress) OnGui([this] { FProgressForm = CreateProgressForm(this); });
+  if (FShowDownloadProgress)
+    OnGui([this] {
+      FProgressForm = CreateProgressForm(this);
+      FProgressForm->FreeNotification(this);
+    });
   // The window goes whatever happens, while this component lives (else
   // its Destroy frees it).
   WithRunFinish([&] { Updates = GetFileUpdates(); }, [&] { OnGui([this] { FreeProgressForm(FProgressForm); }); });

@@ -507,6 +507,11 @@ class TNetUpdate : public TComponent {
   // Expands a downloaded file (LZ) or unpacks it (a cabinet, into Folder);
   // false, reported, when that fails.
   bool ExpandDownloaded(const String& Target, const String& Folder, bool AnywhereCab);
+  // Downloads Url into the download folder and reads it with Loader (the
+  // file is deleted afterwards); nullptr when that fails. A part of the
+  // steps that fetch the texts, inside their RunStep.
+  template <class T>
+  VANTREL_FRAME_ONLY T* FetchText(const String& Url, T* (*Loader)(const String& File));
   // Whether File, arrived from Url, has the size and checksum that the
   // control file lists for the file being downloaded (FListedSize,
   // FListedChecksum; each only when listed); otherwise reports it (982).
@@ -529,6 +534,8 @@ class TNetUpdate : public TComponent {
   // would replace is left in part.
   VANTREL_FRAME_ONLY bool InstallFile(TFileDescription* f, const String& Folder, const String& Name);
   VANTREL_OWN_FRAME void RunProgram(const String& Program, const String& Params);
+  // Shows or hides the download's progress window, while there is one.
+  VANTREL_OWN_FRAME void ShowProgress(bool Show);
   // Where the patcher is written and run from.
   String PatcherPath();
   String ReadControlText(const String& Section, const String& Key, const String& Default);

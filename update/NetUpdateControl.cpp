@@ -114,19 +114,17 @@ int TNetUpdate::GetFileDetails() {
   });
 }
 
-namespace {
-
-// Downloads Url into Folder and reads it (the file is deleted afterwards);
-// nullptr when that fails.
-template <class Load>
-auto FetchText(TNetUpdate* Update, const String& Url, Load&& Loader) -> decltype(Loader(String())) {
-  String folder = Update->WinTempDir();
-  if (!Update->URLGetFile(Update->HintConnect(), Url, folder, false)) return nullptr;
-  String file = folder + Update->URLtoFile(Url);
-  auto result = Loader(file);
+template <class T>
+T* TNetUpdate::FetchText(const String& Url, T* (*Loader)(const String& File)) {
+  String folder = WinTempDir();
+  if (!URLGetFile(HintConnect(), Url, folder, false)) return nullptr;
+  String file = folder + URLtoFile(Url);
+  T* result = Loader(file);
   DeleteFileW(file.c_str());
   return result;
 }
+
+namespace {
 
 TStringList* LoadLines(const String& File) {
   std::unique_ptr<TStringList> list(new TStringList);
@@ -157,7 +155,7 @@ TStringList* TNetUpdate::GetWhatsNew() {
     if (url.empty()) return nullptr;
     if (OnBeforeFileDownload) OnGui([&] { OnBeforeFileDownload(this, 0, url, url); });
     DoStatus(WhatsNewInstruction, L"", 12, 0);
-    return FetchText(this, url, LoadLines);
+    return FetchText(url, LoadLines);
   });
 }
 
@@ -167,7 +165,7 @@ TMemoryStream* TNetUpdate::GetWhatsNewStream() {
     if (url.empty()) return nullptr;
     if (OnBeforeFileDownload) OnGui([&] { OnBeforeFileDownload(this, 0, url, url); });
     DoStatus(WhatsNewInstruction, L"", 12, 0);
-    return FetchText(this, url, LoadBytes);
+    return FetchText(url, LoadBytes);
   });
 }
 
@@ -176,7 +174,7 @@ TStringList* TNetUpdate::GetEULA() {
     String url = ReadControlText(L"eula" + FLanguageID, L"file", L"");
     if (url.empty()) return nullptr;
     DoStatus(LicenseInstruction, L"", 13, 0);
-    return FetchText(this, url, LoadLines);
+    return FetchText(url, LoadLines);
   });
 }
 
@@ -185,7 +183,7 @@ TMemoryStream* TNetUpdate::GetEULAStream() {
     String url = ReadControlText(L"eula" + FLanguageID, L"file", L"");
     if (url.empty()) return nullptr;
     DoStatus(LicenseInstruction, L"", 13, 0);
-    return FetchText(this, url, LoadBytes);
+    return FetchText(url, LoadBytes);
   });
 }
 

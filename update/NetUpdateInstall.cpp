@@ -166,9 +166,9 @@ int TNetUpdate::GetFileUpdates() {
         FListedChecksum = checked ? f->NewCheckSum() : -1;
         WithRunFinish(
             [&] {
-              if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, true); });
+              ShowProgress(true);
               ok = URLGetFile(FTransfer, url, folder, false);
-              if (FProgressForm) OnGui([this] { ShowProgressForm(FProgressForm, false); });
+              ShowProgress(false);
             },
             [this] {
               FListedSize = 0;
@@ -194,6 +194,13 @@ int TNetUpdate::GetFileUpdates() {
     // would only wait there.
     if (result != 0) DropRunComponents();
     return result;
+  });
+}
+
+void TNetUpdate::ShowProgress(bool Show) {
+  // The window goes out of FProgressForm when it is freed (Notification).
+  OnGui([this, Show] {
+    if (FProgressForm) ShowProgressForm(FProgressForm, Show);
   });
 }
 

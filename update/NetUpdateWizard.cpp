@@ -1,6 +1,8 @@
 #include "update/NetUpdateWizard.h"
 
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <memory>
 
 #include "base/Button.h"
@@ -41,14 +43,12 @@ TLabel* AddLabel(TWUWIZ* Form, TWinControl* Parent, const wchar_t* Name, const w
   return label;
 }
 
-TButton* AddButton(TWUWIZ* Form, TWinControl* Parent, const wchar_t* Name, const wchar_t* Caption,
-                   void (TWUWIZ::*Handler)(TObject*)) {
+TButton* AddButton(TWUWIZ* Form, TWinControl* Parent, const wchar_t* Name, const wchar_t* Caption) {
   auto* b = new TButton(Form);
   b->SetName(Name);
   b->SetParent(Parent);
   b->SetBounds(kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
   b->SetCaption(Caption);
-  b->OnClick = Bind(Form, Handler);
   return b;
 }
 
@@ -61,21 +61,73 @@ TProgressBar* AddBar(TWUWIZ* Form, TWinControl* Parent, const wchar_t* Name, int
   return bar;
 }
 
-TPopupMenu* AddViewMenu(TWUWIZ* Form, const wchar_t* Name, const wchar_t* ItemName, TMenuItem*& Item,
-                        void (TWUWIZ::*Handler)(TObject*)) {
+TPopupMenu* AddViewMenu(TWUWIZ* Form, const wchar_t* Name, const wchar_t* ItemName, TMenuItem*& Item) {
   auto* menu = new TPopupMenu(Form);
   menu->SetName(Name);
   auto* item = new TMenuItem(Form);
   item->SetName(ItemName);
   item->SetCaption(L"View in Notepad");
-  item->OnClick = Bind(Form, Handler);
   menu->Items()->Add(item);
   Item = item;
   return menu;
 }
 
-VANTREL_LAST_ACT void Focus(TWinControl* Control) {
+// The steps below go on after a change of one of the window's controls:
+// each answers false when a handler of the change freed the control (its
+// page or the window with it), and the step then ends.
+
+// Focuses Control when it can take the focus.
+VANTREL_LAST_ACT bool FocusAlive(TWinControl* Control) {
+  TFreeWatch watch(Control);
   if (Control->CanFocus()) Control->SetFocus();
+  return !watch.Freed();
+}
+
+// Enables or disables a control.
+VANTREL_LAST_ACT bool EnabledAlive(TControl* Control, bool Enabled) {
+  TFreeWatch watch(Control);
+  Control->SetEnabled(Enabled);
+  return !watch.Freed();
+}
+
+// Enables a button and focuses it, ready for the next click.
+VANTREL_LAST_ACT bool ReadyAlive(TWinControl* Button) {
+  if (!EnabledAlive(Button, true)) return false;
+  return FocusAlive(Button);
+}
+
+// Sets the caption of a control or menu item.
+template <class C>
+VANTREL_LAST_ACT bool CaptionAlive(C* Control, const String& Caption) {
+  TFreeWatch watch(Control);
+  Control->SetCaption(Caption);
+  return !watch.Freed();
+}
+
+// Shows Shown where Hidden was (the plain and the rich view of a text).
+VANTREL_LAST_ACT bool ShowInsteadAlive(TControl* Hidden, TControl* Shown) {
+  TFreeWatch hidden(Hidden);
+  Hidden->SetVisible(false);
+  if (hidden.Freed()) return false;
+  TFreeWatch shown(Shown);
+  Shown->SetVisible(true);
+  return !shown.Freed();
+}
+
+// An RTF text in its rich view, the plain view hidden.
+VANTREL_LAST_ACT bool RichTextAlive(TMemo* Plain, TRichEdit* Rich, TStream* Text) {
+  if (!ShowInsteadAlive(Plain, Rich)) return false;
+  TFreeWatch watch(Rich);
+  Rich->Lines()->LoadFromStream(Text);
+  return !watch.Freed();
+}
+
+// A plain text in its view, the rich view hidden.
+VANTREL_LAST_ACT bool PlainTextAlive(TMemo* Plain, TRichEdit* Rich, const String& Text) {
+  if (!ShowInsteadAlive(Rich, Plain)) return false;
+  TFreeWatch watch(Plain);
+  Plain->SetText(Text);
+  return !watch.Freed();
 }
 
 // A download stream rewritten from lines that an event may have changed.
@@ -126,19 +178,17 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   WelcomeLabel->SetAutoSize(false);
   WelcomeLabel->SetBounds(8, 16, 305, 60);
   WelcomeLabel->SetWordWrap(true);
-  StartButton = AddButton(this, WelcomePage, L"StartButton", L"Start", &TWUWIZ::StartButtonClick);
+  StartButton = AddButton(this, WelcomePage, L"StartButton", L"Start");
 
   VersionInfoLabel = AddLabel(this, VersionPage, L"VersionInfoLabel", L"", 8, 16);
   VersionInfoLabel->SetAutoSize(false);
   VersionInfoLabel->SetBounds(8, 16, 305, 85);
   VersionInfoLabel->SetWordWrap(true);
-  ControlButton = AddButton(this, VersionPage, L"ControlButton", L"Get update", &TWUWIZ::ControlButtonClick);
+  ControlButton = AddButton(this, VersionPage, L"ControlButton", L"Get update");
   ControlButton->SetEnabled(false);
 
-  WhatsNewPopupMenu = AddViewMenu(this, L"WhatsNewPopupMenu", L"ViewinNotepad1", ViewinNotepad1,
-                                  &TWUWIZ::ViewinNotepad1Click);
-  EULAPopupMenu = AddViewMenu(this, L"EULAPopupMenu", L"ViewinNotepad2", ViewinNotepad2,
-                              &TWUWIZ::ViewinNotepad2Click);
+  WhatsNewPopupMenu = AddViewMenu(this, L"WhatsNewPopupMenu", L"ViewinNotepad1", ViewinNotepad1);
+  EULAPopupMenu = AddViewMenu(this, L"EULAPopupMenu", L"ViewinNotepad2", ViewinNotepad2);
 
   WhatsNewLabel = AddLabel(this, WhatsNewPage, L"WhatsNewLabel", L"What's new :", 8, 8);
   WhatsNewMemo = new TMemo(this);
@@ -156,7 +206,7 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   WhatsNewRichEdit->SetReadOnly(true);
   WhatsNewRichEdit->SetScrollBars(TScrollStyle::ssVertical);
   WhatsNewRichEdit->SetVisible(false);
-  NewButton = AddButton(this, WhatsNewPage, L"NewButton", L"Next", &TWUWIZ::NewButtonClick);
+  NewButton = AddButton(this, WhatsNewPage, L"NewButton", L"Next");
 
   DownloadingLabel = AddLabel(this, DownloadPage, L"DownloadingLabel", L"Downloading files :", 8, 16);
   FileLabel = AddLabel(this, DownloadPage, L"FileLabel", L"", 8, 40);
@@ -166,7 +216,7 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   FileProgress = AddBar(this, DownloadPage, L"FileProgress", 92);
   TotalProgressLabel = AddLabel(this, DownloadPage, L"TotalProgressLabel", L"Total progress :", 8, 128);
   TotalProgress = AddBar(this, DownloadPage, L"TotalProgress", 148);
-  CancelButton = AddButton(this, DownloadPage, L"CancelButton", L"Cancel", &TWUWIZ::CancelButtonClick);
+  CancelButton = AddButton(this, DownloadPage, L"CancelButton", L"Cancel");
 
   EULALabel = AddLabel(this, EULAPage, L"EULALabel", L"License agreement :", 8, 8);
   EULAMemo = new TMemo(this);
@@ -188,14 +238,12 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   RAccept->SetParent(EULAPage);
   RAccept->SetBounds(8, 180, 200, 17);
   RAccept->SetCaption(L"I Accept");
-  RAccept->OnClick = Bind(this, &TWUWIZ::RAcceptClick);
   RNoAccept = new TRadioButton(this);
   RNoAccept->SetName(L"RNoAccept");
   RNoAccept->SetParent(EULAPage);
   RNoAccept->SetBounds(8, 200, 200, 17);
   RNoAccept->SetCaption(L"I do not accept");
-  RNoAccept->OnClick = Bind(this, &TWUWIZ::RAcceptClick);
-  EULAButton = AddButton(this, EULAPage, L"EULAButton", L"Next", &TWUWIZ::EULAButtonClick);
+  EULAButton = AddButton(this, EULAPage, L"EULAButton", L"Next");
   EULAButton->SetEnabled(false);
 
   FilesLabel = AddLabel(this, FilesPage, L"FilesLabel", L"Available application components :", 8, 8);
@@ -203,19 +251,33 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   CheckListBox1->SetName(L"CheckListBox1");
   CheckListBox1->SetParent(FilesPage);
   CheckListBox1->SetBounds(8, 28, 305, 185);
-  FilesButton = AddButton(this, FilesPage, L"FilesButton", L"Next", &TWUWIZ::FilesButtonClick);
+  FilesButton = AddButton(this, FilesPage, L"FilesButton", L"Next");
 
   CompletedLabel = AddLabel(this, CompletedPage, L"CompletedLabel", L"Update completed ...", 8, 16);
   Label8 = AddLabel(this, CompletedPage, L"Label8", L"Press restart to start the updated application.", 8, 48);
   Label8->SetAutoSize(false);
   Label8->SetBounds(8, 48, 305, 40);
   Label8->SetWordWrap(true);
-  RestartButton = AddButton(this, CompletedPage, L"RestartButton", L"Restart", &TWUWIZ::RestartButtonClick);
+  RestartButton = AddButton(this, CompletedPage, L"RestartButton", L"Restart");
 
-  OnCreate = Bind(this, &TWUWIZ::FormCreate);
+  EndLoading();
+  ShowPage(WelcomePage);
+
+  // The handlers come last: nothing of the window's own runs while it is
+  // made, so that whoever makes it goes on with it.
+  StartButton->OnClick = Bind(this, &TWUWIZ::StartButtonClick);
+  ControlButton->OnClick = Bind(this, &TWUWIZ::ControlButtonClick);
+  NewButton->OnClick = Bind(this, &TWUWIZ::NewButtonClick);
+  CancelButton->OnClick = Bind(this, &TWUWIZ::CancelButtonClick);
+  EULAButton->OnClick = Bind(this, &TWUWIZ::EULAButtonClick);
+  FilesButton->OnClick = Bind(this, &TWUWIZ::FilesButtonClick);
+  RestartButton->OnClick = Bind(this, &TWUWIZ::RestartButtonClick);
+  RAccept->OnClick = Bind(this, &TWUWIZ::RAcceptClick);
+  RNoAccept->OnClick = Bind(this, &TWUWIZ::RAcceptClick);
+  ViewinNotepad1->OnClick = Bind(this, &TWUWIZ::ViewinNotepad1Click);
+  ViewinNotepad2->OnClick = Bind(this, &TWUWIZ::ViewinNotepad2Click);
   OnActivate = Bind(this, &TWUWIZ::FormActivate);
   OnCloseQuery = Bind(this, &TWUWIZ::FormCloseQuery);
-  EndLoading();
 }
 
 void TWUWIZ::SetNetUpdate(TNetUpdate* Value) {
@@ -258,8 +320,6 @@ void TWUWIZ::ShowPage(TTabSheet* Page) {
   Page->Update();
 }
 
-void TWUWIZ::FormCreate(TObject*) { ShowPage(WelcomePage); }
-
 namespace {
 // Posted to the wizard by its first activation: the check starts once the
 // modal loop runs, so that a run that closes the window ends that loop.
@@ -267,10 +327,11 @@ constexpr UINT WM_WIZARD_AUTOSTART = WM_USER + 0x57;
 }  // namespace
 
 void TWUWIZ::FormActivate(TObject*) {
-  Focus(StartButton);
-  if (!FAutoStart || FStarted) return;
-  FStarted = true;
-  PostMessageW(Handle(), WM_WIZARD_AUTOSTART, 0, 0);
+  if (FAutoStart && !FStarted) {
+    FStarted = true;
+    PostMessageW(Handle(), WM_WIZARD_AUTOSTART, 0, 0);
+  }
+  FocusAlive(StartButton);
 }
 
 void TWUWIZ::Dispatch(TMessage& Message) {
@@ -293,12 +354,14 @@ void TWUWIZ::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TWUWIZ::UpdateDone() {
-  if (!FDone && FNetUpdate) {
-    FDone = true;
-    FNetUpdate->StopConnection();
-    if (!UpdateLives()) return;
-  }
-  Close();
+  InOwnFrame(this, [&] {
+    if (!FDone && FNetUpdate) {
+      FDone = true;
+      FNetUpdate->StopConnection();
+      if (!UpdateLives()) return;
+    }
+    Close();
+  });
 }
 
 void TWUWIZ::FitButton(TButton* Button) {
@@ -328,20 +391,23 @@ bool TWUWIZ::Running() { return FNetUpdate && Showing() && ModalResult() == mrNo
 
 // Each step runs as a frame of this window: a handler of the update's that
 // frees the window ends the step at the next resume point, and the step
-// ends when the update went (UpdateLives).
+// ends when the update went (UpdateLives). A step goes on only with the
+// update it began with (its watch), and stops when a change of one of the
+// window's controls freed it (the ...Alive helpers above).
 
 void TWUWIZ::StartButtonClick(TObject*) {
   InOwnFrame(this, [&] {
     if (!UpdateLives()) return;
+    TFreeWatch update(FNetUpdate);
+    if (!CaptionAlive(ViewinNotepad1, StrWhatsNewPopup)) return;
+    if (!CaptionAlive(ViewinNotepad2, StrLicensePopup)) return;
+    if (!EnabledAlive(StartButton, false)) return;
+    if (!EnabledAlive(ControlButton, false)) return;
     Screen->SetCursor(crHourGlass);
-    StartButton->SetEnabled(false);
-    ControlButton->SetEnabled(false);
-    ViewinNotepad1->SetCaption(StrWhatsNewPopup);
-    ViewinNotepad2->SetCaption(StrLicensePopup);
     FDone = false;
     int started = FNetUpdate->StartConnection();
     Screen->SetCursor(crDefault);
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
     if (started != 0) {
       UpdateDone();
       StartButton->SetEnabled(true);
@@ -349,22 +415,22 @@ void TWUWIZ::StartButtonClick(TObject*) {
     }
     if (FNetUpdate->UpdateType() == TNetUpdateType::ftpUpdate) {
       FNetUpdate->FTPConnect();
-      if (!UpdateLives()) return;
+      if (!UpdateLives() || update.Freed()) return;
     }
     FNetUpdate->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
     int controlFile = FNetUpdate->GetControlFile();
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
+    String text, button;
     if (controlFile != 0) {
       ShowPage(VersionPage);
-      VersionInfoLabel->SetCaption(StrCannotConnect + L"\r" + StrNoUpdate);
-      ControlButton->SetCaption(StrExit);
+      text = StrCannotConnect + L"\r" + StrNoUpdate;
+      button = StrExit;
     } else {
-      StartButton->SetEnabled(true);
+      if (!EnabledAlive(StartButton, true)) return;
       ShowPage(VersionPage);
-      ControlButton->SetEnabled(true);
+      if (!EnabledAlive(ControlButton, true)) return;
       int r = FNetUpdate->DoVersionCheck();
-      if (!UpdateLives()) return;
-      String text;
+      if (!UpdateLives() || update.Freed()) return;
       if (r == VersionCheckResult::NewerByDate) {
         text = StrNewFound + L" :\r";
         if (FNetUpdate->CurVersionDate() != EncodeDate(1980, 1, 1))
@@ -383,13 +449,15 @@ void TWUWIZ::StartButtonClick(TObject*) {
       } else {
         text = StrUCNewVersion;
       }
-      VersionInfoLabel->SetCaption(text);
-      ControlButton->SetCaption(r == VersionCheckResult::NothingNew ? StrExit : StrGetUpdate);
+      button = r == VersionCheckResult::NothingNew ? StrExit : StrGetUpdate;
     }
+    if (!CaptionAlive(VersionInfoLabel, text)) return;
+    if (!CaptionAlive(ControlButton, button)) return;
+    TFreeWatch label(VersionInfoLabel);
     VersionInfoLabel->SetWidth(300);
+    if (label.Freed()) return;
     FitButton(ControlButton);
-    ControlButton->SetEnabled(true);
-    Focus(ControlButton);
+    if (!ReadyAlive(ControlButton)) return;
     if (FAutoRun && AutoRunPause()) ControlButtonClick(ControlButton);
   });
 }
@@ -397,19 +465,20 @@ void TWUWIZ::StartButtonClick(TObject*) {
 void TWUWIZ::ControlButtonClick(TObject*) {
   InOwnFrame(this, [&] {
     if (!UpdateLives()) return;
-    ControlButton->SetEnabled(false);
+    if (!EnabledAlive(ControlButton, false)) return;
     if (ControlButton->Caption() == StrExit) {
       UpdateDone();
       return;
     }
+    TFreeWatch update(FNetUpdate);
     int actions = FNetUpdate->HandleActions();
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
     if (actions != 0) {
       UpdateDone();
       return;
     }
     std::unique_ptr<TMemoryStream> whatsNew(FNetUpdate->GetWhatsNewStream());
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
     if (whatsNew && whatsNew->Size() >= 1) {
       int res = 1;
       bool rtf = IsRtfText(whatsNew.get());
@@ -423,34 +492,26 @@ void TWUWIZ::ControlButtonClick(TObject*) {
       }
       if (res == 1) {
         if (rtf) {
-          WhatsNewMemo->SetVisible(false);
-          WhatsNewRichEdit->SetVisible(true);
-          // A handler of the new text may free the edit, with this form.
-          TFreeWatch watch(WhatsNewRichEdit);
-          WhatsNewRichEdit->Lines()->LoadFromStream(whatsNew.get());
-          if (watch.Freed()) return;
+          if (!RichTextAlive(WhatsNewMemo, WhatsNewRichEdit, whatsNew.get())) return;
         } else {
-          WhatsNewRichEdit->SetVisible(false);
-          WhatsNewMemo->SetVisible(true);
           TStringList lines;
           lines.LoadFromStream(whatsNew.get());
-          WhatsNewMemo->SetText(lines.Text());
+          if (!PlainTextAlive(WhatsNewMemo, WhatsNewRichEdit, lines.Text())) return;
         }
         ShowPage(WhatsNewPage);
-        NewButton->SetEnabled(true);
-        Focus(NewButton);
+        if (!ReadyAlive(NewButton)) return;
         if (FAutoRun && AutoRunPause()) NewButtonClick(NewButton);
         return;
       }
     }
     std::unique_ptr<TMemoryStream> eula(FNetUpdate->GetEULAStream());
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
     if (eula && eula->Size() >= 1) {
       ShowLicence(eula.get(), true);
       return;
     }
     FNetUpdate->GetFileDetails();
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
     FNetUpdate->ProcessFileDetails();
     if (!UpdateLives()) return;
     ListFiles(L"Application", false);
@@ -460,12 +521,7 @@ void TWUWIZ::ControlButtonClick(TObject*) {
 
 void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
   if (IsRtfText(Text)) {
-    EULAMemo->SetVisible(false);
-    EULARichEdit->SetVisible(true);
-    // A handler of the new text may free the edit, with this form.
-    TFreeWatch watch(EULARichEdit);
-    EULARichEdit->Lines()->LoadFromStream(Text);
-    if (watch.Freed()) return;
+    if (!RichTextAlive(EULAMemo, EULARichEdit, Text)) return;
   } else {
     TStringList lines;
     lines.LoadFromStream(Text);
@@ -474,14 +530,12 @@ void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
       if (!FireUpdateEvent([&] { FNetUpdate->OnDownloadedEULA(FNetUpdate, &lines, res); })) return;
       RewriteFromLines(Text, &lines);
     }
-    EULARichEdit->SetVisible(false);
-    EULAMemo->SetVisible(true);
-    EULAMemo->SetText(lines.Text());
+    if (!PlainTextAlive(EULAMemo, EULARichEdit, lines.Text())) return;
   }
   ShowPage(EULAPage);
   if (FAutoRun) {
-    EULAButton->SetEnabled(true);
-    EULAButton->SetCaption(StrNext);
+    if (!EnabledAlive(EULAButton, true)) return;
+    if (!CaptionAlive(EULAButton, StrNext)) return;
     FitButton(EULAButton);
     if (AutoRunPause()) EULAButtonClick(EULAButton);
   }
@@ -490,14 +544,15 @@ void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
 void TWUWIZ::NewButtonClick(TObject*) {
   InOwnFrame(this, [&] {
     if (!UpdateLives()) return;
+    TFreeWatch update(FNetUpdate);
     std::unique_ptr<TMemoryStream> eula(FNetUpdate->GetEULAStream());
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
     if (eula && eula->Size() >= 1) {
       ShowLicence(eula.get(), false);
       return;
     }
     FNetUpdate->GetFileDetails();
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
     FNetUpdate->ProcessFileDetails();
     if (!UpdateLives()) return;
     ListFiles(L"", false);
@@ -506,11 +561,16 @@ void TWUWIZ::NewButtonClick(TObject*) {
 }
 
 void TWUWIZ::RAcceptClick(TObject*) {
+  // A handler of the caption's change may free the button, or this window
+  // with it.
+  TFreeWatch button(EULAButton);
   if (RAccept->Checked())
     EULAButton->SetCaption(StrNext);
   else if (RNoAccept->Checked())
     EULAButton->SetCaption(StrExit);
+  if (button.Freed()) return;
   EULAButton->SetEnabled(true);
+  if (button.Freed()) return;
   FitButton(EULAButton);
 }
 
@@ -518,8 +578,9 @@ void TWUWIZ::EULAButtonClick(TObject*) {
   InOwnFrame(this, [&] {
     if (!UpdateLives()) return;
     if (RAccept->Checked()) {
+      TFreeWatch update(FNetUpdate);
       FNetUpdate->GetFileDetails();
-      if (!UpdateLives()) return;
+      if (!UpdateLives() || update.Freed()) return;
       FNetUpdate->ProcessFileDetails();
       if (!UpdateLives()) return;
       ListFiles(L"Application", true);
@@ -551,8 +612,7 @@ void TWUWIZ::ListFiles(const String& Default, bool Preselect) {
 
 void TWUWIZ::ShowFilesPage() {
   ShowPage(FilesPage);
-  FilesButton->SetEnabled(true);
-  Focus(FilesButton);
+  if (!ReadyAlive(FilesButton)) return;
   if (FAutoRun && AutoRunPause()) FilesButtonClick(FilesButton);
 }
 
@@ -594,48 +654,48 @@ void TWUWIZ::FilesButtonClick(TObject*) {
 }
 
 void TWUWIZ::StartDownloadPage() {
-  FileLabel->SetCaption(L"");
+  if (!CaptionAlive(FileLabel, L"")) return;
   FileProgress->SetPosition(0);
   TotalProgress->SetPosition(0);
   ShowPage(DownloadPage);
-  CancelButton->SetEnabled(true);
-  Focus(CancelButton);
-  if (FAutoRun) CancelButton->SetEnabled(false);
+  if (!ReadyAlive(CancelButton)) return;
+  if (FAutoRun) {
+    if (!EnabledAlive(CancelButton, false)) return;
+  }
   Screen->SetCursor(crHourGlass);
+  TFreeWatch update(FNetUpdate);
   int updates = FNetUpdate->GetFileUpdates();
-  if (!UpdateLives()) return;
+  if (!UpdateLives() || update.Freed()) return;
   if (updates == -1) {
     Screen->SetCursor(crDefault);
     FNetUpdate->Cancel();
     AppMessageBox(StrFailedDownload, Caption(), MB_OK | MB_ICONERROR);
-    if (!UpdateLives()) return;
+    if (!UpdateLives() || update.Freed()) return;
   }
   FNetUpdate->UpdateActions();
   Screen->SetCursor(crDefault);
-  if (!UpdateLives()) return;
+  if (!UpdateLives() || update.Freed()) return;
   if (FNetUpdate->Cancelled()) {
     UpdateDone();
     return;
   }
   FDone = true;
   FNetUpdate->StopConnection();
-  if (!UpdateLives()) return;
+  if (!UpdateLives() || update.Freed()) return;
   if (FNetUpdate->OnSuccess && !FireUpdateEvent([&] { FNetUpdate->OnSuccess(FNetUpdate); })) return;
   bool restart = FNetUpdate->AppNeedsRestart();
   bool silent = FNetUpdate->AppSilentRestart();
   if (restart) {
     if (!silent) {
       ShowPage(CompletedPage);
-      RestartButton->SetEnabled(true);
-      Focus(RestartButton);
+      if (!ReadyAlive(RestartButton)) return;
     }
   } else {
     ShowPage(CompletedPage);
-    RestartButton->SetCaption(StrExit);
+    if (!CaptionAlive(RestartButton, StrExit)) return;
     FitButton(RestartButton);
-    Label8->SetCaption(L"");
-    RestartButton->SetEnabled(true);
-    Focus(RestartButton);
+    if (!CaptionAlive(Label8, L"")) return;
+    if (!ReadyAlive(RestartButton)) return;
   }
   if (FAutoRun || (silent && restart)) {
     // FDone is set by the stop above; only the window's state counts here.
@@ -667,7 +727,7 @@ void TWUWIZ::CancelButtonClick(TObject*) { FCancelled = true; }
 void TWUWIZ::NetUpdateCancel(TObject*, bool& Cancel) { Cancel = FCancelled; }
 
 void TWUWIZ::NetUpdateFileProgress(TObject*, const String& FileName, int Pos, int Size) {
-  FileLabel->SetCaption(ExtractFileName(FileName));
+  if (!CaptionAlive(FileLabel, ExtractFileName(FileName))) return;
   FileProgress->SetRange(0, Size);
   FileProgress->SetPosition(Pos);
   TFileList* files = FNetUpdate->FileList();
@@ -739,16 +799,8 @@ void TNetUpdateWizard::InitLanguage(TWUWIZ* W, TNetUpdateWizardLanguage* ALangua
     ALanguage = english;
   }
   TNetUpdateWizardLanguage* L = ALanguage;
-  W->WelcomeLabel->SetCaption(L->Welcome());
-  W->StartButton->SetCaption(L->StartButton());
-  W->NewButton->SetCaption(L->NextButton());
-  W->EULAButton->SetCaption(L->NextButton());
-  W->FilesButton->SetCaption(L->NextButton());
   W->StrNext = L->NextButton();
   W->StrExit = L->ExitButton();
-  W->CancelButton->SetCaption(L->CancelButton());
-  W->RestartButton->SetCaption(L->RestartButton());
-  W->ControlButton->SetCaption(L->GetUpdateButton());
   W->StrGetUpdate = L->GetUpdateButton();
   W->StrNewFound = L->NewVersionFound();
   W->StrNewVersion = L->NewVersion();
@@ -758,19 +810,32 @@ void TNetUpdateWizard::InitLanguage(TWUWIZ* W, TNetUpdateWizardLanguage* ALangua
   W->StrNoNewFiles = L->NoFilesFound();
   W->StrNoUpdate = L->NoUpdateOnServer();
   W->StrCannotConnect = L->CannotConnect();
-  W->WhatsNewLabel->SetCaption(L->WhatsNew());
-  W->EULALabel->SetCaption(L->License());
-  W->RAccept->SetCaption(L->AcceptLicense());
-  W->RNoAccept->SetCaption(L->NotAcceptLicense());
-  W->FilesLabel->SetCaption(L->ComponentsAvail());
-  W->DownloadingLabel->SetCaption(L->DownloadingFiles());
-  W->CurrentProgressLabel->SetCaption(L->CurrentProgress());
-  W->TotalProgressLabel->SetCaption(L->TotalProgress());
-  W->CompletedLabel->SetCaption(L->UpdateComplete());
-  W->Label8->SetCaption(L->RestartInfo());
   W->StrFailedDownload = L->FailedDownload();
   W->StrWhatsNewPopup = L->WhatsNewPopup();
   W->StrLicensePopup = L->LicensePopup();
+  // The controls' captions, each while it lives: a handler of one change
+  // may free another control, or the window with all of them.
+  TControl* const controls[] = {W->WelcomeLabel,     W->StartButton,          W->NewButton,
+                                W->EULAButton,       W->FilesButton,          W->CancelButton,
+                                W->RestartButton,    W->ControlButton,        W->WhatsNewLabel,
+                                W->EULALabel,        W->RAccept,              W->RNoAccept,
+                                W->FilesLabel,       W->DownloadingLabel,     W->CurrentProgressLabel,
+                                W->TotalProgressLabel, W->CompletedLabel,     W->Label8};
+  const String captions[] = {L->Welcome(),         L->StartButton(),      L->NextButton(),
+                             L->NextButton(),      L->NextButton(),       L->CancelButton(),
+                             L->RestartButton(),   L->GetUpdateButton(),  L->WhatsNew(),
+                             L->License(),         L->AcceptLicense(),    L->NotAcceptLicense(),
+                             L->ComponentsAvail(), L->DownloadingFiles(), L->CurrentProgress(),
+                             L->TotalProgress(),   L->UpdateComplete(),   L->RestartInfo()};
+  static_assert(std::size(controls) == std::size(captions));
+  std::deque<TFreeWatch> watches(std::begin(controls), std::end(controls));
+  size_t next = 0;
+  for (const TFreeWatch& watch : watches) {
+    const String& caption = captions[next++];
+    auto* control = static_cast<TControl*>(watch.Component());
+    if (!control) continue;
+    control->SetCaption(caption);
+  }
 }
 
 void TNetUpdateWizard::Execute(bool InitPath) {
@@ -806,7 +871,6 @@ void TNetUpdateWizard::Execute(bool InitPath) {
   form->BillBoard->SetStretch(FBillBoardStretch);
   form->BillBoard->SetCenter(FBillBoardCenter);
   form->Font()->Assign(FFont);
-  InitLanguage(form, FLanguage);
   if (FBorderStyle == TFormBorderStyle::bsNone) {
     form->SetClientWidth(form->Shape1->Width() + 2);
     form->SetClientHeight(form->Shape1->Height() + 2);
@@ -819,9 +883,11 @@ void TNetUpdateWizard::Execute(bool InitPath) {
   form->SetNetUpdate(FNetUpdate);
   form->SetCaption(FCaption);
   form->SetPosition(FPosition);
-  // The wizard's own loop: a handler that frees the wizard meanwhile ends
-  // it here, and nothing of the wizard is touched after.
+  // The window's texts and the wizard's own loop: a handler that frees the
+  // wizard meanwhile ends it here, and nothing of the wizard is touched
+  // after.
   InOwnFrame(this, [&] {
+    InitLanguage(form, FLanguage);
     FForm = form;
     TRestoreWhileAlive formGone(this, [this] { FForm = nullptr; });
     if (OnFormCreated) {

@@ -26,7 +26,7 @@ class TTabSheet;
 class TWUWIZ : public TForm {
   VANTREL_CLASS(TWUWIZ)
  public:
-  VANTREL_OWN_FRAME explicit TWUWIZ(TComponent* AOwner);
+  explicit TWUWIZ(TComponent* AOwner);
 
   TShape* Shape1;
   TImage* BillBoard;
@@ -113,20 +113,20 @@ class TWUWIZ : public TForm {
   void Destroy() override;
 
  private:
-  VANTREL_LAST_ACT void FormCreate(TObject* Sender);
-  void FormActivate(TObject* Sender);
+  VANTREL_LAST_ACT void FormActivate(TObject* Sender);
   VANTREL_LAST_ACT void FormCloseQuery(TObject* Sender, bool& CanClose);
   // Fills the component list from the file list (Default: the text of a
   // file without description; Preselect: tick as the file says).
   VANTREL_LAST_ACT void ListFiles(const String& Default, bool Preselect);
+  // The parts of the steps: each runs inside a step's frame of this window.
   // No file left: says so and ends; otherwise the component list, or the
   // download when every file is hidden.
-  VANTREL_OWN_FRAME void CheckFileCount();
-  VANTREL_OWN_FRAME void ShowFilesPage();
-  VANTREL_OWN_FRAME void StartDownloadPage();
-  VANTREL_OWN_FRAME void ShowLicence(TMemoryStream* Text, bool FromEvent);
+  VANTREL_FRAME_ONLY void CheckFileCount();
+  VANTREL_FRAME_ONLY void ShowFilesPage();
+  VANTREL_FRAME_ONLY void StartDownloadPage();
+  VANTREL_FRAME_ONLY void ShowLicence(TMemoryStream* Text, bool FromEvent);
   // 350 ms of handling messages; false when the window closed meanwhile.
-  bool AutoRunPause();
+  VANTREL_FRAME_ONLY bool AutoRunPause();
   bool Running();
   VANTREL_LAST_ACT void ShowPage(TTabSheet* Page);
   // After a step of the update (or anything that ran handlers or a loop):
@@ -134,12 +134,17 @@ class TWUWIZ : public TForm {
   // when the update went meanwhile, and the window then closes, touching
   // nothing of it.
   VANTREL_OWN_FRAME bool UpdateLives();
-  // Calls an event of the update as a frame of it (the update's handlers
-  // may free the update or this window); false as for UpdateLives.
+  // Calls an event of the update as a frame of it, inside a frame of this
+  // window (the update's handlers may free the update or this window);
+  // false as for UpdateLives.
   template <class F>
   VANTREL_OWN_FRAME bool FireUpdateEvent(F&& Fire) {
-    InOwnFrame(FNetUpdate, std::forward<F>(Fire));
-    return UpdateLives();
+    bool lives = false;
+    InOwnFrame(this, [&] {
+      InOwnFrame(FNetUpdate, std::forward<F>(Fire));
+      lives = UpdateLives();
+    });
+    return lives;
   }
 
   TNetUpdate* FNetUpdate = nullptr;
@@ -194,7 +199,7 @@ class TNetUpdateWizard : public TComponent {
   // The wizard's window while Execute runs, else nullptr.
   TWUWIZ* Form() const { return FForm; }
   // Puts the texts of ALanguage (nullptr: the English defaults) on AWizard.
-  static void InitLanguage(TWUWIZ* AWizard, TNetUpdateWizardLanguage* ALanguage);
+  VANTREL_LAST_ACT static void InitLanguage(TWUWIZ* AWizard, TNetUpdateWizardLanguage* ALanguage);
 
   // Runs when the window has been made, before it shows (tests look at it).
   std::function<void(TWUWIZ* Form)> OnFormCreated;

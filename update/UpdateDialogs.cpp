@@ -50,15 +50,16 @@ std::unique_ptr<TStringList> LinesOf(TStream* Stream) {
 
 // The dialog frame of the what's-new and licence texts: 400 × 400, centred,
 // a system menu only; the content area at (10, 10).
-TForm* MakeTextDialog(const String& Caption) {
-  auto* form = new TForm(nullptr);
-  form->SetBorderStyle(TFormBorderStyle::bsDialog);
-  form->SetBorderIcons({TBorderIcon::biSystemMenu});
-  form->SetPosition(TPosition::poScreenCenter);
-  form->SetBounds(0, 0, 400, 400);
-  form->SetCaption(Caption);
-  return form;
-}
+class TTextDialog : public TForm {
+ public:
+  explicit TTextDialog(const String& Caption) : TForm(nullptr) {
+    SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetBorderIcons({TBorderIcon::biSystemMenu});
+    SetPosition(TPosition::poScreenCenter);
+    SetBounds(0, 0, 400, 400);
+    SetCaption(Caption);
+  }
+};
 
 TRect ContentRect(TForm* Form) { return Bounds(10, 10, Form->ClientWidth() - 20, Form->ClientHeight() - 60); }
 
@@ -117,7 +118,7 @@ int TNetUpdate::WhatsNewDialog(TMemoryStream* ms) {
     String cancel = ini->ReadString(L"whatsnew", L"cancelbtn", L"Cancel");
     TModalResult result = mrNone;
     OnGui([&] {
-      TOwned<TForm> form(MakeTextDialog(caption));
+      TOwned<TForm> form(new TTextDialog(caption));
       TRect r = ContentRect(form);
       if (!rtf && IsHtmlText(ms)) {
         auto* box = new TScrollBox(form);
@@ -165,7 +166,9 @@ int TNetUpdate::EULADialog(TMemoryStream* stream) {
     String refuse = ini->ReadString(L"eula", L"notaccept", L"I do not accept");
     bool accepted = false;
     OnGui([&] {
-      TOwned<TForm> form(MakeTextDialog(caption));
+      // Made here and given no handler: nothing but the user's choice ends
+      // the dialog, which is then read.
+      TOwned<TForm> form(new TTextDialog(caption));
       TRect r = ContentRect(form);
       AddTextView(form, stream, rtf);
       int top = r.bottom + 10;
@@ -194,22 +197,18 @@ int TNetUpdate::EULADialog(TMemoryStream* stream) {
 
 TProgressForm::TProgressForm(TComponent* AOwner, int) : TForm(AOwner) {
   SetBounds(0, 0, 300, 110);
-  FileLabel = new TLabel(this);
-  FileLabel->SetName(L"FileLabel");
-  FileLabel->SetParent(this);
-  ProgressBar = new TProgressBar(this);
-  ProgressBar->SetName(L"ProgressBar");
-  ProgressBar->SetParent(this);
-}
-
-void TProgressForm::CreateWnd() {
-  FileLabel->SetBounds(10, 10, FileLabel->Width(), FileLabel->Height());
-  ProgressBar->SetBounds(10, 40, 264, ProgressBar->Height());
   SetCaption(StatusTemplate(UpdateStatus::DownloadingShort));
   SetPosition(TPosition::poScreenCenter);
   SetBorderStyle(TFormBorderStyle::bsDialog);
   SetBorderIcons({});
-  TForm::CreateWnd();
+  FileLabel = new TLabel(this);
+  FileLabel->SetName(L"FileLabel");
+  FileLabel->SetParent(this);
+  FileLabel->SetBounds(10, 10, FileLabel->Width(), FileLabel->Height());
+  ProgressBar = new TProgressBar(this);
+  ProgressBar->SetName(L"ProgressBar");
+  ProgressBar->SetParent(this);
+  ProgressBar->SetBounds(10, 40, 264, ProgressBar->Height());
 }
 
 TProgressForm* CreateProgressForm(TNetUpdate*) { return new TProgressForm(nullptr, 0); }
@@ -217,7 +216,10 @@ TProgressForm* CreateProgressForm(TNetUpdate*) { return new TProgressForm(nullpt
 void ShowProgressForm(TProgressForm* Form, bool Show) {
   if (!Form) return;
   if (Show) {
+    // A handler of the showing may free the window.
+    TFreeWatch watch(Form);
     Form->Show();
+    if (watch.Freed()) return;
     Form->Update();
   } else {
     Form->Hide();
@@ -228,7 +230,10 @@ void UpdateProgressForm(TProgressForm* Form, const String& FileName, int Pos, in
   if (!Form) return;
   Form->ProgressBar->SetRange(0, Size);
   Form->ProgressBar->SetPosition(Pos);
+  // A handler of the label's change may free the window.
+  TFreeWatch watch(Form);
   Form->FileLabel->SetCaption(StatusText(UpdateStatus::Downloading, ExtractFileName(FileName)));
+  if (watch.Freed()) return;
   Form->SetCaption(StatusTemplate(UpdateStatus::DownloadingShort));
 }
 

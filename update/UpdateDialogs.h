@@ -24,14 +24,11 @@ bool IsHtmlText(TStream* Stream);
 class TProgressForm : public TForm {
   VANTREL_CLASS(TProgressForm)
  public:
-  // Built without a design: the window's look is set when it is created.
+  // Built without a design: the window's look is set as it is made.
   TProgressForm(TComponent* AOwner, int Dummy);
 
   TProgressBar* ProgressBar;
   TLabel* FileLabel;
-
- protected:
-  VANTREL_OWN_FRAME void CreateWnd() override;
 };
 
 TProgressForm* CreateProgressForm(TNetUpdate* Update);

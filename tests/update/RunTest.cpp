@@ -1581,6 +1581,42 @@ TEST_F(Run, ARunWhoseOwnerAHandlerFreesTouchesNothingOfItAfterwards) {
   }
 }
 
+// A handler that frees the download's progress window while it shows, in
+// a run on the GUI thread and in a threaded one: the run goes on without
+// the window (the file comes), touching it no more and freeing it no
+// second time.
+TEST_F(Run, AProgressWindowThatAHandlerFreesIsLeftAlone) {
+  Servers().PutFile(L"big.bin", std::string(300000, 'p'));
+  Control(L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"big.bin") + L"\r\ntargetdir={TMP}\\progress\r\n");
+  U->SetForceUpdate(true);
+  U->SetShowDownloadProgress(true);
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "a threaded run" : "a run on the GUI thread");
+    DeleteFileW((Work + L"progress\\big.bin").c_str());
+    int frees = 0;
+    U->OnFileProgress = [&frees](TObject*, const String&, int Pos, int) {
+      if (Pos == 0 || frees > 0) return;
+      if (TProgressForm* f = ShowingForm<TProgressForm>()) {
+        ++frees;
+        f->Free();
+      }
+    };
+    int done = 0;
+    U->OnThreadUpdateDone = [&done](TObject*) { ++done; };
+    TFaultWatch faults;
+    if (threaded) {
+      U->DoThreadUpdate(false);
+      ASSERT_TRUE(PumpUntil([&] { return done > 0; }, 20000));
+    } else {
+      U->DoUpdate(false);
+    }
+    EXPECT_EQ(frees, 1);
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_EQ(ReadFileBytes(Work + L"progress\\big.bin").size(), 300000u);
+    EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
+  }
+}
+
 // A threaded run whose handler (served on the GUI thread) frees the
 // component: the freeing does not wait for the worker, which waits for
 // that very call; the worker then ends touching nothing of the component,

@@ -105,6 +105,33 @@ class Wizard : public ::testing::Test {
 
 const String kNewer = L"[update]\r\nnewversion=9.1\r\nlocalversion=";
 
+// Puts a copy of the window's control *Field in its place, on the same
+// parent and bounds, with its caption, state and click, whose memory is
+// kept once it is freed (TFreedGuarded); the original goes.
+template <class C>
+C* KeptInPlace(TWUWIZ* Form, C* TWUWIZ::*Field) {
+  C* old = Form->*Field;
+  C* kept = new TFreedGuarded<C>(Form);
+  kept->SetParent(old->Parent());
+  kept->SetBoundsRect(old->BoundsRect());
+  kept->SetCaption(old->Caption());
+  kept->SetEnabled(old->Enabled());
+  kept->OnClick = old->OnClick;
+  Form->*Field = kept;
+  old->Free();
+  return kept;
+}
+
+// Runs Gone (a handler's free) at Control's next change that the message
+// Msg tells (CM_TEXTCHANGED: its caption; CM_ENABLEDCHANGED: its state).
+void AtChange(TControl* Control, UINT Msg, std::function<void()> Gone) {
+  auto saved = Control->WindowProc;
+  Control->WindowProc = [saved, Msg, Gone](TMessage& M) {
+    saved(M);
+    if (M.Msg == Msg) Gone();
+  };
+}
+
 TEST_F(Wizard, WithoutComponentItRefuses) {
   W->SetNetUpdate(nullptr);
   try {
@@ -500,6 +527,124 @@ TEST_F(Wizard, HandlersThatFreeTheUpdateCloseTheWindow) {
   }
 }
 
+// A step goes no further with a control of the window that a change it
+// makes frees (a handler of the caption's or state's change, or of the
+// focus): the get-update button enabled once the control file came, the
+// version text, the licence button at the user's refusal, the completed
+// page's exit button, and the cancel button that the download focuses
+// when it runs by itself. The window stays until it is closed.
+TEST_F(Wizard, AControlThatAStepsChangeFreesIsTouchedNoMore) {
+  Servers().PutFile(L"eula.txt", std::string("Terms.\r\n"));
+  Servers().PutFile(L"exit.txt", std::string("x"));
+  const String newer = kNewer + Fixture(L"versioned_1_2_0_0.exe") + L"\r\n";
+  // A file without a components page: the download follows at once.
+  const String hidden =
+      L"[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(L"exit.txt") + L"\r\ntargetdir={TMP}\\exit\r\nhidden=1\r\n";
+  struct {
+    const char* Name;
+    String Control;
+    std::function<TControl*(TWUWIZ*)> Keep;
+    UINT At = CM_TEXTCHANGED;  // the change that frees it; 0: its focus
+    bool Auto = false;         // the run starts and goes on by itself
+    bool GetUpdate = false;    // the version page's button, then
+    bool Choose = false;       // the licence refused, then
+  } cases[] = {
+      {"the get-update button", newer, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::ControlButton); },
+       CM_ENABLEDCHANGED},
+      {"the version text", newer, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::VersionInfoLabel); }},
+      {"the licence button", newer + L"[eula]\r\nfile=" + Url(L"eula.txt") + L"\r\n",
+       [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::EULAButton); }, CM_TEXTCHANGED, false, true, true},
+      {"the exit button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::RestartButton); },
+       CM_TEXTCHANGED, false, true},
+      {"the cancel button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::CancelButton); }, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control(c.Control);
+    W->SetAutoStart(c.Auto);
+    W->SetAutoRun(c.Auto);
+    bool freed = false;
+    W->OnFormCreated = [&](TWUWIZ* Form) {
+      TControl* kept = c.Keep(Form);
+      auto gone = [&freed, kept] {
+        if (freed) return;
+        freed = true;
+        kept->Free();
+      };
+      if (c.At == 0)
+        static_cast<TWinControl*>(kept)->OnEnter = [gone](TObject*) { gone(); };
+      else
+        AtChange(kept, c.At, gone);
+    };
+    TMessageBoxScript boxes;
+    TModalDriver d;
+    if (!c.Auto)
+      d.Then([] {
+        TWUWIZ* f = ShowingForm<TWUWIZ>();
+        if (!f || !On(&TWUWIZ::WelcomePage)) return false;
+        f->StartButton->Click();
+        return true;
+      });
+    if (c.GetUpdate) d.Then(ClickGetUpdate);
+    if (c.Choose)
+      d.Then([] {
+        if (!On(&TWUWIZ::EULAPage)) return false;
+        ShowingForm<TWUWIZ>()->RNoAccept->SetChecked(true);
+        return true;
+      });
+    d.Then([&] {
+      if (!freed) return false;
+      ShowingForm<TWUWIZ>()->SetModalResult(mrCancel);
+      return true;
+    });
+    TFreedAfter after = WatchFreed([&] { W->Execute(false); });
+    EXPECT_TRUE(d.Done());
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
+}
+
+// The language's texts go on over the window's controls when the change
+// of one caption frees another control: that one is passed over, and the
+// others get their texts.
+TEST_F(Wizard, TheTextsPassOverAControlThatAnEarlierCaptionsChangeFreed) {
+  TOwned<TNetUpdateWizardPolish> pl(new TNetUpdateWizardPolish(nullptr));
+  auto* form = new TWUWIZ(nullptr);
+  TButton* start = KeptInPlace(form, &TWUWIZ::StartButton);
+  AtChange(form->WelcomeLabel, CM_TEXTCHANGED, [&start] {
+    if (TButton* s = start) {
+      start = nullptr;
+      s->Free();
+    }
+  });
+  TFreedAfter after = WatchFreed([&] { TNetUpdateWizard::InitLanguage(form, pl); });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(form->WelcomeLabel->Caption(), pl->Welcome());
+  EXPECT_EQ(form->TotalProgressLabel->Caption(), pl->TotalProgress());
+  EXPECT_EQ(form->Label8->Caption(), pl->RestartInfo());
+  EXPECT_EQ(form->StrLicensePopup, pl->LicensePopup());
+  form->Free();
+}
+
+// The window's first activation starts the check by itself (AutoStart)
+// and focuses the start button: a handler of the focus that frees the
+// window leaves nothing of it behind (no window made anew for it).
+TEST_F(Wizard, AFocusAtTheFirstActivationThatFreesTheWindowIsItsLastAct) {
+  TWUWIZ* form = new TFreedGuarded<TWUWIZ>(nullptr);
+  form->SetAutoStart(true);
+  int enters = 0;
+  form->StartButton->OnEnter = [form, &enters](TObject*) {
+    if (enters++ == 0) form->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    form->Show();
+    EXPECT_EQ(FindWindowW(TWUWIZ::StaticClassName(), nullptr), nullptr);
+    PumpFor(50);
+  });
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
 // The same events with handlers that free nothing: each is told once, with
 // the update as its sender; the texts as they arrived, and what the
 // handler made of them is what the page shows; the success once the file
@@ -816,8 +961,37 @@ TEST_F(Dialogs, ProgressWindowShowsTheFileName) {
   UpdateProgressForm(f, L"C:\\some\\folder\\file.bin", 30, 120);
   EXPECT_EQ(f->FileLabel->Caption(), L"Downloading : file.bin");
   EXPECT_EQ(f->Caption(), L"Downloading...");
+  // Its look once shown: a dialog with the label and the bar in place.
+  ShowProgressForm(f, true);
+  EXPECT_EQ(f->BorderStyle(), TFormBorderStyle::bsDialog);
+  EXPECT_EQ(f->FileLabel->Left(), 10);
+  EXPECT_EQ(f->FileLabel->Top(), 10);
+  EXPECT_EQ(f->ProgressBar->Left(), 10);
+  EXPECT_EQ(f->ProgressBar->Top(), 40);
+  EXPECT_EQ(f->ProgressBar->Width(), 264);
+  ShowProgressForm(f, false);
   FreeProgressForm(f);
   EXPECT_EQ(f, nullptr);
+}
+
+// The progress window's showing and its file name: a handler there that
+// frees the window (its showing, the label's change) leaves it alone.
+TEST_F(Dialogs, AProgressWindowThatAHandlerFreesIsTouchedNoMore) {
+  for (bool showing : {true, false}) {
+    SCOPED_TRACE(showing ? "showing" : "the file name");
+    TProgressForm* f = new TFreedGuarded<TProgressForm>(nullptr, 0);
+    if (showing)
+      f->OnShow = [f](TObject*) { f->Free(); };
+    else
+      AtChange(f->FileLabel, CM_TEXTCHANGED, [f] { f->Free(); });
+    TFreedAfter after = WatchFreed([&] {
+      if (showing)
+        ShowProgressForm(f, true);
+      else
+        UpdateProgressForm(f, L"C:\\some\\file.bin", 30, 120);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  }
 }
 
 }  // namespace
