@@ -114,13 +114,16 @@ void TControl::SetParent(TWinControl* AParent) {
   // The old parent's handlers of the removal (its align, its children's
   // resize) may free this control or the new parent: the move runs as this
   // control's frame, and a new parent that went takes it no more.
+  // A parent whose freeing had begun already takes it, to free it with it.
   InOwnFrame(this, [&] {
+    const bool dying = AParent && AParent->IsDestroying();
     TFreeWatch target(AParent);
+    auto gone = [&] { return !dying && target.Freed(); };
     if (FParent) {
       FParent->RemoveControl(this);
       dispatch_frames::Resume();
     }
-    if (AParent && !target.Freed()) AParent->InsertControl(this);
+    if (AParent && !gone()) AParent->InsertControl(this);
   });
   // The caller's frame resumes, as after a Perform.
   dispatch_frames::Resume();

@@ -22,16 +22,19 @@ void TTabSheet::SetPageControl(TPageControl* Value) {
   if (FPageControl == Value) return;
   // The old control's and the new parent's handlers (their align, the tab
   // change) may free this page or the new control: the move runs as the
-  // page's frame, and a control that went takes it no more.
+  // page's frame, and a control that went takes it no more (one whose
+  // freeing had begun already takes it, to free it with it).
   InOwnFrame(this, [&] {
+    const bool dying = Value && Value->IsDestroying();
     TFreeWatch target(Value);
+    auto gone = [&] { return Value && !dying && target.Freed(); };
     if (FPageControl) {
       FPageControl->RemovePage(this);
       dispatch_frames::Resume();
     }
-    if (target.Freed()) return;
+    if (gone()) return;
     SetParent(Value);
-    if (Value && !target.Freed()) Value->InsertPage(this);
+    if (Value && !gone()) Value->InsertPage(this);
   });
   // The caller's frame resumes, as after a Perform.
   dispatch_frames::Resume();

@@ -1026,4 +1026,63 @@ TEST_F(Frames, ASystemSettingGoesOnPastAControlThatItsNoticeFreed) {
   EXPECT_EQ(later->Heard, 1);
 }
 
+// A container that takes back, as it goes, the controls it lent out (a
+// page freed while its groups show elsewhere) holds them again and frees
+// them with it; a page put on no control leaves its control.
+TEST_F(Frames, AControlMovedIntoAParentBeingFreedGoesWithIt) {
+  class TTakingBack : public TPanel {
+    VANTREL_CLASS(TTakingBack)
+   public:
+    using TPanel::TPanel;
+    TControl* Lent = nullptr;
+    void Destroy() override {
+      Lent->SetParent(this);
+      TPanel::Destroy();
+    }
+  };
+  class TPagesTakingBack : public TPageControl {
+    VANTREL_CLASS(TPagesTakingBack)
+   public:
+    using TPageControl::TPageControl;
+    TTabSheet* Lent = nullptr;
+    void Destroy() override {
+      Lent->SetPageControl(this);
+      TPageControl::Destroy();
+    }
+  };
+  auto* elsewhere = new TPageControl(Form);
+  elsewhere->SetParent(Form);
+  elsewhere->SetBounds(220, 10, 180, 150);
+
+  auto* panel = new TTakingBack(nullptr);
+  panel->SetParent(Form);
+  auto* lent = new TPanel(nullptr);
+  lent->SetParent(elsewhere);
+  panel->Lent = lent;
+  auto* pages = new TPagesTakingBack(nullptr);
+  pages->SetParent(Form);
+  pages->SetBounds(10, 10, 180, 150);
+  auto* sheet = new TTabSheet(nullptr);
+  sheet->SetPageControl(elsewhere);
+  pages->Lent = sheet;
+  PumpFor(20);
+
+  TFreeWatch lentWatch(lent), sheetWatch(sheet);
+  panel->Free();
+  pages->Free();
+  EXPECT_TRUE(lentWatch.Freed());
+  EXPECT_TRUE(sheetWatch.Freed());
+  EXPECT_EQ(elsewhere->ControlCount(), 0);
+  EXPECT_EQ(elsewhere->PageCount(), 0);
+  if (!lentWatch.Freed()) lent->Free();
+  if (!sheetWatch.Freed()) sheet->Free();
+
+  auto* left = new TTabSheet(Form);
+  left->SetPageControl(elsewhere);
+  left->SetPageControl(nullptr);
+  EXPECT_EQ(left->Parent(), nullptr);
+  EXPECT_EQ(left->PageControl(), nullptr);
+  EXPECT_EQ(elsewhere->PageCount(), 0);
+}
+
 }  // namespace

@@ -322,7 +322,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   VANTREL_LAST_ACT void AppearanceChanged();
   VANTREL_OWN_FRAME void SetFirstPaintAndPaint();
   // The paint frame's work (Paint runs it as the button's own).
-  VANTREL_LAST_ACT void PaintButton();
+  VANTREL_FRAME_ONLY void PaintButton();
 
   bool FActive = false;
   bool FDown = false;

@@ -386,19 +386,23 @@ void TAdvListView::ItemToRich(int itemindex, int subitemindex, TCustomRichEdit* 
 }
 
 void TAdvListView::RichToItem(int itemindex, int subitemindex, TCustomRichEdit* RichEditor) {
-  TStringStream s;
-  RichEditor->Lines()->SaveToStream(&s);
-  String text = AnsiToWide(s.DataString());
-  TListItem* item = Items()->Item(itemindex);
-  if (subitemindex < 0) {
-    item->SetCaption(text);
-    return;
-  }
-  // The missing cells and the text tell the row's change once.
-  TStrings* subs = item->SubItems();
-  InListUpdate(subs, [&] {
-    while (subs->Count() <= subitemindex) subs->Add(String());
-    subs->SetStrings(subitemindex, text);
+  // Saving runs the editor's stream-out, whose handlers may free the list:
+  // the rest runs as the list's own frame.
+  InOwnFrame(this, [&] {
+    TStringStream s;
+    RichEditor->Lines()->SaveToStream(&s);
+    String text = AnsiToWide(s.DataString());
+    TListItem* item = Items()->Item(itemindex);
+    if (subitemindex < 0) {
+      item->SetCaption(text);
+      return;
+    }
+    // The missing cells and the text tell the row's change once.
+    TStrings* subs = item->SubItems();
+    InListUpdate(subs, [&] {
+      while (subs->Count() <= subitemindex) subs->Add(String());
+      subs->SetStrings(subitemindex, text);
+    });
   });
 }
 

@@ -323,7 +323,7 @@ class TAdvListView : public TCustomListView {
   String GetTextAtPoint(int x, int y);
   TRect GetItemRect(int iItem, int iSubItem);
   VANTREL_LAST_ACT void ItemToRich(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
-  VANTREL_LAST_ACT void RichToItem(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
+  VANTREL_OWN_FRAME void RichToItem(int itemindex, int subitemindex, TCustomRichEdit* RichEditor);
   // Nested; the list and its header redraw at the last EndUpdate.
   void BeginUpdate();
   VANTREL_OWN_FRAME void EndUpdate();

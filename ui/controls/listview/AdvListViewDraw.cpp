@@ -269,9 +269,9 @@ void TAdvListView::DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, 
     if (Canvas == FDrawCanvas) {
       if (Items()->Item(Index)->Selected() && !FSelectionRTFKeep) {
         re->SetSelStart(0);
-        re->SetSelLength(255);
-        re->SelAttributes()->SetColor(FSelectionTextColor);
-        re->SetColor(FSelectionColor);
+        if (!editor.Freed()) re->SetSelLength(255);
+        if (!editor.Freed()) re->SelAttributes()->SetColor(FSelectionTextColor);
+        if (!editor.Freed()) re->SetColor(FSelectionColor);
       } else {
         re->SetColor(Color());
       }

@@ -162,22 +162,26 @@ void TAdvMenuBase<TBase>::Loaded() {
 
 template <class TBase>
 void TAdvMenuBase<TBase>::Notification(TComponent* AComponent, TOperation Operation) {
-  TBase::Notification(AComponent, Operation);
-  if (Operation != TOperation::opRemove || !AComponent) return;
-  if (FDisabledImages && AComponent == static_cast<TComponent*>(FDisabledImages)) FDisabledImages = nullptr;
-  if (AComponent == FMenuStyler) {
-    if (this->IsDestroying()) {
-      // Going too: nothing replaces the styler, but nothing may reach it
-      // any more (the owner may free it before this menu).
-      FMenuStyler = nullptr;
-      FCurrentMenuStyler = nullptr;
-      return;
+  // The menu's part (an image list's going changes the items, whose
+  // handlers may free the menu) runs as the menu's frame: a free ends it.
+  InOwnFrame(this, [&] {
+    TBase::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove || !AComponent) return;
+    if (FDisabledImages && AComponent == static_cast<TComponent*>(FDisabledImages)) FDisabledImages = nullptr;
+    if (AComponent == FMenuStyler) {
+      if (this->IsDestroying()) {
+        // Going too: nothing replaces the styler, but nothing may reach it
+        // any more (the owner may free it before this menu).
+        FMenuStyler = nullptr;
+        FCurrentMenuStyler = nullptr;
+        return;
+      }
+      // Whoever owned it, drawing never meets a styler that is gone.
+      CreateInternalStyler();
     }
-    // Whoever owned it, drawing never meets a styler that is gone.
-    CreateInternalStyler();
-  }
-  if (this->IsDestroying()) return;
-  if (this->FImages && AComponent == static_cast<TComponent*>(this->FImages)) this->SetImages(nullptr);
+    if (this->IsDestroying()) return;
+    if (this->FImages && AComponent == static_cast<TComponent*>(this->FImages)) this->SetImages(nullptr);
+  });
 }
 
 template <class TBase>
