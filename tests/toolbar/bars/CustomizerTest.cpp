@@ -435,6 +435,7 @@ TEST_F(Customizer, AToolBarThatAButtonsChangeFreesWhileALayoutLoadsIsTouchedNoMo
 // and give the toolbar nothing more (no image list: its memory is kept, so
 // that any later use counts), and the customizer lets go of it.
 TEST_F(Customizer, AToolBarThatItsNewCaptionFreesWhileALayoutAppliesIsTouchedNoMore) {
+  ReleaseFreedKept();
   const struct {
     const char* Name;
     std::function<void()> Apply;

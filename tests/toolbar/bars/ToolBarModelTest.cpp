@@ -344,6 +344,7 @@ TEST_F(ToolBarModel, AnItemsResizeThatFreesTheToolBarEndsTheWalkOverItsItems) {
 // OnResize, which may free that item or another: every item that lives is
 // turned all the same, and none that went is touched.
 TEST_F(ToolBarModel, ATurnOfTheToolBarTurnsEveryItemThatLivesWhenAnItemsResizeFreesOne) {
+  ReleaseFreedKept();
   const struct {
     const char* Name;
     int Frees;  // the item the first item's resize frees

@@ -146,6 +146,7 @@ TEST_F(ThemeFixture, AStylerFreedByAControlsReactionToTheThemesStyleIsTouchedNoM
 // free the styler: the style ends there and touches the styler no more; a
 // styler that lives ends with the style's colours and one broadcast.
 TEST_F(OfficeFixture, AStylerThatThePagersRelayoutFreesEndsItsStyleThere) {
+  ReleaseFreedKept();
   for (bool freeIt : {false, true}) {
     SCOPED_TRACE(freeIt ? "freed" : "kept");
     auto* kept = new TFreedGuarded<TAdvToolBarOfficeStyler>(Owner);
