@@ -219,7 +219,6 @@ void TCustomAdvToolBarStyler::UpdatePagerGlass(TKelStyle Code) {
   });
 }
 
-
 // ---------------------------------------------------------------------------
 // Properties
 
