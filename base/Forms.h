@@ -146,7 +146,7 @@ class TCustomForm : public TWinControl {
   VANTREL_LAST_ACT virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
-  virtual void DoHide();
+  VANTREL_OWN_FRAME virtual void DoHide();
   VANTREL_LAST_ACT virtual void DoClose(TCloseAction& Action);
   VANTREL_OWN_FRAME virtual void Activate();
   virtual void Deactivate();

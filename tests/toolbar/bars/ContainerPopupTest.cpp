@@ -397,4 +397,44 @@ TEST_F(Popup, ACompactWindowWhoseResizeFreesItsToolBarTouchesItNoMore) {
   }
 }
 
+// A compact window that hides lets its compact button up, whose repaint
+// may run code that frees the window (here a hook of the button's window
+// procedure): the hiding touches the window no more (its memory stays,
+// guarded, so that any read of it counts); a window that lives ends hidden
+// with its button up.
+TEST_F(Popup, ACompactWindowFreedByItsButtonsReleaseWhileItHidesIsTouchedNoMore) {
+  ReleaseFreedKept();
+  for (bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "freed" : "kept");
+    auto* window = new TFreedGuarded<TCompactWindow>(Form);
+    window->SetBorderStyle(TFormBorderStyle::bsNone);
+    window->SetBounds(100, 100, 60, 40);
+    auto* button = new TAdvGlowButton(Form);
+    button->SetParent(Form);
+    button->SetBounds(10, 50, 60, 40);
+    button->SetStyle(TAdvButtonStyle::bsCheck);
+    button->SetDown(true);
+    window->SetDropDownButton(button);
+    window->Show();
+    int paints = 0;
+    button->WindowProc = [&paints, window, freed, saved = button->WindowProc](TMessage& m) {
+      if (m.Msg == WM_PAINT && paints++ == 0 && freed) window->Free();
+      saved(m);
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      window->Hide();
+    });
+    EXPECT_GE(paints, 1);
+    EXPECT_FALSE(button->Down());
+    EXPECT_EQ(after, (TFreedAfter{freed ? 1 : 0, 0, 0}));
+    if (!freed) {
+      EXPECT_FALSE(window->Visible());
+      window->Free();
+      ReleaseFreedKept();
+    }
+    button->Free();
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/IniFiles.h"
 #include "base/MemIniFile.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/CustomizerFixture.h"
@@ -427,6 +428,55 @@ TEST_F(Customizer, AToolBarThatAButtonsChangeFreesWhileALayoutLoadsIsTouchedNoMo
   EXPECT_EQ(nextResizes, 0);
   EXPECT_EQ(after, (TFreedAfter{2, 0, 0}));
   EXPECT_EQ(C->AdvToolBar(), nullptr);
+}
+
+// A layout's caption is the toolbar's first change, and its handlers may
+// free the toolbar: the user's layout and the designed one both stop there
+// and give the toolbar nothing more (no image list: its memory is kept, so
+// that any later use counts), and the customizer lets go of it.
+TEST_F(Customizer, AToolBarThatItsNewCaptionFreesWhileALayoutAppliesIsTouchedNoMore) {
+  ReleaseFreedKept();
+  const struct {
+    const char* Name;
+    std::function<void()> Apply;
+  } layouts[] = {
+      {"the user's layout", [&] { Load(L"ATBCaption=Renamed\n"); }},
+      {"the designed layout",
+       [&] {
+         TIniFile ini(Ini);
+         ini.WriteString(L"TB1CustomizerOrg", L"ATBCaption", L"Designed");
+         ini.WriteInteger(L"TB1CustomizerOrg", L"ToolBarItemCount", 0);
+         C->RestoreDesignedLayout();
+       }},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.Name);
+    auto* small = new TImageList(Form, 16, 16);
+    C->SetSmallImages(small);
+    auto* bar = new TFreedKept<TAdvToolBar>(Form);
+    bar->SetName(L"Captioned");
+    bar->SetParent(Form);
+    bar->SetToolBarCaption(L"Before");
+    C->SetAdvToolBar(bar);
+    int renamed = 0;
+    bar->WindowProc = [&renamed, bar, saved = bar->WindowProc](TMessage& m) {
+      if (m.Msg == CM_TEXTCHANGED && renamed++ == 0) {
+        bar->Free();
+        return;
+      }
+      saved(m);
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      layout.Apply();
+      // The image list goes while the toolbar's memory is kept: a toolbar
+      // that was given it would hear of it.
+      small->Free();
+    });
+    EXPECT_EQ(renamed, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(C->AdvToolBar(), nullptr);
+  }
 }
 
 TEST_F(Customizer, TheToolBarKnowsItsCustomizerUntilEitherGoes) {

@@ -340,6 +340,45 @@ TEST_F(ToolBarModel, AnItemsResizeThatFreesTheToolBarEndsTheWalkOverItsItems) {
   }
 }
 
+// A toolbar turned to another side turns each item, whose new size runs its
+// OnResize, which may free that item or another: every item that lives is
+// turned all the same, and none that went is touched.
+TEST_F(ToolBarModel, ATurnOfTheToolBarTurnsEveryItemThatLivesWhenAnItemsResizeFreesOne) {
+  ReleaseFreedKept();
+  const struct {
+    const char* Name;
+    int Frees;  // the item the first item's resize frees
+  } cases[] = {{"frees itself", 0}, {"frees the next", 1}, {"frees the last", 2}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvToolBar* t = NewToolBar((L"Turned" + IntToStr(n++)).c_str(), 0);
+    t->SetParent(Form);
+    std::vector<TAdvToolBarButton*> items;
+    for (int i = 0; i < 4; ++i) {
+      auto* b = new TFreedGuarded<TAdvToolBarButton>(Form);
+      b->SetName(t->Name() + L"B" + IntToStr(i));
+      b->SetAdvToolBar(t);
+      b->SetCaption(L"Text");
+      b->SetShowCaption(true);
+      items.push_back(b);
+    }
+    int resized = 0;
+    TAdvToolBarButton* doomed = items[static_cast<size_t>(c.Frees)];
+    items[0]->OnResize = [&resized, doomed](TObject*) {
+      if (++resized == 1) doomed->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      TReleaseAtOnce once;
+      t->SetPosition(TDockAlign::daLeft);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i] != doomed) EXPECT_EQ(items[i]->Position(), TDockAlign::daLeft) << "item " << i;
+    if (c.Frees != 0) items[0]->OnResize = nullptr;
+  }
+}
+
 TEST_F(ToolBarModel, StylerChangesReachOnlyNamedToolBars) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   auto* s = new TAdvToolBarOfficeStyler(Form);

@@ -142,6 +142,34 @@ TEST_F(ThemeFixture, AStylerFreedByAControlsReactionToTheThemesStyleIsTouchedNoM
   EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
+// A gradient style lays the pager out again, and the pager's handlers may
+// free the styler: the style ends there and touches the styler no more; a
+// styler that lives ends with the style's colours and one broadcast.
+TEST_F(OfficeFixture, AStylerThatThePagersRelayoutFreesEndsItsStyleThere) {
+  ReleaseFreedKept();
+  for (bool freeIt : {false, true}) {
+    SCOPED_TRACE(freeIt ? "freed" : "kept");
+    auto* kept = new TFreedGuarded<TAdvToolBarOfficeStyler>(Owner);
+    auto* pager = new TFakePager(Owner);
+    pager->SetName(L"Relaid");
+    pager->SetToolBarStyler(kept);
+    pager->OnUpdateQAT = [kept, freeIt] {
+      if (freeIt) kept->Free();
+    };
+    StylerLog.clear();
+    TFreedAfter after = WatchFreed([&] { kept->SetStyle(S::bsOffice2007Luna); });
+    EXPECT_EQ(pager->QATCalls, 1);
+    EXPECT_EQ(after, (TFreedAfter{freeIt ? 1 : 0, 0, 0}));
+    if (!freeIt) {
+      EXPECT_EQ(kept->Style(), S::bsOffice2007Luna);
+      EXPECT_EQ(StylerLog, Strings{"Relaid:2"});
+      kept->Free();
+      ReleaseFreedKept();
+    }
+    pager->Free();
+  }
+}
+
 TEST_F(ThemeFixture, AFreedStylerLeavesTheThemeNotifier) {
   Office2013(0);
   TThemeNotifier* n = GetThemeNotifier(nullptr);

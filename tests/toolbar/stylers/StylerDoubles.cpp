@@ -42,4 +42,7 @@ void TFakePager::SetOfficeTones(const TOfficeTones& T, TGroupStyle Style) {
   GroupStyle = Style;
 }
 
-void TFakePager::UpdateQAT() { ++QATCalls; }
+void TFakePager::UpdateQAT() {
+  ++QATCalls;
+  if (OnUpdateQAT) InOwnFrame(this, [this] { OnUpdateQAT(); });
+}

@@ -53,6 +53,9 @@ class TFakePager : public TCustomControl, public IToolBarStylerPager {
   int GlassCalls = 0, ClearCalls = 0, QATCalls = 0, ToneCalls = 0;
   TOfficeTones Tones{};
   TGroupStyle GroupStyle = TGroupStyle::gsClassic;
+  // Runs inside the relayout, as the pager's own frame (a handler that
+  // frees something).
+  std::function<void()> OnUpdateQAT;
 
  private:
   TCustomAdvToolBarStyler* FStyler = nullptr;

@@ -135,7 +135,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   // No hot row, no nested pop-up (no repaint).
   VANTREL_OWN_FRAME void ResetState();
 
-  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
 
  protected:

@@ -21,7 +21,7 @@ class TAdvDockPanel : public TCustomControl, public IToolBarStylerHost {
   VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   // A dock panel or a toolbar as Parent raises "Invalid Parent".
-  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Dispatch(TMessage& Message) override;
 

@@ -593,7 +593,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_OWN_FRAME void AdjustClientRect(TRect& Rect) override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
   VANTREL_OWN_FRAME void Resize() override;

@@ -125,7 +125,7 @@ class TAdvToolBarButtonActionLink : public TControlActionLink {
   explicit TAdvToolBarButtonActionLink(TObject* AClient);
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
-  VANTREL_LAST_ACT void SetChecked(bool Value) override;
+  VANTREL_OWN_FRAME void SetChecked(bool Value) override;
   VANTREL_LAST_ACT void SetGroupIndex(int Value) override;
 
  protected:
@@ -138,7 +138,7 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   explicit TAdvCustomToolBarButton(TComponent* AOwner);
 
   VANTREL_FRAME_ONLY void Loaded() override;
-  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_OWN_FRAME void Click() override;
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void AdjustSize() override;

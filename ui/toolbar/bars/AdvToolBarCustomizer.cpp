@@ -352,7 +352,10 @@ void TAdvToolBarCustomizer::LoadLayout(TReader& Ini, const String& S) {
     TFreeWatch bar(t);
     TDialogSettings* ds = FDialogSettings;
     TButtonProperties* bp = FButtonProperties;
-    if (ds->EditCaption()) t->SetToolBarCaption(Ini.ReadString(S, L"ATBCaption", t->ToolBarCaption()));
+    if (ds->EditCaption()) {
+      t->SetToolBarCaption(Ini.ReadString(S, L"ATBCaption", t->ToolBarCaption()));
+      if (bar.Freed()) return;
+    }
     int g = ds->EditGlyphPosition() ? Ini.ReadInteger(S, L"GlyphPosition", 0) : 0;
     int big = ds->LargeIcon() && FLargeImages ? Ini.ReadInteger(S, L"LargeIcon", 0) : 0;
     int n = Ini.ReadInteger(S, L"ToolBarItemCount", -1);
@@ -509,6 +512,7 @@ void TAdvToolBarCustomizer::RestoreDesignedLayout() {
     TAdvCustomToolBar* t = FAdvToolBar;
     TFreeWatch bar(t);
     t->SetToolBarCaption(ini.ReadString(s, L"ATBCaption", t->ToolBarCaption()));
+    if (bar.Freed()) return;
     int g = ini.ReadInteger(s, L"GlyphPosition", 0);
     int big = ini.ReadInteger(s, L"LargeIcon", 0);
     int n = std::min(ini.ReadInteger(s, L"ToolBarItemCount", 0), 4096);

@@ -734,8 +734,15 @@ void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
     }
     {
       FlagGuard positioning(this, FInternalControlPositioning, true);
+      // An item's new size runs its handlers, which may free it or another
+      // item: over a copy, each looked up again before its turn.
+      std::vector<TAdvCustomToolBarControl*> items;
       for (int i = 0; i < FATBControls->Count(); ++i)
-        if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) tc->SetPosition(Value);
+        if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ToolBarControls(i))) items.push_back(tc);
+      for (TAdvCustomToolBarControl* tc : items) {
+        if (IndexOfToolBarControl(tc) < 0) continue;
+        tc->SetPosition(Value);
+      }
     }
     FMaxLength = GetFullLength();
     if (IsHorizontal(Value)) {

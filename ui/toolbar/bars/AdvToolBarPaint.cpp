@@ -163,7 +163,11 @@ void TAdvCustomToolBar::Paint() {
   if (FUpdateCount > 0) return;
   if (FFirstRun) {
     FFirstRun = false;
-    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) RecheckHiddenControls();
+    // The check runs the items' handlers, which may free the toolbar: the
+    // paint goes on only with a toolbar that lives.
+    if (FToolBarState == TToolBarState::tsDocked && FCurrentDock) {
+      if (!InOwnFrame(this, [this] { RecheckHiddenControls(); })) return;
+    }
   }
   TCanvas* cv = Canvas();
   TCustomAdvToolBarStyler* s = FCurrentToolBarStyler;

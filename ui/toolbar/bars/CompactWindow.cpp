@@ -136,6 +136,10 @@ void TCompactWindow::Notification(TComponent* AComponent, TOperation Operation) 
 
 void TCompactWindow::DoHide() {
   TCustomForm::DoHide();
-  if (FDropDownButton) FDropDownButton->SetDown(false);
+  // The button's release runs its handlers, which may free this window: as
+  // the window's own frame.
+  if (FDropDownButton) {
+    if (!InOwnFrame(this, [this] { FDropDownButton->SetDown(false); })) return;
+  }
   if (FAdvToolBar) FAdvToolBar->PostCompactWindowHide();
 }

@@ -50,7 +50,7 @@ class TCompactWindow : public TCustomForm {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  void DoHide() override;
+  VANTREL_OWN_FRAME void DoHide() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:

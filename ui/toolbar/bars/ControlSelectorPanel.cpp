@@ -490,8 +490,11 @@ void TControlSelectorPanel::ShowAddRemovePopup() {
       TFreeWatch made(form);
       form->FreeNotification(this);
       form->SetBorderIcons({});
+      if (made.Freed()) return;
       form->SetBorderStyle(TFormBorderStyle::bsNone);
+      if (made.Freed()) return;
       form->SetFormStyle(TFormStyle::fsStayOnTop);
+      if (made.Freed()) return;
       form->SetVisible(false);
       if (made.Freed()) return;
       form->SetBounds(0, 0, 10, 10);

@@ -133,7 +133,7 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   TOptionSelectorWindow* DropDownWindow() const;
 
   void Dispatch(TMessage& Message) override;
-  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void Destroy() override;
@@ -209,7 +209,7 @@ class TCustomizeOption : public TOptionSelectorPanel {
   TRect GetButtonRect();
 
   void Dispatch(TMessage& Message) override;
-  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void Paint() override;

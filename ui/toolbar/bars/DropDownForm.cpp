@@ -44,7 +44,11 @@ void TDropDownForm::Dispatch(TMessage& Message) {
 }
 
 void TDropDownForm::WMActivate(TMessage& Message) {
+  // The activation reaches the children, whose handlers may free the form
+  // and its timer with it.
+  TFreeWatch timer(FHideTimer);
   TCustomForm::Dispatch(Message);
+  if (timer.Freed()) return;
   bool shown = Visible() && HandleAllocated() && IsWindowVisible(Handle());
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
     FHideTimer->SetEnabled(false);

@@ -44,7 +44,7 @@ class TOptionSelectorPanel : public TCustomPanel {
   // Frees what the panel shows only while its window is up (nothing here).
   virtual void ClearSeparators() {}
 
-  VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void Paint() override;

@@ -227,9 +227,15 @@ int TAdvCustomToolBar::GetFullWidth() {
 int TAdvCustomToolBar::GetCompactWidth() {
   if (!PageOf(this)) return Width();
   if (!FCompactBtn || FCompactCaption.empty()) return FCompactMinWidth;
+  // The measure runs the button's handlers, which may free it with this
+  // toolbar (its owner): the least width is read first, and a button that
+  // went gives that.
+  const int least = FCompactMinWidth;
   TSize size{};
+  TFreeWatch button(FCompactBtn);
   FCompactBtn->CalcButtonSize(TButtonSizeState::bsLarge, size);
-  return Max<int>(FCompactMinWidth, size.cx);
+  if (button.Freed()) return least;
+  return Max<int>(least, size.cx);
 }
 
 // ---------------------------------------------------------------------------
@@ -369,9 +375,9 @@ void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
         if (IToolBarPager* pager = GetOwnerPager(); pager && pager->PagerTonesActive())
           Button->SetRounded(pager->PagerTabRoundEdges());
       },
+      [&] { Button->SetDropDownButton(true); },
+      [&] { Button->SetDropDownPosition(TDropDownPosition::dpBottom); },
       [&] {
-        Button->SetDropDownButton(true);
-        Button->SetDropDownPosition(TDropDownPosition::dpBottom);
         Button->SetDropDownSplit(false);
         Button->OnClick = [this](TObject* Sender) { CompactButtonClick(Sender); };
         Button->SetStyle(TAdvButtonStyle::bsCheck);
@@ -394,6 +400,7 @@ void TAdvCustomToolBar::SetCompactButtonImage() {
     TAdvGlowButton* button = FCompactBtn;
     TFreeWatch watch(button);
     button->SetImages(list);
+    if (watch.Freed()) return;
     button->SetImageIndex(FCompactImageIndex);
     if (watch.Freed()) return;
     button->Picture()->Assign(nullptr);
@@ -555,7 +562,9 @@ void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
     clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
     if (ended()) return;
     clone->SetShowCaption(FShowCaption);
+    if (ended()) return;
     SetShowCaption(false);
+    if (ended()) return;
     std::deque<TFreeWatch> items;
     for (int i = ControlCount() - 1; i >= 0; --i) items.emplace_back(Controls(i));
     for (const TFreeWatch& watch : items) {

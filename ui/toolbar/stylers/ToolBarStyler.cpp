@@ -51,7 +51,28 @@ TCustomAdvToolBarStyler::TCustomAdvToolBarStyler(TComponent* AOwner)
 }
 
 void TCustomAdvToolBarStyler::Destroy() {
-  DetachControls();
+  // Every control still registered lets go of this styler; a control that
+  // lets go leaves the list, so the index then holds the next entry.
+  if (FControlList && !IsDesigning()) {
+    int steps = FControlList->Count();
+    int i = 0;
+    while (steps > 0 && i < FControlList->Count()) {
+      auto* control = static_cast<TCustomControl*>(FControlList->Items(i));
+      if (!control) {
+        ++i;
+        continue;
+      }
+      --steps;
+      auto* host = dynamic_cast<IToolBarStylerHost*>(control);
+      if (host && !control->IsDestroying() && host->ToolBarStyler() == this) {
+        host->SetToolBarStyler(nullptr);
+        // It left the list, so the index holds the next entry now.
+        if (i < FControlList->Count() && FControlList->Items(i) == control) ++i;
+      } else {
+        ++i;
+      }
+    }
+  }
   FControlList = nullptr;
   TComponent::Destroy();
 }
@@ -196,28 +217,6 @@ void TCustomAdvToolBarStyler::UpdatePagerGlass(TKelStyle Code) {
       dispatch_frames::Resume();
     }
   });
-}
-
-void TCustomAdvToolBarStyler::DetachControls() {
-  if (!FControlList || (IsDestroying() && IsDesigning())) return;
-  int steps = FControlList->Count();
-  int i = 0;
-  while (steps > 0 && i < FControlList->Count()) {
-    auto* control = static_cast<TCustomControl*>(FControlList->Items(i));
-    if (!control) {
-      ++i;
-      continue;
-    }
-    --steps;
-    auto* host = dynamic_cast<IToolBarStylerHost*>(control);
-    if (host && !control->IsDestroying() && host->ToolBarStyler() == this) {
-      host->SetToolBarStyler(nullptr);
-      // It left the list, so the index holds the next entry now.
-      if (i < FControlList->Count() && FControlList->Items(i) == control) ++i;
-    } else {
-      ++i;
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------

@@ -173,9 +173,8 @@ class TCustomAdvToolBarStyler : public TComponent {
   bool QatSharpCurve() const { return FQatSharpCurve; }
 
  protected:
-  void Destroy() override;
   // Gives up the styler on each dock panel and pager that uses it.
-  void DetachControls();
+  void Destroy() override;
   VANTREL_LAST_ACT void Store(TColor& Field, TColor Value, int Kind);
   // Tells each registered, named receiver every one of Kinds.
   VANTREL_LAST_ACT void Broadcast(const std::vector<int>& Kinds);

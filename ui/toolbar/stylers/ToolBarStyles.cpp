@@ -223,8 +223,10 @@ void TAdvToolBarOfficeStyler::ApplyGradientStyle(TToolBarStyle Value, IToolBarSt
   if (Value == S::bsOffice2007Obsidian) FQatSharpCurve = true;
   if (IsOffice2010(Value)) TabAppearance()->SetTextColorDisabled(GetGlobalIsWin8() ? 0xC0C0C0 : 0x808080);
   if (Pager && Value != S::bsOffice2003Classic && Value != S::bsWindows7 && Value != S::bsTerminal &&
-      !IsOffice2010(Value))
-    Pager->UpdateQAT();
+      !IsOffice2010(Value)) {
+    // The pager's handlers may free this styler: as the styler's own frame.
+    if (!InOwnFrame(this, [Pager] { Pager->UpdateQAT(); })) return;
+  }
 
   if (IsOffice2010(Value)) {
     TGroupAppearance* group = GroupAppearance();
