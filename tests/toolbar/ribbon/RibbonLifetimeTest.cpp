@@ -414,6 +414,53 @@ TEST_F(LifetimeFixture, AGroupsKeyTipThatFreesItsPageOrAnotherGroupEndsOrPassesO
   }
 }
 
+// A group that the program puts on a page: the group's set-up there (no
+// right handle, its caption below) runs its handlers (a resize), which may
+// free the group, or the page with it. Nothing touches what went, and a
+// group that went is not listed.
+TEST_F(LifetimeFixture, AGroupPutOnAPageWhoseSetUpFreesItOrThePageIsTouchedNoMore) {
+  enum class TFrees { Group, Page };
+  struct Case {
+    const char* Name;
+    TFrees Frees;
+    int Freed;  // kept objects freed
+  } cases[] = {
+      {"the group", TFrees::Group, 2},
+      {"the page", TFrees::Page, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvPage* page = KeptPage(L"Put");
+    Pager->SetActivePage(page);
+    PumpFor(10);
+    // Made by the program, on no page yet, with its caption hidden.
+    auto* group = new TFreedKept<TAdvToolBar>(Form);
+    group->SetShowCaption(false);
+    group->SetShowRightHandle(true);
+    KeptButton(group, L"Cut");
+    bool freed = false;
+    group->OnResize = [&](TObject*) {
+      if (freed) return;
+      freed = true;
+      if (c.Frees == TFrees::Group)
+        group->Free();
+      else
+        page->Free();
+    };
+    int index = 0;
+    TFreedAfter after = WatchFreed([&] { index = page->AddAdvToolBar(group); });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(after, (TFreedAfter{c.Freed, 0, 0}));
+    if (c.Frees == TFrees::Group) {
+      EXPECT_EQ(page->AdvToolBarCount(), 0);
+      page->Free();
+    }
+    PumpFor(10);
+    ReleaseFreedKept();
+  }
+}
+
 // The compact window forgets the button it dropped from when that button
 // is freed first (as it is when the group goes while the window shows):
 // hiding the window then touches no freed button.
