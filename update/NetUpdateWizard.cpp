@@ -133,7 +133,11 @@ VANTREL_LAST_ACT bool PlainTextAlive(TMemo* Plain, TRichEdit* Rich, const String
 // A download stream rewritten from lines that an event may have changed.
 void RewriteFromLines(TMemoryStream* Stream, TStrings* Lines) {
   Stream->Clear();
+  // Lines that a control owns are written as its frame, whose handlers may
+  // free them: the stream is left as it is then.
+  TLifeWatch lines(Lines->LifeMarks());
   Lines->SaveToStream(Stream);
+  if (lines.Gone()) return;
   Stream->SetPosition(0);
 }
 
@@ -316,7 +320,10 @@ bool TWUWIZ::UpdateLives() {
 }
 
 void TWUWIZ::ShowPage(TTabSheet* Page) {
+  // The page's showing runs its handlers, which may free it.
+  TFreeWatch watch(Page);
   PageControl1->SetActivePage(Page);
+  if (watch.Freed()) return;
   Page->Update();
 }
 

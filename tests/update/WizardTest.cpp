@@ -122,6 +122,16 @@ C* KeptInPlace(TWUWIZ* Form, C* TWUWIZ::*Field) {
   return kept;
 }
 
+// Puts an empty page, whose memory is kept once it is freed
+// (TFreedGuarded), in the place of the window's page *Field; the original
+// stays out of sight with its controls.
+TTabSheet* KeptPageInPlace(TWUWIZ* Form, TTabSheet* TWUWIZ::*Field) {
+  auto* kept = new TFreedGuarded<TTabSheet>(Form);
+  kept->SetPageControl(Form->PageControl1);
+  Form->*Field = kept;
+  return kept;
+}
+
 // Runs Gone (a handler's free) at Control's next change that the message
 // Msg tells (CM_TEXTCHANGED: its caption; CM_ENABLEDCHANGED: its state).
 void AtChange(TControl* Control, UINT Msg, std::function<void()> Gone) {
@@ -528,11 +538,12 @@ TEST_F(Wizard, HandlersThatFreeTheUpdateCloseTheWindow) {
 }
 
 // A step goes no further with a control of the window that a change it
-// makes frees (a handler of the caption's or state's change, or of the
-// focus): the get-update button enabled once the control file came, the
-// version text, the licence button at the user's refusal, the completed
-// page's exit button, and the cancel button that the download focuses
-// when it runs by itself. The window stays until it is closed.
+// makes frees (a handler of the caption's, state's or showing's change, or
+// of the focus): the get-update button enabled once the control file came,
+// the version text, the licence button at the user's refusal, the
+// completed page's exit button, the cancel button that the download
+// focuses when it runs by itself, and the completed page as it shows. The
+// window stays until it is closed.
 TEST_F(Wizard, AControlThatAStepsChangeFreesIsTouchedNoMore) {
   Servers().PutFile(L"eula.txt", std::string("Terms.\r\n"));
   Servers().PutFile(L"exit.txt", std::string("x"));
@@ -557,6 +568,9 @@ TEST_F(Wizard, AControlThatAStepsChangeFreesIsTouchedNoMore) {
       {"the exit button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::RestartButton); },
        CM_TEXTCHANGED, false, true},
       {"the cancel button", newer + hidden, [](TWUWIZ* F) { return KeptInPlace(F, &TWUWIZ::CancelButton); }, 0, true},
+      // Freed as it shows: the window's other controls go on.
+      {"the completed page", newer + hidden, [](TWUWIZ* F) { return KeptPageInPlace(F, &TWUWIZ::CompletedPage); },
+       CM_VISIBLECHANGED, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

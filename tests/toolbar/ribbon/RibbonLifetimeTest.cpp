@@ -353,6 +353,114 @@ TEST_F(LifetimeFixture, ACompactGroupThatGoesWhileItsWindowShowsIsNotTouchedAgai
   }
 }
 
+// The page's key tips: the showing of a group's tip runs handlers of the
+// tip's window, which may free the page, or a group after it. A page that
+// went ends its tips there, touched no more; a group that went is left
+// out, and the others show theirs.
+TEST_F(LifetimeFixture, AGroupsKeyTipThatFreesItsPageOrAnotherGroupEndsOrPassesOverIt) {
+  enum class TFrees { Page, LaterGroup };
+  struct Case {
+    const char* Name;
+    TFrees Frees;
+    int Freed;  // kept objects freed: groups and buttons with the page
+  } cases[] = {
+      {"the page", TFrees::Page, 7},
+      {"a later group", TFrees::LaterGroup, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvPage* page = KeptPage(L"Tips");
+    TAdvToolBar* first = KeptGroup(page);
+    TAdvToolBar* later = KeptGroup(page);
+    TAdvToolBar* last = KeptGroup(page);
+    TAdvGlowButton* a = KeptButton(first, L"A");
+    TAdvGlowButton* b = KeptButton(later, L"B");
+    TAdvGlowButton* z = KeptButton(last, L"Z");
+    for (TAdvGlowButton* button : {a, b, z}) button->SetShortCutHint(button->Caption());
+    Pager->SetActivePage(page);
+    PumpFor(10);
+    // Shown and hidden once, so that each button has its tip's window.
+    page->ShowShortCutHints();
+    page->HideShortCutHints();
+    TShortCutHintWindow* tip = a->ShortCutHintWindow();
+    ASSERT_NE(tip, nullptr);
+    a->SetShortCutHint(L"Q");
+    bool freed = false;
+    auto saved = tip->WindowProc;
+    tip->WindowProc = [&, saved](TMessage& M) {
+      saved(M);
+      // The tip's window takes its new text.
+      if (M.Msg != CM_TEXTCHANGED || freed) return;
+      freed = true;
+      if (c.Frees == TFrees::Page)
+        page->Free();
+      else
+        later->Free();
+    };
+    TFreedAfter after = WatchFreed([&] {
+      page->ShowShortCutHints();
+      if (c.Frees == TFrees::LaterGroup) {
+        // The groups left show their tips, and the page takes the keys.
+        EXPECT_TRUE(page->ToolBarShortCutShowing());
+        EXPECT_TRUE(z->ShortCutHintWindow() && z->ShortCutHintWindow()->Visible());
+        page->HideShortCutHints();
+      }
+    });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(after, (TFreedAfter{c.Freed, 0, 0}));
+    if (c.Frees == TFrees::LaterGroup) page->Free();
+    PumpFor(10);
+    ReleaseFreedKept();
+  }
+}
+
+// A group that the program puts on a page: the group's set-up there (no
+// right handle, its caption below) runs its handlers (a resize), which may
+// free the group, or the page with it. Nothing touches what went, and a
+// group that went is not listed.
+TEST_F(LifetimeFixture, AGroupPutOnAPageWhoseSetUpFreesItOrThePageIsTouchedNoMore) {
+  enum class TFrees { Group, Page };
+  struct Case {
+    const char* Name;
+    TFrees Frees;
+    int Freed;  // kept objects freed
+  } cases[] = {
+      {"the group", TFrees::Group, 2},
+      {"the page", TFrees::Page, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvPage* page = KeptPage(L"Put");
+    Pager->SetActivePage(page);
+    PumpFor(10);
+    // Made by the program, on no page yet, with its caption hidden.
+    auto* group = new TFreedKept<TAdvToolBar>(Form);
+    group->SetShowCaption(false);
+    group->SetShowRightHandle(true);
+    KeptButton(group, L"Cut");
+    bool freed = false;
+    group->OnResize = [&](TObject*) {
+      if (freed) return;
+      freed = true;
+      if (c.Frees == TFrees::Group)
+        group->Free();
+      else
+        page->Free();
+    };
+    int index = 0;
+    TFreedAfter after = WatchFreed([&] { index = page->AddAdvToolBar(group); });
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(after, (TFreedAfter{c.Freed, 0, 0}));
+    if (c.Frees == TFrees::Group) {
+      EXPECT_EQ(page->AdvToolBarCount(), 0);
+      page->Free();
+    }
+    PumpFor(10);
+    ReleaseFreedKept();
+  }
+}
+
 // The compact window forgets the button it dropped from when that button
 // is freed first (as it is when the group goes while the window shows):
 // hiding the window then touches no freed button.

@@ -101,7 +101,7 @@ class IToolBarPage {
   // added to the page's typed text, which is returned for the copy to
   // match; Escape there shows the key tips of the page's groups again.
   virtual String PageAddTypedKeyTipChar(wchar_t Ch) { return String(1, Ch); }
-  virtual void PageShowGroupKeyTips() {}
+  VANTREL_OWN_FRAME virtual void PageShowGroupKeyTips() {}
   // A page shown in the minimized ribbon window: while one of its groups
   // drops its compact window, the window's hiding when it loses the
   // activation is held. Hold answers whether it held (WasOn: the setting

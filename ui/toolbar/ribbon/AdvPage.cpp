@@ -291,18 +291,22 @@ TAdvToolBar* TAdvPage::CreateAdvToolBar() {
 int TAdvPage::AddAdvToolBar(TAdvToolBar* ToolBar) {
   if (!ToolBar || FCloning || IndexOfAdvToolBar(ToolBar) >= 0) return -1;
   bool quiet = IsLoading() || IsDesigning() || ComponentState().Contains(TComponentStateItem::csReading);
-  if (!IsLoading() && !IsDesigning()) {
-    ToolBar->SetShowRightHandle(false);
-    ToolBar->SetShowCaption(true);
-    ToolBar->SetCaptionPosition(TCaptionPosition::cpBottom);
-    ToolBar->SetCaptionAlignment(TAlignment::taCenter);
-  }
   int index = FAdvToolBars->Add(ToolBar);
-  // Parented, styled and placed, the group may be freed by its handlers (a
-  // resize), or the page with it: a group that went is no longer the page's.
+  // Parented, set up, styled and placed, the group may be freed by its
+  // handlers (a resize), or the page with it (it is the page's child from
+  // its parenting on): a group that went is no longer the page's.
   TFreeWatch watch(ToolBar);
   if (ToolBar->Parent() != this) ToolBar->SetParent(this);
   if (watch.Freed()) return -1;
+  if (!IsLoading() && !IsDesigning()) {
+    ToolBar->SetShowRightHandle(false);
+    if (watch.Freed()) return -1;
+    ToolBar->SetShowCaption(true);
+    if (watch.Freed()) return -1;
+    ToolBar->SetCaptionPosition(TCaptionPosition::cpBottom);
+    if (watch.Freed()) return -1;
+    ToolBar->SetCaptionAlignment(TAlignment::taCenter);
+  }
   if (!ToolBar->ToolBarStyler() && !IsLoading() && !IsDesigning()) {
     ToolBar->SetParentStyler(true);
     if (watch.Freed()) return -1;
@@ -1068,9 +1072,19 @@ void TAdvPage::HideShortCutHint() {
 void TAdvPage::ShowShortCutHints() {
   if (FToolBarShortCutShowing) return;
   if (KeyTipCaptureMouse && HandleAllocated()) SetCapture(Handle());
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i)); tb && tb->Visible() && tb->Enabled())
-      tb->ShowShortCutHints();
+  // A group's tips run its buttons' handlers, which may free another group
+  // or the page: the groups are found first, and each that is still here
+  // shows its tips, as the page's own frame.
+  if (!InOwnFrame(this, [&] {
+        std::deque<TFreeWatch> groups;
+        for (int i = 0; i < ControlCount(); ++i)
+          if (auto* tb = dynamic_cast<TAdvToolBar*>(Controls(i))) groups.emplace_back(tb);
+        for (const TFreeWatch& watch : groups)
+          if (auto* tb = static_cast<TAdvToolBar*>(watch.Component());
+              tb && tb->Parent() == this && tb->Visible() && tb->Enabled())
+            tb->ShowShortCutHints();
+      }))
+    return;
   FToolBarShortCutShowing = true;
   FShortCutChars.clear();
 }

@@ -149,7 +149,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   TShortCutHintWindow* ShortCutHintWindow() const { return FShortCutHint; }
   // The key tips of the groups; typed text goes to the groups until one
   // takes it (a key nobody knows, even in part, beeps and ends the mode).
-  void ShowShortCutHints();
+  VANTREL_OWN_FRAME void ShowShortCutHints();
   void HideShortCutHints();
   VANTREL_OWN_FRAME bool HandleShortCutHintKey(const String& Text);
   bool ToolBarShortCutShowing() const { return FToolBarShortCutShowing; }
@@ -180,7 +180,7 @@ class TAdvPage : public TCustomControl, public IToolBarPage {
   void PageHideGroupKeyTips() override { HideShortCutHints(); }
   bool PageTabKeyTipShown() override { return FShortCutHint != nullptr; }
   String PageAddTypedKeyTipChar(wchar_t Ch) override;
-  void PageShowGroupKeyTips() override { ShowShortCutHints(); }
+  VANTREL_OWN_FRAME void PageShowGroupKeyTips() override { ShowShortCutHints(); }
   bool PageHoldWindowHide(bool& WasOn) override;
   void PageRestoreWindowHide(bool WasOn) override;
 

@@ -425,11 +425,16 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
 
     if (RefreshPictures && FCurrentToolBarStyler) {
       if (GetGlobalWin7ScenicRibbon() && IsGlassActive(true)) {
-        for (TAdvGlowButton* b : {FMDICloseBtn, FMDIMinBtn, FMDIMaxBtn}) b->SetImages(nullptr);
+        // A button's new images run its handlers, which may free it or
+        // another one: each that is still here lets go of them, and the run
+        // ends once one went.
+        for (const TFreeWatch& watch : buttons)
+          if (auto* b = static_cast<TAdvGlowButton*>(watch.Component())) b->SetImages(nullptr);
+        if (gone()) return;
         // A handler that frees a button (or the pager with them) ends the run.
         TFreeWatch closeWatch(FMDICloseBtn);
-      TFreeWatch maxWatch(FMDIMaxBtn);
-      TFreeWatch minWatch(FMDIMinBtn);
+        TFreeWatch maxWatch(FMDIMaxBtn);
+        TFreeWatch minWatch(FMDIMinBtn);
         LoadRibbonPicture(FMDICloseBtn->Picture(), L"ATBECCLOSE");
         if (closeWatch.Freed() || maxWatch.Freed() || minWatch.Freed()) return;
         if (child) LoadRibbonPicture(FMDIMaxBtn->Picture(), L"ATBECMAX");

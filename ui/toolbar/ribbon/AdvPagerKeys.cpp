@@ -455,7 +455,11 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
               TFreeWatch activeWatch(active);
               FocusFirstGroup(active);
               if (self.Freed()) return;
-              if (!activeWatch.Freed()) active->ShowShortCutHints();
+              if (!activeWatch.Freed()) {
+                active->ShowShortCutHints();
+                // A page that its groups' tips freed took the key with it.
+                if (activeWatch.Freed()) return;
+              }
             }
           }
         }

@@ -56,9 +56,14 @@ bool TAdvToolBarPager::CreateFloatingRibbon() {
       // A pop-up of the pager's: its window is owned by the pager's form.
       window->SetParent(this);
       if (watch.Freed()) return;
+      // With a window of its own, each of these makes it anew, whose
+      // handlers may free it too.
       window->SetBorderIcons(TBorderIcons{});
+      if (watch.Freed()) return;
       window->SetBorderStyle(TFormBorderStyle::bsNone);
+      if (watch.Freed()) return;
       window->SetFormStyle(TFormStyle::fsStayOnTop);
+      if (watch.Freed()) return;
       window->SetVisible(false);
       if (watch.Freed()) return;
       window->SetBounds(0, 0, 0, 0);

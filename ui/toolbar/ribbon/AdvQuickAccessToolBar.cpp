@@ -181,13 +181,16 @@ void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
       if (FInternalUpdatingControlPos) FHiddenCtrlList->Remove(AControl);
     }
     if (FInternalUpdatingControlPos) return;
+    // Asked before the overflow panel lets go of it: the panel's handlers
+    // may free the control, or the panel with its window.
+    const bool own = AControl == FApp || IsOwnControl(AControl);
     int i = FHiddenCtrlList->IndexOf(AControl);
     if (i >= 0) {
       FHiddenCtrlList->Delete(i);
       if (FOverflowWindowPanel && AControl->Parent() == FOverflowWindowPanel)
         FOverflowWindowPanel->RemoveControl(AControl);
     }
-    if (AControl == FApp || IsOwnControl(AControl)) return;
+    if (own) return;
     // The row closes up once the control has left.
     Relayout();
   });
@@ -658,15 +661,26 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
   }
   FOverflowWindow->SetOptionsPanel(panel);
   panel->ClearControlList();
+  // Each control's parenting runs its handlers, which may free it, another
+  // one or the panel (its window and the toolbar with it): the hidden
+  // controls are taken first, each is listed while it lives, and the
+  // filling ends once the panel went.
+  std::deque<TFreeWatch> hidden;
+  for (int i = 0; i < HiddenCount(); ++i) hidden.emplace_back(HiddenItem(i));
   WithFlagSet(this, FInternalUpdatingControlPos, [&] {
-    for (int i = 0; i < HiddenCount(); ++i) panel->AddControl(HiddenItem(i));
-    if (FShowCustomizeOption && FCustomizeButton) {
-      panel->AddControl(FCustomizeButton);
-      FCustomizeButton->SetVisible(true);
+    for (size_t i = 0; !panelWatch.Freed() && i < hidden.size(); ++i)
+      if (auto* c = static_cast<TControl*>(hidden[i].Component())) panel->AddControl(c);
+    if (!panelWatch.Freed() && FShowCustomizeOption && FCustomizeButton) {
+      TAdvVistaButton* customize = FCustomizeButton;
+      TFreeWatch customizeWatch(customize);
+      panel->AddControl(customize);
+      if (!customizeWatch.Freed()) customize->SetVisible(true);
     }
   });
   if (panelWatch.Freed()) return;
   panel->ArrangeControls();
+  // The panel is its window's child, and the window the toolbar's own.
+  if (panelWatch.Freed()) return;
   FOverflowWindow->SetWindowSize();
 }
 

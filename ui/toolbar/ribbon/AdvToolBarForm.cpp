@@ -69,9 +69,13 @@ void TAdvToolBarForm::Init(int BorderWidth) {
   FBorderWidth = BorderWidth;
   FNoDropShadow = false;
   FSizeGripColor = 0xF2BC00;
-  // Without glass the form draws its caption and answers its edges itself.
-  if (!FIsAeroVista) SetBorderStyle(TFormBorderStyle::bsSingle);
-  if (!ColorTonesEmpty(MetroTones) && !FOffice2013) SetColorTones(MetroTones);
+  // The border and the tones are set as the form's own frame: a form with
+  // a window makes it anew for the border, whose handlers may free it.
+  InOwnFrame(this, [&] {
+    // Without glass the form draws its caption and answers its edges itself.
+    if (!FIsAeroVista) SetBorderStyle(TFormBorderStyle::bsSingle);
+    if (!ColorTonesEmpty(MetroTones) && !FOffice2013) SetColorTones(MetroTones);
+  });
 }
 
 void TAdvToolBarForm::ApplyFrameBorderStyle() {
@@ -88,12 +92,12 @@ void TAdvToolBarForm::ApplyFrameBorderStyle() {
 }
 
 void TAdvToolBarForm::CreateWnd() {
-  // The frame decides the border style each time the window is made, before
-  // its style is made from it.
-  ApplyFrameBorderStyle();
   // The window's first messages run handlers that may free the form: the
-  // rest runs as its own frame.
+  // making runs as its own frame.
   InOwnFrame(this, [&] {
+    // The frame decides the border style each time the window is made,
+    // before its style is made from it.
+    ApplyFrameBorderStyle();
     WithFlagSet(this, FMakingWindow, [&] { TForm::CreateWnd(); });
     // The MDI client gives its children a caption and a sizing frame
     // whatever they ask for: the child on glass takes them off again.

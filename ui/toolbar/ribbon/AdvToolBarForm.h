@@ -42,9 +42,9 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // No drop shadow in the tones look; a shown form takes a window of the
   // class that matches at once.
   bool NoDropShadow() const { return FNoDropShadow; }
-  void SetNoDropShadow(bool Value);
+  VANTREL_OWN_FRAME void SetNoDropShadow(bool Value);
   bool SingleBorder() const { return FSingleBorder; }
-  void SetSingleBorder(bool Value);
+  VANTREL_OWN_FRAME void SetSingleBorder(bool Value);
   bool ThickBorder() const { return FThickBorder; }
   void SetThickBorder(bool Value);
   bool SizeGrip() const { return FSizeGrip; }
@@ -82,7 +82,7 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   // Follows the system's glass availability (the first child pager hears
   // it too).
   VANTREL_OWN_FRAME void UpdateAeroVista();
-  void ApplySingleBorder();
+  VANTREL_OWN_FRAME void ApplySingleBorder();
   // The tone mode's drop shadow directly behind the form.
   void UpdateShadowOrder();
   bool IsMaximizedGlass();
@@ -121,14 +121,14 @@ class TAdvToolBarForm : public TForm, public IKelTones {
  private:
   VANTREL_OWN_FRAME void Init(int BorderWidth);
   // The border style the frame asks for (set when the window is made).
-  void ApplyFrameBorderStyle();
+  VANTREL_OWN_FRAME void ApplyFrameBorderStyle();
   VANTREL_OWN_FRAME void SetMetroMode();
   // The tones look, or the borderless ribbon frame without glass, asks for
   // a drop shadow (and the form, the program and the task bar allow one).
   bool WantsDropShadow();
   // A window whose class's shadow is not what the form wants now is made
   // anew, of the class that has it right.
-  void UpdateDropShadow();
+  VANTREL_OWN_FRAME void UpdateDropShadow();
   VANTREL_LAST_ACT void ExtendGlass();
   // The messages of the glass frame, offered to the window manager first.
   LRESULT DwmFrameMessage(TMessage& Message, bool& CallDefault);

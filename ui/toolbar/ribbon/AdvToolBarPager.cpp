@@ -1096,9 +1096,11 @@ void TAdvToolBarPager::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
 }
 
 void TAdvToolBarPager::FollowStylerGlassAndMenu() {
-  if (FToolBarStyler) FToolBarStyler->UpdatePagerGlass(FToolBarStyler->KelStyle());
   // A styled popup menu follows the new styler's menu styler.
   SetPopupMenu(PopupMenu());
+  // The styler's glass runs its pagers' handlers, which may free this one
+  // or the styler: the last act.
+  if (FToolBarStyler) FToolBarStyler->UpdatePagerGlass(FToolBarStyler->KelStyle());
 }
 
 void TAdvToolBarPager::SetPopupMenu(TComponent* Value) {

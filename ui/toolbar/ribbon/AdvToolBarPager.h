@@ -568,7 +568,7 @@ class TAdvToolBarPager : public TCustomControl,
   void SetPopupMenu(TComponent* Value);
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
   VANTREL_OWN_FRAME void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  VANTREL_LAST_ACT void SetParent(TWinControl* AParent) override;
+  VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   VANTREL_OWN_FRAME void ChangeScale(int M, int D) override;
   VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -697,7 +697,7 @@ class TAdvToolBarPager : public TCustomControl,
   void SendToApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam);
   void InvalidateActivePage();
   // The assigned styler's glass flags and menu styler, taken again.
-  void FollowStylerGlassAndMenu();
+  VANTREL_LAST_ACT void FollowStylerGlassAndMenu();
   // Key parts.
   void InstallGetMessageHook();
   void RemoveGetMessageHook();
