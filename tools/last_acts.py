@@ -87,7 +87,13 @@ method is proven one of:
               own answer of
               whether its object lives: InOwnFrame's, ...Lives, ...Alive,
               asked at once or kept in a bool) is asked right after it, and
-              the way after a free touches nothing; when the watch is on
+              the way after a free touches nothing. A watch tells of its own
+              object only: one of another local object (not the call's, nor
+              a copy, a cast or a watch's component of it) says nothing of
+              the call's object's free, and the way goes on past it both
+              ways; past "if (w.Freed()) return;" (or continue, break) and
+              inside "if (!w.Freed() && ...)" what w watches is read
+              freely, the call's object still not. When the watch is on
               the method's own object (this, its LifeMarks(), the component
               a part belongs to) outside a frame of it, the method ends
               early and tells its caller nothing, so it binds its callers as
@@ -241,7 +247,7 @@ WATCH_TYPES = {"TFreeWatch", "TLifeWatch",
                "TFormInMaking"}
 # Value types that hold no component.
 DATA_TYPES = {"TMessage", "TRect", "TPoint", "TSize", "TColor", "TShiftState", "TCloseAction", "TOwnerDrawState",
-              "TDateTime", "TCreateParams"}
+              "TDateTime", "TCreateParams", "TRules"}
 # The application and the screen live until the program ends.
 LIFELONG_GLOBALS = {"Application", "Screen"}
 # A call on a canvas's font, pen or brush: the canvas gives each a handler
@@ -592,11 +598,13 @@ CASTS = {"dynamic_cast", "static_cast", "reinterpret_cast", "const_cast", "std",
 
 
 class Local:
-    __slots__ = ("kind", "origin", "types", "answer")
+    __slots__ = ("kind", "origin", "types", "answer", "alias", "shadowed")
 
-    def __init__(self, kind, origin, types=(), answer=False):
+    def __init__(self, kind, origin, types=(), answer=False, alias=False):
         self.kind = kind      # "object" (it may be a component or reach one), "data" or "watch"
         self.origin = origin  # the first name of what it was made from, or None
+        self.alias = alias    # made from that name itself (a copy, a cast, a watch's component)
+        self.shadowed = False  # the name is declared again in the body (another object)
         self.types = types    # the names in its declared type
         self.answer = answer  # a bool that keeps a call's answer of whether its object lives
 
@@ -658,6 +666,44 @@ def type_before(t, m, k):
             continue
         break
     return out
+
+
+ALIAS = re.compile(r"^(?:(?:static_cast|dynamic_cast|reinterpret_cast|const_cast)<[^;]*>\()?(\w+)(?:\.Component\(\))?\)?$")
+
+
+def initializer_alias(t, m, k):
+    """Whether a local at k is made from one name itself: a copy, a cast of
+    it, a watch's component, or an element of a list (a range-for)."""
+    j = k + 1
+    if j >= len(t):
+        return False
+    if t[j].text == ":":
+        return True
+    if t[j].text not in ("=", "(", "{"):
+        return False
+    end = m[j] if t[j].text in ("(", "{") else None
+    j += 1
+    parts = []
+    depth = 0
+    while j < len(t) and (end is None or j < end):
+        x = t[j].text
+        if depth == 0 and x in (";", ","):
+            break
+        if x in ("(", "[", "{"):
+            depth += 1
+        elif x in (")", "]", "}"):
+            if depth == 0:
+                break
+            depth -= 1
+        parts.append(x)
+        j += 1
+    text = "".join(parts)
+    while True:
+        inner = re.match(r"^(?:static_cast|dynamic_cast|reinterpret_cast|const_cast)<[^;()]*>\((.*)\)$", text)
+        if not inner:
+            break
+        text = inner.group(1)
+    return bool(ALIAS.match(text))
 
 
 def initializer_origin(t, m, k):
@@ -760,10 +806,12 @@ def scan_locals(code, a, b, places=None):
         if places is not None:
             places.add(k)
         old = found.get(x.text)
+        if old is not None:
+            old.shadowed = True
         if answer is not None:
             found[x.text] = Local("watch", answer, tuple(names), answer=True)
         elif old is None or (old.kind == "data" and not old.types and names):
-            found[x.text] = Local(kind, initializer_origin(t, m, k), tuple(names))
+            found[x.text] = Local(kind, initializer_origin(t, m, k), tuple(names), alias=initializer_alias(t, m, k))
     return found
 
 
@@ -1482,6 +1530,13 @@ class Checker:
     def after(self, place, body, paren):
         """The verdict on a call at paren, from what its body does after
         it."""
+        saved = body.allowed
+        try:
+            return self.after_call(place, body, paren)
+        finally:
+            body.allowed = saved
+
+    def after_call(self, place, body, paren):
         code = place.code
         t, m = code.t, code.m
         fn = body.function
@@ -1605,6 +1660,36 @@ class Checker:
                             raise Fault(f"line {t[k].line} stores its answer in {t[hit].text}")
             k += 1
 
+    @staticmethod
+    def same_local_object(body, name):
+        """What a local names, through the locals it was made from (a cast,
+        a watch's component, a watch over a list of watches): a watch
+        stands for its object."""
+        seen = set()
+        while name in body.locals and name not in seen:
+            seen.add(name)
+            loc = body.locals[name]
+            if loc.kind not in ("object", "watch") or loc.answer:
+                return name
+            if not loc.alias or loc.origin is None or loc.origin == "new" or loc.origin not in body.locals:
+                return name
+            name = loc.origin
+        return name
+
+    def watch_covers(self, place, loc, body):
+        """Whether a watch tells of the free of the call's object: a watch of
+        one local object says nothing of another local object's free."""
+        o = loc.origin
+        if o is None or not place.root or o == "this" or o == place.root:
+            return True
+        if o not in body.locals or place.root not in body.locals:
+            return True
+        if body.locals[place.root].kind not in ("object", "watch"):
+            return True
+        if body.locals[place.root].shadowed or body.locals[o].shadowed:
+            return True
+        return self.same_local_object(body, o) == self.same_local_object(body, place.root)
+
     def watch_value(self, place, body, a, b, call_in_cond):
         """What the condition a..b is when the object was freed, as far
         as its watches (or the call's answer of whether it lives) tell:
@@ -1627,7 +1712,7 @@ class Checker:
                 ops.add(x)
             if t[k].kind == "id" and t[k + 1].text == "." and t[k + 2].text in ("Freed", "Gone"):
                 loc = body.locals.get(x)
-                if loc is not None and loc.kind == "watch":
+                if loc is not None and loc.kind == "watch" and self.watch_covers(place, loc, body):
                     neg = t[k - 1].text == "!"
                     parts.append("alive" if neg else "freed")
                     names.append(x)
@@ -1659,6 +1744,64 @@ class Checker:
             return False
         return None
 
+    def asked_freed(self, body, a, b):
+        """The locals that a condition's watches say live wherever it fails
+        (its operands joined by || that ask w.Freed()), with what names the
+        same object."""
+        t = body.code.t
+        spans, depth, lo = [], 0, a
+        for k in range(a, b + 1):
+            x = t[k].text
+            if x in ("(", "[", "{"):
+                depth += 1
+            elif x in (")", "]", "}"):
+                depth -= 1
+            elif depth == 0 and x == "&&":
+                return set()
+            elif depth == 0 and x == "||":
+                spans.append((lo, k - 1))
+                lo = k + 1
+        spans.append((lo, b))
+        objects = set()
+        saved = getattr(self, "asked", None)
+        for lo, hi in spans:
+            if lo <= hi and self.watch_ask(body, lo, hi) == "freed":
+                loc = body.locals.get(self.asked[0])
+                if loc is not None and loc.origin in body.locals:
+                    objects.add(self.same_local_object(body, loc.origin))
+        self.asked = saved
+        return {n for n in body.locals if body.locals[n].kind == "object" and
+                self.same_local_object(body, n) in objects}
+
+    def asked_alive(self, body, a, b):
+        """The locals that a condition's watches say live wherever it holds
+        (its operands joined by && that ask !w.Freed()), with what names the
+        same object."""
+        t = body.code.t
+        spans, depth, lo = [], 0, a
+        for k in range(a, b + 1):
+            x = t[k].text
+            if x in ("(", "[", "{"):
+                depth += 1
+            elif x in (")", "]", "}"):
+                depth -= 1
+            elif depth == 0 and x == "||":
+                return set()
+            elif depth == 0 and x == "&&":
+                spans.append((lo, k - 1))
+                lo = k + 1
+        spans.append((lo, b))
+        objects = set()
+        saved = getattr(self, "asked", None)
+        for lo, hi in spans:
+            if lo <= hi and self.watch_ask(body, lo, hi) == "alive":
+                loc = body.locals.get(self.asked[0])
+                if loc is not None and loc.origin in body.locals:
+                    objects.add(self.same_local_object(body, loc.origin))
+        self.asked = saved
+        return {n for n in body.locals if body.locals[n].kind == "object" and
+                self.same_local_object(body, n) in objects}
+
     def follow_if(self, place, body, stmt, call_in_cond=False):
         """Follows an if after the call: the branch its watch says, or both.
         (ended, jump): ended when the way after the free ends there; jump
@@ -1669,7 +1812,7 @@ class Checker:
         a, b = stmt.parts["cond"]
         value = self.watch_value(place, body, a + 1, b - 1, call_in_cond)
         if not call_in_cond:
-            hit = body.touches(a + 1, b - 1)
+            hit = self.guarded_touches(body, a + 1, b - 1)
             if hit is not None and value is None:
                 raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
         if value is not None:
@@ -1681,15 +1824,23 @@ class Checker:
                 return False, None
             return self.follow_items(place, body, branch.parts["items"] if branch.kind == "block" else [branch])
         ended = True
+        alive = self.asked_alive(body, a + 1, b - 1)
         for role in ("then", "else"):
             branch = stmt.parts.get(role)
             if branch is None:
                 ended = False
                 continue
-            hit = body.touches(branch.start, branch.end)
-            if hit is not None:
-                raise Fault(f"line {t[hit].line} reads {t[hit].text} after it")
-            ended = ended and ends_flow(branch, t, ("return", "throw"))
+            # Each branch is followed as the way goes on in it (its own
+            # watches asked), what the condition's watches say live read
+            # freely in the branch it leads to.
+            saved = body.allowed
+            if role == "then":
+                body.allowed = saved | alive
+            try:
+                stop, _ = self.follow_items(place, body, branch.parts["items"] if branch.kind == "block" else [branch])
+            finally:
+                body.allowed = saved
+            ended = ended and (stop or ends_flow(branch, t, ("return", "throw")))
         return ended, None
 
     def follow_items(self, place, body, items):
@@ -1703,6 +1854,11 @@ class Checker:
                 stop, jump = self.follow_if(place, body, s)
                 if stop or jump:
                     return stop, jump
+                # After "if (w.Freed()) return;" the watched object lives.
+                then = s.parts["then"]
+                if s.parts.get("else") is None and ends_flow(then, t, ("return", "throw", "continue", "break")):
+                    a, b = s.parts["cond"]
+                    body.allowed = body.allowed | self.asked_freed(body, a + 1, b - 1)
                 continue
             if s.kind in ("return", "throw"):
                 hit = self.guarded_touches(body, s.start + 1, s.end - 1)

@@ -422,6 +422,18 @@ class TGroup : public TComponent {
   std::vector<TControl*> FItems;
 };
 // Each round asks the group's watch first, and takes its item anew.
+// Each watch tells of its own control: the call's control is watched too
+// (here through a copy of its pointer), and both are read only when both
+// live.
+void Pair(TControl* A, TControl* B) {
+  TFreeWatch a(A);
+  TFreeWatch b(B);
+  TControl* first = static_cast<TControl*>(A);
+  first->SetWidth(1);
+  if (a.Freed() || b.Freed()) return;
+  first->FLeft = 1;
+  B->FLeft = 1;
+}
 VANTREL_LAST_ACT void Release(TGroup* Group) {
   TFreeWatch watch(Group);
   for (int i = 0; !watch.Freed() && i < Group->Count(); ++i) {
@@ -840,6 +852,11 @@ class LastActs(unittest.TestCase):
              "    MouseDown(1);\n    TControl* beside = Beside();\n    beside->SetWidth(1);\n"
              "    beside->FLeft = 2;\n",
              r"TPad::Dispatch calls TControl::SetWidth: line \d+ reads beside after it"),
+            # A watch of another control says nothing of the free of the
+            # call's own.
+            ("  if (a.Freed() || b.Freed()) return;\n  first->FLeft = 1;",
+             "  if (b.Freed()) return;\n  first->FLeft = 1;",
+             r"Pair calls TControl::SetWidth: line \d+ reads first after it"),
         ]
         base = PATTERNS.replace("  void Each(", "  TControl* Beside() const { return FCells[0]; }\n  void Each(")
         for old, new, fault in cases:

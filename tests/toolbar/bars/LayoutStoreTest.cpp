@@ -180,7 +180,7 @@ TEST_F(Store, WithoutKeyOrSectionNothingIsSavedOrLoaded) {
 TEST_F(Store, AToolBarThatAnotherOnesDockingFreesIsPassedOver) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   TAdvDockPanel* other = NewPanel(TDockAlign::daBottom);
-  TAdvToolBar* a = Docked(L"A", p, 1);
+  Docked(L"A", p, 1);
   TAdvToolBar* c = new TFreedGuarded<TAdvToolBar>(Form);
   c->SetName(L"C");
   AddButton(c, L"CB0", 20);

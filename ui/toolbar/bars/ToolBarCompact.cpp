@@ -368,7 +368,8 @@ void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
           // The one change runs the appearance's handlers, which may free
           // the button.
           if (watch.Freed()) return;
-          if (!a->SystemFont()) Button->Font()->SetColor(a->TextColor());
+          // The appearance is the button's own: asked of the button again.
+          if (!Button->Appearance()->SystemFont()) Button->Font()->SetColor(Button->Appearance()->TextColor());
         }
       },
       [&] {

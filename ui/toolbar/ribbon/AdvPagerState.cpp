@@ -159,13 +159,13 @@ void TAdvToolBarPager::DestroyFloatingRibbon() {
     // A group's drop-down open from the floating ribbon closes with it.
     if (TAdvPage* clone = window->AdvPage()) {
       clone->HideCompactWindowOfAdvToolBars();
-      if (watch.Freed()) {
+      if (watch.Freed() || self.Freed()) {
         windowGone();
         return;
       }
     }
     if (!pageWatch.Freed()) page->DestroyClone();
-    if (watch.Freed()) {
+    if (watch.Freed() || self.Freed()) {
       windowGone();
       return;
     }

@@ -639,6 +639,7 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
   // handlers, which may free the panel or its window (or the button): the
   // drop-down is filled and sized no more then.
   TFreeWatch panelWatch(panel);
+  TFreeWatch self(this);
   panel->SetShowAddAndRemoveBtn(false);
   panel->SetOptionsMenu(nullptr);
   panel->SetTextAutoOptionMenu(L"");
@@ -677,7 +678,7 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
       if (!customizeWatch.Freed()) customize->SetVisible(true);
     }
   });
-  if (panelWatch.Freed()) return;
+  if (panelWatch.Freed() || self.Freed()) return;
   panel->ArrangeControls();
   // The panel is its window's child, and the window the toolbar's own.
   if (panelWatch.Freed()) return;
