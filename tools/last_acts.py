@@ -1748,35 +1748,15 @@ class Checker:
         """The locals that a condition's watches say live wherever it fails
         (its operands joined by || that ask w.Freed()), with what names the
         same object."""
-        t = body.code.t
-        spans, depth, lo = [], 0, a
-        for k in range(a, b + 1):
-            x = t[k].text
-            if x in ("(", "[", "{"):
-                depth += 1
-            elif x in (")", "]", "}"):
-                depth -= 1
-            elif depth == 0 and x == "&&":
-                return set()
-            elif depth == 0 and x == "||":
-                spans.append((lo, k - 1))
-                lo = k + 1
-        spans.append((lo, b))
-        objects = set()
-        saved = getattr(self, "asked", None)
-        for lo, hi in spans:
-            if lo <= hi and self.watch_ask(body, lo, hi) == "freed":
-                loc = body.locals.get(self.asked[0])
-                if loc is not None and loc.origin in body.locals:
-                    objects.add(self.same_local_object(body, loc.origin))
-        self.asked = saved
-        return {n for n in body.locals if body.locals[n].kind == "object" and
-                self.same_local_object(body, n) in objects}
+        return self.asked_watches(body, a, b, "||", "freed")
 
     def asked_alive(self, body, a, b):
         """The locals that a condition's watches say live wherever it holds
         (its operands joined by && that ask !w.Freed()), with what names the
         same object."""
+        return self.asked_watches(body, a, b, "&&", "alive")
+
+    def asked_watches(self, body, a, b, joiner, answer):
         t = body.code.t
         spans, depth, lo = [], 0, a
         for k in range(a, b + 1):
@@ -1785,16 +1765,16 @@ class Checker:
                 depth += 1
             elif x in (")", "]", "}"):
                 depth -= 1
-            elif depth == 0 and x == "||":
-                return set()
-            elif depth == 0 and x == "&&":
+            elif depth == 0 and x in ("&&", "||"):
+                if x != joiner:
+                    return set()
                 spans.append((lo, k - 1))
                 lo = k + 1
         spans.append((lo, b))
         objects = set()
         saved = getattr(self, "asked", None)
         for lo, hi in spans:
-            if lo <= hi and self.watch_ask(body, lo, hi) == "alive":
+            if lo <= hi and self.watch_ask(body, lo, hi) == answer:
                 loc = body.locals.get(self.asked[0])
                 if loc is not None and loc.origin in body.locals:
                     objects.add(self.same_local_object(body, loc.origin))
