@@ -1757,20 +1757,9 @@ class Checker:
         return self.asked_watches(body, a, b, "&&", "alive")
 
     def asked_watches(self, body, a, b, joiner, answer):
-        t = body.code.t
-        spans, depth, lo = [], 0, a
-        for k in range(a, b + 1):
-            x = t[k].text
-            if x in ("(", "[", "{"):
-                depth += 1
-            elif x in (")", "]", "}"):
-                depth -= 1
-            elif depth == 0 and x in ("&&", "||"):
-                if x != joiner:
-                    return set()
-                spans.append((lo, k - 1))
-                lo = k + 1
-        spans.append((lo, b))
+        spans = self.operands(body.code.t, a, b, joiner)
+        if spans is None:
+            return set()
         objects = set()
         saved = getattr(self, "asked", None)
         for lo, hi in spans:
@@ -2135,8 +2124,9 @@ class Checker:
             body.allowed = saved
 
     @staticmethod
-    def conjuncts(t, a, b):
-        """The operands of a top-level && in tokens a..b."""
+    def operands(t, a, b, joiner):
+        """The operands of a top-level joiner (&& or ||) in tokens a..b, or
+        None when the other one joins at the top level too."""
         out, depth, start = [], 0, a
         for k in range(a, b + 1):
             x = t[k].text
@@ -2144,13 +2134,18 @@ class Checker:
                 depth += 1
             elif x in (")", "]", "}"):
                 depth -= 1
-            elif depth == 0 and x == "||":
-                return [(a, b)]
-            elif depth == 0 and x == "&&":
+            elif depth == 0 and x in ("&&", "||"):
+                if x != joiner:
+                    return None
                 out.append((start, k - 1))
                 start = k + 1
         out.append((start, b))
         return out
+
+    @classmethod
+    def conjuncts(cls, t, a, b):
+        """The operands of a top-level && in tokens a..b."""
+        return cls.operands(t, a, b, "&&") or [(a, b)]
 
     def looks_up(self, body, span, var):
         """Whether tokens span ask whether var is still in a list of this
