@@ -184,13 +184,41 @@ KeptRow MakeKeptRow(DockFixture& F, const String& Tag, bool Together = true) {
   return r;
 }
 
+// Who B's first resize frees: the other toolbar of the row, the panel or B.
+enum Victim { Neighbour, Panel, Itself };
+
+void FreeOnFirstResize(KeptRow& r, Victim victim, int& resized) {
+  r.B->OnResize = [&r, victim, &resized](TObject*) {
+    if (++resized > 1) return;
+    if (victim == Neighbour)
+      r.A->Free();
+    else if (victim == Panel)
+      r.P->Free();
+    else
+      r.B->Free();
+  };
+}
+
+// Only the victim went (the panel takes its toolbars along), nothing freed
+// was touched, and the toolbar that lives keeps its row.
+void ExpectOnlyTheVictimGone(KeptRow& r, Victim victim, const TFreedAfter& after, int resized) {
+  const int freed = victim == Panel ? 3 : 1;
+  EXPECT_EQ(after, (TFreedAfter{freed, 0, 0}));
+  EXPECT_GE(resized, 1);
+  if (victim == Neighbour) {
+    EXPECT_EQ(RowNames(r.P), (Rows{{r.B->Name()}}));
+    r.B->OnResize = nullptr;
+  } else if (victim == Itself) {
+    EXPECT_EQ(RowNames(r.P), (Rows{{r.A->Name()}}));
+  }
+}
+
 // A toolbar's resize, as its row arranges it (all rows, the rows that need
 // it, the rows' update), whose handler frees the other toolbar of the row,
 // the panel or the toolbar itself: the arranging stops there and touches
 // nothing freed, and what lives keeps its row.
 TEST_F(DockRows, ARowWhoseToolBarsResizeFreesOneOrThePanelStopsArranging) {
   ReleaseFreedKept();
-  enum Victim { Neighbour, Panel, Itself };
   enum Way { All, Needed, Update };
   int n = 0;
   for (Victim victim : {Neighbour, Panel, Itself})
@@ -199,15 +227,7 @@ TEST_F(DockRows, ARowWhoseToolBarsResizeFreesOneOrThePanelStopsArranging) {
       KeptRow r = MakeKeptRow(*this, IntToStr(n++));
       ASSERT_TRUE(r.P->Rows()->Items(0)->NeedsArrange());
       int resized = 0;
-      r.B->OnResize = [&](TObject*) {
-        if (++resized > 1) return;
-        if (victim == Neighbour)
-          r.A->Free();
-        else if (victim == Panel)
-          r.P->Free();
-        else
-          r.B->Free();
-      };
+      FreeOnFirstResize(r, victim, resized);
       TFreedAfter after = WatchFreed([&] {
         TReleaseAtOnce once;
         if (way == All)
@@ -217,15 +237,7 @@ TEST_F(DockRows, ARowWhoseToolBarsResizeFreesOneOrThePanelStopsArranging) {
         else
           r.P->Rows()->UpdateRowRects();
       });
-      const int freed = victim == Panel ? 3 : 1;  // the panel takes its toolbars along
-      EXPECT_EQ(after, (TFreedAfter{freed, 0, 0}));
-      EXPECT_GE(resized, 1);
-      if (victim == Neighbour) {
-        EXPECT_EQ(RowNames(r.P), (Rows{{r.B->Name()}}));
-        r.B->OnResize = nullptr;
-      } else if (victim == Itself) {
-        EXPECT_EQ(RowNames(r.P), (Rows{{r.A->Name()}}));
-      }
+      ExpectOnlyTheVictimGone(r, victim, after, resized);
     }
 }
 
@@ -234,7 +246,6 @@ TEST_F(DockRows, ARowWhoseToolBarsResizeFreesOneOrThePanelStopsArranging) {
 // ends there, B's own change included, and touches nothing freed.
 TEST_F(DockRows, ARowChangeWhoseToolBarsResizeFreesOneOrThePanelEndsTheRequest) {
   ReleaseFreedKept();
-  enum Victim { Neighbour, Panel, Itself };
   enum Way { Wider, IntoTheRow, Shown };
   int n = 0;
   for (Victim victim : {Neighbour, Panel, Itself})
@@ -243,15 +254,7 @@ TEST_F(DockRows, ARowChangeWhoseToolBarsResizeFreesOneOrThePanelEndsTheRequest) 
       KeptRow r = MakeKeptRow(*this, L"R" + IntToStr(n++), way != IntoTheRow);
       if (way == Shown) r.B->Hide();
       int resized = 0;
-      r.B->OnResize = [&](TObject*) {
-        if (++resized > 1) return;
-        if (victim == Neighbour)
-          r.A->Free();
-        else if (victim == Panel)
-          r.P->Free();
-        else
-          r.B->Free();
-      };
+      FreeOnFirstResize(r, victim, resized);
       TFreedAfter after = WatchFreed([&] {
         TReleaseAtOnce once;
         if (way == Wider)
@@ -261,15 +264,7 @@ TEST_F(DockRows, ARowChangeWhoseToolBarsResizeFreesOneOrThePanelEndsTheRequest) 
         else
           r.B->Show();
       });
-      const int freed = victim == Panel ? 3 : 1;
-      EXPECT_EQ(after, (TFreedAfter{freed, 0, 0}));
-      EXPECT_GE(resized, 1);
-      if (victim == Neighbour) {
-        EXPECT_EQ(RowNames(r.P), (Rows{{r.B->Name()}}));
-        r.B->OnResize = nullptr;
-      } else if (victim == Itself) {
-        EXPECT_EQ(RowNames(r.P), (Rows{{r.A->Name()}}));
-      }
+      ExpectOnlyTheVictimGone(r, victim, after, resized);
     }
 }
 
