@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/phone/SimControl.h"
+#include "tools/wine/StartProgram.h"
 
 namespace {
 
@@ -37,10 +38,9 @@ std::wstring ExeFolder() {
 struct Child {
   PROCESS_INFORMATION pi{};
   bool Start(const std::wstring& exe, const std::wstring& args = std::wstring()) {
-    STARTUPINFOW si{sizeof(si)};
     std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
     std::wstring dir = exe.substr(0, exe.find_last_of(L'\\'));
-    return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi) != 0;
+    return StartProgram(cmd, pi, dir.c_str(), 0, exe.c_str());
   }
   void End(DWORD Ms) {
     if (!pi.hProcess) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/SysUtils.h"
+#include "tools/wine/StartProgram.h"
 
 namespace {
 
@@ -80,9 +81,8 @@ bool RunOnHost(const std::string& Command) {
   DeleteFileW(mark.c_str());
   String command = L"\"" + shell + L"\" -c \"" + AnsiToWide(Command, CP_UTF8) + L"; : > " +
                    AnsiToWide(HostWord(hostMark), CP_UTF8) + L"\"";
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  PROCESS_INFORMATION pi;
+  if (!StartProgram(command, pi)) return false;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   bool ended = false;

@@ -8,6 +8,7 @@
 #include "base/Registry.h"
 #include "base/SysUtils.h"
 #include "tests/support/Gui.h"
+#include "tools/wine/StartProgram.h"
 
 String VantrelPathFromCommandLine() {
   String path;
@@ -23,10 +24,8 @@ String VantrelPathFromCommandLine() {
 }
 
 bool TLabProcess::Start(const String& Exe, bool Suspended) {
-  STARTUPINFOW si{sizeof(si)};
-  String cmd = L"\"" + Exe + L"\"";
-  return CreateProcessW(Exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, Suspended ? CREATE_SUSPENDED : 0, nullptr,
-                        ExtractFilePath(Exe).c_str(), &si, &pi) != 0;
+  return StartProgram(L"\"" + Exe + L"\"", pi, ExtractFilePath(Exe).c_str(), Suspended ? CREATE_SUSPENDED : 0,
+                      Exe.c_str());
 }
 
 bool TLabProcess::Running() const { return pi.hProcess && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }

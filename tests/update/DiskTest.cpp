@@ -12,6 +12,7 @@
 #include "tests/update/UpdateTestSupport.h"
 #include "update/common/Cabinet.h"
 #include "update/common/LzExpand.h"
+#include "tools/wine/StartProgram.h"
 #include "update/common/UpdatePaths.h"
 
 namespace {
@@ -83,13 +84,8 @@ TEST_F(FullDisk, UpdaterKeepsTheOldProgram) {
   FillLeaving(16 * 1024);
   String command = L"\"" + BuildFolder() + L"\\update\\updater\\wusetup.exe\" 99999999 L null \" \" \"" + comps +
                    L"\" app.exe_NEW";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi));
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  // (It started and ended; what it did is read from the files.)
+  ASSERT_NE(RunProgramToEnd(command, 60000, Folder.c_str()), kProgramNotRun);
   EXPECT_EQ(ReadFileBytes(Folder + L"app.exe"), old);
   EXPECT_EQ(TempFilesIn(Folder), 0);
   EXPECT_NE(ReadFileBytes(log).find("Upd copy error "), std::string::npos) << ReadFileBytes(log);
@@ -98,10 +94,7 @@ TEST_F(FullDisk, UpdaterKeepsTheOldProgram) {
   TIniFile again(UserFolder(TUserFolder::ufDocuments) + L"\\WUPDATE.INI");
   again.WriteString(L"CONFIG", L"LOGFILENAME", logName);
   again.UpdateFile();
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi));
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  ASSERT_NE(RunProgramToEnd(command, 60000, Folder.c_str()), kProgramNotRun);
   EXPECT_EQ(ReadFileBytes(Folder + L"app.exe"), fresh);
   // Once in place the component goes: no later hand-over meets it again.
   EXPECT_FALSE(FileExists(comps + L"app.exe_new"));

@@ -11,6 +11,7 @@
 #include "base/FileUtils.h"
 #include "tests/support/FileLinks.h"
 #include "tools/update/ServerProcess.h"
+#include "tools/wine/StartProgram.h"
 #include "update/common/UpdatePaths.h"
 #include "base/SysUtils.h"
 
@@ -137,17 +138,7 @@ void TUpdateServers::RemoveFile(const String& Name) { DeleteFileW((FRoot + Name)
 // The build's helper that changes the trusted roots.
 bool RunTrustHelper(const String& Verb, const String& File) {
   String helper = BuildFolder() + L"\\tools\\trust_ca.exe";
-  String command = L"\"" + helper + L"\" " + Verb + L" \"" + File + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  WaitForSingleObject(pi.hProcess, 30000);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return code == 0;
+  return RunProgramToEnd(L"\"" + helper + L"\" " + Verb + L" \"" + File + L"\"", 30000) == 0;
 }
 
 bool TUpdateServers::TrustTestAuthority() {

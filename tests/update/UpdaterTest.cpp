@@ -17,6 +17,7 @@
 #include "update/updater/Updater.h"
 #include "update/common/FileReplace.h"
 #include "update/common/Leftovers.h"
+#include "tools/wine/StartProgram.h"
 #include "update/common/RunProgram.h"
 #include "update/common/UpdatePaths.h"
 
@@ -39,26 +40,14 @@ bool WaitForText(const String& File, const std::string& Text, DWORD TimeoutMs = 
 constexpr DWORD kNoEnd = 0xFFFFFFFF;
 
 // Runs CommandLine in Folder and waits, at most TimeoutMs, for its end; its
-// exit code. The platform now and then fails to start a program (wine
-// does, when its server is busy): a failed start is tried once more, as
-// tools/wine/test.sh does for test programs. A start that fails again, and
-// a program that runs past the bound (it is ended then), fail the test
-// with what happened, and give kNoEnd.
+// exit code. A start that the platform fails is made once more
+// (StartProgram). A start that fails again, and a program that runs past
+// the bound (it is ended then), fail the test with what happened, and give
+// kNoEnd.
 DWORD RunIn(const String& CommandLine, const String& Folder, DWORD TimeoutMs = 60000) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  DWORD error = 0;
-  for (int attempt = 1; attempt <= 2; ++attempt) {
-    String cmd = CommandLine;
-    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &si, &pi)) {
-      error = 0;
-      break;
-    }
-    error = GetLastError();
-    if (attempt == 1) Sleep(1000);
-  }
-  if (error != 0) {
+  PROCESS_INFORMATION pi;
+  if (!StartProgram(CommandLine, pi, Folder.c_str())) {
+    const DWORD error = GetLastError();
     ADD_FAILURE() << "could not start (twice) " << WideToAnsi(CommandLine) << ": error " << error << ", "
                   << WideToAnsi(SysErrorMessage(error));
     return kNoEnd;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/SysUtils.h"
+#include "tools/wine/StartProgram.h"
 
 #ifndef VANTREL_SOURCE_DIR
 #error "VANTREL_SOURCE_DIR names the source folder"
@@ -37,10 +38,8 @@ bool StartUpdateServers(const String& Root, const String& Options, std::map<std:
   String command = L"/usr/bin/python3 " + AnsiToWide(std::string(VANTREL_SOURCE_DIR) + "/tools/update/test_servers.py") +
                    L" --root " + AnsiToWide(UnixPath(Root), CP_UTF8) + L" --ports " +
                    AnsiToWide(UnixPath(ports), CP_UTF8) + L" --seconds 900 " + Options;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  PROCESS_INFORMATION pi;
+  if (!StartProgram(command, pi)) return false;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   for (int i = 0; i < 600 && GetFileAttributesW(ports.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);

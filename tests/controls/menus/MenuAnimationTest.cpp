@@ -6,29 +6,25 @@
 #include <vector>
 
 #include "base/SysUtils.h"
+#include "tools/wine/StartProgram.h"
 
 namespace {
 
 String Beside(const wchar_t* Exe) { return ExtractFilePath(GetModuleName(nullptr)) + Exe; }
 
-// Runs a program to its end and returns its exit code (-1 when it could not
-// start or did not end).
-int RunToEnd(const String& CommandLine) {
-  STARTUPINFOW si{sizeof(si)};
-  PROCESS_INFORMATION pi{};
-  String cmd = CommandLine;
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-  DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+// Runs the probe to its end; its exit code (-1 when it did not end). Its
+// answers are 0 to 3: a probe that ended without one never ran its own code
+// (wine failed to start it) and is run once more.
+int RunProbe(const String& Arguments) {
+  const String command = L"\"" + Beside(L"AnimationProbe.exe") + L"\"" + Arguments;
+  DWORD code = kProgramNotRun;
+  for (int attempt = 1; attempt <= 2 && code > 3; ++attempt) code = RunProgramToEnd(command, 30000);
   return static_cast<int>(code);
 }
 
-int Probe() { return RunToEnd(L"\"" + Beside(L"AnimationProbe.exe") + L"\""); }
-bool SetAnimation(bool On) {
-  return RunToEnd(L"\"" + Beside(L"AnimationProbe.exe") + L"\" set " + (On ? L"1" : L"0")) == 0;
-}
+int Probe() { return RunProbe(L""); }
+// The probe's exit code: 0 when the setting was switched.
+int SetAnimation(bool On) { return RunProbe(On ? L" set 1" : L" set 0"); }
 
 // A running program with the menu units. Options go to its command line
 // (AnimationHost.cpp: --fail-read, --end=HOW).
@@ -37,11 +33,16 @@ class THost {
   explicit THost(bool FailRead, const wchar_t* Options = L"") {
     FReady = CreateEventA(nullptr, TRUE, FALSE, "VantrelMenuHostReady");
     FQuit = CreateEventA(nullptr, TRUE, FALSE, "VantrelMenuHostQuit");
-    STARTUPINFOW si{sizeof(si)};
-    String cmd = L"\"" + Beside(L"AnimationHost.exe") + L"\" VantrelMenuHostReady VantrelMenuHostQuit" +
-                 (FailRead ? L" --fail-read" : L"") + L" " + Options;
-    Started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &FInfo) &&
-              WaitForSingleObject(FReady, 30000) == WAIT_OBJECT_0;
+    const String cmd = L"\"" + Beside(L"AnimationHost.exe") + L"\" VantrelMenuHostReady VantrelMenuHostQuit" +
+                       (FailRead ? L" --fail-read" : L"") + L" " + Options;
+    // A host that ends before it is ready never ran its own code (wine
+    // failed to start it): it is started once more.
+    for (int attempt = 1; attempt <= 2 && !Started; ++attempt) {
+      Close();
+      if (!StartProgram(cmd, FInfo)) return;
+      HANDLE both[] = {FReady, FInfo.hProcess};
+      Started = WaitForMultipleObjects(2, both, FALSE, 30000) == WAIT_OBJECT_0;
+    }
   }
   // Tells it to end and waits; returns its exit code.
   int End() {
@@ -82,18 +83,24 @@ class THost {
     return heard;
   }
   ~THost() {
-    if (FInfo.hProcess) {
-      SetEvent(FQuit);
-      if (WaitForSingleObject(FInfo.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(FInfo.hProcess, 1);
-      CloseHandle(FInfo.hThread);
-      CloseHandle(FInfo.hProcess);
-    }
+    Close();
     CloseHandle(FReady);
     CloseHandle(FQuit);
   }
   bool Started = false;
 
  private:
+  // Tells a host that was started to end, waits (ending it when it does
+  // not) and lets go of it.
+  void Close() {
+    if (!FInfo.hProcess) return;
+    SetEvent(FQuit);
+    if (WaitForSingleObject(FInfo.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(FInfo.hProcess, 1);
+    CloseHandle(FInfo.hThread);
+    CloseHandle(FInfo.hProcess);
+    FInfo = PROCESS_INFORMATION{};
+    ResetEvent(FQuit);
+  }
   HANDLE FReady, FQuit;
   PROCESS_INFORMATION FInfo{};
 };
@@ -110,7 +117,7 @@ class MenuAnimation : public ::testing::Test {
 }  // namespace
 
 TEST_F(MenuAnimation, OffWhileTheProgramRunsAndBackAfterItEnds) {
-  ASSERT_TRUE(SetAnimation(true));
+  ASSERT_EQ(SetAnimation(true), 0);
   ASSERT_EQ(Probe(), 1);
   {
     THost host(false);
@@ -120,7 +127,7 @@ TEST_F(MenuAnimation, OffWhileTheProgramRunsAndBackAfterItEnds) {
   }
   EXPECT_EQ(Probe(), 1);
   // Off before: off after.
-  ASSERT_TRUE(SetAnimation(false));
+  ASSERT_EQ(SetAnimation(false), 0);
   {
     THost host(false);
     ASSERT_TRUE(host.Started);
@@ -130,12 +137,12 @@ TEST_F(MenuAnimation, OffWhileTheProgramRunsAndBackAfterItEnds) {
 }
 
 TEST_F(MenuAnimation, AnUnreadSettingIsNotSwitchedOffAtTheEnd) {
-  ASSERT_TRUE(SetAnimation(true));
+  ASSERT_EQ(SetAnimation(true), 0);
   THost host(true);
   ASSERT_TRUE(host.Started);
   EXPECT_EQ(Probe(), 0);  // switched off all the same
   // The user switches it on again while the program runs.
-  ASSERT_TRUE(SetAnimation(true));
+  ASSERT_EQ(SetAnimation(true), 0);
   EXPECT_EQ(host.End(), 0);
   EXPECT_EQ(Probe(), 1);
 }
@@ -147,7 +154,7 @@ TEST_F(MenuAnimation, AnUnreadSettingIsNotSwitchedOffAtTheEnd) {
 TEST_F(MenuAnimation, BackAlsoWhenTheProgramEndsAbnormally) {
   for (const wchar_t* how : {L"throw", L"crash", L"abort", L"console", L"session"}) {
     SCOPED_TRACE(WideToAnsi(how));
-    ASSERT_TRUE(SetAnimation(true));
+    ASSERT_EQ(SetAnimation(true), 0);
     THost host(false, (String(L"--end=") + how).c_str());
     ASSERT_TRUE(host.Started);
     ASSERT_EQ(Probe(), 0);

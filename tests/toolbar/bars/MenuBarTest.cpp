@@ -16,6 +16,7 @@
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "tests/toolbar/bars/KeyScript.h"
 #include "tests/toolbar/bars/MenuBarForm.h"
+#include "tools/wine/StartProgram.h"
 
 namespace {
 
@@ -503,10 +504,9 @@ class TOtherProgram {
   TOtherProgram(const TOtherProgram&) = delete;
   TOtherProgram& operator=(const TOtherProgram&) = delete;
   bool Start() {
-    STARTUPINFOW si{sizeof(si)};
-    String cmd = L"\"" + ExtractFilePath(GetModuleName(nullptr)) +
-                 L"ForegroundHelper.exe\" VantrelMenuBarOtherReady VantrelMenuBarOtherQuit";
-    FStarted = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &FInfo);
+    FStarted = StartProgram(L"\"" + ExtractFilePath(GetModuleName(nullptr)) +
+                                L"ForegroundHelper.exe\" VantrelMenuBarOtherReady VantrelMenuBarOtherQuit",
+                            FInfo);
     return FStarted;
   }
   bool Started() const { return FStarted; }
