@@ -610,6 +610,25 @@ TEST_F(UpdaterStarts, AFailedStartAndATimeOutAreToldAsSuch) {
   EXPECT_EQ(RunningUpdaters(), 0);
 }
 
+// A program of the host (the test servers, a shell) has no process under
+// wine, and the thread handle wine leaves for it is none: the start gives
+// neither, so that the caller's closing closes no other handle of this
+// process.
+// (The stack below is filled first, so that what wine leaves there is not
+// a null by chance.)
+[[gnu::noinline]] void FillStackBelow() {
+  volatile unsigned char fill[128 * 1024];
+  for (size_t i = 0; i < sizeof fill; ++i) fill[i] = 0x1e;
+}
+
+TEST(ProgramStarts, AProgramOfTheHostGivesNoHandleToClose) {
+  PROCESS_INFORMATION pi;
+  FillStackBelow();
+  ASSERT_TRUE(StartProgram(L"/bin/true", pi));
+  EXPECT_EQ(pi.hProcess, nullptr);
+  EXPECT_EQ(pi.hThread, nullptr);
+}
+
 }  // namespace
 
 // The Documents folder comes from the user's registry, which any program of

@@ -8,8 +8,13 @@ bool StartProgram(const std::wstring& CommandLine, PROCESS_INFORMATION& Info, co
     si.cb = sizeof si;
     Info = PROCESS_INFORMATION{};
     std::wstring command = CommandLine;  // CreateProcessW may write to it
-    if (CreateProcessW(Application, command.data(), nullptr, nullptr, FALSE, Flags, nullptr, Folder, &si, &Info))
+    if (CreateProcessW(Application, command.data(), nullptr, nullptr, FALSE, Flags, nullptr, Folder, &si, &Info)) {
+      // For a program of the host wine gives no process, and what it leaves
+      // as the thread's handle is none: closing it would close whatever
+      // handle of this process has that value (a registry root's, say).
+      if (!Info.hProcess) Info.hThread = nullptr;
       return true;
+    }
   }
   return false;
 }

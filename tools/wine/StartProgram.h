@@ -12,7 +12,8 @@
 // default start-up information); a start that fails is made once more
 // after a pause. False when both fail, GetLastError() then saying why of
 // the second. Info receives the process and thread handles, to be closed
-// by the caller.
+// by the caller; both are null for a program of the host (a Unix program
+// that wine runs), whose end no handle tells.
 bool StartProgram(const std::wstring& CommandLine, PROCESS_INFORMATION& Info, const wchar_t* Folder = nullptr,
                   DWORD Flags = 0, const wchar_t* Application = nullptr);
 
