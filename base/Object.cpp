@@ -43,7 +43,7 @@ bool event_calls::SenderDestroyed(const TObject* Sender) noexcept {
 }
 
 TLifeWatch::TLifeWatch(TLifeMarks& Marks) noexcept
-    : FMarks(&Marks), FNext(Marks.FFirst), FEndedBefore(Marks.FObject && Marks.FObject->Destroyed()) {
+    : FMarks(&Marks), FNext(Marks.FFirst), FEndedBefore(Marks.FObject->Destroyed()) {
   Marks.FFirst = this;
 }
 
@@ -139,6 +139,11 @@ bool ReleaseLater(TObject* Object) {
       if (f.Control && static_cast<TObject*>(f.Control) == Object) f.Released = true;
     return false;
   }
+  // What no frame or watch can reach goes now: an object that is no
+  // component (no frame names it, and no code holds it across a handler
+  // but through a watch) with no watch on it, such as a graphic or a list
+  // that a method made for its own use.
+  if (!dynamic_cast<TComponent*>(Object) && !Object->Watched()) return false;
   gStacks->Kept.push_back(Object);
   return true;
 }
@@ -252,10 +257,20 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
   ReleaseWatches();
   DestroyFromDestructor([this] { TComponent::Destroy(); });
-  // Whatever a failed Destroy left: no partner or owner keeps this address.
-  for (TComponent* other : FFreeNotifies) {
+  // A partner still linked (linked after the Destroy chain told the
+  // partners, while the memory was kept) hears that this component went,
+  // unlinked first, and keeps no reference to it; so does one that a
+  // failed Destroy left. No owner keeps this address either.
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
     auto& theirs = other->FFreeNotifies;
     theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+    try {
+      other->Notification(this, TOperation::opRemove);
+    } catch (...) {
+      ReportDestructorException();
+    }
   }
   if (FOwner) FOwner->Remove(this);
   if (gLoadingRoot == this) gLoadingRoot = FPrevLoadingRoot;
@@ -401,7 +416,9 @@ void TComponent::BeforeDestruction() {
 void TComponent::Destroy() {
   FDestroyRan = true;
   Destroying();
-  // Tell the free-notification partners, each unlinked first.
+  // Tell the free-notification partners, each unlinked first (one that
+  // links while they hear is told too; one that links later, when its
+  // memory goes).
   while (!FFreeNotifies.empty()) {
     TComponent* other = FFreeNotifies.back();
     FFreeNotifies.pop_back();

@@ -18,6 +18,8 @@
   static const wchar_t* StaticClassName() { return L## #Name; }               \
   String ClassName() const override { return StaticClassName(); }
 
+class TLifeMarks;
+
 class TObject {
  public:
   TObject() noexcept {
@@ -41,7 +43,13 @@ class TObject {
   // below); freed while one runs (a window procedure, a boundary, a
   // method run as its object's frame, a nested loop), it stays until the
   // thread is back where no library code is below it, so that whatever
-  // code of the library still holds the object stands on valid memory:
+  // code of the library still holds the object stands on valid memory.
+  // That is every component (a frame may name it, or cover it through its
+  // owner or parent) and every object that a TLifeWatch is on; any other
+  // object (a graphic, a list or a canvas that a method made for its own
+  // use) goes at once, as nothing can reach it. Destroy gives back every
+  // resource of the system, so a kept object holds nothing but memory.
+  // The memory stays until:
   // - the GUI thread (the one that runs the message loops): the top of a
   //   message loop with no frame below it: a round of the application's
   //   loop (TApplication::Run, HandleMessage called at depth 0), a
@@ -85,7 +93,16 @@ class TObject {
   // Deletes the object, or leaves that to the thread's next release point
   // (see Free).
   void ReleaseMemory();
+  friend class TLifeMarks;
+  // The object's life marks (TLifeMarks below), for the objects that have
+  // them: the watches on the object keep its memory after a Free.
+  TLifeMarks* FLifeMarks = nullptr;
   bool FDestroyed = false;
+
+ public:
+  // A TLifeWatch is on the object: code that runs its handlers waits to
+  // learn whether it ended.
+  bool Watched() const noexcept;
 };
 
 // Makes a T and calls its AfterConstruction; when that throws, the object is
@@ -205,23 +222,31 @@ class TFreeWatch {
 
 // Watches an object that is no component (a string list, a picture)
 // across a call of its handlers that may free it: the object holds a
-// TLifeMarks member, made with the object (FLife{this}), whose end tells
-// every watch on the object. A watch lives on the stack of the code that
-// calls the handler; Gone() is true once the object ended (its Destroy
-// chain finished, while its memory may still stay, see TObject::Free; for
-// a watch made after that, once its memory went), and the code leaves it
-// alone then.
+// TLifeMarks member, made with the object and naming it (FLife{this}),
+// whose end tells every watch on the object. A watch lives on the stack of
+// the code that calls the handler; Gone() is true once the object ended:
+// its Destroy chain finished, whichever way its memory goes afterwards
+// (at once, or kept a while, see TObject::Free); for a watch made after
+// that (the object's destructor at work), once its memory went. The code
+// leaves the object alone then. An object that a watch is on when it is
+// freed keeps its memory as long as any object does (TObject::Free).
 class TLifeWatch;
 class TLifeMarks {
  public:
-  explicit TLifeMarks(const TObject* Object = nullptr) noexcept : FObject(Object) {}
+  // Object: the object whose member the marks are (no marks without one).
+  explicit TLifeMarks(TObject* Object) noexcept : FObject(Object), FNextOfObject(Object->FLifeMarks) {
+    Object->FLifeMarks = this;
+  }
   TLifeMarks(const TLifeMarks&) = delete;
   TLifeMarks& operator=(const TLifeMarks&) = delete;
   ~TLifeMarks();
 
  private:
   friend class TLifeWatch;
-  const TObject* FObject;
+  friend class TObject;
+  TObject* FObject;
+  // Another member's marks of the same object.
+  TLifeMarks* FNextOfObject;
   TLifeWatch* FFirst = nullptr;
 };
 
@@ -240,9 +265,7 @@ class TLifeWatch {
   }
   TLifeWatch(const TLifeWatch&) = delete;
   TLifeWatch& operator=(const TLifeWatch&) = delete;
-  bool Gone() const {
-    return FMarks == nullptr || (!FEndedBefore && FMarks->FObject && FMarks->FObject->Destroyed());
-  }
+  bool Gone() const { return FMarks == nullptr || (!FEndedBefore && FMarks->FObject->Destroyed()); }
 
  private:
   friend class TLifeMarks;
@@ -256,6 +279,18 @@ class TLifeWatch {
 
 inline TLifeMarks::~TLifeMarks() {
   for (TLifeWatch* w = FFirst; w; w = w->FNext) w->FMarks = nullptr;
+  // The object's members end before the object: it forgets these marks.
+  for (TLifeMarks** p = &FObject->FLifeMarks; *p; p = &(*p)->FNextOfObject)
+    if (*p == this) {
+      *p = FNextOfObject;
+      break;
+    }
+}
+
+inline bool TObject::Watched() const noexcept {
+  for (const TLifeMarks* m = FLifeMarks; m; m = m->FNextOfObject)
+    if (m->FFirst) return true;
+  return false;
 }
 
 class TComponent : public TPersistent {
@@ -293,7 +328,9 @@ class TComponent : public TPersistent {
   void Destroying();
 
   // Links this component and AComponent: whichever is freed first tells the
-  // other through Notification(..., opRemove).
+  // other through Notification(..., opRemove). A link made after the
+  // freeing of one of them told its partners (it is destroyed, its memory
+  // kept a while, TObject::Free) is told when that memory goes.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
@@ -451,9 +488,10 @@ bool Pop(std::ptrdiff_t Place) noexcept;
 void Resume();
 // Keeps the memory of Object, whose Destroy chain has finished, until the
 // thread's next release point (TObject::Free); false when it is to go now:
-// no frame runs on the thread, or the memory of freed objects goes at once
-// (event_calls::gReleaseAtOnce: the frames that name Object remember that
-// it went).
+// no frame runs on the thread, no frame or watch can reach Object (it is
+// no component and no TLifeWatch is on it), or the memory of freed objects
+// goes at once (event_calls::gReleaseAtOnce: the frames that name Object
+// remember that it went).
 bool ReleaseLater(TObject* Object);
 // A message loop's top (the application's loop, ProcessMessages): when no
 // frame runs on the thread, the memory kept for it is released.

@@ -7,6 +7,7 @@
 // program's way on (TReleaseDeferred).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "base/Button.h"
@@ -193,6 +194,78 @@ TEST_F(DeferredRelease, ALifeWatchSaysGoneOnceTheObjectsDestroyRan) {
   EXPECT_TRUE(gone);
   Application->ProcessMessages();
   EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+}
+
+// Only what a frame or a watch can reach keeps its memory: a component,
+// and an object that a watch is on when it is freed. A list or a graphic
+// that a method made for its own use and freed, with no watch on it, goes
+// at once, also while library code runs.
+TEST_F(DeferredRelease, WhatNoFrameOrWatchCanReachGoesAtOnce) {
+  struct TCase {
+    const char* Name;
+    bool Component;
+    bool Watched;
+    size_t Kept;
+  };
+  for (const TCase& c : {TCase{"a component", true, false, 1}, TCase{"a watched list", false, true, 1},
+                         TCase{"a list", false, false, 0}}) {
+    SCOPED_TRACE(c.Name);
+    TObject* object = c.Component ? static_cast<TObject*>(new TComponent(nullptr)) : new TStringList();
+    {
+      TDispatchBoundary library;
+      auto* list = dynamic_cast<TStringList*>(object);
+      std::optional<TLifeWatch> watch;
+      if (c.Watched) watch.emplace(list->LifeMarks());
+      object->Free();
+      EXPECT_EQ(dispatch_frames::KeptCount(), c.Kept);
+      if (watch) EXPECT_TRUE(watch->Gone());
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+  }
+}
+
+// A component that only knows its partner through a free notification.
+class TPartnerHolder : public TComponent {
+  VANTREL_CLASS(TPartnerHolder)
+ public:
+  using TComponent::TComponent;
+  TComponent* Partner = nullptr;
+  int Removes = 0;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove || AComponent != Partner) return;
+    Partner = nullptr;
+    ++Removes;
+  }
+};
+
+// A link to a destroyed component, whose memory library code still holds
+// (a menu or an image list set on a control while it is kept), is told
+// when that memory goes, whichever side asked for it: the side that lives
+// keeps no reference to memory that has gone.
+TEST_F(DeferredRelease, ALinkToADestroyedComponentIsToldWhenItsMemoryGoes) {
+  for (bool destroyedAsks : {false, true}) {
+    SCOPED_TRACE(destroyedAsks ? "the destroyed one asks" : "the live one asks");
+    auto* live = new TPartnerHolder(nullptr);
+    auto* gone = new TPartnerHolder(nullptr);
+    {
+      TDispatchBoundary library;
+      gone->Free();
+      ASSERT_TRUE(gone->Destroyed());
+      live->Partner = gone;
+      if (destroyedAsks)
+        gone->FreeNotification(live);
+      else
+        live->FreeNotification(gone);
+    }
+    EXPECT_EQ(live->Partner, gone);
+    Application->ProcessMessages();
+    EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+    EXPECT_EQ(live->Partner, nullptr);
+    EXPECT_EQ(live->Removes, 1);
+    live->Free();
+  }
 }
 
 // A thread that runs no message loop gives the memory back when its

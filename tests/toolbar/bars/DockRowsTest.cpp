@@ -268,6 +268,46 @@ TEST_F(DockRows, ARowChangeWhoseToolBarsResizeFreesOneOrThePanelEndsTheRequest) 
     }
 }
 
+// Freed as the program frees (a freed object's memory kept until the
+// loop's top): A and B share a row; A is hidden, the row arranges B, and
+// B's resize frees B or hides it, so that the row empties and goes while
+// A's hiding still runs. The row is seen gone, though its memory stays:
+// the hiding ends there, the panel keeps no row, and what is freed goes
+// at the loop's top.
+TEST_F(DockRows, ARowThatEmptiesUnderAHidingIsSeenGoneWhileItsMemoryIsKept) {
+  for (bool freeIt : {true, false}) {
+    SCOPED_TRACE(freeIt ? "B frees itself" : "B hides itself");
+    TReleaseDeferred programsWay;
+    TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
+    TAdvToolBar* a = Docked(L"A", p);
+    TAdvToolBar* b = Docked(L"B", p);
+    p->Rows()->MoveToolBarToRow(b, 0);
+    b->Constraints()->SetMaxWidth(b->Width() + 25);
+    ASSERT_EQ(RowNames(p), (Rows{{L"A", L"B"}}));
+    int resized = 0;
+    b->OnResize = [&resized, b, freeIt](TObject*) {
+      if (++resized > 1) return;
+      if (freeIt)
+        b->Free();
+      else
+        b->Hide();
+    };
+    TFreeWatch bWatch(b);
+    a->Hide();
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(p->RowCount(), 0);
+    EXPECT_TRUE(p->IsHiddenToolBar(a));
+    EXPECT_EQ(bWatch.Freed(), freeIt);
+    if (!freeIt) b->OnResize = nullptr;
+    // The loop's top gives back what was kept.
+    Application->ProcessMessages();
+    EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+    p->Free();
+    a->Free();
+    if (!freeIt) b->Free();
+  }
+}
+
 TEST_F(DockRows, AnEmptyPanelIsMinimumSizeOrThirteenWhileDesigned) {
   TAdvDockPanel* p = NewPanel(TDockAlign::daTop);
   p->SetMinimumSize(0);  // ignored

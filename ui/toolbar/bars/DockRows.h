@@ -88,7 +88,7 @@ class TRowCollectionItem : public TCollectionItem {
 
   TOwned<TDbgList> FToolBarList;
   TRect FRowRect;
-  TLifeMarks FLife;
+  TLifeMarks FLife{this};
 };
 
 class TRowCollection : public TCollection {
