@@ -7,3 +7,25 @@ vantrel_test(test_gui SOURCES base/ThreadTimerTest.cpp base/FormTest.cpp base/Pa
 vantrel_test(test_owner_draw SOURCES base/OwnerDrawListTest.cpp)
 # Drag and drop between controls by real mouse and key input.
 vantrel_test(test_dragdrop SOURCES base/DragDropTest.cpp)
+# Every public method of a destroyed component, for every component class
+# (tools/inert_calls.py writes the calls from the headers). The program's
+# windows and the phone link's and the web update's components are among
+# them, so it runs in a lab network of its own.
+set(INERT_DIR ${CMAKE_CURRENT_BINARY_DIR}/inert)
+set(INERT_SOURCES ${INERT_DIR}/inert_classes.cpp)
+foreach(n RANGE 0 11)
+  string(LENGTH "${n}" len)
+  if(len EQUAL 1)
+    set(n "0${n}")
+  endif()
+  list(APPEND INERT_SOURCES ${INERT_DIR}/inert_${n}.cpp)
+endforeach()
+file(GLOB_RECURSE INERT_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/base/*.h ${CMAKE_SOURCE_DIR}/ui/*.h
+  ${CMAKE_SOURCE_DIR}/update/*.h ${CMAKE_SOURCE_DIR}/app/*.h)
+add_custom_command(OUTPUT ${INERT_SOURCES}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/inert_calls.py ${CMAKE_SOURCE_DIR} ${INERT_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/inert_calls.py ${CMAKE_SOURCE_DIR}/tools/cxx_outline.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/base/inert_uncalled.txt ${INERT_HEADERS}
+  COMMENT "Writing the calls on destroyed components")
+vantrel_lab_test(test_inert SOURCES base/InertComponentsTest.cpp ${INERT_SOURCES} app/ToolsTestVersion.rc
+  ${CMAKE_CURRENT_BINARY_DIR}/app_test_icon.rc LIBS app ribbon bars stylers UNITS testunits_lab)

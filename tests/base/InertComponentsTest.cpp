@@ -1,0 +1,262 @@
+// A destroyed component whose memory library code still holds is inert
+// (base/Object.h, TObject::Free): for every component class a program can
+// make, one is made (on a form, with some content), given counting
+// handlers on its public events, freed inside library code in the
+// program's way (its memory kept), and then every public method of its
+// class and its bases is called on it, and every public method of each
+// part a getter hands out (tools/inert_calls.py writes the calls). Nothing
+// may fault, no window may be made for it, and none of its handlers may
+// run; its memory goes at the next loop's top.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "base/ActnList.h"
+#include "base/ComboBox.h"
+#include "base/ExtCtrls.h"
+#include "base/Forms.h"
+#include "base/Graphics.h"
+#include "base/Image.h"
+#include "base/ImgList.h"
+#include "base/ListBox.h"
+#include "base/ListView.h"
+#include "base/Menus.h"
+#include "base/RichEdit.h"
+#include "base/StdCtrls.h"
+#include "base/Streams.h"
+#include "tests/support/FreedMemory.h"
+#include "tests/support/Gui.h"
+#include "tests/support/InertCalls.h"
+#include "ui/draw/GdiPlus.h"
+#include "ui/draw/PictureContainer.h"
+#include "ui/toolbar/bars/LayoutStore.h"
+
+namespace inert_calls {
+
+TCalls::~TCalls() {
+  for (auto it = FMade.rbegin(); it != FMade.rend(); ++it) (*it)->Free();
+  if (FDC) {
+    SelectObject(FDC, FOldBitmap);
+    DeleteObject(FBitmap);
+    DeleteDC(FDC);
+  }
+}
+
+HDC TCalls::MemoryDC() {
+  if (!FDC) {
+    HDC screen = GetDC(nullptr);
+    FDC = CreateCompatibleDC(screen);
+    FBitmap = CreateCompatibleBitmap(screen, 64, 64);
+    ReleaseDC(nullptr, screen);
+    FOldBitmap = SelectObject(FDC, FBitmap);
+  }
+  return FDC;
+}
+
+TObject* MakeLive(const std::type_info& Type, TCalls& Calls) {
+  TComponent* owner = Calls.Owner();
+  // Made once per program: the test takes the one there is, and frees
+  // nothing of it (it is no argument the calls may keep).
+  if (Type == typeid(TApplication) || Type == typeid(TScreen)) return nullptr;
+  if (Type == typeid(TStrings)) return new TStringList();
+  if (Type == typeid(TGraphic)) return new TBitmap();
+  if (Type == typeid(TStream)) return new TMemoryStream();
+  if (Type == typeid(TControl) || Type == typeid(TWinControl) || Type == typeid(TCustomControl) ||
+      Type == typeid(TCustomPanel))
+    return New<TPanel>(owner);
+  if (Type == typeid(TGraphicControl) || Type == typeid(TCustomLabel)) return New<TLabel>(owner);
+  if (Type == typeid(TCustomForm)) return New<TForm>(owner);
+  if (Type == typeid(TCustomImageList)) return New<TImageList>(owner);
+  if (Type == typeid(TMenu)) return New<TPopupMenu>(owner);
+  if (Type == typeid(TCustomListView)) return New<TListView>(owner);
+  if (Type == typeid(TBasicAction) || Type == typeid(TContainedAction) || Type == typeid(TCustomAction))
+    return New<TAction>(owner);
+  return nullptr;
+}
+
+namespace {
+
+// A store of settings in memory.
+class TMemoryStore : public TLayoutStore {
+ public:
+  String ReadString(const String& Ident, const String& Default) override {
+    auto it = FValues.find(Ident);
+    return it == FValues.end() ? Default : it->second;
+  }
+  void WriteString(const String& Ident, const String& Value) override { FValues[Ident] = Value; }
+  int ReadInteger(const String& Ident, int Default) override {
+    return StrToIntDef(ReadString(Ident, IntToStr(Default)), Default);
+  }
+  void WriteInteger(const String& Ident, int Value) override { WriteString(Ident, IntToStr(Value)); }
+
+ private:
+  std::map<String, String> FValues;
+};
+
+}  // namespace
+
+void* MakeStandIn(const std::type_info& Type) {
+  static TMemoryStore store;
+  if (Type == typeid(TLayoutStore)) return static_cast<TLayoutStore*>(&store);
+  if (Type == typeid(TGPGraphics)) {
+    // On a memory surface of its own, for the program's life.
+    static HDC dc = [] {
+      HDC screen = GetDC(nullptr);
+      HDC memory = CreateCompatibleDC(screen);
+      SelectObject(memory, CreateCompatibleBitmap(screen, 64, 64));
+      ReleaseDC(nullptr, screen);
+      return memory;
+    }();
+    static TGPGraphics graphics(dc);
+    return &graphics;
+  }
+  return nullptr;
+}
+
+int ThreadWindowCount() {
+  struct TCount {
+    static BOOL CALLBACK Child(HWND, LPARAM P) {
+      ++*reinterpret_cast<int*>(P);
+      return TRUE;
+    }
+    static BOOL CALLBACK Top(HWND W, LPARAM P) {
+      ++*reinterpret_cast<int*>(P);
+      EnumChildWindows(W, &Child, P);
+      return TRUE;
+    }
+  };
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), &TCount::Top, reinterpret_cast<LPARAM>(&count));
+  for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
+       w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr))
+    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) ++count;
+  return count;
+}
+
+}  // namespace inert_calls
+
+namespace {
+
+using inert_calls::TCalls;
+using inert_calls::TClass;
+
+// Names the call that faults, for the one who reads the output.
+TCalls* gRunning = nullptr;
+LONG CALLBACK NameTheFaultingCall(EXCEPTION_POINTERS* E) {
+  if (E->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && gRunning && gRunning->Current())
+    std::fprintf(stderr, "access violation in %s\n", gRunning->Current());
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Puts the component where a program uses it and gives it some content.
+void PlaceAndFill(TComponent* Component, TForm* Form) {
+  if (auto* control = dynamic_cast<TControl*>(Component); control && !dynamic_cast<TCustomForm*>(Component))
+    control->SetParent(Form);
+  if (auto* list = dynamic_cast<TCustomListView*>(Component)) {
+    list->Columns()->Add()->SetCaption(L"Name");
+    list->Items()->Add()->SetCaption(L"First");
+    list->Items()->Add()->SetCaption(L"Second");
+  }
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(Component)) combo->Items()->Add(L"First");
+  if (auto* rich = dynamic_cast<TCustomRichEdit*>(Component)) rich->Lines()->Add(L"First");
+  if (auto* edit = dynamic_cast<TCustomEdit*>(Component)) edit->SetText(L"First");
+  if (auto* box = dynamic_cast<TListBox*>(Component)) box->Items()->Add(L"First");
+  if (auto* menu = dynamic_cast<TMenu*>(Component)) {
+    auto* item = new TMenuItem(Component);
+    item->SetCaption(L"Item");
+    menu->Items()->Add(item);
+  }
+  if (auto* image = dynamic_cast<TImage*>(Component)) {
+    auto* bitmap = new TBitmap();
+    bitmap->SetSize(8, 8);
+    image->Picture()->SetGraphic(bitmap);
+    bitmap->Free();
+  }
+  if (auto* pictures = dynamic_cast<TPictureContainer*>(Component)) pictures->Items()->Add()->SetName(L"one");
+}
+
+struct InertComponents : ::testing::TestWithParam<const TClass*> {};
+
+TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
+  const TClass& k = *GetParam();
+  TReleaseDeferred deferred;
+  auto* form = new TForm(nullptr);
+  form->SetBounds(40, 40, 400, 300);
+  form->Show();
+  PumpFor(5);
+  {
+    TCalls calls(form);
+    TComponent* victim = k.Make(form);
+    PlaceAndFill(victim, form);
+    PumpFor(5);
+    calls.SetHooking(true);
+    k.Run(victim, calls);
+    calls.SetHooking(false);
+    auto* control = dynamic_cast<TWinControl*>(victim);
+    int faults = 0, windowsBefore = 0, windowsAfter = 0;
+    bool handleAfter = false;
+    {
+      PVOID namer = AddVectoredExceptionHandler(1, &NameTheFaultingCall);
+      TFaultWatch watch;
+      gRunning = &calls;
+      {
+        // Library code runs: the memory of what it frees stays.
+        TDispatchBoundary library;
+        victim->Free();
+        ASSERT_TRUE(victim->Destroyed());
+        calls.ResetHandlers();
+        windowsBefore = inert_calls::ThreadWindowCount();
+        k.Run(victim, calls);
+        windowsAfter = inert_calls::ThreadWindowCount();
+        handleAfter = control && control->HandleAllocated();
+        victim->Free();
+      }
+      gRunning = nullptr;
+      faults = watch.Faults();
+      RemoveVectoredExceptionHandler(namer);
+    }
+    EXPECT_GT(calls.Calls(), 0);
+    EXPECT_EQ(faults, 0);
+    EXPECT_FALSE(handleAfter);
+    EXPECT_EQ(windowsAfter - windowsBefore - calls.WindowsOfArguments(), 0);
+    EXPECT_EQ(calls.Handlers(), 0) << ::testing::PrintToString(calls.HandlerCalls());
+    // It and what it owned stay until the loop's top.
+    EXPECT_GE(dispatch_frames::KeptCount(), 1u);
+    Application->ProcessMessages();
+    EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+  }
+  form->Free();
+  Application->ProcessMessages();
+}
+
+std::vector<const TClass*> MadeClasses() {
+  std::vector<const TClass*> out;
+  for (const TClass& k : inert_calls::Classes())
+    if (k.Make) out.push_back(&k);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, InertComponents, ::testing::ValuesIn(MadeClasses()),
+                         [](const ::testing::TestParamInfo<const TClass*>& Info) {
+                           return WideToAnsi(Info.param->Name);
+                         });
+
+// Every component class with public methods is made by the test above or
+// covered through a class derived from it that is: the calls of an
+// abstract class run on its concrete descendants.
+TEST(InertComponentsCover, EveryComponentClassRunsThroughAMadeOne) {
+  std::set<String> uncovered;
+  for (const TClass& k : inert_calls::Classes()) {
+    if (k.Make || k.Unmade) continue;
+    bool covered = false;
+    for (const TClass& d : inert_calls::Classes())
+      for (const std::type_info* t : d.Chain)
+        if (d.Make && *t == *k.Type) covered = true;
+    if (!covered) uncovered.insert(k.Name);
+  }
+  EXPECT_TRUE(uncovered.empty()) << ::testing::PrintToString(std::vector<String>(uncovered.begin(), uncovered.end()));
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// What the calls on a destroyed component are made of (tools/inert_calls.py
+// writes the calls; tests/base/InertComponentsTest.cpp makes each component,
+// frees it where its memory is kept and runs them). Arg<T>(c) makes an
+// argument of the parameter type T: a plain value for numbers, enums, text
+// and records, a live object of the right class for a pointer or reference
+// to one (made once per test, owned by the test's form), a handler that
+// counts its runs for an event. Hook(field, c) puts such a handler on a
+// public event of the component before it is freed.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "base/Object.h"
+#include "base/Types.h"
+
+namespace inert_calls {
+
+class TCalls;
+
+// The live object that stands for a parameter of class type Type where
+// none can be made from the class itself (one that exists once, such as
+// the application, or an abstract class, for which a concrete class
+// derived from it is made), or nullptr: InertComponentsTest.cpp.
+TObject* MakeLive(const std::type_info& Type, TCalls& Calls);
+// An object of the class Type, or of one derived from it, that is no
+// TObject and that no plain value makes (a store of settings, a GDI+
+// surface), or nullptr: InertComponentsTest.cpp.
+void* MakeStandIn(const std::type_info& Type);
+// The windows of the calling thread: top-level, child and message-only.
+int ThreadWindowCount();
+
+class TCalls {
+ public:
+  explicit TCalls(TComponent* Owner) : FOwner(Owner) {}
+  TCalls(const TCalls&) = delete;
+  TCalls& operator=(const TCalls&) = delete;
+  ~TCalls();
+
+  // Runs one call: what it raises is counted (a destroyed component may
+  // refuse), nothing else of it is kept.
+  template <class F>
+  void Call(const char* Name, F&& Body) {
+    FCurrent = Name;
+    ++FCalls;
+    if (Trace()) Trace()(Name);
+    try {
+      Body();
+    } catch (...) {
+      ++FRaised;
+    }
+    FCurrent = nullptr;
+  }
+
+  // Runs the calls of a part that Getter hands out, when there is one.
+  template <class G, class P>
+  void Part(const char* Name, G&& Getter, void (*Run)(P*, TCalls&)) {
+    P* part = nullptr;
+    Call(Name, [&] { part = Getter(); });
+    if (part) Run(part, *this);
+  }
+
+  // A live object of class C, made on its first use in this test (nullptr
+  // when none can be made).
+  template <class C>
+  C* Live() {
+    auto it = FLive.find(&typeid(C));
+    if (it != FLive.end()) return static_cast<C*>(it->second);
+    const int windows = ThreadWindowCount();
+    TObject* made = MakeLive(typeid(C), *this);
+    if (!made) {
+      if constexpr (!std::is_abstract_v<C> && std::is_base_of_v<TComponent, C> &&
+                    requires(TComponent* o) { new C(o); }) {
+        made = New<C>(FOwner);
+      } else if constexpr (!std::is_abstract_v<C> && !std::is_base_of_v<TComponent, C> &&
+                           requires { new C(); }) {
+        made = New<C>();
+      }
+    }
+    FArgumentWindows += ThreadWindowCount() - windows;
+    C* live = dynamic_cast<C*>(made);
+    FLive[&typeid(C)] = live;
+    if (made && !live) made->Free();
+    else if (live) FMade.push_back(live);
+    return live;
+  }
+
+  TComponent* Owner() const { return FOwner; }
+  // The calls put counting handlers on the public events instead of
+  // calling the methods.
+  bool Hooking() const { return FHooking; }
+  void SetHooking(bool Value) { FHooking = Value; }
+  void HandlerRan() {
+    ++FHandlers;
+    if (FCurrent) FHandlerCalls.push_back(FCurrent);
+  }
+  int Handlers() const { return FHandlers; }
+  const std::vector<std::string>& HandlerCalls() const { return FHandlerCalls; }
+  void ResetHandlers() {
+    FHandlers = 0;
+    FHandlerCalls.clear();
+  }
+  int Calls() const { return FCalls; }
+  int Raised() const { return FRaised; }
+  const char* Current() const { return FCurrent; }
+  // Windows made by the making of live arguments (not by the calls).
+  int WindowsOfArguments() const { return FArgumentWindows; }
+  // A memory device context for the parameters that take one.
+  HDC MemoryDC();
+  // Set by a run that wants each call named before it runs.
+  static std::function<void(const char*)>& Trace() {
+    static std::function<void(const char*)> trace;
+    return trace;
+  }
+
+ private:
+  TComponent* FOwner;
+  std::map<const std::type_info*, TObject*> FLive;
+  std::vector<TObject*> FMade;
+  std::vector<std::string> FHandlerCalls;
+  const char* FCurrent = nullptr;
+  int FHandlers = 0;
+  int FCalls = 0;
+  int FRaised = 0;
+  int FArgumentWindows = 0;
+  bool FHooking = false;
+  HDC FDC = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOldBitmap = nullptr;
+};
+
+// A handler that counts its run and answers a default value.
+template <class R, class... A>
+std::function<R(A...)> Counting(TCalls& C, std::function<R(A...)>*) {
+  return [&C](A...) -> R {
+    C.HandlerRan();
+    if constexpr (std::is_void_v<R>) {
+      return;
+    } else if constexpr (std::is_reference_v<R>) {
+      static std::remove_reference_t<R> value{};
+      return value;
+    } else {
+      return R{};
+    }
+  };
+}
+
+template <class T>
+struct IsEvent : std::false_type {};
+template <class R, class... A>
+struct IsEvent<TEvent<R(A...)>> : std::true_type {
+  using Function = std::function<R(A...)>;
+};
+template <class R, class... A>
+struct IsEvent<std::function<R(A...)>> : std::true_type {
+  using Function = std::function<R(A...)>;
+};
+
+// Puts a counting handler on a public event; other public fields stay.
+template <class T>
+void Hook(T& Field, TCalls& C) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (IsEvent<U>::value && !std::is_const_v<T>) {
+    Field = Counting(C, static_cast<typename IsEvent<U>::Function*>(nullptr));
+  }
+}
+
+template <class T>
+concept WinHandle = std::is_pointer_v<T> && requires(T p) { p->unused; };
+
+template <class T>
+struct IsSet : std::false_type {};
+template <class E>
+struct IsSet<Set<E>> : std::true_type {};
+
+template <class U>
+U MakeValue(TCalls& C) {
+  if constexpr (std::is_same_v<U, bool>) {
+    return true;
+  } else if constexpr (std::is_arithmetic_v<U>) {
+    return U(1);
+  } else if constexpr (std::is_enum_v<U>) {
+    return static_cast<U>(1);
+  } else if constexpr (std::is_same_v<U, String>) {
+    return L"x";
+  } else if constexpr (std::is_same_v<U, AnsiString>) {
+    return "x";
+  } else if constexpr (std::is_same_v<U, const wchar_t*> || std::is_same_v<U, wchar_t*>) {
+    static wchar_t text[] = L"x";
+    return text;
+  } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
+    static char text[] = "x";
+    return text;
+  } else if constexpr (std::is_same_v<U, HDC>) {
+    return C.MemoryDC();
+  } else if constexpr (WinHandle<U> || std::is_same_v<U, void*> || std::is_same_v<U, const void*> ||
+                       std::is_function_v<std::remove_pointer_t<U>>) {
+    return nullptr;
+  } else if constexpr (std::is_pointer_v<U>) {
+    using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+    if constexpr (std::is_base_of_v<TObject, P>) {
+      return C.template Live<P>();
+    } else if constexpr (std::is_abstract_v<P>) {
+      return static_cast<P*>(MakeStandIn(typeid(P)));
+    } else if constexpr (std::is_default_constructible_v<P> && std::is_copy_assignable_v<P>) {
+      static P slot{};
+      slot = P{};
+      return &slot;
+    } else {
+      return static_cast<P*>(MakeStandIn(typeid(P)));
+    }
+  } else if constexpr (IsEvent<U>::value) {
+    return Counting(C, static_cast<typename IsEvent<U>::Function*>(nullptr));
+  } else if constexpr (IsSet<U>::value) {
+    return U{};
+  } else if constexpr (std::is_default_constructible_v<U>) {
+    return U{};
+  } else if constexpr (std::is_constructible_v<U, String>) {
+    return U(String(L"x"));
+  } else {
+    static_assert(sizeof(U) == 0, "no argument for this type");
+  }
+}
+
+// The argument for a parameter declared as T.
+template <class T>
+decltype(auto) Arg(TCalls& C) {
+  using U = std::remove_cvref_t<T>;
+  if constexpr (std::is_lvalue_reference_v<T> && std::is_base_of_v<TObject, U>) {
+    return static_cast<T>(*C.template Live<U>());
+  } else if constexpr (std::is_lvalue_reference_v<T> && std::is_abstract_v<U>) {
+    return static_cast<T>(*static_cast<U*>(MakeStandIn(typeid(U))));
+  } else if constexpr (std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>) {
+    static U slot{};
+    slot = MakeValue<U>(C);
+    return static_cast<T>(slot);
+  } else {
+    return MakeValue<U>(C);
+  }
+}
+
+// One component class of the program: its name, whether a program can
+// make it (a concrete class with a constructor from an owner), how to
+// make one, and the calls of its own class and its bases.
+struct TClass {
+  const wchar_t* Name;
+  TComponent* (*Make)(TComponent* Owner);
+  void (*Run)(TComponent* Object, TCalls& Calls);
+  const std::type_info* Type;
+  // The class and its bases up to TComponent.
+  std::vector<const std::type_info*> Chain;
+  // Named in tests/base/inert_uncalled.txt: one per program, not made again.
+  bool Unmade;
+};
+
+template <class C>
+TClass Entry(const wchar_t* Name, void (*Run)(C*, TCalls&), std::vector<const std::type_info*> Chain, bool Unmade) {
+  TClass entry{Name, nullptr, nullptr, &typeid(C), std::move(Chain), Unmade};
+  if constexpr (!std::is_abstract_v<C> && requires(TComponent* o) { new C(o); }) {
+    if (!Unmade) entry.Make = [](TComponent* Owner) -> TComponent* { return New<C>(Owner); };
+  }
+  static void (*run)(C*, TCalls&) = nullptr;
+  run = Run;
+  entry.Run = [](TComponent* Object, TCalls& Calls) { run(static_cast<C*>(Object), Calls); };
+  return entry;
+}
+
+// Every component class that the headers declare.
+const std::vector<TClass>& Classes();
+
+}  // namespace inert_calls
