@@ -93,7 +93,9 @@ void TContainedAction::Destroy() {
 }
 
 void TContainedAction::SetActionList(TCustomActionList* Value) {
-  if (FActionList == Value) return;
+  // A destroyed action joins no list again: the list would hold it past
+  // its memory.
+  if (FActionList == Value || Destroyed()) return;
   if (FActionList) FActionList->RemoveAction(this);
   if (Value) Value->AddAction(this);
 }

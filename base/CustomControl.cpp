@@ -46,7 +46,9 @@ void TControlCanvas::SetControl(TControl* Value) {
 }
 
 void TControlCanvas::CreateHandle() {
-  if (!FControl || FDeviceContext) return;
+  // A destroyed control has no window to draw on (the screen's would be
+  // taken instead).
+  if (!FControl || FDeviceContext || FControl->Destroyed()) return;
   if (auto* w = dynamic_cast<TWinControl*>(FControl)) {
     FWindowHandle = w->Handle();
     FDeviceContext = GetDCEx(FWindowHandle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);

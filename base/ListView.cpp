@@ -36,14 +36,12 @@ TCustomListView::TCustomListView(TComponent* AOwner)
 
 void TCustomListView::Destroy() {
   TWinControl::Destroy();
-  FreeAndNil(FSmallChangeLink);
-  FreeAndNil(FStateChangeLink);
-  FreeAndNil(FItems);
-  FreeAndNil(FColumns);
-  FCanvas->Free();
-  FCanvas = nullptr;
-  FCustomDrawFont->Free();
-  FCustomDrawFont = nullptr;
+  FSmallChangeLink.Reset();
+  FStateChangeLink.Reset();
+  // The items, columns, canvas and font stay until the memory goes (the
+  // items and columns then free themselves without the list view): only
+  // the canvas's device context goes now.
+  FCanvas->FreeHandle();
 }
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
@@ -68,7 +66,8 @@ void TCustomListView::SetStateImages(TCustomImageList* Value) {
 }
 
 void TCustomListView::SetImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value, int Which) {
-  if (Field == Value) return;
+  // A destroyed list view links to nothing again (its links are gone).
+  if (Field == Value || Destroyed()) return;
   if (Field) {
     Field->UnRegisterChanges(Link);
     TCustomImageList* other = &Field == &FSmallImages ? FStateImages : FSmallImages;

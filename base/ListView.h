@@ -349,8 +349,10 @@ class TCustomListView : public TWinControl {
   void UpdateItem(TListItem* Item);
   void InsertItemWindow(TListItem* Item);
 
-  TControlCanvas* FCanvas;
-  TFont* FCustomDrawFont;
+  // The parts stay until the memory goes: code that still holds a
+  // destroyed list view reads them.
+  TOwned<TControlCanvas> FCanvas;
+  TOwned<TFont> FCustomDrawFont;
 
  private:
   friend class TListColumn;
@@ -371,8 +373,8 @@ class TCustomListView : public TWinControl {
   void SyncColumns();
   void RestoreWindowItems();
 
-  TListColumns* FColumns;
-  TListItems* FItems;
+  TOwned<TListColumns> FColumns;
+  TOwned<TListItems> FItems;
   std::vector<TListColumn*> FWindowColumns;  // columns as the window has them
   std::vector<int> FSavedOrder;
   TViewStyle FViewStyle = TViewStyle::vsIcon;
@@ -391,8 +393,8 @@ class TCustomListView : public TWinControl {
   bool FRedrawOff = false;
   TCustomImageList* FSmallImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
-  TChangeLink* FSmallChangeLink;
-  TChangeLink* FStateChangeLink;
+  TOwned<TChangeLink> FSmallChangeLink;
+  TOwned<TChangeLink> FStateChangeLink;
 };
 
 class TListView : public TCustomListView {

@@ -51,12 +51,16 @@ void TTrayIcon::Destroy() {
     DestroyWindow(FHandle);
     FHandle = nullptr;
   }
-  FreeAndNil(FIcon);
+  // The icon stays, empty, until the memory goes: code that still holds
+  // the destroyed tray icon reads it.
+  FIcon->OnChange = nullptr;
+  if (HICON icon = FIcon->ReleaseHandle()) DestroyIcon(icon);
   TComponent::Destroy();
 }
 
 HWND TTrayIcon::Handle() {
-  if (!FHandle) {
+  // A destroyed icon gets no window again.
+  if (!FHandle && !Destroyed()) {
     RegisterTrayWindowClass();
     FHandle = CreateWindowExW(0, kTrayWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
@@ -74,7 +78,9 @@ void TTrayIcon::SetVisible(bool Value) {
   Refresh(Value ? NIM_ADD : NIM_DELETE);
 }
 
-void TTrayIcon::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
+void TTrayIcon::SetIcon(TIcon* Value) {
+  if (!Destroyed()) FIcon->Assign(Value);
+}
 
 void TTrayIcon::SetHint(const String& Value) {
   if (FHint == Value) return;
@@ -115,6 +121,7 @@ void TTrayIcon::FillData(NOTIFYICONDATAW& Data, UINT Flags) {
 }
 
 void TTrayIcon::Refresh(DWORD Message) {
+  if (Destroyed()) return;
   NOTIFYICONDATAW data;
   FillData(data, NIF_MESSAGE | NIF_ICON | NIF_TIP);
   if (Message == NIM_DELETE) {
@@ -130,6 +137,7 @@ void TTrayIcon::Refresh(DWORD Message) {
 }
 
 void TTrayIcon::ShowBalloonHint() {
+  if (Destroyed()) return;
   ++FBalloonCount;
   if (!FShown) return;
   NOTIFYICONDATAW data;

@@ -43,7 +43,7 @@ class TTrayIcon : public TComponent {
   // How many balloons have been shown: the shell gives no way to see one.
   int BalloonCount() const { return FBalloonCount; }
 
-  // The window that receives the icon's events.
+  // The window that receives the icon's events; none for a destroyed icon.
   HWND Handle();
 
   TNotifyEvent OnClick;
@@ -68,7 +68,7 @@ class TTrayIcon : public TComponent {
   HWND FHandle = nullptr;
   bool FVisible = false;
   bool FShown = false;  // the shell has our icon
-  TIcon* FIcon;
+  TOwned<TIcon> FIcon;
   String FHint;
   TPopupMenu* FPopupMenu = nullptr;
   String FBalloonTitle;
