@@ -36,8 +36,8 @@ TCustomListView::TCustomListView(TComponent* AOwner)
 
 void TCustomListView::Destroy() {
   TWinControl::Destroy();
-  FSmallChangeLink.Reset();
-  FStateChangeLink.Reset();
+  FreeAndNil(FSmallChangeLink);
+  FreeAndNil(FStateChangeLink);
   // The items, columns, canvas and font stay until the memory goes (the
   // items and columns then free themselves without the list view): only
   // the canvas's device context goes now.

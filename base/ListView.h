@@ -393,8 +393,8 @@ class TCustomListView : public TWinControl {
   bool FRedrawOff = false;
   TCustomImageList* FSmallImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
-  TOwned<TChangeLink> FSmallChangeLink;
-  TOwned<TChangeLink> FStateChangeLink;
+  TChangeLink* FSmallChangeLink;
+  TChangeLink* FStateChangeLink;
 };
 
 class TListView : public TCustomListView {

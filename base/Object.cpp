@@ -360,6 +360,9 @@ void TComponent::Remove(TComponent* AComponent) {
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
+  // A destroyed component owns nothing again: what it took would go with
+  // its memory.
+  if (Destroyed()) return;
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   ValidateRename(AComponent, L"", AComponent->FName);
   Insert(AComponent);
@@ -367,6 +370,9 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
+  // A destroyed component owns nothing: it takes no component of another
+  // owner away from it.
+  if (Destroyed()) return;
   Notification(AComponent, TOperation::opRemove);
   Remove(AComponent);
 }

@@ -598,6 +598,9 @@ int TWinControl::ControlIndex(TControl* Control) const {
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
+  // A destroyed control takes no child: the child would keep a parent
+  // whose memory goes.
+  if (Destroyed()) return;
   AControl->FParent = this;
   FControls.push_back(AControl);
   auto* w = dynamic_cast<TWinControl*>(AControl);

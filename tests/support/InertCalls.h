@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,7 @@ class TCalls {
     }
     FArgumentWindows += ThreadWindowCount() - windows;
     C* live = dynamic_cast<C*>(made);
+    if (!live) std::fprintf(stderr, "no live %s for the calls\n", typeid(C).name());
     FLive[&typeid(C)] = live;
     if (made && !live) made->Free();
     else if (live) FMade.push_back(live);
