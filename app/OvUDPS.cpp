@@ -335,6 +335,7 @@ void TOvUDPS::OwnerFormClose(TObject* Sender, TCloseAction& Action) {
       }
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TOvUDPS::SetUDPActive(bool Value) {
@@ -363,6 +364,7 @@ void TOvUDPS::SetUDPActive(bool Value) {
     // handlers may free this service.
     InOwnFrame(this, [this] { StopWorker(); });
   }
+  dispatch_frames::Resume();
 }
 
 void TOvUDPS::StopWorker() {
@@ -412,6 +414,7 @@ void TOvUDPS::UDPThreadTerminated(TObject* Sender) {
   // The worker's end is told from its handler: the status report runs as
   // a frame of the service.
   InOwnFrame(this, [this] { DoUDPStatus(); });
+  dispatch_frames::Resume();
 }
 
 bool TOvUDPS::ServeWorkerCall(bool& Served, const std::function<void()>& Call) {
@@ -422,7 +425,9 @@ bool TOvUDPS::ServeWorkerCall(bool& Served, const std::function<void()>& Call) {
     bool& Flag;
     ~TServedEnd() { Flag = false; }
   } end{Served};
-  return InOwnFrame(this, Call);
+  const bool lives = InOwnFrame(this, Call);
+  dispatch_frames::Resume();
+  return lives;
 }
 
 void TOvUDPS::DoUDPStatus() {

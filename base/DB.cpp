@@ -35,6 +35,7 @@ void TDataSet::DataEvent(TDataEvent Event) {
     for (TDataSource* s : sources)
       if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->NotifyLinks(Event);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -76,6 +77,7 @@ void TDataSource::NotifyLinks(TDataEvent Event) {
     for (TDataLink* l : links)
       if (std::find(FDataLinks.begin(), FDataLinks.end(), l) != FDataLinks.end()) l->DataEvent(Event);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------

@@ -191,6 +191,7 @@ bool TCustomImageList::GetBitmap(int Index, TBitmap* Image) {
     ImageList_Draw(FHandle, Index, Image->Canvas()->Handle(), 0, 0, ILD_NORMAL);
     drawn = true;
   });
+  dispatch_frames::Resume();
   return drawn;
 }
 
@@ -236,4 +237,5 @@ void TCustomImageList::Change() {
       if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }

@@ -398,6 +398,7 @@ VANTREL_LAST_ACT void InListUpdate(L* list, F&& f) {
     };
     if (owner) {
       WithFinish(owner, [&] { InOwnFrame(owner, f); }, end);
+      dispatch_frames::Resume();
       return;
     }
     try {
@@ -413,6 +414,7 @@ VANTREL_LAST_ACT void InListUpdate(L* list, F&& f) {
     list->BeginUpdate();
     if (TComponent* owner = OwningComponent(list)) {
       WithFinish(owner, [&] { InOwnFrame(owner, f); }, [list] { list->EndUpdate(); });
+      dispatch_frames::Resume();
       return;
     }
     try {

@@ -492,9 +492,13 @@ void TComponent::EndLoading() {
       // Each one's Loaded runs as its own frame: a handler there may free
       // it, and then ends it there.
       TComponent* c = w.Component();
-      if (c && c->Owner() == this) InOwnFrame(c, [c] { c->Loaded(); });
+      if (c && c->Owner() == this) {
+        InOwnFrame(c, [c] { c->Loaded(); });
+        dispatch_frames::Resume();
+      }
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }

@@ -520,6 +520,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // this control (OnResize, the children's): the change runs as its frame
   // and ends there.
   InOwnFrame(this, [&] { ApplyBounds(ALeft, ATop, AWidth, AHeight); });
+  dispatch_frames::Resume();
 }
 
 void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -689,6 +690,7 @@ void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
     } catch (const Exception&) {
       keep = false;
     }
+    dispatch_frames::Resume();
     // A parent that its window's creation freed takes nothing.
     if (parent.Freed()) return;
     keep = keep && AParent->HandleAllocated();
@@ -806,6 +808,7 @@ void TWinControl::PaintTo(HDC DC, int X, int Y) {
       c->PaintTo(DC, c->Left(), c->Top());
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TWinControl::PaintWindow(HDC DC) {
@@ -897,6 +900,7 @@ void TWinControl::AlignControl(TControl* AControl) {
     AdjustClientRect(r);
     AlignControls(AControl, r);
   });
+  dispatch_frames::Resume();
 }
 
 bool TWinControl::CanFocus() {
@@ -1019,6 +1023,7 @@ void TWinControl::UpdateShowing() {
     for (TWinControl* c : children)
       if (HoldsChild(c) && (!show || IsPopupChild(c))) c->UpdateShowing();
   });
+  dispatch_frames::Resume();
 }
 
 void TWinControl::ShowChildren() {

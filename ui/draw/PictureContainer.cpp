@@ -436,6 +436,7 @@ TPicture* TPictureContainer::FindBitmap(const String& s) {
         result = holder;
       }))
     return nullptr;
+  dispatch_frames::Resume();
   return result;
 }
 

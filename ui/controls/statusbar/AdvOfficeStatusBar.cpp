@@ -91,6 +91,7 @@ void TAdvOfficeStatusBar::CreateWnd() {
       return;
   }
   FTimerID = SetTimer(FHandle, kTimerId, 100, nullptr);
+  dispatch_frames::Resume();
 }
 
 void TAdvOfficeStatusBar::DestroyWnd() {
@@ -131,6 +132,7 @@ void TAdvOfficeStatusBar::ChangeScale(int M, int D) {
           }
         }))
       return;
+    dispatch_frames::Resume();
   }
   if (FUseSystemFont) {
     if (D != 0) SetTop(MulDiv(Top(), M, D));
@@ -172,6 +174,7 @@ void TAdvOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operat
       for (int i = 0; i < FPanels->Count(); ++i)
         if (FPanels->Items(i)->AnimationImages() == AComponent) FPanels->Items(i)->SetAnimationImages(nullptr);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -249,6 +252,7 @@ void TAdvOfficeStatusBar::SetUseSystemFont(bool Value) {
     SetParentFont(false);
     ApplySystemFont();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvOfficeStatusBar::ApplySystemFont() {
@@ -441,6 +445,7 @@ void TAdvOfficeStatusBar::Resize() {
     if (!IsLoading()) TCustomControl::Resize();
     Repaint();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -535,6 +540,7 @@ void TAdvOfficeStatusBar::UpdateStatusBar() {
       }
     }
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvOfficeStatusBar::HoldsPanel(const TAdvOfficeStatusPanel* Panel) const {
@@ -631,6 +637,7 @@ void TAdvOfficeStatusBar::AutoSizePanels() {
         p->SetWidth(Max(p->MinWidth(), w));
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
