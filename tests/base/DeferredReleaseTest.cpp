@@ -268,6 +268,51 @@ TEST_F(DeferredRelease, ALinkToADestroyedComponentIsToldWhenItsMemoryGoes) {
   }
 }
 
+// A destroyed component that library code reaches again takes nothing
+// into its keeping and takes nothing away from its owner or parent: what
+// it took would go with its memory, what it gave away would be left with
+// an owner or parent that does not list it.
+TEST_F(DeferredRelease, ADestroyedComponentTakesNoOwnedComponentOrChildAndGivesNoneAway) {
+  auto* gone = new TPanel(Form);
+  gone->SetParent(Form);
+  auto* owned = new TComponent(Form);
+  auto* child = new TPanel(Form);
+  child->SetParent(Form);
+  {
+    TDispatchBoundary library;
+    gone->Free();
+    ASSERT_TRUE(gone->Destroyed());
+    gone->InsertComponent(owned);
+    EXPECT_EQ(owned->Owner(), Form);
+    gone->RemoveComponent(owned);
+    EXPECT_EQ(owned->Owner(), Form);
+    gone->InsertControl(child);
+    EXPECT_EQ(child->Parent(), Form);
+    EXPECT_EQ(gone->ControlCount(), 0);
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+  EXPECT_GE(owned->ComponentIndex(), 0);
+}
+
+// The canvas of a destroyed control that library code draws on again
+// takes no device context: the control has no window, and the screen's
+// would be taken instead.
+TEST_F(DeferredRelease, TheCanvasOfADestroyedControlTakesNoDeviceContext) {
+  auto* gone = new TPanel(Form);
+  gone->SetParent(Form);
+  HDC dc = nullptr;
+  {
+    TDispatchBoundary library;
+    gone->Free();
+    ASSERT_TRUE(gone->Destroyed());
+    dc = gone->Canvas()->Handle();
+  }
+  EXPECT_EQ(dc, nullptr);
+  Application->ProcessMessages();
+  EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+}
+
 // A thread that runs no message loop gives the memory back when its
 // outermost frame ends; freed outside any frame, at once.
 TEST_F(DeferredRelease, AThreadWithoutALoopReleasesWhenItsOutermostFrameEnds) {
