@@ -502,14 +502,21 @@ TUDPThread::TUDPThread(bool CreateSuspended, TOvUDPS* Parent) : TThread(CreateSu
 }
 
 TUDPThread::~TUDPThread() {
+  DestroyFromDestructor([this] { TUDPThread::Destroy(); });
+}
+
+void TUDPThread::Destroy() {
+  // The worker has ended (TThread waited for it, or it frees itself).
   FreeAndNil(FUDPSrvSock);
   // Also for a worker whose Execute never ran.
   FPortRelease->Release();
   if (FStopEvent) CloseHandle(FStopEvent);
+  FStopEvent = nullptr;
   {
     TLock lock;
-    delete FUDPSendList;
+    FreeAndNil(FUDPSendList);
   }
+  TThread::Destroy();
 }
 
 void TUDPThread::Stop() {
@@ -519,12 +526,12 @@ void TUDPThread::Stop() {
 
 void TUDPThread::UdpSrvSendTo(const String& ip, const String& port, const AnsiString& data) {
   TLock lock;
-  FUDPSendList->AddObject(L"", new TmyData(ip, data, port));
+  if (FUDPSendList) FUDPSendList->AddObject(L"", new TmyData(ip, data, port));
 }
 
 int TUDPThread::QueueCount() {
   TLock lock;
-  return FUDPSendList->Count();
+  return FUDPSendList ? FUDPSendList->Count() : 0;
 }
 
 void TUDPThread::Detach() {

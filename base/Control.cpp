@@ -55,6 +55,8 @@ void TControl::Destroy() {
   if (gMouseControl == this) gMouseControl = nullptr;
   if (gCaptureControl == this) SetCaptureControl(nullptr);
   SetParent(nullptr);
+  // The font object stays for whoever still reads it; its handles go.
+  FFont->EndAsPart();
   TComponent::Destroy();
 }
 

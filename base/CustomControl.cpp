@@ -1,5 +1,6 @@
 #include "base/Controls.h"
 #include "base/ControlDetail.h"
+#include "base/GdiCount.h"
 
 #include <windowsx.h>
 
@@ -45,10 +46,20 @@ void TControlCanvas::SetControl(TControl* Value) {
   FControl = Value;
 }
 
+TControlCanvas::~TControlCanvas() {
+  DestroyFromDestructor([this] { TControlCanvas::Destroy(); });
+}
+
+void TControlCanvas::Destroy() {
+  FreeHandle();
+  TCanvas::Destroy();
+}
+
 void TControlCanvas::CreateHandle() {
-  // A destroyed control has no window to draw on (the screen's would be
+  // A destroyed canvas, or one of a destroyed control, takes no device
+  // context: the control has no window to draw on (the screen's would be
   // taken instead).
-  if (!FControl || FDeviceContext || FControl->Destroyed()) return;
+  if (!FControl || FDeviceContext || Destroyed() || FControl->Destroyed()) return;
   if (auto* w = dynamic_cast<TWinControl*>(FControl)) {
     FWindowHandle = w->Handle();
     FDeviceContext = GetDCEx(FWindowHandle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
@@ -61,6 +72,7 @@ void TControlCanvas::CreateHandle() {
     }
   }
   if (FDeviceContext) {
+    gdi_count::Made(gdi_count::TKind::DC);
     gCanvasesWithDC.push_back(this);
     SetHandle(FDeviceContext);
   }
@@ -70,6 +82,7 @@ void TControlCanvas::FreeHandle() {
   if (!FDeviceContext) return;
   SetHandle(nullptr);
   ReleaseDC(FWindowHandle, FDeviceContext);
+  gdi_count::Deleted(gdi_count::TKind::DC);
   FDeviceContext = nullptr;
   FWindowHandle = nullptr;
   gCanvasesWithDC.erase(std::remove(gCanvasesWithDC.begin(), gCanvasesWithDC.end(), this), gCanvasesWithDC.end());
@@ -80,9 +93,9 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanva
 void TCustomControl::Destroy() {
   // A paint handler that frees the control leaves the painting's DC with
   // the objects it came with: the canvas lets go of it here, while the DC
-  // is still the painting's.
-  FCanvas->FreeHandle();
-  FCanvas->SetHandle(nullptr);
+  // is still the painting's, and gives back its font's, pen's and brush's
+  // handles.
+  FCanvas->EndAsPart();
   TWinControl::Destroy();
 }
 
@@ -109,8 +122,7 @@ void TCustomControl::Dispatch(TMessage& Message) {
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TControlCanvas(this)) {}
 
 void TGraphicControl::Destroy() {
-  FCanvas->FreeHandle();
-  FCanvas->SetHandle(nullptr);
+  FCanvas->EndAsPart();
   TControl::Destroy();
 }
 

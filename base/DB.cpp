@@ -84,9 +84,9 @@ void TDataSource::NotifyLinks(TDataEvent Event) {
 // TDataLink
 
 TDataLink::~TDataLink() {
-  // Only memory here; a link that ends through Free left its source in
-  // Destroy. One deleted otherwise must not stay registered.
-  if (FDataSource) EraseValue(FDataSource->FDataLinks, this);
+  // A link that ends through Free left its source in Destroy; one that
+  // ends otherwise must not stay registered either.
+  DestroyFromDestructor([this] { TDataLink::Destroy(); });
 }
 
 void TDataLink::Destroy() {

@@ -206,6 +206,8 @@ class TStringList : public TStrings {
   // Changed is the last act of every method that calls it.
   VANTREL_LAST_ACT virtual void Changing();
   VANTREL_LAST_ACT virtual void Changed();
+  // Frees the objects the list owns.
+  void Destroy() override;
 
  private:
   struct TStringItem {

@@ -148,6 +148,7 @@ void TWinControl::Destroy() {
     if (!c->FreeBegun()) c->Free();
   }
   if (FHandle) DestroyWindowHandle();
+  FBrush->EndAsPart();
   TControl::Destroy();
 }
 
@@ -273,7 +274,11 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::GiveWindowFont(bool Redraw) {
-  FWindowFont = FFont->Handle();
+  // The window holds the handle it is given: one that a new smoothing
+  // retired goes once the window has let go of it (TFont::HoldHandle).
+  const HFONT old = FWindowFont;
+  FWindowFont = FFont->HoldHandle();
+  FFont->LetGoOfHandle(old);
   SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FWindowFont), Redraw);
 }
 
@@ -361,6 +366,8 @@ void TWinControl::DestroyWindowHandle() {
     }
   }
   FShowing = false;
+  FFont->LetGoOfHandle(FWindowFont);
+  FWindowFont = nullptr;
   FControlState.Exclude(TControlStateItem::csDestroyingHandle);
 }
 

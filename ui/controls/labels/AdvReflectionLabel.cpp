@@ -79,6 +79,7 @@ TAdvReflectionLabel::TAdvReflectionLabel(TComponent* AOwner) : TCustomLabel(AOwn
 
 void TAdvReflectionLabel::Destroy() {
   FReflectionPic.reset();
+  FMarkup->EndAsPart();
   TCustomLabel::Destroy();
 }
 

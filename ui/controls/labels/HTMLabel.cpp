@@ -122,6 +122,11 @@ void THTMLabel::UnMarkText() {
   HTMLText()->SetText(r);
 }
 
+void THTMLabel::Destroy() {
+  FMarkup->EndAsPart();
+  TCustomLabel::Destroy();
+}
+
 String THTMLabel::GetMarkup() { return FMarkup->Markup(); }
 
 String THTMLabel::Text() { return HtmlToPlainText(GetMarkup()); }

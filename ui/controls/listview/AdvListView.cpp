@@ -101,8 +101,6 @@ TDetails::TDetails(TAdvListView* AOwner) : FOwner(AOwner), FFont(new TFont) {
   FFont->OnChange = [this](TObject*) { Changed(); };
 }
 
-TDetails::~TDetails() { FFont->Free(); }
-
 void TDetails::Changed() {
   if (FOwner) FOwner->Invalidate();
 }
@@ -164,12 +162,6 @@ void THTMLSettings::Assign(TPersistent* Source) {
 TPrintsettings::TPrintsettings()
     : FFont(new TFont), FHeaderFont(new TFont), FFooterFont(new TFont),
       FOrientation(TPrinterOrientation::poPortrait) {}
-
-TPrintsettings::~TPrintsettings() {
-  FFont->Free();
-  FHeaderFont->Free();
-  FFooterFont->Free();
-}
 
 void TAdvRichEdit::SetOffset(int Twips) {
   CHARFORMAT2W cf{};

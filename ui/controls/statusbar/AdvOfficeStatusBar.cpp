@@ -25,8 +25,6 @@ TDummyHintControl::TDummyHintControl(TComponent* AOwner) : TControl(AOwner), FOf
   OfficeHintCarrierMade(this, this);
 }
 
-TDummyHintControl::~TDummyHintControl() { OfficeHintCarrierGone(this); }
-
 void TDummyHintControl::Destroy() {
   OfficeHintCarrierGone(this);
   TControl::Destroy();

@@ -95,7 +95,14 @@ void DrawPlainCheck(TCanvas* Canvas, const TRect& C) {
 
 TATBMenuItem::TATBMenuItem() : FItems(new TDbgList) {}
 
-TATBMenuItem::~TATBMenuItem() { Clear(); }
+TATBMenuItem::~TATBMenuItem() {
+  DestroyFromDestructor([this] { TATBMenuItem::Destroy(); });
+}
+
+void TATBMenuItem::Destroy() {
+  Clear();
+  TObject::Destroy();
+}
 
 TATBMenuItem* TATBMenuItem::Add() {
   auto* item = new TATBMenuItem();
