@@ -83,14 +83,14 @@ void TfrmSmsInBox::AddSMS(const String& number, const String& body) {
 }
 
 void TfrmSmsInBox::ListView1Click(TObject*) {
-  TListItem* item = ListView1->Items()->Count() > 0 ? ListView1->Selected() : nullptr;
+  TListItem* item = ListView1 && ListView1->Items()->Count() > 0 ? ListView1->Selected() : nullptr;
   if (!item) return;
   Memo1->SetText(SafeDisplayText(item->SubItems()->Strings(ibBody), DisplayTextPanel));
   item->SetImageIndex(ReadImage);
 }
 
 void TfrmSmsInBox::ReplyToSelected() {
-  TListItem* item = ListView1->Items()->Count() > 0 ? ListView1->Selected() : nullptr;
+  TListItem* item = ListView1 && ListView1->Items()->Count() > 0 ? ListView1->Selected() : nullptr;
   if (!item || !frmNewSMS) return;
   item->SetImageIndex(ReadImage);
   TfrmNewSMS* window = frmNewSMS;
@@ -112,4 +112,4 @@ void TfrmSmsInBox::ListView1DblClick(TObject*) { ReplyToSelected(); }
 
 void TfrmSmsInBox::ReplyClick(TObject*) { ReplyToSelected(); }
 
-void TfrmSmsInBox::PopupMenu1Popup(TObject*) { miReply->SetEnabled(ListView1->SelCount() > 0); }
+void TfrmSmsInBox::PopupMenu1Popup(TObject*) { miReply->SetEnabled(ListView1 && ListView1->SelCount() > 0); }

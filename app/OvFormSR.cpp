@@ -71,7 +71,9 @@ void TOvFormSR::SetTypeIniName(TApplicationIniName Value) {
 
 void TOvFormSR::Loaded() {
   TComponent::Loaded();
-  if (IsDesigning()) return;
+  // A destroyed store hooks no form (the hooks would outlive it) and opens
+  // no file.
+  if (IsDesigning() || IsDestroying()) return;
   HookMasterForm();
   IniFile = new TIniFile(FIniFileName);
 }

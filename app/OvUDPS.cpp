@@ -254,7 +254,8 @@ void TOvUDPS::Destroy() {
   for (TUDPClientThread* t : FClientThreads) t->Detach();
   FClientThreads.clear();
   UnhookOwnerForm();
-  FreeAndNil(FpcIPs);
+  // The address list stays until the memory goes: code that still holds
+  // the destroyed service reads it.
   TComponent::Destroy();
 }
 
@@ -481,6 +482,9 @@ void TOvUDPS::UDPServerSendTo(const String& ip, const String& port, const AnsiSt
 }
 
 void TOvUDPS::UDPClientSendTo(const String& sIP, const String& sPort, const String& AData) {
+  // A service whose freeing has begun sends nothing: the thread would
+  // report to it after its memory went.
+  if (IsDestroying()) return;
   auto* t = new TUDPClientThread(true, this);
   FClientThreads.push_back(t);
   t->FRemoteIP = sIP;

@@ -176,7 +176,7 @@ class TOvUDPS : public TComponent {
   String FUDPRxPort = L"0";
   String FUDPTxPort = L"0";
   String FpcIP;
-  TStringList* FpcIPs;
+  TOwned<TStringList> FpcIPs;
   String FpcName;
   mutable String FpcMAC;
   mutable bool FpcMACRead = false;

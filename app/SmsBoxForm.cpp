@@ -152,7 +152,8 @@ TMenuItem* TSmsBoxForm::AddClearItem() {
 }
 
 void TSmsBoxForm::ClearClick(TObject*) {
-  ListView1->Items()->Clear();
+  // The list goes with the form (Notification forgets it then).
+  if (ListView1) ListView1->Items()->Clear();
   FTextBytes = 0;
   Memo1->Clear();
 }

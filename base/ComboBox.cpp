@@ -43,9 +43,9 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TCustomComboBox::Destroy() {
   FCanvas->SetHandle(nullptr);
+  // The items stay until the memory goes, as the list box's: code that
+  // still holds the destroyed box reads them.
   TWinControl::Destroy();
-  delete FItems;
-  FItems = nullptr;
 }
 
 void TCustomComboBox::CreateParams(TCreateParams& Params) {

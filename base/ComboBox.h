@@ -74,7 +74,7 @@ class TCustomComboBox : public TWinControl {
   // The window's height: the field and the dropped list.
   int WindowHeight();
 
-  TComboBoxStrings* FItems;
+  TOwned<TComboBoxStrings> FItems;
   TOwned<TCanvas> FCanvas;
   int FItemHeight = 0;
   TComboBoxStyle FStyle = TComboBoxStyle::csDropDownList;

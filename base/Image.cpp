@@ -8,8 +8,10 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 void TImage::Destroy() {
+  // The picture stays, empty, until the memory goes: code that still
+  // holds the destroyed image reads it. Its graphic goes now.
   FPicture->OnChange = nullptr;
-  FreeAndNil(FPicture);
+  FPicture->SetGraphic(nullptr);
   TGraphicControl::Destroy();
 }
 

@@ -29,7 +29,7 @@ class TImage : public TGraphicControl {
 
  private:
   VANTREL_OWN_FRAME void PictureChanged(TObject* Sender);
-  TPicture* FPicture;
+  TOwned<TPicture> FPicture;
   bool FStretch = false;
   bool FCenter = false;
   bool FTransparent = false;

@@ -219,7 +219,9 @@ void TCustomImageList::EndUpdate() {
 }
 
 void TCustomImageList::RegisterChanges(TChangeLink* Value) {
-  if (!Value || std::find(FClients.begin(), FClients.end(), Value) != FClients.end()) return;
+  // An ended link (the part of a destroyed holder) joins no list: it goes
+  // with its holder's memory, while the list would still tell it.
+  if (!Value || Value->Destroyed() || std::find(FClients.begin(), FClients.end(), Value) != FClients.end()) return;
   Value->SetSender(this);
   FClients.push_back(Value);
 }

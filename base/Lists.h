@@ -430,3 +430,9 @@ VANTREL_LAST_ACT void InListUpdate(L* list, F&& f) {
     list->EndUpdate();
   }
 }
+
+// The same for a list that a component holds as an owned part.
+template <class L, class F>
+VANTREL_LAST_ACT void InListUpdate(TOwned<L>& list, F&& f) {
+  InListUpdate(list.Get(), std::forward<F>(f));
+}

@@ -123,7 +123,9 @@ TMenuItem* TMenuItem::Items(int Index) const {
 void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
 
 void TMenuItem::Insert(int Index, TMenuItem* Item) {
-  if (!Item) return;
+  // A destroyed item (a destroyed menu's root too) takes no sub-item: the
+  // sub-item would keep a parent whose memory goes.
+  if (!Item || Destroyed()) return;
   if (Item->FParent) throw EInvalidOperation(L"Menu item is already inserted");
   if (Item == this || Item->FMenu) throw EInvalidOperation(L"Menu item cannot be inserted into itself");
   if (Index < 0 || Index > Count()) throw EListError(L"List index out of bounds (%d)", {Index});
@@ -394,7 +396,8 @@ void TMenuItem::Notify(TMenuItem* Source, bool Rebuild) {
 }
 
 HMENU TMenuItem::Handle() {
-  if (!FHandle) {
+  // A destroyed item makes no menu again (none for a destroyed menu's root).
+  if (!FHandle && !Destroyed()) {
     FHandle = FMenu ? FMenu->CreateMenuHandle() : CreatePopupMenu();
     if (!FHandle) RaiseLastOSError();
     RebuildHandle();
@@ -512,15 +515,18 @@ void TMenu::Destroy() {
   if (FWindowHandle && FItems && FItems->HandleAllocated() && ::GetMenu(FWindowHandle) == FItems->Handle())
     ::SetMenu(FWindowHandle, nullptr);
   SetWindowHandle(nullptr);
-  if (FItems) {
-    // The root stays reachable while its sub-items go.
-    FItems->Free();
-    FItems = nullptr;
+  // The root stays reachable while its sub-items go, and after: where its
+  // memory is kept, as the menu's is, code that still holds the destroyed
+  // menu reads its items (destroyed, inert, empty).
+  TMenuItem* root = FItems;
+  if (root) {
+    root->Free();
+    if (!dispatch_frames::Kept(root)) FItems = nullptr;
   }
   TComponent::Destroy();
 }
 
-HMENU TMenu::Handle() { return FItems->Handle(); }
+HMENU TMenu::Handle() { return FItems ? FItems->Handle() : nullptr; }
 
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);

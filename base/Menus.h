@@ -118,8 +118,8 @@ class TMenuItem : public TComponent, public TChangeCount {
 
   // The unique command number of the item's menu entry.
   WORD Command() const { return FCommand; }
-  // The menu handle of the sub-items (made on demand); the root item's is
-  // the menu's handle.
+  // The menu handle of the sub-items (made on demand; none for a destroyed
+  // item); the root item's is the menu's handle.
   HMENU Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
   // The menu whose tree holds this item, or nullptr.
@@ -199,7 +199,7 @@ class TMenu : public TComponent {
   // The root item; the menu's entries are its sub-items.
   TMenuItem* Items() const { return FItems; }
   virtual HMENU Handle();
-  bool HandleAllocated() const { return FItems->HandleAllocated(); }
+  bool HandleAllocated() const { return FItems && FItems->HandleAllocated(); }
   bool OwnerDraw() const { return FOwnerDraw; }
   VANTREL_OWN_FRAME void SetOwnerDraw(bool Value);
   TCustomImageList* Images() const { return FImages; }

@@ -177,6 +177,10 @@ void ReleaseAll() noexcept { ReleaseKept(); }
 
 std::size_t KeptCount() { return gStacks ? gStacks->Kept.size() : 0; }
 
+bool Kept(const TObject* Object) {
+  return gStacks && std::find(gStacks->Kept.begin(), gStacks->Kept.end(), Object) != gStacks->Kept.end();
+}
+
 std::ptrdiff_t Depth() { return gStacks ? static_cast<std::ptrdiff_t>(gStacks->Frames.size()) : 0; }
 
 TFrameView Innermost() {

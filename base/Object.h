@@ -536,6 +536,9 @@ void ReleaseAtLoopTop() noexcept;
 void ReleaseAll() noexcept;
 // The freed objects whose memory this thread keeps (tests).
 std::size_t KeptCount();
+// Whether the memory of Object, freed on this thread, is kept (its
+// address is only compared).
+bool Kept(const TObject* Object);
 // The frames on this thread's stack (tests).
 std::ptrdiff_t Depth();
 // What the innermost frame of this thread is (the test programs' check of

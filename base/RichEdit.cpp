@@ -155,9 +155,10 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 }
 
 void TCustomRichEdit::Destroy() {
+  // The lines and the selection's attributes stay until the memory goes
+  // (they hold nothing of their own): code that still holds the destroyed
+  // rich edit reads them.
   TCustomEdit::Destroy();
-  FreeAndNil(FLines);
-  FreeAndNil(FSelAttributes);
 }
 
 void TCustomRichEdit::CreateParams(TCreateParams& Params) {

@@ -85,8 +85,8 @@ class TCustomRichEdit : public TCustomEdit {
   void WriteWindowStream(const AnsiString& Data, UINT Format);
   AnsiString ReadWindowStream(UINT Format);
 
-  TRichEditStrings* FLines;
-  TTextAttributes* FSelAttributes;
+  TOwned<TRichEditStrings> FLines;
+  TOwned<TTextAttributes> FSelAttributes;
   bool FPlainText = false;
   bool FWordWrap = true;
   TScrollStyle FScrollBars = TScrollStyle::ssNone;

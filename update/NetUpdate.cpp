@@ -417,7 +417,9 @@ bool TNetUpdate::RunCheck(bool InitPath) {
 }
 
 void TNetUpdate::CheckNewVersionInThread(bool InitPath, std::function<void(bool Available)> Done) {
-  if (FCheckLink) return;
+  // A component whose freeing has begun starts no check: its Destroy, which
+  // cuts a check loose, has run or runs past this one.
+  if (FCheckLink || IsDestroying()) return;
   auto link = std::make_shared<TUpdateCheckLink>();
   link->Target = this;
   TNetUpdate* worker = new TNetUpdate(nullptr);
@@ -530,7 +532,8 @@ std::unique_ptr<TStringList> TNetUpdate::RunWhatsNew(bool ShowDialog) {
 }
 
 void TNetUpdate::DoThreadUpdate(bool InitPath) {
-  if (FThreadHandle) return;
+  // Nor a threaded run: nothing would wait for it or abandon it.
+  if (FThreadHandle || IsDestroying()) return;
   auto link = std::make_shared<TThreadRunLink>();
   auto* thread = new TInetThread(this, link, InitPath);
   // On the GUI thread when the run ended; nothing of a freed component runs.

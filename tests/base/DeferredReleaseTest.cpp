@@ -17,6 +17,7 @@
 #include "base/Graphics.h"
 #include "base/ImgList.h"
 #include "base/Lists.h"
+#include "base/Menus.h"
 #include "base/StdCtrls.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -273,15 +274,18 @@ TEST_F(DeferredRelease, ALinkToADestroyedComponentIsToldWhenItsMemoryGoes) {
 }
 
 // A destroyed component that library code reaches again takes nothing
-// into its keeping and takes nothing away from its owner or parent: what
-// it took would go with its memory, what it gave away would be left with
-// an owner or parent that does not list it.
+// into its keeping (an owned component, a child control, a menu entry)
+// and takes nothing away from its owner or parent: what it took would
+// keep an owner or parent whose memory goes, what it gave away would be
+// left with an owner or parent that does not list it.
 TEST_F(DeferredRelease, ADestroyedComponentTakesNoOwnedComponentOrChildAndGivesNoneAway) {
   auto* gone = new TPanel(Form);
   gone->SetParent(Form);
   auto* owned = new TComponent(Form);
   auto* child = new TPanel(Form);
   child->SetParent(Form);
+  auto* menu = new TPopupMenu(Form);
+  auto* entry = new TMenuItem(Form);
   {
     TDispatchBoundary library;
     gone->Free();
@@ -293,6 +297,12 @@ TEST_F(DeferredRelease, ADestroyedComponentTakesNoOwnedComponentOrChildAndGivesN
     gone->InsertControl(child);
     EXPECT_EQ(child->Parent(), Form);
     EXPECT_EQ(gone->ControlCount(), 0);
+    // A destroyed menu's items, kept with its memory, take no entry.
+    menu->Free();
+    ASSERT_NE(menu->Items(), nullptr);
+    menu->Items()->Add(entry);
+    EXPECT_EQ(entry->Parent(), nullptr);
+    EXPECT_EQ(menu->Items()->Count(), 0);
   }
   Application->ProcessMessages();
   EXPECT_EQ(dispatch_frames::KeptCount(), 0u);

@@ -6,10 +6,13 @@
 // class and its bases is called on it, and every public method of each
 // part a getter hands out (tools/inert_calls.py writes the calls). Nothing
 // may fault, no window may be made for it, and none of its handlers may
-// run; its memory goes at the next loop's top.
+// run; its memory goes at the next loop's top, and nothing touches it
+// after that (it is made on guarded pages).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -36,7 +39,10 @@
 namespace inert_calls {
 
 TCalls::~TCalls() {
-  for (auto it = FMade.rbegin(); it != FMade.rend(); ++it) (*it)->Free();
+  for (auto it = FMade.rbegin(); it != FMade.rend(); ++it) {
+    if (Trace()) Trace()(typeid(**it).name());
+    (*it)->Free();
+  }
   if (FDC) {
     SelectObject(FDC, FOldBitmap);
     DeleteObject(FBitmap);
@@ -60,6 +66,13 @@ TObject* MakeLive(const std::type_info& Type, TCalls& Calls) {
   // Made once per program: the test takes the one there is, and frees
   // nothing of it (it is no argument the calls may keep).
   if (Type == typeid(TApplication) || Type == typeid(TScreen)) return nullptr;
+  // A plain object that a list given it may own (a list that owns its
+  // objects frees it with itself): the test leaves it to the list.
+  if (Type == typeid(TObject)) {
+    TObject* object = New<TObject>();
+    Calls.Lend(object);
+    return object;
+  }
   if (Type == typeid(TStrings)) return new TStringList();
   if (Type == typeid(TGraphic)) return new TBitmap();
   if (Type == typeid(TStream)) return new TMemoryStream();
@@ -71,6 +84,13 @@ TObject* MakeLive(const std::type_info& Type, TCalls& Calls) {
   if (Type == typeid(TCustomImageList)) return New<TImageList>(owner);
   if (Type == typeid(TMenu)) return New<TPopupMenu>(owner);
   if (Type == typeid(TCustomListView)) return New<TListView>(owner);
+  // A row of a live list, which frees it.
+  if (Type == typeid(TListItem)) {
+    TListView* list = Calls.Live<TListView>();
+    TListItem* row = list ? list->Items()->Add() : nullptr;
+    if (row) Calls.Lend(row);
+    return row;
+  }
   if (Type == typeid(TBasicAction) || Type == typeid(TContainedAction) || Type == typeid(TCustomAction))
     return New<TAction>(owner);
   return nullptr;
@@ -150,6 +170,14 @@ LONG CALLBACK NameTheFaultingCall(EXCEPTION_POINTERS* E) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Names the code that touches the freed component's guarded pages, for
+// the one who reads the output.
+LONG CALLBACK NameTheToucher(EXCEPTION_POINTERS* E) {
+  if (E->ExceptionRecord->ExceptionCode == STATUS_GUARD_PAGE_VIOLATION)
+    std::fprintf(stderr, "freed component touched by code at %p\n", E->ExceptionRecord->ExceptionAddress);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 // Puts the component where a program uses it and gives it some content.
 void PlaceAndFill(TComponent* Component, TForm* Form) {
   if (auto* control = dynamic_cast<TControl*>(Component); control && !dynamic_cast<TCustomForm*>(Component))
@@ -177,11 +205,33 @@ void PlaceAndFill(TComponent* Component, TForm* Form) {
   if (auto* pictures = dynamic_cast<TPictureContainer*>(Component)) pictures->Items()->Add()->SetName(L"one");
 }
 
+// The calls save and load files named by plain text arguments: they do so
+// in a folder of the test's own, the current one while it lives.
+struct TScratchFolder {
+  std::filesystem::path Home = std::filesystem::current_path();
+  std::filesystem::path Path =
+      std::filesystem::temp_directory_path() / ("vantrel_inert_" + std::to_string(GetCurrentProcessId()));
+  TScratchFolder() {
+    std::filesystem::create_directories(Path);
+    std::filesystem::current_path(Path);
+  }
+  ~TScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(Home, ignored);
+    std::filesystem::remove_all(Path, ignored);
+  }
+};
+
 struct InertComponents : ::testing::TestWithParam<const TClass*> {};
 
 TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
   const TClass& k = *GetParam();
+  // VANTREL_INERT_TRACE=1 names each call before it runs (one that hangs).
+  if (std::getenv("VANTREL_INERT_TRACE"))
+    TCalls::Trace() = [](const char* Name) { std::fprintf(stderr, "call %s\n", Name); };
   TReleaseDeferred deferred;
+  TScratchFolder folder;
+  PVOID toucher = nullptr;
   auto* form = new TForm(nullptr);
   form->SetBounds(40, 40, 400, 300);
   form->Show();
@@ -208,7 +258,9 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
         ASSERT_TRUE(victim->Destroyed());
         calls.ResetHandlers();
         windowsBefore = inert_calls::ThreadWindowCount();
+        calls.SetWatchWindows(true);
         k.Run(victim, calls);
+        calls.SetWatchWindows(false);
         windowsAfter = inert_calls::ThreadWindowCount();
         handleAfter = control && control->HandleAllocated();
         victim->Free();
@@ -220,15 +272,23 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
     EXPECT_GT(calls.Calls(), 0);
     EXPECT_EQ(faults, 0);
     EXPECT_FALSE(handleAfter);
-    EXPECT_EQ(windowsAfter - windowsBefore - calls.WindowsOfArguments(), 0);
+    EXPECT_EQ(windowsAfter - windowsBefore - calls.WindowsOfArguments(), 0)
+        << ::testing::PrintToString(calls.WindowCalls());
     EXPECT_EQ(calls.Handlers(), 0) << ::testing::PrintToString(calls.HandlerCalls());
     // It and what it owned stay until the loop's top.
     EXPECT_GE(dispatch_frames::KeptCount(), 1u);
+    toucher = AddVectoredExceptionHandler(1, &NameTheToucher);
     Application->ProcessMessages();
     EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
   }
   form->Free();
   Application->ProcessMessages();
+  // Nothing touched it after its memory went: the live objects it met
+  // (arguments, its form and owner, other components) keep no link to it.
+  if (toucher) RemoveVectoredExceptionHandler(toucher);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
 }
 
 std::vector<const TClass*> MadeClasses() {

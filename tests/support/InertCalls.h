@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -23,6 +24,7 @@
 
 #include "base/Object.h"
 #include "base/Types.h"
+#include "tests/support/FreedMemory.h"
 
 namespace inert_calls {
 
@@ -54,11 +56,13 @@ class TCalls {
     FCurrent = Name;
     ++FCalls;
     if (Trace()) Trace()(Name);
+    const int windows = FWatchWindows ? ThreadWindowCount() - FArgumentWindows : 0;
     try {
       Body();
     } catch (...) {
       ++FRaised;
     }
+    if (FWatchWindows && ThreadWindowCount() - FArgumentWindows > windows) FWindowCalls.push_back(Name);
     FCurrent = nullptr;
   }
 
@@ -92,11 +96,14 @@ class TCalls {
     if (!live) std::fprintf(stderr, "no live %s for the calls\n", typeid(C).name());
     FLive[&typeid(C)] = live;
     if (made && !live) made->Free();
-    else if (live) FMade.push_back(live);
+    else if (live && !FLent.count(live)) FMade.push_back(live);
     return live;
   }
 
   TComponent* Owner() const { return FOwner; }
+  // Marks a live object that another live object holds and frees (a row
+  // of a list): the test does not free it itself.
+  void Lend(TObject* Object) { FLent.insert(Object); }
   // The calls put counting handlers on the public events instead of
   // calling the methods.
   bool Hooking() const { return FHooking; }
@@ -112,6 +119,10 @@ class TCalls {
     FHandlerCalls.clear();
   }
   int Calls() const { return FCalls; }
+  // Names the calls after which the thread has more windows (those the
+  // making of arguments made aside).
+  void SetWatchWindows(bool Value) { FWatchWindows = Value; }
+  const std::vector<std::string>& WindowCalls() const { return FWindowCalls; }
   int Raised() const { return FRaised; }
   const char* Current() const { return FCurrent; }
   // Windows made by the making of live arguments (not by the calls).
@@ -128,7 +139,10 @@ class TCalls {
   TComponent* FOwner;
   std::map<const std::type_info*, TObject*> FLive;
   std::vector<TObject*> FMade;
+  std::set<TObject*> FLent;
   std::vector<std::string> FHandlerCalls;
+  std::vector<std::string> FWindowCalls;
+  bool FWatchWindows = false;
   const char* FCurrent = nullptr;
   int FHandlers = 0;
   int FCalls = 0;
@@ -252,7 +266,8 @@ decltype(auto) Arg(TCalls& C) {
 
 // One component class of the program: its name, whether a program can
 // make it (a concrete class with a constructor from an owner), how to
-// make one, and the calls of its own class and its bases.
+// make one (a TFreedGuarded one), and the calls of its own class and its
+// bases.
 struct TClass {
   const wchar_t* Name;
   TComponent* (*Make)(TComponent* Owner);
@@ -268,7 +283,9 @@ template <class C>
 TClass Entry(const wchar_t* Name, void (*Run)(C*, TCalls&), std::vector<const std::type_info*> Chain, bool Unmade) {
   TClass entry{Name, nullptr, nullptr, &typeid(C), std::move(Chain), Unmade};
   if constexpr (!std::is_abstract_v<C> && requires(TComponent* o) { new C(o); }) {
-    if (!Unmade) entry.Make = [](TComponent* Owner) -> TComponent* { return New<C>(Owner); };
+    // On guarded pages, kept once its memory goes: a later touch of it (by
+    // what it left linked to live objects) is counted.
+    if (!Unmade) entry.Make = [](TComponent* Owner) -> TComponent* { return New<TFreedGuarded<C>>(Owner); };
   }
   static void (*run)(C*, TCalls&) = nullptr;
   run = Run;

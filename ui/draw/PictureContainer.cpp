@@ -412,7 +412,9 @@ void TPictureContainer::Destroy() {
   for (int i = 0; i < FControls.Count(); ++i)
     static_cast<TControl*>(FControls.Items(i))->RemoveFreeNotification(this);
   FControls.Clear();
-  FreeAndNil(FItems);
+  // The items stay, empty, until the memory goes: code that still holds
+  // the destroyed container reads them. Their pictures go now.
+  FItems->Clear();
   TComponent::Destroy();
 }
 
@@ -426,6 +428,8 @@ THTMLPicture* TPictureContainer::FindPicture(const String& s) {
 }
 
 TPicture* TPictureContainer::FindBitmap(const String& s) {
+  // A destroyed container hands out no holder: none would be freed.
+  if (Destroyed()) return nullptr;
   THTMLPicture* found = FindPicture(s);
   if (!found) return nullptr;
   // A holder handed out earlier stays valid: each name keeps its own. A
@@ -444,7 +448,8 @@ TPicture* TPictureContainer::FindBitmap(const String& s) {
 }
 
 void TPictureContainer::RegisterControl(TControl* AControl) {
-  if (!AControl) return;
+  // A destroyed container takes no control to repaint.
+  if (!AControl || Destroyed()) return;
   FControls.Add(AControl);
   AControl->FreeNotification(this);
 }

@@ -221,5 +221,5 @@ class TPictureContainer : public TComponent {
  private:
   TList FControls;
   std::map<String, TPicture*> FPictures;  // FindBitmap's holders by upper-cased name
-  TPictureCollection* FItems = nullptr;
+  TOwned<TPictureCollection> FItems;
 };

@@ -33,7 +33,12 @@ TDBAdvGlowButton::TDBAdvGlowButton(TComponent* AOwner) : TAdvCustomGlowButton(AO
 }
 
 void TDBAdvGlowButton::Destroy() {
-  FDataLink.Reset();
+  // The link stays until the memory goes, unhooked and out of its source:
+  // code that still holds the destroyed button reads it.
+  FDataLink->OnEditingChanged = nullptr;
+  FDataLink->OnDataSetChanged = nullptr;
+  FDataLink->OnActiveChanged = nullptr;
+  FDataLink->SetDataSource(nullptr);
   if (FInternalImages) {
     TCustomImageList* list = FInternalImages;
     FInternalImages = nullptr;
@@ -62,7 +67,8 @@ void TDBAdvGlowButton::Notification(TComponent* AComponent, TOperation Operation
 
 void TDBAdvGlowButton::SetDataSource(TDataSource* Value) {
   TDataSource* old = FDataLink->DataSource();
-  if (old == Value) return;
+  // A destroyed button links to no source again.
+  if (old == Value || Destroyed()) return;
   if (old && !old->IsDestroying()) old->RemoveFreeNotification(this);
   // Linked both ways before the link's change: its hooks (the state's
   // change, OnEnabledChanged) may free the button, which then lets the
@@ -124,6 +130,8 @@ void TDBAdvGlowButton::GetConfirm(String& Question, TMsgDlgButtons& Buttons, int
 }
 
 bool TDBAdvGlowButton::AskConfirmation() {
+  // A destroyed button asks nothing and confirms nothing.
+  if (Destroyed()) return false;
   String question;
   TMsgDlgButtons buttons;
   int help = 0;

@@ -206,21 +206,14 @@ TAdvListView::TAdvListView(TComponent* AOwner)
 void TAdvListView::Destroy() {
   SaveColumnSizes();
   TCustomListView::Destroy();
-  FDrawCanvas.Reset();
-  FOldfont.Reset();
-  FPrintSettings.Reset();
-  FHTMLSettings.Reset();
-  FPictureCache.Reset();
-  FDetailView.Reset();
-  FSortUpGlyph.Reset();
-  FSortDownGlyph.Reset();
-  FCheckTrueGlyph.Reset();
-  FCheckFalseGlyph.Reset();
-  FHeaderFont.Reset();
-  FHeaderSizeFont.Reset();
-  FColumnSize.Reset();
-  FProgressSettings.Reset();
-  FWallpaper.Reset();
+  // The parts stay until the memory goes: code that still holds the
+  // destroyed list reads them. They tell the list nothing from now on; the
+  // drawing canvas's device context and the cached pictures go now.
+  FWallpaper->OnChange = nullptr;
+  FHeaderFont->OnChange = nullptr;
+  FProgressSettings->OnChange = nullptr;
+  FDrawCanvas->FreeHandle();
+  FPictureCache->ClearPictures();
 }
 
 void TAdvListView::Notification(TComponent* AComponent, TOperation Operation) {
@@ -782,6 +775,8 @@ TAdvRichEdit* TAdvListView::RichEdit() {
 // Clipboard
 
 void TAdvListView::CopyText(bool SelectionOnly) {
+  // A destroyed list puts nothing on the clipboard.
+  if (Destroyed()) return;
   String text;
   TListItem* sel = Selected();
   if ((FSubItemSelect || FSubItemEdit) && sel) {

@@ -590,16 +590,9 @@ TCustomAdvMenuStyler::TCustomAdvMenuStyler(TComponent* AOwner)
       FButtonAppearance(new TButtonAppearance) {}
 
 void TCustomAdvMenuStyler::Destroy() {
-  FBackground.Reset();
-  FIconBar.Reset();
-  FSelectedItem.Reset();
-  FRootItem.Reset();
-  FGlyphs.Reset();
-  FSideBar.Reset();
-  FSeparator.Reset();
-  FFont.Reset();
-  FNotesFont.Reset();
-  FButtonAppearance.Reset();
+  // The parts stay until the memory goes (they know nothing of the
+  // styler): code that still holds the destroyed styler reads them. The
+  // background's cache goes now.
   FBackgroundBitmap.Reset();
   TComponent::Destroy();
 }

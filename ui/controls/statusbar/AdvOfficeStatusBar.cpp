@@ -55,10 +55,11 @@ TAdvOfficeStatusBar::TAdvOfficeStatusBar(TComponent* AOwner) : TCustomControl(AO
 }
 
 void TAdvOfficeStatusBar::Destroy() {
-  if (TAdvOfficeStatusPanels* p = FPanels) {
-    FPanels = nullptr;
-    p->Free();
-  }
+  // The panels stay, empty and apart from the bar, until the memory goes:
+  // code that still holds the destroyed bar reads them.
+  FPanels->OnChange = nullptr;
+  FPanels->FStatusBar = nullptr;
+  FPanels->Clear();
   if (TCustomAdvOfficeStatusBarStyler* s = FOfficeStatusBarStyler) {
     FOfficeStatusBarStyler = nullptr;
     try {
@@ -69,8 +70,9 @@ void TAdvOfficeStatusBar::Destroy() {
   }
   FCurrentOfficeStatusBarStyler = nullptr;
   if (TCustomAdvOfficeStatusBarStyler* s = FInternalOfficeStatusBarStyler) {
-    FInternalOfficeStatusBarStyler = nullptr;
+    // Reachable, destroyed, while its memory is kept with the bar's.
     s->Free();
+    if (!dispatch_frames::Kept(s)) FInternalOfficeStatusBarStyler = nullptr;
   }
   TCustomControl::Destroy();
 }
@@ -262,7 +264,8 @@ void TAdvOfficeStatusBar::ApplySystemFont() {
 // Styling
 
 void TAdvOfficeStatusBar::SetStyler(TCustomAdvOfficeStatusBarStyler* Value) {
-  if (Value && Value == FOfficeStatusBarStyler) return;
+  // A destroyed bar takes no styler: the styler would paint it.
+  if ((Value && Value == FOfficeStatusBarStyler) || Destroyed()) return;
   if (FOfficeStatusBarStyler && FOfficeStatusBarStyler != FInternalOfficeStatusBarStyler) {
     FOfficeStatusBarStyler->RemoveControl(this);
     FOfficeStatusBarStyler->RemoveFreeNotification(this);
@@ -279,6 +282,7 @@ void TAdvOfficeStatusBar::SetStyler(TCustomAdvOfficeStatusBarStyler* Value) {
 }
 
 void TAdvOfficeStatusBar::RemoveStyler() {
+  if (Destroyed()) return;
   FCurrentOfficeStatusBarStyler = FInternalOfficeStatusBarStyler;
   FInternalOfficeStatusBarStyler->AddControl(this);
   Invalidate();

@@ -227,7 +227,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   TCustomAdvOfficeStatusBarStyler* FInternalOfficeStatusBarStyler = nullptr;
   TCustomAdvOfficeStatusBarStyler* FOfficeStatusBarStyler = nullptr;
   TCustomAdvOfficeStatusBarStyler* FCurrentOfficeStatusBarStyler = nullptr;
-  TAdvOfficeStatusPanels* FPanels = nullptr;
+  TOwned<TAdvOfficeStatusPanels> FPanels;
   String FSimpleText;
   TCursor FOldCursor = crDefault;
   bool FSimplePanel = false;

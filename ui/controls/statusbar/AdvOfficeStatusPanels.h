@@ -250,5 +250,6 @@ class TAdvOfficeStatusPanels : public TCollection {
   VANTREL_OWN_FRAME void Update(TCollectionItem* Item) override;
 
  private:
+  friend class TAdvOfficeStatusBar;
   TAdvOfficeStatusBar* FStatusBar;
 };

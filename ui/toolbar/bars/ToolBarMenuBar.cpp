@@ -672,6 +672,9 @@ void TAdvCustomToolBar::MenuClosed() {
 // Menu mode
 
 void TAdvCustomToolBar::BeginMenuMode(TAdvCustomToolBarButton* Button) {
+  // A destroyed bar takes no menu mode: the key hook would hold it past its
+  // memory.
+  if (Destroyed()) return;
   MenuKeyToolBar = this;
   SetCapture(Handle());
   FMenuFocused = true;

@@ -322,6 +322,8 @@ bool TAdvToolBarPager::StartKeyTipWatch(WORD Key) {
 }
 
 void TAdvToolBarPager::ShortCutTimerTick(TObject*) {
+  // No key tips for a destroyed pager; none without the timer either.
+  if (Destroyed() || !FShortCutTimer) return;
   if (!FOnlyALT) {
     FShortCutTimer->SetEnabled(false);
     FShortCutDelay = 0;

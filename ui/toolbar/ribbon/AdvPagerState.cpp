@@ -115,7 +115,8 @@ void TAdvToolBarPager::ShowFloatingRibbon() {
 }
 
 bool TAdvToolBarPager::AskFloatingRibbonHide(TObject* Sender) {
-  if (FAskingRibbonHide) return false;
+  // A destroyed pager has no floating ribbon and asks no handler.
+  if (FAskingRibbonHide || Destroyed()) return false;
   bool canHide = true;
   // The handler may free the pager (its form closed from a dialog it
   // shows): the frame it runs in ends then, and a live pager is asked again

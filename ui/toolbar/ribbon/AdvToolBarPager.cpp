@@ -1261,6 +1261,8 @@ void TAdvToolBarPager::RestoreFocus() {
 // Tab glow
 
 void TAdvToolBarPager::StartTabGlow(TAdvPage* Page, int Increment, TGlowState State) {
+  // A destroyed pager makes no glow timer: none would free it.
+  if (Destroyed()) return;
   if (!Page->FTimer && !FItones && GlowButton::GetGlowInterval() > 0) {
     Page->FTimer = new TTimer(this);
     Page->FTimer->SetInterval(static_cast<unsigned>(GlowButton::GetGlowInterval()));
