@@ -112,4 +112,4 @@ void TfrmSmsInBox::ListView1DblClick(TObject*) { ReplyToSelected(); }
 
 void TfrmSmsInBox::ReplyClick(TObject*) { ReplyToSelected(); }
 
-void TfrmSmsInBox::PopupMenu1Popup(TObject*) { miReply->SetEnabled(ListView1 && ListView1->SelCount() > 0); }
+void TfrmSmsInBox::PopupMenu1Popup(TObject*) { miReply->SetEnabled(ListView1->SelCount() > 0); }

@@ -502,10 +502,8 @@ void TfrmNewSMS::SetStatusText(int Panel, const String& Text) {
 String TfrmNewSMS::StatusText(int Panel) const { return StatusBar1->Panels()->Items(Panel)->Text(); }
 
 void TfrmNewSMS::Memo1Change(TObject*) {
-  if (Memo1) {
-    Memo1->SetColor(clWhite);
-    Memo1->Font()->SetColor(clBlack);
-  }
+  Memo1->SetColor(clWhite);
+  Memo1->Font()->SetColor(clBlack);
   Restart(Timer4);
 }
 
@@ -538,10 +536,8 @@ void TfrmNewSMS::btnSendClick(TObject*) {
   }
   String text = GetSmsText();
   if (Trim(text).empty()) {
-    if (Memo1) {
-      Memo1->SetColor(AttentionColor);
-      if (Memo1->CanFocus()) Memo1->SetFocus();
-    }
+    Memo1->SetColor(AttentionColor);
+    if (Memo1->CanFocus()) Memo1->SetFocus();
     return;
   }
   SetStatusText(1, L"sending...");
@@ -666,7 +662,7 @@ void TfrmNewSMS::ComboBox1Change(TObject*) {
 
 void TfrmNewSMS::ComboBox1DblClick(TObject* Sender) {
   ComboBox1Change(Sender);
-  if (Memo1 && Memo1->CanFocus()) Memo1->SetFocus();
+  if (Memo1->CanFocus()) Memo1->SetFocus();
 }
 
 void TfrmNewSMS::Edit2Change(TObject*) {
@@ -723,7 +719,7 @@ void TfrmNewSMS::PatternClick(int Nr) {
   String pattern = OvFormSR1 ? OvFormSR1->ReadRegINI(PatternTextKey(Nr), L"") : String();
   String text = PatternInsertion(pattern, CheckBox2->Checked(),
                                  !pattern.empty() && CheckBox2->Checked() ? Clipboard()->AsText() : String());
-  if (text.empty() || !Memo1) return;
+  if (text.empty()) return;
   Memo1->SetText(text);
   Memo1->SetSelStart(static_cast<int>(Memo1->Text().size()));
   if (Memo1->CanFocus()) Memo1->SetFocus();

@@ -297,9 +297,11 @@ TEST_F(DeferredRelease, ADestroyedComponentTakesNoOwnedComponentOrChildAndGivesN
     gone->InsertControl(child);
     EXPECT_EQ(child->Parent(), Form);
     EXPECT_EQ(gone->ControlCount(), 0);
-    // A destroyed menu's items, kept with its memory, take no entry.
+    // A destroyed menu's items, kept with its memory, make no menu and
+    // take no entry.
     menu->Free();
     ASSERT_NE(menu->Items(), nullptr);
+    EXPECT_EQ(menu->Handle(), nullptr);
     menu->Items()->Add(entry);
     EXPECT_EQ(entry->Parent(), nullptr);
     EXPECT_EQ(menu->Items()->Count(), 0);

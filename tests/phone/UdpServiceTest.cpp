@@ -327,6 +327,24 @@ TEST_F(ServiceFixture, TheOneShotClientSendsAndReportsTheAnswers) {
   PumpFor(1300);
 }
 
+// A service freed while library code runs (its memory kept) starts no
+// one-shot client: the client's thread would report to it after its
+// memory went.
+TEST_F(ServiceFixture, AFreedServiceStartsNoOneShotClient) {
+  TReleaseDeferred deferred;
+  Peer peer;
+  {
+    TDispatchBoundary library;
+    svc->Free();
+    ASSERT_TRUE(svc->Destroyed());
+    svc->UDPClientSendTo(L"127.0.0.1", IntToStr(static_cast<int64_t>(peer.Port())), L"hello");
+  }
+  Application->ProcessMessages();
+  std::string got;
+  EXPECT_FALSE(peer.Receive(got, 500));
+  svc = nullptr;
+}
+
 TEST_F(ServiceFixture, SendsWhileInactiveAreDropped) {
   Peer peer;
   svc->UDPServerSendTo(L"127.0.0.1", IntToStr(static_cast<int64_t>(peer.Port())), "lost");

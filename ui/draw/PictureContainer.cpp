@@ -428,8 +428,6 @@ THTMLPicture* TPictureContainer::FindPicture(const String& s) {
 }
 
 TPicture* TPictureContainer::FindBitmap(const String& s) {
-  // A destroyed container hands out no holder: none would be freed.
-  if (Destroyed()) return nullptr;
   THTMLPicture* found = FindPicture(s);
   if (!found) return nullptr;
   // A holder handed out earlier stays valid: each name keeps its own. A
@@ -448,8 +446,7 @@ TPicture* TPictureContainer::FindBitmap(const String& s) {
 }
 
 void TPictureContainer::RegisterControl(TControl* AControl) {
-  // A destroyed container takes no control to repaint.
-  if (!AControl || Destroyed()) return;
+  if (!AControl) return;
   FControls.Add(AControl);
   AControl->FreeNotification(this);
 }

@@ -264,8 +264,7 @@ void TAdvOfficeStatusBar::ApplySystemFont() {
 // Styling
 
 void TAdvOfficeStatusBar::SetStyler(TCustomAdvOfficeStatusBarStyler* Value) {
-  // A destroyed bar takes no styler: the styler would paint it.
-  if ((Value && Value == FOfficeStatusBarStyler) || Destroyed()) return;
+  if (Value && Value == FOfficeStatusBarStyler) return;
   if (FOfficeStatusBarStyler && FOfficeStatusBarStyler != FInternalOfficeStatusBarStyler) {
     FOfficeStatusBarStyler->RemoveControl(this);
     FOfficeStatusBarStyler->RemoveFreeNotification(this);
@@ -282,7 +281,6 @@ void TAdvOfficeStatusBar::SetStyler(TCustomAdvOfficeStatusBarStyler* Value) {
 }
 
 void TAdvOfficeStatusBar::RemoveStyler() {
-  if (Destroyed()) return;
   FCurrentOfficeStatusBarStyler = FInternalOfficeStatusBarStyler;
   FInternalOfficeStatusBarStyler->AddControl(this);
   Invalidate();
