@@ -70,15 +70,19 @@ def join(tokens):
     return out
 
 
+def nesting(t):
+    """How far a token takes the depth of brackets in or out."""
+    if t in ("(", "[", "{", "<"):
+        return 1
+    if t in (")", "]", "}", ">"):
+        return -1
+    return -2 if t == ">>" else 0
+
+
 def split_top(tokens, sep=","):
     parts, cur, depth = [], [], 0
     for t in tokens:
-        if t in ("(", "[", "{", "<"):
-            depth += 1
-        elif t in (")", "]", "}", ">"):
-            depth -= 1
-        elif t == ">>":
-            depth -= 2
+        depth += nesting(t)
         if t == sep and depth == 0:
             parts.append(cur)
             cur = []
@@ -95,13 +99,8 @@ def param_type(tokens):
     toks = tokens
     depth = 0
     for k, t in enumerate(toks):
-        if t in ("(", "[", "{", "<"):
-            depth += 1
-        elif t in (")", "]", "}", ">"):
-            depth -= 1
-        elif t == ">>":
-            depth -= 2
-        elif t == "=" and depth == 0:
+        depth += nesting(t)
+        if t == "=" and depth == 0:
             toks = toks[:k]
             break
     if not toks:

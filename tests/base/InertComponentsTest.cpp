@@ -34,7 +34,13 @@
 #include "tests/support/InertCalls.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/draw/PictureContainer.h"
+#include "ui/toolbar/bars/AdvToolBarCustomizer.h"
+#include "ui/toolbar/bars/CustomizerBtnForm.h"
+#include "ui/toolbar/bars/CustomizerForm.h"
 #include "ui/toolbar/bars/LayoutStore.h"
+#include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
+#include "ui/toolbar/ribbon/AdvToolBarPager.h"
+#include "update/UpdateDialogs.h"
 
 namespace inert_calls {
 
@@ -135,6 +141,27 @@ void* MakeStandIn(const std::type_info& Type) {
   return nullptr;
 }
 
+namespace {
+template <class C, class... A>
+TComponent* Guarded(TComponent* Owner, A... More) {
+  return New<TFreedGuarded<C>>(Owner, More...);
+}
+}  // namespace
+
+bool MakesWithMore(const std::type_info& Type) {
+  return Type == typeid(TProgressForm) || Type == typeid(TCusBtnForm) || Type == typeid(TCustomizerForm);
+}
+
+TComponent* MakeWithMore(const std::type_info& Type, TComponent* Owner) {
+  if (Type == typeid(TProgressForm)) return Guarded<TProgressForm>(Owner, 0);
+  // The customizer of the dialogs, owned by the test's form.
+  auto* customizer = New<TAdvToolBarCustomizer>(Owner);
+  if (Type == typeid(TCusBtnForm)) return Guarded<TCusBtnForm>(Owner, customizer);
+  if (Type == typeid(TCustomizerForm)) return Guarded<TCustomizerForm>(Owner, customizer);
+  customizer->Free();
+  return nullptr;
+}
+
 int ThreadWindowCount() {
   struct TCount {
     static BOOL CALLBACK Child(HWND, LPARAM P) {
@@ -180,8 +207,14 @@ LONG CALLBACK NameTheToucher(EXCEPTION_POINTERS* E) {
 
 // Puts the component where a program uses it and gives it some content.
 void PlaceAndFill(TComponent* Component, TForm* Form) {
-  if (auto* control = dynamic_cast<TControl*>(Component); control && !dynamic_cast<TCustomForm*>(Component))
+  if (auto* bar = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Component)) {
+    // Its parent is a pager.
+    auto* pager = new TAdvToolBarPager(Form);
+    pager->SetParent(Form);
+    bar->SetParent(pager);
+  } else if (auto* control = dynamic_cast<TControl*>(Component); control && !dynamic_cast<TCustomForm*>(Component)) {
     control->SetParent(Form);
+  }
   if (auto* list = dynamic_cast<TCustomListView*>(Component)) {
     list->Columns()->Add()->SetCaption(L"Name");
     list->Items()->Add()->SetCaption(L"First");

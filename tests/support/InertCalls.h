@@ -39,6 +39,11 @@ TObject* MakeLive(const std::type_info& Type, TCalls& Calls);
 // TObject and that no plain value makes (a store of settings, a GDI+
 // surface), or nullptr: InertComponentsTest.cpp.
 void* MakeStandIn(const std::type_info& Type);
+// Whether the test makes a component of class Type whose constructor takes
+// more than an owner, and one made so (with a live object of what it
+// needs besides): InertComponentsTest.cpp.
+bool MakesWithMore(const std::type_info& Type);
+TComponent* MakeWithMore(const std::type_info& Type, TComponent* Owner);
 // The windows of the calling thread: top-level, child and message-only.
 int ThreadWindowCount();
 
@@ -286,6 +291,9 @@ TClass Entry(const wchar_t* Name, void (*Run)(C*, TCalls&), std::vector<const st
     // On guarded pages, kept once its memory goes: a later touch of it (by
     // what it left linked to live objects) is counted.
     if (!Unmade) entry.Make = [](TComponent* Owner) -> TComponent* { return New<TFreedGuarded<C>>(Owner); };
+  } else if constexpr (!std::is_abstract_v<C>) {
+    if (!Unmade && MakesWithMore(typeid(C)))
+      entry.Make = [](TComponent* Owner) { return MakeWithMore(typeid(C), Owner); };
   }
   static void (*run)(C*, TCalls&) = nullptr;
   run = Run;

@@ -234,6 +234,8 @@ void TCustomizerForm::Destroy() {
 }
 
 TATBItemProp* TCustomizerForm::Row(int Index) {
+  // The item list goes with the dialog: a destroyed dialog has no rows.
+  if (!LstBxToolBarItems) return nullptr;
   return static_cast<TATBItemProp*>(LstBxToolBarItems->Items()->Objects(Index));
 }
 
@@ -412,6 +414,7 @@ void TCustomizerForm::ArrangeOptionsGroup() {
 }
 
 void TCustomizerForm::UpdateButtons() {
+  if (Destroyed()) return;
   int n = LstBxToolBarItems->Items()->Count();
   int s = LstBxToolBarItems->ItemIndex();
   bool r = FToolBarCustomizer->Options()->ReOrder();
@@ -457,21 +460,25 @@ void TCustomizerForm::MoveRow(int From, int To) {
 }
 
 void TCustomizerForm::TopButtonClick(TObject*) {
+  if (Destroyed()) return;
   int s = LstBxToolBarItems->ItemIndex();
   if (s >= 0) MoveRow(s, 0);
 }
 
 void TCustomizerForm::BottomButtonClick(TObject*) {
+  if (Destroyed()) return;
   int s = LstBxToolBarItems->ItemIndex();
   if (s >= 0) MoveRow(s, LstBxToolBarItems->Items()->Count() - 1);
 }
 
 void TCustomizerForm::UpButtonClick(TObject*) {
+  if (Destroyed()) return;
   int s = LstBxToolBarItems->ItemIndex();
   if (s > 0) MoveRow(s, s - 1);
 }
 
 void TCustomizerForm::DownButtonClick(TObject*) {
+  if (Destroyed()) return;
   int s = LstBxToolBarItems->ItemIndex();
   if (s >= 0 && s < LstBxToolBarItems->Items()->Count() - 1) MoveRow(s, s + 1);
 }
@@ -492,6 +499,7 @@ void TCustomizerForm::InsertRow(const String& Text, TATBItemProp* Prop) {
 }
 
 void TCustomizerForm::InsertCommand(bool Glow) {
+  if (Destroyed()) return;
   int c = LstBxCommand->ItemIndex();
   if (c < 0) return;
   auto* p = new TATBItemProp;
@@ -512,6 +520,7 @@ void TCustomizerForm::AddButtonClick(TObject*) { InsertCommand(false); }
 void TCustomizerForm::AddGlowButtonClick(TObject*) { InsertCommand(true); }
 
 void TCustomizerForm::SeparatorButtonClick(TObject*) {
+  if (Destroyed()) return;
   auto* p = new TATBItemProp;
   p->CustomizerCreated = true;
   p->IsSeparator = true;
@@ -525,6 +534,7 @@ void TCustomizerForm::SeparatorButtonClick(TObject*) {
 }
 
 void TCustomizerForm::DeleteButtonClick(TObject*) {
+  if (Destroyed()) return;
   TStrings* rows = LstBxToolBarItems->Items();
   int s = LstBxToolBarItems->ItemIndex();
   if (s < 0 || rows->Count() == 0) return;
@@ -542,6 +552,7 @@ void TCustomizerForm::DeleteButtonClick(TObject*) {
 }
 
 void TCustomizerForm::ClearButtonClick(TObject*) {
+  if (Destroyed()) return;
   int answer = MessageDlg(L"Are you sure that you want to clear ToolBar?", TMsgDlgType::mtConfirmation,
                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
   if (answer == mrNo) return;
@@ -581,6 +592,7 @@ void TCustomizerForm::LstBxToolBarItemsDragOver(TObject*, TObject* Source, int, 
 }
 
 void TCustomizerForm::LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+  if (Destroyed()) return;
   bool accept = true;
   LstBxToolBarItemsDragOver(Sender, Source, X, Y, TDragState::dsDragMove, accept);
   if (!accept) return;

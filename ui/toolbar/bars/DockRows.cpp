@@ -536,7 +536,8 @@ TRowCollectionItem* TRowCollection::Add() {
 TRowCollectionItem* TRowCollection::Insert(int Index) {
   TLifeWatch life(LifeMarks());
   auto* row = static_cast<TRowCollectionItem*>(TCollection::Insert(Index));
-  if (life.Gone()) return nullptr;
+  // None is made for a destroyed panel (its rows' update runs as its frame).
+  if (life.Gone() || !row) return nullptr;
   TLifeWatch made(row->LifeMarks());
   UpdateRowRects();
   if (life.Gone() || made.Gone()) return nullptr;

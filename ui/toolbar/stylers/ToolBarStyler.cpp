@@ -81,7 +81,9 @@ void TCustomAdvToolBarStyler::Destroy() {
 // Registration and the broadcast
 
 void TCustomAdvToolBarStyler::AddControl(TCustomControl* AControl) {
-  if (!AControl || !FControlList) return;
+  // A destroyed control (its memory kept a while) is not taken: no link
+  // would tell when it goes.
+  if (!AControl || !FControlList || AControl->Destroyed()) return;
   FControlList->Add(AControl);
   AControl->FreeNotification(this);
 }
