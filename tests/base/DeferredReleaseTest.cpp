@@ -19,6 +19,7 @@
 #include "base/Lists.h"
 #include "base/Menus.h"
 #include "base/StdCtrls.h"
+#include "base/TrayIcon.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
@@ -327,6 +328,53 @@ TEST_F(DeferredRelease, TheCanvasOfADestroyedControlTakesNoDeviceContext) {
   EXPECT_EQ(dc, nullptr);
   Application->ProcessMessages();
   EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+}
+
+// The top-level windows of the calling thread.
+int ThreadTopWindows() {
+  int n = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(), [](HWND, LPARAM P) -> BOOL { return ++*reinterpret_cast<int*>(P), TRUE; },
+      reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+// A tray icon destroyed while library code runs answers no callback of the
+// shell: one already on its way to its window reaches nothing, and code
+// that still holds the icon and sends one to its Handle() (as a program's
+// helpers do) gets no window made for it again, so no callback of the
+// icon runs and none asks for a handler, the popup menu's included.
+TEST_F(DeferredRelease, ADestroyedTrayIconAnswersNoCallback) {
+  for (LPARAM event : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONUP, NIN_BALLOONUSERCLICK}) {
+    SCOPED_TRACE(event);
+    auto* icon = new TTrayIcon(Form);
+    auto* menu = new TPopupMenu(Form);
+    int handlers = 0;
+    auto count = [&](TObject*) { ++handlers; };
+    icon->OnClick = count;
+    icon->OnDblClick = count;
+    icon->OnBalloonClick = count;
+    menu->OnPopup = count;
+    icon->SetPopupMenu(menu);
+    PostMessageW(icon->Handle(), WM_TRAYICON_CALLBACK, 1, event);
+    int windowsBefore = 0, windowsAfter = 0;
+    HWND again = nullptr;
+    {
+      TDispatchBoundary library;
+      icon->Free();
+      ASSERT_TRUE(icon->Destroyed());
+      windowsBefore = ThreadTopWindows();
+      again = icon->Handle();
+      SendMessageW(icon->Handle(), WM_TRAYICON_CALLBACK, 1, event);
+      windowsAfter = ThreadTopWindows();
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(windowsAfter, windowsBefore);
+    EXPECT_EQ(handlers, 0);
+    EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+    menu->Free();
+  }
 }
 
 // A thread that runs no message loop gives the memory back when its
