@@ -5,12 +5,15 @@
 // program's way (its memory kept), and then every public method of its
 // class and its bases is called on it, and every public method of each
 // part a getter hands out (tools/inert_calls.py writes the calls). Nothing
-// may fault, no window may be made for it, and none of its handlers may
-// run; its memory goes at the next loop's top, and nothing touches it
+// may fault, no window, timer, hook, menu or image list may be made for
+// it, and none of its handlers may run; its memory goes at the next loop's top, and nothing touches it
 // after that (it is made on guarded pages).
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -41,6 +44,10 @@
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 #include "update/UpdateDialogs.h"
+
+// The slot through which the program calls the common controls' image
+// list maker.
+extern "C" HIMAGELIST(WINAPI* __imp_ImageList_Create)(int, int, UINT, int, int);
 
 namespace inert_calls {
 
@@ -197,6 +204,89 @@ LONG CALLBACK NameTheFaultingCall(EXCEPTION_POINTERS* E) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// The objects of the system made on demand for a caller that are no
+// window (the window count sees those): timers, hooks, menus, image lists.
+// The calls of the functions that make them are counted while the watch is
+// on, by the program's import table, each with the call that made it.
+struct TSystemMakes {
+  bool On = false;
+  std::vector<std::string> Calls;
+  void Note(const char* What) {
+    if (On) Calls.push_back(std::string(What) + " in " + (gRunning && gRunning->Current() ? gRunning->Current() : "?"));
+  }
+};
+TSystemMakes gMakes;
+
+UINT_PTR(WINAPI* RealSetTimer)(HWND, UINT_PTR, UINT, TIMERPROC) = nullptr;
+HHOOK(WINAPI* RealSetWindowsHookExW)(int, HOOKPROC, HINSTANCE, DWORD) = nullptr;
+HMENU(WINAPI* RealCreatePopupMenu)() = nullptr;
+HMENU(WINAPI* RealCreateMenu)() = nullptr;
+HIMAGELIST(WINAPI* RealImageListCreate)(int, int, UINT, int, int) = nullptr;
+
+UINT_PTR WINAPI CountedSetTimer(HWND W, UINT_PTR Id, UINT Ms, TIMERPROC Proc) {
+  gMakes.Note("SetTimer");
+  return RealSetTimer(W, Id, Ms, Proc);
+}
+HHOOK WINAPI CountedSetWindowsHookExW(int Kind, HOOKPROC Proc, HINSTANCE Module, DWORD Thread) {
+  gMakes.Note("SetWindowsHookExW");
+  return RealSetWindowsHookExW(Kind, Proc, Module, Thread);
+}
+HMENU WINAPI CountedCreatePopupMenu() {
+  gMakes.Note("CreatePopupMenu");
+  return RealCreatePopupMenu();
+}
+HMENU WINAPI CountedCreateMenu() {
+  gMakes.Note("CreateMenu");
+  return RealCreateMenu();
+}
+HIMAGELIST WINAPI CountedImageListCreate(int W, int H, UINT Flags, int Initial, int Grow) {
+  gMakes.Note("ImageList_Create");
+  return RealImageListCreate(W, H, Flags, Initial, Grow);
+}
+
+// Points the program's import of Name (from Dll) at Hook; the function it
+// pointed at goes to Real.
+template <class F>
+void Redirect(const char* Dll, const char* Name, F Hook, F& Real) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    if (_stricmp(reinterpret_cast<char*>(base + d->Name), Dll) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* named = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<char*>(named->Name), Name) != 0) continue;
+      DWORD old = 0;
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old);
+      Real = reinterpret_cast<F>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(Hook);
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
+      return;
+    }
+  }
+}
+
+void WatchSystemMakes() {
+  static const bool done = [] {
+    Redirect("user32.dll", "SetTimer", &CountedSetTimer, RealSetTimer);
+    Redirect("user32.dll", "SetWindowsHookExW", &CountedSetWindowsHookExW, RealSetWindowsHookExW);
+    Redirect("user32.dll", "CreatePopupMenu", &CountedCreatePopupMenu, RealCreatePopupMenu);
+    Redirect("user32.dll", "CreateMenu", &CountedCreateMenu, RealCreateMenu);
+    // The common controls are linked into the program: their import slot
+    // is the program's own.
+    DWORD old = 0;
+    VirtualProtect(&__imp_ImageList_Create, sizeof(void*), PAGE_READWRITE, &old);
+    RealImageListCreate = __imp_ImageList_Create;
+    __imp_ImageList_Create = &CountedImageListCreate;
+    VirtualProtect(&__imp_ImageList_Create, sizeof(void*), old, &old);
+    return true;
+  }();
+  (void)done;
+}
+
 // Names the code that touches the freed component's guarded pages, for
 // the one who reads the output.
 LONG CALLBACK NameTheToucher(EXCEPTION_POINTERS* E) {
@@ -264,6 +354,7 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
     TCalls::Trace() = [](const char* Name) { std::fprintf(stderr, "call %s\n", Name); };
   TReleaseDeferred deferred;
   TScratchFolder folder;
+  WatchSystemMakes();
   PVOID toucher = nullptr;
   auto* form = new TForm(nullptr);
   form->SetBounds(40, 40, 400, 300);
@@ -292,7 +383,10 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
         calls.ResetHandlers();
         windowsBefore = inert_calls::ThreadWindowCount();
         calls.SetWatchWindows(true);
+        gMakes.Calls.clear();
+        gMakes.On = true;
         k.Run(victim, calls);
+        gMakes.On = false;
         calls.SetWatchWindows(false);
         windowsAfter = inert_calls::ThreadWindowCount();
         handleAfter = control && control->HandleAllocated();
@@ -308,6 +402,8 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
     EXPECT_EQ(windowsAfter - windowsBefore - calls.WindowsOfArguments(), 0)
         << ::testing::PrintToString(calls.WindowCalls());
     EXPECT_EQ(calls.Handlers(), 0) << ::testing::PrintToString(calls.HandlerCalls());
+    // Nor a timer, a hook, a menu or an image list.
+    EXPECT_TRUE(gMakes.Calls.empty()) << ::testing::PrintToString(gMakes.Calls);
     // It and what it owned stay until the loop's top.
     EXPECT_GE(dispatch_frames::KeptCount(), 1u);
     toucher = AddVectoredExceptionHandler(1, &NameTheToucher);
