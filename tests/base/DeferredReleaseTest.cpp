@@ -377,6 +377,40 @@ TEST_F(DeferredRelease, ADestroyedTrayIconAnswersNoCallback) {
   }
 }
 
+// A popup menu destroyed while library code runs and then set on a tray
+// icon (a link made to it after its free) opens nothing while its memory
+// is kept, and the icon forgets it when that memory goes: a right click
+// then touches nothing of it.
+TEST_F(DeferredRelease, ATrayIconForgetsAPopupMenuSetOnItOnceDestroyed) {
+  auto* icon = new TTrayIcon(Form);
+  auto* menu = new TFreedGuarded<TPopupMenu>(Form);
+  auto* item = new TMenuItem(Form);
+  item->SetCaption(L"Item");
+  menu->Items()->Add(item);
+  int popups = 0;
+  menu->OnPopup = [&](TObject*) { ++popups; };
+  auto rightClick = [&] { SendMessageW(icon->Handle(), WM_TRAYICON_CALLBACK, 1, WM_RBUTTONUP); };
+  TPopupMenu* setWhileKept = nullptr;
+  {
+    TDispatchBoundary library;
+    menu->Free();
+    ASSERT_TRUE(menu->Destroyed());
+    icon->SetPopupMenu(menu);
+    setWhileKept = icon->PopupMenu();
+    rightClick();
+  }
+  EXPECT_EQ(setWhileKept, menu);
+  EXPECT_EQ(popups, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(icon->PopupMenu(), nullptr);
+  rightClick();
+  EXPECT_EQ(popups, 0);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+  icon->Free();
+}
+
 // A thread that runs no message loop gives the memory back when its
 // outermost frame ends; freed outside any frame, at once.
 TEST_F(DeferredRelease, AThreadWithoutALoopReleasesWhenItsOutermostFrameEnds) {
