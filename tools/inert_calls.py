@@ -377,6 +377,14 @@ def main():
     problems = []
     every = sorted(set(components) | part_classes)
 
+    texts = {}
+
+    def held(info, getter):
+        if info.header not in texts:
+            with open(os.path.join(root, info.header), encoding="utf-8", errors="replace") as f:
+                texts[info.header] = f.read()
+        return re.search(rf"\bF{getter}\b", texts[info.header]) is not None
+
     def calls_of(uid, receiver_is_part):
         info = classes[uid]
         name = info.name
@@ -385,6 +393,16 @@ def main():
             lines.append("    if (c.Hooking()) {")
             for field in info.fields:
                 lines.append(f"      Hook(o->{field}, c);")
+            lines.append("    }")
+        # A getter of a part held in a member of its name (FFont for
+        # Font()); a query (TopItem()) may answer none.
+        parts = [(getter, part) for getter, part in info.parts
+                 if part in part_classes and not receiver_is_part and held(info, getter)]
+        if parts:
+            # Which getters answer a part while the component lives.
+            lines.append("    if (c.Hooking()) {")
+            for getter, part in parts:
+                lines.append(f'      c.Part("{info.name.split("::")[-1]}::{getter}()", [&] {{ return o->{getter}(); }}, &Run_{part});')
             lines.append("    }")
         lines.append("    if (c.Hooking()) return;")
         for m in info.methods:
@@ -402,7 +420,7 @@ def main():
         if not receiver_is_part:
             for getter, part in info.parts:
                 if part in part_classes:
-                    lines.append(f'    c.Part("{name}::{getter}()", [&] {{ return o->{getter}(); }}, &Run_{part});')
+                    lines.append(f'    c.Part("{info.name.split("::")[-1]}::{getter}()", [&] {{ return o->{getter}(); }}, &Run_{part});')
         return lines
 
     # The classes go to SHARDS sources by their headers, each about as many

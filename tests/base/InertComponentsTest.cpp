@@ -6,7 +6,8 @@
 // class and its bases is called on it, and every public method of each
 // part a getter hands out (tools/inert_calls.py writes the calls). Nothing
 // may fault, no window, timer, hook, menu or image list may be made for
-// it, and none of its handlers may run; its memory goes at the next loop's top, and nothing touches it
+// it, none of its handlers may run, and a part it held while it lived is
+// still handed out (emptied); its memory goes at the next loop's top, and nothing touches it
 // after that (it is made on guarded pages).
 #include <gtest/gtest.h>
 
@@ -402,6 +403,8 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
     EXPECT_EQ(windowsAfter - windowsBefore - calls.WindowsOfArguments(), 0)
         << ::testing::PrintToString(calls.WindowCalls());
     EXPECT_EQ(calls.Handlers(), 0) << ::testing::PrintToString(calls.HandlerCalls());
+    // Its parts stay until its memory goes.
+    EXPECT_TRUE(calls.PartsGone().empty()) << ::testing::PrintToString(calls.PartsGone());
     // Nor a timer, a hook, a menu or an image list.
     EXPECT_TRUE(gMakes.Calls.empty()) << ::testing::PrintToString(gMakes.Calls);
     // It and what it owned stay until the loop's top.

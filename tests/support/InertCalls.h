@@ -72,12 +72,29 @@ class TCalls {
   }
 
   // Runs the calls of a part that Getter hands out, when there is one.
+  // While hooking (the component lives) it notes the getters that answer
+  // a part; one of them that answers none once the component is destroyed
+  // is named (a caller that still holds the component would read null).
   template <class G, class P>
   void Part(const char* Name, G&& Getter, void (*Run)(P*, TCalls&)) {
     P* part = nullptr;
+    if (FHooking) {
+      try {
+        part = Getter();
+      } catch (...) {
+      }
+      if (part) FLiveParts.insert(Name);
+      return;
+    }
     Call(Name, [&] { part = Getter(); });
-    if (part) Run(part, *this);
+    if (part)
+      Run(part, *this);
+    else if (FLiveParts.count(Name))
+      FPartsGone.push_back(Name);
   }
+  // The getters that answered a part while the component lived and none
+  // once it was destroyed.
+  const std::vector<std::string>& PartsGone() const { return FPartsGone; }
 
   // A live object of class C, made on its first use in this test (nullptr
   // when none can be made).
@@ -147,6 +164,8 @@ class TCalls {
   std::set<TObject*> FLent;
   std::vector<std::string> FHandlerCalls;
   std::vector<std::string> FWindowCalls;
+  std::set<std::string> FLiveParts;
+  std::vector<std::string> FPartsGone;
   bool FWatchWindows = false;
   const char* FCurrent = nullptr;
   int FHandlers = 0;
