@@ -294,7 +294,7 @@ TComponent::~TComponent() {
     try {
       other->Notification(this, TOperation::opRemove);
     } catch (...) {
-      ReportDestructorException();
+      ReportLostFromDestructor();
     }
   }
   if (FOwner) FOwner->Remove(this);
@@ -303,15 +303,8 @@ TComponent::~TComponent() {
     try {
       DestroyComponents();
     } catch (...) {
-      ReportDestructorException();
+      ReportLostFromDestructor();
     }
-  }
-}
-
-void TComponent::ReportDestructorException() noexcept {
-  try {
-    if (ReportLostException) ReportLostException(this);
-  } catch (...) {
   }
 }
 

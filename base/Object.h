@@ -112,13 +112,20 @@ class TObject {
   // (TComponent has its own, for the components' teardown.)
   template <class F>
   void DestroyFromDestructor(F&& ClassDestroy) noexcept {
-    if (FChainEnded) return;
+    RunFromDestructor(FChainEnded, ClassDestroy);
+  }
+  // Runs ClassDestroy unless Ran; what it raises goes to
+  // ReportLostException.
+  template <class F>
+  void RunFromDestructor(bool Ran, F& ClassDestroy) noexcept {
+    if (Ran) return;
     try {
       ClassDestroy();
     } catch (...) {
       ReportLostFromDestructor();
     }
   }
+  void ReportLostFromDestructor() noexcept;
 
  private:
   // Deletes the object, or leaves that to the thread's next release point
@@ -133,7 +140,6 @@ class TObject {
   bool FChainEnded = false;
   // Ended by EndAsPart: its holder's Free releases the memory.
   bool FEndedAsPart = false;
-  void ReportLostFromDestructor() noexcept;
 
  public:
   // A TLifeWatch is on the object: code that runs its handlers waits to
@@ -402,12 +408,7 @@ class TComponent : public TPersistent {
   // to ReportLostException: a destructor never throws.
   template <class F>
   void DestroyFromDestructor(F&& ClassDestroy) noexcept {
-    if (FDestroyRan) return;
-    try {
-      ClassDestroy();
-    } catch (...) {
-      ReportDestructorException();
-    }
+    RunFromDestructor(FDestroyRan, ClassDestroy);
   }
   // True once Destroy has reached TComponent.
   bool DestroyRan() const { return FDestroyRan; }
@@ -419,7 +420,6 @@ class TComponent : public TPersistent {
  private:
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
-  void ReportDestructorException() noexcept;
 
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;

@@ -547,6 +547,55 @@ TEST_F(Dialogs, ResultsOfTheDialogReachTheToolBarOnlyThroughTheFile) {
   EXPECT_FALSE(RunCustomizer([](TCustomizerForm* f) { f->BtnCancel->Click(); }));
 }
 
+// OK names the toolbar's unnamed items before it writes; a program whose
+// item frees the dialog as it is named, or a dialog that was destroyed
+// while code still holds it, leaves the user's section as it was.
+TEST_F(Dialogs, ADialogFreedBeforeItWritesLeavesTheUsersSectionAsItWas) {
+  struct TNamedFrees : TAdvToolBarButton {
+    using TAdvToolBarButton::TAdvToolBarButton;
+    std::function<void()> Named;
+    void SetName(const String& NewName) override {
+      TAdvToolBarButton::SetName(NewName);
+      if (Named) Named();
+    }
+  };
+  {
+    TOwned<TCustomizerForm> first(NewDialog());
+    first->SaveCustomizedLayout();
+  }
+  const std::vector<std::string> before = Section("TB1Customizer");
+  ASSERT_FALSE(before.empty());
+  for (bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "destroyed before the write" : "freed by the naming");
+    auto* f = new TFreedKept<TCustomizerForm>(Form, C);
+    ASSERT_TRUE(PrepareCustomizerDialog(f, C));
+    auto* plain = new TNamedFrees(Form);
+    plain->SetAdvToolBar(Bar);
+    int named = 0;
+    if (!destroyed)
+      plain->Named = [&named, f] {
+        if (named++ == 0) f->Free();
+      };
+    TFreedAfter after = WatchFreed([&] {
+      if (!destroyed) {
+        f->BtnOk->Click();
+        return;
+      }
+      TReleaseDeferred deferred;
+      {
+        TDispatchBoundary library;
+        f->Free();
+        f->SaveCustomizedLayout();
+      }
+      Application->ProcessMessages();
+    });
+    EXPECT_EQ(named, destroyed ? 0 : 1);
+    EXPECT_EQ(Section("TB1Customizer"), before);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    plain->Free();
+  }
+}
+
 TEST_F(Dialogs, AnItemAddedWithoutANameStaysOnTheToolBarAfterOk) {
   auto* plain = new TAdvToolBarButton(Form);
   plain->SetCaption(L"Plain");

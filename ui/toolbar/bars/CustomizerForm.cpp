@@ -767,20 +767,24 @@ void TCustomizerForm::OkBitBtnClick(TObject*) {
 
 void TCustomizerForm::SaveCustomizedLayout() {
   TAdvToolBarCustomizer* cz = FToolBarCustomizer;
-  if (!cz || !cz->EnablePersistence() || cz->FileName().empty()) return;
+  // A destroyed dialog's rows are gone: it leaves the user's section alone.
+  if (Destroyed() || !cz || !cz->EnablePersistence() || cz->FileName().empty()) return;
+  // An item without a Name could not be found again on loading. The naming
+  // runs the items' handlers, which may free the customizer with this
+  // dialog, or the toolbar: it comes before the user's section is erased,
+  // so that a dialog freed there leaves the section as it was, and what the
+  // rows need is read after it.
+  if (!InOwnFrame(this, [cz] { cz->NameUnnamedItems(); })) return;
   const String file = cz->FileName();
   TIniFile ini(file);
   const String section = cz->UserSection();
   ini.EraseSection(section);
   WriteRows(ini, section);
+  dispatch_frames::Resume();
 }
 
 void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
   TAdvToolBarCustomizer* cz = FToolBarCustomizer;
-  // An item without a Name could not be found again on loading. The naming
-  // runs the items' handlers, which may free the customizer with this
-  // dialog, or the toolbar: what the rows need is read after it.
-  if (!InOwnFrame(this, [cz] { cz->NameUnnamedItems(); })) return;
   // Nil when the toolbar was freed while the dialog ran: its items went
   // with it, and only the rows inserted in the dialog are left to write.
   TAdvCustomToolBar* t = cz->AdvToolBar();

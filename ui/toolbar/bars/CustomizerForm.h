@@ -109,7 +109,7 @@ class TCustomizerForm : public TForm {
   // Name no longer names an item of the toolbar, is written no more.
   bool RowLives(int Index);
   VANTREL_LAST_ACT void MoveRow(int From, int To);
-  VANTREL_OWN_FRAME void WriteRows(TIniFile& Ini, const String& Section);
+  void WriteRows(TIniFile& Ini, const String& Section);
   TAdvGlowButton* SpeedButton(const wchar_t* Name, int Top, int Glyph, const String& Hint,
                               void (TCustomizerForm::*Handler)(TObject*));
   TCustomImageList* ToolBarImages() const;
