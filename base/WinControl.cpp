@@ -181,6 +181,8 @@ HWND TWinControl::Handle() {
 
 void TWinControl::HandleNeeded() {
   if (FHandle) return;
+  // A destroyed control gets no window again (InOwnFrame runs nothing).
+  if (Destroyed()) event_calls::Refuse(this, "a window made for a destroyed control");
   // The parent's window comes first; its making runs handlers that may free
   // this control: the making runs as its frame.
   InOwnFrame(this, [&] {
@@ -300,7 +302,11 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 
 void TWinControl::CreateHandle() {
   // A destroyed control gets no window again.
-  if (FHandle || Destroyed()) return;
+  if (FHandle) return;
+  if (Destroyed()) {
+    event_calls::Refuse(this, "a window made for a destroyed control");
+    return;
+  }
   // The window's messages and the children's run handlers that may free a
   // child or this control: the making runs as its frame, and a child that
   // left meanwhile is passed over.
