@@ -19,6 +19,7 @@
 #include "base/Shell.h"
 #include "tests/support/FileLinks.h"
 #include "tests/support/FreedMemory.h"
+#include "tests/support/ProgramWay.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Settings.h"
 #include "tests/update/UpdateServers.h"
@@ -1569,7 +1570,10 @@ TEST_F(Run, ARunWhoseOwnerAHandlerFreesTouchesNothingOfItAfterwards) {
       EXPECT_EQ(frees, 1);
       EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
       EXPECT_EQ(reportsAfter, 0);
-      EXPECT_EQ(ownerLives, caller == TCaller::Program);
+      // Freed in its own frame, the owner keeps its memory until the loop's
+      // top the program's way (InDispatchFrame's answer), and loses it at
+      // once the tests' way.
+      EXPECT_EQ(ownerLives, caller == TCaller::Program || program_way::Active());
       // A run called from the owner's frame ends with that frame: it answers
       // nobody.
       if (kind == TRunKind::Check && caller == TCaller::Program) EXPECT_FALSE(available);
