@@ -1099,8 +1099,12 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 
 void TWinControl::WndProc(TMessage& Message) {
   // While a drag holds this window's capture, its mouse and keys are the
-  // drag's.
-  if (TDragManager::WindowMessage(this, Message)) return;
+  // drag's. The drag's handlers (a target's, run for this window's
+  // message) may free this control: its frame ends there, before anything
+  // of it is touched.
+  const bool dragged = TDragManager::WindowMessage(this, Message);
+  dispatch_frames::Resume();
+  if (dragged) return;
   switch (Message.Msg) {
     case WM_SETFOCUS: {
       TCustomForm* form = GetParentForm(this);

@@ -4,8 +4,9 @@ tests/support/ProgramWay.h), on a program of its own: a component freed by
 its handler keeps its memory until a loop's top there and none the tests'
 way; a read of the memory given back at the loop's top ends the program
 with its stack, and so does not fail the tests' way; an access violation
-that the system catches fails the program's way only; and memory kept
-outside a test's own deferred release fails the tests' way.
+that the system catches fails the program's way only; and a component
+freed inside a frame with its memory to be kept outside a test's own
+deferred release fails the tests' way.
 
   program_way_test.py TEST_SH PROGRAM_WAY_PROBE
 """
@@ -32,10 +33,12 @@ class ProgramWay(unittest.TestCase):
     def test_a_component_freed_in_a_frame_is_kept_the_programs_way_only(self):
         rc, out = run("clean", True)
         self.assertEqual(rc, 0, out)
-        self.assertIn("run the program's way: 1 components freed inside a frame, 1 freed objects kept", out)
+        self.assertIn("run the program's way: 1 components freed inside a frame to be kept (0 under a test's own "
+                      "deferred release), 1 freed objects kept", out)
         rc, out = run("clean", False)
         self.assertEqual(rc, 0, out)
-        self.assertIn("run the tests' way: 0 components freed inside a frame, 0 freed objects kept", out)
+        self.assertIn("run the tests' way: 0 components freed inside a frame to be kept (0 under a test's own "
+                      "deferred release), 0 freed objects kept", out)
 
     def test_a_read_of_returned_memory_ends_the_program_the_programs_way(self):
         rc, out = run("returned-read", True)
@@ -56,7 +59,8 @@ class ProgramWay(unittest.TestCase):
     def test_memory_kept_outside_a_tests_own_deferred_release_fails_the_tests_way(self):
         rc, out = run("kept-by-hand", False)
         self.assertNotEqual(rc, 0, out)
-        self.assertIn("1 freed objects were kept until a loop's top outside a test's own deferred release", out)
+        self.assertIn("1 components freed inside a frame outside a test's own deferred release were to be kept",
+                      out)
         rc, out = run("kept-by-hand", True)
         self.assertEqual(rc, 0, out)
 

@@ -13,9 +13,9 @@
 namespace program_way {
 namespace {
 
-volatile LONG gFreedInFrames = 0;  // components freed inside a frame, kept the program's way
+volatile LONG gFreedInFrames = 0;  // components freed inside a frame, their memory to be kept
+volatile LONG gFreedByTest = 0;    // of them, under a test's own TReleaseDeferred
 volatile LONG gKept = 0;           // objects whose memory waited for a loop's top
-volatile LONG gKeptByTest = 0;     // of them, under a test's own TReleaseDeferred
 volatile LONG gRefusals = 0;
 volatile LONG gFaults = 0;
 volatile LONG gTestDefers = 0;
@@ -89,15 +89,14 @@ bool Active() {
 }
 
 void FreeBegun(TObject* Object) noexcept {
-  if (!event_calls::gReleaseAtOnce && dispatch_frames::Depth() > 0 && dynamic_cast<TComponent*>(Object))
-    InterlockedIncrement(&gFreedInFrames);
+  if (event_calls::gReleaseAtOnce || dispatch_frames::Depth() == 0 || !dynamic_cast<TComponent*>(Object)) return;
+  InterlockedIncrement(&gFreedInFrames);
+  if (gTestDefers > 0) InterlockedIncrement(&gFreedByTest);
 }
 
 void Returning(bool Begins, std::size_t Objects) noexcept {
   HeapReturning(Begins);
-  if (!Begins) return;
-  InterlockedExchangeAdd(&gKept, static_cast<LONG>(Objects));
-  if (gTestDefers > 0) InterlockedExchangeAdd(&gKeptByTest, static_cast<LONG>(Objects));
+  if (Begins) InterlockedExchangeAdd(&gKept, static_cast<LONG>(Objects));
 }
 
 void Refused(const TObject* Object, const char* What) noexcept {
@@ -118,10 +117,10 @@ void WatchFaults() { AddVectoredExceptionHandler(1, &Seen); }
 
 int Verdict(std::FILE* Out) {
   std::fprintf(Out,
-               "test main: run the %s way: %ld components freed inside a frame, %ld freed objects kept until a "
-               "loop's top (%ld under a test's own deferred release), %ld refusals for destroyed objects, %ld access "
-               "violations\n",
-               Active() ? "program's" : "tests'", gFreedInFrames, gKept, gKeptByTest, gRefusals, gFaults);
+               "test main: run the %s way: %ld components freed inside a frame to be kept (%ld under a test's own "
+               "deferred release), %ld freed objects kept until a loop's top, %ld refusals for destroyed objects, %ld "
+               "access violations\n",
+               Active() ? "program's" : "tests'", gFreedInFrames, gFreedByTest, gKept, gRefusals, gFaults);
   int faults = 0;
   if (Active()) {
     if (gFaults > 0) {
@@ -133,10 +132,10 @@ int Verdict(std::FILE* Out) {
                         "top: the program's way did not run\n");
       ++faults;
     }
-  } else if (gKept > gKeptByTest) {
-    std::fprintf(Out, "test main: %ld freed objects were kept until a loop's top outside a test's own deferred "
-                      "release: the tests' way releases at once\n",
-                 gKept - gKeptByTest);
+  } else if (gFreedInFrames > gFreedByTest) {
+    std::fprintf(Out, "test main: %ld components freed inside a frame outside a test's own deferred release were to "
+                      "be kept: the tests' way releases at once\n",
+                 gFreedInFrames - gFreedByTest);
     ++faults;
   }
   std::fflush(Out);

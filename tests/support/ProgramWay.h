@@ -17,8 +17,9 @@
 //
 // The count of frees tells the two ways apart: a program run the
 // program's way that freed a component inside a dispatch frame must have
-// kept some memory until a loop's top; one run the tests' way keeps none,
-// but under a test's own TReleaseDeferred.
+// kept some memory until a loop's top; one run the tests' way frees no
+// component inside a frame with its memory to be kept, but under a test's
+// own TReleaseDeferred.
 #pragma once
 
 #include <cstddef>
@@ -45,8 +46,9 @@ void WatchFaults();
 
 // Writes the counts to Out; the count of faults that fail the program: in
 // the program's way, the access violations, and no memory kept although a
-// component was freed inside a frame; in the tests' way, memory kept
-// outside a test's own TReleaseDeferred.
+// component was freed inside a frame; in the tests' way, a component freed
+// inside a frame with its memory to be kept outside a test's own
+// TReleaseDeferred.
 int Verdict(std::FILE* Out);
 
 }  // namespace program_way

@@ -798,6 +798,12 @@ def judge(run, symbols):
     fault = parse_frames(lines[fault_at:], "frame")
     rvas = [f[1] for f in trigger + fault if f[0] == "main"] + [f[2] for f in trigger + fault if f[0] == "main" and f[2]]
     names = symbols.lookup(rvas)
+    if what.startswith(REFUSALS):
+        # A refusal: the library's frames that refused (the event's call,
+        # the window's making) are no one's; the code that asked decides,
+        # as the code that touches freed memory does.
+        while fault and fault[0][0] == "main" and re.match(REFUSING, names[fault[0][2] or fault[0][1]][0]):
+            fault = fault[1:]
 
     def side(frame):
         module, pc, function, _ = frame
@@ -1031,6 +1037,11 @@ def read_known(path):
 
 
 FAILING = ("library", "hang", "heap", "no end", "no start", "not fired")
+# The faults that are the library's refusals for a destroyed object (the
+# check's hook, tests/support/ProgramWay.h), and the functions that refuse.
+REFUSALS = ("a handler called for a destroyed", "a window made for a destroyed")
+REFUSING = (r"(event_calls::(Refuse|SenderDestroyed|ArgumentsSenderDestroyed)\b|TEvent<.*>::Call\(|"
+            r"TWinControl::(HandleNeeded|CreateHandle)\()")
 
 
 def summarize(results, known=(), swept=None):
