@@ -9,29 +9,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
-
 #include "base/ExtCtrls.h"
 #include "base/Forms.h"
+#include "tests/checks/ProbeMode.h"
 
 namespace {
 
-bool ModeIs(const char* Mode) {
-  const char* line = GetCommandLineA();
-  const char* at = std::strstr(line, "--probe=");
-  if (!at) return false;
-  at += std::strlen("--probe=");
-  const std::size_t n = std::strlen(Mode);
-  return std::strncmp(at, Mode, n) == 0 && (at[n] == '\0' || at[n] == ' ' || at[n] == '"');
-}
-
 TEST(Probe, Runs) {
-  if (ModeIs("swallowed")) {
+  if (ProbeModeIs("swallowed")) {
     // The system's own check of a pointer faults and catches it.
     EXPECT_TRUE(IsBadReadPtr(reinterpret_cast<const void*>(16), 8));
     return;
   }
-  if (ModeIs("kept-by-hand")) event_calls::gReleaseAtOnce = false;
+  if (ProbeModeIs("kept-by-hand")) event_calls::gReleaseAtOnce = false;
   auto* form = new TForm(nullptr);
   auto* panel = new TPanel(form);
   panel->SetParent(form);
@@ -39,7 +29,7 @@ TEST(Probe, Runs) {
   panel->Perform(CM_MOUSEENTER);
   EXPECT_EQ(form->ControlCount(), 0);
   Application->ProcessMessages();
-  if (ModeIs("returned-read")) {
+  if (ProbeModeIs("returned-read")) {
     const volatile unsigned char first = *reinterpret_cast<const volatile unsigned char*>(panel);
     (void)first;
   }

@@ -33,19 +33,8 @@ void SayStack(const CONTEXT& Context) {
   static stack_walk::TFrame frames[64];
   const int count = stack_walk::Walk(Context, frames, 64);
   for (int i = 0; i < count; ++i) {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(frames[i].Pc), &module);
-    char name[MAX_PATH] = "?";
-    if (module == GetModuleHandleW(nullptr)) {
-      std::strcpy(name, "main");
-    } else if (module) {
-      char path[MAX_PATH] = {};
-      GetModuleFileNameA(module, path, MAX_PATH);
-      const char* slash = std::strrchr(path, '\\');
-      std::snprintf(name, sizeof name, "%s", slash ? slash + 1 : path);
-    }
-    const auto base = reinterpret_cast<DWORD64>(module);
+    char name[MAX_PATH];
+    const DWORD64 base = stack_walk::ModuleOf(frames[i].Pc, name, sizeof name);
     char line[256];
     std::snprintf(line, sizeof line, "program way:   at %s+0x%llx\n", name,
                   static_cast<unsigned long long>(frames[i].Pc - base));

@@ -136,21 +136,9 @@ void Write(const char* Text) {
 }
 
 void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
-  const HMODULE self = GetModuleHandleW(nullptr);
   for (int i = 0; i < Count; ++i) {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(Frames[i].Pc), &module);
-    char name[MAX_PATH] = "?";
-    if (module == self) {
-      std::strcpy(name, "main");
-    } else if (module) {
-      char path[MAX_PATH] = {};
-      GetModuleFileNameA(module, path, MAX_PATH);
-      const char* slash = std::strrchr(path, '\\');
-      std::snprintf(name, sizeof name, "%s", slash ? slash + 1 : path);
-    }
-    const auto base = reinterpret_cast<DWORD64>(module);
+    char name[MAX_PATH];
+    const DWORD64 base = stack_walk::ModuleOf(Frames[i].Pc, name, sizeof name);
     char line[512];
     std::snprintf(line, sizeof line, "%s\t%s\t%llx\t%llx\t%llx\n", Tag, name,
                   static_cast<unsigned long long>(Frames[i].Pc - base),

@@ -802,7 +802,8 @@ def judge(run, symbols):
         # A refusal: the library's frames that refused (the event's call,
         # the window's making) are no one's; the code that asked decides,
         # as the code that touches freed memory does.
-        while fault and fault[0][0] == "main" and re.match(REFUSING, names[fault[0][2] or fault[0][1]][0]):
+        while fault and fault[0][0] == "main" and any(
+                re.match(REFUSING, names[rva][0]) for rva in (fault[0][1], fault[0][2]) if rva):
             fault = fault[1:]
 
     def side(frame):
