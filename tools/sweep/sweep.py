@@ -1023,7 +1023,9 @@ def sweep(runs, programs, build, jobs, log, program_way=False):
 def read_known(path):
     """The places known and left, each with why: place, kind, and a regular
     expression that the deciding frame's function must match, or
-    "not-fired" for a run whose free never happens."""
+    "not-fired" for a run whose free never happens; a fifth field
+    "sometimes" marks a fault on another thread, which a run meets or not
+    as the threads go: such an entry is not failed when no run uses it."""
     known = []
     if not path:
         return known
@@ -1033,7 +1035,8 @@ def read_known(path):
                 continue
             parts = row.rstrip("\n").split("\t")
             if len(parts) >= 4:
-                known.append((parts[0], parts[1], parts[2], parts[3]))
+                known.append((parts[0], parts[1], parts[2], parts[3]) +
+                             (("sometimes",) if len(parts) > 4 and parts[4] == "sometimes" else ()))
     return known
 
 
@@ -1054,7 +1057,7 @@ def summarize(results, known=(), swept=None):
     what it excused no longer happens."""
     used = set()
     for r in results:
-        for n, (site, kind, deciding, why) in enumerate(known):
+        for n, (site, kind, deciding, why, *_) in enumerate(known):
             if r.site != site or r.kind != kind:
                 continue
             if (r.verdict == "not fired" and deciding == "not-fired") or (
@@ -1063,7 +1066,7 @@ def summarize(results, known=(), swept=None):
                 used.add(n)
                 break
     unused = [entry for n, entry in enumerate(known)
-              if n not in used and (swept is None or swept(entry[0], entry[1]))]
+              if n not in used and "sometimes" not in entry[4:] and (swept is None or swept(entry[0], entry[1]))]
     for r in sorted((r for r in results if r.verdict == "known"), key=lambda r: (r.site, r.kind)):
         print(f"\nsweep: known at {r.site} ({r.kind}), test {r.test}: {r.detail.splitlines()[0]}")
     failed = [r for r in results if r.verdict in FAILING or r.verdict is None]
@@ -1080,7 +1083,7 @@ def summarize(results, known=(), swept=None):
     for r in sorted(failed, key=lambda r: (r.site, r.kind)):
         chain = " < ".join(r.chain[:8]) + (" < ..." if len(r.chain) > 8 else "")
         print(f"\nsweep: FAULT at {r.site} ({r.kind}), test {r.test}: {r.verdict}\n    chain: {chain}\n    {r.detail}")
-    for site, kind, deciding, why in unused:
+    for site, kind, deciding, why, *_ in unused:
         print(f"\nsweep: UNUSED known entry {site} ({kind}, {deciding}): "
               f"{'every run there fired' if deciding == 'not-fired' else 'no run there is the fault it names'}; "
               "take it out")
