@@ -335,6 +335,7 @@ void TOvUDPS::OwnerFormClose(TObject* Sender, TCloseAction& Action) {
       }
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TOvUDPS::SetUDPActive(bool Value) {
@@ -363,6 +364,7 @@ void TOvUDPS::SetUDPActive(bool Value) {
     // handlers may free this service.
     InOwnFrame(this, [this] { StopWorker(); });
   }
+  dispatch_frames::Resume();
 }
 
 void TOvUDPS::StopWorker() {
@@ -412,6 +414,7 @@ void TOvUDPS::UDPThreadTerminated(TObject* Sender) {
   // The worker's end is told from its handler: the status report runs as
   // a frame of the service.
   InOwnFrame(this, [this] { DoUDPStatus(); });
+  dispatch_frames::Resume();
 }
 
 bool TOvUDPS::ServeWorkerCall(bool& Served, const std::function<void()>& Call) {
@@ -422,7 +425,9 @@ bool TOvUDPS::ServeWorkerCall(bool& Served, const std::function<void()>& Call) {
     bool& Flag;
     ~TServedEnd() { Flag = false; }
   } end{Served};
-  return InOwnFrame(this, Call);
+  const bool lives = InOwnFrame(this, Call);
+  dispatch_frames::Resume();
+  return lives;
 }
 
 void TOvUDPS::DoUDPStatus() {
@@ -497,14 +502,21 @@ TUDPThread::TUDPThread(bool CreateSuspended, TOvUDPS* Parent) : TThread(CreateSu
 }
 
 TUDPThread::~TUDPThread() {
+  DestroyFromDestructor([this] { TUDPThread::Destroy(); });
+}
+
+void TUDPThread::Destroy() {
+  // The worker has ended (TThread waited for it, or it frees itself).
   FreeAndNil(FUDPSrvSock);
   // Also for a worker whose Execute never ran.
   FPortRelease->Release();
   if (FStopEvent) CloseHandle(FStopEvent);
+  FStopEvent = nullptr;
   {
     TLock lock;
-    delete FUDPSendList;
+    FreeAndNil(FUDPSendList);
   }
+  TThread::Destroy();
 }
 
 void TUDPThread::Stop() {
@@ -514,12 +526,12 @@ void TUDPThread::Stop() {
 
 void TUDPThread::UdpSrvSendTo(const String& ip, const String& port, const AnsiString& data) {
   TLock lock;
-  FUDPSendList->AddObject(L"", new TmyData(ip, data, port));
+  if (FUDPSendList) FUDPSendList->AddObject(L"", new TmyData(ip, data, port));
 }
 
 int TUDPThread::QueueCount() {
   TLock lock;
-  return FUDPSendList->Count();
+  return FUDPSendList ? FUDPSendList->Count() : 0;
 }
 
 void TUDPThread::Detach() {

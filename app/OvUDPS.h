@@ -235,6 +235,8 @@ class TUDPThread : public TThread {
 
  protected:
   ~TUDPThread() override;
+  // Closes the socket and the event, and lets go of the port.
+  void Destroy() override;
   VANTREL_LAST_ACT void Execute() override;
   VANTREL_LAST_ACT void DoTerminate() override;
 

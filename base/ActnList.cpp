@@ -82,6 +82,7 @@ void TBasicAction::Change() {
       if (std::find(FClients.begin(), FClients.end(), l) != FClients.end()) l->Change();
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -128,6 +129,7 @@ void TCustomAction::ChangeProperty(IsLinked isLinked, Set set, Store store) {
     if (freed()) return;
     Change();
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomAction::SetCaption(const String& Value) {
@@ -228,6 +230,7 @@ bool TCustomAction::Execute() {
     handled = static_cast<bool>(OnExecute);
     TBasicAction::Execute();
   });
+  dispatch_frames::Resume();
   return handled;
 }
 

@@ -120,4 +120,5 @@ VANTREL_LAST_ACT void ChangeOnce(T* Object, F&& Body) {
     }
   });
   if (ran && Object->EndChangeRun()) Object->TellChange();
+  dispatch_frames::Resume();
 }

@@ -29,6 +29,7 @@ int TCheckListBoxStrings::AddObject(const String& S, TObject* AObject) {
   // their box, or add or take rows.
   int at = -1;
   InOwnFrame(FOwner, [&] { at = InsertAt(kAtEnd, S, AObject); });
+  dispatch_frames::Resume();
   return at;
 }
 
@@ -37,6 +38,7 @@ int TCheckListBoxStrings::AddObject(const String& S, TObject* AObject) {
 void TCheckListBoxStrings::InsertObject(int Index, const String& S, TObject* AObject) {
   if (Index < 0 || Index > Count()) IndexError(Index);
   InOwnFrame(FOwner, [&] { InsertAt(Index, S, AObject); });
+  dispatch_frames::Resume();
 }
 
 int TCheckListBoxStrings::InsertAt(int Index, const String& S, TObject* AObject) {
@@ -73,6 +75,7 @@ void TCheckListBoxStrings::Delete(int Index) {
       --FOwner->FItemIndex;
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TCheckListBoxStrings::Clear() {
@@ -83,6 +86,7 @@ void TCheckListBoxStrings::Clear() {
     if (FOwner->HandleAllocated()) SendMessageW(FOwner->Handle(), LB_RESETCONTENT, 0, 0);
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 String TCheckListBoxStrings::Get(int Index) const { return At(Index).S; }

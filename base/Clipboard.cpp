@@ -8,11 +8,20 @@ constexpr DWORD kOpenRetryMs = 10;
 }  // namespace
 
 TClipboard::~TClipboard() {
+  DestroyFromDestructor([this] { TClipboard::Destroy(); });
+}
+
+void TClipboard::Destroy() {
   if (FOpenRefCount > 0) CloseClipboard();
+  FOpenRefCount = 0;
   if (FHandle) DestroyWindow(FHandle);
+  FHandle = nullptr;
+  TObject::Destroy();
 }
 
 void TClipboard::Open() {
+  // A destroyed clipboard object makes no window again.
+  if (Destroyed()) throw Exception(L"Cannot open clipboard: the clipboard object has ended");
   if (FOpenRefCount++ > 0) return;
   if (!FHandle || !IsWindow(FHandle))
     FHandle = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);

@@ -18,6 +18,10 @@ class TClipboard : public TObject {
   void SetAsText(const String& Value);
   bool HasFormat(UINT Format) const;
 
+ protected:
+  // Closes the clipboard and destroys the window.
+  void Destroy() override;
+
  private:
   HWND FHandle = nullptr;  // a message-only window that owns what we put there
   int FOpenRefCount = 0;

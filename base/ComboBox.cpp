@@ -136,6 +136,7 @@ void TCustomComboBox::Change() {
   InOwnFrame(this, [this] {
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 int TCustomComboBox::ItemHeight() {

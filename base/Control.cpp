@@ -55,6 +55,8 @@ void TControl::Destroy() {
   if (gMouseControl == this) gMouseControl = nullptr;
   if (gCaptureControl == this) SetCaptureControl(nullptr);
   SetParent(nullptr);
+  // The font object stays for whoever still reads it; its handles go.
+  FFont->EndAsPart();
   TComponent::Destroy();
 }
 
@@ -91,6 +93,7 @@ void TControl::SetAction(TBasicAction* Value) {
   // The action's state comes last, setter by setter, as the control's own
   // frame: a handler that one of them runs may free the control.
   InOwnFrame(this, [&] { ActionChange(Value, IsLoading()); });
+  dispatch_frames::Resume();
 }
 
 void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
@@ -244,6 +247,7 @@ void TControl::SetText(const String& Value) {
     Deliver(m);
     Perform(CM_TEXTCHANGED);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::SetShowHint(bool Value) {
@@ -309,6 +313,7 @@ void TControl::ChangeScale(int M, int D) {
     if (auto* w = dynamic_cast<TWinControl*>(this))
       for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ChangeScale(M, D);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
@@ -387,12 +392,14 @@ void TControl::Click() {
     if (FActionLink && FActionLink->Execute(this)) return;
     if (OnClick) OnClick(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::DblClick() {
   InOwnFrame(this, [this] {
     if (OnDblClick) OnDblClick(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -417,6 +424,7 @@ void TControl::Resize() {
   InOwnFrame(this, [this] {
     if (OnResize) OnResize(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::BeginDrag(bool Immediate, int Threshold) { TDragManager::BeginDrag(this, Immediate, Threshold, false); }
@@ -425,6 +433,7 @@ void TControl::DoStartDrag(TDragObject*& DragObject) {
   InOwnFrame(this, [&] {
     if (OnStartDrag) OnStartDrag(this, DragObject);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -432,18 +441,21 @@ void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& A
   InOwnFrame(this, [&] {
     if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::DragDrop(TObject* Source, int X, int Y) {
   InOwnFrame(this, [&] {
     if (OnDragDrop) OnDragDrop(this, Source, X, Y);
   });
+  dispatch_frames::Resume();
 }
 
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
   InOwnFrame(this, [&] {
     if (OnEndDrag) OnEndDrag(this, Target, X, Y);
   });
+  dispatch_frames::Resume();
 }
 
 TCustomForm* TControl::GetParentFormOf() const { return GetParentForm(const_cast<TControl*>(this)); }

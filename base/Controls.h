@@ -525,13 +525,14 @@ class TControlCanvas : public TCanvas {
   VANTREL_CLASS(TControlCanvas)
  public:
   explicit TControlCanvas(TControl* AControl = nullptr) : FControl(AControl) {}
-  ~TControlCanvas() override { FreeHandle(); }
+  ~TControlCanvas() override;
   TControl* Control() const { return FControl; }
   void SetControl(TControl* Value);
   // Gives the device context back.
   void FreeHandle();
 
  protected:
+  void Destroy() override;
   void CreateHandle() override;
 
  private:

@@ -1,5 +1,6 @@
 #include "base/Controls.h"
 #include "base/ControlDetail.h"
+#include "base/GdiCount.h"
 
 #include <windowsx.h>
 
@@ -45,8 +46,17 @@ void TControlCanvas::SetControl(TControl* Value) {
   FControl = Value;
 }
 
+TControlCanvas::~TControlCanvas() {
+  DestroyFromDestructor([this] { TControlCanvas::Destroy(); });
+}
+
+void TControlCanvas::Destroy() {
+  FreeHandle();
+  TCanvas::Destroy();
+}
+
 void TControlCanvas::CreateHandle() {
-  if (!FControl || FDeviceContext) return;
+  if (!FControl || FDeviceContext || Destroyed()) return;
   if (auto* w = dynamic_cast<TWinControl*>(FControl)) {
     FWindowHandle = w->Handle();
     FDeviceContext = GetDCEx(FWindowHandle, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
@@ -59,6 +69,7 @@ void TControlCanvas::CreateHandle() {
     }
   }
   if (FDeviceContext) {
+    gdi_count::Made(gdi_count::TKind::DC);
     gCanvasesWithDC.push_back(this);
     SetHandle(FDeviceContext);
   }
@@ -68,6 +79,7 @@ void TControlCanvas::FreeHandle() {
   if (!FDeviceContext) return;
   SetHandle(nullptr);
   ReleaseDC(FWindowHandle, FDeviceContext);
+  gdi_count::Deleted(gdi_count::TKind::DC);
   FDeviceContext = nullptr;
   FWindowHandle = nullptr;
   gCanvasesWithDC.erase(std::remove(gCanvasesWithDC.begin(), gCanvasesWithDC.end(), this), gCanvasesWithDC.end());
@@ -78,9 +90,9 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanva
 void TCustomControl::Destroy() {
   // A paint handler that frees the control leaves the painting's DC with
   // the objects it came with: the canvas lets go of it here, while the DC
-  // is still the painting's.
-  FCanvas->FreeHandle();
-  FCanvas->SetHandle(nullptr);
+  // is still the painting's, and gives back its font's, pen's and brush's
+  // handles.
+  FCanvas->EndAsPart();
   TWinControl::Destroy();
 }
 
@@ -107,8 +119,7 @@ void TCustomControl::Dispatch(TMessage& Message) {
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TControlCanvas(this)) {}
 
 void TGraphicControl::Destroy() {
-  FCanvas->FreeHandle();
-  FCanvas->SetHandle(nullptr);
+  FCanvas->EndAsPart();
   TControl::Destroy();
 }
 

@@ -35,6 +35,7 @@ void TDataSet::DataEvent(TDataEvent Event) {
     for (TDataSource* s : sources)
       if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->NotifyLinks(Event);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -76,15 +77,16 @@ void TDataSource::NotifyLinks(TDataEvent Event) {
     for (TDataLink* l : links)
       if (std::find(FDataLinks.begin(), FDataLinks.end(), l) != FDataLinks.end()) l->DataEvent(Event);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
 // TDataLink
 
 TDataLink::~TDataLink() {
-  // Only memory here; a link that ends through Free left its source in
-  // Destroy. One deleted otherwise must not stay registered.
-  if (FDataSource) EraseValue(FDataSource->FDataLinks, this);
+  // A link that ends through Free left its source in Destroy; one that
+  // ends otherwise must not stay registered either.
+  DestroyFromDestructor([this] { TDataLink::Destroy(); });
 }
 
 void TDataLink::Destroy() {

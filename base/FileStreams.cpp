@@ -28,7 +28,13 @@ TFileStream::TFileStream(const String& AFileName, unsigned Mode) : FFileName(AFi
 }
 
 TFileStream::~TFileStream() {
+  DestroyFromDestructor([this] { TFileStream::Destroy(); });
+}
+
+void TFileStream::Destroy() {
   if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  FHandle = INVALID_HANDLE_VALUE;
+  TStream::Destroy();
 }
 
 int TFileStream::Read(void* Buffer, int Count) {

@@ -29,6 +29,10 @@ class TFileStream : public TStream {
   const String& FileName() const { return FFileName; }
   HANDLE Handle() const { return FHandle; }
 
+ protected:
+  // Closes the file.
+  void Destroy() override;
+
  private:
   String FFileName;
   HANDLE FHandle = INVALID_HANDLE_VALUE;

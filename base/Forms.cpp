@@ -102,6 +102,7 @@ void TCustomForm::EndLoading() {
     FCreated = true;
     DoCreate();
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -545,6 +546,7 @@ void TCustomForm::Close() {
       Release();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomForm::Release() {
@@ -677,6 +679,7 @@ void TCustomForm::FocusControl(TWinControl* Control) {
     dispatch_frames::Resume();
     if (!wasActive && FVisible && FEnabled) SetWindowFocus();
   });
+  dispatch_frames::Resume();
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {

@@ -1,7 +1,13 @@
 #include "base/Graphics.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include "base/GdiCount.h"
+
+using gdi_count::Counted;
+using gdi_count::TKind;
 
 TColor ColorToRGB(TColor Color) {
   if (Color < 0) return static_cast<TColor>(GetSysColor(Color & 0xFF));
@@ -53,13 +59,39 @@ TFont::TFont() : FName(L"Tahoma"), FPixelsPerInch(ScreenPixelsPerInch()) {
   FHeight = -MulDiv(8, FPixelsPerInch, 72);
 }
 
-TFont::~TFont() { DeleteHandles(); }
+TFont::~TFont() {
+  DestroyFromDestructor([this] { TFont::Destroy(); });
+}
+
+void TFont::Destroy() {
+  DeleteHandles();
+  TGraphicsObject::Destroy();
+}
 
 void TFont::DeleteHandles() {
-  if (FHandle) DeleteObject(FHandle);
+  gdi_count::Delete(FHandle, TKind::Font);
   FHandle = nullptr;
-  for (HFONT h : FRetired) DeleteObject(h);
+  FHandleHolders = 0;
+  for (const TRetired& r : FRetired) gdi_count::Delete(r.Handle, TKind::Font);
   FRetired.clear();
+}
+
+HFONT TFont::HoldHandle() {
+  HFONT h = Handle();
+  if (h) ++FHandleHolders;
+  return h;
+}
+
+void TFont::LetGoOfHandle(HFONT Value) {
+  if (!Value) return;
+  if (Value == FHandle) {
+    if (FHandleHolders > 0) --FHandleHolders;
+    return;
+  }
+  auto it = std::find_if(FRetired.begin(), FRetired.end(), [Value](const TRetired& r) { return r.Handle == Value; });
+  if (it == FRetired.end() || --it->Holders > 0) return;
+  gdi_count::Delete(it->Handle, TKind::Font);
+  FRetired.erase(it);
 }
 
 void TFont::Modified() {
@@ -165,19 +197,25 @@ HFONT TFont::Handle() {
   // selecting the font does not look the setting up again each time. A
   // changed setting makes the font anew. Nothing is told then: a getter
   // runs no handler, and the old handle stays valid for the windows and
-  // device contexts that hold it until the font changes or ends. The
-  // windows that were given the old one take the new one when their form
-  // hears of the change (TWinControl's CM_WININICHANGE).
+  // device contexts that hold it (HoldHandle) until the last lets go of
+  // it; one that nothing holds goes at once. The windows that were given
+  // the old one take the new one when their form hears of the change
+  // (TWinControl's CM_WININICHANGE).
+  if (Destroyed()) return nullptr;
   const bool byDefault = FQuality == TFontQuality::fqDefault;
   if (FHandle && byDefault && FHandleQuality != SystemFontQuality()) {
-    FRetired.push_back(FHandle);
+    if (FHandleHolders > 0)
+      FRetired.push_back(TRetired{FHandle, FHandleHolders});
+    else
+      gdi_count::Delete(FHandle, TKind::Font);
     FHandle = nullptr;
+    FHandleHolders = 0;
   }
   if (!FHandle) {
     LOGFONTW lf = MakeLogFont();
     if (byDefault) lf.lfQuality = SystemFontQuality();
     FHandleQuality = lf.lfQuality;
-    FHandle = CreateFontIndirectW(&lf);
+    FHandle = Counted(CreateFontIndirectW(&lf), TKind::Font);
   }
   return FHandle;
 }
@@ -202,14 +240,18 @@ void TFont::SetHandle(HFONT Value) {
 // TPen and TBrush
 
 TPen::~TPen() {
-  if (FHandle) DeleteObject(FHandle);
+  DestroyFromDestructor([this] { TPen::Destroy(); });
+}
+
+void TPen::Destroy() {
+  gdi_count::Delete(FHandle, TKind::Pen);
+  FHandle = nullptr;
+  TGraphicsObject::Destroy();
 }
 
 void TPen::Modified() {
-  if (FHandle) {
-    DeleteObject(FHandle);
-    FHandle = nullptr;
-  }
+  gdi_count::Delete(FHandle, TKind::Pen);
+  FHandle = nullptr;
   Changed();
 }
 
@@ -251,22 +293,27 @@ void TPen::SetMode(TPenMode Value) {
 }
 
 HPEN TPen::Handle() {
-  if (!FHandle) {
+  if (!FHandle && !Destroyed()) {
     static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
-    FHandle = CreatePen(styles[static_cast<int>(FStyle)], FWidth, static_cast<COLORREF>(ColorToRGB(FColor)));
+    FHandle = Counted(CreatePen(styles[static_cast<int>(FStyle)], FWidth, static_cast<COLORREF>(ColorToRGB(FColor))),
+                      TKind::Pen);
   }
   return FHandle;
 }
 
 TBrush::~TBrush() {
-  if (FHandle) DeleteObject(FHandle);
+  DestroyFromDestructor([this] { TBrush::Destroy(); });
+}
+
+void TBrush::Destroy() {
+  gdi_count::Delete(FHandle, TKind::Brush);
+  FHandle = nullptr;
+  TGraphicsObject::Destroy();
 }
 
 void TBrush::Modified() {
-  if (FHandle) {
-    DeleteObject(FHandle);
-    FHandle = nullptr;
-  }
+  gdi_count::Delete(FHandle, TKind::Brush);
+  FHandle = nullptr;
   Changed();
 }
 
@@ -302,18 +349,19 @@ void TBrush::SetStyle(TBrushStyle Value) {
 }
 
 HBRUSH TBrush::Handle() {
-  if (!FHandle && FBitmap && !FBitmap->Empty()) FHandle = CreatePatternBrush(FBitmap->Handle());
+  if (Destroyed()) return nullptr;
+  if (!FHandle && FBitmap && !FBitmap->Empty()) FHandle = Counted(CreatePatternBrush(FBitmap->Handle()), TKind::Brush);
   if (!FHandle) {
     COLORREF c = static_cast<COLORREF>(ColorToRGB(FColor));
     switch (FStyle) {
       case TBrushStyle::bsSolid:
-        FHandle = CreateSolidBrush(c);
+        FHandle = Counted(CreateSolidBrush(c), TKind::Brush);
         break;
       case TBrushStyle::bsClear:
         return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
       default: {
         static const int hatches[] = {0, 0, HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
-        FHandle = CreateHatchBrush(hatches[static_cast<int>(FStyle)], c);
+        FHandle = Counted(CreateHatchBrush(hatches[static_cast<int>(FStyle)], c), TKind::Brush);
       }
     }
   }
@@ -329,6 +377,8 @@ TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush) {
     if (FSelected & rsFont) {
       SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
       FSelected &= ~rsFont;
+      FFont->LetGoOfHandle(FSelectedFont);
+      FSelectedFont = nullptr;
     }
   };
   FPen->OnChange = [this](TObject*) {
@@ -346,11 +396,18 @@ TCanvas::TCanvas() : FFont(new TFont), FPen(new TPen), FBrush(new TBrush) {
 }
 
 TCanvas::~TCanvas() {
-  SetHandle(nullptr);
-  FFont->Free();
-  FPen->Free();
-  FBrush->Free();
+  DestroyFromDestructor([this] { TCanvas::Destroy(); });
+  // The lock is memory of the process, kept with the canvas: a drawing
+  // scope that outlived the canvas's Destroy may still leave it.
   DeleteCriticalSection(&FLock);
+}
+
+void TCanvas::Destroy() {
+  SetHandle(nullptr);
+  FFont->EndAsPart();
+  FPen->EndAsPart();
+  FBrush->EndAsPart();
+  TPersistent::Destroy();
 }
 
 void TCanvas::DeselectHandles() {
@@ -360,24 +417,28 @@ void TCanvas::DeselectHandles() {
     if (FSelected & rsBrush) SelectObject(FHandle, GetStockObject(HOLLOW_BRUSH));
   }
   FSelected = 0;
+  FFont->LetGoOfHandle(FSelectedFont);
+  FSelectedFont = nullptr;
 }
 
 HDC TCanvas::Handle() {
-  if (!FHandle) CreateHandle();
+  if (!FHandle && !Destroyed()) CreateHandle();
   return FHandle;
 }
 
 void TCanvas::SetHandle(HDC Value) {
-  if (Value == FHandle) return;
+  if (Value == FHandle || (Value && Destroyed())) return;
   DeselectHandles();
   FHandle = Value;
 }
 
-void TCanvas::RequiredState(int Items) {
+bool TCanvas::RequiredState(int Items) {
+  if (Destroyed()) return false;
   if (!FHandle) CreateHandle();
   if (!FHandle) throw EInvalidOperation(L"Canvas does not allow drawing");
   if ((Items & rsFont) && !(FSelected & rsFont)) {
-    SelectObject(FHandle, FFont->Handle());
+    FSelectedFont = FFont->HoldHandle();
+    SelectObject(FHandle, FSelectedFont);
     SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
     FSelected |= rsFont;
   }
@@ -403,47 +464,48 @@ void TCanvas::RequiredState(int Items) {
     }
   }
   if (Items & rsFont) SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
+  return true;
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
-  RequiredState(rsHandle | rsBrush);
+  if (!RequiredState(rsHandle | rsBrush)) return;
   if (FBrush->Style() != TBrushStyle::bsClear) ::FillRect(FHandle, &Rect, FBrush->Handle());
 }
 
 void TCanvas::FrameRect(const TRect& Rect) {
-  RequiredState(rsHandle | rsBrush);
+  if (!RequiredState(rsHandle | rsBrush)) return;
   ::FrameRect(FHandle, &Rect, FBrush->Handle());
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-  RequiredState(rsHandle | rsPen | rsBrush);
+  if (!RequiredState(rsHandle | rsPen | rsBrush)) return;
   ::Rectangle(FHandle, X1, Y1, X2, Y2);
 }
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
-  RequiredState(rsHandle | rsPen | rsBrush);
+  if (!RequiredState(rsHandle | rsPen | rsBrush)) return;
   ::RoundRect(FHandle, X1, Y1, X2, Y2, X3, Y3);
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
-  RequiredState(rsHandle | rsPen | rsBrush);
+  if (!RequiredState(rsHandle | rsPen | rsBrush)) return;
   ::Ellipse(FHandle, X1, Y1, X2, Y2);
 }
 
 void TCanvas::MoveTo(int X, int Y) {
-  RequiredState(rsHandle);
+  if (!RequiredState(rsHandle)) return;
   ::MoveToEx(FHandle, X, Y, nullptr);
   FPenPos = TPoint(X, Y);
 }
 
 void TCanvas::LineTo(int X, int Y) {
-  RequiredState(rsHandle | rsPen | rsBrush);
+  if (!RequiredState(rsHandle | rsPen | rsBrush)) return;
   ::LineTo(FHandle, X, Y);
   FPenPos = TPoint(X, Y);
 }
 
 void TCanvas::TextOut(int X, int Y, const String& Text) {
-  RequiredState(rsHandle | rsFont | rsBrush);
+  if (!RequiredState(rsHandle | rsFont | rsBrush)) return;
   ::TextOutW(FHandle, X, Y, Text.c_str(), static_cast<int>(Text.size()));
   SIZE sz{};
   GetTextExtentPoint32W(FHandle, Text.c_str(), static_cast<int>(Text.size()), &sz);
@@ -451,19 +513,19 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
 }
 
 void TCanvas::TextRect(const TRect& Rect, int X, int Y, const String& Text) {
-  RequiredState(rsHandle | rsFont | rsBrush);
+  if (!RequiredState(rsHandle | rsFont | rsBrush)) return;
   UINT options = ETO_CLIPPED;
   if (FBrush->Style() != TBrushStyle::bsClear) options |= ETO_OPAQUE;
   ::ExtTextOutW(FHandle, X, Y, options, &Rect, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
 }
 
 int TCanvas::TextRect(TRect& Rect, const String& Text, UINT Flags) {
-  RequiredState(rsHandle | rsFont | rsBrush);
+  if (!RequiredState(rsHandle | rsFont | rsBrush)) return 0;
   return ::DrawTextW(FHandle, Text.c_str(), static_cast<int>(Text.size()), &Rect, Flags);
 }
 
 TSize TCanvas::TextExtent(const String& Text) {
-  RequiredState(rsHandle | rsFont);
+  if (!RequiredState(rsHandle | rsFont)) return TSize();
   SIZE sz{};
   ::GetTextExtentPoint32W(FHandle, Text.c_str(), static_cast<int>(Text.size()), &sz);
   return TSize(sz);
@@ -471,34 +533,34 @@ TSize TCanvas::TextExtent(const String& Text) {
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  RequiredState(rsHandle);
+  if (!RequiredState(rsHandle)) return;
   Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
 }
 
 void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  RequiredState(rsHandle);
+  if (!RequiredState(rsHandle)) return;
   Graphic->Draw(this, Rect);
 }
 
 void TCanvas::DrawFocusRect(const TRect& Rect) {
-  RequiredState(rsHandle | rsBrush);
+  if (!RequiredState(rsHandle | rsBrush)) return;
   ::DrawFocusRect(FHandle, &Rect);
 }
 
 TColor TCanvas::Pixels(int X, int Y) {
-  RequiredState(rsHandle);
+  if (!RequiredState(rsHandle)) return clNone;
   COLORREF c = ::GetPixel(FHandle, X, Y);
   return c == CLR_INVALID ? clNone : static_cast<TColor>(c);
 }
 
 void TCanvas::SetPixels(int X, int Y, TColor Value) {
-  RequiredState(rsHandle | rsPen | rsBrush);
+  if (!RequiredState(rsHandle | rsPen | rsBrush)) return;
   ::SetPixel(FHandle, X, Y, static_cast<COLORREF>(ColorToRGB(Value)));
 }
 
 TRect TCanvas::ClipRect() {
-  RequiredState(rsHandle);
+  if (!RequiredState(rsHandle)) return TRect();
   RECT r{};
   ::GetClipBox(FHandle, &r);
   return TRect(r);
@@ -520,12 +582,19 @@ void TGraphic::Changed() {
 // ---------------------------------------------------------------------------
 // TBitmap
 
-TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
+TBitmapCanvas::~TBitmapCanvas() {
+  DestroyFromDestructor([this] { TBitmapCanvas::Destroy(); });
+}
+
+void TBitmapCanvas::Destroy() {
+  FreeContext();
+  TCanvas::Destroy();
+}
 
 void TBitmapCanvas::CreateHandle() {
-  if (FDC) return;
-  FDC = CreateCompatibleDC(nullptr);
-  if (FBitmap->FHandle) FOldBitmap = SelectObject(FDC, FBitmap->FHandle);
+  if (FDC || Destroyed()) return;
+  FDC = Counted(CreateCompatibleDC(nullptr), TKind::DC);
+  if (FDC && FBitmap->FHandle) FOldBitmap = SelectObject(FDC, FBitmap->FHandle);
   SetHandle(FDC);
 }
 
@@ -534,7 +603,7 @@ void TBitmapCanvas::FreeContext() {
   SetHandle(nullptr);
   if (FOldBitmap) SelectObject(FDC, FOldBitmap);
   FOldBitmap = nullptr;
-  DeleteDC(FDC);
+  if (DeleteDC(FDC)) gdi_count::Deleted(TKind::DC);
   FDC = nullptr;
 }
 
@@ -543,14 +612,19 @@ TBitmap::TBitmap() = default;
 TBitmap::TBitmap(int AWidth, int AHeight, TPixelFormat Format) : FPixelFormat(Format) { SetSize(AWidth, AHeight); }
 
 TBitmap::~TBitmap() {
-  if (FCanvas) FCanvas->Free();
-  FCanvas = nullptr;
+  DestroyFromDestructor([this] { TBitmap::Destroy(); });
+}
+
+void TBitmap::Destroy() {
+  // The canvas object stays (Canvas() still answers), holding nothing.
+  if (FCanvas) FCanvas->EndAsPart();
   FreeImage();
+  TGraphic::Destroy();
 }
 
 void TBitmap::FreeImage() {
   if (FCanvas) FCanvas->FreeContext();
-  if (FHandle) DeleteObject(FHandle);
+  gdi_count::Delete(FHandle, TKind::Bitmap);
   FHandle = nullptr;
   FBits = nullptr;
 }
@@ -573,7 +647,8 @@ void TBitmap::Allocate(int AWidth, int AHeight, TPixelFormat Format, HDC CopyFro
   HBITMAP handle = nullptr;
   void* bits = nullptr;
   FPixelFormat = Format;
-  if (AWidth > 0 && AHeight > 0) {
+  // A destroyed bitmap makes no picture again.
+  if (AWidth > 0 && AHeight > 0 && !Destroyed()) {
     struct {
       BITMAPINFOHEADER h;
       RGBQUAD colors[256];
@@ -598,7 +673,8 @@ void TBitmap::Allocate(int AWidth, int AHeight, TPixelFormat Format, HDC CopyFro
       }
       bi.h.biClrUsed = static_cast<DWORD>(n);
     }
-    handle = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
+    handle = Counted(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0),
+                     TKind::Bitmap);
     if (!handle) throw EOutOfResources(L"Out of system resources");
     if (bc != 1) {
       // New pixels are white, as a fresh canvas is.
@@ -637,7 +713,7 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   if (oldDC) {
     SelectObject(oldDC, prev);
     DeleteDC(oldDC);
-    DeleteObject(oldHandle);
+    gdi_count::Delete(oldHandle, TKind::Bitmap);
   }
   Changed();
 }
@@ -660,13 +736,16 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
   if (oldDC) {
     SelectObject(oldDC, prev);
     DeleteDC(oldDC);
-    DeleteObject(oldHandle);
+    gdi_count::Delete(oldHandle, TKind::Bitmap);
   }
   Changed();
 }
 
 TCanvas* TBitmap::Canvas() {
-  if (!FCanvas) FCanvas = new TBitmapCanvas(this);
+  if (!FCanvas) {
+    FCanvas = new TBitmapCanvas(this);
+    if (Destroyed()) FCanvas->EndAsPart();
+  }
   return FCanvas;
 }
 
@@ -808,7 +887,19 @@ void TBitmap::LoadFromResourceID(HINSTANCE Instance, int ResID) {
 // TIcon
 
 TIcon::~TIcon() {
-  if (FHandle) DestroyIcon(FHandle);
+  DestroyFromDestructor([this] { TIcon::Destroy(); });
+}
+
+namespace {
+void DestroyCountedIcon(HICON Icon) {
+  if (Icon && DestroyIcon(Icon)) gdi_count::Deleted(TKind::Icon);
+}
+}  // namespace
+
+void TIcon::Destroy() {
+  DestroyCountedIcon(FHandle);
+  FHandle = nullptr;
+  TGraphic::Destroy();
 }
 
 void TIcon::Assign(TPersistent* Source) {
@@ -852,8 +943,12 @@ int TIcon::Height() const {
 
 void TIcon::SetHandle(HICON Value) {
   if (Value == FHandle) return;
-  if (FHandle) DestroyIcon(FHandle);
-  FHandle = Value;
+  if (Destroyed()) {
+    if (Value) DestroyIcon(Value);
+    return;
+  }
+  DestroyCountedIcon(FHandle);
+  FHandle = Counted(Value, TKind::Icon);
   FWidth = FHeight = 0;
   Changed();
 }
@@ -861,6 +956,7 @@ void TIcon::SetHandle(HICON Value) {
 HICON TIcon::ReleaseHandle() {
   HICON h = FHandle;
   FHandle = nullptr;
+  if (h) gdi_count::Deleted(TKind::Icon);  // the caller's from now on
   return h;
 }
 

@@ -76,10 +76,20 @@ class TFont : public TGraphicsObject {
   int PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
 
+  // The font's handle, made on demand; none once the font is destroyed.
   HFONT Handle();
   // Takes the attributes of an existing font; the handle stays the caller's.
   VANTREL_LAST_ACT void SetHandle(HFONT Value);
   LOGFONTW MakeLogFont() const;
+  // A device context or window that takes the handle into use (a canvas
+  // selects it, a window is given it) holds it until it lets go of it: a
+  // handle that a new system smoothing retired (Handle) is deleted once
+  // nothing holds it.
+  HFONT HoldHandle();
+  void LetGoOfHandle(HFONT Value);
+
+ protected:
+  void Destroy() override;
 
  private:
   VANTREL_LAST_ACT void Modified();
@@ -94,9 +104,15 @@ class TFont : public TGraphicsObject {
   int FPixelsPerInch;
   HFONT FHandle = nullptr;
   BYTE FHandleQuality = DEFAULT_QUALITY;  // the quality FHandle was made with
-  // Handles made with an older system smoothing, which windows and device
-  // contexts may still hold: deleted at the next change or the end.
-  std::vector<HFONT> FRetired;
+  int FHandleHolders = 0;                 // of FHandle (HoldHandle)
+  // Handles made with an older system smoothing that windows or device
+  // contexts still hold: each is deleted once its last holder lets go, or
+  // at the next change or the end.
+  struct TRetired {
+    HFONT Handle;
+    int Holders;
+  };
+  std::vector<TRetired> FRetired;
   void DeleteHandles();
 };
 
@@ -113,7 +129,11 @@ class TPen : public TGraphicsObject {
   VANTREL_LAST_ACT void SetStyle(TPenStyle Value);
   TPenMode Mode() const { return FMode; }
   VANTREL_LAST_ACT void SetMode(TPenMode Value);
+  // Made on demand; none once the pen is destroyed.
   HPEN Handle();
+
+ protected:
+  void Destroy() override;
 
  private:
   VANTREL_LAST_ACT void Modified();
@@ -141,7 +161,11 @@ class TBrush : public TGraphicsObject {
   // to it (nullptr: back to the colour).
   TBitmap* Bitmap() const { return FBitmap; }
   VANTREL_LAST_ACT void SetBitmap(TBitmap* Value);
+  // Made on demand; none once the brush is destroyed.
   HBRUSH Handle();
+
+ protected:
+  void Destroy() override;
 
  private:
   VANTREL_LAST_ACT void Modified();
@@ -160,10 +184,12 @@ class TCanvas : public TPersistent {
   TCanvas();
   ~TCanvas() override;
 
-  // The device context; canvases that own one make it on demand.
+  // The device context; canvases that own one make it on demand. A
+  // destroyed canvas has none and makes none.
   HDC Handle();
   // Attaches a device context of someone else's (nullptr detaches); the font,
-  // pen and brush are taken out of the old one first.
+  // pen and brush are taken out of the old one first. A destroyed canvas
+  // takes none.
   void SetHandle(HDC Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
 
@@ -204,18 +230,24 @@ class TCanvas : public TPersistent {
   void Unlock() { LeaveCriticalSection(&FLock); }
 
  protected:
+  // Lets go of the device context and ends the font, pen and brush, which
+  // give back their handles; their objects stay for whoever still asks.
+  void Destroy() override;
   // Called when Handle() finds none; canvases that own a DC create it here.
   virtual void CreateHandle() {}
   // Takes the font, pen and brush out of the DC (before it goes).
   void DeselectHandles();
   enum RequiredItem { rsHandle = 1, rsFont = 2, rsPen = 4, rsBrush = 8 };
-  void RequiredState(int Items);
+  // Readies the DC with the items; false for a destroyed canvas, which
+  // draws nothing (with no DC otherwise: EInvalidOperation).
+  bool RequiredState(int Items);
 
  private:
   HDC FHandle = nullptr;
-  TFont* FFont;
-  TPen* FPen;
-  TBrush* FBrush;
+  TOwned<TFont> FFont;
+  TOwned<TPen> FPen;
+  TOwned<TBrush> FBrush;
+  HFONT FSelectedFont = nullptr;  // the font's handle in FHandle, held
   TPoint FPenPos;
   int FSelected = 0;
   CRITICAL_SECTION FLock;
@@ -294,6 +326,7 @@ class TBitmapCanvas : public TCanvas {
   void FreeContext();
 
  protected:
+  void Destroy() override;
   void CreateHandle() override;
 
  private:
@@ -322,7 +355,9 @@ class TBitmap : public TGraphic {
   VANTREL_LAST_ACT void SetPixelFormat(TPixelFormat Value);
   bool Monochrome() const { return FPixelFormat == TPixelFormat::pf1bit; }
 
+  // The canvas on the picture; a destroyed bitmap's draws nothing.
   TCanvas* Canvas();
+  // The picture's handle; none once the bitmap is destroyed.
   HBITMAP Handle();
   // Takes over a bitmap handle (any kind); the picture becomes a copy of it
   // and the handle is deleted.
@@ -345,6 +380,7 @@ class TBitmap : public TGraphic {
   TGraphic* Clone() const override;
 
  protected:
+  void Destroy() override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
  private:
@@ -358,7 +394,7 @@ class TBitmap : public TGraphic {
   int FWidth = 0;
   int FHeight = 0;
   TPixelFormat FPixelFormat = TPixelFormat::pf32bit;
-  TBitmapCanvas* FCanvas = nullptr;
+  TOwned<TBitmapCanvas> FCanvas;
   TColor FTransparentColor = clDefault;
   TTransparentMode FTransparentMode = TTransparentMode::tmAuto;
 };
@@ -374,7 +410,7 @@ class TIcon : public TGraphic {
   void SetHeight(int Value) override { FHeight = Value; }
   bool Empty() const override { return FHandle == nullptr; }
   HICON Handle() const { return FHandle; }
-  // Takes ownership of the icon.
+  // Takes ownership of the icon (a destroyed icon destroys it at once).
   VANTREL_LAST_ACT void SetHandle(HICON Value);
   // Gives the handle away; the icon becomes empty.
   HICON ReleaseHandle();
@@ -387,6 +423,7 @@ class TIcon : public TGraphic {
   TGraphic* Clone() const override;
 
  protected:
+  void Destroy() override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
  private:

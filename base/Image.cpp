@@ -32,6 +32,7 @@ void TImage::SetTransparent(bool Value) {
     if (TGraphic* g = FPicture->Graphic()) g->SetTransparent(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TImage::PictureChanged(TObject*) {
@@ -40,6 +41,7 @@ void TImage::PictureChanged(TObject*) {
     if (TGraphic* g = FPicture->Graphic(); g && g->Transparent() != FTransparent) g->SetTransparent(FTransparent);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 TRect TImage::DestRect() {

@@ -4,11 +4,19 @@
 
 #include <algorithm>
 
+#include "base/GdiCount.h"
+
 // The platform's record with its x86_64 size.
 static_assert(sizeof(IMAGELISTDRAWPARAMS) == 88);
 
 TChangeLink::~TChangeLink() {
+  DestroyFromDestructor([this] { TChangeLink::Destroy(); });
+}
+
+void TChangeLink::Destroy() {
   if (FSender) FSender->UnRegisterChanges(this);
+  FSender = nullptr;
+  TObject::Destroy();
 }
 
 void TChangeLink::Change() {
@@ -31,7 +39,7 @@ void TCustomImageList::Destroy() {
 }
 
 void TCustomImageList::FreeHandle() {
-  if (FHandle) ImageList_Destroy(FHandle);
+  if (FHandle && ImageList_Destroy(FHandle)) gdi_count::Deleted(gdi_count::TKind::ImageList);
   FHandle = nullptr;
 }
 
@@ -43,13 +51,13 @@ UINT TCustomImageList::CreateFlags() const {
 }
 
 void TCustomImageList::CreateImageList() {
-  FHandle = ImageList_Create(FWidth, FHeight, CreateFlags(), 4, 4);
+  FHandle = gdi_count::Counted(ImageList_Create(FWidth, FHeight, CreateFlags(), 4, 4), gdi_count::TKind::ImageList);
   if (!FHandle) throw EOutOfResources(L"Cannot create the image list");
   ImageList_SetBkColor(FHandle, FBkColor == clNone ? CLR_NONE : static_cast<COLORREF>(ColorToRGB(FBkColor)));
 }
 
 HIMAGELIST TCustomImageList::Handle() {
-  if (!FHandle) CreateImageList();
+  if (!FHandle && !FreeBegun()) CreateImageList();
   return FHandle;
 }
 
@@ -191,6 +199,7 @@ bool TCustomImageList::GetBitmap(int Index, TBitmap* Image) {
     ImageList_Draw(FHandle, Index, Image->Canvas()->Handle(), 0, 0, ILD_NORMAL);
     drawn = true;
   });
+  dispatch_frames::Resume();
   return drawn;
 }
 
@@ -236,4 +245,5 @@ void TCustomImageList::Change() {
       if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }

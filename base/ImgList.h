@@ -17,12 +17,15 @@ class TCustomImageList;
 class TChangeLink : public TObject {
   VANTREL_CLASS(TChangeLink)
  public:
-  // Unregisters itself from its list.
   ~TChangeLink() override;
   TCustomImageList* Sender() const { return FSender; }
   void SetSender(TCustomImageList* Value) { FSender = Value; }
   VANTREL_LAST_ACT virtual void Change();
   TNotifyEvent OnChange;
+
+ protected:
+  // Unregisters itself from its list: a destroyed link hears no change.
+  void Destroy() override;
 
  private:
   TCustomImageList* FSender = nullptr;
@@ -58,7 +61,8 @@ class TCustomImageList : public TComponent {
   TColor BlendColor() const { return FBlendColor; }
   void SetBlendColor(TColor Value) { FBlendColor = Value; }
 
-  // The system image list, made on first use.
+  // The system image list, made on first use; none once the list's
+  // freeing has begun.
   HIMAGELIST Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
   int Count();

@@ -257,6 +257,7 @@ void TListItem::SetChecked(bool Value) {
   TCustomListView* lv = ListView();
   if (InWindow(this, lv))
     InOwnFrame(lv, [&] { lv->SetItemStateBits(this, INDEXTOSTATEIMAGEMASK(Value ? 2 : 1), LVIS_STATEIMAGEMASK); });
+  dispatch_frames::Resume();
 }
 
 bool TListItem::Selected() {
@@ -284,6 +285,7 @@ void TListItem::SetSelected(bool Value) {
     }
     lv->SetItemStateBits(this, Value ? LVIS_SELECTED : 0, LVIS_SELECTED);
   });
+  dispatch_frames::Resume();
 }
 
 bool TListItem::Focused() {
@@ -300,6 +302,7 @@ void TListItem::SetFocused(bool Value) {
   // frame of the list, ended when one frees it.
   if (InWindow(this, lv))
     InOwnFrame(lv, [&] { lv->SetItemStateBits(this, Value ? LVIS_FOCUSED : 0, LVIS_FOCUSED); });
+  dispatch_frames::Resume();
 }
 
 void TListItem::MakeVisible(bool PartialOK) {
@@ -414,6 +417,7 @@ void TListItems::Delete(int Index) {
     item->FOwner = nullptr;
     item->Free();
   });
+  dispatch_frames::Resume();
 }
 
 void TListItems::Clear() {

@@ -416,6 +416,7 @@ void TCustomListView::SetItemIndex(int Value) {
     if (Value >= 0 && Value < FItems->Count())
       SetItemStateBits(FItems->Item(Value), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomListView::DeselectAllBut(int Keep) {
@@ -487,6 +488,7 @@ void TCustomListView::SelectAll() {
       item->SetSelected(true);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomListView::Scroll(int DX, int DY) {
@@ -555,7 +557,7 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
   // itself) ends the sort with every row where it was, each once.
   const bool dying = IsDestroying();
   TFreeWatch watch(this);
-  return InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     const std::vector<TListItem*> rows(FItems->FItems.begin(), FItems->FItems.end());
     const uint64_t changes = FItems->FChanges;
     std::vector<size_t> order(rows.size());
@@ -583,6 +585,8 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
     for (size_t k = 0; k < order.size(); ++k) FItems->FItems[k] = rows[order[k]];
     FItems->Renumber();
   });
+  dispatch_frames::Resume();
+  return lives;
 }
 
 void TCustomListView::Clear() { FItems->Clear(); }
@@ -598,6 +602,7 @@ void TCustomListView::EditCaption(TListItem* Item) {
     }
     if (FHandle && FItems->IndexOf(Item) >= 0) Send(FHandle, LVM_EDITLABELW, static_cast<WPARAM>(Item->Index()));
   });
+  dispatch_frames::Resume();
 }
 
 bool TCustomListView::IsEditing() { return FHandle && Send(FHandle, LVM_GETEDITCONTROL) != 0; }
@@ -673,8 +678,12 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
         FCustomDrawFont->Assign(FCanvas->Font());
       }))
     return CDRF_DODEFAULT;
-  if (!defaultDraw) return CDRF_SKIPDEFAULT;
+  if (!defaultDraw) {
+    dispatch_frames::Resume();
+    return CDRF_SKIPDEFAULT;
+  }
   SelectObject(dc, FCustomDrawFont->Handle());
+  dispatch_frames::Resume();
   return CDRF_NEWFONT;
 }
 

@@ -199,6 +199,10 @@ void TStrings::EndUpdate() {
 // TStringList
 
 TStringList::~TStringList() {
+  DestroyFromDestructor([this] { TStringList::Destroy(); });
+}
+
+void TStringList::Destroy() {
   OnChange = nullptr;
   OnChanging = nullptr;
   if (FOwnsObjects) {
@@ -206,6 +210,7 @@ TStringList::~TStringList() {
     items.swap(FList);
     for (auto& it : items) FreeObject(it.Object);
   }
+  TStrings::Destroy();
 }
 
 void TStringList::Changing() {

@@ -206,6 +206,8 @@ class TStringList : public TStrings {
   // Changed is the last act of every method that calls it.
   VANTREL_LAST_ACT virtual void Changing();
   VANTREL_LAST_ACT virtual void Changed();
+  // Frees the objects the list owns.
+  void Destroy() override;
 
  private:
   struct TStringItem {
@@ -398,6 +400,7 @@ VANTREL_LAST_ACT void InListUpdate(L* list, F&& f) {
     };
     if (owner) {
       WithFinish(owner, [&] { InOwnFrame(owner, f); }, end);
+      dispatch_frames::Resume();
       return;
     }
     try {
@@ -413,6 +416,7 @@ VANTREL_LAST_ACT void InListUpdate(L* list, F&& f) {
     list->BeginUpdate();
     if (TComponent* owner = OwningComponent(list)) {
       WithFinish(owner, [&] { InOwnFrame(owner, f); }, [list] { list->EndUpdate(); });
+      dispatch_frames::Resume();
       return;
     }
     try {

@@ -619,6 +619,7 @@ void TMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {
   InOwnFrame(this, [&] {
     if (OnChange) OnChange(Sender, Source, Rebuild);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------

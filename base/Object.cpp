@@ -15,8 +15,15 @@
 void (*ReportLostException)(TObject* Sender) = nullptr;
 
 void TObject::Free() {
-  // Destroyed already, its memory kept for the code below (ReleaseLater).
-  if (FDestroyed) return;
+  // Destroyed already, its memory kept for the code below (ReleaseLater);
+  // a part that its holder ended gives its memory back now.
+  if (FDestroyed) {
+    if (FEndedAsPart) {
+      FEndedAsPart = false;
+      ReleaseMemory();
+    }
+    return;
+  }
   if (event_calls::gHooks) event_calls::gHooks->FreeBegun(this);
   if (FreeLater()) return;
   dispatch_frames::TFreeing freeing;
@@ -25,15 +32,29 @@ void TObject::Free() {
     Destroy();
   } catch (...) {
     FDestroyed = true;
-    ReleaseMemory();
+    if (!FEndedAsPart) ReleaseMemory();
     throw;
   }
   FDestroyed = true;
-  ReleaseMemory();
+  // A part ended by its holder keeps its memory for the holder's Free.
+  if (!FEndedAsPart) ReleaseMemory();
 }
 
 void TObject::ReleaseMemory() {
   if (!dispatch_frames::ReleaseLater(this)) delete this;
+}
+
+void TObject::EndAsPart() {
+  if (FDestroyed) return;
+  FEndedAsPart = true;
+  Free();
+}
+
+void TObject::ReportLostFromDestructor() noexcept {
+  try {
+    if (ReportLostException) ReportLostException(this);
+  } catch (...) {
+  }
 }
 
 bool event_calls::SenderDestroyed(const TObject* Sender) noexcept {
@@ -491,9 +512,13 @@ void TComponent::EndLoading() {
       // Each one's Loaded runs as its own frame: a handler there may free
       // it, and then ends it there.
       TComponent* c = w.Component();
-      if (c && c->Owner() == this) InOwnFrame(c, [c] { c->Loaded(); });
+      if (c && c->Owner() == this) {
+        InOwnFrame(c, [c] { c->Loaded(); });
+        dispatch_frames::Resume();
+      }
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }

@@ -65,8 +65,18 @@ class TObject {
   // The Destroy chain has finished (also when it raised): no window is
   // made for the object again, no handler runs with it as the sender,
   // messages to it (Perform, its window procedure) and the methods run as
-  // its own frame (InOwnFrame) do nothing.
+  // its own frame (InOwnFrame) do nothing, and no resource of the system
+  // is made for it again (a canvas makes no device context, a font no
+  // handle).
   bool Destroyed() const noexcept { return FDestroyed; }
+  // Ends an object that another holds as a part of its own (a canvas's
+  // font, pen and brush, a control's font), from the holder's Destroy:
+  // the part's Destroy chain runs now, as in Free, so that it gives back
+  // what it holds of the system, and it is Destroyed() and inert from
+  // then on, while its memory stays with the holder, whose Free of it
+  // (TOwned's end) releases it. A holder whose memory is kept so hands out
+  // parts that hold nothing.
+  void EndAsPart();
 
   // Message dispatch: classes that handle messages override Dispatch and pass
   // what they do not handle to their base; the root hands it to
@@ -86,8 +96,29 @@ class TObject {
   // to end later by itself, and Free does nothing more.
   virtual bool FreeLater() { return false; }
   // Cleanup that needs the whole object (unhooking, notifying, freeing owned
-  // objects). Overrides call their base last.
-  VANTREL_LAST_ACT virtual void Destroy() {}
+  // objects) and gives back every resource of the system it holds (GDI
+  // objects, device contexts, windows, handles, registrations in others'
+  // lists): a destroyed object whose memory is kept holds nothing but
+  // memory. Overrides call their base last.
+  VANTREL_LAST_ACT virtual void Destroy() { FChainEnded = true; }
+  // For the destructor of a class whose Destroy gives back resources: an
+  // object that ends without Free (one on the stack or held by value,
+  // which ends with its scope; one whose constructor failed) or whose
+  // Destroy chain raised runs its class's part of Destroy here. ClassDestroy
+  // calls the class's own Destroy qualified, e.g. [this] {
+  // TBitmap::Destroy(); }; it runs unless the chain reached TObject's
+  // Destroy already, so each part is written to run again harmlessly.
+  // What it raises goes to ReportLostException: a destructor never throws.
+  // (TComponent has its own, for the components' teardown.)
+  template <class F>
+  void DestroyFromDestructor(F&& ClassDestroy) noexcept {
+    if (FChainEnded) return;
+    try {
+      ClassDestroy();
+    } catch (...) {
+      ReportLostFromDestructor();
+    }
+  }
 
  private:
   // Deletes the object, or leaves that to the thread's next release point
@@ -98,6 +129,11 @@ class TObject {
   // them: the watches on the object keep its memory after a Free.
   TLifeMarks* FLifeMarks = nullptr;
   bool FDestroyed = false;
+  // The Destroy chain reached TObject's Destroy.
+  bool FChainEnded = false;
+  // Ended by EndAsPart: its holder's Free releases the memory.
+  bool FEndedAsPart = false;
+  void ReportLostFromDestructor() noexcept;
 
  public:
   // A TLifeWatch is on the object: code that runs its handlers waits to

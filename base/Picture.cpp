@@ -1,6 +1,13 @@
 #include "base/Picture.h"
 
-TPicture::~TPicture() { ForgetGraphic(); }
+TPicture::~TPicture() {
+  DestroyFromDestructor([this] { TPicture::Destroy(); });
+}
+
+void TPicture::Destroy() {
+  ForgetGraphic();
+  TPersistent::Destroy();
+}
 
 void TPicture::ForgetGraphic() {
   TGraphic* g = FGraphic;
@@ -9,6 +16,11 @@ void TPicture::ForgetGraphic() {
 }
 
 void TPicture::Take(TGraphic* Graphic) {
+  // A destroyed picture holds no graphic again.
+  if (Destroyed()) {
+    if (Graphic) Graphic->Free();
+    return;
+  }
   ForgetGraphic();
   FGraphic = Graphic;
   if (FGraphic) FGraphic->OnChange = [this](TObject* Sender) { Changed(Sender); };

@@ -31,6 +31,8 @@ class TPicture : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
+  // Frees the graphic.
+  void Destroy() override;
   VANTREL_LAST_ACT virtual void Changed(TObject* Sender);
 
  private:

@@ -88,13 +88,18 @@ void TSystemPrinterDevice::Abort() {
 TPrinter::TPrinter() : FDevice(new TSystemPrinterDevice), FCanvas(new TCanvas) {}
 
 TPrinter::~TPrinter() {
+  DestroyFromDestructor([this] { TPrinter::Destroy(); });
+}
+
+void TPrinter::Destroy() {
   if (FPrinting) {
     try {
       Abort();
     } catch (...) {
     }
   }
-  delete FCanvas;
+  FCanvas->EndAsPart();
+  TObject::Destroy();
 }
 
 void TPrinter::SetOrientation(TPrinterOrientation Value) {

@@ -69,10 +69,14 @@ class TPrinter : public TObject {
   // printer again).
   void SetDevice(std::unique_ptr<TPrinterDevice> Device);
 
+ protected:
+  // Ends a running job and the canvas.
+  void Destroy() override;
+
  private:
   void Attach(HDC DC);
   std::unique_ptr<TPrinterDevice> FDevice;
-  TCanvas* FCanvas;
+  TOwned<TCanvas> FCanvas;
   TPrinterOrientation FOrientation = TPrinterOrientation::poPortrait;
   String FTitle;
   bool FPrinting = false;

@@ -2,7 +2,14 @@
 
 TRegistry::TRegistry(REGSAM AAccess) : FAccess(AAccess) {}
 
-TRegistry::~TRegistry() { CloseKey(); }
+TRegistry::~TRegistry() {
+  DestroyFromDestructor([this] { TRegistry::Destroy(); });
+}
+
+void TRegistry::Destroy() {
+  CloseKey();
+  TObject::Destroy();
+}
 
 void TRegistry::SetRootKey(HKEY Value) {
   CloseKey();
@@ -36,9 +43,10 @@ bool TRegistry::Open(const String& Key, bool CanCreate, REGSAM Access) {
   return true;
 }
 
-bool TRegistry::OpenKey(const String& Key, bool CanCreate) { return Open(Key, CanCreate, FAccess); }
+// A destroyed registry object opens no key again.
+bool TRegistry::OpenKey(const String& Key, bool CanCreate) { return !Destroyed() && Open(Key, CanCreate, FAccess); }
 
-bool TRegistry::OpenKeyReadOnly(const String& Key) { return Open(Key, false, KEY_READ); }
+bool TRegistry::OpenKeyReadOnly(const String& Key) { return !Destroyed() && Open(Key, false, KEY_READ); }
 
 void TRegistry::CloseKey() {
   if (FCurrentKey) RegCloseKey(FCurrentKey);

@@ -47,6 +47,10 @@ class TRegistry : public TObject {
   std::vector<String> GetKeyNames();
   std::vector<String> GetValueNames();
 
+ protected:
+  // Closes the open key.
+  void Destroy() override;
+
  private:
   HKEY BaseKey() const { return FCurrentKey ? FCurrentKey : FRootKey; }
   // The key to open Key from, the path relative to it and the resulting path

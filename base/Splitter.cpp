@@ -77,6 +77,7 @@ int TSplitter::MoveBy(int Delta) {
     moved = newSize;
     if (OnMoved) OnMoved(this);
   });
+  dispatch_frames::Resume();
   return moved;
 }
 

@@ -114,6 +114,7 @@ void TCustomEdit::Change() {
   InOwnFrame(this, [this] {
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomEdit::TextChanged() {

@@ -337,12 +337,19 @@ TThread::TThread(bool CreateSuspended) : FCreateSuspended(CreateSuspended) {
 }
 
 TThread::~TThread() {
-  if (!FHandle) return;
-  // A derived constructor failed, or the object is released without Free.
-  if (GetCurrentThreadId() != FThreadID) {
-    if (!FStarted) Discard();
-  }
-  CloseHandle(FHandle);
+  DestroyFromDestructor([this] {
+    // A derived constructor failed: the thread never ran, and leaves first.
+    if (FHandle && GetCurrentThreadId() != FThreadID && !FStarted) Discard();
+    TThread::Destroy();
+  });
+}
+
+void TThread::Destroy() {
+  // The thread has ended (BeforeDestruction waited for it), or frees
+  // itself as it ends.
+  if (FHandle) CloseHandle(FHandle);
+  FHandle = nullptr;
+  TObject::Destroy();
 }
 
 void TThread::AfterConstruction() {

@@ -135,11 +135,12 @@ class TThread : public TObject {
   TNotifyEvent OnTerminate;
 
  protected:
-  // Closes the thread's handle; a thread whose derived constructor failed is
-  // released without running.
+  // A thread whose derived constructor failed is released without running.
   ~TThread() override;
   // Terminates and waits for a running thread before the Destroy chain.
   void BeforeDestruction() final;
+  // Closes the thread's handle.
+  void Destroy() override;
   bool FreeLater() final;
   VANTREL_OWN_FRAME virtual void Execute() = 0;
   VANTREL_OWN_FRAME virtual void DoTerminate();

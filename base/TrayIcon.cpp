@@ -155,6 +155,7 @@ void TTrayIcon::DoPopup(int X, int Y) {
     dispatch_frames::Resume();
     PostMessageW(Handle(), WM_NULL, 0, 0);
   });
+  dispatch_frames::Resume();
 }
 
 void TTrayIcon::HandleCallback(LPARAM Event) {

@@ -148,6 +148,7 @@ void TWinControl::Destroy() {
     if (!c->FreeBegun()) c->Free();
   }
   if (FHandle) DestroyWindowHandle();
+  FBrush->EndAsPart();
   TControl::Destroy();
 }
 
@@ -275,7 +276,11 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::GiveWindowFont(bool Redraw) {
-  FWindowFont = FFont->Handle();
+  // The window holds the handle it is given: one that a new smoothing
+  // retired goes once the window has let go of it (TFont::HoldHandle).
+  const HFONT old = FWindowFont;
+  FWindowFont = FFont->HoldHandle();
+  FFont->LetGoOfHandle(old);
   SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FWindowFont), Redraw);
 }
 
@@ -367,6 +372,8 @@ void TWinControl::DestroyWindowHandle() {
     }
   }
   FShowing = false;
+  FFont->LetGoOfHandle(FWindowFont);
+  FWindowFont = nullptr;
   FControlState.Exclude(TControlStateItem::csDestroyingHandle);
 }
 
@@ -526,6 +533,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // this control (OnResize, the children's): the change runs as its frame
   // and ends there.
   InOwnFrame(this, [&] { ApplyBounds(ALeft, ATop, AWidth, AHeight); });
+  dispatch_frames::Resume();
 }
 
 void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -692,6 +700,7 @@ void TWinControl::SetParentKeepingWindow(TWinControl* AParent) {
     } catch (const Exception&) {
       keep = false;
     }
+    dispatch_frames::Resume();
     // A parent that its window's creation freed takes nothing.
     if (parent.Freed()) return;
     keep = keep && AParent->HandleAllocated();
@@ -809,6 +818,7 @@ void TWinControl::PaintTo(HDC DC, int X, int Y) {
       c->PaintTo(DC, c->Left(), c->Top());
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TWinControl::PaintWindow(HDC DC) {
@@ -900,6 +910,7 @@ void TWinControl::AlignControl(TControl* AControl) {
     AdjustClientRect(r);
     AlignControls(AControl, r);
   });
+  dispatch_frames::Resume();
 }
 
 bool TWinControl::CanFocus() {
@@ -1022,6 +1033,7 @@ void TWinControl::UpdateShowing() {
     for (TWinControl* c : children)
       if (HoldsChild(c) && (!show || IsPopupChild(c))) c->UpdateShowing();
   });
+  dispatch_frames::Resume();
 }
 
 void TWinControl::ShowChildren() {

@@ -12,6 +12,7 @@ int TWindowStrings::AddObject(const String& S, TObject* AObject) {
   // add or take rows; -1 when they are gone.
   int at = -1;
   InOwnFrame(FOwner, [&] { at = InsertAt(kAtEnd, S, AObject); });
+  dispatch_frames::Resume();
   return at;
 }
 
@@ -20,6 +21,7 @@ int TWindowStrings::AddObject(const String& S, TObject* AObject) {
 void TWindowStrings::InsertObject(int Index, const String& S, TObject* AObject) {
   if (Index < 0 || Index > Count()) IndexError(Index);
   InOwnFrame(FOwner, [&] { InsertAt(Index, S, AObject); });
+  dispatch_frames::Resume();
 }
 
 int TWindowStrings::InsertAt(int Index, const String& S, TObject* AObject) {
@@ -54,6 +56,7 @@ void TWindowStrings::Delete(int Index) {
       --FItemIndex;
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TWindowStrings::Clear() {
@@ -64,6 +67,7 @@ void TWindowStrings::Clear() {
     if (FOwner->HandleAllocated()) SendMessageW(FOwner->Handle(), FMessages.Reset, 0, 0);
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TWindowStrings::FillWindow() {
@@ -86,6 +90,7 @@ void TWindowStrings::Put(int Index, const String& S) {
     if (FOwner->HandleAllocated())
       SendMessageW(FOwner->Handle(), FMessages.SetSelection, static_cast<WPARAM>(Index), 0);
   });
+  dispatch_frames::Resume();
 }
 
 TObject* TWindowStrings::GetObject(int Index) const { return At(Index).Object; }

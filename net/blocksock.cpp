@@ -43,9 +43,15 @@ TBlockSocket::TBlockSocket(const String& Stub) { FdSetClear(FFDSet); }
 
 TBlockSocket::~TBlockSocket() {
   // Free() has closed the handle through Destroy; this only covers a
-  // constructor that failed further down the class tree.
-  if (FSocket != INVALID_SOCKET) W().closesocket(FSocket);
-  DiscardQueuedOptions();
+  // constructor that failed further down the class tree, where the
+  // socket's notices have no object to reach: it closes quietly.
+  DestroyFromDestructor([this] {
+    if (FSocket != INVALID_SOCKET) W().closesocket(FSocket);
+    FSocket = INVALID_SOCKET;
+    DiscardQueuedOptions();
+    if (FProbeEvent) CloseHandle(FProbeEvent);
+    FProbeEvent = nullptr;
+  });
 }
 
 void TBlockSocket::Destroy() {

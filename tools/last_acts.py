@@ -160,6 +160,7 @@ left fails. One line a place:
     <file>:<line>  <caller>  <callee>  <verdict>
 """
 import argparse
+import bisect
 import collections
 import concurrent.futures
 import os
@@ -2701,6 +2702,466 @@ def event_label(verdict):
     return "event, " + (verdict.why if verdict.kind == "handler" and verdict.why else verdict.kind)
 
 
+# ---------------------------------------------------------------------------
+# The resume at the end of a method: a caller that runs a frame of its own
+# object goes on after a call of another object's method because that
+# method resumes the caller's frame after the handlers it ran (a handler
+# that freed the caller's object then ends the caller's frame there).
+
+# Lambdas that a call runs before it returns.
+RUN_NOW = FRAMES | set(PASS_THROUGH) | RUNS | set(FRAME_HELPERS)
+# What a method leaves its caller's frame: "resumes" (every way out
+# resumes it: what ran before the call is resumed too), "keeps" (every
+# handler it runs is followed by a resume: a frame resumed before the call
+# still is after it) or "leaves" (a way out follows a handler with no
+# resume after it).
+RESUME_CLASSES = ("resumes", "keeps", "leaves")
+# A way that cannot be taken.
+UNREACHED = object()
+
+
+def join_ways(*states):
+    """The state where ways meet: unresumed (the place of the call that may
+    have run a handler) when any way is, else resumed (None)."""
+    reached = [s for s in states if s is not UNREACHED]
+    if not reached:
+        return UNREACHED
+    return next((s for s in reached if s is not None), None)
+
+
+class Flow:
+    __slots__ = ("out", "exits", "breaks", "continues")
+
+    def __init__(self, out):
+        self.out = out        # the state where the statement ends, or UNREACHED
+        self.exits = []       # (state, token) at each return
+        self.breaks = []
+        self.continues = []
+
+    def take(self, other):
+        self.exits += other.exits
+        self.breaks += other.breaks
+        self.continues += other.continues
+
+
+class Resumes:
+    """Follows each marked method's ways (its lambdas that run at once
+    included) with one state: resumed, or unresumed since a call that may
+    have run a handler without resuming the innermost frame at its end.
+
+    Such a call is InOwnFrame on the way where it answered true (its false
+    way resumes; the branch that its answer leads to there, asked at once
+    or kept in a bool, begins resumed), InDispatchFrame, and a call of a
+    method that may return unresumed ("leaves"). A call resumes when it is
+    dispatch_frames::Resume(), an event's (the handler's return resumes
+    the innermost frame), or of a method that resumes on every way out; a
+    method that resumes after each handler it runs ("keeps") leaves the
+    state as it was. A call through a base names every override of it,
+    and the least of them counts. A method is classed by following its
+    body from an unresumed start ("resumes" when every way out is resumed)
+    and from a resumed one ("keeps"), each class first assumed and taken
+    back until none changes. A lambda given to an event or kept as a handler
+    runs later: nothing of it counts at its place; one kept in a local runs
+    at each call of it; one given to a call the check does not know may run
+    or not."""
+
+    def __init__(self, checker, located):
+        self.checker = checker
+        self.decl = checker.decl
+        # The calls the compiler named, by file: {id(code): {close: (kind, callee, static)}}.
+        self.calls = collections.defaultdict(dict)
+        self.codes = {}
+        for place, kind, callee, static in located:
+            code = place.code
+            self.codes[id(code)] = code
+            self.calls[id(code)][code.m[place.paren]] = (kind, callee, static)
+        self.sorted_calls = {k: sorted(v) for k, v in self.calls.items()}
+        self.lambdas = {}
+        self.resume_points = {}
+        self.blocks = {}
+        self.event_cache = {}
+        # The marked methods and their bodies.
+        decl = self.decl
+        marked = {n for n, rs in decl.records.items() if any(r[0] or r[4] for r in rs)} | set(decl.frame_only)
+        marked -= FRAMES
+        self.bodies = collections.defaultdict(list)
+        for path in checker.files:
+            code = checker.code(path)
+            for s in code.o.scopes:
+                if s.kind == "function" and s.close is not None:
+                    name = without_namespaces(code.o.qualified(s))
+                    if name in marked:
+                        self.bodies[name].append((code, s))
+        self.descendants = collections.defaultdict(set)
+        for cls in list(decl.bases):
+            for a in decl.ancestors(cls):
+                self.descendants[a].add(cls)
+        self.cls = {name: "resumes" for name in self.bodies}
+        self.reasons = {}
+        self.family_cache = {}
+        changed = True
+        while changed:
+            changed = False
+            for name in sorted(self.bodies):
+                found, reason = self.classify(name)
+                if RESUME_CLASSES.index(found) > RESUME_CLASSES.index(self.cls[name]):
+                    self.cls[name] = found
+                    self.reasons[name] = reason
+                    changed = True
+
+    # -- what a call leaves
+
+    def family(self, callee, static):
+        """The methods a call may run: the one named, and (not named with
+        its class) every override of it."""
+        key = (callee, static)
+        if key not in self.family_cache:
+            names = [callee]
+            cls, _, member = callee.rpartition("::")
+            if cls and not static:
+                names += sorted(d + "::" + member for d in self.descendants.get(cls, ())
+                                if member in self.decl.members.get(d, ()))
+            self.family_cache[key] = names
+        return self.family_cache[key]
+
+    def callee_class(self, callee, static):
+        """What a call of a marked method leaves its caller's frame."""
+        if callee in FRAMES:
+            return "leaves"
+        known = [self.cls[n] for n in self.family(callee, static) if n in self.cls]
+        if not known:
+            return "leaves"
+        return max(known, key=RESUME_CLASSES.index)
+
+    # -- the events of an expression
+
+    def lambdas_of(self, code):
+        key = id(code)
+        if key not in self.lambdas:
+            self.lambdas[key] = sorted((s for s in code.o.scopes if s.kind == "lambda" and s.head is not None),
+                                       key=lambda s: s.head)
+        return self.lambdas[key]
+
+    def resumes_of(self, code):
+        """The places of dispatch_frames::Resume() in a file (their ")")."""
+        key = id(code)
+        if key not in self.resume_points:
+            t = code.t
+            self.resume_points[key] = [k + 2 for k in range(2, len(t) - 2) if t[k].text == "Resume" and
+                                       t[k + 1].text == "(" and t[k + 2].text == ")" and t[k - 1].text == "::" and
+                                       t[k - 2].text == "dispatch_frames"]
+        return self.resume_points[key]
+
+    def local_lambda(self, code, lam):
+        """The name of the local a lambda is kept in (auto f = [&] {...}),
+        or None."""
+        t = code.t
+        h = lam.head
+        if t[h - 1].text == "=" and t[h - 2].kind == "id" and t[h - 3].text in ("auto", "&", "&&", "const"):
+            return t[h - 2].text
+        return None
+
+    def events(self, code, a, b, ctx):
+        """What runs in tokens a..b that counts, in order: [(place, what,
+        payload)]. A lambda written there counts as a whole (at its end)."""
+        key = (id(code), a, b, ctx.key)
+        if key in self.event_cache:
+            return self.event_cache[key]
+        t, m = code.t, code.m
+        lams = self.lambdas_of(code)
+        i = bisect.bisect_left([s.head for s in lams], a) if lams else 0
+        inner = []
+        while i < len(lams) and lams[i].head <= b:
+            s = lams[i]
+            if not inner or s.head > inner[-1].close:
+                inner.append(s)
+            i += 1
+        inside = lambda k: any(s.head <= k <= s.close for s in inner)
+        out = []
+        for s in inner:
+            if self.local_lambda(code, s) is not None:
+                continue  # it runs at each call of it
+            arg = argument_of(code, s)
+            if arg and arg[0] in RUN_NOW:
+                out.append((s.close, "run", s))
+            elif arg and arg[0] in HANDLER_TAKERS:
+                continue
+            elif not arg and t[s.head - 1].text == "=" and re.match(r"F?On[A-Z]", t[s.head - 2].text):
+                continue  # given to an event as its handler
+            else:
+                out.append((s.close, "maybe", s))
+        calls = self.sorted_calls.get(id(code), [])
+        lo = bisect.bisect_left(calls, a)
+        for close in calls[lo:bisect.bisect_right(calls, b)]:
+            if not inside(close):
+                out.append((close, "call", self.calls[id(code)][close]))
+        points = self.resumes_of(code)
+        lo = bisect.bisect_left(points, a)
+        for close in points[lo:bisect.bisect_right(points, b)]:
+            if not inside(close):
+                out.append((close, "resume", None))
+        for k in range(a, b + 1) if ctx.local_lambdas else ():
+            x = t[k]
+            if x.kind == "id" and x.text in ctx.local_lambdas and t[k + 1].text == "(" and \
+                    t[k - 1].text not in (".", "->", "::") and not inside(k):
+                out.append((m[k + 1], "run", ctx.local_lambdas[x.text]))
+        out.sort(key=lambda e: e[0])
+        self.event_cache[key] = out
+        return out
+
+    def effect(self, code, a, b, state, ctx):
+        """The state after tokens a..b run."""
+        if state is UNREACHED or a > b:
+            return state
+        for place, what, payload in self.events(code, a, b, ctx):
+            if what == "resume":
+                state = None
+            elif what == "call":
+                kind, callee, static = payload
+                if kind in ("event-call", "event-last-act"):
+                    state = None
+                else:
+                    found = self.callee_class(callee, static)
+                    if found == "resumes":
+                        state = None
+                    elif found == "leaves":
+                        state = place
+            elif what == "run":
+                state = self.lambda_end(code, payload, state, ctx)
+            else:  # a lambda that may run or not
+                state = join_ways(state, self.lambda_end(code, payload, state, ctx))
+        return state
+
+    def lambda_end(self, code, lam, state, ctx):
+        flow = self.flow(code, self.block(code, lam.open), state, ctx)
+        return join_ways(flow.out, *(s for s, _ in flow.exits))
+
+    def block(self, code, open_):
+        key = (id(code), open_)
+        if key not in self.blocks:
+            self.blocks[key] = code.block(open_)
+        return self.blocks[key]
+
+    # -- the ways through a body
+
+    def answered(self, code, a, b, ctx):
+        """The InOwnFrame whose answer a condition (tokens a..b) asks: its
+        "(" and the branch its false answer leads to ("then" or "else"),
+        or None."""
+        t, m = code.t, code.m
+        neg = t[a].text == "!"
+        k = a + 1 if neg else a
+        if t[k].text == OWN_FRAME and t[k + 1].text == "(" and m[k + 1] == b:
+            return m[k + 1], "then" if neg else "else"
+        if k == b and t[k].text in ctx.answers:
+            return ctx.answers[t[k].text], "then" if neg else "else"
+        return None
+
+    def flow(self, code, stmt, state, ctx):
+        t, m = code.t, code.m
+        kind = stmt.kind
+        if state is UNREACHED:
+            return Flow(UNREACHED)
+        if kind == "block":
+            f = Flow(state)
+            for item in stmt.parts["items"]:
+                if item.kind == "case":
+                    f.out = join_ways(f.out, ctx.switch_state)
+                inner = self.flow(code, item, f.out, ctx)
+                f.take(inner)
+                f.out = inner.out
+            return f
+        if kind in ("expr", "goto"):
+            state = self.effect(code, stmt.start, stmt.end - 1, state, ctx)
+            if kind == "goto":
+                f = Flow(UNREACHED)
+                f.exits.append((state, stmt.start))
+                return f
+            return Flow(state)
+        if kind == "return":
+            state = self.effect(code, stmt.start + 1, stmt.end - 1, state, ctx)
+            f = Flow(UNREACHED)
+            f.exits.append((state, stmt.start))
+            return f
+        if kind == "throw":
+            return Flow(UNREACHED)
+        if kind == "break":
+            f = Flow(UNREACHED)
+            f.breaks.append(state)
+            return f
+        if kind == "continue":
+            f = Flow(UNREACHED)
+            f.continues.append(state)
+            return f
+        if kind in ("empty", "case"):
+            return Flow(state)
+        if kind == "if":
+            a, b = stmt.parts["cond"]
+            after = self.effect(code, a + 1, b - 1, state, ctx)
+            starts = {"then": after, "else": after}
+            asked = self.answered(code, a + 1, b - 1, ctx)
+            if asked is not None and after in (None, asked[0]):
+                starts[asked[1]] = None
+            f = Flow(UNREACHED)
+            outs = []
+            for role in ("then", "else"):
+                branch = stmt.parts.get(role)
+                if branch is None:
+                    outs.append(starts[role])
+                    continue
+                inner = self.flow(code, branch, starts[role], ctx)
+                f.take(inner)
+                outs.append(inner.out)
+            f.out = join_ways(*outs)
+            return f
+        if kind in ("for", "while", "do"):
+            body = stmt.parts["body"]
+            if kind == "do":
+                head = (body.end + 1, stmt.end - 1)
+            else:
+                a, b = stmt.parts["cond"]
+                head = (a + 1, b - 1)
+            # The state where each round begins: the first's, joined with
+            # the state where a round goes round again (its condition asked).
+            entry = state if kind == "do" else self.effect(code, head[0], head[1], state, ctx)
+            for _ in range(3):
+                inner = self.flow(code, body, entry, ctx)
+                again = self.effect(code, head[0], head[1], join_ways(inner.out, *inner.continues), ctx)
+                grown = join_ways(entry, again)
+                if (grown is None) == (entry is None):
+                    break
+                entry = grown
+            f = Flow(join_ways(entry if kind != "do" else UNREACHED, again, *inner.breaks))
+            f.exits += inner.exits
+            return f
+        if kind == "switch":
+            a, b = stmt.parts["cond"]
+            after = self.effect(code, a + 1, b - 1, state, ctx)
+            saved = ctx.switch_state
+            ctx.switch_state = after
+            try:
+                inner = self.flow(code, stmt.parts["body"], after, ctx)
+            finally:
+                ctx.switch_state = saved
+            f = Flow(join_ways(inner.out, after, *inner.breaks))
+            f.exits += inner.exits
+            f.continues += inner.continues
+            return f
+        if kind == "try":
+            body = self.flow(code, stmt.parts["body"], state, ctx)
+            f = Flow(body.out)
+            f.take(body)
+            # A handler begins wherever the body may have raised.
+            seen = join_ways(state, body.out, *(s for s, _ in body.exits), *body.breaks, *body.continues)
+            if seen is None and self.events(code, stmt.parts["body"].start, stmt.parts["body"].end, ctx):
+                seen = self.first_unresumed(code, stmt.parts["body"], ctx)
+            for h in stmt.parts["handlers"]:
+                inner = self.flow(code, h, seen, ctx)
+                f.take(inner)
+                f.out = join_ways(f.out, inner.out)
+            return f
+        raise ValueError(f"unknown statement {kind}")
+
+    def first_unresumed(self, code, body, ctx):
+        """The first call in a try's body that may leave a handler
+        unresumed: where a handler of the try may begin."""
+        for place, what, payload in self.events(code, body.start, body.end, ctx):
+            if what != "resume" and not (what == "call" and payload[0] in ("event-call", "event-last-act")):
+                return place
+        return None
+
+    def resumed_after(self, place):
+        """Whether the statement that holds a call is followed in its block
+        by dispatch_frames::Resume()."""
+        code = place.code
+        t = code.t
+        steps = code.path(self.block(code, place.callable.open), place.paren)
+        if len(steps) < 2 or steps[-1][0] is None or steps[-1][0].kind != "expr":
+            return False
+        holder, role = steps[-2][0], steps[-1][1]
+        if holder.kind != "block":
+            return False
+        items = holder.parts["items"]
+        n = role[1] + 1
+        if n >= len(items) or items[n].kind != "expr":
+            return False
+        k = items[n].start
+        return [x.text for x in t[k:k + 6]] == ["dispatch_frames", "::", "Resume", "(", ")", ";"]
+
+    # -- a method
+
+    def context(self, code, fn):
+        """What a body's ways need: its lambdas kept in locals, and its
+        bools that keep an InOwnFrame's answer (name -> that call's ")")."""
+        ctx = Context()
+        ctx.key = (id(code), fn.open)
+        t, m = code.t, code.m
+        for lam in self.lambdas_of(code):
+            if fn.open < lam.head < fn.close:
+                name = self.local_lambda(code, lam)
+                if name is not None:
+                    ctx.local_lambdas[name] = lam
+        stores = collections.defaultdict(list)
+        for k in range(fn.open + 1, fn.close):
+            if t[k].kind == "id" and t[k + 1].text in ("=", "(", "{") and t[k - 1].text not in (".", "->", "::"):
+                if t[k + 1].text != "=" and t[k - 1].text != "bool":
+                    continue
+                nxt = t[k + 2]
+                if nxt.text == OWN_FRAME and t[k + 3].text == "(":
+                    stores[t[k].text].append(m[k + 3])
+                elif t[k + 1].text == "=":
+                    stores[t[k].text].append(None)
+        ctx.answers = {name: places[0] for name, places in stores.items() if len(places) == 1 and
+                       places[0] is not None}
+        return ctx
+
+    def ways_out(self, code, fn, start):
+        """The ways out of a body that follow a handler with no resume:
+        [(token of the way out, token of the call)]."""
+        ctx = self.context(code, fn)
+        flow = self.flow(code, self.block(code, fn.open), start, ctx)
+        ways = list(flow.exits)
+        if flow.out is not UNREACHED:
+            ways.append((flow.out, fn.close))
+        return [(k, s) for s, k in ways if s is not None and s is not UNREACHED]
+
+    def classify(self, name):
+        """What a method leaves its caller's frame, and its ways out that
+        make it so: (class, [(code, way out, call)])."""
+        worst, reason = "resumes", []
+        for code, fn in self.bodies[name]:
+            bad = self.ways_out(code, fn, None)
+            if bad:
+                worst = "leaves"
+                reason += [(code, way, call) for way, call in bad]
+            elif worst == "resumes" and self.ways_out(code, fn, -1):
+                worst = "keeps"
+        return worst, reason
+
+    def faults(self, names):
+        """The frame methods among names that may return unresumed."""
+        out = []
+        for name in sorted(names):
+            if self.cls.get(name) != "leaves":
+                continue
+            code, way, call = self.reasons[name][0]
+            t = code.t
+            what = "its end" if t[way].text == "}" else f"line {t[way].line}"
+            out.append(f"{t[way].file}:{t[way].line}: {name} does not resume its caller's frame at {what}, after "
+                       f"line {t[call].line} may have run a handler")
+        return out
+
+
+class Context:
+    __slots__ = ("key", "local_lambdas", "answers", "switch_state")
+
+    def __init__(self):
+        self.key = None
+        self.local_lambdas = {}
+        self.answers = {}
+        self.switch_state = UNREACHED
+
+
 def run(checker, notes):
     """The list's lines and the faults: ([line], [fault])."""
     decl = checker.decl = Declarations(checker)
@@ -2710,8 +3171,17 @@ def run(checker, notes):
             checker.frame_only.add(short_name(note.callee))
     seen = set()
     calls = []
+    # Every call the compiler named, for the resumes: (place, kind, callee,
+    # named with its class).
+    located = []
     for note in notes:
         if note.kind == "event-call":
+            key = (note.kind, note.file, note.line, note.col, note.context[1] if note.context else "")
+            if key not in seen:
+                seen.add(key)
+                place = checker.locate(note)
+                if place is not None and not getattr(place, "reference", False):
+                    located.append((place, note.kind, "", False))
             continue
         key = (note.kind, note.file, note.line, note.col, note.context[1] if note.context else "")
         if key in seen:
@@ -2766,6 +3236,8 @@ def run(checker, notes):
             # ends: a frame of their own, or a last act on them, binds no
             # caller.
             verdict = Verdict("ends-later" if where_body.thread else "lifelong")
+        if not getattr(place, "reference", False):
+            located.append((place, note.kind, callee, static))
         calls.append(Call(kind=note.kind, where=f"{note.file}:{note.line}", key=(note.file, note.line, caller, callee),
                           caller=caller, function=caller.replace(" lambda", ""), callee=callee, verdict=verdict,
                           static=static, own=own, part=part, place=place,
@@ -2854,8 +3326,17 @@ def run(checker, notes):
             if c.after.kind == "fault":
                 c.verdict = Verdict("fault", f"{c.after.why}, and {c.callee} ends in a walk over its object's "
                                              f"children, which may free any of them")
+    # A caller that goes on in a frame of its own object after a call of
+    # another object's method stands on that method's resume of its frame:
+    # a frame method resumes it on every way out that follows a handler.
+    resumes = Resumes(checker, located)
+    for c in calls:
+        if c.verdict.kind == "frame" and c.verdict.why == FRAME_END and c.kind != "event-last-act" and \
+                resumes.callee_class(c.callee, c.static) == "leaves" and not resumes.resumed_after(c.place):
+            c.verdict = Verdict("fault", f"its frame goes on after it, but {c.callee} may return without resuming "
+                                         f"that frame after a handler")
     lines = {}
-    faults = []
+    faults = resumes.faults(n for n, rs in decl.records.items() if any(r[4] for r in rs) and n not in FIRST_FRAMES)
     for name, c in sorted(frame_bound.items()):
         faults.append(f"{c.where}: {name} runs only as a frame of its object but ends in a last act on another "
                       f"one ({c.callee}), which that frame does not cover")

@@ -295,6 +295,7 @@ void TNetUpdate::OnGui(const std::function<void()>& Call) {
     if (!InOwnFrame(this, Call) && link) link->Abandoned = true;
   });
   if (link && link->Abandoned) throw EUpdateAbandoned();
+  dispatch_frames::Resume();
 }
 
 int TNetUpdate::AskUser(const String& Text, UINT Flags) {

@@ -430,7 +430,9 @@ class TNetUpdate : public TComponent {
   VANTREL_OWN_FRAME R RunStep(R Gone, F&& Step) {
     if (!OnGuiThread()) return Step();
     std::optional<R> result;
-    if (!InOwnFrame(this, [&] { result.emplace(Step()); }) || !result) return Gone;
+    const bool lives = InOwnFrame(this, [&] { result.emplace(Step()); });
+    dispatch_frames::Resume();
+    if (!lives || !result) return Gone;
     return std::move(*result);
   }
   template <class F>
@@ -440,6 +442,7 @@ class TNetUpdate : public TComponent {
       return;
     }
     InOwnFrame(this, std::forward<F>(Step));
+    dispatch_frames::Resume();
   }
   // Runs Action, then Finish (a connection closed, a window freed) on every
   // way out while this component lives: on the GUI thread while no handler

@@ -369,6 +369,7 @@ void TWUWIZ::UpdateDone() {
     }
     Close();
   });
+  dispatch_frames::Resume();
 }
 
 void TWUWIZ::FitButton(TButton* Button) {
@@ -467,6 +468,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
     if (!ReadyAlive(ControlButton)) return;
     if (FAutoRun && AutoRunPause()) ControlButtonClick(ControlButton);
   });
+  dispatch_frames::Resume();
 }
 
 void TWUWIZ::ControlButtonClick(TObject*) {
@@ -524,6 +526,7 @@ void TWUWIZ::ControlButtonClick(TObject*) {
     ListFiles(L"Application", false);
     CheckFileCount();
   });
+  dispatch_frames::Resume();
 }
 
 void TWUWIZ::ShowLicence(TMemoryStream* Text, bool FromEvent) {
@@ -565,6 +568,7 @@ void TWUWIZ::NewButtonClick(TObject*) {
     ListFiles(L"", false);
     CheckFileCount();
   });
+  dispatch_frames::Resume();
 }
 
 void TWUWIZ::RAcceptClick(TObject*) {
@@ -596,6 +600,7 @@ void TWUWIZ::EULAButtonClick(TObject*) {
       UpdateDone();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TWUWIZ::ListFiles(const String& Default, bool Preselect) {
@@ -658,6 +663,7 @@ void TWUWIZ::FilesButtonClick(TObject*) {
     }
     StartDownloadPage();
   });
+  dispatch_frames::Resume();
 }
 
 void TWUWIZ::StartDownloadPage() {
@@ -727,6 +733,7 @@ void TWUWIZ::RestartButtonClick(TObject*) {
     }
     Close();
   });
+  dispatch_frames::Resume();
 }
 
 void TWUWIZ::CancelButtonClick(TObject*) { FCancelled = true; }
@@ -906,6 +913,7 @@ void TNetUpdateWizard::Execute(bool InitPath) {
     }
     form->ShowModal();
   });
+  dispatch_frames::Resume();
 }
 
 void TNetUpdateWizard::CloseWizard() {

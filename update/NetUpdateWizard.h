@@ -142,8 +142,10 @@ class TWUWIZ : public TForm {
     bool lives = false;
     InOwnFrame(this, [&] {
       InOwnFrame(FNetUpdate, std::forward<F>(Fire));
+      dispatch_frames::Resume();
       lives = UpdateLives();
     });
+    dispatch_frames::Resume();
     return lives;
   }
 

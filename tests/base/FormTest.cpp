@@ -1432,7 +1432,8 @@ TEST(Form, AFormInsideAPanelTellsOnDestroyOnceWhileItIsStillThePanelsChild) {
 // When the system's font smoothing changes, the fonts are made anew with
 // the new smoothing, and the windows that were given the old handles take
 // the new ones once their form hears of the change; the old handle stays
-// valid meanwhile for whoever still holds it.
+// valid meanwhile for whoever still holds it, and goes once the window has
+// let go of it.
 TEST(Form, AWindowTakesItsFontAnewWhenTheSmoothingChanges) {
   BOOL wasOn = FALSE;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &wasOn, 0));
@@ -1460,7 +1461,8 @@ TEST(Form, AWindowTakesItsFontAnewWhenTheSmoothingChanges) {
   SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0);
   const int smoothed = type == FE_FONTSMOOTHINGCLEARTYPE ? CLEARTYPE_QUALITY : ANTIALIASED_QUALITY;
   EXPECT_EQ(quality(after), wasOn ? NONANTIALIASED_QUALITY : smoothed);
-  EXPECT_EQ(quality(before), oldQuality);  // not deleted under its holders
+  EXPECT_NE(oldQuality, -1);
+  EXPECT_EQ(quality(before), -1);  // deleted once its holder let go
   // Another setting's change gives nothing anew.
   SendMessageW(f->Handle(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
   EXPECT_EQ(windowFont(), after);

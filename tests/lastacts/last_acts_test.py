@@ -67,6 +67,10 @@ class TFreeWatch {
   bool Freed() const { return false; }
   TComponent* Component() const { return nullptr; }
 };
+namespace dispatch_frames {
+// Ends the innermost frame when its object was freed meanwhile.
+inline void Resume() {}
+}  // namespace dispatch_frames
 template <class F>
 VANTREL_OWN_FRAME bool InOwnFrame(TComponent* C, F&& Body) {
   Body();
@@ -139,6 +143,7 @@ void TPanel::InFrame(int Value) {
       }))
     return;
   FSize = Value;
+  dispatch_frames::Resume();
 }
 void TPanel::Stops(int Value) {
   TFreeWatch watch(this);
@@ -179,6 +184,7 @@ class TControl : public TComponent {
     InOwnFrame(this, [&] {
       if (OnResize) OnResize(this);
     });
+    dispatch_frames::Resume();
   }
   VANTREL_OWN_FRAME void SetWidth(int Width) { SetBounds(FLeft, Width); }
   virtual void Realign() {}
@@ -194,6 +200,7 @@ class TRows : public TObject {
       at = static_cast<int>(FRows.size()) - 1;
       if (OnChange) OnChange(this);
     });
+    dispatch_frames::Resume();
     return at;
   }
   // The rows are part of their control: its frame covers them.
@@ -203,6 +210,7 @@ class TRows : public TObject {
       Add(Row);
       at = Add(Row + 1);
     });
+    dispatch_frames::Resume();
     return at;
   }
   TControl* FOwner;
@@ -241,11 +249,13 @@ class TRow : public TControl {
   VANTREL_OWN_FRAME void Grow(int Width) {
     if (!InOwnFrame(this, [&] { SetWidth(Width); })) return;
     FMoves++;
+    dispatch_frames::Resume();
   }
   VANTREL_OWN_FRAME void Shrink(int Width) {
     const bool lives = InOwnFrame(this, [&] { SetWidth(Width); });
     if (!lives) return;
     FMoves--;
+    dispatch_frames::Resume();
   }
   // Each cell over a copy, looked up among the cells again before it is
   // touched, as the row's frame: a cell that a handler freed has left the
@@ -259,6 +269,7 @@ class TRow : public TControl {
         c->SetWidth(4);
       }
     });
+    dispatch_frames::Resume();
   }
   // Each cell over a list of watches, taken anew from its watch (nullptr
   // once freed); the cell the row holds is only compared.
@@ -272,6 +283,7 @@ class TRow : public TControl {
         c->SetWidth(5);
       }
     });
+    dispatch_frames::Resume();
   }
   // Ends in the inherited frame: a frame method too.
   VANTREL_OWN_FRAME void SetBounds(int Left, int Width) override {
@@ -304,6 +316,7 @@ class TPad : public TControl {
   // the caller after it is outside that frame.
   VANTREL_OWN_FRAME void Deliver(TMessage& Message) {
     InDispatchFrame(this, [&] { Dispatch(Message); });
+    dispatch_frames::Resume();
   }
   VANTREL_OWN_FRAME int Perform(unsigned Msg) {
     TMessage m{Msg};
@@ -579,7 +592,9 @@ class LastActs(unittest.TestCase):
                       out)
 
     def test_a_frame_only_method_called_outside_a_frame_fails(self):
-        panel = PANEL.replace("  FSize = Value;\n}\nvoid TPanel::Stops", "  Work(Value);\n}\nvoid TPanel::Stops")
+        panel = PANEL.replace("  FSize = Value;\n  dispatch_frames::Resume();\n}\nvoid TPanel::Stops",
+                              "  Work(Value);\n  dispatch_frames::Resume();\n}\nvoid TPanel::Stops")
+        self.assertNotEqual(panel, PANEL)
         out = self.fault(panel=panel)
         self.assertIn("TPanel::InFrame calls TPanel::Work: runs outside a frame of its object", out)
 
@@ -603,7 +618,8 @@ class LastActs(unittest.TestCase):
         panel = PANEL.replace("  VANTREL_LAST_ACT void Stops(int Value);", "  VANTREL_OWN_FRAME void Stops(int Value);").replace(
             "  TFreeWatch watch(this);\n  FWidget->SetColor(Value);\n  if (watch.Freed()) return;\n  FSize = Value;\n",
             "  if (!InOwnFrame(this, [&] {\n        TFreeWatch watch(this);\n        FWidget->SetColor(Value);\n"
-            "        if (watch.Freed()) return;\n        FSize = Value;\n      }))\n    return;\n  FSize++;\n")
+            "        if (watch.Freed()) return;\n        FSize = Value;\n      }))\n    return;\n  FSize++;\n"
+            "  dispatch_frames::Resume();\n")
         with tempfile.TemporaryDirectory() as root:
             tree(root, panel=panel)
             code, out = check(root, write=True)
@@ -618,10 +634,11 @@ class LastActs(unittest.TestCase):
         # RunStep runs its step as a frame of this; ForEachGroup runs each
         # as a frame of the group it hands the step.
         helpers = PANEL.replace("  TWidget* FWidget;", "  template <class F>\n"
-                                "  VANTREL_OWN_FRAME void RunStep(F&& Step) { InOwnFrame(this, Step); }\n"
+                                "  VANTREL_OWN_FRAME void RunStep(F&& Step) {\n    InOwnFrame(this, Step);\n"
+                                "    dispatch_frames::Resume();\n  }\n"
                                 "  VANTREL_OWN_FRAME void ForEachGroup(bool Backward,\n"
                                 "                                     const std::function<void(TPanel*)>& Step) {\n"
-                                "    InOwnFrame(this, [&] { Step(this); });\n  }\n"
+                                "    InOwnFrame(this, [&] { Step(this); });\n    dispatch_frames::Resume();\n  }\n"
                                 "  VANTREL_OWN_FRAME void Fetch(int Value) {\n    RunStep([&] {\n      FWidget->SetColor(Value);\n"
                                 "      FSize = Value;\n    });\n  }\n"
                                 "  VANTREL_OWN_FRAME void Scale() {\n    ForEachGroup(false, [](TPanel* Group) {\n"
@@ -754,6 +771,91 @@ class LastActs(unittest.TestCase):
         out = self.frames(layout=layout)
         self.assertIn("TRow::Nudge runs only as a frame of its object but ends in a last act on another one "
                       "(TControl::SetWidth)", out)
+
+    def test_a_frame_method_resumes_its_callers_frame_on_every_way_out(self):
+        # Each way out that follows a call which may have run a handler
+        # resumes the caller's frame: a resume of its own, or a last call
+        # that resumes (a frame method, an event's call), or the false way
+        # of InOwnFrame; a way out before any handler needs none.
+        layout = LAYOUT.replace("  int FMoves = 0;\n", "  int FMoves = 0;\n"
+                                "  VANTREL_OWN_FRAME void Stretch(int Width) {\n"
+                                "    if (Width < 0) return;\n"
+                                "    InOwnFrame(this, [&] { SetWidth(Width); });\n"
+                                "    dispatch_frames::Resume();\n  }\n"
+                                "  VANTREL_OWN_FRAME void Tell() {\n"
+                                "    if (!InOwnFrame(this, [&] { FMoves++; })) return;\n"
+                                "    if (OnResize) OnResize(this);\n"
+                                "    dispatch_frames::Resume();\n  }\n")
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"base/Control.h": CONTROL, "base/Layout.cpp": layout})
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+        cases = [
+            # The resume at the end left out.
+            (CONTROL, "      if (OnResize) OnResize(this);\n    });\n    dispatch_frames::Resume();\n",
+             "      if (OnResize) OnResize(this);\n    });\n",
+             r"base/Control.h:\d+: TControl::SetBounds does not resume its caller's frame at its end, after "
+             r"line \d+ may have run a handler"),
+            # A return after the frame answered true.
+            (CONTROL, "    dispatch_frames::Resume();\n    return at;\n  }\n  // The rows",
+             "    return at;\n  }\n  // The rows",
+             r"TRows::Add does not resume its caller's frame at line \d+"),
+            # A way out that the false answer does not decide alone.
+            (layout, "    if (!InOwnFrame(this, [&] { FMoves++; })) return;\n",
+             "    if (!InOwnFrame(this, [&] { FMoves++; }) || FMoves > 2) return;\n",
+             r"TRow::Tell does not resume its caller's frame at line \d+"),
+            # A kept answer asked after another frame's call that may have run
+            # a handler.
+            (layout, "    const bool lives = InOwnFrame(this, [&] { SetWidth(Width); });\n",
+             "    const bool lives = InOwnFrame(this, [&] { SetWidth(Width); });\n"
+             "    InOwnFrame(FCell, [&] { FCell->FLeft = 0; });\n",
+             r"TRow::Shrink does not resume its caller's frame at line \d+"),
+            # A way out in a loop.
+            (layout, "    dispatch_frames::Resume();\n  }\n  VANTREL_OWN_FRAME void Tell()",
+             "    for (int i = 0; i < 2; ++i) {\n      if (!InOwnFrame(this, [&] { FMoves++; })) return;\n"
+             "      if (i) return;\n      dispatch_frames::Resume();\n    }\n  }\n"
+             "  VANTREL_OWN_FRAME void Tell()",
+             r"TRow::Stretch does not resume its caller's frame at line \d+"),
+            # An event's call resumes only when it is called.
+            (layout, "    if (OnResize) OnResize(this);\n    dispatch_frames::Resume();\n",
+             "    if (OnResize) OnResize(this);\n",
+             r"TRow::Tell does not resume its caller's frame at its end"),
+            # A call through a base may run an override that does not resume:
+            # the method that calls it does not either.
+            (layout, "    FMoves++;\n    TControl::SetBounds(Left, Width);\n",
+             "    InOwnFrame(this, [&] { FMoves++; });\n",
+             r"TControl::SetWidth does not resume its caller's frame at its end"),
+        ]
+        for text, old, new, fault in cases:
+            with self.subTest(fault=fault):
+                self.assertIn(old, text)
+                changed = text.replace(old, new, 1)
+                out = self.frames(control=changed if text is CONTROL else CONTROL,
+                                  layout=changed if text is layout else layout)
+                self.assertRegex(out, fault)
+
+    def test_a_frame_that_goes_on_after_another_objects_method_needs_its_resume(self):
+        # A row's frame goes on after the cell's fit, whose frame of the cell
+        # does not resume the row's: a handler there that freed the row
+        # would not end the row's frame.
+        layout = LAYOUT.replace("  int FMoves = 0;\n", "  int FMoves = 0;\n"
+                                "  VANTREL_OWN_FRAME void Refit(TRow* Other) {\n"
+                                "    InOwnFrame(this, [&] {\n      Other->Fit();\n      FMoves++;\n    });\n"
+                                "    dispatch_frames::Resume();\n  }\n")
+        out = self.frames(layout=layout)
+        self.assertRegex(out, r"TRow::Refit lambda calls TRow::Fit: its frame goes on after it, but TRow::Fit may "
+                              r"return without resuming that frame")
+        # Resumed right after the call, or by the fit itself: proven.
+        for text, old, new in [
+                (layout, "      Other->Fit();\n", "      Other->Fit();\n      dispatch_frames::Resume();\n"),
+                (layout, "      FCell->FLeft = 1;\n    });\n  }", "      FCell->FLeft = 1;\n    });\n"
+                                                                  "    dispatch_frames::Resume();\n  }")]:
+            with self.subTest(new=new):
+                self.assertIn(old, text)
+                with tempfile.TemporaryDirectory() as root:
+                    tree(root, {"base/Control.h": CONTROL, "base/Layout.cpp": text.replace(old, new, 1)})
+                    code, out = check(root, write=True)
+                    self.assertEqual(code, 0, out)
 
     def patterns(self, extra=None, patterns=PATTERNS):
         """Runs the check on the tree with the patterns' sources."""

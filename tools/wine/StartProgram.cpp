@@ -19,6 +19,18 @@ bool StartProgram(const std::wstring& CommandLine, PROCESS_INFORMATION& Info, co
   return false;
 }
 
+bool LoaderFailed(DWORD ExitCode) {
+  switch (ExitCode) {
+    case 0xC0000135:  // a DLL not found
+    case 0xC0000139:  // an entry point not found
+    case 0xC0000142:  // a DLL's start failed
+    case 0xC000007B:  // an image that cannot be placed
+      return true;
+    default:
+      return false;
+  }
+}
+
 DWORD RunProgramToEnd(const std::wstring& CommandLine, DWORD TimeoutMs, const wchar_t* Folder) {
   PROCESS_INFORMATION pi;
   if (!StartProgram(CommandLine, pi, Folder)) return kProgramNotRun;

@@ -17,6 +17,12 @@
 bool StartProgram(const std::wstring& CommandLine, PROCESS_INFORMATION& Info, const wchar_t* Folder = nullptr,
                   DWORD Flags = 0, const wchar_t* Application = nullptr);
 
+// Whether a program's exit code is one with which wine's loader ends a
+// program that never ran its own code (a DLL not found or failing to start,
+// an entry point missing, an image it cannot place): such a program may be
+// started once more. Any other end is the program's own (a crash, an exit).
+bool LoaderFailed(DWORD ExitCode);
+
 // What RunProgramToEnd gives for a program that could not start or did not
 // end.
 constexpr DWORD kProgramNotRun = 0xFFFFFFFF;

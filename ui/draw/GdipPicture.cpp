@@ -11,8 +11,6 @@
 
 TGDIPPicture::TGDIPPicture() : FDatastream(new TMemoryStream) {}
 
-TGDIPPicture::~TGDIPPicture() { FDatastream->Free(); }
-
 TGraphic* TGDIPPicture::Clone() const {
   auto* p = new TGDIPPicture;
   p->Assign(const_cast<TGDIPPicture*>(this));

@@ -15,7 +15,6 @@ class TGDIPPicture : public TGraphic {
   VANTREL_CLASS(TGDIPPicture)
  public:
   TGDIPPicture();
-  ~TGDIPPicture() override;
 
   // From another picture, a bitmap, a TPicture or any graphic that saves
   // itself; nullptr empties it (OnChange, then OnClear).
@@ -75,7 +74,7 @@ class TGDIPPicture : public TGraphic {
   VANTREL_LAST_ACT void ClearFired();
 
   String FFileName;
-  TMemoryStream* FDatastream;
+  TOwned<TMemoryStream> FDatastream;
   bool FIsEmpty = true;
   int FWidth = 0;
   int FHeight = 0;

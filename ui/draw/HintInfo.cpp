@@ -2,11 +2,6 @@
 
 TAdvHintInfo::TAdvHintInfo() : FPicture(new TGDIPPicture), FNotes(new TStringList) {}
 
-TAdvHintInfo::~TAdvHintInfo() {
-  FPicture->Free();
-  FNotes->Free();
-}
-
 void TAdvHintInfo::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TAdvHintInfo*>(Source);
   if (!src || src == this) return;

@@ -10,7 +10,6 @@ class TAdvHintInfo : public TPersistent {
   VANTREL_CLASS(TAdvHintInfo)
  public:
   TAdvHintInfo();
-  ~TAdvHintInfo() override;
   // Only from another TAdvHintInfo; anything else changes nothing.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   // No title and no notes text (the picture does not count).
@@ -33,9 +32,9 @@ class TAdvHintInfo : public TPersistent {
   TLifeMarks& LifeMarks() { return FLife; }
 
  private:
-  TGDIPPicture* FPicture;
+  TOwned<TGDIPPicture> FPicture;
   bool FShowHelp = false;
-  TStringList* FNotes;
+  TOwned<TStringList> FNotes;
   String FTitle;
   String FWideTitle;
   String FWideNotes;

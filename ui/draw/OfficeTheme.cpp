@@ -231,9 +231,16 @@ TRegMonitorThread::TRegMonitorThread(bool CreateSuspended)
 }
 
 TRegMonitorThread::~TRegMonitorThread() {
-  FWinList->Free();
-  FReg->Free();
+  DestroyFromDestructor([this] { TRegMonitorThread::Destroy(); });
+}
+
+void TRegMonitorThread::Destroy() {
+  // The thread has ended: nothing waits on the key or the event.
+  FreeAndNil(FWinList);
+  FreeAndNil(FReg);
   if (FEvent) CloseHandle(FEvent);
+  FEvent = nullptr;
+  TThread::Destroy();
 }
 
 DWORD TRegMonitorThread::Filter() {
@@ -248,19 +255,19 @@ void TRegMonitorThread::Stop() {
 
 void TRegMonitorThread::AddWindow(HWND Value) {
   FListLock.Enter();
-  if (!FWinList->HasValue(Value)) FWinList->Add(Value);
+  if (FWinList && !FWinList->HasValue(Value)) FWinList->Add(Value);
   FListLock.Leave();
 }
 
 void TRegMonitorThread::RemoveWindow(HWND Value) {
   FListLock.Enter();
-  FWinList->DeleteValue(Value);
+  if (FWinList) FWinList->DeleteValue(Value);
   FListLock.Leave();
 }
 
 int TRegMonitorThread::WindowCount() {
   FListLock.Enter();
-  int n = FWinList->Count();
+  int n = FWinList ? FWinList->Count() : 0;
   FListLock.Leave();
   return n;
 }

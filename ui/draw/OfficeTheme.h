@@ -97,6 +97,8 @@ class TRegMonitorThread : public TThread {
 
  protected:
   ~TRegMonitorThread() override;
+  // Closes the key and the event.
+  void Destroy() override;
   void Execute() override;
 
  private:

@@ -34,8 +34,6 @@ uint16_t Word16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <<
 
 THTMLPicture::THTMLPicture() : FDatastream(new TMemoryStream) {}
 
-THTMLPicture::~THTMLPicture() { FDatastream->Free(); }
-
 const uint8_t* THTMLPicture::Data() const { return static_cast<const uint8_t*>(FDatastream->Memory()); }
 
 size_t THTMLPicture::DataSize() const { return static_cast<size_t>(FDatastream->Size()); }
@@ -341,7 +339,14 @@ TGraphic* THTMLPicture::Clone() const {
 // ---------------------------------------------------------------------------
 // THTMLPictureCache
 
-THTMLPictureCache::~THTMLPictureCache() { ClearPictures(); }
+THTMLPictureCache::~THTMLPictureCache() {
+  DestroyFromDestructor([this] { THTMLPictureCache::Destroy(); });
+}
+
+void THTMLPictureCache::Destroy() {
+  ClearPictures();
+  TList::Destroy();
+}
 
 THTMLPicture* THTMLPictureCache::AddPicture() {
   auto* p = new THTMLPicture;
@@ -373,8 +378,6 @@ bool THTMLPictureCache::Animate() {
 // Items and collection
 
 TPictureItem::TPictureItem(TCollection* Collection) : TCollectionItem(Collection) { FPicture = CreatePicture(); }
-
-TPictureItem::~TPictureItem() { FreeObject(FPicture); }
 
 THTMLPicture* TPictureItem::CreatePicture() { return new THTMLPicture; }
 
@@ -436,6 +439,7 @@ TPicture* TPictureContainer::FindBitmap(const String& s) {
         result = holder;
       }))
     return nullptr;
+  dispatch_frames::Resume();
   return result;
 }
 

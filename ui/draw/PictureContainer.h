@@ -22,7 +22,6 @@ class THTMLPicture : public TGraphic {
   VANTREL_CLASS(THTMLPicture)
  public:
   THTMLPicture();
-  ~THTMLPicture() override;
 
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
   TGraphic* Clone() const override;
@@ -108,7 +107,7 @@ class THTMLPicture : public TGraphic {
   const uint8_t* Data() const;
   size_t DataSize() const;
 
-  TMemoryStream* FDatastream;
+  TOwned<TMemoryStream> FDatastream;
   bool FIsEmpty = true;
   bool FStretched = false;
   String FURL;
@@ -140,13 +139,16 @@ class THTMLPictureCache : public TList {
   void ClearPictures();
   // One animation tick for every picture; true when one advanced.
   bool Animate();
+
+ protected:
+  // Frees the pictures.
+  void Destroy() override;
 };
 
 class TPictureItem : public TCollectionItem {
   VANTREL_CLASS(TPictureItem)
  public:
   explicit TPictureItem(TCollection* Collection);
-  ~TPictureItem() override;
   // Another TPictureItem only: name, tag and a copy of the picture. Any
   // other source raises EInvalidCast.
   VANTREL_LAST_ACT void Assign(TPersistent* Source) override;
@@ -163,7 +165,7 @@ class TPictureItem : public TCollectionItem {
   virtual THTMLPicture* CreatePicture();
 
  private:
-  THTMLPicture* FPicture = nullptr;
+  TOwned<THTMLPicture> FPicture;
   intptr_t FTag = 0;
   String FName;
 };

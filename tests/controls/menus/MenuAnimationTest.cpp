@@ -2,6 +2,7 @@
 // menu units runs, and comes back when it ends; read from other processes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,13 @@ namespace {
 
 String Beside(const wchar_t* Exe) { return ExtractFilePath(GetModuleName(nullptr)) + Exe; }
 
-// Runs the probe to its end; its exit code (-1 when it did not end). Its
-// answers are 0 to 3: a probe that ended without one never ran its own code
-// (wine failed to start it) and is run once more.
+// Runs the probe to its end; its exit code (-1 when it did not end). A
+// probe that wine's loader ended before it ran its own code is run once
+// more; any other end is the probe's answer.
 int RunProbe(const String& Arguments) {
   const String command = L"\"" + Beside(L"AnimationProbe.exe") + L"\"" + Arguments;
-  DWORD code = kProgramNotRun;
-  for (int attempt = 1; attempt <= 2 && code > 3; ++attempt) code = RunProgramToEnd(command, 30000);
+  DWORD code = RunProgramToEnd(command, 30000);
+  if (LoaderFailed(code)) code = RunProgramToEnd(command, 30000);
   return static_cast<int>(code);
 }
 
@@ -35,14 +36,26 @@ class THost {
     FQuit = CreateEventA(nullptr, TRUE, FALSE, "VantrelMenuHostQuit");
     const String cmd = L"\"" + Beside(L"AnimationHost.exe") + L"\" VantrelMenuHostReady VantrelMenuHostQuit" +
                        (FailRead ? L" --fail-read" : L"") + L" " + Options;
-    // A host that ends before it is ready never ran its own code (wine
-    // failed to start it): it is started once more.
+    // A host that wine's loader ended before it ran its own code is
+    // started once more; one that ended otherwise before it was ready (a
+    // crash in the menus' start-up) is not: its exit code is kept.
     for (int attempt = 1; attempt <= 2 && !Started; ++attempt) {
       Close();
       if (!StartProgram(cmd, FInfo)) return;
       HANDLE both[] = {FReady, FInfo.hProcess};
       Started = WaitForMultipleObjects(2, both, FALSE, 30000) == WAIT_OBJECT_0;
+      if (Started) break;
+      DWORD code = static_cast<DWORD>(-1);
+      if (WaitForSingleObject(FInfo.hProcess, 0) == WAIT_OBJECT_0) GetExitCodeProcess(FInfo.hProcess, &code);
+      EndedBeforeReady = static_cast<int>(code);
+      if (!LoaderFailed(code)) break;
     }
+  }
+  // Why the host did not become ready, for a failed test's message.
+  std::string WhyNotReady() const {
+    return EndedBeforeReady == -1 ? "it was not ready within 30 s"
+                                  : "it ended before it was ready, with exit code " + std::to_string(EndedBeforeReady) +
+                                        " (0x" + ToHex(static_cast<DWORD>(EndedBeforeReady)) + ")";
   }
   // Tells it to end and waits; returns its exit code.
   int End() {
@@ -88,8 +101,15 @@ class THost {
     CloseHandle(FQuit);
   }
   bool Started = false;
+  // The exit code of a host that ended before it was ready, or -1.
+  int EndedBeforeReady = -1;
 
  private:
+  static std::string ToHex(DWORD Value) {
+    char text[16];
+    snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(Value));
+    return text;
+  }
   // Tells a host that was started to end, waits (ending it when it does
   // not) and lets go of it.
   void Close() {
@@ -121,7 +141,7 @@ TEST_F(MenuAnimation, OffWhileTheProgramRunsAndBackAfterItEnds) {
   ASSERT_EQ(Probe(), 1);
   {
     THost host(false);
-    ASSERT_TRUE(host.Started);
+    ASSERT_TRUE(host.Started) << host.WhyNotReady();
     EXPECT_EQ(Probe(), 0);
     EXPECT_EQ(host.End(), 0);
   }
@@ -130,7 +150,7 @@ TEST_F(MenuAnimation, OffWhileTheProgramRunsAndBackAfterItEnds) {
   ASSERT_EQ(SetAnimation(false), 0);
   {
     THost host(false);
-    ASSERT_TRUE(host.Started);
+    ASSERT_TRUE(host.Started) << host.WhyNotReady();
     EXPECT_EQ(host.End(), 0);
   }
   EXPECT_EQ(Probe(), 0);
@@ -139,7 +159,7 @@ TEST_F(MenuAnimation, OffWhileTheProgramRunsAndBackAfterItEnds) {
 TEST_F(MenuAnimation, AnUnreadSettingIsNotSwitchedOffAtTheEnd) {
   ASSERT_EQ(SetAnimation(true), 0);
   THost host(true);
-  ASSERT_TRUE(host.Started);
+  ASSERT_TRUE(host.Started) << host.WhyNotReady();
   EXPECT_EQ(Probe(), 0);  // switched off all the same
   // The user switches it on again while the program runs.
   ASSERT_EQ(SetAnimation(true), 0);
@@ -156,7 +176,7 @@ TEST_F(MenuAnimation, BackAlsoWhenTheProgramEndsAbnormally) {
     SCOPED_TRACE(WideToAnsi(how));
     ASSERT_EQ(SetAnimation(true), 0);
     THost host(false, (String(L"--end=") + how).c_str());
-    ASSERT_TRUE(host.Started);
+    ASSERT_TRUE(host.Started) << host.WhyNotReady();
     ASSERT_EQ(Probe(), 0);
     int code;
     if (String(how) == L"session") {

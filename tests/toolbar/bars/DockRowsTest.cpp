@@ -302,9 +302,10 @@ TEST_F(DockRows, ARowThatEmptiesUnderAHidingIsSeenGoneWhileItsMemoryIsKept) {
     // The loop's top gives back what was kept.
     Application->ProcessMessages();
     EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
-    p->Free();
-    a->Free();
+    // B first: the panel frees the toolbars it still holds.
     if (!freeIt) b->Free();
+    a->Free();
+    p->Free();
   }
 }
 

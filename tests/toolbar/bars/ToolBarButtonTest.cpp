@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ActnList.h"
+#include "base/GdiCount.h"
 #include "base/ImgList.h"
 #include "base/Menus.h"
 #include "tests/support/FreedMemory.h"
@@ -125,6 +126,51 @@ TEST_F(ToolBarButton, AnEmptyButtonIsFifteenWideAndTheDropDownPartAddsTwelve) {
   b->SetCaption(L"Text");
   b->SetShowCaption(true);
   EXPECT_GT(b->Width(), 2 * 4 + 10);
+}
+
+// The program's way of releasing freed objects (TReleaseDeferred): a timer
+// that changes an auto-size button's caption many times while a modal
+// dialog is open (no loop's top comes meanwhile) keeps no more freed
+// objects, and leaves the library holding no more GDI objects, than its
+// first change did; each measure's own bitmap, canvas and font go as the
+// measure ends.
+TEST_F(ToolBarButton, CaptionChangesUnderAModalDialogKeepNothingAndHoldNoMoreGdiObjects) {
+  TReleaseDeferred deferred;
+  auto* b = new TAdvToolBarButton(Form);
+  b->SetShowCaption(true);
+  b->SetCaption(L"Caption");
+  b->SetAdvToolBar(T);
+  ASSERT_TRUE(b->AutoSize());
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(120, 120, 200, 120);
+  auto* timer = new TTimer(dialog);
+  timer->SetInterval(10);
+  constexpr int kChanges = 300;
+  int ticks = 0, firstWidth = 0, lastWidth = 0;
+  size_t keptFirst = 0, keptLast = 0;
+  long heldFirst = 0, heldLast = 0;
+  timer->SetOnTimer([&](TObject*) {
+    ++ticks;
+    // Each caption one character longer or shorter than the one before.
+    b->SetCaption(ticks % 2 ? L"Caption changed" : L"Caption changed!");
+    if (ticks == 1) {
+      firstWidth = b->Width();
+      keptFirst = dispatch_frames::KeptCount();
+      heldFirst = gdi_count::Live();
+    } else if (ticks == kChanges) {
+      lastWidth = b->Width();
+      keptLast = dispatch_frames::KeptCount();
+      heldLast = gdi_count::Live();
+      timer->SetEnabled(false);
+      dialog->SetModalResult(mrOk);
+    }
+  });
+  ASSERT_EQ(dialog->ShowModal(), mrOk);
+  ASSERT_EQ(ticks, kChanges);
+  EXPECT_LT(firstWidth, lastWidth);
+  EXPECT_EQ(keptLast, keptFirst);
+  EXPECT_EQ(heldLast, heldFirst);
+  dialog->Free();
 }
 
 // A change of the button that gives it a new size runs its OnResize, which

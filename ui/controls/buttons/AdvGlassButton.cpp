@@ -48,6 +48,7 @@ void TAdvCustomGlassButton::Click() {
     // The group's down member and its self-checking action agree again.
     ButtonGroup::AgreeWithAction(GroupMember(), Action());
   });
+  dispatch_frames::Resume();
 }
 
 // A button made at run time is never loaded: it asks for double clicks
@@ -101,6 +102,7 @@ void TAdvCustomGlassButton::SetPicture(TGDIPPicture* Value) {
     FIPicture->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlassButton::SetPictureDisabled(TGDIPPicture* Value) {
@@ -108,6 +110,7 @@ void TAdvCustomGlassButton::SetPictureDisabled(TGDIPPicture* Value) {
     FIPictureDisabled->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlassButton::SetAllowAllUp(bool Value) {
@@ -140,6 +143,7 @@ void TAdvCustomGlassButton::SetDown(bool Value) {
     if (IsLoading()) FInitialDown = Value;
     if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlassButton::UpdateExclusive() { ButtonGroup::UpdateExclusive(GroupMember()); }
@@ -197,6 +201,7 @@ void TAdvCustomGlassButton::Paint() {
     ComposeSiblings(Canvas());
     DrawButton(Canvas());
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlassButton::DrawButton(TCanvas* ACanvas) {
@@ -204,6 +209,7 @@ void TAdvCustomGlassButton::DrawButton(TCanvas* ACanvas) {
   // it, draws it too): a custom symbol's handler that frees the button or
   // its form ends it there.
   InOwnFrame(this, [&] { DrawFace(ACanvas); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlassButton::DrawFace(TCanvas* ACanvas) {
@@ -401,6 +407,7 @@ void TAdvCustomGlassButton::KeyClick() {
     if (FGroupIndex != 0 || FStyle == TAdvToolButtonStyle::tasCheck) SetDown(!FDown);
     Click();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlassButton::ShowShortCutHint() {
@@ -434,6 +441,7 @@ void TAdvCustomGlassButton::ShowShortCutHint() {
     if (hint.Freed()) return;
     FShortCutHint->SetVisible(true);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlassButton::HideShortCutHint() {
@@ -550,4 +558,5 @@ void TAdvCustomGlassButton::ActionChange(TObject* Sender, bool CheckDefaults) {
     if (auto* a = dynamic_cast<TCustomAction*>(Sender))
       if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
   });
+  dispatch_frames::Resume();
 }

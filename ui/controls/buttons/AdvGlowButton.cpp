@@ -116,6 +116,7 @@ void TAdvCustomGlowButton::Notification(TComponent* AComponent, TOperation Opera
     if (AComponent == FTimer) FTimer = nullptr;
     if (AComponent == FRepeatTimer) FRepeatTimer = nullptr;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::Assign(TPersistent* Source) {
@@ -206,6 +207,7 @@ void TAdvCustomGlowButton::SetImages(TCustomImageList* Value) {
     GlowButton::ReplaceImageList(this, FImages, FImageChangeLink, Value);
     if (UpdateAutoSize()) Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetDisabledImages(TCustomImageList* Value) {
@@ -225,6 +227,7 @@ void TAdvCustomGlowButton::SetDisabledPicture(TGDIPPicture* Value) {
     FIDisabledPicture->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetHotPicture(TGDIPPicture* Value) { FIHotPicture->Assign(Value); }
@@ -235,6 +238,7 @@ void TAdvCustomGlowButton::SetImageListType(TImageListType Value) {
   InOwnFrame(this, [&] {
     if (UpdateAutoSize()) Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetMarginVert(int Value) {
@@ -254,6 +258,7 @@ void TAdvCustomGlowButton::SetNotes(TStrings* Value) {
     FNotes->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetNotesFont(TFont* Value) {
@@ -261,6 +266,7 @@ void TAdvCustomGlowButton::SetNotesFont(TFont* Value) {
     FNotesFont->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
@@ -270,6 +276,7 @@ void TAdvCustomGlowButton::SetPicture(TGDIPPicture* Value) {
     FIPicture->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetPosition(TButtonPosition Value) {
@@ -288,6 +295,7 @@ void TAdvCustomGlowButton::SetShowCaption(bool Value) {
   InOwnFrame(this, [&] {
     if (UpdateAutoSize()) Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetShowDisabled(bool Value) {
@@ -337,6 +345,7 @@ void TAdvCustomGlowButton::SetAppearance(TGlowButtonAppearance* Value) {
       FShortCutHint->SetColor(clWhite);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetWideCaption(const String& Value) {
@@ -397,6 +406,7 @@ void TAdvCustomGlowButton::SetDropDownButton(bool Value) {
     AdjustSize();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetDropDownPosition(TDropDownPosition Value) {
@@ -406,6 +416,7 @@ void TAdvCustomGlowButton::SetDropDownPosition(TDropDownPosition Value) {
     if (FDropDownButton) AdjustSize();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetDropDownDirection(TDropDownDirection Value) {
@@ -436,6 +447,7 @@ bool TAdvCustomGlowButton::PaintMeasured() {
 
 void TAdvCustomGlowButton::TellChange() {
   InOwnFrame(this, [this] { UpdateAutoSize(); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::ChangeScale(int M, int D) {
@@ -445,6 +457,7 @@ void TAdvCustomGlowButton::ChangeScale(int M, int D) {
     TCustomControl::ChangeScale(M, D);
     if (D != 0) FNotesFont->SetSize(MulDiv(FNotesFont->Size(), M, D));
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -469,6 +482,7 @@ void TAdvCustomGlowButton::SetDown(bool Value) {
     if (IsLoading() || !HandleAllocated()) FInitialDown = Value;
     if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::UpdateExclusive() { ButtonGroup::UpdateExclusive(GroupMember()); }
@@ -764,6 +778,7 @@ void TAdvCustomGlowButton::RepeatTimerTick(TObject*) {
     Click();
     clicked = true;
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -785,6 +800,7 @@ void TAdvCustomGlowButton::Click() {
     // The group's down member and its self-checking action agree again.
     ButtonGroup::AgreeWithAction(GroupMember(), Action());
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::InvokeClick() {
@@ -806,6 +822,7 @@ void TAdvCustomGlowButton::InvokeClick() {
     }
     Click();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::DoDropDown() {
@@ -827,6 +844,7 @@ void TAdvCustomGlowButton::DoDropDown() {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -848,6 +866,7 @@ void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
     }
     if (FOnInternalKeyDown) FOnInternalKeyDown(this, Key, Shift);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
@@ -861,6 +880,7 @@ void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
       Click();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
@@ -881,6 +901,7 @@ void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
     }
     Repaint();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::DoEnter() {
@@ -1059,6 +1080,7 @@ void TAdvCustomGlowButton::ShowShortCutHint() {
     if (hint.Freed()) return;
     FShortCutHint->SetVisible(true);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::HideShortCutHint() {
@@ -1148,4 +1170,5 @@ void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
     }
     if (FAutoSize && FParent && HandleAllocated()) PaintMeasured();
   });
+  dispatch_frames::Resume();
 }

@@ -141,6 +141,7 @@ void TAdvCustomGlowButton::Paint() {
   // calls: it runs as the button's own frame, and a button that a handler
   // freed is left alone, its mark included.
   InOwnFrame(this, [&] { WithFlagSet(this, FPainting, [&] { PaintButton(); }); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::PaintButton() {
@@ -404,6 +405,7 @@ void TAdvCustomGlowButton::CalcButtonSize(TButtonSizeState State, TSize& Size) {
         Size.cx += DropDownPartWidth();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetButtonSizeState(TButtonSizeState Value) {
@@ -427,6 +429,7 @@ void TAdvCustomGlowButton::SetButtonSizeState(TButtonSizeState Value) {
     }
     SetFirstPaintAndPaint();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomGlowButton::SetFirstPaintAndPaint() {

@@ -57,6 +57,7 @@ void TDBAdvGlowButton::Notification(TComponent* AComponent, TOperation Operation
     if (AComponent == FInternalImages) FInternalImages = nullptr;
     if (FDataLink && AComponent == static_cast<TComponent*>(FDataLink->DataSource())) SetDataSource(nullptr);
   });
+  dispatch_frames::Resume();
 }
 
 void TDBAdvGlowButton::SetDataSource(TDataSource* Value) {
@@ -71,6 +72,7 @@ void TDBAdvGlowButton::SetDataSource(TDataSource* Value) {
     FDataLink->SetDataSource(Value);
     if (!IsLoading()) UpdateEnabled();
   });
+  dispatch_frames::Resume();
 }
 
 void TDBAdvGlowButton::SetDBButtonType(TDBGlowButtonType Value) {
@@ -99,6 +101,7 @@ void TDBAdvGlowButton::Click() {
     TAdvCustomGlowButton::Click();
     DoAction();
   });
+  dispatch_frames::Resume();
 }
 
 // The steps of the click below are the button's own methods too, and the
@@ -107,6 +110,7 @@ void TDBAdvGlowButton::Click() {
 void TDBAdvGlowButton::DoBeforeAction(bool& DoAction) {
   if (IsDesigning() || !OnBeforeAction) return;
   InOwnFrame(this, [&] { OnBeforeAction(this, DoAction); });
+  dispatch_frames::Resume();
 }
 
 void TDBAdvGlowButton::GetConfirm(String& Question, TMsgDlgButtons& Buttons, int& HelpCtx) {
@@ -116,6 +120,7 @@ void TDBAdvGlowButton::GetConfirm(String& Question, TMsgDlgButtons& Buttons, int
   Buttons = {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel};
   HelpCtx = 0;
   if (OnGetConfirm) InOwnFrame(this, [&] { OnGetConfirm(this, Question, Buttons, HelpCtx); });
+  dispatch_frames::Resume();
 }
 
 bool TDBAdvGlowButton::AskConfirmation() {
@@ -130,6 +135,7 @@ bool TDBAdvGlowButton::AskConfirmation() {
 
 void TDBAdvGlowButton::DoAction() {
   InOwnFrame(this, [&] { RunAction(); });
+  dispatch_frames::Resume();
 }
 
 void TDBAdvGlowButton::RunAction() {
@@ -185,6 +191,7 @@ void TDBAdvGlowButton::UpdateEnabled() {
     WithFlagSet(this, FInProcUpdateEnabled, [&] { ApplyEnabled(was); });
     LoadGlyph();
   });
+  dispatch_frames::Resume();
 }
 
 void TDBAdvGlowButton::ApplyEnabled(bool Was) {
@@ -232,6 +239,7 @@ void TDBAdvGlowButton::LoadGlyph() {
     FImageIndex = 0;
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TDBAdvGlowButton::Dispatch(TMessage& Message) {

@@ -19,6 +19,7 @@ void TShortCutHintWindow::CreateWnd() {
     FColorTo = clInfoBk;
     SetColor(clInfoBk);
   });
+  dispatch_frames::Resume();
 }
 
 void TShortCutHintWindow::SetColorTo(TColor Value) {
@@ -38,6 +39,7 @@ void TShortCutHintWindow::Resize() {
     ReleaseDC(nullptr, dc);
     if (FWidth < o.cx + 8) SetWidth(o.cx + 8);
   });
+  dispatch_frames::Resume();
 }
 
 void TShortCutHintWindow::Paint() {

@@ -79,6 +79,7 @@ TAdvReflectionLabel::TAdvReflectionLabel(TComponent* AOwner) : TCustomLabel(AOwn
 
 void TAdvReflectionLabel::Destroy() {
   FReflectionPic.reset();
+  FMarkup->EndAsPart();
   TCustomLabel::Destroy();
 }
 
@@ -125,6 +126,7 @@ void TAdvReflectionLabel::SetHTMLText(TStrings* Value) {
     SetJoinedMarkup(HTMLText(), Value);
     UpdateChange();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvReflectionLabel::SetReflectionOpacityStart(int Value) {
@@ -168,6 +170,7 @@ void TAdvReflectionLabel::Resize() {
     TCustomLabel::Resize();
     if (!IsLoading()) UpdateChange();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvReflectionLabel::FontChanged() {
@@ -177,6 +180,7 @@ void TAdvReflectionLabel::FontChanged() {
     TCustomLabel::FontChanged();
     UpdateChange();
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvReflectionLabel::RenderMarkup(TCanvas* ACanvas, const TRect& R, int X, int Y, bool CheckOnly, bool Hit,
@@ -293,6 +297,9 @@ bool TAdvReflectionLabel::SaveToFile(const String& FileName, TImageType ImageTyp
         height = FHeight;
       }))
     return false;
+  // The paint's handlers are done: the caller's frame resumes before the
+  // save, which runs none.
+  dispatch_frames::Resume();
   std::unique_ptr<TGPBitmap> image(CopyAreaToGdiplus(dc, 0, 0, width, height));
   if (!image) return false;
   CLSID clsid;

@@ -84,6 +84,7 @@ void THTMLabel::SetAutoSizing(bool Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void THTMLabel::SetHTMLText(TStrings* Value) {
@@ -94,6 +95,7 @@ void THTMLabel::SetHTMLText(TStrings* Value) {
     SetJoinedMarkup(HTMLText(), Value);
     HTMLChanged();
   });
+  dispatch_frames::Resume();
 }
 
 void THTMLabel::HilightText(const String& HiText, bool DoCase) {
@@ -118,6 +120,11 @@ void THTMLabel::UnMarkText() {
   String r;
   RemoveMarkTags(HTMLText()->Text(), L"e", r);
   HTMLText()->SetText(r);
+}
+
+void THTMLabel::Destroy() {
+  FMarkup->EndAsPart();
+  TCustomLabel::Destroy();
 }
 
 String THTMLabel::GetMarkup() { return FMarkup->Markup(); }
@@ -191,6 +198,7 @@ void THTMLabel::Paint() {
   // the paint runs as the label's own frame (also when called from
   // elsewhere than the label's paint message).
   InOwnFrame(this, [&] { PaintLabel(); });
+  dispatch_frames::Resume();
 }
 
 void THTMLabel::PaintLabel() {

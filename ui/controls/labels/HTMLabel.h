@@ -117,6 +117,8 @@ class THTMLabel : public TCustomLabel {
   virtual String GetMarkup();
 
  protected:
+  // Ends the markup: the image list's link goes.
+  void Destroy() override;
   VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -43,7 +43,14 @@ TLabelMarkup::TLabelMarkup(TControl* ALabel, std::function<void()> Changed)
   FImagesLink->OnChange = [this](TObject*) { FChanged(); };
 }
 
-TLabelMarkup::~TLabelMarkup() = default;
+TLabelMarkup::~TLabelMarkup() {
+  DestroyFromDestructor([this] { TLabelMarkup::Destroy(); });
+}
+
+void TLabelMarkup::Destroy() {
+  FImagesLink->EndAsPart();
+  TObject::Destroy();
+}
 
 void TLabelMarkup::SetImages(TCustomImageList* Value) {
   GlowButton::ReplaceImageList(FLabel, FImages, FImagesLink, Value);

@@ -62,6 +62,12 @@ class TLabelMarkup : public TObject {
   // sources; the rest at the engine's defaults.
   THtmlRenderParams RenderParams(TCanvas* ACanvas, const String& Markup, const TRect& R, int X, int Y) const;
 
+ protected:
+  // Leaves the image list's change links: the label's Destroy ends its
+  // markup so (TObject::EndAsPart), and a label whose memory is kept
+  // hears no more of the list.
+  void Destroy() override;
+
  private:
   TControl* FLabel;
   std::function<void()> FChanged;

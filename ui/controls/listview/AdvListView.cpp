@@ -101,8 +101,6 @@ TDetails::TDetails(TAdvListView* AOwner) : FOwner(AOwner), FFont(new TFont) {
   FFont->OnChange = [this](TObject*) { Changed(); };
 }
 
-TDetails::~TDetails() { FFont->Free(); }
-
 void TDetails::Changed() {
   if (FOwner) FOwner->Invalidate();
 }
@@ -164,12 +162,6 @@ void THTMLSettings::Assign(TPersistent* Source) {
 TPrintsettings::TPrintsettings()
     : FFont(new TFont), FHeaderFont(new TFont), FFooterFont(new TFont),
       FOrientation(TPrinterOrientation::poPortrait) {}
-
-TPrintsettings::~TPrintsettings() {
-  FFont->Free();
-  FHeaderFont->Free();
-  FFooterFont->Free();
-}
 
 void TAdvRichEdit::SetOffset(int Twips) {
   CHARFORMAT2W cf{};
@@ -290,10 +282,12 @@ bool TAdvListView::ReallyLoading() const { return IsLoading(); }
 bool TAdvListView::NudgeHeight() {
   // Each resize runs handlers (OnResize, the parent's aligning) that may
   // free the list view: the nudge runs as its own frame.
-  return InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     SetHeight(Height() + 1);
     SetHeight(Height() - 1);
   });
+  dispatch_frames::Resume();
+  return lives;
 }
 
 // ---------------------------------------------------------------------------
@@ -404,6 +398,7 @@ void TAdvListView::RichToItem(int itemindex, int subitemindex, TCustomRichEdit* 
       subs->SetStrings(subitemindex, text);
     });
   });
+  dispatch_frames::Resume();
 }
 
 String TAdvListView::RichPlainText(int Item, int SubItem) {
@@ -415,6 +410,7 @@ String TAdvListView::RichPlainText(int Item, int SubItem) {
     ItemToRich(Item, SubItem, re);
     text = re->Text();
   });
+  dispatch_frames::Resume();
   return text;
 }
 
@@ -443,6 +439,7 @@ void TAdvListView::EndUpdate() {
     Invalidate();
     RepaintHeader();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::Clear() {
@@ -481,6 +478,7 @@ void TAdvListView::ClearInit(int r, int c) {
         },
         [this] { Items()->EndUpdate(); });
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -522,6 +520,7 @@ void TAdvListView::HilightInList(const String& HiText, bool DoCase) {
     for (int i = 0; i < Items()->Count(); ++i) WrapRow(Items()->Item(i), HiText, L"hi", DoCase);
     Items()->EndUpdate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::HilightInItem(int ItemIndex, const String& HiText, bool DoCase) {
@@ -536,6 +535,7 @@ void TAdvListView::UnHilightInList() {
     for (int i = 0; i < Items()->Count(); ++i) UnwrapRow(Items()->Item(i), L"hi");
     Items()->EndUpdate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::UnHilightInItem(int ItemIndex) {
@@ -550,6 +550,7 @@ void TAdvListView::MarkInList(const String& HiText, bool DoCase) {
     for (int i = 0; i < Items()->Count(); ++i) WrapRow(Items()->Item(i), HiText, L"e", DoCase);
     Items()->EndUpdate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::MarkInItem(int ItemIndex, const String& HiText, bool DoCase) {
@@ -564,6 +565,7 @@ void TAdvListView::UnMarkInList() {
     for (int i = 0; i < Items()->Count(); ++i) UnwrapRow(Items()->Item(i), L"e");
     Items()->EndUpdate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::UnMarkInItem(int ItemIndex) {
@@ -587,6 +589,7 @@ void TAdvListView::SetColumnIndex(int Value) {
       });
     }
   });
+  dispatch_frames::Resume();
 }
 
 int TAdvListView::VisibleItems() { return VisibleRowCount(); }
@@ -663,6 +666,7 @@ void TAdvListView::SetWallpaper(TBitmap* Value) {
     FWallpaper->Assign(Value);
     ApplyWallpaper();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::ApplyWallpaper() {
@@ -685,6 +689,7 @@ void TAdvListView::ApplyWallpaper() {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 String TAdvListView::Version() {
@@ -834,12 +839,14 @@ void TAdvListView::CutSelectionToClipboard() {
         },
         [this] { Items()->EndUpdate(); });
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::PasteFromClipboard() {
   // The rows' selection runs OnSelectItem: a handler that frees the list
   // ends the paste there.
   InOwnFrame(this, [&] { PasteText(); });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::PasteText() {
@@ -905,6 +912,7 @@ void TAdvListView::SelectItem(int aIdx) {
     item->SetFocused(true);
     item->MakeVisible(false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SwapItems(int aIdx1, int aIdx2) {
@@ -922,6 +930,7 @@ void TAdvListView::SwapItems(int aIdx1, int aIdx2) {
     tmp.Reset();
     SetCheckboxes(checkboxes);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::MoveItem(int aIdx1, int aIdx2) {
@@ -929,6 +938,7 @@ void TAdvListView::MoveItem(int aIdx1, int aIdx2) {
   // The selection's handlers run inside: one that frees the list ends the
   // move there.
   InOwnFrame(this, [&] { MoveRow(aIdx1, aIdx2); });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
@@ -968,6 +978,7 @@ void TAdvListView::TestFill(int ColCount, int RowCount) {
     }
     Items()->EndUpdate();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -1011,5 +1022,6 @@ String TAdvListView::BuildCellHint(const TPoint& P, TPoint& Pos) {
     }
     hint = Trim(text);
   });
+  dispatch_frames::Resume();
   return hint;
 }

@@ -75,7 +75,6 @@ class TDetails : public TPersistent {
   VANTREL_CLASS(TDetails)
  public:
   explicit TDetails(TAdvListView* AOwner);
-  ~TDetails() override;
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   int Column() const { return FColumn; }
@@ -94,7 +93,7 @@ class TDetails : public TPersistent {
   TAdvListView* FOwner;
   bool FVisible = false;
   int FColumn = 0;
-  TFont* FFont;
+  TOwned<TFont> FFont;
   int FHeight = 16;
   int FIndent = 0;
   bool FSplitLine = false;
@@ -172,8 +171,7 @@ class TPrintsettings : public TPersistent {
   VANTREL_CLASS(TPrintsettings)
  public:
   TPrintsettings();
-  ~TPrintsettings() override;
-  // Setting a font copies it.
+    // Setting a font copies it.
   TFont* Font() { return FFont; }
   VANTREL_LAST_ACT void SetFont(TFont* Value) { FFont->Assign(Value); }
   TFont* HeaderFont() { return FHeaderFont; }
@@ -236,9 +234,9 @@ class TPrintsettings : public TPersistent {
   void SetJobName(const String& Value) { FJobName = Value; }
 
  private:
-  TFont* FFont;
-  TFont* FHeaderFont;
-  TFont* FFooterFont;
+  TOwned<TFont> FFont;
+  TOwned<TFont> FHeaderFont;
+  TOwned<TFont> FFooterFont;
   TPrintPosition FTime = TPrintPosition::ppNone;
   TPrintPosition FDate = TPrintPosition::ppNone;
   String FDateFormat = L"dd/mm/yyyy";

@@ -90,6 +90,7 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
     }
     if (OnDrawItem) OnDrawItem(this, FDrawCanvas, Index, itemRect, State);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect, int ContentBottom,
@@ -301,4 +302,5 @@ void TAdvListView::DrawRichCell(int Index, int SubItemIndex, const TRect& Rect, 
     SendMessageW(re->Handle(), EM_FORMATRANGE, FALSE, 0);
     SetMapMode(dc, mode);
   });
+  dispatch_frames::Resume();
 }

@@ -122,6 +122,7 @@ void TAdvListView::SaveToFile(const String& filename, bool SaveWithHTML, bool Un
                  L",");
     sl.SaveToFile(filename, Unicode ? TTextEncoding::teUTF16LE : TTextEncoding::teAnsi);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::LoadFromFile(const String& filename) {
@@ -215,6 +216,7 @@ void TAdvListView::LoadFromFile(const String& filename) {
         },
         [this] { EndUpdate(); });
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -245,6 +247,7 @@ void TAdvListView::SaveToStream(TStream* stream, bool SaveWithHTML) {
     // As in the save file: a long empty tail ends with a line for its last row.
     if (C > 0 && N + 1 - held > kMaxEmptyTail) writeLine(L"0," + IntToStr(N) + L",");
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::LoadFromStream(TStream* stream) {
@@ -307,6 +310,7 @@ void TAdvListView::LoadFromStream(TStream* stream) {
         },
         [this] { EndUpdate(); });
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -355,6 +359,7 @@ void TAdvListView::SaveToCSV(const String& filename, bool SaveWithHTML, bool Uni
     }
     sl.SaveToFile(filename, Unicode ? TTextEncoding::teUTF16LE : TTextEncoding::teAnsi);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::LoadFromCSV(const String& filename) { ReadCSV(filename, false); }
@@ -476,6 +481,7 @@ void TAdvListView::ReadCSV(const String& filename, bool Insert) {
           Items()->EndUpdate();
         });
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -509,6 +515,7 @@ void TAdvListView::SaveToXML(const String& FileName, const String& ListDescr, co
     sl.Add(L"</" + ListDescr + L">");
     sl.SaveToFile(FileName, Unicode ? TTextEncoding::teUTF16LE : TTextEncoding::teAnsi);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -615,6 +622,7 @@ void TAdvListView::SaveToHTML(const String& filename, bool SaveWithHTML, bool Un
     for (int i = 0; i < footer.Count(); ++i) sl.Add(footer.Strings(i));
     sl.SaveToFile(filename, Unicode ? TTextEncoding::teUTF16LE : TTextEncoding::teAnsi);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -698,4 +706,5 @@ void TAdvListView::SaveToAscii(const String& filename, bool SaveWithHTML) {
                          written != out.size()))
       throw Exception(L"Cannot write file " + filename);
   });
+  dispatch_frames::Resume();
 }

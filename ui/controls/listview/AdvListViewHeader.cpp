@@ -64,6 +64,7 @@ void TAdvListView::CreateWnd() {
     FDPIScale = GetDeviceCaps(dc, LOGPIXELSY) / 96.0;
     ReleaseDC(h, dc);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::DestroyWnd() {
@@ -172,6 +173,7 @@ void TAdvListView::SetHeaderHeight(int Value) {
       RepaintHeader();
     });
   }
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SetHeaderSize(int AValue) {
@@ -190,6 +192,7 @@ void TAdvListView::SetHeaderSize(int AValue) {
     ReOrganize();
     RepaintHeader();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SetHeaderColor(TColor Value) {
@@ -369,6 +372,7 @@ void TAdvListView::HeaderFontChanged() {
     SetWidth(Width() + 1);
     SetWidth(Width() - 1);
   });
+  dispatch_frames::Resume();
 }
 
 int TAdvListView::ColumnImages(int Column) {
@@ -413,6 +417,7 @@ void TAdvListView::SetColumnImages(int Column, int AValue) {
     }
     SetHeaderItemFormat(Column);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -463,6 +468,7 @@ void TAdvListView::AutoSizeColumn(int i) {
     }
     Columns()->Items(i)->SetWidth(widest + 10);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::AutoSizeColumns() {
@@ -477,6 +483,7 @@ void TAdvListView::AutoSizeColumns() {
   InOwnFrame(this, [&] {
     for (int i = 0; i < Columns()->Count(); ++i) AutoSizeColumn(i);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::LoadColumnSizes() {

@@ -491,6 +491,7 @@ int TAdvListView::RefreshFocusedItem() {
       result = i;
     }
   });
+  dispatch_frames::Resume();
   return result;
 }
 
@@ -604,6 +605,7 @@ void TAdvListView::StartEdit(int Item, int SubItem) {
     }
     SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(Item), 0);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SetEditText(const String& AValue) {
@@ -678,6 +680,7 @@ void TAdvListView::SetFilterBar(bool Value) {
     if (HandleAllocated()) SetHeaderOwnerDraw(false);
     if (!IsLoading()) ShowFilter(Value);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::ShowFilter(bool onoff) {
@@ -697,6 +700,7 @@ void TAdvListView::ShowFilter(bool onoff) {
     SetItemHeight(FItemHeight - 1);
     Items()->EndUpdate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::EditFilter(int index) {

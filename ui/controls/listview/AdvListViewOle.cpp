@@ -165,6 +165,7 @@ void TAdvListView::LoadFromXLS(const String& Filename) {
         },
         [this] { Items()->EndUpdate(); });
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SaveToXLS(const String& Filename, bool SaveWithHTML) {
@@ -195,6 +196,7 @@ void TAdvListView::SaveToXLS(const String& Filename, bool SaveWithHTML) {
     }
     session.Book.Call(L"SaveAs", {Filename});
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SaveToDOC(const String& Filename, bool SaveWithHTML) {
@@ -227,4 +229,5 @@ void TAdvListView::SaveToDOC(const String& Filename, bool SaveWithHTML) {
     }
     doc.Call(L"SaveAs", {Filename});
   });
+  dispatch_frames::Resume();
 }

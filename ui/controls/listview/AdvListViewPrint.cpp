@@ -68,9 +68,11 @@ void TAdvListView::Print() {
   }
   if (!printed) {
     Printer()->Abort();
+    dispatch_frames::Resume();
     return;
   }
   Printer()->EndDoc();
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::Preview(TCanvas* Canvas, const TRect& DisplayRect) {
@@ -80,6 +82,7 @@ void TAdvListView::Preview(TCanvas* Canvas, const TRect& DisplayRect) {
     PrevRect = DisplayRect;
     PrintLayout(Canvas, true);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::PrintLayout(TCanvas* Canvas, bool IsPreview) {

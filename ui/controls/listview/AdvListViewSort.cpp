@@ -126,6 +126,7 @@ int TAdvListView::SortCompare(TListItem* Item1, TListItem* Item2) {
   // 0.
   int result = 0;
   InOwnFrame(this, [&] { result = CompareRows(Item1, Item2); });
+  dispatch_frames::Resume();
   return result;
 }
 
@@ -215,6 +216,7 @@ void TAdvListView::Sort() {
     if (!CustomSort([this](TListItem* a, TListItem* b, LPARAM) { return SortCompare(a, b); }, 0)) return;
     RepaintHeader();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SetSortColumn(int Value) {
@@ -224,6 +226,7 @@ void TAdvListView::SetSortColumn(int Value) {
     SortWithEvents(Value);
     ShowSortIndicator(Value);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SortWithEvents(int Column) {
@@ -237,6 +240,7 @@ void TAdvListView::SortWithEvents(int Column) {
     for (int i = 0; i < Columns()->Count(); ++i) ApplyColumnAlignment(i);
     if (OnSortDone) OnSortDone(this, Column);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SetSortDirection(TSortDirection Value) {
@@ -253,6 +257,7 @@ void TAdvListView::SetSortShow(bool Value) {
       FSortColumn = Columns()->Count() + 1;
     });
   }
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::SortOnColumn(int a) {
@@ -277,6 +282,7 @@ void TAdvListView::SortOnColumn(int a) {
     gCompareColumn = FSortColumn - 1;
     if (FSortShow) ShowSortIndicator(FSortColumn);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvListView::ClearSortIndicator(int a) {
@@ -319,4 +325,5 @@ void TAdvListView::ColClick(TListColumn* Column) {
     }
     TCustomListView::ColClick(Column);
   });
+  dispatch_frames::Resume();
 }

@@ -133,6 +133,7 @@ void TAdvMenuBase<TBase>::UpdateItems() {
     // ended this list's too.
     if (FDisabledImages && !this->IsDestroying()) FDisabledImages->FreeNotification(this);
   });
+  dispatch_frames::Resume();
 }
 
 template <class TBase>
@@ -182,6 +183,7 @@ void TAdvMenuBase<TBase>::Notification(TComponent* AComponent, TOperation Operat
     if (this->IsDestroying()) return;
     if (this->FImages && AComponent == static_cast<TComponent*>(this->FImages)) this->SetImages(nullptr);
   });
+  dispatch_frames::Resume();
 }
 
 template <class TBase>

@@ -25,8 +25,6 @@ TDummyHintControl::TDummyHintControl(TComponent* AOwner) : TControl(AOwner), FOf
   OfficeHintCarrierMade(this, this);
 }
 
-TDummyHintControl::~TDummyHintControl() { OfficeHintCarrierGone(this); }
-
 void TDummyHintControl::Destroy() {
   OfficeHintCarrierGone(this);
   TControl::Destroy();
@@ -91,6 +89,7 @@ void TAdvOfficeStatusBar::CreateWnd() {
       return;
   }
   FTimerID = SetTimer(FHandle, kTimerId, 100, nullptr);
+  dispatch_frames::Resume();
 }
 
 void TAdvOfficeStatusBar::DestroyWnd() {
@@ -131,6 +130,7 @@ void TAdvOfficeStatusBar::ChangeScale(int M, int D) {
           }
         }))
       return;
+    dispatch_frames::Resume();
   }
   if (FUseSystemFont) {
     if (D != 0) SetTop(MulDiv(Top(), M, D));
@@ -172,6 +172,7 @@ void TAdvOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operat
       for (int i = 0; i < FPanels->Count(); ++i)
         if (FPanels->Items(i)->AnimationImages() == AComponent) FPanels->Items(i)->SetAnimationImages(nullptr);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -249,6 +250,7 @@ void TAdvOfficeStatusBar::SetUseSystemFont(bool Value) {
     SetParentFont(false);
     ApplySystemFont();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvOfficeStatusBar::ApplySystemFont() {
@@ -441,6 +443,7 @@ void TAdvOfficeStatusBar::Resize() {
     if (!IsLoading()) TCustomControl::Resize();
     Repaint();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -535,6 +538,7 @@ void TAdvOfficeStatusBar::UpdateStatusBar() {
       }
     }
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvOfficeStatusBar::HoldsPanel(const TAdvOfficeStatusPanel* Panel) const {
@@ -631,6 +635,7 @@ void TAdvOfficeStatusBar::AutoSizePanels() {
         p->SetWidth(Max(p->MinWidth(), w));
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------

@@ -52,7 +52,6 @@ class TDummyHintControl : public TControl, public IOfficeHintControl {
 
  protected:
   // The hint window no longer reads it once its freeing begins.
-  ~TDummyHintControl() override;
   void Destroy() override;
 
  private:

@@ -59,10 +59,14 @@ bool TAdvOfficeStatusBar::ExecuteAction(TBasicAction* Action) {
   // A program's OnHint shows the hint instead: it runs as the bar's frame,
   // and a handler that frees the bar ends it there.
   bool told = false;
-  if (!InOwnFrame(this, [&] { told = DoHint(); }) || told) return false;
+  if (!InOwnFrame(this, [&] { told = DoHint(); }) || told) {
+    dispatch_frames::Resume();
+    return false;
+  }
   if (FSimplePanel || FPanels->Count() == 0)
     SetSimpleText(hint->Hint());
   else
     FPanels->Items(0)->SetText(hint->Hint());
+  dispatch_frames::Resume();
   return true;
 }

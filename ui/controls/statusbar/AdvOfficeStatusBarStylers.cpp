@@ -428,6 +428,7 @@ void TAdvOfficeStatusBarOfficeStyler::ThemeChanged() {
     if (known) SetStyle(style);
     FOldOfficeTheme = theme;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
@@ -446,6 +447,7 @@ void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
     if (FAutoThemeAdapt && !FNotifierWnd->HandleAllocated()) return;
     RegisterNotifierWindow(FAutoThemeAdapt);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvOfficeStatusBarOfficeStyler::RegisterNotifierWindow(bool Register) {

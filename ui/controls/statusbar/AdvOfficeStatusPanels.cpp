@@ -353,4 +353,5 @@ void TAdvOfficeStatusPanels::Update(TCollectionItem* Item) {
     }
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }

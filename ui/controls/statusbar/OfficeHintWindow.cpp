@@ -88,6 +88,7 @@ TRect TOfficeHintWindow::CalcHintRect(int MaxWidth, const String& AHint, void* A
     // The frame takes a pixel on each side.
     rect = TRect(0, 0, Max(t.cx, n.cx) + 2 * kMargin + 2, FNotesRect.bottom + kMargin + 2);
   });
+  dispatch_frames::Resume();
   return rect;
 }
 

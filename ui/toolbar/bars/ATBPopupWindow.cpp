@@ -95,7 +95,14 @@ void DrawPlainCheck(TCanvas* Canvas, const TRect& C) {
 
 TATBMenuItem::TATBMenuItem() : FItems(new TDbgList) {}
 
-TATBMenuItem::~TATBMenuItem() { Clear(); }
+TATBMenuItem::~TATBMenuItem() {
+  DestroyFromDestructor([this] { TATBMenuItem::Destroy(); });
+}
+
+void TATBMenuItem::Destroy() {
+  Clear();
+  TObject::Destroy();
+}
 
 TATBMenuItem* TATBMenuItem::Add() {
   auto* item = new TATBMenuItem();
@@ -361,6 +368,7 @@ void TATBPopupPanel::SetHotItem(int Value) {
     FHotItem = Value;
     if (Value >= 0) InvalidateItem(Value);
   });
+  dispatch_frames::Resume();
 }
 
 void TATBPopupPanel::ToggleCheck(int ItemIndex) {
@@ -380,6 +388,7 @@ void TATBPopupPanel::ToggleCheck(int ItemIndex) {
     entry->SetChecked(shown);
     InvalidateItem(ItemIndex);
   });
+  dispatch_frames::Resume();
 }
 
 void TATBPopupPanel::ClickItem(int Index) {
@@ -470,6 +479,7 @@ void TATBPopupPanel::ShowSubMenu() {
     if (open.Freed()) return;
     popup->SetVisible(true);
   });
+  dispatch_frames::Resume();
 }
 
 void TATBPopupPanel::HideSubMenu() {
@@ -487,6 +497,7 @@ void TATBPopupPanel::HideSubMenu() {
     if (back.Freed()) return;
     if (active && own->Visible() && own->HandleAllocated()) SetActiveWindow(own->Handle());
   });
+  dispatch_frames::Resume();
 }
 
 void TATBPopupPanel::SubMenuHide(TObject*) {
@@ -502,8 +513,12 @@ void TATBPopupPanel::SubMenuDeActivateHide(TObject*) {
   // The window's OnHide may free it (this panel with it): then it tells
   // nothing more.
   TFreeWatch watch(own);
-  if (!InOwnFrame(this, [own] { own->Hide(); }) || watch.Freed()) return;
+  if (!InOwnFrame(this, [own] { own->Hide(); }) || watch.Freed()) {
+    dispatch_frames::Resume();
+    return;
+  }
   if (own->OnDeActivateHide) own->OnDeActivateHide.AsLastAct(own);
+  dispatch_frames::Resume();
 }
 
 void TATBPopupPanel::ResetState() {
@@ -606,6 +621,7 @@ void TATBPopupWindow::Fill(TAdvCustomToolBar* ToolBar, TCustomAdvMenuStyler* Men
     FPopupPanel->SetItems(FItems);
     SetWindowSize();
   });
+  dispatch_frames::Resume();
 }
 
 void TATBPopupWindow::ResetPanel() {

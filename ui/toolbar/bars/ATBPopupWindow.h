@@ -67,6 +67,10 @@ class TATBMenuItem : public TObject {
   const TRect& BoundRect() const { return FBoundRect; }
   void SetBoundRect(const TRect& Value) { FBoundRect = Value; }
 
+ protected:
+  // Frees the children.
+  void Destroy() override;
+
  private:
   bool FEnabled = true;
   bool FVisible = true;

@@ -108,6 +108,7 @@ void TAdvDockPanel::Notification(TComponent* AComponent, TOperation Operation) {
         t && (FToolBars->IndexOf(t) >= 0 || FHiddenToolBars->IndexOf(t) >= 0))
       RemoveToolBar(t);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -131,6 +132,7 @@ void TAdvDockPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     DPIScaleEnabled = form->Scaled();
     InitDPIScaling(MonitorPixelsPerInch(form->Handle()));
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::Dispatch(TMessage& Message) {
@@ -164,12 +166,15 @@ void TAdvDockPanel::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
     if (IsDestroying() || IsLoading()) return;
     std::vector<TAdvCustomToolBar*> bars = ToolBarList();
     for (TAdvCustomToolBar* t : bars)
-      if (HoldsToolBar(t))
+      if (HoldsToolBar(t)) {
         InOwnFrame(t, [&] {
           t->SetParentStyler(t->ParentStyler());
           t->Invalidate();
         });
+        dispatch_frames::Resume();
+      }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::SetPopupMenu(TPopupMenu* Value) {
@@ -222,6 +227,7 @@ int TAdvDockPanel::AddToolBar(TAdvCustomToolBar* ToolBar) {
   int result = 0;
   if (!locked && !IsLoading()) {
     if (!InOwnFrame(this, [&] { row = FRows->Add(); })) return -1;
+    dispatch_frames::Resume();
     if (bar.Freed()) return -1;
   }
   if (row) {
@@ -254,6 +260,7 @@ void TAdvDockPanel::RemoveToolBar(TAdvCustomToolBar* ToolBar) {
     FToolBars->Remove(ToolBar);
     FHiddenToolBars->Remove(ToolBar);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int& ATop, int& AWidth,
@@ -280,6 +287,7 @@ void TAdvDockPanel::SetToolBarBounds(TAdvCustomToolBar* ToolBar, int& ALeft, int
         FRows->Items(ToolBar->Row())->SetToolBarTopAndHeight(ToolBar, ATop, AHeight);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
@@ -288,10 +296,12 @@ void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
   else if (FHiddenToolBars->IndexOf(ToolBar) < 0)
     FHiddenToolBars->Add(ToolBar);
   InOwnFrame(this, [&] { FRows->ToolBarVisibilityChanged(ToolBar); });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
   InOwnFrame(this, [&] { FRows->PlaceFullSizeToolBar(ToolBar); });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::ArrangeRowsIfNeeded() {
@@ -307,6 +317,7 @@ void TAdvDockPanel::ArrangeRowsIfNeeded() {
       if (kept.Gone()) return;
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::ArrangeToolBars() { FRows->ArrangeAllRows(); }
@@ -331,6 +342,7 @@ void TAdvDockPanel::SetAlign(TDockAlign Value) {
     for (TAdvCustomToolBar* t : bars)
       if (HoldsToolBar(t)) t->SetPosition(Value);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::SetMinimumSize(int Value) {
@@ -399,4 +411,5 @@ void TAdvDockPanel::Paint() {
     }
   }
   Canvas()->Draw(0, 0, FMyImage);
+  dispatch_frames::Resume();
 }

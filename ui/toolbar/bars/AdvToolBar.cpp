@@ -276,6 +276,7 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     if (AComponent == FFloatingWindow) FFloatingWindow = nullptr;
     if (AComponent == FCurrentDock) FCurrentDock = nullptr;
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -313,6 +314,7 @@ void TAdvCustomToolBar::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
       ReadjustButtons();
       UpdateButtonAppearances();
     });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetParentStyler(bool Value) {
@@ -330,6 +332,7 @@ void TAdvCustomToolBar::ReadjustButtons() {
     for (TAdvCustomToolBarButton* b : buttons)
       if (HoldsItem(b)) b->AdjustSize();
   });
+  dispatch_frames::Resume();
 }
 
 IToolBarStylerReceiver* TAdvCustomToolBar::CompactStylerReceiver() {
@@ -364,6 +367,7 @@ void TAdvCustomToolBar::ApplyStylerChange(int Kind) {
     InvalidateContainers();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 // Each item's new look runs its handlers, which may free the item, the
@@ -374,6 +378,7 @@ void TAdvCustomToolBar::UpdateButtonAppearances() {
   InOwnFrame(this, [&] {
     for (int i = 0; i < FATBControls->Count(); ++i) UpdateButtonAppearance(i);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::UpdateButtonAppearance(int Index) {
@@ -457,6 +462,7 @@ void TAdvCustomToolBar::ApplyColorTones() {
       a->SetColorMirrorCheckedTo(clNone);
     });
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::ClearColorTones() {
@@ -468,6 +474,7 @@ void TAdvCustomToolBar::ClearColorTones() {
       if (IsContainer(c)) ForContainerGlowButtons(c, [](TAdvGlowButton* g) { g->SetTransparent(true); });
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -538,6 +545,7 @@ void TAdvCustomToolBar::InsertItem(TControl* AControl) {
     ReorderControl(idx, AControl->Left(), AControl->Top());
   if (FAutoRUL && FRUControls->IndexOf(AControl) < 0) FRUControls->Add(AControl);
   PositionControls(true);
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::RemoveItem(TControl* AControl) {
@@ -638,6 +646,7 @@ int TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
         UpdateOverflow();
       }))
     return -1;
+  dispatch_frames::Resume();
   return last;
 }
 
@@ -654,6 +663,7 @@ int TAdvCustomToolBar::InsertToolBarControl(int Index, TControl* AControl) {
         result = FATBControls->IndexOf(AControl);
       }))
     return -1;
+  dispatch_frames::Resume();
   return result;
 }
 
@@ -678,6 +688,7 @@ bool TAdvCustomToolBar::RemoveToolBarControl(TControl* AControl) {
     FLUHidedControls->Remove(AControl);
     RemoveItem(AControl);
   });
+  dispatch_frames::Resume();
   return true;
 }
 
@@ -699,6 +710,7 @@ void TAdvCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex) {
     PositionControls(true);
     UpdateOverflow();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::EnableAllControls(bool Value) {
@@ -711,6 +723,7 @@ void TAdvCustomToolBar::EnableAllControls(bool Value) {
     for (TControl* c : items)
       if (HoldsItem(c) && c->Visible() && !IsToolBarSeparator(c)) c->SetEnabled(Value);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::BeginUpdate() {
@@ -732,6 +745,7 @@ void TAdvCustomToolBar::EndUpdate() {
     PositionControls(true);
     UpdateOverflow();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -750,6 +764,7 @@ void TAdvCustomToolBar::SetAdvDockPanel(TAdvDockPanel* Value) {
     SetParent(Value);
     if (FFloatingWindow) FreeAndNil(FFloatingWindow);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::Dock(TAdvDockPanel* NewDockSite) {
@@ -759,6 +774,7 @@ void TAdvCustomToolBar::Dock(TAdvDockPanel* NewDockSite) {
     SetParent(NewDockSite);
     if (wasFloating && FFloatingWindow) FreeAndNil(FFloatingWindow);
   });
+  dispatch_frames::Resume();
 }
 
 int TAdvCustomToolBar::GetShrinkableLength() {
@@ -787,6 +803,7 @@ void TAdvCustomToolBar::SetToolBarIndex(int Value) {
     if (self.Freed()) return;
     SetTabOrder(Value);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::LinkGlowButton(TAdvCustomGlowButton* G) {
@@ -896,6 +913,7 @@ void TAdvCustomToolBar::SetAutoSize(bool Value) {
     PositionControls(true);
     if (!Value) FConstraints->SetLimits(0, 0, 0, 0);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetToolBarCaption(const String& Value) {
@@ -916,6 +934,7 @@ void TAdvCustomToolBar::SetCaptionFont(TFont* Value) {
     FCaptionFont->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::CaptionFontChanged() { Invalidate(); }
@@ -967,6 +986,7 @@ void TAdvCustomToolBar::SetShowRightHandle(bool Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetShowOptionIndicator(bool Value) {
@@ -994,6 +1014,7 @@ void TAdvCustomToolBar::SetFullSize(bool Value) {
     UpdateOverflow();
     PositionControls(false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
@@ -1030,6 +1051,7 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::AdjustItemSizes() {
@@ -1046,6 +1068,7 @@ void TAdvCustomToolBar::UpdateImagesShade() {
     for (TAdvCustomToolBarButton* b : buttons)
       if (HoldsItem(b)) b->GenerateShade();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetDisabledImages(TCustomImageList* Value) {
@@ -1056,6 +1079,7 @@ void TAdvCustomToolBar::SetDisabledImages(TCustomImageList* Value) {
     AdjustItemSizes();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetOptionMenu(TPopupMenu* Value) {

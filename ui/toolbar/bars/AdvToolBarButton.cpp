@@ -38,6 +38,7 @@ void TAdvCustomToolBarControl::SetAdvToolBar(TAdvCustomToolBar* Value) {
     if (target.Freed()) return;
     if (FAdvToolBar != Value) throw Exception(L"AdvToolBar not set");
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarControl::SetParent(TWinControl* AParent) {
@@ -48,6 +49,7 @@ void TAdvCustomToolBarControl::SetParent(TWinControl* AParent) {
     if (dynamic_cast<TAdvToolBarContainer*>(AParent))
       FAdvToolBar = dynamic_cast<TAdvCustomToolBar*>(AParent->Parent());
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarControl::SetPosition(TDockAlign Value) {
@@ -62,6 +64,7 @@ void TAdvCustomToolBarControl::Refit() {
     AdjustSize();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarControl::SetAutoSize(bool Value) {
@@ -369,6 +372,7 @@ void TAdvCustomToolBarButton::SetMenuItem(TMenuItem* Value) {
     SetVisible(visible);
     FMenuItem = item.Freed() ? nullptr : Value;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarButton::ResetState() {
@@ -472,6 +476,7 @@ void TAdvCustomToolBarButton::SetDown(bool Value) {
   InOwnFrame(this, [&] {
     if (ButtonGroup::SetDown(GroupMember(), Value)) UpdateExclusive();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarButton::SetAllowAllUp(bool Value) {
@@ -664,6 +669,7 @@ void TAdvCustomToolBarButton::ActionChange(TObject* Sender, bool CheckDefaults) 
     SetImageIndex(a->ImageIndex());
     SetDown(a->Checked());
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -705,6 +711,7 @@ void TAdvCustomToolBarButton::SetImageIndex(int Value) {
     if (FShaded) GenerateShade();
     Refit();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarButton::SetShaded(bool Value) {
@@ -737,6 +744,7 @@ void TAdvCustomToolBarButton::SetPicture(TPicture* Value) {
     FPicture->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarButton::SetPictureDisabled(TPicture* Value) {
@@ -744,6 +752,7 @@ void TAdvCustomToolBarButton::SetPictureDisabled(TPicture* Value) {
     FPictureDisabled->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
@@ -765,6 +774,7 @@ void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -901,4 +911,5 @@ void TAdvCustomToolBarButton::GenerateShade() {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) dc->SetPixels(x, y, shade[static_cast<size_t>(y) * w + x]);
   });
+  dispatch_frames::Resume();
 }

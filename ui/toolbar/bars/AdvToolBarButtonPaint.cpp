@@ -79,6 +79,7 @@ void TAdvCustomToolBarButton::Paint() {
       c->Pen()->SetStyle(TPenStyle::psSolid);
     }
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvCustomToolBarButton::PaintsVertical() const { return IsRotated(); }
@@ -232,6 +233,7 @@ void TAdvCustomToolBarButton::DrawButtonBackground(TCanvas* ACanvas) {
 
 void TAdvCustomToolBarButton::DrawButton(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph, TColor CaptionColor) {
   InOwnFrame(this, [&] { DrawButtonContent(ACanvas, ARect, AGlyph, CaptionColor); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBarButton::DrawButtonContent(TCanvas* ACanvas, TRect ARect, TBitmap* AGlyph,

@@ -29,6 +29,7 @@ void TAdvToolBarContainer::SetParent(TWinControl* AParent) {
     if (parent.Freed()) return;
     if (auto* t = dynamic_cast<TAdvCustomToolBar*>(AParent)) SetAdvToolBar(t);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarContainer::Notification(TComponent* AComponent, TOperation Operation) {
@@ -38,6 +39,7 @@ void TAdvToolBarContainer::Notification(TComponent* AComponent, TOperation Opera
     TCustomControl::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove && AComponent == FAdvToolBar) FAdvToolBar = nullptr;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarContainer::LinkGlowButton(TAdvCustomGlowButton* Button) {
@@ -69,6 +71,7 @@ void TAdvToolBarContainer::ApplyStyler() {
   InOwnFrame(this, [&] {
     for (int i = 0; i < ControlCount(); ++i) ApplyStylerTo(i);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarContainer::ApplyStylerTo(int Index) {
@@ -164,6 +167,7 @@ void TAdvToolBarContainer::ConstrainControls() {
       }
     });
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -226,6 +230,7 @@ void TAdvToolBarContainer::Paint() {
     TBitmap background(std::max<int>(1, client.Width()), std::max<int>(1, client.Height()));
     // The parent's paint may run handlers that free the container.
     if (!InOwnFrame(this, [&] { GlowButton::PaintParentBackground(this, background.Canvas()->Handle()); })) return;
+    dispatch_frames::Resume();
     canvas->Draw(0, 0, &background);
   }
 

@@ -289,6 +289,7 @@ void TAdvToolBarCustomizer::ToolBarLoaded() {
     }
     LoadCustomizedLayout();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarCustomizer::SaveDesignedLayout() {
@@ -296,7 +297,10 @@ void TAdvToolBarCustomizer::SaveDesignedLayout() {
   // The naming runs the items' handlers, which may free the customizer or
   // its toolbar: nothing is written then.
   if (!InOwnFrame(this, [this] { NameUnnamedItems(); })) return;
-  if (!FAdvToolBar) return;
+  if (!FAdvToolBar) {
+    dispatch_frames::Resume();
+    return;
+  }
   TIniFile ini(FFileName);
   const String s = DesignedSection();
   TAdvCustomToolBar* t = FAdvToolBar;
@@ -328,6 +332,7 @@ void TAdvToolBarCustomizer::SaveDesignedLayout() {
       ini.WriteString(s, Key(i, L".Hint"), g->Hint());
     }
   }
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarCustomizer::LoadCustomizedLayout() {
@@ -469,6 +474,7 @@ void TAdvToolBarCustomizer::LoadLayout(TReader& Ini, const String& S) {
     else if (FSmallImages)
       t->SetImages(FSmallImages);
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvToolBarCustomizer::PlaceInOrder(const std::vector<TControl*>& Order, int Glyph) {
@@ -570,6 +576,7 @@ void TAdvToolBarCustomizer::RestoreDesignedLayout() {
       t->SetImages(FSmallImages);
     ini.EraseSection(UserSection());
   });
+  dispatch_frames::Resume();
 }
 
 String UniqueItemName(TAdvCustomToolBar* ToolBar, const String& Base, const std::vector<String>& Taken) {

@@ -27,6 +27,7 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   // The bar's own method: OnDocked and OnUnDocked may free the bar, which
   // then ends here, and its callers with it.
   InOwnFrame(this, [&] { WithFlagSet(this, FChangingParent, [&] { ChangeParent(AParent); }); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::ChangeParent(TWinControl* AParent) {
@@ -119,6 +120,7 @@ void TAdvCustomToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
     int newLength = IsHorizontalBar() ? FWidth : FHeight;
     if (!IsLoading() && newLength != oldLength) UpdateOverflow();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::Update() {
@@ -135,4 +137,5 @@ void TAdvCustomToolBar::Update() {
     }
     PositionControls(true);
   });
+  dispatch_frames::Resume();
 }

@@ -61,6 +61,7 @@ void TAdvCustomToolBar::PositionControls(bool WithSizing) {
   // its page or form): the placing runs as the toolbar's own frame, and an
   // item that went (or left the toolbar) is passed over and takes no room.
   InOwnFrame(this, [&] { PlaceControls(WithSizing); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::PlaceControls(bool WithSizing) {
@@ -349,6 +350,7 @@ void TAdvCustomToolBar::AutoSizeToolBar() {
       if (FWidth != thick) SetWidth(thick);
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -420,12 +422,14 @@ void TAdvCustomToolBar::UpdateOverflow() {
     for (size_t i = 0; !changed && i < before.size(); ++i) changed = FLUHidedControls->IndexOf(before[i]) < 0;
     if (changed) RefillOptionWindow();
   });
+  dispatch_frames::Resume();
 }
 
 // Items handed back run their handlers, which may free the toolbar: the
 // fit runs as its own frame.
 void TAdvCustomToolBar::FitOverflow() {
   InOwnFrame(this, [&] { FitItems(); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::FitItems() {
@@ -557,11 +561,13 @@ void TAdvCustomToolBar::ShowAllHiddenControls() {
     }
     FLUHidedControls->Clear();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::RecheckHiddenControls() {
   // The overflow runs the items' handlers, which may free the toolbar.
   InOwnFrame(this, [&] { RecheckHidden(); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::RecheckHidden() {
@@ -590,6 +596,7 @@ void TAdvCustomToolBar::MoveToFront(TControl* AControl) {
   // Items handed back and the overflow run handlers that may free the
   // toolbar: as its own frame.
   InOwnFrame(this, [&] { MoveItemToFront(AControl); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::MoveItemToFront(TControl* AControl) {
@@ -634,6 +641,7 @@ void TAdvCustomToolBar::UpdateSeparatorVisibility() {
   // another item or the toolbar: as the toolbar's own frame, and the walk
   // ends once the separator went.
   InOwnFrame(this, [&] { PlaceSeparators(); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::PlaceSeparators() {
@@ -715,6 +723,7 @@ void TAdvCustomToolBar::ControlMoved(TControl* AControl) {
     // toolbar itself moves items between the drop-down and itself.
     if (FAutoOptionMenu && !FInternalControlUpdation) RefillOptionWindow();
   });
+  dispatch_frames::Resume();
 }
 
 // The size rules, the new bounds and the items' turn run handlers that may
@@ -755,6 +764,7 @@ void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
     PositionControls(false);
     UpdateOverflow();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::Resize() {
@@ -763,4 +773,5 @@ void TAdvCustomToolBar::Resize() {
     TCustomControl::Resize();
     if (IsDesigning() && PageOf(this) && FAutoPositionControls) PositionControls(false);
   });
+  dispatch_frames::Resume();
 }

@@ -339,6 +339,7 @@ void TAdvCustomToolBar::Paint() {
   if (IsSet(k.Border) && !floating) PaintBorder(b, k.Fill, k.Border, separator, tabGroup != nullptr, toned);
   (void)squareCorners;
   DrawMDIButtons();
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------

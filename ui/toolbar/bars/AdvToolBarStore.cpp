@@ -73,6 +73,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TLayoutStore& Store) {
   // OnDocked as one comes from another panel) may free the panel: it is
   // left alone then.
   InOwnFrame(this, [&] { LoadRows(Store); });
+  dispatch_frames::Resume();
 }
 
 void TAdvDockPanel::LoadRows(TLayoutStore& Store) {
@@ -280,4 +281,5 @@ void TAdvCustomToolBar::LoadPosition(TLayoutStore& Store) {
     if (changed) PositionControls(true);
     FPersistSettingLoaded = true;
   });
+  dispatch_frames::Resume();
 }

@@ -49,6 +49,7 @@ void TCompactWindow::SetWindowSize() {
     if (shown.Freed()) return;
     SetColor(bar->CurrentToolBarStyler()->Color()->Color());
   });
+  dispatch_frames::Resume();
 }
 
 void TCompactWindow::SetRoundRegion() {
@@ -127,6 +128,7 @@ void TCompactWindow::HideTimerTick(TObject*) {
       FAdvToolBar->NotifyCompactClosed();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TCompactWindow::Notification(TComponent* AComponent, TOperation Operation) {
@@ -142,4 +144,5 @@ void TCompactWindow::DoHide() {
     if (!InOwnFrame(this, [this] { FDropDownButton->SetDown(false); })) return;
   }
   if (FAdvToolBar) FAdvToolBar->PostCompactWindowHide();
+  dispatch_frames::Resume();
 }

@@ -138,6 +138,7 @@ int TControlSelectorPanel::AddControl(TControl* AControl) {
         if (index < 0) index = FControlList->Add(AControl);
       }))
     return -1;
+  dispatch_frames::Resume();
   return index;
 }
 
@@ -148,6 +149,7 @@ TAdvToolBarSeparator* TControlSelectorPanel::AddSeparator(TAdvToolBarSeparator* 
   // Its listing runs handlers, which may free it or this panel.
   int index = -1;
   if (!InOwnFrame(this, [&] { index = AddControl(copy); })) return nullptr;
+  dispatch_frames::Resume();
   return index >= 0 ? copy : nullptr;
 }
 
@@ -190,6 +192,7 @@ void TControlSelectorPanel::RemoveControl(TControl* AControl) {
     }
     TellQuickAccessToolBar();
   });
+  dispatch_frames::Resume();
 }
 
 void TControlSelectorPanel::ArrangeControls() {
@@ -243,6 +246,7 @@ void TControlSelectorPanel::ArrangeControls() {
     }
     if (options) FOptionsBtn.SetBRect(TRect(FMarginX, base - FOptionsBtn.Height(), Width() - FMarginX, base));
   });
+  dispatch_frames::Resume();
 }
 
 bool TControlSelectorPanel::HoldsControl(const TControl* C) const {
@@ -346,6 +350,7 @@ void TControlSelectorPanel::HideNested(TCustomForm* Nested) {
     if (back.Freed()) return;
     if (active && window->Visible() && window->HandleAllocated()) SetActiveWindow(window->Handle());
   });
+  dispatch_frames::Resume();
 }
 
 bool TControlSelectorPanel::PointerIn(const TSelectorItem& Item) {
@@ -527,6 +532,7 @@ void TControlSelectorPanel::ShowAddRemovePopup() {
     form->SetVisible(true);
 
   });
+  dispatch_frames::Resume();
 }
 
 void TControlSelectorPanel::HideAddRemovePopup() {
@@ -556,6 +562,7 @@ void TControlSelectorPanel::AddRemovePopupDeActivateHide(TObject*) {
     FAddAndRemoveBtnDown = FAddAndRemoveBtnHot = false;
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -661,6 +668,7 @@ void TControlSelectorPanel::ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar) 
     Invalidate();
 
   });
+  dispatch_frames::Resume();
 }
 
 void TControlSelectorPanel::TimerTick(TObject*) {

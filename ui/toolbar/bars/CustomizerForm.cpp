@@ -89,7 +89,9 @@ VANTREL_LAST_ACT bool EnableAlive(TControl* C, bool Enabled) {
 // Moves one of the dialog's controls to L, T (its size kept) as its own
 // frame. Whether it lives.
 VANTREL_LAST_ACT bool PlaceAlive(TControl* C, int L, int T) {
-  return InOwnFrame(C, [&] { C->SetBounds(L, T, C->Width(), C->Height()); });
+  const bool lives = InOwnFrame(C, [&] { C->SetBounds(L, T, C->Width(), C->Height()); });
+  dispatch_frames::Resume();
+  return lives;
 }
 
 // Moves a control of a dialog made here, which nobody else holds yet, to
@@ -356,6 +358,7 @@ void TCustomizerForm::LoadComponents() {
     UpdateButtons();
     FLoading = false;
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomizerForm::SetCaptionEdit(bool Value) {
@@ -405,6 +408,7 @@ void TCustomizerForm::ArrangeOptionsGroup() {
     if (!PlaceAlive(BtnCancel, BtnCancel->Left(), BtnCancel->Top() - h)) return;
     PlaceAlive(BtnReset, BtnReset->Left(), BtnOk->Top());
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomizerForm::UpdateButtons() {
@@ -733,6 +737,7 @@ void TCustomizerForm::BtnEditClick(TObject*) {
     LstBxToolBarItems->Items()->SetStrings(s, p->Caption);
     SetModified();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -745,6 +750,7 @@ void TCustomizerForm::OkBitBtnClick(TObject*) {
     SaveCustomizedLayout();
     SetModalResult(mrOk);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomizerForm::SaveCustomizedLayout() {
@@ -833,6 +839,7 @@ void TCustomizerForm::WriteRows(TIniFile& Ini, const String& S) {
       Ini.WriteString(S, Key(i, L".ClassName"), L"ADVTOOLBARSEPARATOR");
     }
   }
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------

@@ -129,6 +129,7 @@ void TRowCollectionItem::FitFullSize(TAdvCustomToolBar* T) {
     }
     T->PositionControls(false);
   });
+  dispatch_frames::Resume();
 }
 
 int TRowCollectionItem::Height() {

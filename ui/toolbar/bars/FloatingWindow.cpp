@@ -41,6 +41,7 @@ void TFloatingWindow::SetWindowSize() {
     if (bar.Freed()) return;
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TFloatingWindow::PaintWindow(HDC DC) {
@@ -148,6 +149,7 @@ bool TFloatingWindow::ChangeRows(int Delta) {
         Invalidate();
       }))
     return false;
+  dispatch_frames::Resume();
   return changed;
 }
 
@@ -166,6 +168,7 @@ void TFloatingWindow::MouseMove(TShiftState Shift, int X, int Y) {
 // own frame.
 void TFloatingWindow::ResizeMove(int X, int Y) {
   InOwnFrame(this, [&] { PullEdge(X, Y); });
+  dispatch_frames::Resume();
 }
 
 void TFloatingWindow::PullEdge(int X, int Y) {

@@ -131,6 +131,7 @@ int TAdvCustomToolBar::ShrinkButtons(TButtonSizeState& Target, bool Apply) {
   }))
     return 0;
   // The signed gain: a step that widens the group gains nothing.
+  dispatch_frames::Resume();
   return gain;
 }
 
@@ -182,6 +183,7 @@ int TAdvCustomToolBar::GrowButtons(TButtonSizeState& Target, bool Apply) {
     if (Apply && took) PositionControls(true);
   }))
     return 0;
+  dispatch_frames::Resume();
   return cost;
 }
 
@@ -193,6 +195,7 @@ void TAdvCustomToolBar::ShrinkToSmallest() {
     for (int n = 0; n < 100 && ShrinkButtons(target, true) > 0; ++n) {
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::GrowToLargest() {
@@ -201,6 +204,7 @@ void TAdvCustomToolBar::GrowToLargest() {
     for (int n = 0; n < 100 && GrowButtons(target, true) > 0; ++n) {
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -227,6 +231,7 @@ int TAdvCustomToolBar::GetFullWidth() {
       return 0;
   }
   // A copy that a handler freed alone leaves the group its own width.
+  dispatch_frames::Resume();
   return FSelfClone ? FSelfClone->Width() : Width();
 }
 
@@ -261,6 +266,7 @@ void TAdvCustomToolBar::SetCompact(bool Value) {
     }
     PageOf(this)->PageGroupsChanged();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SwitchCompact(bool Value) {
@@ -274,6 +280,7 @@ void TAdvCustomToolBar::SwitchCompact(bool Value) {
     else
       LeaveCompact();
   });
+  dispatch_frames::Resume();
 }
 
 // Entering and leaving the compact form size and move the group, its copy
@@ -338,6 +345,7 @@ void TAdvCustomToolBar::EnterCompact() {
     FCompactChanging = false;
     FCompact = true;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetUpCompactButton(TAdvGlowButton* Button) {
@@ -516,6 +524,7 @@ void TAdvCustomToolBar::LeaveCompact() {
     if (self.Freed()) return;
     FCompactChanging = false;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::UpdateSelfClone(bool MoveItems) {
@@ -692,6 +701,7 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
     if (windowLives.Freed()) return;
     window->SetRoundRegion();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::HideCompactWindow() {
@@ -741,6 +751,7 @@ void TAdvCustomToolBar::CompactPictureChanged() {
     if (FCompact && FCompactBtn) FCompactBtn->Picture()->Assign(FICompactPicture);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetCompactImageIndex(int Value) {
@@ -757,6 +768,7 @@ void TAdvCustomToolBar::SetCompactImageIndex(int Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::SetOnCompactCloseQuery(TCloseQueryEvent Value) {

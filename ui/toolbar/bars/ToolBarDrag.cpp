@@ -140,6 +140,7 @@ void TAdvCustomToolBar::TrackGripDrag(TShiftState, int X, int Y) {
     if (Screen && Screen->Cursor() == crSizeAll) Screen->SetCursor(crDefault);
   });
   WithFinish(this, [&] { InOwnFrame(this, [&] { RunGripDrag(); }); }, [&] { EndGripDrag(); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::RunGripDrag() {
@@ -182,6 +183,7 @@ void TAdvCustomToolBar::DragMove(int X, int Y) {
   // OnCanFloat, OnDocked and OnUnDocked may free the bar: it ends here then,
   // also when the program drives the drag.
   InOwnFrame(this, [&] { DragTo(X, Y); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::DragTo(int X, int Y) {
@@ -263,6 +265,7 @@ void TAdvCustomToolBar::MakeFloating(int X, int Y, bool UsePoint) {
   // OnUnDocked may free the bar (its window goes with it): nothing of either
   // is touched then.
   InOwnFrame(this, [&] { FloatIn(X, Y, UsePoint); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::FloatIn(int X, int Y, bool UsePoint) {
@@ -329,6 +332,7 @@ void TAdvCustomToolBar::CloseFloating() {
       SetParent(FLastDock);
       if (FFloatingWindow) FreeAndNil(FFloatingWindow);
     });
+    dispatch_frames::Resume();
     return;
   }
   // The floating window's OnHide may free the toolbar (the window with
@@ -339,6 +343,7 @@ void TAdvCustomToolBar::CloseFloating() {
       }))
     return;
   if (OnClose) OnClose.AsLastAct(this);
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -378,6 +383,7 @@ void TAdvCustomToolBar::SetFloatingRows(int Count) {
     if (window.Freed()) return;
     FFloatingWindow->SetWindowSize();
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvCustomToolBar::GetSizeForRows(int Count, int& H, int& W) {

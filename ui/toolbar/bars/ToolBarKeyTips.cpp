@@ -63,6 +63,7 @@ void TAdvCustomToolBar::ShowShortCutHints() {
       b->ShowShortCutHint();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::HideShortCutHints() {

@@ -288,6 +288,7 @@ void TAdvCustomToolBar::SetMenu(TMainMenu* Value) {
     if (!IsLoading() || FMenu->Images()) SetImages(FMenu->Images());
     BuildMenuButtons();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::BuildMenuButtons() {
@@ -309,6 +310,7 @@ void TAdvCustomToolBar::BuildMenuButtons() {
       }
     PositionControls(true);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::UpdateMenu() {
@@ -351,6 +353,7 @@ void TAdvCustomToolBar::UpdateMenu() {
     }
     if (remerge && FMergedMenu) CreateMergedButtons();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -479,6 +482,7 @@ bool TAdvCustomToolBar::DropButtonMenu(TAdvCustomToolBarButton* Button) {
   // drop; its caller learns only that the drop is done.
   bool dropped = true;
   if (!InOwnFrame(this, [&] { dropped = DropMenuOf(Button); })) return true;
+  dispatch_frames::Resume();
   return dropped;
 }
 
@@ -627,6 +631,7 @@ void TAdvCustomToolBar::RestoreButtonMenu() {
     }
     FreeMDIChildItems();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::MenuClosed() {
@@ -660,6 +665,7 @@ void TAdvCustomToolBar::MenuClosed() {
       }
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -705,6 +711,7 @@ bool TAdvCustomToolBar::RunMenuMode(TAdvCustomToolBarButton* Button) {
         },
         [&] { EndMenuMode(); });
   });
+  dispatch_frames::Resume();
   return true;
 }
 

@@ -50,6 +50,7 @@ void TAdvCustomToolBar::MergeMenu(TMainMenu* AMenu) {
     AMenu->FreeNotification(this);
     CreateMergedButtons();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::UnmergeMenu(TMainMenu* AMenu) {
@@ -123,6 +124,7 @@ void TAdvCustomToolBar::CreateMergedButtons() {
     });
     ArrangeControls(buttons);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::FreeMergedButtons() {
@@ -131,6 +133,7 @@ void TAdvCustomToolBar::FreeMergedButtons() {
     UndoMergedButtons();
     UpdateMenu();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::UndoMergedButtons() {
@@ -184,6 +187,7 @@ void TAdvCustomToolBar::UndoMergedButtons() {
     PositionControls(true);
     UpdateOverflow();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::ArrangeControls(const std::vector<TControl*>& Order) {
@@ -199,6 +203,7 @@ void TAdvCustomToolBar::ArrangeControls(const std::vector<TControl*>& Order) {
     PositionControls(true);
     UpdateOverflow();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -210,6 +215,7 @@ void TAdvCustomToolBar::AddMDIChildMenu(TCustomForm* ChildForm, const String& Ca
   ChildForm->FreeNotification(this);
   // The list's change runs its handlers, which may free the toolbar.
   InOwnFrame(this, [&] { FMDIChildMenuSL->AddObject(Caption.empty() ? ChildForm->Caption() : Caption, ChildForm); });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::RemoveMDIChildMenu(TCustomForm* ChildForm, const String& Caption) {
@@ -231,6 +237,7 @@ void TAdvCustomToolBar::RemoveMDIChildMenu(TCustomForm* ChildForm, const String&
       }))
     return;
   if (removed && !listed) ChildForm->RemoveFreeNotification(this);
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::RemoveAllMDIChildMenu() {
@@ -256,6 +263,7 @@ void TAdvCustomToolBar::MDIChildMenuGone(TComponent* AComponent) {
     FMDIChildMenuList.erase(std::remove(FMDIChildMenuList.begin(), FMDIChildMenuList.end(), AComponent),
                             FMDIChildMenuList.end());
   });
+  dispatch_frames::Resume();
 }
 
 // The window menu's entries count: the Window item drops, even without

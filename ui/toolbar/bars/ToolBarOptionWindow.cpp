@@ -48,6 +48,7 @@ void TAdvCustomToolBar::OptionIndicatorClick() {
     }
     ShowOptionWindow(0, 0, false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::CaptionOptionClick() {
@@ -133,6 +134,7 @@ void TAdvCustomToolBar::FillOptionWindow(bool Refill) {
       return;
     FOptionWindow->SetWindowSize();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::RefillOptionWindow() {
@@ -143,6 +145,7 @@ void TAdvCustomToolBar::RefillOptionWindow() {
     // An empty drop-down shows nothing.
     if (FOptionWindowPanel->IsEmpty()) HideOptionWindow();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::ShowOptionWindow(int X, int Y, bool AtPoint) {
@@ -181,6 +184,7 @@ void TAdvCustomToolBar::ShowOptionWindow(int X, int Y, bool AtPoint) {
     if (shown.Freed()) return;
     DrawRightHandle();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::ShowCustomizer() {
@@ -198,6 +202,7 @@ void TAdvCustomToolBar::OptionWindowHide() {
     UpdateOverflow();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomToolBar::OptionWindowControlRemoved(TControl* AControl) {
@@ -219,4 +224,5 @@ void TAdvCustomToolBar::TakeBackFromOptionWindow() {
       if (IndexOfToolBarControl(c) >= 0 && c->Parent() == FOptionWindowPanel && !c->IsDestroying())
         c->SetParent(this);
   });
+  dispatch_frames::Resume();
 }

@@ -116,6 +116,7 @@ void TAdvPage::SetCaption(const String& Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::SetWideCaption(const String& Value) {
@@ -125,6 +126,7 @@ void TAdvPage::SetWideCaption(const String& Value) {
     TabChanged(true);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::SetImageIndex(int Value) {
@@ -144,6 +146,7 @@ void TAdvPage::SetTabVisible(bool Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::SetTabEnabled(bool Value) {
@@ -188,6 +191,7 @@ void TAdvPage::SetAdvToolBarPager(TAdvToolBarPager* Value) {
     if (pagerWatch.Freed()) return;
     Value->AddAdvPage(this);
   });
+  dispatch_frames::Resume();
 }
 
 int TAdvPage::GetTabWidth() const {
@@ -259,6 +263,7 @@ void TAdvPage::SetParent(TWinControl* AParent) {
     }
     TCustomControl::SetParent(AParent);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -344,6 +349,7 @@ void TAdvPage::InsertAdvToolBar(int Index, TAdvToolBar* ToolBar) {
     if (ToolBar->Parent() != this) ToolBar->SetParent(this);
     PositionToolBars();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::MoveAdvToolBar(int CurIndex, int NewIndex) {
@@ -408,8 +414,10 @@ void TAdvPage::ReapplyParentStylers() {
       auto* tb = static_cast<TAdvToolBar*>(watch.Component());
       if (!tb || tb->Parent() != this) continue;
       InOwnFrame(tb, [&] { tb->SetParentStyler(tb->ParentStyler()); });
+      dispatch_frames::Resume();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::PrepareGroupsForScale() {
@@ -436,13 +444,17 @@ void TAdvPage::ForEachGroup(bool Backward, const std::function<void(TAdvToolBar*
   InOwnFrame(this, [&] {
     std::deque<TFreeWatch> groups = WatchGroups(FAdvToolBars);
     auto one = [&](const TFreeWatch& Watch) {
-      if (TAdvToolBar* group = ListedGroup(this, Watch)) InOwnFrame(group, [&] { Step(group); });
+      if (TAdvToolBar* group = ListedGroup(this, Watch)) {
+        InOwnFrame(group, [&] { Step(group); });
+        dispatch_frames::Resume();
+      }
     };
     if (Backward)
       for (auto w = groups.rbegin(); w != groups.rend(); ++w) one(*w);
     else
       for (const TFreeWatch& w : groups) one(w);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -481,6 +493,7 @@ void TAdvPage::PositionToolBars() {
       }
     });
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvPage::PlaceGroup(TAdvToolBar* Group, int X, int Height, bool Floating) {
@@ -624,6 +637,7 @@ void TAdvPage::ShrinkToolBars() {
     for (int pass = 0; pass < kMaxFitSteps; ++pass)
       if (!ShrinkPass()) return;
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvPage::ShrinkPass() {
@@ -651,6 +665,7 @@ bool TAdvPage::ShrinkPass() {
     // stay as they are and the page scrolls them.
     again = n > 0 && CompactRightmostGroup(&ordered, true);
   });
+  dispatch_frames::Resume();
   return again;
 }
 
@@ -699,6 +714,7 @@ void TAdvPage::GrowToolBars() {
     for (int pass = 0; pass < kMaxFitSteps; ++pass)
       if (!GrowPass()) return;
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvPage::GrowPass() {
@@ -725,6 +741,7 @@ bool TAdvPage::GrowPass() {
     PositionToolBars();
     again = f > 0;
   });
+  dispatch_frames::Resume();
   return again;
 }
 
@@ -734,6 +751,7 @@ void TAdvPage::UpdateAllToolBars() {
     for (int pass = 0; pass < kMaxFitSteps; ++pass)
       if (!UpdatePass()) return;
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvPage::UpdatePass() {
@@ -775,6 +793,7 @@ bool TAdvPage::UpdatePass() {
     }
     again = n != 0 && CompactRightmostGroup(&ordered, false);
   });
+  dispatch_frames::Resume();
   return again;
 }
 
@@ -786,6 +805,7 @@ void TAdvPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     PositionToolBars();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::AlignControls(TControl* AControl, TRect& Rect) {
@@ -909,6 +929,7 @@ void TAdvPage::UpdateScrollButtons() {
     if (pageWatch.Freed()) return;
     button(FRightScrollBtn, FToolBarScroller->CanGoForward(), false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::ResetToolBarScroll() {
@@ -951,6 +972,7 @@ int TAdvPage::ScrollToolBars(int Steps) {
     ScrollToToolBar(Min<int>(index, visible - 1));
     InvalidateScrollButtons();
   });
+  dispatch_frames::Resume();
   return steps;
 }
 
@@ -1015,6 +1037,7 @@ void TAdvPage::ScrollToToolBar(int Index) {
       UpdateScrollButtons();
     });
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -1087,6 +1110,7 @@ void TAdvPage::ShowShortCutHints() {
     return;
   FToolBarShortCutShowing = true;
   FShortCutChars.clear();
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::HideShortCutHints() {
@@ -1122,6 +1146,7 @@ bool TAdvPage::HandleShortCutHintKey(const String& Text) {
     }
   }))
     return true;
+  dispatch_frames::Resume();
   return matched;
 }
 
@@ -1138,6 +1163,7 @@ bool TAdvPage::PageTypeKeyTipChar(wchar_t Ch) {
         if (!FToolBarShortCutShowing) HideShortCutHints();
       }))
     return true;
+  dispatch_frames::Resume();
   return matched;
 }
 
@@ -1192,6 +1218,7 @@ TAdvPage* TAdvPage::CreateClone(TWinControl* Window) {
         made = clone;
       }))
     return nullptr;
+  dispatch_frames::Resume();
   return made;
 }
 
@@ -1243,6 +1270,7 @@ TAdvPage* TAdvPage::DetachClone() {
         }
       }))
     return nullptr;
+  dispatch_frames::Resume();
   return clone;
 }
 
@@ -1250,6 +1278,7 @@ void TAdvPage::DestroyClone() {
   InOwnFrame(this, [&] {
     if (TAdvPage* clone = DetachClone()) clone->Free();
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvPage::PageHoldWindowHide(bool& WasOn) {

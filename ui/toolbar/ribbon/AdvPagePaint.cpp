@@ -28,6 +28,7 @@ void TAdvPage::Paint() {
     PaintBackground(bitmap.Canvas(), r);
     canvas->Draw(r.left, r.top, &bitmap);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPage::PaintBackground(TCanvas* C, const TRect& R) {

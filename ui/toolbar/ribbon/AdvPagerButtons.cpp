@@ -175,6 +175,7 @@ void TAdvToolBarPager::UpdateOwnButtons(bool RefreshPictures) {
     UpdateHelpButton();
     UpdateExpandCollapseButton();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::RestyleOwnButtons(int Kind) {
@@ -207,6 +208,7 @@ void TAdvToolBarPager::RestyleOwnButtons(int Kind) {
     UpdateHelpButton();
     UpdateExpandCollapseButton();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -223,6 +225,7 @@ void TAdvToolBarPager::UpdateCaptionButtons(bool RefreshPictures) {
   InOwnFrame(this, [&] {
     WithFlagSet(this, FUpdatingCaptionButtons, [&] { RebuildCaptionButtons(RefreshPictures); });
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::RebuildCaptionButtons(bool RefreshPictures) {
@@ -348,6 +351,7 @@ void TAdvToolBarPager::CaptionMaxClick(TObject* Sender) {
     dispatch_frames::Resume();
     UpdateCaptionButtons(true);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::CaptionMinClick(TObject* Sender) {
@@ -381,6 +385,7 @@ void TAdvToolBarPager::CheckMDIChild() {
     FitTabs();
     ResetTabScroll();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
@@ -495,6 +500,7 @@ void TAdvToolBarPager::UpdateMDIButtons(bool RefreshPictures) {
     FMDIMinBtn->BringToFront();
     FMDIMaxBtn->BringToFront();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::MDICloseClick(TObject*) {
@@ -507,6 +513,7 @@ void TAdvToolBarPager::MDICloseClick(TObject*) {
     CheckMDIChild();
     UpdateMDIButtons(false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::MDIMaxClick(TObject*) {
@@ -520,6 +527,7 @@ void TAdvToolBarPager::MDIMaxClick(TObject*) {
     FMDIChildForm->SetWindowState(TWindowState::wsNormal);
     UpdateMDIButtons(false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::MDIMinClick(TObject*) {
@@ -564,6 +572,7 @@ void TAdvToolBarPager::UpdateHelpButton() {
     if (watch.Freed()) return;
     FHelpBtn->BringToFront();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::UpdateExpandCollapseButton() {
@@ -590,6 +599,7 @@ void TAdvToolBarPager::UpdateExpandCollapseButton() {
     if (watch.Freed()) return;
     FExpCollapsBtn->BringToFront();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::UpdateExpandCollapseButtonPicture() {
@@ -630,11 +640,13 @@ void TAdvToolBarPager::SaveState() {
 
 bool TAdvToolBarPager::LoadState() {
   // OnCollaps may free the pager: the toolbar's place is left alone then.
-  return InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (!FPersistence->Enabled()) return;
     bool minimized = !FExpanded, below = ShowQATBelow();
     LoadRibbonState(FPersistence, minimized, below);
     if (minimized) Collaps();
     if (below) SetShowQATBelow(true);
   });
+  dispatch_frames::Resume();
+  return lives;
 }

@@ -34,6 +34,7 @@ void TAdvToolBarPager::ShowTabShortCutHints() {
     FTabShortCutChars.clear();
     TellApplicationButton(kAppButtonKeyTipMessage, 1, 1);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::TellApplicationButton(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -55,6 +56,7 @@ void TAdvToolBarPager::HideTabShortCutHints(bool AlsoGroups) {
     if (AlsoGroups) TellApplicationButton(WM_TBSHOWSHORTCUTHINT, 0, 0);
     FTabShortCutHintShowing = false;
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -244,6 +246,7 @@ void TAdvToolBarPager::FormMessage(const TMessage& Message) {
     if (Message.Msg == WM_WINDOWPOSCHANGING || Message.Msg == WM_SIZE)
       TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonFormPlaced(); });
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvToolBarPager::ContainsWindow(HWND Wnd) const {
@@ -358,6 +361,7 @@ void TAdvToolBarPager::OpenTabShortCutHints() {
     }
     if (TAdvPage* page = ActivePage(); page && page->ToolBarShortCutShowing()) page->HideShortCutHints();
   });
+  dispatch_frames::Resume();
 }
 
 namespace {
@@ -431,7 +435,7 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
   // What a matched key tip runs (a tab's change event, a quick access
   // button's or the application button's click) may free the pager, or a
   // page: the key is typed as the pager's own frame, which ends there.
-  return InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TFreeWatch self(this);
     FTabShortCutChars += ch;
     const String& typed = FTabShortCutChars;
@@ -488,6 +492,8 @@ bool TAdvToolBarPager::TypeShortCutKey(WORD Key) {
     if (visible == 0 && !acted) HideTabShortCutHints(false);
     if (!handled) MessageBeep(0);
   });
+  dispatch_frames::Resume();
+  return lives;
 }
 
 void TAdvToolBarPager::TypeApplicationButtonKeyTip(const String& Typed, bool& Handled, bool& Acted, int& Visible) {
@@ -547,6 +553,7 @@ void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {
         TCustomControl::KeyDown(Key, Shift);
       }))
     Key = 0;
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------

@@ -111,6 +111,7 @@ void TAdvToolBarPager::PlaceAllPages() {
   // the pager: the pages are placed as the pager's own frame, each as its
   // own.
   InOwnFrame(this, [&] { ForEachPage([this](TAdvPage* Page) { PlacePage(Page); }); });
+  dispatch_frames::Resume();
 }
 
 int TAdvToolBarPager::GetPageInset() const {
@@ -606,13 +607,16 @@ void TAdvToolBarPager::UpdateLayout() {
     FitTabs();
     ResetTabScroll();
     UpdateOwnButtons(false);
-    if (auto* qat = dynamic_cast<TAdvCustomQuickAccessToolBar*>(FQuickAccessToolBar))
+    if (auto* qat = dynamic_cast<TAdvCustomQuickAccessToolBar*>(FQuickAccessToolBar)) {
       InOwnFrame(qat, [&] {
         qat->UpdateSize();
         qat->UpdateControlsPos(false);
         qat->ArrangeQATControls();
       });
+      dispatch_frames::Resume();
+    }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -669,6 +673,7 @@ void TAdvToolBarPager::UpdateTabScrollButtons() {
     UpdateScrollButton(FLeftScrollBtn, FTabScroller->CanGoBack(), true);
     UpdateScrollButton(FRightScrollBtn, FTabScroller->CanGoForward(), false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::UpdateScrollButton(TAdvPageScrollButton*& Button, bool Show, bool Left) {
@@ -734,6 +739,7 @@ int TAdvToolBarPager::ScrollTabs(int N) {
     }
     InvalidatePageTop();
   });
+  dispatch_frames::Resume();
   return steps;
 }
 

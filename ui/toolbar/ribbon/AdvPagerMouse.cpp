@@ -200,6 +200,7 @@ void TAdvToolBarPager::SelectTabGroup(int Group) {
     }
     if (OnTabGroupClick) OnTabGroupClick(this, Group);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -299,6 +300,7 @@ void TAdvToolBarPager::CaptionLayerMouseDown(TMouseButton Button, int X, int Y) 
         DraggedControl() != this)
       MoveFormFromCaption(X, Y, form, false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::CaptionLayerMouseUp(TMouseButton, int X, int Y) {
@@ -308,6 +310,7 @@ void TAdvToolBarPager::CaptionLayerMouseUp(TMouseButton, int X, int Y) {
     int group = TabGroupAtPos(X, Y);
     if (group >= 0) SelectTabGroup(group);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::CaptionLayerDblClick(int X, int Y) {
@@ -336,4 +339,5 @@ void TAdvToolBarPager::CaptionLayerDblClick(int X, int Y) {
     dispatch_frames::Resume();
     UpdateCaptionButtons(true);
   });
+  dispatch_frames::Resume();
 }

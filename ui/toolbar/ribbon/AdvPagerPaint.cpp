@@ -101,6 +101,7 @@ void TAdvToolBarPager::Paint() {
       Line(c, border, Width() - 1, 0, Width() - 1, 2);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::DrawBackGroundPicture() {

@@ -30,6 +30,7 @@ void TAdvToolBarPager::SetExpanded(bool Value) {
     }
     UpdateExpandCollapseButtonPicture();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -41,7 +42,7 @@ bool TAdvToolBarPager::FloatingRibbonShowing() const {
 
 bool TAdvToolBarPager::CreateFloatingRibbon() {
   // The window is made and named as the pager's own frame.
-  return InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TAdvPage* page = ActivePage();
     if (!page) return;
     if (!FMinimizedRibbonWindow) {
@@ -86,6 +87,8 @@ bool TAdvToolBarPager::CreateFloatingRibbon() {
       window->SetAdvPage(clone);
     }
   });
+  dispatch_frames::Resume();
+  return lives;
 }
 
 void TAdvToolBarPager::ShowFloatingRibbon() {
@@ -108,6 +111,7 @@ void TAdvToolBarPager::ShowFloatingRibbon() {
     window->SetBounds(p.x, p.y, w, h);
     UpdateExpandCollapseButtonPicture();
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvToolBarPager::AskFloatingRibbonHide(TObject* Sender) {
@@ -129,6 +133,7 @@ void TAdvToolBarPager::HideFloatingRibbon() {
     FMinimizedRibbonWindow->Hide();
     DestroyFloatingRibbon();
   });
+  dispatch_frames::Resume();
 }
 
 TAdvPage* TAdvToolBarPager::FloatingRibbonSourceOf(TMinimizedRibbonWindow* Window) {

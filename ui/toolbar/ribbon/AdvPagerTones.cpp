@@ -88,6 +88,7 @@ void TAdvToolBarPager::SetMetroMode() {
     style.Exclude(TControlStyleItem::csParentBackground);
     SetControlStyle(style);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::RevertMetroMode() {
@@ -116,6 +117,7 @@ void TAdvToolBarPager::RevertMetroMode() {
     SendToApplicationButton(WM_TBSETMETRO, 0, 0);
     if (HandleAllocated()) RecreateWnd();
   });
+  dispatch_frames::Resume();
 }
 
 // The toolbar appearance in a tone's colour and border: its gradients
@@ -148,6 +150,7 @@ void TAdvToolBarPager::AfterTonesSet() {
     SetWidth(Width() - 1);
     SetWidth(Width() + 1);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetColorTones(const TColorTones& T) {
@@ -235,6 +238,7 @@ void TAdvToolBarPager::SetColorTones(const TColorTones& T) {
       AfterTonesSet();
     });
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupStyle) {
@@ -360,4 +364,5 @@ void TAdvToolBarPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle GroupSt
       AfterTonesSet();
     });
   });
+  dispatch_frames::Resume();
 }

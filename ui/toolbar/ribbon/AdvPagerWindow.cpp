@@ -107,6 +107,7 @@ void TAdvToolBarPager::AddDefaultPages() {
     }
     SetActivePageIndex(0);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::Resize() {
@@ -118,6 +119,7 @@ void TAdvToolBarPager::Resize() {
     if (HandleAllocated()) SetAeroRegion();
     PlaceCaptionLayer();
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvToolBarPager::TransparentAt(int X, int Y) const {

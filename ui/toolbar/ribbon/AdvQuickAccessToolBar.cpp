@@ -118,6 +118,7 @@ void TAdvCustomQuickAccessToolBar::Update() {
     ArrangeQATControls();
     ApplyStylerToControls();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::Relayout() {
@@ -127,6 +128,7 @@ void TAdvCustomQuickAccessToolBar::Relayout() {
     UpdateControlsPos(false);
     ArrangeQATControls();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::AlignControls(TControl* AControl, TRect& Rect) {
@@ -144,6 +146,7 @@ void TAdvCustomQuickAccessToolBar::SetBounds(int ALeft, int ATop, int AWidth, in
     UpdateSize();
     ArrangeQATControls();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -194,6 +197,7 @@ void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
     // The row closes up once the control has left.
     Relayout();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::Clear() {
@@ -228,6 +232,7 @@ void TAdvCustomQuickAccessToolBar::Clear() {
     }
     Relayout();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::BeginUpdate() {
@@ -320,6 +325,7 @@ void TAdvCustomQuickAccessToolBar::ControlInserted(TControl* Control) {
     }
     Relayout();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::ControlClicked(TObject*) { HideOverflowWindow(); }
@@ -421,6 +427,7 @@ void TAdvCustomQuickAccessToolBar::UpdateSize() {
       }
     });
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::UpdateControlsPos(bool Resize) {
@@ -458,6 +465,7 @@ void TAdvCustomQuickAccessToolBar::UpdateControlsPos(bool Resize) {
     });
     if (Resize) UpdateSize();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::PlaceOwnButton(int X, const TRect& R, bool ScenicOrFlat) {
@@ -559,6 +567,7 @@ void TAdvCustomQuickAccessToolBar::ArrangeQATControls() {
     // What moved between the row and the hidden list is placed at once.
     UpdateControlsPos(false);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::SetFullSize(bool Value) {
@@ -573,6 +582,7 @@ void TAdvCustomQuickAccessToolBar::SetFullSize(bool Value) {
     UpdateControlsPos(false);
     UpdateAppButton();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -612,6 +622,7 @@ void TAdvCustomQuickAccessToolBar::ShowScrollButton(bool Value) {
     }
     button->SetVisible(true);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::ScrollButtonMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
@@ -718,6 +729,7 @@ void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(int X, int Y, bool AtPosit
     if (windowWatch.Freed()) return;
     window->SetBounds(X, Y, w, h);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::HideOverflowWindow() {
@@ -780,6 +792,7 @@ void TAdvCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
     UpdateControlsPos(false);
     ArrangeQATControls();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
@@ -802,6 +815,7 @@ void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
     if (b->MouseInside()) b->Perform(CM_MOUSELEAVE);
     if (!button.Freed() && b->Enabled()) b->Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::SetDropDownPopupMenu(TPopupMenu* Value) {
@@ -852,6 +866,7 @@ void TAdvCustomQuickAccessToolBar::ApplyStylerToControls() {
       if (!StyleControlAlive(HiddenItem(i), styler)) return;
     if (FCustomizeButton) FCustomizeButton->Appearance()->Assign(styler->GlowButtonAppearance());
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::ApplyStylerChange(int Kind) {
@@ -891,6 +906,7 @@ void TAdvCustomQuickAccessToolBar::ApplyColorTones(const TColorTones& Tones) {
       });
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::SetAeroVista(bool Value) {
@@ -941,6 +957,7 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
     if (Value) resize(true);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
@@ -955,6 +972,7 @@ void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
         item->AdjustSize();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -983,6 +1001,7 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
     if (AComponent == FApp) FApp = nullptr;
     if (AComponent == FRefGlowButton) FRefGlowButton = nullptr;
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -999,6 +1018,7 @@ void TAdvCustomQuickAccessToolBar::ShowShortCutHints() {
       if (b && b->Enabled() && b->Visible() && b->Parent() == this) b->ShowShortCutHint();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::HideShortCutHints() {
@@ -1027,6 +1047,7 @@ bool TAdvCustomQuickAccessToolBar::HandleShortCutHintKey(const String& Text, int
         }
         RestorePagerFocus();
       });
+      dispatch_frames::Resume();
       return true;
     }
     if (KeyTipStartsWith(tip, Text))
@@ -1117,6 +1138,7 @@ void TAdvCustomQuickAccessToolBar::RepaintGlowButtons() {
       b->Invalidate();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::InvalidateRefButton() {

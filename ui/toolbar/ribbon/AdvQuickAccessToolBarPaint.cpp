@@ -27,6 +27,7 @@ void TAdvCustomQuickAccessToolBar::Paint() {
       PaintGlass();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::PaintFlat() {

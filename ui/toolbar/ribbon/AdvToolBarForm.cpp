@@ -76,6 +76,7 @@ void TAdvToolBarForm::Init(int BorderWidth) {
     if (!FIsAeroVista) SetBorderStyle(TFormBorderStyle::bsSingle);
     if (!ColorTonesEmpty(MetroTones) && !FOffice2013) SetColorTones(MetroTones);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::ApplyFrameBorderStyle() {
@@ -113,6 +114,7 @@ void TAdvToolBarForm::CreateWnd() {
       }
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::CreateParams(TCreateParams& Params) {
@@ -244,6 +246,7 @@ void TAdvToolBarForm::SetSubclassAsRibbon(bool Value) {
     SetWidth(Width() + 1);
     SetWidth(Width() - 1);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::SetSingleBorder(bool Value) {
@@ -273,6 +276,7 @@ void TAdvToolBarForm::SetSizeGrip(bool Value) {
     SetWidth(Width() - 1);
     SetWidth(Width() + 1);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::SetSizeGripColor(TColor Value) {
@@ -312,6 +316,7 @@ void TAdvToolBarForm::SetAutoScale(bool Value) {
     SetClientHeight(MulDiv(clientHeight, screen, own));
     SetPixelsPerInch(screen);
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -346,6 +351,7 @@ void TAdvToolBarForm::UpdateAeroVista() {
       SetWindowState(state);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::ExtendGlass() {
@@ -378,6 +384,7 @@ void TAdvToolBarForm::Activate() {
     if (!FInternalActivate) TForm::Activate();
     UpdateShadowOrder();
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -405,6 +412,7 @@ void TAdvToolBarForm::SetColorTones(const TColorTones& ATones) {
     });
     if (!deferred && FActivated && HandleAllocated()) BringToFront();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::SetMetroMode() {
@@ -424,6 +432,7 @@ void TAdvToolBarForm::SetMetroMode() {
     HWND h = Handle();
     SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_MINIMIZEBOX);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::RevertMetroMode() {
@@ -443,6 +452,7 @@ void TAdvToolBarForm::RevertMetroMode() {
       PostMessageW(Handle(), WM_ACTIVATE, 1, 1);
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -531,6 +541,7 @@ void TAdvToolBarForm::SwitchFromDockPanelToRibbon(TAdvDockPanel* ADockPanel, TAd
     if (FSwitchingOnXP) RecreateWnd();
     if (ARibbon && !ribbonWatch.Freed()) ARibbon->Update();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::SwitchFromRibbonToDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel) {
@@ -542,6 +553,7 @@ void TAdvToolBarForm::SwitchFromRibbonToDockPanel(TAdvToolBarPager* ARibbon, TAd
     if (FSwitchingOnXP) RecreateWnd();
     if (ADockPanel && !panelWatch.Freed()) ADockPanel->SetParent(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::InitRibbonAndDockPanel(TAdvToolBarPager* ARibbon, TAdvDockPanel* ADockPanel) {
@@ -557,4 +569,5 @@ void TAdvToolBarForm::InitDockPanelAndRibbon(TAdvDockPanel* ADockPanel, TAdvTool
     InitRibbonAndDockPanel(ARibbon, ADockPanel);
     SwitchFromRibbonToDockPanel(ARibbon, ADockPanel);
   });
+  dispatch_frames::Resume();
 }

@@ -202,6 +202,7 @@ void TAdvToolBarForm::RecreateAfterComposition() {
     }
     SetBorderStyle(FInitBorderStyle);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::UpdateContextMenuClick() {

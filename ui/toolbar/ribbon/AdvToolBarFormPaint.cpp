@@ -18,6 +18,7 @@ void TAdvToolBarForm::PaintWindow(HDC DC) {
     FCanvas->Brush()->SetColor(Color());
     Paint();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarForm::EraseBackground(TMessage& Message) {

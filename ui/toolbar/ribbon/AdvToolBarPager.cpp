@@ -194,6 +194,7 @@ void TAdvToolBarPager::InitDPIFromForm() {
     if (!IsLoading()) FTabSettings->SetHeight(FDefTabHeight);
     SizeApplicationButton();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -203,6 +204,7 @@ void TAdvToolBarPager::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     InitDPIFromForm();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetParent(TWinControl* AParent) {
@@ -229,6 +231,7 @@ void TAdvToolBarPager::ChangeScale(int M, int D) {
     RescaleExpanded(M, D);
     if (collapsed) Collaps();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::RescaleExpanded(int M, int D) {
@@ -244,6 +247,7 @@ void TAdvToolBarPager::RescaleExpanded(int M, int D) {
     ForEachPage([](TAdvPage* Page) { Page->ExpandCompactGroups(); });
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::RescaleTabs() {
@@ -335,6 +339,7 @@ void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation
     if (AComponent == FImages) SetImages(nullptr);
     if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::AlignControls(TControl* AControl, TRect& Rect) {
@@ -364,6 +369,7 @@ void TAdvToolBarPager::Update() {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::Invalidate() {
@@ -510,6 +516,7 @@ int TAdvToolBarPager::AddAdvPage(TAdvPage* AdvPage) {
     RelayoutTabs();
     ResetTabScroll();
   });
+  dispatch_frames::Resume();
   return index;
 }
 
@@ -556,6 +563,7 @@ void TAdvToolBarPager::RemoveAdvPage(TAdvPage* AdvPage) {
       if (old != FActivePageIndex && index != old) DoTabChanged();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::MoveAdvPage(int CurIndex, int NewIndex) {
@@ -569,6 +577,7 @@ void TAdvToolBarPager::MoveAdvPage(int CurIndex, int NewIndex) {
     UpdateTabScrollButtons();
     RelayoutTabs();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::ChangeActivePage(int Index) {
@@ -598,6 +607,7 @@ void TAdvToolBarPager::ChangeActivePage(int Index) {
     page->BringToFront();
     if (OnChange) OnChange(this);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetActivePageIndex(int Value) {
@@ -609,6 +619,7 @@ void TAdvToolBarPager::SetActivePageIndex(int Value) {
     InvalidateTabsArea();
     if (Value != old) DoTabChanged();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::DoTabChanged() {
@@ -681,6 +692,7 @@ void TAdvToolBarPager::SetBrandingPicture(TGDIPPicture* Value) {
     FIBrandingPicture->Assign(Value);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetCaptionButtons(TCaptionButtons Value) {
@@ -691,6 +703,7 @@ void TAdvToolBarPager::SetCaptionButtons(TCaptionButtons Value) {
     UpdateCaptionButtons(true);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetImages(TCustomImageList* Value) {
@@ -719,6 +732,7 @@ void TAdvToolBarPager::SetShowHelpButton(bool Value) {
     ResetTabScroll();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetShowExpandCollapsButton(bool Value) {
@@ -731,6 +745,7 @@ void TAdvToolBarPager::SetShowExpandCollapsButton(bool Value) {
     ResetTabScroll();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetShowNonSelectedTabs(bool Value) {
@@ -769,6 +784,7 @@ void TAdvToolBarPager::SetShowQATBelow(bool Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetHideState(bool Value) {
@@ -810,6 +826,7 @@ void TAdvToolBarPager::SetHideState(bool Value) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::QATVisibleChanged() {
@@ -821,6 +838,7 @@ void TAdvToolBarPager::QATVisibleChanged() {
     SetHeight(Height() + (qat->Visible() ? qh : -qh));
     PlaceAllPages();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetPageLeftMargin(int Value) {
@@ -831,6 +849,7 @@ void TAdvToolBarPager::SetPageLeftMargin(int Value) {
     PlaceAllPages();
     InvalidateActivePage();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetPageRightMargin(int Value) {
@@ -841,6 +860,7 @@ void TAdvToolBarPager::SetPageRightMargin(int Value) {
     PlaceAllPages();
     InvalidateActivePage();
   });
+  dispatch_frames::Resume();
 }
 
 bool TAdvToolBarPager::Win7ScenicRibbon() const { return GetGlobalWin7ScenicRibbon(); }
@@ -862,6 +882,7 @@ void TAdvToolBarPager::SetWin7ScenicRibbon(bool Value) {
     SetWidth(Width() + 1);
     SetWidth(Width() - 1);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetAutoCompactToolBars(bool Value) {
@@ -877,6 +898,7 @@ void TAdvToolBarPager::SetAutoCompactToolBars(bool Value) {
       Page->UpdateAllToolBars();
     });
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetAeroVista(bool Value) {
@@ -908,6 +930,7 @@ void TAdvToolBarPager::SetAeroVista(bool Value) {
       button->Invalidate();
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::SetGlowSpeed(int Speed) { GlowButton::SetGlowInterval(Speed); }
@@ -935,6 +958,7 @@ void TAdvToolBarPager::SetAutoMDIButtons(bool Value) {
     UpdateMDIButtons(true);
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::UnsubclassMDIForm() {
@@ -997,6 +1021,7 @@ void TAdvToolBarPager::CaptionChanged(TObject*) {
     }
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::TabSettingsChanged(TObject*) {
@@ -1007,14 +1032,17 @@ void TAdvToolBarPager::TabSettingsChanged(TObject*) {
     if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
     PlaceAllPages();
     ResetTabLayout();
-    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar))
+    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) {
       InOwnFrame(qat, [&] {
         qat->UpdateSize();
         qat->Invalidate();
       });
+      dispatch_frames::Resume();
+    }
     Invalidate();
     InvalidateActivePage();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::TabGlassChanged(TObject*) {
@@ -1030,6 +1058,7 @@ void TAdvToolBarPager::TabGlassChanged(TObject*) {
       SendMessageW(Parent()->Handle(), WM_ACTIVATE, 1, 1);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::InvalidateAndNudgeForm(TObject*) {
@@ -1045,6 +1074,7 @@ void TAdvToolBarPager::InvalidateAndNudgeForm(TObject*) {
       form->SetWidth(form->Width() + 1);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::OptionPictureChanged(TObject*) {
@@ -1093,6 +1123,7 @@ void TAdvToolBarPager::SetToolBarStyler(TCustomAdvToolBarStyler* Value) {
     FollowStylerGlassAndMenu();
     Invalidate();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::FollowStylerGlassAndMenu() {
@@ -1125,7 +1156,7 @@ void TAdvToolBarPager::ApplyStylerChange(int Kind) {
     if (TControl* button = FindApplicationButton()) button->Invalidate();
     RestyleOwnButtons(Kind);
     UpdateApplicationButtonColor();
-    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar))
+    if (TAdvCustomQuickAccessToolBar* qat = AsQAT(FQuickAccessToolBar)) {
       InOwnFrame(qat, [&] {
         qat->ApplyStylerChange(Kind);
         qat->UpdateAppButton();
@@ -1133,8 +1164,11 @@ void TAdvToolBarPager::ApplyStylerChange(int Kind) {
         qat->UpdateControlsPos(false);
         qat->ArrangeQATControls();
       });
+      dispatch_frames::Resume();
+    }
     if (!FItones) RevertMetroMode();
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::ApplyPagerGlass(const TPagerGlass& Glass) {
@@ -1147,6 +1181,7 @@ void TAdvToolBarPager::ApplyPagerGlass(const TPagerGlass& Glass) {
     }
     FTabBackGroundShaded = FTabSettings->Glass() && FIsAeroVista;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::ClearOfficeTones() {
@@ -1166,6 +1201,7 @@ void TAdvToolBarPager::UpdateAppearance() {
     FPageAppearance->Assign(FCurrentToolBarStyler->PageAppearance());
     FTabAppearance->Assign(FCurrentToolBarStyler->TabAppearance());
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::UpdateQAT() { UpdateLayout(); }

@@ -43,6 +43,7 @@ void TMinimizedRibbonWindow::SetWindowSize() {
     if (pageWatch.Freed()) return;
     page->SetBounds(2, 0, page->Width(), page->Height());
   });
+  dispatch_frames::Resume();
 }
 
 bool TMinimizedRibbonWindow::CanAutoHide() {
@@ -62,6 +63,7 @@ void TMinimizedRibbonWindow::HideTimerTick(TObject*) {
     FHideTimer->SetEnabled(false);
     if (FAdvToolBarPager) FAdvToolBarPager->DestroyFloatingRibbon();
   });
+  dispatch_frames::Resume();
 }
 
 void TMinimizedRibbonWindow::Dispatch(TMessage& Message) {

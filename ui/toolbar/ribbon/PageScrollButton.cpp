@@ -70,6 +70,7 @@ void TAdvPageScrollButton::RepeatTimerTick(TObject*) {
     Click();
     clicked = true;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvPageScrollButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -92,6 +93,7 @@ void TAdvPageScrollButton::Paint() {
   // The parent's part, painted in, may run handlers that free the button:
   // it paints as its own frame.
   InOwnFrame(this, [&] { PaintFace(); });
+  dispatch_frames::Resume();
 }
 
 void TAdvPageScrollButton::PaintFace() {

@@ -91,6 +91,7 @@ void TAdvCustomQuickAccessToolBar::UpdateAppButton() {
       if (app->Parent() != this) app->SetParent(this);
     }
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvCustomQuickAccessToolBar::AppButtonClick(TObject*) {

@@ -147,6 +147,7 @@ void TAdvToolBarOfficeStyler::SetAutoThemeAdapt(bool Value) {
     if (Value && !FNotifierWnd->HandleAllocated()) return;
     RegisterNotifierWindow(Value);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarOfficeStyler::AdaptToOfficeTheme() {
@@ -161,6 +162,7 @@ void TAdvToolBarOfficeStyler::AdaptToOfficeTheme() {
     if (StyleOfTheme(theme, style)) SetStyle(style);
     FOldOfficeTheme = theme;
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarOfficeStyler::UpdateAppColors() {
@@ -187,4 +189,5 @@ void TAdvToolBarOfficeStyler::SetComponentStyleAndAppColor(TKelStyle AStyle, TCo
     if (AStyle == TKelStyle::tsCustom) return;
     SetStyle(StyleOfKelStyle(AStyle));
   });
+  dispatch_frames::Resume();
 }

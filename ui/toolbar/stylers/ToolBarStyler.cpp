@@ -217,6 +217,7 @@ void TCustomAdvToolBarStyler::UpdatePagerGlass(TKelStyle Code) {
       dispatch_frames::Resume();
     }
   });
+  dispatch_frames::Resume();
 }
 
 // ---------------------------------------------------------------------------
@@ -243,6 +244,7 @@ void TCustomAdvToolBarStyler::SetAdvMenuStyler(TCustomAdvMenuStyler* Value) {
     }
     StylerChanged(StylerChange::MenuStyler);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomAdvToolBarStyler::SetBackGround(TBitmap* Value) {
@@ -252,6 +254,7 @@ void TCustomAdvToolBarStyler::SetBackGround(TBitmap* Value) {
     FBackGround->Assign(Value);
     StylerChanged(StylerChange::Background);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomAdvToolBarStyler::SetBackGroundTransparent(bool Value) {
@@ -273,6 +276,7 @@ void TCustomAdvToolBarStyler::SetCaptionFont(TFont* Value) {
     FCaptionFont->Assign(Value);
     StylerChanged(StylerChange::Style);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomAdvToolBarStyler::SetDragGripStyle(TDragGripStyle Value) {
@@ -296,6 +300,7 @@ void TCustomAdvToolBarStyler::SetFont(TFont* Value) {
     FFont->Assign(Value);
     StylerChanged(StylerChange::Background);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomAdvToolBarStyler::SetRightHandleImage(TBitmap* Value) {
@@ -305,6 +310,7 @@ void TCustomAdvToolBarStyler::SetRightHandleImage(TBitmap* Value) {
     FRightHandleImage->Assign(Value);
     StylerChanged(StylerChange::Style);
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomAdvToolBarStyler::SetSystemFont(bool Value) {
@@ -316,6 +322,7 @@ void TCustomAdvToolBarStyler::SetSystemFont(bool Value) {
     SetDefaultFont(FFont, IsVistaOrLater());
     FCaptionFont->SetName(GetSystemFontName());
   });
+  dispatch_frames::Resume();
 }
 
 void TCustomAdvToolBarStyler::SetRoundEdges(bool Value) {

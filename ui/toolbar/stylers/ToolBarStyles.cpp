@@ -208,6 +208,7 @@ void TAdvToolBarOfficeStyler::SetStyle(TToolBarStyle Value) {
     else
       ApplyGradientStyle(Value, pager);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarOfficeStyler::ApplyGradientStyle(TToolBarStyle Value, IToolBarStylerPager* Pager) {
@@ -412,6 +413,7 @@ void TAdvToolBarOfficeStyler::GivePagerFlatTones(TToolBarStyle Value, IToolBarSt
     }
     Pager->SetOfficeTones(tones, windows ? TGroupStyle::gsWindows8 : TGroupStyle::gsOffice2013);
   });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarOfficeStyler::TonePager(IToolBarStylerPager* Pager) {

@@ -1,0 +1,4 @@
+# The GDI objects the library holds while a timer changes an auto-size
+# toolbar button's caption a thousand times under a modal dialog, beside a
+# plain loop that makes and deletes what one caption measure uses.
+vantrel_bench(gdi_bench SOURCES gdi/gdi_bench.cpp LIBS bars)
