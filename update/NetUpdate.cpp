@@ -530,7 +530,10 @@ std::unique_ptr<TStringList> TNetUpdate::RunWhatsNew(bool ShowDialog) {
 }
 
 void TNetUpdate::DoThreadUpdate(bool InitPath) {
-  if (FThreadHandle) return;
+  // A destroyed component (a handler freed it, its memory kept until the
+  // loop's top) starts no worker: its Destroy, which ends a run, has run,
+  // and the worker would go on with it once its memory went back.
+  if (FThreadHandle || Destroyed()) return;
   auto link = std::make_shared<TThreadRunLink>();
   auto* thread = new TInetThread(this, link, InitPath);
   // On the GUI thread when the run ended; nothing of a freed component runs.
