@@ -22,7 +22,8 @@
 // in that run or a later one. The memory of a component freed while a
 // dispatch frame of it runs goes at once too (base/Types.h:
 // gReleaseAtOnce); run the program's way (ProgramWay.h) it stays until a
-// loop's top (the test's end at the latest), and is gone from then on
+// loop's top (a message's end in a pump outside any handler, the test's
+// end at the latest), and is gone from then on
 // ("returned memory"); so run, an access violation anywhere after the
 // free and the library's refusal of a handler or a window for a destroyed
 // object (ReportRefusal) are reported as a touch of freed memory is, and

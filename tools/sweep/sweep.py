@@ -46,7 +46,9 @@ frees at once, also that of a component freed while a dispatch frame runs.
 The program's way (--program-way; ctest event_sweep_program) keeps that
 memory until a loop's top, as the program does (base/Object.h,
 TObject::Free), the test's end at the latest, and gives it back there: from
-then on a touch of it faults ("returned memory"). Run so, an access
+then on a touch of it faults ("returned memory"). The tests' pumps
+(ProcessMessages outside any handler) give it back after each message, as
+the application's loop does between rounds. Run so, an access
 violation anywhere after the free (a destroyed object's part that its end
 took away), also one that the system would swallow, and the library's
 refusal of a handler or a window for a destroyed component (the check's
