@@ -1176,13 +1176,21 @@ void TApplication::ProcessMessages() {
   // the calls, which run once, after the loop: served inside it, a worker
   // that calls again as soon as its call ends would post the next wake-up
   // every time and keep the loop from ever running dry. A modal loop inside
-  // a handler serves them as usual.
+  // a handler serves them as usual. Each message is a round of its own:
+  // called outside any handler, the memory of what a message's handling
+  // freed goes before the next message is taken, as in the application's
+  // own loop (a message that a handling posted, such as a notice that a
+  // menu closed, finds that memory gone, as it does in the program).
+  for (;;) {
+    {
+      TDispatchBoundary loop;
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+      if (msg.hwnd != FHandle || msg.message != WM_NULL) HandlePeeked(msg);
+    }
+    dispatch_frames::ReleaseAtLoopTop();
+  }
   {
     TDispatchBoundary loop;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.hwnd == FHandle && msg.message == WM_NULL) continue;
-      HandlePeeked(msg);
-    }
     CheckSynchronize();
   }
   // Called outside any handler, its end releases the memory of what was

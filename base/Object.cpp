@@ -60,7 +60,9 @@ void TObject::ReportLostFromDestructor() noexcept {
 bool event_calls::SenderDestroyed(const TObject* Sender) noexcept {
   // Where freed memory goes at once, a destroyed object's memory is gone
   // by the time anything could call: nothing to look at.
-  return Sender && !gReleaseAtOnce && Sender->Destroyed();
+  if (!Sender || gReleaseAtOnce || !Sender->Destroyed()) return false;
+  Refuse(Sender, "a handler called for a destroyed sender");
+  return true;
 }
 
 TLifeWatch::TLifeWatch(TLifeMarks& Marks) noexcept
@@ -113,7 +115,10 @@ void ReleaseKept() noexcept {
     std::vector<TObject*> kept;
     kept.swap(gStacks->Kept);
     dispatch_frames::TFreeing freeing;
+    const event_calls::THooks* hooks = event_calls::gHooks;
+    if (hooks && hooks->Returning) hooks->Returning(true, kept.size());
     for (TObject* object : kept) delete object;
+    if (hooks && hooks->Returning) hooks->Returning(false, 0);
   }
 }
 

@@ -216,6 +216,13 @@ struct THooks {
   void (*Returned)(const void* Event, const std::source_location& Site);
   // An object's Free began.
   void (*FreeBegun)(TObject* Object) noexcept;
+  // The library refused What for Object, which is destroyed while its
+  // memory is kept (base/Object.h): a handler whose sender it is, a window
+  // for it. Nothing of the library should ask for either.
+  void (*Refused)(const TObject* Object, const char* What) noexcept;
+  // The memory kept for freed objects goes back (Begins, with the count of
+  // objects), or has gone (the count is 0): the objects' ends come between.
+  void (*Returning)(bool Begins, std::size_t Objects) noexcept;
 };
 inline constinit const THooks* gHooks = nullptr;
 // How the memory of an object freed while library code runs on its thread
@@ -242,6 +249,10 @@ inline bool ArgumentsSenderDestroyed() noexcept { return false; }
 // Installs Hooks, or takes them off with nullptr (before the objects and
 // threads that they watch begin).
 inline void SetHooks(const THooks* Hooks) noexcept { gHooks = Hooks; }
+// Tells the hooks that the library refused What for a destroyed Object.
+inline void Refuse(const TObject* Object, const char* What) noexcept {
+  if (gHooks && gHooks->Refused) gHooks->Refused(Object, What);
+}
 }  // namespace event_calls
 
 // Counts an event's handler as running on the innermost dispatch frame

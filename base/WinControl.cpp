@@ -182,6 +182,8 @@ HWND TWinControl::Handle() {
 
 void TWinControl::HandleNeeded() {
   if (FHandle) return;
+  // A destroyed control gets no window again (InOwnFrame runs nothing).
+  if (Destroyed()) event_calls::Refuse(this, "a window made for a destroyed control");
   // The parent's window comes first; its making runs handlers that may free
   // this control: the making runs as its frame.
   InOwnFrame(this, [&] {
@@ -305,7 +307,11 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 
 void TWinControl::CreateHandle() {
   // A destroyed control gets no window again.
-  if (FHandle || Destroyed()) return;
+  if (FHandle) return;
+  if (Destroyed()) {
+    event_calls::Refuse(this, "a window made for a destroyed control");
+    return;
+  }
   // The window's messages and the children's run handlers that may free a
   // child or this control: the making runs as its frame, and a child that
   // left meanwhile is passed over.
@@ -1108,8 +1114,12 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 
 void TWinControl::WndProc(TMessage& Message) {
   // While a drag holds this window's capture, its mouse and keys are the
-  // drag's.
-  if (TDragManager::WindowMessage(this, Message)) return;
+  // drag's. The drag's handlers (a target's, run for this window's
+  // message) may free this control: its frame ends there, before anything
+  // of it is touched.
+  const bool dragged = TDragManager::WindowMessage(this, Message);
+  dispatch_frames::Resume();
+  if (dragged) return;
   switch (Message.Msg) {
     case WM_SETFOCUS: {
       TCustomForm* form = GetParentForm(this);

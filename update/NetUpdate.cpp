@@ -532,7 +532,10 @@ std::unique_ptr<TStringList> TNetUpdate::RunWhatsNew(bool ShowDialog) {
 }
 
 void TNetUpdate::DoThreadUpdate(bool InitPath) {
-  // Nor a threaded run: nothing would wait for it or abandon it.
+  // Nor a threaded run: nothing would wait for it or abandon it. A
+  // destroyed component (a handler freed it, its memory kept until the
+  // loop's top) starts no worker: its Destroy, which ends a run, has run,
+  // and the worker would go on with it once its memory went back.
   if (FThreadHandle || IsDestroying()) return;
   auto link = std::make_shared<TThreadRunLink>();
   auto* thread = new TInetThread(this, link, InitPath);

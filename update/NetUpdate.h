@@ -310,7 +310,7 @@ class TNetUpdate : public TComponent {
   void DoUpdate() { DoUpdate(true); }
   void DoUpdate(bool InitPath);
   // The full run on a worker thread; its prompts, dialogs and events reach
-  // the user on the GUI thread.
+  // the user on the GUI thread. A destroyed component starts none.
   void DoThreadUpdate() { DoThreadUpdate(true); }
   void DoThreadUpdate(bool InitPath);
   // Transfers stop at their next block.

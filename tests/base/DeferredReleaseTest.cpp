@@ -42,6 +42,19 @@ class TCountingForm : public TForm {
   }
 };
 
+// A form that runs Probe for each probe message, with the message's
+// first parameter.
+class TProbeForm : public TForm {
+  VANTREL_CLASS(TProbeForm)
+ public:
+  using TForm::TForm;
+  std::function<void(WPARAM)> Probe;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == kProbeMessage && Probe) Probe(Message.WParam);
+    TForm::Dispatch(Message);
+  }
+};
+
 struct DeferredRelease : ::testing::Test {
   TReleaseDeferred Deferred;
   TForm* Form = nullptr;
@@ -105,6 +118,45 @@ TEST_F(DeferredRelease, MemoryStaysWhileLibraryCodeRunsAndGoesAtTheLoopsTop) {
     EXPECT_EQ(UsesOfFreedKept(), 0);
     EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
     ReleaseFreedKept();
+  }
+}
+
+// ProcessMessages called outside any handler takes each message as a round
+// of the application's loop: the memory of what one message's handling
+// freed goes before the next message is handled, as the program's loop
+// gives it back, and not only at the end of all of them. Called inside a
+// handler, it gives back nothing.
+TEST_F(DeferredRelease, ProcessMessagesOutsideAHandlerGivesBackTheMemoryBetweenMessages) {
+  for (bool inHandler : {false, true}) {
+    SCOPED_TRACE(inHandler ? "inside a handler" : "outside any handler");
+    auto* probe = new TProbeForm(nullptr);
+    auto* panel = new TFreedKept<TPanel>(Form);
+    panel->SetParent(Form);
+    int goneAtSecond = -1;
+    probe->Probe = [&](WPARAM Step) {
+      if (Step == 1) panel->Free();
+      if (Step == 2) goneAtSecond = FreedKeptCount();
+    };
+    PostMessageW(probe->Handle(), kProbeMessage, 1, 0);
+    PostMessageW(probe->Handle(), kProbeMessage, 2, 0);
+    if (inHandler) {
+      std::size_t keptAfter = 0;
+      InOwnFrame(Form, [&] {
+        Application->ProcessMessages();
+        keptAfter = dispatch_frames::KeptCount();
+      });
+      EXPECT_EQ(keptAfter, 1u);
+      EXPECT_EQ(goneAtSecond, 0);
+      Application->ProcessMessages();
+    } else {
+      Application->ProcessMessages();
+      EXPECT_EQ(goneAtSecond, 1);
+    }
+    EXPECT_EQ(FreedKeptCount(), 1);
+    EXPECT_EQ(UsesOfFreedKept(), 0);
+    EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
+    ReleaseFreedKept();
+    probe->Free();
   }
 }
 

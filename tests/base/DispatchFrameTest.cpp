@@ -381,6 +381,8 @@ TEST_F(Frames, ALeaveHandlerThatFreesTheContainerEndsTheLeaveWalk) {
 // frames, at once too. The program's way, which keeps the memory until
 // the loop's top, is DeferredReleaseTest's.
 TEST_F(Frames, AFreedControlsMemoryGoesAtOnceInTheTests) {
+  // The tests' way, also in a run of the program the program's way.
+  TReleaseAtOnce atOnce;
   auto* c = new TFreedKept<TWindowedSelfTouching>(Form);
   int keptInHandler = -1;
   std::ptrdiff_t depthInHandler = -1;

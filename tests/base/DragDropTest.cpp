@@ -12,6 +12,7 @@
 #include "base/Forms.h"
 #include "base/ListBox.h"
 #include "base/StdCtrls.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -226,6 +227,31 @@ TEST_F(DragDrop, ALostCaptureCancelsTheDrag) {
     EXPECT_EQ(Log, (Lines{"Src:start", "Dst:enter", "Dst:move", "Dst:leave", "Src:end nil"}));
     EXPECT_EQ(DropAt, TPoint(-1, -1));
   }
+}
+
+// A drag that ends as its source's window is told to cancel its mode,
+// whose target's leave handler frees the source: the source's window
+// procedure, which ran the ending, goes no further with it.
+TEST_F(DragDrop, ASourceThatATargetsLeaveHandlerFreesIsNotTouchedAfterwards) {
+  TControl* source = new TFreedGuarded<TPanel>(Form);
+  auto* src = static_cast<TPanel*>(source);
+  src->SetParent(Form);
+  src->SetBounds(10, 120, 100, 90);
+  src->SetDragMode(TDragMode::dmAutomatic);
+  int leaves = 0;
+  Dst->OnDragOver = [&](TObject*, TObject*, int, int, TDragState State, bool& Accept) {
+    Accept = true;
+    if (State == TDragState::dsDragLeave && source && leaves++ == 0) FreeAndNil(source);
+  };
+  std::vector<TInputStep> steps{{Mid(src)}, {Mid(src), MOUSEEVENTF_LEFTDOWN}, {Mid(Dst)}, {Mid(Dst, 2, 2)}};
+  steps.back().Then = [&] { SendMessageW(src->Handle(), WM_CANCELMODE, 0, 0); };
+  steps.push_back({Mid(Dst, 5, 5), MOUSEEVENTF_LEFTUP});
+  bool played = false;
+  TFreedAfter after = WatchFreed([&] { played = PlayInput(steps); });
+  EXPECT_TRUE(played);
+  EXPECT_EQ(leaves, 1);
+  EXPECT_EQ(source, nullptr);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 TEST_F(DragDrop, ADragBegunFromCodeStartsOnlyPastItsThresholdAndAShortPressStaysAClick) {

@@ -1,5 +1,6 @@
 // The test programs' heap check: each kind of fault is seen, a clean run of
-// allocations is not.
+// allocations is not. The blocks are poisoned ones in every run (a run the
+// program's way puts blocks on pages of their own otherwise).
 #include <gtest/gtest.h>
 
 #include <new>
@@ -31,6 +32,7 @@ struct TFaultCase {
 class HeapCheckFaults : public testing::TestWithParam<TFaultCase> {};
 
 TEST_P(HeapCheckFaults, AreCountedOnceAndNamed) {
+  THeapPoisonedBlocks poisoned;
   ExpectHeapFaults(1);
   int before = HeapFaults();
   GetParam().Make();
@@ -75,6 +77,7 @@ unsigned char* volatile gNewer;
 // The quick look after a short piece of work sees the blocks freed since
 // the last look, and leaves the rest to the whole look.
 TEST(HeapCheck, AQuickLookSeesTheBlocksFreedSinceTheLastLook) {
+  THeapPoisonedBlocks poisoned;
   ExpectHeapFaults(2);
   gOlder = static_cast<unsigned char*>(::operator new(24));
   ::operator delete(gOlder);

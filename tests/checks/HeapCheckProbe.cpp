@@ -7,20 +7,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
-
+#include "tests/checks/ProbeMode.h"
 #include "tests/support/TestUnits.h"
 
 namespace {
-
-bool ModeIs(const char* Mode) {
-  const char* line = GetCommandLineA();
-  const char* at = std::strstr(line, "--probe=");
-  if (!at) return false;
-  at += std::strlen("--probe=");
-  const std::size_t n = std::strlen(Mode);
-  return std::strncmp(at, Mode, n) == 0 && (at[n] == '\0' || at[n] == ' ' || at[n] == '"');
-}
 
 // Through a volatile pointer, so that the compiler keeps every access.
 unsigned char* volatile gBlock;
@@ -33,13 +23,13 @@ void WriteIntoAFreedBlock() {
 
 void ProbeUnitInit() {}
 void ProbeUnitFini() {
-  if (ModeIs("units-end")) WriteIntoAFreedBlock();
+  if (ProbeModeIs("units-end")) WriteIntoAFreedBlock();
 }
 
 class Probe : public testing::Test {
  protected:
   static void TearDownTestSuite() {
-    if (ModeIs("suite-end")) WriteIntoAFreedBlock();
+    if (ProbeModeIs("suite-end")) WriteIntoAFreedBlock();
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "tests/support/EventCallCore.h"
 #include "tests/support/HeapCheck.h"
+#include "tests/support/ProgramWay.h"
 #include "tests/support/Sweep.h"
 
 namespace {
@@ -43,8 +44,10 @@ class TEventCallListener : public testing::EmptyTestEventListener {
     event_check::EndTest(Info.result()->elapsed_time());
   }
   void OnTestSuiteEnd(const testing::TestSuite&) override { ReportOutside("in a suite's tear-down"); }
+  // The record of places is the tests' way's: a run the program's way
+  // adds nothing to it.
   void OnTestProgramEnd(const testing::UnitTest&) override {
-    event_check::WriteSites(std::getenv("VANTREL_EVENT_SITES"));
+    if (!program_way::Active()) event_check::WriteSites(std::getenv("VANTREL_EVENT_SITES"));
   }
 
  private:

@@ -13,6 +13,7 @@
 #include "base/Controls.h"
 #include "base/Forms.h"
 #include "base/Object.h"
+#include "tests/support/ProgramWay.h"
 #include "tests/support/StackWalk.h"
 #include "tests/support/Sweep.h"
 
@@ -224,6 +225,20 @@ TComponent* TopOf(TComponent* Component) {
   return root;
 }
 
+// The control next to Component in its parent's list of controls, the one
+// before it (Step -1) or after it (1); nullptr for none.
+TComponent* NeighbourOf(TComponent* Component, int Step) {
+  auto* control = dynamic_cast<TControl*>(Component);
+  TWinControl* parent = control ? control->Parent() : nullptr;
+  if (!parent) return nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (parent->Controls(i) == control) {
+      const int at = i + Step;
+      return at >= 0 && at < parent->ControlCount() ? parent->Controls(at) : nullptr;
+    }
+  return nullptr;
+}
+
 TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std::string& Why) {
   if (GetCurrentThreadId() != S->MainThread) {
     Why = "a call on another thread";
@@ -260,6 +275,8 @@ TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std
   } else if (Kind == TFreeKind::Form) {
     target = TopOf(component);
     if (target == component || target == component->GetParentComponent()) target = nullptr;
+  } else if (Kind == TFreeKind::Before || Kind == TFreeKind::After) {
+    target = NeighbourOf(component, Kind == TFreeKind::Before ? -1 : 1);
   }
   if (!target) {
     Why = "none of that kind";
@@ -300,7 +317,10 @@ void ObjectGone(TObject* Object) noexcept {
 // Frees begun on this thread: a handler that freed anything shows in it.
 thread_local unsigned long long tFreesBegun = 0;
 
-void FreeBegun(TObject*) noexcept { ++tFreesBegun; }
+void FreeBegun(TObject* Object) noexcept {
+  ++tFreesBegun;
+  program_way::FreeBegun(Object);
+}
 
 void CheckCall(TCheckState* s, const void* Event, const std::source_location& Site, bool LastAct) {
   TCheckLock lock(s);
@@ -560,7 +580,8 @@ void Returned(const void* Event, const std::source_location& Site) {
   }
 }
 
-const event_calls::THooks gHooks{&ObjectMade, &ObjectGone, &Called, &Returned, &FreeBegun};
+const event_calls::THooks gHooks{&ObjectMade, &ObjectGone, &Called, &Returned, &FreeBegun, &program_way::Refused,
+                                 &program_way::Returning};
 
 }  // namespace
 
@@ -569,6 +590,8 @@ const char* FreeKindName(TFreeKind Kind) {
     case TFreeKind::Component: return "component";
     case TFreeKind::Parent: return "parent";
     case TFreeKind::Form: return "form";
+    case TFreeKind::Before: return "before";
+    case TFreeKind::After: return "after";
   }
   return "?";
 }

@@ -38,9 +38,11 @@ struct TFault {
 };
 
 // The kinds of free of the sweep: the object whose event it is (or the
-// component that holds it), its parent, its form or top owner.
-enum class TFreeKind { Component, Parent, Form };
-constexpr int kFreeKinds = 3;
+// component that holds it), its parent, its form or top owner, and its
+// neighbours: the control before it and the one after it in its parent's
+// list of controls.
+enum class TFreeKind { Component, Parent, Form, Before, After };
+constexpr int kFreeKinds = 5;
 const char* FreeKindName(TFreeKind Kind);
 bool FreeKindByName(const std::string& Name, TFreeKind& Kind);
 

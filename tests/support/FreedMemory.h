@@ -24,7 +24,9 @@
 #include <ostream>
 #include <vector>
 
+#include "base/Object.h"
 #include "base/Types.h"
+#include "tests/support/ProgramWay.h"
 
 namespace freed_memory {
 
@@ -131,9 +133,20 @@ class TFreedGuarded : public T {
   static void operator delete(void* P, std::size_t Size) { freed_memory::KeepGuarded(P, Size); }
 };
 
+namespace freed_memory {
+// Run the program's way (ProgramWay.h), a count read where no frame runs
+// (the test's own code) comes as at a loop's top: the memory kept so far
+// goes first, so that the counts are those of the tests' way. Read inside
+// a handler, or under a test's own TReleaseDeferred, nothing goes.
+inline void AsAtLoopTop() {
+  if (program_way::Active() && !program_way::TestDefers()) dispatch_frames::ReleaseAtLoopTop();
+}
+}  // namespace freed_memory
+
 // Uses of freed kept objects since the last release: virtual calls, the
 // touches of guarded ones and the bytes written after the freeing.
 inline int UsesOfFreedKept() {
+  freed_memory::AsAtLoopTop();
   int uses = freed_memory::TrapCalls();
   for (const auto& b : freed_memory::KeptBlocks()) {
     freed_memory::Guard(b, false);
@@ -144,7 +157,10 @@ inline int UsesOfFreedKept() {
   return uses + freed_memory::GuardTouches();
 }
 
-inline int FreedKeptCount() { return static_cast<int>(freed_memory::KeptBlocks().size()); }
+inline int FreedKeptCount() {
+  freed_memory::AsAtLoopTop();
+  return static_cast<int>(freed_memory::KeptBlocks().size());
+}
 
 inline void ReleaseFreedKept() {
   for (const auto& b : freed_memory::KeptBlocks())
@@ -180,7 +196,9 @@ class TFaultWatch {
 
 // What became of kept objects while Run ran: how many were freed, the uses
 // of them afterwards and the access violations raised. The kept memory is
-// released after.
+// released after. Run the program's way (ProgramWay.h), the memory kept of
+// what was freed before Run goes first, and that of what Run freed after
+// it, as at a loop's top: the count is the same either way.
 struct TFreedAfter {
   int Freed = 0, Uses = 0, Faults = 0;
   bool operator==(const TFreedAfter&) const = default;
@@ -192,9 +210,11 @@ inline std::ostream& operator<<(std::ostream& S, const TFreedAfter& F) {
 
 inline TFreedAfter WatchFreed(const std::function<void()>& Run) {
   TFreedAfter after;
+  freed_memory::AsAtLoopTop();
   {
     TFaultWatch faults;
     Run();
+    freed_memory::AsAtLoopTop();
     after.Faults = faults.Faults();
   }
   after.Freed = FreedKeptCount();
@@ -223,11 +243,18 @@ class TReleaseAtOnce {
 // While it lives, freed objects are released as in the program
 // (base/Object.h, TObject::Free): the memory of one freed while library
 // code runs stays until the thread's next release point. For the tests
-// that prove that way; every other test releases at once.
+// that prove that way; every other test releases at once, but in a run of
+// the whole program the program's way (ProgramWay.h).
 class TReleaseDeferred {
  public:
-  TReleaseDeferred() : FWas(event_calls::gReleaseAtOnce) { event_calls::gReleaseAtOnce = false; }
-  ~TReleaseDeferred() { event_calls::gReleaseAtOnce = FWas; }
+  TReleaseDeferred() : FWas(event_calls::gReleaseAtOnce) {
+    event_calls::gReleaseAtOnce = false;
+    program_way::TestDefers(true);
+  }
+  ~TReleaseDeferred() {
+    event_calls::gReleaseAtOnce = FWas;
+    program_way::TestDefers(false);
+  }
   TReleaseDeferred(const TReleaseDeferred&) = delete;
   TReleaseDeferred& operator=(const TReleaseDeferred&) = delete;
 

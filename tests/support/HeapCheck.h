@@ -36,7 +36,8 @@ void ExpectHeapFaults(int N);
 int HeapFaultsExpected();
 
 // The sweep's way of keeping blocks (HeapCheckCore.cpp): true when every
-// block lies on pages of its own (VANTREL_SWEEP_PLAN set). HeapArmGuard
+// block lies on pages of its own (VANTREL_SWEEP_PLAN or VANTREL_PROGRAM_WAY
+// set). HeapArmGuard
 // makes every block freed from then on, until HeapDisarmGuard, fault at
 // its next touch, never reused, and remembers Run as the run that freed
 // it; HeapGone tells whether Address lies in such a block, HeapGoneRun
@@ -47,6 +48,11 @@ void HeapArmGuard(int Run);
 void HeapDisarmGuard();
 bool HeapGone(const void* Address);
 int HeapGoneRun(const void* Address);
+// The memory kept for freed objects goes back on this thread, at a loop's
+// top (Begins), or has gone: blocks freed between are gone as above, and
+// HeapReturned tells them (on pages of their own only).
+void HeapReturning(bool Begins);
+bool HeapReturned(const void* Address);
 double HeapPagesUsed();
 // Gives the gone page that holds Address back, zero-filled and no block's,
 // so that a test whose own code touched what the sweep freed can go on to
@@ -60,6 +66,17 @@ int CheckHeapNow();
 // kind, and no heap: a quick look after a short piece of work (a fuzz
 // input). Returns the faults found by this call.
 int CheckNewlyFreedBlocksNow();
+
+// While it lives, the blocks that operator new hands out are poisoned ones
+// also where blocks lie on pages of their own (a run the program's way):
+// for the heap check's own tests of them. One at a time.
+class THeapPoisonedBlocks {
+ public:
+  THeapPoisonedBlocks();
+  ~THeapPoisonedBlocks();
+  THeapPoisonedBlocks(const THeapPoisonedBlocks&) = delete;
+  THeapPoisonedBlocks& operator=(const THeapPoisonedBlocks&) = delete;
+};
 
 // Counts the blocks that operator new hands out to the thread that made it,
 // as long as it lives: what a piece of code allocates, shown without timing

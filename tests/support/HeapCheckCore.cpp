@@ -3,12 +3,18 @@
 // - Poisoned: a block carries a mark before it and a guard after it; a
 //   freed block is poisoned and held back for a while before it goes back
 //   to the system, so that a second free or a write into it is seen.
-// - On pages of their own (the sweep, VANTREL_SWEEP_PLAN set): every block
-//   lies alone on pages of a region reserved for them. Outside a sweep's
-//   run, a freed block's pages wait for a block of their size; from a run's
-//   free (HeapArmGuard) to the end of its test, a freed block's pages are
-//   decommitted and never used again, so that any read or write of it
-//   faults at once, on every thread, also in a later run of the program.
+// - On pages of their own (the sweep, VANTREL_SWEEP_PLAN set, and a run
+//   the program's way, VANTREL_PROGRAM_WAY set): every block lies alone on
+//   pages of a region reserved for them. A freed block's pages wait for a
+//   block of their size, but from a sweep's run's free (HeapArmGuard) to
+//   the end of its test, and for the memory that a loop's top gives back
+//   (HeapReturning), a freed block's pages are decommitted and never used
+//   again, so that any read or write of it faults at once, on every
+//   thread, also in a later run of the program. A run the program's way
+//   holds at most kPagedBudget pages of blocks (live or waiting for
+//   reuse): a program that holds more at a time (a list of a million
+//   rows) gets poisoned blocks beyond that, as do the heap check's own
+//   tests while they say so (THeapPoisonedBlocks).
 #include <windows.h>
 
 #include <cstdint>
@@ -108,8 +114,11 @@ constexpr std::size_t kRegionPages = std::size_t(1) << 23;
 constexpr std::size_t kCommitRun = 256;
 // Freed blocks of up to this many pages wait for reuse until armed.
 constexpr std::size_t kPooledPages = 32;
+// The pages a run the program's way may hold (512 MiB).
+constexpr std::size_t kPagedBudget = std::size_t(1) << 17;
 
-enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone, kRefilled };
+// kGone: freed and decommitted; kReturned: so, given back at a loop's top.
+enum : unsigned char { kUnused = 0, kStart, kInner, kPooled, kGone, kRefilled, kReturned };
 
 enum class TMode { Undecided, Poisoned, Paged };
 TMode gMode = TMode::Undecided;
@@ -121,6 +130,11 @@ std::size_t gCommitted = 0;           // pages committed from the start
 THeader* gPool[kPooledPages + 1];     // freed blocks by their page count, linked through Size
 volatile LONG gArmed = 0;
 volatile LONG gRun = -1;  // the sweep's run under way
+bool gBudgeted = false;        // a run the program's way: at most kPagedBudget pages held
+std::size_t gPagesHeld = 0;    // pages of live blocks and of blocks waiting for reuse
+volatile LONG gPoisonedOnly = 0;  // THeapPoisonedBlocks alive
+// The memory kept for freed objects goes back on this thread (nested).
+thread_local int tReturning = 0;
 
 // Decides the way once, at the first allocation (static construction runs
 // on one thread).
@@ -128,13 +142,15 @@ TMode Mode() {
   if (gMode != TMode::Undecided) return gMode;
   gMode = TMode::Poisoned;
   char value[8];
-  if (GetEnvironmentVariableA("VANTREL_SWEEP_PLAN", value, sizeof value) > 0) {
+  if (GetEnvironmentVariableA("VANTREL_SWEEP_PLAN", value, sizeof value) > 0 ||
+      GetEnvironmentVariableA("VANTREL_PROGRAM_WAY", value, sizeof value) > 0) {
     gRegion = static_cast<unsigned char*>(VirtualAlloc(nullptr, kRegionPages * kPage, MEM_RESERVE, PAGE_NOACCESS));
     gPageState = static_cast<unsigned char*>(VirtualAlloc(nullptr, kRegionPages, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     gPageRun = static_cast<int*>(
         VirtualAlloc(nullptr, kRegionPages * sizeof(int), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (gRegion && gPageState && gPageRun) {
       gMode = TMode::Paged;
+      gBudgeted = GetEnvironmentVariableA("VANTREL_SWEEP_PLAN", value, sizeof value) == 0;
     } else {
       std::fprintf(stderr, "heap check: no room for blocks on pages of their own\n");
       std::abort();
@@ -174,8 +190,9 @@ void* AllocatePaged(std::size_t Size) {
   if (pages <= kPooledPages && gPool[pages]) {
     h = gPool[pages];
     gPool[pages] = reinterpret_cast<THeader*>(static_cast<std::uintptr_t>(h->Size));
-  } else {
+  } else if (!gBudgeted || gPagesHeld + pages <= kPagedBudget) {
     h = FreshPages(pages);
+    if (h) gPagesHeld += pages;
   }
   if (h) {
     const std::size_t first = PageOf(h);
@@ -199,7 +216,8 @@ void ReleasePaged(void* P) {
     // Its header may lie on pages that are gone: the sweep reports it
     // with the stack of this call, as a touch of freed memory would be.
     const unsigned char state = gPageState[first];
-    if (sweep::ReportBadFree(P, state == kGone || state == kPooled || state == kRefilled)) return;
+    if (sweep::ReportBadFree(P, state == kGone || state == kReturned || state == kPooled || state == kRefilled))
+      return;
     Fault("a block was freed twice, or one that operator new did not hand out", P, 0);
     return;
   }
@@ -210,17 +228,19 @@ void ReleasePaged(void* P) {
   if (!GuardWhole(h)) Fault("a write ran past the end of a block", P, h->Size);
   const std::size_t pages = static_cast<std::size_t>(h->Pages);
   AcquireSRWLockExclusive(&gLock);
-  if (!gArmed && pages <= kPooledPages) {
+  const bool returning = tReturning > 0;
+  if (!gArmed && !returning && pages <= kPooledPages) {
     for (std::size_t i = 0; i < pages; ++i) gPageState[first + i] = kPooled;
     h->Mark = kFreed;
     h->Size = reinterpret_cast<std::uintptr_t>(gPool[pages]);
     gPool[pages] = h;
   } else {
     for (std::size_t i = 0; i < pages; ++i) {
-      gPageState[first + i] = kGone;
+      gPageState[first + i] = returning ? kReturned : kGone;
       gPageRun[first + i] = gRun;
     }
     VirtualFree(h, pages * kPage, MEM_DECOMMIT);
+    gPagesHeld -= pages;
   }
   ReleaseSRWLockExclusive(&gLock);
 }
@@ -229,7 +249,11 @@ void ReleasePaged(void* P) {
 
 void* Allocate(std::size_t Size) {
   if (gCountedThread != 0 && GetCurrentThreadId() == gCountedThread) ++gCounted;
-  if (Mode() == TMode::Paged) return AllocatePaged(Size);
+  if (Mode() == TMode::Paged && !gPoisonedOnly) {
+    void* p = AllocatePaged(Size);
+    // A run the program's way past its budget goes on with poisoned blocks.
+    if (p || !gBudgeted) return p;
+  }
   if (Size > SIZE_MAX - kHeader - kGuard) return nullptr;
   auto* h = static_cast<THeader*>(std::malloc(kHeader + Size + kGuard));
   if (!h) return nullptr;
@@ -347,7 +371,14 @@ double HeapPagesUsed() {
 bool HeapGone(const void* Address) {
   if (!InRegion(Address)) return false;
   const unsigned char state = gPageState[PageOf(Address)];
-  return state == kGone;
+  return state == kGone || state == kReturned;
+}
+
+bool HeapReturned(const void* Address) { return InRegion(Address) && gPageState[PageOf(Address)] == kReturned; }
+
+void HeapReturning(bool Begins) {
+  if (Mode() != TMode::Paged) return;
+  tReturning += Begins ? 1 : -1;
 }
 
 int HeapGoneRun(const void* Address) { return HeapGone(Address) ? gPageRun[PageOf(Address)] : -1; }
@@ -396,6 +427,10 @@ int CheckNewlyFreedBlocksNow() {
   CheckHeld(true);
   return HeapFaults() - before;
 }
+
+THeapPoisonedBlocks::THeapPoisonedBlocks() { InterlockedIncrement(&gPoisonedOnly); }
+
+THeapPoisonedBlocks::~THeapPoisonedBlocks() { InterlockedDecrement(&gPoisonedOnly); }
 
 TAllocationCounter::TAllocationCounter() {
   gCounted = 0;

@@ -1,6 +1,8 @@
 #include "tests/support/StackWalk.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 // Windows 8 and later; the headers declare it only for them.
 extern "C" __declspec(dllimport) void WINAPI GetCurrentThreadStackLimits(PULONG_PTR LowLimit, PULONG_PTR HighLimit);
@@ -114,6 +116,23 @@ int Walk(CONTEXT Context, TFrame* Out, int Max) noexcept {
     }
   }
   return n;
+}
+
+DWORD64 ModuleOf(DWORD64 Pc, char* Name, int Size) noexcept {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(Pc), &module);
+  if (module == GetModuleHandleW(nullptr)) {
+    std::snprintf(Name, static_cast<std::size_t>(Size), "main");
+  } else if (module) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(module, path, MAX_PATH);
+    const char* slash = std::strrchr(path, '\\');
+    std::snprintf(Name, static_cast<std::size_t>(Size), "%s", slash ? slash + 1 : path);
+  } else {
+    std::snprintf(Name, static_cast<std::size_t>(Size), "?");
+  }
+  return reinterpret_cast<DWORD64>(module);
 }
 
 }  // namespace stack_walk

@@ -26,4 +26,8 @@ struct TFrame {
 // Walks from Context outward, at most Max frames; the count.
 int Walk(CONTEXT Context, TFrame* Out, int Max) noexcept;
 
+// The module that holds the code at Pc: its file's name in Name ("main"
+// for the program itself, "?" for none), and its base (0 for none).
+DWORD64 ModuleOf(DWORD64 Pc, char* Name, int Size) noexcept;
+
 }  // namespace stack_walk

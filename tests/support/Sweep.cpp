@@ -12,6 +12,7 @@
 #include "base/Object.h"
 #include "tests/support/EventCallCore.h"
 #include "tests/support/HeapCheck.h"
+#include "tests/support/ProgramWay.h"
 #include "tests/support/StackWalk.h"
 
 namespace sweep {
@@ -135,21 +136,9 @@ void Write(const char* Text) {
 }
 
 void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
-  const HMODULE self = GetModuleHandleW(nullptr);
   for (int i = 0; i < Count; ++i) {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(Frames[i].Pc), &module);
-    char name[MAX_PATH] = "?";
-    if (module == self) {
-      std::strcpy(name, "main");
-    } else if (module) {
-      char path[MAX_PATH] = {};
-      GetModuleFileNameA(module, path, MAX_PATH);
-      const char* slash = std::strrchr(path, '\\');
-      std::snprintf(name, sizeof name, "%s", slash ? slash + 1 : path);
-    }
-    const auto base = reinterpret_cast<DWORD64>(module);
+    char name[MAX_PATH];
+    const DWORD64 base = stack_walk::ModuleOf(Frames[i].Pc, name, sizeof name);
     char line[512];
     std::snprintf(line, sizeof line, "%s\t%s\t%llx\t%llx\t%llx\n", Tag, name,
                   static_cast<unsigned long long>(Frames[i].Pc - base),
@@ -159,16 +148,18 @@ void WriteFrames(const char* Tag, const TFrameRecord* Frames, int Count) {
   }
 }
 
-// Writes the fault with the stack from Context.
-void WriteFault(const char* What, const void* Address, const CONTEXT& Context) {
+// Writes the fault with the stack from Context, less its Skip innermost
+// frames (the report's own).
+void WriteFault(const char* What, const void* Address, const CONTEXT& Context, int Skip = 0) {
   static TFrameRecord frames[kMaxFrames];
-  const int count = stack_walk::Walk(Context, frames, kMaxFrames);
+  const int walked = stack_walk::Walk(Context, frames, kMaxFrames);
+  const int skip = Skip < walked ? Skip : walked;
   char line[512];
   std::snprintf(line, sizeof line, "fault\t%s\t%s\t%p\t%s\t%d\t%d\n", What,
                 gFired && GetCurrentThreadId() != gTriggerThread ? "other" : "main", Address,
                 gFired ? "after" : "before", CurrentIndex(), HeapGoneRun(Address));
   Write(line);
-  WriteFrames("frame", frames, count);
+  WriteFrames("frame", frames + skip, walked - skip);
   Write("end\n");
 }
 
@@ -225,35 +216,65 @@ bool DriverLetsGoOn() {
   return false;
 }
 
+// A fault of the run's own free on its thread is put to the driver, which
+// judges it: true when the test's own code made it and the run goes on.
+bool AskAboutOwnFault(const char* What, const void* Address, const CONTEXT& Context, int Skip = 0) {
+  WriteFault(What, Address, Context, Skip);
+  if (!DriverLetsGoOn()) return false;
+  char line[64];
+  std::snprintf(line, sizeof line, "continued\t%d\n", CurrentIndex());
+  Write(line);
+  gContinuedRun = gCurrent;
+  return true;
+}
+
+// Run the program's way: after the free, an access violation anywhere (a
+// destroyed object's part that is gone, say), also one that the system
+// would swallow, is a fault as a touch of freed memory is. One that the
+// driver puts down to the test's own code takes its course.
+LONG OtherFault(const char* What, const void* Address, const CONTEXT& Context) {
+  if (!program_way::Active() || !gFired || !Current()) return EXCEPTION_CONTINUE_SEARCH;
+  if (GetCurrentThreadId() != gTriggerThread || !gConfig.ReportPath[0]) ReportAndEnd(What, Address, Context);
+  if (gContinuedRun == gCurrent) return EXCEPTION_CONTINUE_SEARCH;
+  if (InterlockedExchange(&gReporting, 1)) return EXCEPTION_CONTINUE_SEARCH;
+  if (AskAboutOwnFault(What, Address, Context)) {
+    InterlockedExchange(&gReporting, 0);
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", What, Address);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 97);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 LONG CALLBACK Vectored(EXCEPTION_POINTERS* E) {
   const EXCEPTION_RECORD* r = E->ExceptionRecord;
   if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2) {
     const auto* address = reinterpret_cast<const void*>(r->ExceptionInformation[1]);
-    if (HeapGone(address)) {
-      const char* what = r->ExceptionInformation[0] == 1 ? "a write of freed memory" : "a read of freed memory";
-      const bool mine = gFired && Current() && GetCurrentThreadId() == gTriggerThread &&
-                        HeapGoneRun(address) == CurrentIndex();
-      if (mine && gContinuedRun == gCurrent) {
-        if (++gRefills <= kMaxRefills && HeapRefill(address)) return EXCEPTION_CONTINUE_EXECUTION;
-        ReportAndEnd(what, address, *E->ContextRecord);
-      }
-      if (mine && gConfig.ReportPath[0] && !InterlockedExchange(&gReporting, 1)) {
-        WriteFault(what, address, *E->ContextRecord);
-        if (DriverLetsGoOn() && HeapRefill(address)) {
-          char line[64];
-          std::snprintf(line, sizeof line, "continued\t%d\n", CurrentIndex());
-          Write(line);
-          gContinuedRun = gCurrent;
-          gRefills = 1;
-          InterlockedExchange(&gReporting, 0);
-          return EXCEPTION_CONTINUE_EXECUTION;
-        }
-        std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", what, address);
-        std::fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), 97);
-      }
+    const bool write = r->ExceptionInformation[0] == 1;
+    if (!HeapGone(address))
+      return OtherFault(write ? "an access violation (a write)" : "an access violation (a read)", address,
+                        *E->ContextRecord);
+    const char* what = HeapReturned(address)
+                           ? (write ? "a write of returned memory" : "a read of returned memory")
+                           : (write ? "a write of freed memory" : "a read of freed memory");
+    const bool mine = gFired && Current() && GetCurrentThreadId() == gTriggerThread &&
+                      HeapGoneRun(address) == CurrentIndex();
+    if (mine && gContinuedRun == gCurrent) {
+      if (++gRefills <= kMaxRefills && HeapRefill(address)) return EXCEPTION_CONTINUE_EXECUTION;
       ReportAndEnd(what, address, *E->ContextRecord);
     }
+    if (mine && gConfig.ReportPath[0] && !InterlockedExchange(&gReporting, 1)) {
+      if (AskAboutOwnFault(what, address, *E->ContextRecord) && HeapRefill(address)) {
+        gRefills = 1;
+        InterlockedExchange(&gReporting, 0);
+        return EXCEPTION_CONTINUE_EXECUTION;
+      }
+      std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", what, address);
+      std::fflush(stderr);
+      TerminateProcess(GetCurrentProcess(), 97);
+    }
+    ReportAndEnd(what, address, *E->ContextRecord);
   }
   return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -392,7 +413,10 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   const int skip = gTriggerCount >= 2 ? 2 : gTriggerCount;
   gTriggerThread = GetCurrentThreadId();
   HeapArmGuard(run->Index);
-  event_calls::gReleaseAtOnce = true;
+  // The tests' way: the memory of what is freed goes at once; the
+  // program's way: it stays until the next loop's top (the test's end at
+  // the latest), and is gone from then on.
+  event_calls::gReleaseAtOnce = !program_way::Active();
   InterlockedExchange(&gFired, 1);
   char line[1024];
   std::snprintf(line, sizeof line, "fired\t%d\t%s\t%s\t%s\n", run->Index, event_check::FreeKindName(run->Kind),
@@ -411,6 +435,25 @@ bool ReportBadFree(const void* Block, bool Gone) {
   if (gContinuedRun >= 0 && gContinuedRun == gCurrent && Gone) return true;
   if (!gFired && HeapGoneRun(Block) < 0) return false;
   ReportHere(Gone ? "a free of a freed block" : "a free of something that is no block", Block);
+}
+
+__attribute__((noinline)) void ReportRefusal(const void* Object, const char* What) {
+  if (!Active() || !gFired || !Current() || GetCurrentThreadId() != gTriggerThread) return;
+  // A run that goes on after its test's own fault: what its test does
+  // afterwards is no verdict.
+  if (gContinuedRun == gCurrent) return;
+  // The stack from the library's code that refused: this function's frame
+  // and the hook's are no one's.
+  CONTEXT context{};
+  RtlCaptureContext(&context);
+  if (InterlockedExchange(&gReporting, 1)) return;
+  if (gConfig.ReportPath[0] && AskAboutOwnFault(What, Object, context, 2)) {
+    InterlockedExchange(&gReporting, 0);
+    return;
+  }
+  std::fprintf(stderr, "sweep: %s at %p; the program ends here\n", What, Object);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 97);
 }
 
 void Note(const char* Text) {

@@ -1,16 +1,19 @@
 // The sweep: test runs that free, at one place of an event call, right
 // after the handler returns (as its last statement would), the object
-// whose event it is, its parent or its form, and watch whether the
-// library touches the freed memory afterwards.
+// whose event it is, its parent, its form, or the control before or after
+// it in its parent's list, and watch whether the library touches the
+// freed memory afterwards.
 //
 // Set by the environment (the sweep's driver, tools/sweep/sweep.py):
 //   VANTREL_SWEEP_PLAN    the plan (a Windows path): one run a line,
 //                         <index> TAB <test> TAB <place> TAB <kind> TAB <way>
 //                         with the place as "base/Menus.cpp:329", the kind
-//                         "component", "parent" or "form", and the way the
+//                         "component", "parent", "form", "before" or
+//                         "after", and the way the
 //                         start of the call's frames (EventCallCore.h: the
 //                         offsets joined by ".") that the call must have
 //   VANTREL_SWEEP_REPORT  the file (a Windows path) the runs write to
+//   VANTREL_PROGRAM_WAY   set: the runs go the program's way (below)
 // The program runs the plan's runs in order, each its one test, in one
 // start. Every block lies on pages of its own (HeapCheck.h). A run's free
 // happens at the first call of its place, within its test, reached its
@@ -18,7 +21,13 @@
 // to the test's end a freed block is never reused and faults when touched,
 // in that run or a later one. The memory of a component freed while a
 // dispatch frame of it runs goes at once too (base/Types.h:
-// gReleaseAtOnce). A touch of freed memory, a free of a freed block, an
+// gReleaseAtOnce); run the program's way (ProgramWay.h) it stays until a
+// loop's top (a message's end in a pump outside any handler, the test's
+// end at the latest), and is gone from then on
+// ("returned memory"); so run, an access violation anywhere after the
+// free and the library's refusal of a handler or a window for a destroyed
+// object (ReportRefusal) are reported as a touch of freed memory is, and
+// put to the driver the same way. A touch of freed memory, a free of a freed block, an
 // exception nobody handles and std::terminate end the program at once,
 // after the report names what happened, the run under way and the run
 // that freed the memory, with the stack at the fault and at the free:
@@ -39,6 +48,8 @@
 //   fired <run> <kind> <what was freed> <place>
 //   note <run> <text>
 //   fault <what> <thread: main|other> <address> <before|after> <run> <run that freed it>
+//                     (what: a read or write of freed or returned memory,
+//                     an access violation, a refusal, ...)
 //   ask <run> <n>     (after a fault of the run's own free on its thread:
 //                      the driver judges it and answers "continue <n>" or
 //                      "end <n>" in the file <report>.answer; on "continue"
@@ -76,6 +87,10 @@ void AtReturn(const void* Event, const char* File, unsigned Line, const std::str
 // ends); true when the free is to be let be (a run that goes on after its
 // test's own touch of what it freed).
 bool ReportBadFree(const void* Block, bool Gone);
+// The library refused What for Object, which is destroyed (the check's
+// hook, ProgramWay.h): after a free of the run's, run the program's way, a
+// fault as a touch of freed memory is.
+void ReportRefusal(const void* Object, const char* What);
 // The report's "note" line: what the test program says about the run.
 void Note(const char* Text);
 

@@ -9,6 +9,7 @@
 #include "base/Units.h"
 #include "tests/support/EventCallCheck.h"
 #include "tests/support/HeapCheck.h"
+#include "tests/support/ProgramWay.h"
 #include "tests/support/Sweep.h"
 #include "tests/support/TestUnits.h"
 
@@ -18,8 +19,14 @@ namespace {
 // library is a touch of memory that is gone, which the heap check and the
 // sweep see. A test that proves the program's deferred release switches
 // it off for its own time (TReleaseDeferred, tests/support/FreedMemory.h).
+// Run the program's way (ProgramWay.h), every test starts with it off
+// instead, and the memory still kept at a test's end goes there, as at a
+// loop's top (no code of the library runs below a test's end).
 class TReleaseAtOnceListener : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { event_calls::gReleaseAtOnce = true; }
+  void OnTestStart(const testing::TestInfo&) override { event_calls::gReleaseAtOnce = !program_way::Active(); }
+  void OnTestEnd(const testing::TestInfo&) override {
+    if (program_way::Active()) dispatch_frames::ReleaseAtLoopTop();
+  }
 };
 }  // namespace
 
@@ -29,7 +36,8 @@ int main(int argc, char** argv) {
   std::printf("test main: started\n");
   std::fflush(stdout);
   testing::InitGoogleTest(&argc, argv);
-  event_calls::gReleaseAtOnce = true;
+  event_calls::gReleaseAtOnce = !program_way::Active();
+  if (program_way::Active() && !sweep::Active()) program_way::WatchFaults();
   testing::UnitTest::GetInstance()->listeners().Append(new TReleaseAtOnceListener);
   InstallHeapCheck();
   InstallEventCallCheck();
@@ -69,5 +77,7 @@ int main(int argc, char** argv) {
   // included) is found here, and fails the program.
   CheckHeapNow();
   if (ReportFaultsAfterTests() > 0 && result == 0) result = 1;
+  // The way the program ran shows in what it kept (ProgramWay.h).
+  if (program_way::Verdict(stderr) > 0 && result == 0) result = 1;
   return result;
 }

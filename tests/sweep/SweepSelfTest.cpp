@@ -46,6 +46,22 @@
 //   component holds and that a part points to: the sweep frees the object
 //   whose event it is (not the part its search for a holder reaches, which
 //   the test frees itself), and the method's touch is the library's fault.
+// - PokeThenNeighbour goes on with the control after it in its parent's
+//   list: the library's fault for a free of that neighbour (kind "after"),
+//   none for a free of the control itself.
+// Run the program's way (sweep.py --program-way), what a free inside a
+// dispatch frame takes stays until a loop's top:
+// - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault.
+// - PokeTwice calls again with the destroyed control as the sender, which
+//   the library refuses: the library's fault.
+// - PokeThenPart writes to the part that the control's end took away: an
+//   access violation, the library's fault.
+// - SizedThenWindow asks for the destroyed control's window, which the
+//   library refuses: the library's fault.
+// - PokeAndRemember keeps the control past the loop's top without a link,
+//   and a message's handling touches it once its memory went back: the
+//   library's fault (the tests' way puts that touch, which the test's own
+//   pump runs, down to the test).
 #include <gtest/gtest.h>
 
 #include "base/Controls.h"
@@ -251,6 +267,53 @@ TEST(SweepSelf, AHandlerThatMakesManyCallsOfItsOwn) {
     EXPECT_EQ(1, f.Control->Count);
     f.Form->Free();
   }
+}
+
+TEST(SweepSelf, AMethodThatGoesOnWithTheNextControl) {
+  TFixture f;
+  auto* next = new TPanel(f.Form);
+  next->SetParent(f.Panel);
+  TFreeWatch freed(next);
+  f.Control->PokeThenNeighbour();
+  if (!freed.Freed()) EXPECT_EQ(1, next->Tag());
+  f.Form->Free();
+}
+
+TEST(SweepSelf, ASecondCallForADestroyedSender) {
+  TFixture f;
+  int calls = 0;
+  f.Control->OnPoke = [&calls](TObject*) { ++calls; };
+  TFreeWatch freed(f.Control);
+  f.Control->PokeTwice();
+  if (!freed.Freed()) EXPECT_EQ(2, calls);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AWriteToAPartThatTheEndTookAway) {
+  TFixture f;
+  f.Control->PokeThenPart();
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AWindowAskedForADestroyedControl) {
+  TFixture f;
+  auto* window = new TSweptWindow(f.Form);
+  window->SetParent(f.Form);
+  window->SetBounds(0, 0, 20, 20);
+  window->OnSized = [window](TObject* Sender) { EXPECT_EQ(window, Sender); };
+  TFreeWatch freed(window);
+  window->SizedThenWindow();
+  if (!freed.Freed()) EXPECT_TRUE(window->HandleAllocated());
+  f.Form->Free();
+}
+
+TEST(SweepSelf, ATouchThroughAMessageAfterTheLoopsTop) {
+  TFixture f;
+  f.Control->PokeAndRemember();
+  Application->ProcessMessages();
+  TSwept::TouchRememberedLater();
+  Application->ProcessMessages();
+  f.Form->Free();
 }
 
 TEST(SweepSelf, AnObjectOfTheProgramsOwnThatAPartPointsTo) {

@@ -143,7 +143,60 @@ void TSwept::ResizeOwnWindow() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TSwept::PokeThenNeighbour() {
+  TControl* next = nullptr;
+  for (int i = 0; Parent() && i + 1 < Parent()->ControlCount(); ++i)
+    if (Parent()->Controls(i) == this) next = Parent()->Controls(i + 1);
+  if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: Neighbour
+  if (next) next->SetTag(next->Tag() + 1);
+}
+
+void TSwept::PokeTwice() {
+  TDispatchBoundary boundary;
+  if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: Twice
+  if (OnPoke) OnPoke.AsLastAct(this);
+}
+
+void TSwept::PokeThenPart() {
+  TDispatchBoundary boundary;
+  if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: Part
+  ++*FPart;
+}
+
+namespace {
+TSwept* gRemembered = nullptr;
+
+LRESULT CALLBACK TouchWindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_APP && gRemembered) {
+    ++gRemembered->Count;
+    gRemembered = nullptr;
+    return 0;
+  }
+  return DefWindowProcW(Window, Msg, WParam, LParam);
+}
+}  // namespace
+
+void TSwept::PokeAndRemember() {
+  gRemembered = this;
+  TDispatchBoundary boundary;
+  if (OnPoke) OnPoke.AsLastAct(this);  // sweep place: Remembered
+}
+
+void TSwept::TouchRememberedLater() {
+  static const HWND window = [] {
+    WNDCLASSW c{};
+    c.lpfnWndProc = &TouchWindowProc;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = L"TSweptTouchWindow";
+    RegisterClassW(&c);
+    return CreateWindowExW(0, L"TSweptTouchWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  }();
+  PostMessageW(window, WM_APP, 0, 0);
+}
+
 void TSwept::Destroy() {
+  FPart = nullptr;
   if (FWindow) {
     SetWindowLongPtrW(FWindow, GWLP_USERDATA, 0);
     DestroyWindow(FWindow);
@@ -159,6 +212,12 @@ void TSweptWindow::WndProc(TMessage& Message) {
 
 void TSweptWindow::Sized() {
   if (OnSized) OnSized.AsLastAct(this);  // sweep place: Sized
+}
+
+void TSweptWindow::SizedThenWindow() {
+  TDispatchBoundary boundary;
+  if (OnSized) OnSized.AsLastAct(this);  // sweep place: Window
+  HandleNeeded();
 }
 
 void TSweptWindow::ResizeAndGoOn() {

@@ -51,6 +51,21 @@ class TSwept : public TGraphicControl {
   void ResizeOwnWindow();
   // The call whose way runs through Middle (Deep): for the callers below.
   void Middle();
+  // Goes on with the control after it in its parent's list, taken before
+  // the call.
+  void PokeThenNeighbour();
+  // Runs its call under a boundary frame (what its handler frees keeps its
+  // memory, the program's way), then calls again with the control as the
+  // sender.
+  void PokeTwice();
+  // Runs its call under a boundary frame, then writes to its part, which
+  // its end takes away.
+  void PokeThenPart();
+  // Remembers the control, with no link to it, and runs its call under a
+  // boundary frame; TouchRememberedLater posts a message whose handling
+  // (the system enters it) touches the control remembered.
+  void PokeAndRemember();
+  static void TouchRememberedLater();
 
  protected:
   void Destroy() override;
@@ -58,6 +73,8 @@ class TSwept : public TGraphicControl {
  private:
   void Inner();
   HWND FWindow = nullptr;
+  int FPartValue = 0;
+  int* FPart = &FPartValue;
 };
 
 // Two callers of Middle as templates of the library's header, which the
@@ -85,6 +102,8 @@ class TSweptWindow : public TWinControl {
   int Count = 0;
   // Resizes its window through the system and goes on with the control.
   void ResizeAndGoOn();
+  // Runs its call under a boundary frame, then asks for its window.
+  void SizedThenWindow();
 
  protected:
   void WndProc(TMessage& Message) override;

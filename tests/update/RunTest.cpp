@@ -19,6 +19,7 @@
 #include "base/Shell.h"
 #include "tests/support/FileLinks.h"
 #include "tests/support/FreedMemory.h"
+#include "tests/support/ProgramWay.h"
 #include "tests/support/Gui.h"
 #include "tests/support/Settings.h"
 #include "tests/update/UpdateServers.h"
@@ -1569,7 +1570,10 @@ TEST_F(Run, ARunWhoseOwnerAHandlerFreesTouchesNothingOfItAfterwards) {
       EXPECT_EQ(frees, 1);
       EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
       EXPECT_EQ(reportsAfter, 0);
-      EXPECT_EQ(ownerLives, caller == TCaller::Program);
+      // Freed in its own frame, the owner keeps its memory until the loop's
+      // top the program's way (InDispatchFrame's answer), and loses it at
+      // once the tests' way.
+      EXPECT_EQ(ownerLives, caller == TCaller::Program || program_way::Active());
       // A run called from the owner's frame ends with that frame: it answers
       // nobody.
       if (kind == TRunKind::Check && caller == TCaller::Program) EXPECT_FALSE(available);
@@ -1670,6 +1674,46 @@ TEST_F(Run, AThreadedRunWhoseHandlerFreesTheComponentEndsWithoutIt) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(ShowingForm<TProgressForm>(), nullptr);
   }
+}
+
+// A component that a handler destroyed (its memory kept until the loop's
+// top, as the program keeps it) starts no worker when the code that ran
+// the handler goes on to ask it for a threaded run: the worker would go on
+// with the component once its memory went back. The component's handler
+// stays set, so that a worker started all the same waits for its first
+// call to this thread.
+TEST_F(Run, ADestroyedComponentStartsNoThreadedRun) {
+  Control(L"[files]\r\ncount=0\r\n");
+  int frees = 0, done = 0;
+  bool destroyed = false;
+  std::vector<HANDLE> worker;
+  TFreedAfter after = WatchFreed([&] {
+    THangWatchdog watchdog(30000, "A destroyed component asked for a worker");
+    TReleaseDeferred deferred;
+    TNetUpdate* u = new TFreedKept<TNetUpdate>(nullptr);
+    u->SetUseWinTempDir(false);
+    u->SetTempDirectory(Work);
+    u->SetUpdateUpdate(TNetUpdateUpdate::wuuSilent);
+    u->SetURL(Url(L"control.inf"));
+    u->OnStatus = [&](TObject*, const String&, int, int) {
+      if (frees++ == 0) u->Free();
+    };
+    u->OnThreadUpdateDone = [&](TObject*) { ++done; };
+    u->DoUpdate(false);
+    destroyed = u->Destroyed();
+    const std::vector<DWORD> threadsBefore = ThreadIds();
+    u->DoThreadUpdate(false);
+    worker = NewThreads(threadsBefore);
+    EXPECT_TRUE(PumpUntil([&] { return AllEnded(worker); }, 20000));
+    for (HANDLE h : worker) CloseHandle(h);
+    // The loop's top: the component's memory goes.
+    dispatch_frames::ReleaseAtLoopTop();
+  });
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(worker.size(), 0u);
+  EXPECT_EQ(frees, 1);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 // How a handler frees a run's component: itself, or the form that owns it

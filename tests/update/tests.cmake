@@ -92,7 +92,7 @@ vantrel_lab_test(test_update_app SOURCES update/AppUpdateTest.cpp app/ToolsTestV
 vantrel_lab_test(test_update_lab SOURCES update/LabUpdateTest.cpp app/ToolsTestVersion.rc
   LIBS update_testsupport app ws2_32 UNITS testunits_lab TIMEOUT 300
   PHONE "exec python3 ${CMAKE_SOURCE_DIR}/tools/update/lab_update_server.py --exe $<TARGET_FILE:test_update_lab> --address $VANTREL_LAB_PHONE_IP --tls-dir $VANTREL_BUILD_DIR/update_work/test_update_lab/tls-$VANTREL_LAB_ID --seconds 600")
-set_property(TEST test_update_lab APPEND PROPERTY ENVIRONMENT LAB_DESK_NAMESERVER=phone)
+set_property(TEST test_update_lab test_update_lab_program_way APPEND PROPERTY ENVIRONMENT LAB_DESK_NAMESERVER=phone)
 
 # The update on a full disk: run with a small file system of its own, which
 # tools/update/small_disk.sh mounts beside the test program for the run

@@ -3,8 +3,8 @@
 they reach it, and fails when the library touches what was freed.
 
     sweep.py --sites FILE [--build DIR] [--jobs N] [--only REGEX]
-             [--kinds component,parent,form] [--known FILE] [--links FILE]
-             [--list] [--log FILE]
+             [--kinds component,parent,form,before,after] [--known FILE]
+             [--links FILE] [--program-way] [--list] [--log FILE]
     sweep.py --self-test [--build DIR]
 
 FILE is what the test programs wrote with VANTREL_EVENT_SITES set
@@ -12,8 +12,10 @@ FILE is what the test programs wrote with VANTREL_EVENT_SITES set
 was reached (the code addresses of the frames that called it, from the
 event's call outward through the test's code, and the code that ran its
 handler) and, for each kind of free (the object whose event it is, its
-parent, its form or top owner), the test that reached it so with that kind
-applying, chosen by a rule that holds on any machine.
+parent, its form or top owner, and its neighbours: the control before it
+and the one after it in its parent's list of controls), the test that
+reached it so with that kind applying, chosen by a rule that holds on any
+machine.
 
 A way's chain is its frames up to the first frame of the test's own code:
 the library's frames between the test and the handler, the system's frames
@@ -39,7 +41,22 @@ and order on every machine, under any load, with any number of jobs.
 A test program runs a plan of runs in one start (tests/support/Sweep.h):
 each run its test, with the free right after the handler returns at the
 run's place and way, and from then on a freed block faults when it is
-touched. A run is clean when its test ends without the library touching
+touched. The tests' way (the default) releases the memory of what the run
+frees at once, also that of a component freed while a dispatch frame runs.
+The program's way (--program-way; ctest event_sweep_program) keeps that
+memory until a loop's top, as the program does (base/Object.h,
+TObject::Free), the test's end at the latest, and gives it back there: from
+then on a touch of it faults ("returned memory"). The tests' pumps
+(ProcessMessages outside any handler) give it back after each message, as
+the application's loop does between rounds. Run so, an access
+violation anywhere after the free (a destroyed object's part that its end
+took away), also one that the system would swallow, and the library's
+refusal of a handler or a window for a destroyed component (the check's
+hook, tests/support/ProgramWay.h) are faults too, judged as a touch of
+freed memory is. A touch of returned memory that the judge below puts down
+to the test is the library's all the same when the library's code that
+made it was entered by the system since (a message, a timer): the library
+kept a pointer past the loop's top. A run is clean when its test ends without the library touching
 freed memory; the program goes on with the next run. A fault ends the
 program; the driver judges it and starts the program again with the runs
 left. The fault is the library's when the innermost frame of the fault
@@ -52,7 +69,8 @@ library touches freed memory, when it hangs, when the heap check reports a
 fault, when the program ends without a word, and when its free never
 happened ("not fired"), unless the place is listed with why in the known
 file; what the test asserts after the free does not count. An entry of the
-known file that no run uses fails too.
+known file that no run uses fails too. Each way has a known file of its
+own (tools/sweep/known.txt, known-program.txt).
 
 Runs go several programs at a time (--jobs, default: twice the cores this
 process may use, at most 4: a run waits on wine's server and the display
@@ -62,7 +80,7 @@ a time through the lab; never two starts of one program at once (a
 program's tests share their work folders).
 
 --self-test runs the sweep's own test program (test_sweep_self.exe) at its
-places and checks the verdicts of its cases.
+places and checks the verdicts of its cases, both ways.
 """
 import argparse
 import bisect
@@ -76,7 +94,7 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KINDS = ["component", "parent", "form"]
+KINDS = ["component", "parent", "form", "before", "after"]
 # The sweep's own test program counts its stand-in for the library as the
 # product's code.
 # The window procedure that runs a timer's tick (base/ExtCtrls.cpp).
@@ -582,7 +600,7 @@ def judge_fault(run, fault, own, symbols):
     judge(run, symbols)
 
 
-def start_batch(batch, info, slot, out_dir, name, symbols):
+def start_batch(batch, info, slot, out_dir, name, symbols, program_way=False):
     """Runs the runs of batch (of one program) in one start, until the end
     or the first run that ends the program. A fault of a run's own free on
     its own thread is judged as it happens: a touch made by the test's own
@@ -597,7 +615,10 @@ def start_batch(batch, info, slot, out_dir, name, symbols):
             f.write(f"{r.index}\t{r.test}\t{r.site}\t{r.kind}\t{r.path}\n")
     env = slot.env()
     env.pop("VANTREL_EVENT_SITES", None)
+    env.pop("VANTREL_PROGRAM_WAY", None)
     env.update(VANTREL_SWEEP_PLAN=winpath(plan), VANTREL_SWEEP_REPORT=winpath(report))
+    if program_way:
+        env.update(VANTREL_PROGRAM_WAY="1")
     args = [info["exe"], "--gtest_color=no"] + info["args"]
     if lab:
         env.pop("VANTREL_WINE_HOME", None)
@@ -779,6 +800,13 @@ def judge(run, symbols):
     fault = parse_frames(lines[fault_at:], "frame")
     rvas = [f[1] for f in trigger + fault if f[0] == "main"] + [f[2] for f in trigger + fault if f[0] == "main" and f[2]]
     names = symbols.lookup(rvas)
+    if what.startswith(REFUSALS):
+        # A refusal: the library's frames that refused (the event's call,
+        # the window's making) are no one's; the code that asked decides,
+        # as the code that touches freed memory does.
+        while fault and fault[0][0] == "main" and any(
+                re.match(REFUSING, names[rva][0]) for rva in (fault[0][1], fault[0][2]) if rva):
+            fault = fault[1:]
 
     def side(frame):
         module, pc, function, _ = frame
@@ -870,6 +898,17 @@ def judge(run, symbols):
                 anew_test = True
     if decided is None:
         decided = "test"
+    if "of returned memory" in what and decided != "library":
+        # Memory given back at a loop's top (the program's way), touched by
+        # the library's code that the system entered since (a message, a
+        # timer, a hook): the library kept a pointer past the loop's top.
+        # Touched by the library's code that the test's own code called, it
+        # is the test's: the test handed over what it had freed.
+        inner = next((i for i, frame in enumerate(fault) if side(frame) != "neutral"), None)
+        if inner is not None and side(fault[inner]) == "product":
+            outer = next((i for i in range(inner, len(fault)) if side(fault[i]) == "test"), len(fault))
+            if any(frame[0] != "main" for frame in fault[inner:outer]):
+                decided, deciding = "library", fault[inner]
     who = ""
     if deciding is not None:
         name, where = names[deciding[2]] if deciding[0] == "main" else ("?", "?")
@@ -885,11 +924,12 @@ def judge(run, symbols):
 # ---------------------------------------------------------------------------
 
 
-def sweep(runs, programs, build, jobs, log):
+def sweep(runs, programs, build, jobs, log, program_way=False):
     """Runs the runs, a program's runs BATCH at a time in one start, several
     programs at a time (those of lab tests one at a time beside them); a
-    start that ends early is followed by one with the runs left."""
-    out_dir = os.path.join(build, "sweep", "reports")
+    start that ends early is followed by one with the runs left. The
+    program's way: the programs keep freed memory until a loop's top."""
+    out_dir = os.path.join(build, "sweep", "program-reports" if program_way else "reports")
     shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir, exist_ok=True)
     slots = [Slot(build, i) for i in range(jobs)]
@@ -935,7 +975,7 @@ def sweep(runs, programs, build, jobs, log):
             with lock:
                 sym = symbols.setdefault(info["exe"], Symbols(info["exe"]))
             try:
-                done, left = start_batch(batch, info, slot, out_dir, name, sym)
+                done, left = start_batch(batch, info, slot, out_dir, name, sym, program_way)
             except Exception as e:  # a start that the driver could not make
                 batch[0].verdict, batch[0].detail = "no start", f"the driver failed: {e}"
                 done, left = [batch[0]], batch[1:]
@@ -985,7 +1025,9 @@ def sweep(runs, programs, build, jobs, log):
 def read_known(path):
     """The places known and left, each with why: place, kind, and a regular
     expression that the deciding frame's function must match, or
-    "not-fired" for a run whose free never happens."""
+    "not-fired" for a run whose free never happens; a fifth field
+    "sometimes" marks a fault on another thread, which a run meets or not
+    as the threads go: such an entry is not failed when no run uses it."""
     known = []
     if not path:
         return known
@@ -995,11 +1037,17 @@ def read_known(path):
                 continue
             parts = row.rstrip("\n").split("\t")
             if len(parts) >= 4:
-                known.append((parts[0], parts[1], parts[2], parts[3]))
+                known.append((parts[0], parts[1], parts[2], parts[3]) +
+                             (("sometimes",) if len(parts) > 4 and parts[4] == "sometimes" else ()))
     return known
 
 
 FAILING = ("library", "hang", "heap", "no end", "no start", "not fired")
+# The faults that are the library's refusals for a destroyed object (the
+# check's hook, tests/support/ProgramWay.h), and the functions that refuse.
+REFUSALS = ("a handler called for a destroyed", "a window made for a destroyed")
+REFUSING = (r"(event_calls::(Refuse|SenderDestroyed|ArgumentsSenderDestroyed)\b|TEvent<.*>::Call\(|"
+            r"TWinControl::(HandleNeeded|CreateHandle)\()")
 
 
 def summarize(results, known=(), swept=None):
@@ -1011,7 +1059,7 @@ def summarize(results, known=(), swept=None):
     what it excused no longer happens."""
     used = set()
     for r in results:
-        for n, (site, kind, deciding, why) in enumerate(known):
+        for n, (site, kind, deciding, why, *_) in enumerate(known):
             if r.site != site or r.kind != kind:
                 continue
             if (r.verdict == "not fired" and deciding == "not-fired") or (
@@ -1020,7 +1068,7 @@ def summarize(results, known=(), swept=None):
                 used.add(n)
                 break
     unused = [entry for n, entry in enumerate(known)
-              if n not in used and (swept is None or swept(entry[0], entry[1]))]
+              if n not in used and "sometimes" not in entry[4:] and (swept is None or swept(entry[0], entry[1]))]
     for r in sorted((r for r in results if r.verdict == "known"), key=lambda r: (r.site, r.kind)):
         print(f"\nsweep: known at {r.site} ({r.kind}), test {r.test}: {r.detail.splitlines()[0]}")
     failed = [r for r in results if r.verdict in FAILING or r.verdict is None]
@@ -1037,7 +1085,7 @@ def summarize(results, known=(), swept=None):
     for r in sorted(failed, key=lambda r: (r.site, r.kind)):
         chain = " < ".join(r.chain[:8]) + (" < ..." if len(r.chain) > 8 else "")
         print(f"\nsweep: FAULT at {r.site} ({r.kind}), test {r.test}: {r.verdict}\n    chain: {chain}\n    {r.detail}")
-    for site, kind, deciding, why in unused:
+    for site, kind, deciding, why, *_ in unused:
         print(f"\nsweep: UNUSED known entry {site} ({kind}, {deciding}): "
               f"{'every run there fired' if deciding == 'not-fired' else 'no run there is the fault it names'}; "
               "take it out")
@@ -1054,6 +1102,8 @@ def main():
     parser.add_argument("--known", help="the places known and left (tools/sweep/known.txt)")
     parser.add_argument("--links", help="write here the places reached only with the library's own links")
     parser.add_argument("--not-swept", help="write here the chains that only tests whose handler frees the object reach")
+    parser.add_argument("--program-way", action="store_true",
+                        help="run the programs the program's way: freed memory kept until a loop's top")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
     args = parser.parse_args()
@@ -1068,6 +1118,9 @@ def main():
     functions, ways = read_sites(args.sites, programs)
     kinds = [k for k in args.kinds.split(",") if k]
     runs, never, only_links, only_program = plan_runs(functions, ways, programs, kinds, args.only)
+    way = ("the program's way: freed memory kept until a loop's top, then gone" if args.program_way
+           else "the tests' way: freed memory gone at once")
+    print(f"sweep: {way}", flush=True)
     product = [p for p in functions if not p.startswith("tests/")]
     reached = {r.site for r in runs}
     print(f"sweep: {len(product)} places seen, {len(reached)} swept by a test's handler; {len(only_links)} reached "
@@ -1094,7 +1147,7 @@ def main():
         for r in runs:
             print(f"{r.index}\t{r.site}\t{r.kind}\t{os.path.basename(r.program)}\t{r.test}\t{' < '.join(r.chain)}")
         return 0
-    results = sweep(runs, programs, build, args.jobs, sys.stdout)
+    results = sweep(runs, programs, build, args.jobs, sys.stdout, args.program_way)
     failed, unused = summarize(results, read_known(args.known),
                                lambda site, kind: kind in kinds and (not args.only or re.search(args.only, site)))
     for site in unswept:
@@ -1137,6 +1190,24 @@ def self_test(build, programs):
         ("OwnThing", "SweepSelf.AnObjectOfTheProgramsOwnThatAPartPointsTo", "component", "library"),
         ("OwnWindow", "SweepSelf.AWindowProcedureEnteredByTheSystemThatGoesOn", "component", "library"),
         ("Sized", "SweepSelf.AFreeInsideAWindowProcedureEnteredByTheSystem", "component", "library"),
+        ("Neighbour", "SweepSelf.AMethodThatGoesOnWithTheNextControl", "component", "clean"),
+        ("Twice", "SweepSelf.ASecondCallForADestroyedSender", "component", "library"),
+        ("Part", "SweepSelf.AWriteToAPartThatTheEndTookAway", "component", "library"),
+        ("Window", "SweepSelf.AWindowAskedForADestroyedControl", "component", "library"),
+        ("Remembered", "SweepSelf.ATouchThroughAMessageAfterTheLoopsTop", "component", "test"),
+    ]
+    # (place mark, test, kind, verdict, what the fault must be): the judge,
+    # run the program's way
+    judged_program = [
+        ("InFrame", "SweepSelf.AWriteAfterALastActInsideTheComponentsFrame", "component", "clean", ""),
+        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "library", "of freed memory"),
+        ("Twice", "SweepSelf.ASecondCallForADestroyedSender", "component", "library",
+         "a handler called for a destroyed sender"),
+        ("Part", "SweepSelf.AWriteToAPartThatTheEndTookAway", "component", "library", "an access violation"),
+        ("Window", "SweepSelf.AWindowAskedForADestroyedControl", "component", "library",
+         "a window made for a destroyed control"),
+        ("Remembered", "SweepSelf.ATouchThroughAMessageAfterTheLoopsTop", "component", "library",
+         "of returned memory"),
     ]
     chosen = [
         # (place mark, kind, test the plan must hold, verdict): the choice
@@ -1147,6 +1218,7 @@ def self_test(build, programs):
         ("Deep", "component", "SweepSelf.ATemplateCallerThatEnds", "clean"),
         ("Inlined", "component", "SweepSelf.AnInliningCallerThatGoesOn", "library"),
         ("Inlined", "component", "SweepSelf.AnInliningCallerThatEnds", "clean"),
+        ("Neighbour", "after", "SweepSelf.AMethodThatGoesOnWithTheNextControl", "library"),
     ]
     sites = os.path.join(build, "sweep", "self-sites.txt")
     os.makedirs(os.path.dirname(sites), exist_ok=True)
@@ -1181,6 +1253,21 @@ def self_test(build, programs):
         bad += not ok
         print(f"sweep self-test: {r.test} at {mark} ({r.kind}): {r.verdict}, "
               f"{'as it must' if ok else 'but must be ' + verdict}")
+        if not ok:
+            print("    " + (r.detail or r.output[-3000:]))
+    # The program's way.
+    runs = []
+    for i, (mark, test, kind, verdict, what) in enumerate(judged_program, 1):
+        r = Run(marks[mark], kind, exe, test, "")
+        r.index = i
+        want[id(r)] = (mark, verdict, what)
+        runs.append(r)
+    for r in sweep(runs, mine, build, 1, sys.stdout, program_way=True):
+        mark, verdict, what = want[id(r)]
+        ok = r.verdict == verdict and what in r.detail.split("\n")[0]
+        bad += not ok
+        print(f"sweep self-test, the program's way: {r.test} at {mark} ({r.kind}): {r.verdict}, "
+              f"{'as it must' if ok else 'but must be ' + verdict + (', ' + what if what else '')}")
         if not ok:
             print("    " + (r.detail or r.output[-3000:]))
     # The known file: an entry that a run uses tells that run; one that no

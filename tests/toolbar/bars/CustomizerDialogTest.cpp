@@ -913,6 +913,43 @@ TEST_F(DialogDrag, AClickSelectsARowAndADoubleClickEditsIt) {
   EXPECT_EQ(DraggedControl(), nullptr);
 }
 
+// A drag whose drop target's handler frees one of the dialog's buttons
+// (the move-to-top button, the control after the row list): the buttons
+// that follow the selected row pass over the freed one at the drop and at
+// every later change of the row, and touch nothing of it.
+TEST_F(DialogDrag, AButtonThatADropTargetsHandlerFreesIsPassedOverAsTheButtonsFollowTheRow) {
+  ShowDialog();
+  TListBox* list = F->LstBxToolBarItems;
+  // The button, in a block that tells a touch of it once freed.
+  TAdvGlowButton* old = F->TopButton;
+  TAdvGlowButton* top = new TFreedGuarded<TAdvGlowButton>(F);
+  top->SetParent(old->Parent());
+  top->SetBounds(old->Left(), old->Top(), old->Width(), old->Height());
+  F->TopButton = top;
+  old->Free();
+  auto over = list->OnDragOver;
+  int frees = 0;
+  list->OnDragOver = [&, over](TObject* S, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    over(S, Source, X, Y, State, Accept);
+    if (top && frees++ == 0) FreeAndNil(top);
+  };
+  bool played = false;
+  TFreedAfter after = WatchFreed([&] {
+    played = PlayInput(DragInput(RowAt(list, 2), {RowAt(list, 1), RowAt(list, 0), RowAt(list, 0, 2)}));
+    // A later change of the row.
+    list->SetItemIndex(1);
+    F->UpdateButtons();
+  });
+  EXPECT_TRUE(played);
+  EXPECT_EQ(frees, 1);
+  EXPECT_EQ(F->TopButton, nullptr);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(Rows(F), (std::vector<String>{L"Save", L"Open", L"Separator"}));
+  // The other buttons still follow the row.
+  EXPECT_TRUE(F->UpButton->Enabled());
+  EXPECT_TRUE(F->DownButton->Enabled());
+}
+
 TEST_F(DialogDrag, ARowDroppedWhereNoRowIsChangesNothing) {
   ShowDialog();
   TListBox* list = F->LstBxToolBarItems;

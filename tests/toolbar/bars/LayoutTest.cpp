@@ -1,5 +1,6 @@
 // Where a toolbar puts its items, how it sizes itself to them, and the
 // overflow of a docked toolbar grown too short.
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "ui/toolbar/bars/FloatingWindow.h"
 
@@ -99,6 +100,89 @@ TEST_F(Layout, ARibbonGroupStacksSmallGlowButtonsThreeToAColumn) {
   large->SetParent(g);
   EXPECT_EQ(large->ButtonSizeState(), TButtonSizeState::bsLarge);
   EXPECT_EQ(large->BoundsRect(), Bounds(67, 2, 50, 60));
+}
+
+// An item that sizes itself as it is placed, once it is asked to (a
+// control of the program's own that keeps a size of its own): its placing
+// resizes it, so that its OnResize runs inside the toolbar's placing.
+class TSizingItem : public TAdvToolBarButton {
+  VANTREL_CLASS(TSizingItem)
+ public:
+  using TAdvToolBarButton::TAdvToolBarButton;
+  bool GrowOnce = false;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    if (GrowOnce) {
+      GrowOnce = false;
+      AWidth += 3;
+      AHeight += 3;
+    }
+    TAdvToolBarButton::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+};
+
+// A toolbar with three items that size themselves as they are placed, on
+// a panel docked on Side; the first grows at its next placing. Guarded, a
+// touch of a freed item is counted (TFreedGuarded).
+struct TSizingBar {
+  TAdvDockPanel* P;
+  TAdvToolBar* T;
+  std::vector<TSizingItem*> Items;
+};
+
+TSizingBar SizingBar(DockFixture& F, TDockAlign Side, bool Guarded) {
+  TSizingBar r{F.NewPanel(Side), nullptr, {}};
+  r.T = new TAdvToolBar(F.Form);
+  r.T->SetParent(r.P);
+  for (int i = 0; i < 3; ++i) {
+    TSizingItem* b = Guarded ? new TFreedGuarded<TSizingItem>(F.Form) : new TSizingItem(F.Form);
+    b->SetAutoSize(false);
+    b->SetBounds(0, 0, 20, 22);
+    b->SetAdvToolBar(r.T);
+    r.Items.push_back(b);
+  }
+  PumpFor(5);
+  r.Items[0]->GrowOnce = true;
+  return r;
+}
+
+// A toolbar's placing down a side that resizes an item (its OnResize runs
+// there) puts the next item below the item's new size.
+TEST_F(Layout, APlacingDownASideThatResizesAnItemPutsTheNextBelowItsNewSize) {
+  TSizingBar r = SizingBar(*this, TDockAlign::daLeft, false);
+  TSizingItem* first = r.Items[0];
+  TSizingItem* second = r.Items[1];
+  int resized = 0;
+  first->OnResize = [&](TObject*) { ++resized; };
+  r.T->PositionControls(false);
+  EXPECT_GE(resized, 1);
+  EXPECT_EQ(first->Height(), 25);
+  EXPECT_EQ(second->Top(), first->Top() + first->Height());
+  EXPECT_EQ(second->Left(), first->Left());
+  first->OnResize = nullptr;
+}
+
+// A toolbar's placing whose item's resize handler frees the item itself or
+// the item after it passes over the freed one and touches nothing of it;
+// along a row and down a side.
+TEST_F(Layout, APlacingWhoseItemsResizeHandlerFreesAnItemPassesOverIt) {
+  for (TDockAlign side : {TDockAlign::daTop, TDockAlign::daLeft})
+    for (bool itself : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (side == TDockAlign::daLeft ? "down a side" : "along a row")
+                                      << (itself ? ", the item itself" : ", the item after it"));
+      TSizingBar r = SizingBar(*this, side, true);
+      TSizingItem* victim = itself ? r.Items[0] : r.Items[1];
+      int resized = 0;
+      r.Items[0]->OnResize = [&](TObject*) {
+        if (resized++ == 0) victim->Free();
+      };
+      TFreedAfter after = WatchFreed([&] { r.T->PositionControls(false); });
+      EXPECT_EQ(resized, 1);
+      EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+      EXPECT_EQ(r.T->ToolBarControlCount(), 2);
+      if (!itself) r.Items[0]->OnResize = nullptr;
+      r.P->Free();
+      ReleaseFreedKept();
+    }
 }
 
 // A toolbar button of a class of the program's own.

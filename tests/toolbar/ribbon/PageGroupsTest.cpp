@@ -260,6 +260,40 @@ TEST_F(GroupFixture, AStepThatWidensTheGroupGainsNothing) {
   EXPECT_EQ(g->GrowButtons(target, true), 20 - 300);
 }
 
+// A step whose size handler of one button frees the button before it in
+// the group (the one the step reaches next) passes over the freed one and
+// touches nothing of it; shrinking and growing alike.
+TEST_F(GroupFixture, AStepWhoseSizeHandlerFreesTheNextButtonPassesOverIt) {
+  for (bool shrink : {true, false}) {
+    SCOPED_TRACE(shrink ? "shrink" : "grow");
+    TAdvToolBar* g = Group(L"Pair", {});
+    TAdvGlowButton* first = Dress(new TFreedGuarded<TAdvGlowButton>(Form), g, L"One");
+    TAdvGlowButton* second = Button(g, L"Two");
+    PumpFor(5);
+    g->PositionControls(true);
+    Page->PositionToolBars();
+    BS target;
+    if (!shrink) {
+      ASSERT_GT(g->ShrinkButtons(target, true), 0);
+      ASSERT_EQ(first->ButtonSizeState(), BS::bsLabel);
+    }
+    int runs = 0;
+    second->FOnSetButtonSize = [&](TObject*, int&, int&) {
+      if (first && runs++ == 0) FreeAndNil(first);
+    };
+    TFreedAfter after = WatchFreed([&] {
+      if (shrink)
+        g->ShrinkButtons(target, true);
+      else
+        g->GrowButtons(target, true);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(g->ToolBarControlCount(), 1);
+    second->FOnSetButtonSize = nullptr;
+  }
+}
+
 TEST_F(GroupFixture, ANarrowingPageShrinksLargeButtonsFirstThenCompactsFromTheRight) {
   TAdvToolBar* a = Group(L"Clipboard", {L"Format", L"Cut", L"Copy", L"Paste"});
   TAdvToolBar* b = Group(L"Editing", {L"Find", L"Replace", L"Select"});

@@ -81,8 +81,9 @@ VANTREL_LAST_ACT bool ShowAlive(TControl* C, bool Visible) {
 }
 
 // Enables or disables one of the dialog's controls as its own frame.
-// Whether it lives.
+// Whether it lives; one that went before (none) is passed over.
 VANTREL_LAST_ACT bool EnableAlive(TControl* C, bool Enabled) {
+  if (!C) return true;
   return InOwnFrame(C, [&] { C->SetEnabled(Enabled); });
 }
 
@@ -244,6 +245,21 @@ void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation)
   if (Operation != TOperation::opRemove) return;
   // The item list goes with the form, before its other controls.
   if (AComponent == LstBxToolBarItems) LstBxToolBarItems = nullptr;
+  // The controls that follow the selected row, one of which a handler may
+  // free while the dialog shows (a drop target's, say): named no more, they
+  // are passed over.
+  auto forget = [AComponent](auto*& Control) {
+    if (Control == AComponent) Control = nullptr;
+  };
+  forget(TopButton);
+  forget(UpButton);
+  forget(DownButton);
+  forget(BottomButton);
+  forget(AddButton);
+  forget(DeleteButton);
+  forget(ClearButton);
+  forget(BtnEdit);
+  forget(LstBxCommand);
   if (!LstBxToolBarItems) return;
   TStrings* rows = LstBxToolBarItems->Items();
   for (int i = 0; i < rows->Count(); ++i)
@@ -424,7 +440,7 @@ void TCustomizerForm::UpdateButtons() {
       edit = IsToolBarButton(p->ATBItem) || dynamic_cast<TAdvCustomGlowButton*>(p->ATBItem) || p->IsATBButton ||
              p->IsGlowButton;
   }
-  const bool command = LstBxCommand->ItemIndex() >= 0;
+  const bool command = LstBxCommand && LstBxCommand->ItemIndex() >= 0;
   // Each button's change runs its handlers, which may free it or the
   // dialog: the rest stays as it was then.
   if (!EnableAlive(BtnEdit, edit)) return;
@@ -434,7 +450,7 @@ void TCustomizerForm::UpdateButtons() {
   if (!EnableAlive(BottomButton, s >= 0 && s < n - 1 && r)) return;
   if (!EnableAlive(AddButton, command)) return;
   if (!EnableAlive(DeleteButton, s >= 0)) return;
-  ClearButton->SetEnabled(n > 0);
+  if (ClearButton) ClearButton->SetEnabled(n > 0);
 }
 
 void TCustomizerForm::SetModified() {

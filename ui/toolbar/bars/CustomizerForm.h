@@ -46,7 +46,8 @@ class TCustomizerForm : public TForm {
   TATBItemProp* Row(int Index);
   // A row's item that is freed while the dialog runs (by OnCanShow,
   // OnBeforeDisplay or anything else that runs meanwhile) is named by its
-  // row no more.
+  // row no more; nor is a freed control of those that follow the selected
+  // row (UpdateButtons passes over it).
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   TGroupBox* GroupBox1 = nullptr;

@@ -15,9 +15,15 @@
 
 namespace {
 
-TAdvCustomGlowButton* GlowAt(TDbgList* List, int Index) {
+// The glow button at Index of Bar's sequence list, still Bar's: a
+// button's size handler may free another button of the sequence (its
+// neighbour), which the list still names; that one is passed over.
+TAdvCustomGlowButton* GlowAt(const TAdvCustomToolBar* Bar, TDbgList* List, int Index) {
   if (Index < 0 || Index >= List->Count()) return nullptr;
-  return dynamic_cast<TAdvCustomGlowButton*>(static_cast<TControl*>(List->Items(Index)));
+  auto* c = static_cast<TControl*>(List->Items(Index));
+  for (int i = 0; i < Bar->ToolBarControlCount(); ++i)
+    if (Bar->ToolBarControls(i) == c) return dynamic_cast<TAdvCustomGlowButton*>(c);
+  return nullptr;
 }
 
 bool CanShrinkGlowButton(TAdvCustomGlowButton* B, TButtonSizeState S) {
@@ -90,12 +96,12 @@ int TAdvCustomToolBar::ShrinkButtons(TButtonSizeState& Target, bool Apply) {
       BuildSequenceList(seq, true);
       // Large to label: two or three neighbours become one column.
       for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-        if (!CanShrinkGlowButton(GlowAt(seq, i), TButtonSizeState::bsLarge) ||
-            !CanShrinkGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLarge))
+        if (!CanShrinkGlowButton(GlowAt(this, seq, i), TButtonSizeState::bsLarge) ||
+            !CanShrinkGlowButton(GlowAt(this, seq, i - 1), TButtonSizeState::bsLarge))
           continue;
         int total = 0, largest = 0;
         for (int j = i; j >= 0 && j >= i - 2; --j) {
-          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          TAdvCustomGlowButton* b = GlowAt(this, seq, j);
           if (!CanShrinkGlowButton(b, TButtonSizeState::bsLarge)) break;
           total += b->Width();
           largest = Max<int>(largest, WidthIn(b, TButtonSizeState::bsLabel, Apply));
@@ -106,12 +112,12 @@ int TAdvCustomToolBar::ShrinkButtons(TButtonSizeState& Target, bool Apply) {
       }
       // Label to glyph: one column of up to three.
       for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-        if (!CanShrinkGlowButton(GlowAt(seq, i), TButtonSizeState::bsLabel) ||
-            !CanShrinkGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLabel))
+        if (!CanShrinkGlowButton(GlowAt(this, seq, i), TButtonSizeState::bsLabel) ||
+            !CanShrinkGlowButton(GlowAt(this, seq, i - 1), TButtonSizeState::bsLabel))
           continue;
-        int left = GlowAt(seq, i)->Left(), oldWidth = 0, newWidth = 0;
+        int left = GlowAt(this, seq, i)->Left(), oldWidth = 0, newWidth = 0;
         for (int j = i; j >= 0 && j >= i - 2; --j) {
-          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          TAdvCustomGlowButton* b = GlowAt(this, seq, j);
           if (!CanShrinkGlowButton(b, TButtonSizeState::bsLabel) || b->Left() != left) break;
           oldWidth = Max<int>(oldWidth, b->Width());
           newWidth = Max<int>(newWidth, WidthIn(b, TButtonSizeState::bsGlyph, Apply));
@@ -143,12 +149,12 @@ int TAdvCustomToolBar::GrowButtons(TButtonSizeState& Target, bool Apply) {
       BuildSequenceList(seq, true);
       // Glyph to label: one column.
       for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-        if (!CanGrowGlowButton(GlowAt(seq, i), TButtonSizeState::bsGlyph) ||
-            !CanGrowGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsGlyph))
+        if (!CanGrowGlowButton(GlowAt(this, seq, i), TButtonSizeState::bsGlyph) ||
+            !CanGrowGlowButton(GlowAt(this, seq, i - 1), TButtonSizeState::bsGlyph))
           continue;
-        int left = GlowAt(seq, i)->Left(), oldWidth = 0, newWidth = 0;
+        int left = GlowAt(this, seq, i)->Left(), oldWidth = 0, newWidth = 0;
         for (int j = i; j >= 0 && j >= i - 2; --j) {
-          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          TAdvCustomGlowButton* b = GlowAt(this, seq, j);
           if (!CanGrowGlowButton(b, TButtonSizeState::bsGlyph) || b->Left() != left) break;
           oldWidth = Max<int>(oldWidth, b->Width());
           newWidth = Max<int>(newWidth, WidthIn(b, TButtonSizeState::bsLabel, Apply));
@@ -159,12 +165,12 @@ int TAdvCustomToolBar::GrowButtons(TButtonSizeState& Target, bool Apply) {
       }
       // Label to large: the column's buttons side by side.
       for (int i = seq->Count() - 1; i >= 1 && !took; --i) {
-        if (!CanGrowGlowButton(GlowAt(seq, i), TButtonSizeState::bsLabel) ||
-            !CanGrowGlowButton(GlowAt(seq, i - 1), TButtonSizeState::bsLabel))
+        if (!CanGrowGlowButton(GlowAt(this, seq, i), TButtonSizeState::bsLabel) ||
+            !CanGrowGlowButton(GlowAt(this, seq, i - 1), TButtonSizeState::bsLabel))
           continue;
         int oldWidth = 0, sum = 0;
         for (int j = i; j >= 0 && j >= i - 2; --j) {
-          TAdvCustomGlowButton* b = GlowAt(seq, j);
+          TAdvCustomGlowButton* b = GlowAt(this, seq, j);
           if (!CanGrowGlowButton(b, TButtonSizeState::bsLabel)) break;
           oldWidth = Max<int>(oldWidth, b->Width());
           sum += WidthIn(b, TButtonSizeState::bsLarge, Apply);
