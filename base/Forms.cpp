@@ -550,6 +550,9 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
+  // A form freed already (its memory kept until the loop's top) is not
+  // freed again: the release would find its memory gone.
+  if (Destroyed() || IsDestroying()) return;
   if (Application && Application->Handle()) {
     // Through the application's window, which lives as long as the
     // program: a message to the form's own window would be lost with a

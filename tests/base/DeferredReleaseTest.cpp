@@ -463,6 +463,29 @@ TEST_F(DeferredRelease, ATrayIconForgetsAPopupMenuSetOnItOnceDestroyed) {
   icon->Free();
 }
 
+// A form that a message's handler frees and then asks to release itself
+// (code that still holds it) is not freed again: the release's message,
+// taken after the loop's top gave the form's memory back, touches nothing
+// of it.
+TEST_F(DeferredRelease, ADestroyedFormsReleaseFreesNothingAgain) {
+  auto* probe = new TProbeForm(nullptr);
+  auto* form = new TFreedGuarded<TForm>(nullptr);
+  int destroys = 0;
+  form->OnDestroy = [&](TObject*) { ++destroys; };
+  probe->Probe = [&](WPARAM) {
+    form->Free();
+    form->Release();
+  };
+  PostMessageW(probe->Handle(), kProbeMessage, 1, 0);
+  Application->ProcessMessages();
+  Application->ProcessMessages();
+  EXPECT_EQ(destroys, 1);
+  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+  probe->Free();
+}
+
 // A thread that runs no message loop gives the memory back when its
 // outermost frame ends; freed outside any frame, at once.
 TEST_F(DeferredRelease, AThreadWithoutALoopReleasesWhenItsOutermostFrameEnds) {

@@ -881,10 +881,12 @@ def judge(run, symbols):
         # inner handler freed): still at that call at the fault, it is
         # still waiting, and the touch happened inside the test's call
         # (its frame may be gone from the fault's stack, replaced by the
-        # callee it ends with).
+        # callee it ends with). The innermost frame of the fault waits for
+        # nothing: it made the touch, at the instruction after its call
+        # when that is where it stands.
         def waits_for_test(i):
             j = at[key(fault[i])]
-            if fault[i][1] != trigger[j][1] or (i > 0 and running[i - 1]):
+            if i == 0 or fault[i][1] != trigger[j][1] or running[i - 1]:
                 return False
             inner = next((side(t) for t in reversed(trigger[:j]) if side(t) != "neutral"), "neutral")
             return inner == "test"
@@ -1025,9 +1027,7 @@ def sweep(runs, programs, build, jobs, log, program_way=False):
 def read_known(path):
     """The places known and left, each with why: place, kind, and a regular
     expression that the deciding frame's function must match, or
-    "not-fired" for a run whose free never happens; a fifth field
-    "sometimes" marks a fault on another thread, which a run meets or not
-    as the threads go: such an entry is not failed when no run uses it."""
+    "not-fired" for a run whose free never happens."""
     known = []
     if not path:
         return known
@@ -1037,8 +1037,7 @@ def read_known(path):
                 continue
             parts = row.rstrip("\n").split("\t")
             if len(parts) >= 4:
-                known.append((parts[0], parts[1], parts[2], parts[3]) +
-                             (("sometimes",) if len(parts) > 4 and parts[4] == "sometimes" else ()))
+                known.append((parts[0], parts[1], parts[2], parts[3]))
     return known
 
 
@@ -1059,7 +1058,7 @@ def summarize(results, known=(), swept=None):
     what it excused no longer happens."""
     used = set()
     for r in results:
-        for n, (site, kind, deciding, why, *_) in enumerate(known):
+        for n, (site, kind, deciding, why) in enumerate(known):
             if r.site != site or r.kind != kind:
                 continue
             if (r.verdict == "not fired" and deciding == "not-fired") or (
@@ -1068,7 +1067,7 @@ def summarize(results, known=(), swept=None):
                 used.add(n)
                 break
     unused = [entry for n, entry in enumerate(known)
-              if n not in used and "sometimes" not in entry[4:] and (swept is None or swept(entry[0], entry[1]))]
+              if n not in used and (swept is None or swept(entry[0], entry[1]))]
     for r in sorted((r for r in results if r.verdict == "known"), key=lambda r: (r.site, r.kind)):
         print(f"\nsweep: known at {r.site} ({r.kind}), test {r.test}: {r.detail.splitlines()[0]}")
     failed = [r for r in results if r.verdict in FAILING or r.verdict is None]
@@ -1085,7 +1084,7 @@ def summarize(results, known=(), swept=None):
     for r in sorted(failed, key=lambda r: (r.site, r.kind)):
         chain = " < ".join(r.chain[:8]) + (" < ..." if len(r.chain) > 8 else "")
         print(f"\nsweep: FAULT at {r.site} ({r.kind}), test {r.test}: {r.verdict}\n    chain: {chain}\n    {r.detail}")
-    for site, kind, deciding, why, *_ in unused:
+    for site, kind, deciding, why in unused:
         print(f"\nsweep: UNUSED known entry {site} ({kind}, {deciding}): "
               f"{'every run there fired' if deciding == 'not-fired' else 'no run there is the fault it names'}; "
               "take it out")

@@ -357,15 +357,17 @@ void TCustomizerForm::LoadComponents() {
           CmBxIcon->SetVisible(iconsShown);
         }))
       return;
-    if (!InOwnFrame(LstBxCommand, [&] {
-          LstBxCommand->SetBounds(LstBxCommand->Left(), LstBxCommand->Top(), LstBxCommand->Width(),
-                                  iconsShown ? 193 : 219);
-        }))
-      return;
+    if (LstBxCommand) {
+      if (!InOwnFrame(LstBxCommand, [&] {
+            LstBxCommand->SetBounds(LstBxCommand->Left(), LstBxCommand->Top(), LstBxCommand->Width(),
+                                    iconsShown ? 193 : 219);
+          }))
+        return;
+    }
     if (!InOwnFrame(EdtCaption, [&] { EdtCaption->SetText(caption); })) return;
     CmBxGlphPos->SetItemIndex(glyphPosition);
     if (!InOwnFrame(ChkLargeIcon, [&] { ChkLargeIcon->SetChecked(large); })) return;
-    if (commands->Count() > 0) {
+    if (LstBxCommand && commands->Count() > 0) {
       LstBxCommand->SetItemIndex(0);
       LstBxCommandClick(LstBxCommand);
     }
@@ -515,7 +517,7 @@ void TCustomizerForm::InsertRow(const String& Text, TATBItemProp* Prop) {
 }
 
 void TCustomizerForm::InsertCommand(bool Glow) {
-  if (Destroyed()) return;
+  if (Destroyed() || !LstBxCommand) return;
   int c = LstBxCommand->ItemIndex();
   if (c < 0) return;
   auto* p = new TATBItemProp;
@@ -590,6 +592,8 @@ void TCustomizerForm::ClearButtonClick(TObject*) {
 }
 
 void TCustomizerForm::LstBxCommandClick(TObject*) {
+  // Named no more once freed (with the dialog, or alone).
+  if (!LstBxCommand) return;
   int c = LstBxCommand->ItemIndex();
   if (c >= 0) {
     int icon = static_cast<int>(reinterpret_cast<intptr_t>(LstBxCommand->Items()->Objects(c))) - 1;
@@ -600,7 +604,7 @@ void TCustomizerForm::LstBxCommandClick(TObject*) {
 }
 
 void TCustomizerForm::LstBxToolBarItemsDblClick(TObject* Sender) {
-  if (BtnEdit->Enabled() && BtnEdit->Visible()) BtnEditClick(Sender);
+  if (BtnEdit && BtnEdit->Enabled() && BtnEdit->Visible()) BtnEditClick(Sender);
 }
 
 void TCustomizerForm::LstBxToolBarItemsDragOver(TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
@@ -619,7 +623,7 @@ void TCustomizerForm::LstBxToolBarItemsDragDrop(TObject* Sender, TObject* Source
     int to = LstBxToolBarItems->ItemAtPos(TPoint(X, Y));
     if (from < 0 || to < 0 || from == to) return;
     MoveRow(from, to);
-  } else if (LstBxCommand->ItemIndex() >= 0) {
+  } else if (LstBxCommand && LstBxCommand->ItemIndex() >= 0) {
     // The new button goes after the selected row, wherever it was dropped.
     AddButtonClick(Source);
   }
