@@ -3,8 +3,10 @@
 #   ./vantrel.sh deps    install the missing packages (and only those)
 #   ./vantrel.sh build   deps, then configure and build (folder build/)
 #   ./vantrel.sh test    build, then every test through ctest, several at a
-#                        time in wine slots of their own, the sweep last (it
-#                        frees at every event call that the tests reached:
+#                        time in wine slots of their own, each GUI test
+#                        program once more the program's way, the two
+#                        sweeps last (they free at every event call that the
+#                        tests reached, the tests' way and the program's:
 #                        tools/sweep/sweep.py)
 #   ./vantrel.sh run     build, then Vantrel.exe under wine in the lab network,
 #                        with an update server on the phone side that offers
