@@ -21,7 +21,8 @@ again); the script fails
 on a public method that is neither called nor named there, on a public
 declaration of a component or part class that it cannot read, on a
 template class that may be a component and that no class instantiates, on
-a nested component class that is not public, and on a name there that no
+a nested component class that is not public, on a class whose base names
+no class it reads (an alias may hide a component), and on a name there that no
 longer names one, so that a method or class added later is covered or
 said to be left out.
 """
@@ -619,6 +620,13 @@ def main():
             if maybe and not named(info.display):
                 problems.append(f"{info.header}: the template class {info.display} is instantiated as no "
                                 f"class's base: the table cannot call it; name it in {UNCALLED}")
+        # A base that names no class read here may hide a component (an
+        # alias of one): only the library's and the system's records pass.
+        for b in info.bases:
+            if not info.template and b not in classes and not b.startswith("std::") and not b.isupper() \
+                    and not named(info.display):
+                problems.append(f"{info.header}: {info.display} derives from {b}, which names no class the "
+                                f"table reads; name it in {UNCALLED}")
         if not info.public and not info.template and (u in components or u in persistent) and not named(info.display):
             problems.append(f"{info.header}: {info.display} is not public: the table cannot call it; "
                             f"name it in {UNCALLED}")
