@@ -1126,6 +1126,7 @@ def main():
           f"only with the library's own links, {len(only_program)} only with the program's own handlers; "
           f"{len(runs)} runs", flush=True)
     if args.links:
+        os.makedirs(os.path.dirname(os.path.abspath(args.links)), exist_ok=True)
         with open(args.links, "w", encoding="utf-8") as f:
             for site in only_links:
                 f.write(f"{site}\tlinks\t{functions.get(site, '')}\n")
@@ -1136,6 +1137,7 @@ def main():
     # place with no run at all fails (a test must reach it with a handler
     # that frees nothing).
     if args.not_swept:
+        os.makedirs(os.path.dirname(os.path.abspath(args.not_swept)), exist_ok=True)
         with open(args.not_swept, "w", encoding="utf-8") as f:
             for site, kind, test, chain in never:
                 f.write(f"{site}\t{kind}\t{test}\t{' < '.join(chain)}\n")
