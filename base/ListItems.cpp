@@ -399,8 +399,13 @@ void TListItems::Delete(int Index) {
   // Taking a selected row out of the window tells the list that the row
   // lost its selection (OnSelectItem): a handler that frees the list ends
   // the deletion there, the items with it.
+  // While the window paints, a stand-in row at its end keeps the count the
+  // platform's paint counted on (TCustomListView::AddStandInRow).
   InOwnFrame(lv, [&] {
-    if (lv->HandleAllocated()) Send(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(Index));
+    if (lv->HandleAllocated()) {
+      if (lv->FPainting > 0) lv->AddStandInRow();
+      Send(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(Index));
+    }
     // The handler may have moved the rows: the item goes from where it is.
     const int at = Index < Count() && FItems[Index] == item ? Index : IndexOf(item);
     if (at < 0) return;
