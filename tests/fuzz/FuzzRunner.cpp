@@ -14,7 +14,9 @@
 // first fail it. Every input is written to a
 // record file in --failures before it runs; an input that crashes, hangs
 // (H seconds), fails (FuzzFail, an exception) or is slow (over MS twice in a
-// row) is kept there as <kind>-<hash> and the run fails. An input whose run
+// row; in a run of an exact count a slow input is only told, since how long
+// an input takes depends on the machine and its load) is kept there as
+// <kind>-<hash> and the run fails. An input whose run
 // never ended (the process was killed) is kept as crash-<hash> by the next
 // run.
 #include <windows.h>
@@ -262,6 +264,13 @@ bool RunInput(const std::string& Input) {
     if (why.empty() && took > gOptions.SlowMs) {
       // Once more before calling it slow: a busy machine can stall any run.
       if (attempt == 0) continue;
+      // A run of an exact count gives the same answer on every machine,
+      // however loaded: a slow input is told, not failed.
+      if (gOptions.ExactCount) {
+        Note("%s: slow input: %s ms twice (limit %s ms), told and not failed in a run of an exact count\n",
+             std::to_string(took), std::to_string(gOptions.SlowMs));
+        return true;
+      }
       why = "SLOW: " + std::to_string(took) + " ms (limit " + std::to_string(gOptions.SlowMs) + " ms)";
       kind = L"slow";
     }
