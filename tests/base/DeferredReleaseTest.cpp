@@ -15,6 +15,7 @@
 #include "base/ExtCtrls.h"
 #include "base/GdiCount.h"
 #include "base/Graphics.h"
+#include "base/Image.h"
 #include "base/ImgList.h"
 #include "base/Lists.h"
 #include "base/Menus.h"
@@ -594,6 +595,44 @@ TEST_F(DeferredRelease, AKeptObjectHoldsNoGdiObjectAndMakesNoneAnew) {
          EXPECT_EQ(l->Handle(), nullptr);
          TBitmap image(16, 16);
          EXPECT_EQ(l->Add(&image, nullptr), -1);
+       }},
+      // The parts that a component's getters hand out stay, and take no
+      // picture or icon again.
+      {"an image's picture",
+       [](TForm* F, TLifeMarks*&) -> TObject* {
+         auto* i = new TImage(F);
+         i->SetParent(F);
+         i->Picture()->Bitmap()->SetSize(16, 16);
+         return i;
+       },
+       [](TObject* O) {
+         TPicture* p = static_cast<TImage*>(O)->Picture();
+         TBitmap image(16, 16);
+         p->SetGraphic(&image);
+         if (TBitmap* b = p->Bitmap()) b->SetSize(20, 20);
+         EXPECT_EQ(p->Graphic(), nullptr);
+       }},
+      {"a tray icon's icon",
+       [](TForm* F, TLifeMarks*&) -> TObject* {
+         auto* t = new TTrayIcon(F);
+         t->Icon()->SetHandle(NewIcon());
+         return t;
+       },
+       [](TObject* O) {
+         TIcon* i = static_cast<TTrayIcon*>(O)->Icon();
+         i->SetHandle(NewIcon());
+         EXPECT_EQ(i->Handle(), nullptr);
+       }},
+      {"a menu item's bitmap",
+       [](TForm* F, TLifeMarks*&) -> TObject* {
+         auto* m = new TMenuItem(F);
+         m->Bitmap()->SetSize(16, 16);
+         return m;
+       },
+       [](TObject* O) {
+         TBitmap* b = static_cast<TMenuItem*>(O)->Bitmap();
+         b->SetSize(20, 20);
+         EXPECT_EQ(b->Handle(), nullptr);
        }},
   };
   for (const TCase& c : cases) {
