@@ -7,6 +7,9 @@
 // takes. Beside it, the platform's own way of the same measure: a plain
 // loop that makes and deletes what one caption measure uses (a 1x1 DIB, a
 // memory DC, a font) and counts what it has made and not yet deleted.
+// Then a timer under the dialog rebuilds a toolbar of glyph buttons a
+// hundred times: every button freed is kept until the dialog ends, and
+// what the kept buttons hold is counted the same way.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "base/ExtCtrls.h"
 #include "base/Forms.h"
 #include "base/GdiCount.h"
+#include "base/Picture.h"
 #include "base/Units.h"
 #include "bench/Measure.h"
 #include "ui/controls/menus/AdvMenuUtil.h"
@@ -80,6 +84,79 @@ TFigures ChangeCaptionsUnderADialog(int Changes) {
   f.MsPerChange = spent * 1000.0 / std::max(ticks, 1);
   dialog->Free();
   form->Free();
+  Application->ProcessMessages();
+  return f;
+}
+
+// A toolbar of Buttons glyph buttons (a glyph, a hot and a down glyph, a
+// picture, a caption), drawn, freed and made anew by a timer Rebuilds
+// times under a modal dialog: the freed buttons are kept meanwhile.
+TFigures RebuildGlyphButtonsUnderADialog(int Rebuilds, int Buttons) {
+  TFigures f;
+  auto* form = new TForm(nullptr);
+  form->SetBounds(40, 40, 600, 120);
+  auto* bar = new TAdvToolBar(form);
+  bar->SetParent(form);
+  bar->SetBounds(10, 10, 560, 26);
+  auto* glyph = new TBitmap(16, 16);
+  glyph->Canvas()->Brush()->SetColor(clRed);
+  glyph->Canvas()->FillRect(TRect(2, 2, 14, 14));
+  auto* picture = new TPicture;
+  picture->Bitmap()->SetSize(16, 16);
+  std::vector<TAdvToolBarButton*> buttons;
+  auto build = [&] {
+    for (TAdvToolBarButton* b : buttons) b->Free();
+    buttons.clear();
+    for (int i = 0; i < Buttons; ++i) {
+      auto* b = new TAdvToolBarButton(form);
+      b->SetGlyph(glyph);
+      b->SetGlyphHot(glyph);
+      b->SetGlyphDown(glyph);
+      b->Picture()->Assign(picture);
+      b->SetShowCaption(true);
+      b->SetCaption(L"Glyph");
+      b->SetAdvToolBar(bar);
+      buttons.push_back(b);
+    }
+    // Drawn: the shades and the disabled glyphs are made.
+    bar->Repaint();
+  };
+  build();
+  form->Show();
+  Application->ProcessMessages();
+
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(120, 120, 200, 100);
+  auto* timer = new TTimer(dialog);
+  timer->SetInterval(1);
+  int ticks = 0;
+  double spent = 0;
+  timer->SetOnTimer([&](TObject*) {
+    ++ticks;
+    const double t0 = BenchSeconds();
+    build();
+    spent += BenchSeconds() - t0;
+    const long held = gdi_count::Live();
+    f.Highest = std::max(f.Highest, held);
+    if (ticks == 1) {
+      f.First = held;
+      f.SystemFirst = SystemGdiObjects();
+      f.KeptFirst = dispatch_frames::KeptCount();
+    }
+    if (ticks >= Rebuilds) {
+      f.Last = held;
+      f.SystemLast = SystemGdiObjects();
+      f.KeptLast = dispatch_frames::KeptCount();
+      timer->SetEnabled(false);
+      dialog->SetModalResult(mrOk);
+    }
+  });
+  dialog->ShowModal();
+  f.MsPerChange = spent * 1000.0 / std::max(ticks, 1);
+  dialog->Free();
+  form->Free();
+  picture->Free();
+  glyph->Free();
   Application->ProcessMessages();
   return f;
 }
@@ -148,7 +225,21 @@ int main(int argc, char** argv) {
               plain.SystemFirst, plain.SystemLast, plain.MsPerChange);
   std::printf("  growth over the changes: library %+ld, plain loop %+ld\n", ours.Last - ours.First,
               plain.Last - plain.First);
+  const int rebuilds = std::max(2, changes / 10), buttons = 10;
+  std::printf("A toolbar of %d glyph buttons rebuilt %d times by a timer while a modal dialog is open\n", buttons,
+              rebuilds);
+  const TFigures rebuilt = RebuildGlyphButtonsUnderADialog(rebuilds, buttons);
+  std::printf("  %-44s GDI objects held: first %4ld  last %4ld  highest %4ld   (system count %ld / %ld)   "
+              "kept objects %zu / %zu   %.3f ms a rebuild\n",
+              "the library (the program's way)", rebuilt.First, rebuilt.Last, rebuilt.Highest, rebuilt.SystemFirst,
+              rebuilt.SystemLast, rebuilt.KeptFirst, rebuilt.KeptLast, rebuilt.MsPerChange);
+  std::printf("  growth over the rebuilds: GDI objects %+ld, kept objects %+ld\n", rebuilt.Last - rebuilt.First,
+              static_cast<long>(rebuilt.KeptLast) - static_cast<long>(rebuilt.KeptFirst));
   std::fflush(stdout);
   FinalizeUnits();
-  return ours.Last == ours.First && ours.KeptLast == ours.KeptFirst ? 0 : 1;
+  // The caption changes keep nothing; the rebuilds keep the buttons freed,
+  // which hold no GDI object.
+  const bool captionsHeld = ours.Last == ours.First && ours.KeptLast == ours.KeptFirst;
+  const bool rebuildsHeld = rebuilt.Last == rebuilt.First && rebuilt.KeptLast > rebuilt.KeptFirst;
+  return captionsHeld && rebuildsHeld ? 0 : 1;
 }

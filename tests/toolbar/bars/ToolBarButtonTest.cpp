@@ -173,6 +173,62 @@ TEST_F(ToolBarButton, CaptionChangesUnderAModalDialogKeepNothingAndHoldNoMoreGdi
   dialog->Free();
 }
 
+// A timer that rebuilds a glyph button many times while a modal dialog is
+// open: each button it frees is kept until the dialog ends (no loop's top
+// comes meanwhile), and the library holds no more GDI objects at the last
+// rebuild than at the first: a kept button gave back its glyphs', shade's
+// and pictures' as it was destroyed.
+TEST_F(ToolBarButton, GlyphButtonsRebuiltUnderAModalDialogAreKeptHoldingNoGdiObjects) {
+  TReleaseDeferred deferred;
+  TOwned<TBitmap> glyph(new TBitmap(16, 16));
+  glyph->Canvas()->Brush()->SetColor(clRed);
+  glyph->Canvas()->FillRect(TRect(2, 2, 14, 14));
+  TOwned<TPicture> picture(new TPicture);
+  picture->Bitmap()->SetSize(16, 16);
+  auto make = [&] {
+    auto* b = new TAdvToolBarButton(Form);
+    b->SetGlyph(glyph);
+    b->SetGlyphHot(glyph);
+    b->SetGlyphDown(glyph);
+    b->Picture()->Assign(picture);
+    b->SetShowCaption(true);
+    b->SetCaption(L"Glyph");
+    b->SetAdvToolBar(T);
+    // Drawn: the shade and the disabled glyph are made.
+    T->Repaint();
+    return b;
+  };
+  TAdvToolBarButton* b = make();
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(120, 120, 200, 120);
+  auto* timer = new TTimer(dialog);
+  timer->SetInterval(10);
+  constexpr int kRebuilds = 100;
+  int ticks = 0;
+  size_t keptFirst = 0, keptLast = 0;
+  long heldFirst = 0, heldLast = 0;
+  timer->SetOnTimer([&](TObject*) {
+    ++ticks;
+    b->Free();
+    b = make();
+    if (ticks == 1) {
+      keptFirst = dispatch_frames::KeptCount();
+      heldFirst = gdi_count::Live();
+    } else if (ticks == kRebuilds) {
+      keptLast = dispatch_frames::KeptCount();
+      heldLast = gdi_count::Live();
+      timer->SetEnabled(false);
+      dialog->SetModalResult(mrOk);
+    }
+  });
+  ASSERT_EQ(dialog->ShowModal(), mrOk);
+  ASSERT_EQ(ticks, kRebuilds);
+  // The buttons freed are kept: what is counted is what they hold.
+  EXPECT_GE(keptLast - keptFirst, static_cast<size_t>(kRebuilds - 1));
+  EXPECT_EQ(heldLast, heldFirst);
+  dialog->Free();
+}
+
 // A change of the button that gives it a new size runs its OnResize, which
 // may free it: the change touches the button no more (its memory stays,
 // guarded, so that any read of it counts), and on a live button the same
