@@ -64,6 +64,9 @@ bool TBasicAction::Execute() {
 }
 
 void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
+  // An action that is going or has gone takes no link: the link would name
+  // it after its memory went.
+  if (!Value || IsDestroying() || Destroyed()) return;
   if (std::find(FClients.begin(), FClients.end(), Value) == FClients.end()) FClients.push_back(Value);
   Value->FAction = this;
 }

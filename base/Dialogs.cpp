@@ -20,6 +20,7 @@ int AppMessageBox(const String& Text, const String& Caption, UINT Flags) {
       answer = Hook()(Text, Caption, Flags);
     } else {
       HWND owner = GetActiveWindow();
+      dispatch_frames::TNestedLoop rounds(true);
       answer = MessageBoxW(owner, Text.c_str(), Caption.c_str(), Flags);
     }
   }

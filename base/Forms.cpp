@@ -619,6 +619,9 @@ TModalResult TCustomForm::ShowModal() {
       Show();
       SetActiveWindow(FHandle);
       FModalResult = mrNone;
+      // Each round's top gives back what was made and freed since the
+      // dialog's loop began.
+      dispatch_frames::TNestedLoop loop;
       do {
         Application->HandleMessage();
         dispatch_frames::Resume();
@@ -1183,6 +1186,9 @@ void TApplication::HandleMessage() {
 
 void TApplication::ProcessMessages() {
   Handle();
+  // Inside a handler, a nested loop: each message's round gives back what
+  // was made and freed since the loop began.
+  dispatch_frames::TNestedLoop nested;
   MSG msg;
   // The wake-up messages of workers' calls are taken here without serving
   // the calls, which run once, after the loop: served inside it, a worker

@@ -220,8 +220,12 @@ void TCustomImageList::EndUpdate() {
 
 void TCustomImageList::RegisterChanges(TChangeLink* Value) {
   // An ended link (the part of a destroyed holder) joins no list: it goes
-  // with its holder's memory, while the list would still tell it.
-  if (!Value || Value->Destroyed() || std::find(FClients.begin(), FClients.end(), Value) != FClients.end()) return;
+  // with its holder's memory, while the list would still tell it. A list
+  // that is going or has gone takes no link: the link would name it after
+  // its memory went, and its end would reach back into it.
+  if (!Value || Value->Destroyed() || IsDestroying() || Destroyed() ||
+      std::find(FClients.begin(), FClients.end(), Value) != FClients.end())
+    return;
   Value->SetSender(this);
   FClients.push_back(Value);
 }

@@ -175,6 +175,11 @@ TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner), FSubItems(new TSubIte
 
 TListItem::~TListItem() { delete FSubItems; }
 
+void TListItem::Destroy() {
+  FSubItems->EndAsPart();
+  TPersistent::Destroy();
+}
+
 void TListItem::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TListItem*>(Source);
   if (!src) {
@@ -396,11 +401,22 @@ TListItem* TListItems::Insert(int Index) {
 void TListItems::Delete(int Index) {
   TListItem* item = Item(Index);
   TCustomListView* lv = FOwner;
-  // Taking a selected row out of the window tells the list that the row
-  // lost its selection (OnSelectItem): a handler that frees the list ends
-  // the deletion there, the items with it.
+  // A selected row tells the list that it lost its selection
+  // (OnSelectItem) before the window takes it out: told by the window in
+  // the middle of its deletion, a handler that took the row out itself
+  // and added one would see the window go on to take out the row that
+  // then stood at that place. A handler that frees the list ends the
+  // deletion there, the items with it; one that takes the row out leaves
+  // nothing more to do.
   InOwnFrame(lv, [&] {
-    if (lv->HandleAllocated()) Send(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(Index));
+    if (lv->HandleAllocated()) {
+      const UINT held = LVIS_SELECTED | LVIS_FOCUSED;
+      if (Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(Index), held) != 0) {
+        lv->SetItemStateBits(item, 0, held);
+        if (IndexOf(item) < 0) return;
+      }
+      Send(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(item->Index()));
+    }
     // The handler may have moved the rows: the item goes from where it is.
     const int at = Index < Count() && FItems[Index] == item ? Index : IndexOf(item);
     if (at < 0) return;

@@ -148,6 +148,11 @@ class TListItem : public TPersistent {
   // Redraws the item's row.
   void Update();
 
+ protected:
+  // The sub-items end with the item (their memory stays with it): a watch
+  // on them sees them go while the item's memory is kept.
+  void Destroy() override;
+
  private:
   friend class TListItems;
   friend class TCustomListView;

@@ -776,6 +776,7 @@ void TPopupMenu::Popup(int X, int Y) {
           // The platform's loop is a boundary: the menu's code resumes when
           // it closes.
           TDispatchBoundary loop;
+          dispatch_frames::TNestedLoop rounds(true);
           TrackPopupMenu(menu, flags, X, Y, 0, PopupList.Window(), nullptr);
         }
         dispatch_frames::Resume();

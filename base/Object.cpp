@@ -40,8 +40,15 @@ void TObject::Free() {
   if (!FEndedAsPart) ReleaseMemory();
 }
 
+// The memory of a freed object goes: the object hears of it while it is
+// still whole, then its destructors run.
+void ReleaseNow(TObject* Object) noexcept {
+  Object->BeforeRelease();
+  delete Object;
+}
+
 void TObject::ReleaseMemory() {
-  if (!dispatch_frames::ReleaseLater(this)) delete this;
+  if (!dispatch_frames::ReleaseLater(this)) ReleaseNow(this);
 }
 
 void TObject::EndAsPart() {
@@ -84,12 +91,26 @@ struct TFrame {
   bool Released;        // its control was freed and its memory went at once
 };
 
+// A nested loop running on the thread: the depth its rounds' tops come
+// at, and the last mark handed out when it began.
+struct TLoop {
+  std::ptrdiff_t Depth;
+  std::uint64_t Began;
+};
+
 struct TFrameStacks {
   std::vector<TFrame> Frames;
   // Destroyed objects whose memory waits for the thread's next release
   // point, in the order they were freed.
   std::vector<TObject*> Kept;
+  // The nested loops running, innermost last.
+  std::vector<TLoop> Loops;
 };
+
+// The marks of makings and handlers (dispatch_frames::NextMark), and the
+// mark of the last handler begun, on any thread.
+std::atomic<std::uint64_t> gMarks{0};
+std::atomic<std::uint64_t> gLastHandler{0};
 
 // Made on a thread's first frame and kept for the thread's life: a
 // thread_local with a destructor would run, at a worker's end, after the
@@ -107,19 +128,35 @@ TFrameStacks& Stacks() {
 // that runs no loop.
 bool RunsLoops() { return MainThreadID() != 0 && GetCurrentThreadId() == MainThreadID(); }
 
-// Releases the memory kept for this thread, in the order the objects were
-// freed; an object whose memory goes may free others (its owned members),
-// whose memory goes then too.
-void ReleaseKept() noexcept {
+// Releases the memory kept for this thread of the objects made after the
+// mark MadeAfter (0: all), in the order they were freed; an object whose
+// memory goes may free others (its owned members), whose memory goes then
+// too, or is kept again when it was made before.
+void ReleaseKept(std::uint64_t MadeAfter = 0) noexcept {
   while (gStacks && !gStacks->Kept.empty()) {
+    std::vector<TObject*>& all = gStacks->Kept;
     std::vector<TObject*> kept;
-    kept.swap(gStacks->Kept);
+    if (MadeAfter == 0) {
+      kept.swap(all);
+    } else {
+      auto stays = std::stable_partition(all.begin(), all.end(), [&](TObject* o) { return o->Made() <= MadeAfter; });
+      kept.assign(stays, all.end());
+      all.erase(stays, all.end());
+    }
+    if (kept.empty()) return;
     dispatch_frames::TFreeing freeing;
     const event_calls::THooks* hooks = event_calls::gHooks;
     if (hooks && hooks->Returning) hooks->Returning(true, kept.size());
-    for (TObject* object : kept) delete object;
+    for (TObject* object : kept) ReleaseNow(object);
     if (hooks && hooks->Returning) hooks->Returning(false, 0);
   }
+}
+
+// The system's message filter while a nested loop that the system runs is
+// under way: each message it is about to take is a round's top.
+LRESULT CALLBACK LoopFilter(int Code, WPARAM WParam, LPARAM LParam) {
+  if (Code >= 0) dispatch_frames::ReleaseAtLoopTop();
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
 }
 
 }  // namespace
@@ -165,17 +202,41 @@ bool ReleaseLater(TObject* Object) {
       if (f.Control && static_cast<TObject*>(f.Control) == Object) f.Released = true;
     return false;
   }
-  // What no frame or watch can reach goes now: an object that is no
-  // component (no frame names it, and no code holds it across a handler
-  // but through a watch) with no watch on it, such as a graphic or a list
-  // that a method made for its own use.
-  if (!dynamic_cast<TComponent*>(Object) && !Object->Watched()) return false;
+  // A temporary of the library's own goes now: no frame names it (it is
+  // no component), no watch is on it, and it was made after the last
+  // handler began, so no code below can have held it across a handler
+  // that freed it and then made another object in its place. Every other
+  // object keeps its address out of use until the code that may hold it
+  // is done.
+  if (!dynamic_cast<TComponent*>(Object) && !Object->Watched() && Object->Made() > gLastHandler.load()) return false;
   gStacks->Kept.push_back(Object);
   return true;
 }
 
+void HandlerBegins() noexcept { gLastHandler.store(NextMark()); }
+
+std::uint64_t NextMark() noexcept { return gMarks.fetch_add(1) + 1; }
+
 void ReleaseAtLoopTop() noexcept {
-  if (gStacks && gStacks->Frames.empty()) ReleaseKept();
+  if (!gStacks) return;
+  if (gStacks->Frames.empty()) {
+    ReleaseKept();
+    return;
+  }
+  const std::vector<TLoop>& loops = gStacks->Loops;
+  if (!loops.empty() && loops.back().Depth == static_cast<std::ptrdiff_t>(gStacks->Frames.size()))
+    ReleaseKept(loops.back().Began);
+}
+
+TNestedLoop::TNestedLoop(bool SystemLoop) {
+  Stacks().Loops.push_back(TLoop{Depth(), gMarks.load()});
+  if (SystemLoop)
+    FFilter = SetWindowsHookExW(WH_MSGFILTER, &LoopFilter, nullptr, GetCurrentThreadId());
+}
+
+TNestedLoop::~TNestedLoop() {
+  if (FFilter) UnhookWindowsHookEx(static_cast<HHOOK>(FFilter));
+  if (gStacks && !gStacks->Loops.empty()) gStacks->Loops.pop_back();
 }
 
 void ReleaseAll() noexcept { ReleaseKept(); }
@@ -217,6 +278,7 @@ TFrame* FrameAt(std::ptrdiff_t Place) {
 
 TEventCall::TEventCall(const void* Event, const std::source_location& Site, bool LastAct) noexcept
     : FFrame(dispatch_frames::Depth() - 1), FEvent(Event), FSite(&Site) {
+  dispatch_frames::HandlerBegins();
   if (event_calls::gHooks) event_calls::gHooks->Called(Event, Site, LastAct);
   if (TFrame* f = FrameAt(FFrame)) ++f->Handlers;
 }
@@ -287,10 +349,28 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
   ReleaseWatches();
   DestroyFromDestructor([this] { TComponent::Destroy(); });
+  // Told at the release already (BeforeRelease) when the memory went
+  // through Free; a component that ends otherwise (a failed constructor,
+  // one held by value) tells its partners here. No owner keeps this
+  // address either.
+  TComponent::BeforeRelease();
+  if (FOwner) FOwner->Remove(this);
+  if (gLoadingRoot == this) gLoadingRoot = FPrevLoadingRoot;
+  while (!FComponents.empty()) {  // each pass frees at least one
+    try {
+      DestroyComponents();
+    } catch (...) {
+      ReportLostFromDestructor();
+    }
+  }
+}
+
+void TComponent::BeforeRelease() noexcept {
   // A partner still linked (linked after the Destroy chain told the
-  // partners, while the memory was kept) hears that this component went,
-  // unlinked first, and keeps no reference to it; so does one that a
-  // failed Destroy left. No owner keeps this address either.
+  // partners, while the memory was kept, or left so by a failed Destroy)
+  // hears that this component went, unlinked first; told while the
+  // component is whole still, so that a partner that tells what went by
+  // its class (a dynamic_cast in its Notification) sees what it linked to.
   while (!FFreeNotifies.empty()) {
     TComponent* other = FFreeNotifies.back();
     FFreeNotifies.pop_back();
@@ -298,15 +378,6 @@ TComponent::~TComponent() {
     theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
     try {
       other->Notification(this, TOperation::opRemove);
-    } catch (...) {
-      ReportLostFromDestructor();
-    }
-  }
-  if (FOwner) FOwner->Remove(this);
-  if (gLoadingRoot == this) gLoadingRoot = FPrevLoadingRoot;
-  while (!FComponents.empty()) {  // each pass frees at least one
-    try {
-      DestroyComponents();
     } catch (...) {
       ReportLostFromDestructor();
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <source_location>
 #include <string>
 #include <utility>
@@ -20,9 +21,17 @@
 
 class TLifeMarks;
 
+namespace dispatch_frames {
+// One count, on every thread, of the objects made and the handlers begun,
+// in the order they happened: an object's mark tells whether a handler
+// began since it was made, and whether it was made since a nested loop
+// began.
+std::uint64_t NextMark() noexcept;
+}  // namespace dispatch_frames
+
 class TObject {
  public:
-  TObject() noexcept {
+  TObject() noexcept : FMade(dispatch_frames::NextMark()) {
     if (event_calls::gHooks) event_calls::gHooks->ObjectMade(this);
   }
   TObject(const TObject&) = delete;
@@ -43,19 +52,26 @@ class TObject {
   // below); freed while one runs (a window procedure, a boundary, a
   // method run as its object's frame, a nested loop), it stays until the
   // thread is back where no library code is below it, so that whatever
-  // code of the library still holds the object stands on valid memory.
-  // That is every component (a frame may name it, or cover it through its
-  // owner or parent) and every object that a TLifeWatch is on; any other
-  // object (a graphic, a list or a canvas that a method made for its own
-  // use) goes at once, as nothing can reach it. Destroy gives back every
+  // code of the library still holds the object stands on valid memory and
+  // no new object takes its address meanwhile (code that held it and
+  // looks it up again after a handler finds nothing, never the object a
+  // handler made next). That is every object, component or not, but a
+  // temporary of the library's own: one that is no component, that no
+  // TLifeWatch is on, and that was made after the last handler began (no
+  // handler ran since it was made, so no code below can have held it
+  // across one); such a one goes at once. Destroy gives back every
   // resource of the system, so a kept object holds nothing but memory.
   // The memory stays until:
   // - the GUI thread (the one that runs the message loops): the top of a
   //   message loop with no frame below it: a round of the application's
   //   loop (TApplication::Run, HandleMessage called at depth 0), a
   //   ProcessMessages called outside any handler, the application's end
-  //   (dispatch_frames::ReleaseAtLoopTop, ReleaseAll). A component freed
-  //   in a modal session stays until that session has ended.
+  //   (dispatch_frames::ReleaseAtLoopTop, ReleaseAll). A nested loop (a
+  //   modal dialog's, a menu's, a ProcessMessages inside a handler) gives
+  //   back at the top of each of its rounds what was made after it began
+  //   (dispatch_frames::TNestedLoop): no code below the loop can hold it.
+  //   What was made before stays until the loop has ended and a loop's
+  //   top below comes.
   // - any other thread (it runs no message loop): the end of its
   //   outermost frame; its own code outside frames frees at once.
   // The test programs release at once instead (event_calls::
@@ -69,6 +85,9 @@ class TObject {
   // is made for it again (a canvas makes no device context, a font no
   // handle).
   bool Destroyed() const noexcept { return FDestroyed; }
+  // The object's mark in the order of makings and handlers
+  // (dispatch_frames::NextMark).
+  std::uint64_t Made() const noexcept { return FMade; }
   // Ends an object that another holds as a part of its own (a canvas's
   // font, pen and brush, a control's font), from the holder's Destroy:
   // the part's Destroy chain runs now, as in Free, so that it gives back
@@ -91,6 +110,11 @@ class TObject {
 
  protected:
   virtual void BeforeDestruction() {}
+  // Runs when the memory of a freed object goes (at once, or at the
+  // thread's release point), the object still whole: for what must reach
+  // others through its most-derived class (a component's partners hear of
+  // it here). The destructors run right after.
+  virtual void BeforeRelease() noexcept {}
   // True for an object that cannot end at the moment Free is called (a
   // thread freed from inside its own synchronized call): it has arranged
   // to end later by itself, and Free does nothing more.
@@ -132,9 +156,11 @@ class TObject {
   // (see Free).
   void ReleaseMemory();
   friend class TLifeMarks;
+  friend void ReleaseNow(TObject* Object) noexcept;
   // The object's life marks (TLifeMarks below), for the objects that have
   // them: the watches on the object keep its memory after a Free.
   TLifeMarks* FLifeMarks = nullptr;
+  const std::uint64_t FMade;
   bool FDestroyed = false;
   // The Destroy chain reached TObject's Destroy.
   bool FChainEnded = false;
@@ -436,6 +462,11 @@ class TComponent : public TPersistent {
   friend class TFreeWatch;
   // Tells the watches that the freeing has begun.
   void ReleaseWatches() noexcept;
+
+ protected:
+  // Tells every partner still linked that this component went, unlinked
+  // first, so that it keeps no reference to it.
+  void BeforeRelease() noexcept override;
 };
 
 bool IsValidIdent(const String& Ident);
@@ -524,13 +555,19 @@ bool Pop(std::ptrdiff_t Place) noexcept;
 void Resume();
 // Keeps the memory of Object, whose Destroy chain has finished, until the
 // thread's next release point (TObject::Free); false when it is to go now:
-// no frame runs on the thread, no frame or watch can reach Object (it is
-// no component and no TLifeWatch is on it), or the memory of freed objects
-// goes at once (event_calls::gReleaseAtOnce: the frames that name Object
-// remember that it went).
+// no frame runs on the thread, Object is a temporary of the library's own
+// (no component, no TLifeWatch on it, made after the last handler began),
+// or the memory of freed objects goes at once (event_calls::
+// gReleaseAtOnce: the frames that name Object remember that it went).
 bool ReleaseLater(TObject* Object);
-// A message loop's top (the application's loop, ProcessMessages): when no
-// frame runs on the thread, the memory kept for it is released.
+// A handler begins (TEventCall): the objects made before it are no
+// temporaries any more.
+void HandlerBegins() noexcept;
+// A message loop's top (the application's loop, ProcessMessages, a nested
+// loop's round): when no frame runs on the thread, the memory kept for it
+// is released; at the top of a nested loop's round (TNestedLoop, at the
+// depth the loop began at), the memory of the objects made since the loop
+// began.
 void ReleaseAtLoopTop() noexcept;
 // The application's end: the memory kept for this thread is released.
 void ReleaseAll() noexcept;
@@ -553,6 +590,23 @@ struct TFrameView {
   bool Released = false;          // its control's memory is gone (Control dangles)
 };
 TFrameView Innermost();
+
+// A nested message loop while it runs (a modal dialog's, a menu's, a
+// ProcessMessages inside a handler), made where the loop begins, at the
+// depth its rounds' tops come at: the memory of what was made since and
+// freed goes at those tops (ReleaseAtLoopTop), since no code below the
+// loop can have held it. A loop that the system runs (a menu's, a message
+// box's) is told its rounds by the system's message filter (SystemLoop).
+class TNestedLoop {
+ public:
+  explicit TNestedLoop(bool SystemLoop = false);
+  ~TNestedLoop();
+  TNestedLoop(const TNestedLoop&) = delete;
+  TNestedLoop& operator=(const TNestedLoop&) = delete;
+
+ private:
+  void* FFilter = nullptr;  // the message filter's hook, for a system loop
+};
 
 // Counts the Free calls running on this thread.
 class TFreeing {

@@ -1115,8 +1115,10 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 void TWinControl::WndProc(TMessage& Message) {
   // While a drag holds this window's capture, its mouse and keys are the
   // drag's. The drag's handlers (a target's, run for this window's
-  // message) may free this control: its frame ends there, before anything
-  // of it is touched.
+  // message) may free this control, and so may the handling of the
+  // capture change that a drag's end sends this window while it gives the
+  // capture back (no handler of the drag resumes after that one): its
+  // frame ends here, before anything of it is touched.
   const bool dragged = TDragManager::WindowMessage(this, Message);
   dispatch_frames::Resume();
   if (dragged) return;

@@ -368,7 +368,7 @@ class Outline:
                     k -= 1
                 opener = self.match[k]
                 before = self.text(opener - 1)
-            if before == "]":
+            if before == "]" and self.text(self.match[opener - 1] - 1) != "operator":
                 s = Scope("lambda", i, parent)
                 s.head = self.match[opener - 1]
                 return s
@@ -442,7 +442,10 @@ class Outline:
         toks = self.tokens
         k = paren - 1
         parts = []
-        if k >= 0 and toks[k].kind == "punct" and toks[k - 1].text == "operator":
+        if k >= 1 and toks[k].text == "]" and toks[k - 1].text == "[" and self.text(k - 2) == "operator":
+            parts.append("operator[]")
+            k -= 3
+        elif k >= 0 and toks[k].kind == "punct" and toks[k - 1].text == "operator":
             parts.append("operator" + toks[k].text)
             k -= 2
         elif k >= 0 and toks[k].kind == "id":

@@ -113,7 +113,8 @@ method is proven one of:
   canvas      on a canvas's font, pen or brush: the canvas gives each a
               handler of its own (TCanvas::TCanvas), which runs no
               program's code;
-  teardown    in the object's own Destroy, where what follows touches only
+  teardown    in the object's own Destroy (or its release, BeforeRelease,
+              when its memory goes), where what follows touches only
               the object and its parts: its Free keeps its memory, and an
               owner that a handler frees lets go of a component whose Free
               runs (an item has left its collection before);
@@ -1346,7 +1347,7 @@ class Checker:
         if fn is None:
             return False
         short = fn.name.split("::")[-1]
-        return short in ("Destroy", "BeforeDestruction", "Free") or short.startswith("~")
+        return short in ("Destroy", "BeforeDestruction", "BeforeRelease", "Free") or short.startswith("~")
 
     def covered(self, place, body):
         """A frame or a run around the call that covers its object."""

@@ -255,19 +255,25 @@ TEST_F(DeferredRelease, ALifeWatchSaysGoneOnceTheObjectsDestroyRan) {
   EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
 }
 
-// Only what a frame or a watch can reach keeps its memory: a component,
-// and an object that a watch is on when it is freed. A list or a graphic
-// that a method made for its own use and freed, with no watch on it, goes
-// at once, also while library code runs.
-TEST_F(DeferredRelease, WhatNoFrameOrWatchCanReachGoesAtOnce) {
+// Only a temporary of the library's own goes at once while library code
+// runs: an object that is no component, that no watch is on, and that was
+// made after the last handler began (a list or a graphic that a method
+// made for its own use). A component, a watched object, and an object
+// that a handler began after (which code below may have held across that
+// handler, to look it up again afterwards) keep their memory, so that no
+// object made meanwhile takes their address.
+TEST_F(DeferredRelease, OnlyATemporaryOfTheLibrarysOwnGoesAtOnce) {
   struct TCase {
     const char* Name;
     bool Component;
     bool Watched;
+    bool HandlerSince;  // a handler began between its making and its free
     size_t Kept;
   };
-  for (const TCase& c : {TCase{"a component", true, false, 1}, TCase{"a watched list", false, true, 1},
-                         TCase{"a list", false, false, 0}}) {
+  const TNotifyEvent handler = [](TObject*) {};
+  for (const TCase& c : {TCase{"a component", true, false, false, 1}, TCase{"a watched list", false, true, false, 1},
+                         TCase{"a list a handler began after", false, false, true, 1},
+                         TCase{"a list", false, false, false, 0}}) {
     SCOPED_TRACE(c.Name);
     TObject* object = c.Component ? static_cast<TObject*>(new TComponent(nullptr)) : new TStringList();
     {
@@ -275,6 +281,7 @@ TEST_F(DeferredRelease, WhatNoFrameOrWatchCanReachGoesAtOnce) {
       auto* list = dynamic_cast<TStringList*>(object);
       std::optional<TLifeWatch> watch;
       if (c.Watched) watch.emplace(list->LifeMarks());
+      if (c.HandlerSince) handler(nullptr);
       object->Free();
       EXPECT_EQ(dispatch_frames::KeptCount(), c.Kept);
       if (watch) EXPECT_TRUE(watch->Gone());
@@ -284,16 +291,113 @@ TEST_F(DeferredRelease, WhatNoFrameOrWatchCanReachGoesAtOnce) {
   }
 }
 
-// A component that only knows its partner through a free notification.
+// A nested loop gives back, at the top of each of its rounds, the memory
+// of what was made after it began and freed since: no code below the loop
+// can hold it. What was made before it began stays until the loop has
+// ended. So a long modal session whose timer makes and frees keeps
+// nothing of it from round to round; nor does a ProcessMessages inside a
+// handler.
+TEST_F(DeferredRelease, ANestedLoopsRoundGivesBackWhatWasMadeSinceItBegan) {
+  auto* before = new TFreedKept<TPanel>(Form);
+  before->SetParent(Form);
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(120, 120, 200, 120);
+  auto* timer = new TTimer(dialog);
+  timer->SetInterval(20);
+  int ticks = 0;
+  TPanel* made = nullptr;
+  std::vector<int> goneAtTicks;
+  std::vector<size_t> keptAtTicks;
+  timer->SetOnTimer([&](TObject*) {
+    ++ticks;
+    if (ticks == 1) {
+      made = new TFreedKept<TPanel>(dialog);
+      before->Free();
+    } else if (ticks == 2) {
+      made->Free();
+    }
+    goneAtTicks.push_back(FreedKeptCount());
+    keptAtTicks.push_back(dispatch_frames::KeptCount());
+    if (ticks == 3) {
+      timer->SetEnabled(false);
+      dialog->SetModalResult(mrOk);
+    }
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  // The panel made in the session went at the round after its free; the
+  // one made before stays until the session has ended.
+  EXPECT_EQ(goneAtTicks, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(keptAtTicks, (std::vector<size_t>{1, 2, 1}));
+  Application->ProcessMessages();
+  EXPECT_EQ(FreedKeptCount(), 2);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+
+  // A ProcessMessages inside a handler: what a message's handling made
+  // and the next one's freed goes at its own round's top.
+  auto* probe = new TProbeForm(nullptr);
+  TPanel* inner = nullptr;
+  int goneAtThird = -1;
+  probe->Probe = [&](WPARAM Step) {
+    if (Step == 1) inner = new TFreedKept<TPanel>(Form);
+    if (Step == 2) inner->Free();
+    if (Step == 3) goneAtThird = FreedKeptCount();
+  };
+  InOwnFrame(Form, [&] {
+    for (WPARAM step : {1, 2, 3}) PostMessageW(probe->Handle(), kProbeMessage, step, 0);
+    Application->ProcessMessages();
+  });
+  EXPECT_EQ(goneAtThird, 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+  probe->Free();
+  dialog->Free();
+
+  // A menu's loop, which the system runs: the messages it takes tell its
+  // rounds.
+  auto* menu = new TPopupMenu(Form);
+  auto* entry = new TMenuItem(Form);
+  entry->SetCaption(L"Entry");
+  menu->Items()->Add(entry);
+  auto* menuTimer = new TTimer(Form);
+  menuTimer->SetInterval(20);
+  int menuTicks = 0, goneInMenu = -1;
+  TPanel* inMenu = nullptr;
+  menuTimer->SetOnTimer([&](TObject*) {
+    ++menuTicks;
+    if (menuTicks == 1) {
+      inMenu = new TFreedKept<TPanel>(Form);
+    } else if (menuTicks == 2) {
+      inMenu->Free();
+    } else {
+      goneInMenu = FreedKeptCount();
+      menuTimer->SetEnabled(false);
+      EndMenu();
+    }
+  });
+  menu->Popup(50, 50);
+  EXPECT_EQ(menuTicks, 3);
+  EXPECT_EQ(goneInMenu, 1);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
+  menuTimer->Free();
+  menu->Free();
+}
+
+// A component that only knows its partner through a free notification;
+// ByClass: it tells what went by its class, as a holder of one kind of
+// partner does.
 class TPartnerHolder : public TComponent {
   VANTREL_CLASS(TPartnerHolder)
  public:
   using TComponent::TComponent;
   TComponent* Partner = nullptr;
   int Removes = 0;
+  bool ByClass = false;
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
-    if (Operation != TOperation::opRemove || AComponent != Partner) return;
+    if (Operation != TOperation::opRemove) return;
+    if (ByClass ? dynamic_cast<TPartnerHolder*>(AComponent) != Partner : AComponent != Partner) return;
     Partner = nullptr;
     ++Removes;
   }
@@ -301,12 +405,16 @@ class TPartnerHolder : public TComponent {
 
 // A link to a destroyed component, whose memory library code still holds
 // (a menu or an image list set on a control while it is kept), is told
-// when that memory goes, whichever side asked for it: the side that lives
-// keeps no reference to memory that has gone.
+// when that memory goes, whichever side asked for it, while the destroyed
+// one is still whole: the side that lives keeps no reference to memory
+// that has gone, also when it tells its partner by its class.
 TEST_F(DeferredRelease, ALinkToADestroyedComponentIsToldWhenItsMemoryGoes) {
-  for (bool destroyedAsks : {false, true}) {
+  for (int c = 0; c < 4; ++c) {
+    const bool destroyedAsks = c % 2 != 0, byClass = c >= 2;
     SCOPED_TRACE(destroyedAsks ? "the destroyed one asks" : "the live one asks");
+    SCOPED_TRACE(byClass ? "told by its class" : "told by its address");
     auto* live = new TPartnerHolder(nullptr);
+    live->ByClass = byClass;
     auto* gone = new TPartnerHolder(nullptr);
     {
       TDispatchBoundary library;

@@ -254,6 +254,39 @@ TEST_F(DragDrop, ASourceThatATargetsLeaveHandlerFreesIsNotTouchedAfterwards) {
   EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
+// A drag begun from code that has not started ends as its source's window
+// is told to cancel its mode: the drag gives the capture back, and the
+// window's capture change, sent at once, is handled by the program's own
+// window procedure, which frees the source. No handler of the drag ran, so
+// nothing resumed the window's frame on the way back: the source's window
+// procedure, which ran the ending, goes no further with it.
+TEST_F(DragDrop, ASourceFreedAsTheDragGivesItsCaptureBackIsNotTouchedAfterwards) {
+  TControl* source = new TFreedGuarded<TPanel>(Form);
+  auto* src = static_cast<TPanel*>(source);
+  src->SetParent(Form);
+  src->SetBounds(10, 120, 100, 90);
+  int captureChanges = 0;
+  src->WindowProc = [&, inherited = src->WindowProc](TMessage& Message) {
+    if (Message.Msg == WM_CAPTURECHANGED && source) {
+      ++captureChanges;
+      FreeAndNil(source);
+      return;
+    }
+    inherited(Message);
+  };
+  const HWND window = src->Handle();
+  PumpFor(20);
+  src->BeginDrag(false, 50);
+  ASSERT_EQ(DraggedControl(), src);
+  ASSERT_EQ(GetCapture(), window);
+  TFreedAfter after = WatchFreed([&] { SendMessageW(window, WM_CANCELMODE, 0, 0); });
+  EXPECT_EQ(captureChanges, 1);
+  EXPECT_EQ(source, nullptr);
+  EXPECT_EQ(DraggedControl(), nullptr);
+  EXPECT_EQ(Log, Lines{});
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+}
+
 TEST_F(DragDrop, ADragBegunFromCodeStartsOnlyPastItsThresholdAndAShortPressStaysAClick) {
   struct Case {
     int Moved;  // pixels from the press before the release

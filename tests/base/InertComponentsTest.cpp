@@ -7,8 +7,9 @@
 // part a getter hands out (tools/inert_calls.py writes the calls). It
 // holds no GDI object while it is kept, nothing may fault, no window,
 // timer, hook, menu or image list may be made for it, none of its
-// handlers may run, and a part it held while it lived is still handed out
-// (emptied); its memory goes at the next loop's top, and nothing touches
+// handlers may run, a part it held while it lived is still handed out
+// (emptied), and a live argument that served another live object still
+// serves it; its memory goes at the next loop's top, and nothing touches
 // it after that (it is made on guarded pages).
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -40,6 +42,7 @@
 #include "tests/support/Gui.h"
 #include "tests/support/InertCalls.h"
 #include "ui/controls/listview/AdvListView.h"
+#include "ui/controls/menus/AdvMenus.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/draw/PictureContainer.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
@@ -113,6 +116,20 @@ TObject* MakeLive(const std::type_info& Type, TCalls& Calls) {
   }
   if (Type == typeid(TBasicAction) || Type == typeid(TContainedAction) || Type == typeid(TCustomAction))
     return New<TAction>(owner);
+  // A menu styler that serves a live menu, as a program's does, and still
+  // serves it after the call.
+  if (Type == typeid(TCustomAdvMenuStyler)) {
+    auto* styler = New<TCustomAdvMenuStyler>(owner);
+    auto* menu = New<TAdvPopupMenu>(owner);
+    menu->SetMenuStyler(styler);
+    auto stylerWatch = std::make_shared<TFreeWatch>(styler);
+    auto menuWatch = std::make_shared<TFreeWatch>(menu);
+    Calls.KeepsLink("a menu styler serving a live menu", [=] {
+      return !stylerWatch->Freed() && !menuWatch->Freed() && styler->Menu() == menu &&
+             menu->GetCurrentMenuStyler() == styler;
+    });
+    return styler;
+  }
   return nullptr;
 }
 
@@ -549,6 +566,8 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
     EXPECT_EQ(calls.Handlers(), 0) << ::testing::PrintToString(calls.HandlerCalls());
     // Its parts stay until its memory goes.
     EXPECT_TRUE(calls.PartsGone().empty()) << ::testing::PrintToString(calls.PartsGone());
+    // The live objects it was given keep what they served.
+    EXPECT_TRUE(calls.LinksLost().empty()) << ::testing::PrintToString(calls.LinksLost());
     // Nor a timer, a hook, a menu or an image list.
     EXPECT_TRUE(gMakes.Calls.empty()) << ::testing::PrintToString(gMakes.Calls);
     // It and what it owned stay until the loop's top.

@@ -3,8 +3,11 @@
 // frees it where its memory is kept and runs them). Arg<T>(c) makes an
 // argument of the parameter type T: a plain value for numbers, enums, text
 // and records, a live object of the right class for a pointer or reference
-// to one (made once per test, owned by the test's form), a handler that
-// counts its runs for an event. Hook(field, c) puts such a handler on a
+// to one (made for that argument alone, owned by the test's form, so that
+// no two calls share one: a call that takes an object and a later one that
+// gives it back cannot cancel out), a handler that counts its runs for an
+// event. Self<T>(o) passes the destroyed object itself, for a static
+// method's parameter of its class. Hook(field, c) puts such a handler on a
 // public event of the component before it is freed.
 #pragma once
 
@@ -104,12 +107,10 @@ class TCalls {
   // once it was destroyed.
   const std::vector<std::string>& PartsGone() const { return FPartsGone; }
 
-  // A live object of class C, made on its first use in this test (nullptr
-  // when none can be made).
+  // A new live object of class C for one argument (nullptr when none can
+  // be made), freed when the test ends.
   template <class C>
   C* Live() {
-    auto it = FLive.find(&typeid(C));
-    if (it != FLive.end()) return static_cast<C*>(it->second);
     const int windows = ThreadWindowCount();
     TObject* made = MakeLive(typeid(C), *this);
     if (!made) {
@@ -124,10 +125,23 @@ class TCalls {
     FArgumentWindows += ThreadWindowCount() - windows;
     C* live = dynamic_cast<C*>(made);
     if (!live) std::fprintf(stderr, "no live %s for the calls\n", typeid(C).name());
-    FLive[&typeid(C)] = live;
     if (made && !live) made->Free();
     else if (live && !FLent.count(live)) FMade.push_back(live);
     return live;
+  }
+
+  // A live argument that serves another live object (a menu styler its
+  // menu) as a program's would: Holds tells whether it still does. A
+  // destroyed component takes nothing from a live one.
+  void KeepsLink(const char* What, std::function<bool()> Holds) {
+    FLinks.push_back({std::string(What) + " in " + (FCurrent ? FCurrent : "?"), std::move(Holds)});
+  }
+  // The links of live arguments that the calls broke.
+  std::vector<std::string> LinksLost() const {
+    std::vector<std::string> lost;
+    for (const auto& [what, holds] : FLinks)
+      if (!holds()) lost.push_back(what);
+    return lost;
   }
 
   TComponent* Owner() const { return FOwner; }
@@ -167,13 +181,13 @@ class TCalls {
 
  private:
   TComponent* FOwner;
-  std::map<const std::type_info*, TObject*> FLive;
   std::vector<TObject*> FMade;
   std::set<TObject*> FLent;
   std::vector<std::string> FHandlerCalls;
   std::vector<std::string> FWindowCalls;
   std::set<std::string> FLiveParts;
   std::vector<std::string> FPartsGone;
+  std::vector<std::pair<std::string, std::function<bool()>>> FLinks;
   bool FWatchWindows = false;
   const char* FCurrent = nullptr;
   int FHandlers = 0;
@@ -277,6 +291,16 @@ U MakeValue(TCalls& C) {
   } else {
     static_assert(sizeof(U) == 0, "no argument for this type");
   }
+}
+
+// The destroyed object O itself for a parameter declared as T, a pointer
+// or reference to its class or a base.
+template <class T, class O>
+T Self(O* Object) {
+  if constexpr (std::is_pointer_v<T>)
+    return static_cast<T>(Object);
+  else
+    return static_cast<T>(*Object);
 }
 
 // The argument for a parameter declared as T.

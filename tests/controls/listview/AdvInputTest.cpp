@@ -907,6 +907,30 @@ TEST_F(AdvEdit, TheEditorCoversTheEmptyImageSlot) {
   SendMessageW(e, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+// The list's own selection of a row whose handler takes that row out and
+// adds one (a new row may take the freed row's memory, as the program's
+// allocator hands a freed block out again): the rest of the selection
+// (the focus, the scroll) goes to no row, the new one least of all.
+TEST_F(AdvInput, ARowThatItsSelectionReplacesLeavesTheNewRowUnfocusedAndUnselected) {
+  AddColumns({120, 120});
+  Form->Show();
+  AddRow(L"Ann");
+  TListItem* bob = AddRow(L"Bob");
+  TListItem* added = nullptr;
+  List->OnSelectItem = [&](TObject*, TListItem* Item, bool Selected) {
+    if (!Selected || Item != bob || added) return;
+    List->Items()->Delete(bob->Index());
+    added = AddRow(L"New");
+  };
+  List->SelectItem(1);
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(List->Items()->Count(), 2);
+  EXPECT_EQ(List->Items()->Item(1), added);
+  EXPECT_EQ(added->Caption(), L"New");
+  EXPECT_FALSE(added->Focused());
+  EXPECT_FALSE(added->Selected());
+}
+
 // The platform's list runs its right click (a loop of its own until the
 // release) inside its handling of the right press: an OnRightClickCell that
 // frees the list leaves it untouched afterwards. Real input; the list's

@@ -688,6 +688,111 @@ TEST_F(ListItems, EditedCaptionPassesThroughTheHandler) {
   EXPECT_FALSE(List->IsEditing());
 }
 
+// The rows' captions, in the list and in the window.
+std::vector<String> Captions(TListView* List) {
+  std::vector<String> v;
+  for (int i = 0; i < List->Items()->Count(); ++i) v.push_back(List->Items()->Item(i)->Caption());
+  return v;
+}
+std::vector<String> WindowCaptions(TListView* List) {
+  std::vector<String> v;
+  const int n = static_cast<int>(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) v.push_back(WindowText(List, i, 0));
+  return v;
+}
+
+// A handler that takes out the row it was handed and makes rows of its own,
+// as a program's rename-then-reload does: the list's code that held the
+// edited row finds it gone afterwards, never one of the program's new rows
+// in its place (a new row may take the freed row's memory, as the
+// program's allocator hands a freed block out again: the run of these tests
+// the program's way shows it). The edited text goes to no row.
+TEST_F(ListItems, AnEditedRowThatTheHandlerReplacesLeavesTheProgramsRowsAsItMadeThem) {
+  struct TCase {
+    const char* Name;
+    std::function<void(ListFixture&, TListItem*)> Replace;
+    std::vector<String> Rows;
+  };
+  const TCase cases[] = {
+      {"the row taken out and one added",
+       [](ListFixture& F, TListItem* Item) {
+         F.List->Items()->Delete(Item->Index());
+         F.AddRow(L"New", {});
+       },
+       {L"Ann", L"New"}},
+      {"the list filled anew",
+       [](ListFixture& F, TListItem*) {
+         F.List->Items()->Clear();
+         for (const wchar_t* s : {L"One", L"Two", L"Three"}) F.AddRow(s, {});
+       },
+       {L"One", L"Two", L"Three"}},
+  };
+  List->SetReadOnly(false);
+  Form->Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    List->OnEdited = nullptr;
+    List->Items()->Clear();
+    AddRow(L"Ann", {});
+    AddRow(L"Bob", {});
+    int edits = 0;
+    List->OnEdited = [&](TObject*, TListItem* Item, String&) {
+      ++edits;
+      c.Replace(*this, Item);
+    };
+    List->EditCaption(List->Items()->Item(1));
+    HWND edit = reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextW(edit, L"Edited");
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(Captions(List), c.Rows);
+    EXPECT_EQ(WindowCaptions(List), c.Rows);
+  }
+}
+
+// The row being selected, taken out by the handler of its neighbour's
+// deselection, which adds a row of its own: the selection goes to no row,
+// the new one least of all.
+TEST_F(ListSelection, ARowThatItsNeighboursDeselectionReplacesLeavesTheNewRowUnselected) {
+  TListItem* ann = AddRow(L"Ann", {});
+  TListItem* bob = AddRow(L"Bob", {});
+  Form->Show();
+  ann->SetSelected(true);
+  TListItem* added = nullptr;
+  List->OnSelectItem = [&](TObject*, TListItem* Item, bool Selected) {
+    if (Selected || Item != ann || added) return;
+    List->Items()->Delete(bob->Index());
+    added = AddRow(L"New", {});
+  };
+  bob->SetSelected(true);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(Captions(List), (std::vector<String>{L"Ann", L"New"}));
+  EXPECT_FALSE(added->Selected());
+  EXPECT_EQ(List->SelCount(), 0);
+}
+
+// A selected row being deleted tells of its lost selection; a handler
+// that takes that row out itself and adds one leaves the new row in the
+// list and in the window: the deletion takes out no other row.
+TEST_F(ListSelection, DeletingARowWhoseDeselectionReplacesItTakesOutNoOtherRow) {
+  AddRow(L"Ann", {});
+  TListItem* bob = AddRow(L"Bob", {});
+  Form->Show();
+  bob->SetSelected(true);
+  TListItem* added = nullptr;
+  List->OnSelectItem = [&](TObject*, TListItem* Item, bool Selected) {
+    if (Selected || Item != bob || added) return;
+    List->Items()->Delete(bob->Index());
+    added = AddRow(L"New", {});
+  };
+  List->Items()->Delete(bob->Index());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(Captions(List), (std::vector<String>{L"Ann", L"New"}));
+  EXPECT_EQ(WindowCaptions(List), (std::vector<String>{L"Ann", L"New"}));
+  EXPECT_EQ(List->Items()->IndexOf(added), 1);
+}
+
 // The window's request for a row's tip reaches OnInfoTip with that row;
 // the tip it answers goes back into the window's buffer, cut to its size.
 TEST_F(ListItems, ATipRequestAsksOnInfoTipForTheRow) {

@@ -138,7 +138,10 @@ void TAdvMenuBase<TBase>::UpdateItems() {
 
 template <class TBase>
 void TAdvMenuBase<TBase>::SetMenuStyler(TCustomAdvMenuStyler* Value) {
-  if (Value == FMenuStyler) return;
+  // A destroyed menu takes no styler: the styler would leave the live menu
+  // it serves for this one (and a main menu's handler on its font would
+  // name this one after its memory went), nor does it make an internal one.
+  if (Value == FMenuStyler || this->Destroyed()) return;
   LeaveStyler();
   if (FMenuStyler && FMenuStyler != FInternalMenuStyler) this->RemoveFreeNotification(FMenuStyler);
   if (Value) {

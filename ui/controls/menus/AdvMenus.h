@@ -73,6 +73,7 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   explicit TAdvMenuBase(TComponent* AOwner);
 
   TCustomAdvMenuStyler* MenuStyler() const { return FMenuStyler; }
+  // A destroyed menu takes no styler.
   void SetMenuStyler(TCustomAdvMenuStyler* Value) override;
   TActionImage ActionImages() const { return FActionImages; }
   void SetActionImages(TActionImage Value) { FActionImages = Value; }

@@ -145,7 +145,9 @@ void TAdvCustomToolBar::TrackGripDrag(TShiftState, int X, int Y) {
 
 void TAdvCustomToolBar::RunGripDrag() {
   MSG msg;
+  dispatch_frames::TNestedLoop rounds;
   while (FDragging && HandleAllocated() && GetCapture() == FHandle) {
+    dispatch_frames::ReleaseAtLoopTop();
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) {
       PostQuitMessage(static_cast<int>(msg.wParam));

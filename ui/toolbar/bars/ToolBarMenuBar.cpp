@@ -706,6 +706,7 @@ bool TAdvCustomToolBar::RunMenuMode(TAdvCustomToolBarButton* Button) {
         this,
         [&] {
           BeginMenuMode(Button);
+          dispatch_frames::TNestedLoop rounds;
           if (FMenu)
             while (FInMenuLoop && Application && !Application->Terminated()) {
               Application->HandleMessage();
