@@ -7,9 +7,11 @@
 // takes. Beside it, the platform's own way of the same measure: a plain
 // loop that makes and deletes what one caption measure uses (a 1x1 DIB, a
 // memory DC, a font) and counts what it has made and not yet deleted.
-// Then a timer under the dialog rebuilds a toolbar of glyph buttons a
-// hundred times: every button freed is kept until the dialog ends, and
-// what the kept buttons hold is counted the same way.
+// Then toolbars of a thousand glyph buttons, made before the dialog
+// opens, are freed ten buttons a tick by its timer: made before the
+// dialog's loop began, every button freed is kept until the dialog ends,
+// and what the kept buttons hold is counted the same way, against what the
+// toolbars held before the buttons were made.
 #include <windows.h>
 
 #include <algorithm>
@@ -88,42 +90,63 @@ TFigures ChangeCaptionsUnderADialog(int Changes) {
   return f;
 }
 
-// A toolbar of Buttons glyph buttons (a glyph, a hot and a down glyph, a
-// picture, a caption), drawn, freed and made anew by a timer Rebuilds
-// times under a modal dialog: the freed buttons are kept meanwhile.
-TFigures RebuildGlyphButtonsUnderADialog(int Rebuilds, int Buttons) {
-  TFigures f;
+// Toolbars of Buttons glyph buttons (a glyph, a hot and a down glyph, a
+// picture, a caption), made and drawn before a modal dialog opens, whose
+// timer frees Each of them a tick, the toolbars drawn after each: made
+// before the dialog's loop began, the buttons freed are kept until it
+// ends. Before is what the drawn toolbars hold without the buttons, Made
+// what they hold with them, Open what is held once the dialog is open
+// (its own come on top), before the first free.
+struct TFreeFigures : TFigures {
+  long Before = 0, Made = 0, Open = 0;
+  // What the kept buttons hold at the last free.
+  long HeldByKept() const { return Last - (Open - (Made - Before)); }
+};
+
+TFreeFigures FreeGlyphButtonsUnderADialog(int Buttons, int Each) {
+  TFreeFigures f;
   auto* form = new TForm(nullptr);
-  form->SetBounds(40, 40, 600, 120);
-  auto* bar = new TAdvToolBar(form);
-  bar->SetParent(form);
-  bar->SetBounds(10, 10, 560, 26);
+  form->SetBounds(40, 40, 900, 400);
+  std::vector<TAdvToolBar*> bars;
+  for (int i = 0; i < 10; ++i) {
+    auto* bar = new TAdvToolBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(10, 10 + 34 * i, 860, 26);
+    bars.push_back(bar);
+  }
   auto* glyph = new TBitmap(16, 16);
   glyph->Canvas()->Brush()->SetColor(clRed);
   glyph->Canvas()->FillRect(TRect(2, 2, 14, 14));
   auto* picture = new TPicture;
   picture->Bitmap()->SetSize(16, 16);
-  std::vector<TAdvToolBarButton*> buttons;
-  auto build = [&] {
-    for (TAdvToolBarButton* b : buttons) b->Free();
-    buttons.clear();
-    for (int i = 0; i < Buttons; ++i) {
-      auto* b = new TAdvToolBarButton(form);
-      b->SetGlyph(glyph);
-      b->SetGlyphHot(glyph);
-      b->SetGlyphDown(glyph);
-      b->Picture()->Assign(picture);
-      b->SetShowCaption(true);
-      b->SetCaption(L"Glyph");
-      b->SetAdvToolBar(bar);
-      buttons.push_back(b);
-    }
-    // Drawn: the shades and the disabled glyphs are made.
-    bar->Repaint();
+  auto make = [&](TAdvToolBar* Bar) {
+    auto* b = new TAdvToolBarButton(form);
+    b->SetGlyph(glyph);
+    b->SetGlyphHot(glyph);
+    b->SetGlyphDown(glyph);
+    b->Picture()->Assign(picture);
+    b->SetShowCaption(true);
+    b->SetCaption(L"Glyph");
+    b->SetAdvToolBar(Bar);
+    return b;
   };
-  build();
+  auto draw = [&] {
+    for (TAdvToolBar* bar : bars) bar->Repaint();
+  };
   form->Show();
+  // A first button on each toolbar, drawn and freed, makes what the
+  // toolbars keep for all.
+  std::vector<TAdvToolBarButton*> buttons;
+  for (TAdvToolBar* bar : bars) buttons.push_back(make(bar));
+  draw();
+  for (TAdvToolBarButton* b : buttons) b->Free();
+  buttons.clear();
+  draw();
   Application->ProcessMessages();
+  f.Before = gdi_count::Live();
+  for (int i = 0; i < Buttons; ++i) buttons.push_back(make(bars[static_cast<size_t>(i) % bars.size()]));
+  draw();
+  f.Made = gdi_count::Live();
 
   auto* dialog = new TForm(nullptr);
   dialog->SetBounds(120, 120, 200, 100);
@@ -133,8 +156,14 @@ TFigures RebuildGlyphButtonsUnderADialog(int Rebuilds, int Buttons) {
   double spent = 0;
   timer->SetOnTimer([&](TObject*) {
     ++ticks;
+    // What the dialog holds of its own comes on top from now on.
+    if (ticks == 1) f.Open = gdi_count::Live();
     const double t0 = BenchSeconds();
-    build();
+    for (int i = 0; i < Each && !buttons.empty(); ++i) {
+      buttons.back()->Free();
+      buttons.pop_back();
+    }
+    draw();
     spent += BenchSeconds() - t0;
     const long held = gdi_count::Live();
     f.Highest = std::max(f.Highest, held);
@@ -143,7 +172,7 @@ TFigures RebuildGlyphButtonsUnderADialog(int Rebuilds, int Buttons) {
       f.SystemFirst = SystemGdiObjects();
       f.KeptFirst = dispatch_frames::KeptCount();
     }
-    if (ticks >= Rebuilds) {
+    if (buttons.empty()) {
       f.Last = held;
       f.SystemLast = SystemGdiObjects();
       f.KeptLast = dispatch_frames::KeptCount();
@@ -225,21 +254,22 @@ int main(int argc, char** argv) {
               plain.SystemFirst, plain.SystemLast, plain.MsPerChange);
   std::printf("  growth over the changes: library %+ld, plain loop %+ld\n", ours.Last - ours.First,
               plain.Last - plain.First);
-  const int rebuilds = std::max(2, changes / 10), buttons = 10;
-  std::printf("A toolbar of %d glyph buttons rebuilt %d times by a timer while a modal dialog is open\n", buttons,
-              rebuilds);
-  const TFigures rebuilt = RebuildGlyphButtonsUnderADialog(rebuilds, buttons);
-  std::printf("  %-44s GDI objects held: first %4ld  last %4ld  highest %4ld   (system count %ld / %ld)   "
-              "kept objects %zu / %zu   %.3f ms a rebuild\n",
-              "the library (the program's way)", rebuilt.First, rebuilt.Last, rebuilt.Highest, rebuilt.SystemFirst,
-              rebuilt.SystemLast, rebuilt.KeptFirst, rebuilt.KeptLast, rebuilt.MsPerChange);
-  std::printf("  growth over the rebuilds: GDI objects %+ld, kept objects %+ld\n", rebuilt.Last - rebuilt.First,
-              static_cast<long>(rebuilt.KeptLast) - static_cast<long>(rebuilt.KeptFirst));
+  const int buttons = std::max(10, changes), each = 10;
+  std::printf("Toolbars of %d glyph buttons, made before a modal dialog opens, freed %d a tick by its timer\n",
+              buttons, each);
+  const TFreeFigures freed = FreeGlyphButtonsUnderADialog(buttons, each);
+  std::printf("  %-44s GDI objects held: before the buttons %4ld  with them %4ld  the dialog open %4ld\n",
+              "the library (the program's way)", freed.Before, freed.Made, freed.Open);
+  std::printf("  %-44s GDI objects held: first free %4ld  last %4ld  highest %4ld   (system count %ld / %ld)   "
+              "kept objects %zu / %zu   %.3f ms a tick\n",
+              "", freed.First, freed.Last, freed.Highest, freed.SystemFirst, freed.SystemLast, freed.KeptFirst,
+              freed.KeptLast, freed.MsPerChange);
+  std::printf("  held by the %zu kept objects at the last free: %+ld\n", freed.KeptLast, freed.HeldByKept());
   std::fflush(stdout);
   FinalizeUnits();
-  // The caption changes keep nothing; the rebuilds keep the buttons freed,
-  // which hold no GDI object.
+  // The caption changes keep nothing; the buttons freed are kept, and hold
+  // no GDI object.
   const bool captionsHeld = ours.Last == ours.First && ours.KeptLast == ours.KeptFirst;
-  const bool rebuildsHeld = rebuilt.Last == rebuilt.First && rebuilt.KeptLast > rebuilt.KeptFirst;
-  return captionsHeld && rebuildsHeld ? 0 : 1;
+  const bool freedHeld = freed.HeldByKept() == 0 && freed.KeptLast >= static_cast<size_t>(buttons);
+  return captionsHeld && freedHeld ? 0 : 1;
 }

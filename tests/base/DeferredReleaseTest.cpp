@@ -638,6 +638,9 @@ TEST_F(DeferredRelease, AKeptObjectHoldsNoGdiObjectAndMakesNoneAnew) {
     std::function<TObject*(TForm*, TLifeMarks*&)> Make;
     // Asks the destroyed object for what it held.
     std::function<void(TObject*)> AskAgain;
+    // The objects kept: the object, and those of its parts that it freed
+    // in its Destroy after a handler of theirs ran.
+    size_t Kept = 1;
   };
   const TCase cases[] = {
       {"a bitmap and its canvas",
@@ -719,7 +722,8 @@ TEST_F(DeferredRelease, AKeptObjectHoldsNoGdiObjectAndMakesNoneAnew) {
          p->SetGraphic(&image);
          if (TBitmap* b = p->Bitmap()) b->SetSize(20, 20);
          EXPECT_EQ(p->Graphic(), nullptr);
-       }},
+       },
+       2},
       {"a tray icon's icon",
        [](TForm* F, TLifeMarks*&) -> TObject* {
          auto* t = new TTrayIcon(F);
@@ -754,7 +758,7 @@ TEST_F(DeferredRelease, AKeptObjectHoldsNoGdiObjectAndMakesNoneAnew) {
       std::optional<TLifeWatch> watch;
       if (marks) watch.emplace(*marks);
       object->Free();
-      ASSERT_EQ(dispatch_frames::KeptCount(), 1u);
+      ASSERT_EQ(dispatch_frames::KeptCount(), c.Kept);
       EXPECT_EQ(gdi_count::Live(), before);
       c.AskAgain(object);
       EXPECT_EQ(gdi_count::Live(), before);

@@ -173,12 +173,12 @@ TEST_F(ToolBarButton, CaptionChangesUnderAModalDialogKeepNothingAndHoldNoMoreGdi
   dialog->Free();
 }
 
-// A timer that rebuilds a glyph button many times while a modal dialog is
-// open: each button it frees is kept until the dialog ends (no loop's top
-// comes meanwhile), and the library holds no more GDI objects at the last
-// rebuild than at the first: a kept button gave back its glyphs', shade's
-// and pictures' as it was destroyed.
-TEST_F(ToolBarButton, GlyphButtonsRebuiltUnderAModalDialogAreKeptHoldingNoGdiObjects) {
+// A timer that frees glyph buttons one by one while a modal dialog is
+// open: made before the dialog's loop began, each button freed is kept
+// until the dialog ends, and once all are freed the library holds as many
+// GDI objects fewer as the buttons made: a kept button gave back its
+// glyphs', shade's and pictures' as it was destroyed.
+TEST_F(ToolBarButton, GlyphButtonsFreedUnderAModalDialogAreKeptHoldingNoGdiObjects) {
   TReleaseDeferred deferred;
   TOwned<TBitmap> glyph(new TBitmap(16, 16));
   glyph->Canvas()->Brush()->SetColor(clRed);
@@ -194,27 +194,33 @@ TEST_F(ToolBarButton, GlyphButtonsRebuiltUnderAModalDialogAreKeptHoldingNoGdiObj
     b->SetShowCaption(true);
     b->SetCaption(L"Glyph");
     b->SetAdvToolBar(T);
-    // Drawn: the shade and the disabled glyph are made.
-    T->Repaint();
     return b;
   };
-  TAdvToolBarButton* b = make();
+  // A first button, drawn and freed, makes what the toolbar keeps for all.
+  TAdvToolBarButton* first = make();
+  T->Repaint();
+  first->Free();
+  T->Repaint();
+  const long before = gdi_count::Live();
+  constexpr int kButtons = 40;
+  std::vector<TAdvToolBarButton*> buttons;
+  for (int i = 0; i < kButtons; ++i) buttons.push_back(make());
+  // Drawn: the shades and the disabled glyphs are made.
+  T->Repaint();
+  const long made = gdi_count::Live();
   auto* dialog = new TForm(nullptr);
   dialog->SetBounds(120, 120, 200, 120);
   auto* timer = new TTimer(dialog);
   timer->SetInterval(10);
-  constexpr int kRebuilds = 100;
-  int ticks = 0;
-  size_t keptFirst = 0, keptLast = 0;
-  long heldFirst = 0, heldLast = 0;
+  size_t keptLast = 0;
+  long heldOpen = 0, heldLast = 0;
   timer->SetOnTimer([&](TObject*) {
-    ++ticks;
-    b->Free();
-    b = make();
-    if (ticks == 1) {
-      keptFirst = dispatch_frames::KeptCount();
-      heldFirst = gdi_count::Live();
-    } else if (ticks == kRebuilds) {
+    // The dialog holds its own.
+    if (!heldOpen) heldOpen = gdi_count::Live();
+    buttons.back()->Free();
+    buttons.pop_back();
+    T->Repaint();
+    if (buttons.empty()) {
       keptLast = dispatch_frames::KeptCount();
       heldLast = gdi_count::Live();
       timer->SetEnabled(false);
@@ -222,10 +228,11 @@ TEST_F(ToolBarButton, GlyphButtonsRebuiltUnderAModalDialogAreKeptHoldingNoGdiObj
     }
   });
   ASSERT_EQ(dialog->ShowModal(), mrOk);
-  ASSERT_EQ(ticks, kRebuilds);
+  ASSERT_TRUE(buttons.empty());
+  EXPECT_GT(made, before);
   // The buttons freed are kept: what is counted is what they hold.
-  EXPECT_GE(keptLast - keptFirst, static_cast<size_t>(kRebuilds - 1));
-  EXPECT_EQ(heldLast, heldFirst);
+  EXPECT_GE(keptLast, static_cast<size_t>(kButtons));
+  EXPECT_EQ(heldOpen - heldLast, made - before);
   dialog->Free();
 }
 
