@@ -407,7 +407,9 @@ void TListItems::Delete(int Index) {
   // and added one would see the window go on to take out the row that
   // then stood at that place. A handler that frees the list ends the
   // deletion there, the items with it; one that takes the row out leaves
-  // nothing more to do.
+  // nothing more to do. While the window paints, a stand-in row at its end
+  // keeps the count the platform's paint counted on
+  // (TCustomListView::AddStandInRow).
   InOwnFrame(lv, [&] {
     if (lv->HandleAllocated()) {
       const UINT held = LVIS_SELECTED | LVIS_FOCUSED;
@@ -415,6 +417,7 @@ void TListItems::Delete(int Index) {
         lv->SetItemStateBits(item, 0, held);
         if (IndexOf(item) < 0) return;
       }
+      if (lv->FPainting > 0) lv->AddStandInRow();
       Send(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(item->Index()));
     }
     // The handler may have moved the rows: the item goes from where it is.

@@ -184,6 +184,21 @@ void TCustomListView::InsertItemWindow(TListItem* Item) {
   }
 }
 
+void TCustomListView::AddStandInRow() {
+  LVITEMW it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = static_cast<int>(Send(FHandle, LVM_GETITEMCOUNT));
+  if (Send(FHandle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)) >= 0) ++FStandIns;
+}
+
+void TCustomListView::DropStandInRows() {
+  for (int n = static_cast<int>(Send(FHandle, LVM_GETITEMCOUNT)); FStandIns > 0 && n > FItems->Count(); --n) {
+    Send(FHandle, LVM_DELETEITEM, static_cast<WPARAM>(n - 1));
+    --FStandIns;
+  }
+  FStandIns = 0;
+}
+
 void TCustomListView::UpdateItem(TListItem* Item) {
   // A window that does not draw now (hidden, or held by WM_SETREDRAW inside
   // an update bracket) paints every row when it draws again: measuring the
@@ -829,8 +844,27 @@ void TCustomListView::Dispatch(TMessage& Message) {
       FRedrawOff = Message.WParam == 0;
       TWinControl::Dispatch(Message);
       return;
-    case WM_PAINT:
-      TWinControl::Dispatch(Message);
+    case WM_PRINTCLIENT:
+    case WM_PAINT: {
+      // The rows taken out while the window paints leave their stand-ins
+      // once the outermost paint has ended (AddStandInRow). A handler run
+      // by the paint may free the list: nothing of it is touched then.
+      TFreeWatch list(this);
+      struct TPainting {
+        TCustomListView* List;
+        const TFreeWatch& Watch;
+        ~TPainting() {
+          if (!Watch.Freed()) --List->FPainting;
+        }
+      };
+      {
+        ++FPainting;
+        TPainting painting{this, list};
+        TWinControl::Dispatch(Message);
+      }
+      if (list.Freed()) return;
+      if (FStandIns > 0 && FPainting == 0 && FHandle) DropStandInRows();
+      if (Message.Msg != WM_PAINT) return;
       // Painting into a given DC takes the header along.
       if (Message.WParam && FHandle) {
         HWND header = HeaderHandle();
@@ -847,6 +881,7 @@ void TCustomListView::Dispatch(TMessage& Message) {
         }
       }
       return;
+    }
     case CM_COLORCHANGED:
       TWinControl::Dispatch(Message);
       if (FHandle) {

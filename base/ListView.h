@@ -377,6 +377,13 @@ class TCustomListView : public TWinControl {
   void ApplyImageList(TCustomImageList* List, int Which);
   void SyncColumns();
   void RestoreWindowItems();
+  // The platform's list paints the rows it counted as its paint began: a
+  // row taken out while the window paints leaves a stand-in row (no item's)
+  // at the window's end, after every real row, until the outermost paint
+  // has ended, so that the window's count holds and every real row keeps
+  // its index.
+  void AddStandInRow();
+  void DropStandInRows();
 
   TOwned<TListColumns> FColumns;
   TOwned<TListItems> FItems;
@@ -396,6 +403,9 @@ class TCustomListView : public TWinControl {
   bool FRestoring = false;
   // The window was told to stop redrawing (WM_SETREDRAW), by us or anyone.
   bool FRedrawOff = false;
+  // Paints of the window under way, and the stand-in rows at its end.
+  int FPainting = 0;
+  int FStandIns = 0;
   TCustomImageList* FSmallImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
   TChangeLink* FSmallChangeLink;

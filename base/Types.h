@@ -223,6 +223,11 @@ struct THooks {
   // The memory kept for freed objects goes back (Begins, with the count of
   // objects), or has gone (the count is 0): the objects' ends come between.
   void (*Returning)(bool Begins, std::size_t Objects) noexcept;
+  // Right after Called: the handler is handed Objects, its arguments in
+  // order (an object, or nullptr for an argument that is none), the
+  // sender included; Count of them. The sweep frees an item among them
+  // (an object of a collection or a list).
+  void (*Handed)(const void* Event, const TObject* const* Objects, std::size_t Count) noexcept;
 };
 inline constinit const THooks* gHooks = nullptr;
 // How the memory of an object freed while library code runs on its thread
@@ -246,6 +251,24 @@ bool ArgumentsSenderDestroyed(const First& Sender, const Rest&...) noexcept {
     return false;
 }
 inline bool ArgumentsSenderDestroyed() noexcept { return false; }
+// An event's argument as the hooks see it: the object it points to, or
+// nullptr for an argument that points to none.
+template <class T>
+const TObject* HandedObject(const T& Argument) noexcept {
+  if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const TObject*>)
+    return Argument;
+  else
+    return nullptr;
+}
+// Tells the hooks (installed: the caller tests gHooks) what a handler of
+// Event is handed.
+template <class... A>
+void Hand(const void* Event, const A&... Args) noexcept {
+  if constexpr (sizeof...(A) > 0) {
+    const TObject* const objects[] = {HandedObject(Args)...};
+    if (gHooks->Handed) gHooks->Handed(Event, objects, sizeof...(A));
+  }
+}
 // Installs Hooks, or takes them off with nullptr (before the objects and
 // threads that they watch begin).
 inline void SetHooks(const THooks* Hooks) noexcept { gHooks = Hooks; }
@@ -352,6 +375,7 @@ class TEvent<R(A...)> {
         return R{};
     }
     TEventCall call(this, Site, LastAct);
+    if (event_calls::gHooks) event_calls::Hand(this, Args...);
     if constexpr (std::is_void_v<R>) {
       (*handler)(std::forward<A>(Args)...);
       call.Returned();

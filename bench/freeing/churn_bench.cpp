@@ -13,13 +13,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -30,29 +27,12 @@
 #include "base/ListView.h"
 #include "base/Units.h"
 #include "bench/Measure.h"
+#include "bench/freeing/CountingHeap.h"
 #include "ui/controls/menus/AdvMenuUtil.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
-
-namespace {
-// The bytes that operator new has handed out and not yet taken back.
-std::atomic<long long> gLiveBytes{0};
-}  // namespace
-
-void* operator new(std::size_t Size) {
-  void* p = std::malloc(Size ? Size : 1);
-  if (!p) throw std::bad_alloc();
-  gLiveBytes += static_cast<long long>(_msize(p));
-  return p;
-}
-void operator delete(void* P) noexcept {
-  if (!P) return;
-  gLiveBytes -= static_cast<long long>(_msize(P));
-  std::free(P);
-}
-void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
 
 namespace {
 
@@ -109,7 +89,7 @@ std::vector<TReading> ChurnUnderADialog(int Rounds, double& MsPerRound) {
   size_t keptInRound = 0;
   timer->SetOnTimer([&](TObject*) {
     if (IsReadingRound(round, Rounds))
-      readings.push_back(TReading{round, dispatch_frames::KeptCount(), keptInRound, gLiveBytes.load() / 1024,
+      readings.push_back(TReading{round, dispatch_frames::KeptCount(), keptInRound, LiveHeapBytes() / 1024,
                                   gdi_count::Live()});
     if (round == Rounds) {
       timer->SetEnabled(false);
@@ -158,7 +138,7 @@ std::vector<TReading> PlainLoop(int Rounds, double& MsPerRound) {
   HWND button = nullptr;
   double spent = 0;
   for (int round = 0;; ++round) {
-    if (IsReadingRound(round, Rounds)) readings.push_back(TReading{round, 0, 0, gLiveBytes.load() / 1024, held});
+    if (IsReadingRound(round, Rounds)) readings.push_back(TReading{round, 0, 0, LiveHeapBytes() / 1024, held});
     if (round == Rounds) break;
     const double t0 = BenchSeconds();
     if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0) SendMessageW(list, LVM_DELETEITEM, 0, 0);

@@ -11,14 +11,11 @@
 // cannot reuse memory that is kept.
 #include <windows.h>
 
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -29,24 +26,7 @@
 #include "base/StdCtrls.h"
 #include "base/Units.h"
 #include "bench/Measure.h"
-
-namespace {
-// The bytes that operator new has handed out and not yet taken back.
-std::atomic<long long> gLiveBytes{0};
-}  // namespace
-
-void* operator new(std::size_t Size) {
-  void* p = std::malloc(Size ? Size : 1);
-  if (!p) throw std::bad_alloc();
-  gLiveBytes += static_cast<long long>(_msize(p));
-  return p;
-}
-void operator delete(void* P) noexcept {
-  if (!P) return;
-  gLiveBytes -= static_cast<long long>(_msize(P));
-  std::free(P);
-}
-void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
+#include "bench/freeing/CountingHeap.h"
 
 namespace {
 
@@ -123,14 +103,14 @@ TRound FreeInOneHandler(TKind Kind, int Count, bool AtOnce) {
     for (int i = 0; i < Count; ++i)
       if (auto* w = dynamic_cast<TWinControl*>(MakeControl(Kind, i, form))) w->HandleNeeded();
     round.GrownPrivateKiB = PrivateKiB() - privateBefore;
-    liveInHandler = gLiveBytes.load();
+    liveInHandler = LiveHeapBytes();
     handlerEnd = NowMs();
   });
   // The rounds of the application's loop: the one that ran the tick
   // releases what it kept at its end.
   for (int i = 0; !ran && i < 100000; ++i) Application->HandleMessage();
   round.ReleaseMs = NowMs() - handlerEnd;
-  round.KeptKiB = static_cast<double>(liveInHandler - gLiveBytes.load()) / 1024.0;
+  round.KeptKiB = static_cast<double>(liveInHandler - LiveHeapBytes()) / 1024.0;
   form->Free();
   Application->ProcessMessages();
   event_calls::gReleaseAtOnce = false;

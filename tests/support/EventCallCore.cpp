@@ -12,6 +12,8 @@
 
 #include "base/Controls.h"
 #include "base/Forms.h"
+#include "base/ListView.h"
+#include "base/Lists.h"
 #include "base/Object.h"
 #include "tests/support/ProgramWay.h"
 #include "tests/support/StackWalk.h"
@@ -239,11 +241,53 @@ TComponent* NeighbourOf(TComponent* Component, int Step) {
   return nullptr;
 }
 
+// Whether Object is an item that a collection or a list holds (and so
+// one that a handler may free from its owner): a collection's item in its
+// collection, a list view's row in its list. Components are never items
+// here (their events are their own or their owner's).
+bool OwnedItem(TObject* Object) {
+  if (dynamic_cast<TComponent*>(Object)) return false;
+  if (auto* item = dynamic_cast<TCollectionItem*>(Object)) return item->Collection() != nullptr;
+  if (auto* row = dynamic_cast<TListItem*>(Object)) return row->Owner() && row->Owner()->IndexOf(row) >= 0;
+  return false;
+}
+
+struct TCallSeen;
+TCallSeen* CallSeen(const void* Event) noexcept;
+// The objects a call handed its handler (Handed), as they were handed.
+const TObject* const* HandedTo(const TCallSeen* Seen, unsigned& Count) noexcept;
+
+// Under the lock: the first item among what the call under way of Event
+// handed its handler that still lives in its owner, and whose owner is
+// not being freed.
+TObject* HandedItemLocked(TCheckState* S, const void* Event, std::string& Why) {
+  const TCallSeen* seen = CallSeen(Event);
+  unsigned count = 0;
+  const TObject* const* handed = seen ? HandedTo(seen, count) : nullptr;
+  bool any = false;
+  for (unsigned i = 0; i < count; ++i) {
+    if (!handed[i]) continue;
+    auto it = S->Objects.find(reinterpret_cast<std::uintptr_t>(handed[i]));
+    if (it == S->Objects.end()) continue;
+    TObject* object = it->second;
+    if (object->Destroyed() || !OwnedItem(object)) continue;
+    any = true;
+    auto* row = dynamic_cast<TListItem*>(object);
+    TComponent* owner = row ? row->ListView() : ComponentOf(object);
+    if (owner && (owner->IsDestroying() || owner->FreeBegun())) continue;
+    Why = Narrow(object->ClassName());
+    return object;
+  }
+  Why = any ? "its item's owner is being freed" : "no item handed";
+  return nullptr;
+}
+
 TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std::string& Why) {
   if (GetCurrentThreadId() != S->MainThread) {
     Why = "a call on another thread";
     return nullptr;
   }
+  if (Kind == TFreeKind::Item) return HandedItemLocked(S, Event, Why);
   TObject* object = ObjectHolding(S, Event);
   if (!object) {
     Why = "no object's block holds the event";
@@ -406,6 +450,9 @@ std::uintptr_t HandlerCodeOf(const void* Event) noexcept {
   return at >= base && at < end ? at - base : 0;
 }
 
+// The handed objects kept with a call: an event has a few arguments.
+constexpr unsigned kHanded = 8;
+
 // The calls whose handlers run on this thread, by their event: taken when
 // a handler is about to run (the event may be freed with its component by
 // the time the handler returns), read when it returned. They nest as the
@@ -428,6 +475,9 @@ struct TCallSeen {
   bool Look;
   TObject* Before[kFreeKinds];
   unsigned long long Frees;
+  // What the handler was handed (the hook Handed), the first kHanded.
+  unsigned HandedCount;
+  const TObject* Handed[kHanded];
 };
 constexpr unsigned kCallsSeen = 128;
 thread_local TCallSeen tCalls[kCallsSeen];
@@ -440,6 +490,11 @@ TCallSeen* CallSeen(const void* Event) noexcept {
   for (unsigned i = tCallCount; i-- > 0;)
     if (tCalls[i].Event == Event) return &tCalls[i];
   return nullptr;
+}
+
+const TObject* const* HandedTo(const TCallSeen* Seen, unsigned& Count) noexcept {
+  Count = Seen->HandedCount;
+  return Seen->Handed;
 }
 
 // A new call, noted at Stack: the calls noted at that place or deeper on
@@ -503,6 +558,7 @@ __attribute__((noinline)) void NoteCall(const void* Event, const std::source_loc
   seen.Code = HandlerCodeOf(Event);
   seen.Depth = 0;
   seen.Look = false;
+  seen.HandedCount = 0;
   if (sweep::Active()) {
     if (sweep::Wants(Site.line())) seen.Depth = TakePath(seen.Path);
     return;
@@ -527,7 +583,28 @@ __attribute__((noinline)) void NoteCall(const void* Event, const std::source_loc
     seen.Look = true;
     seen.Frees = tFreesBegun;
     std::string why;
-    for (int k = 0; k < kFreeKinds; ++k) seen.Before[k] = FreeTargetLocked(s, Event, static_cast<TFreeKind>(k), why);
+    // The item comes with the hook Handed, right after.
+    for (int k = 0; k < kFreeKinds; ++k)
+      seen.Before[k] = k == static_cast<int>(TFreeKind::Item)
+                           ? nullptr
+                           : FreeTargetLocked(s, Event, static_cast<TFreeKind>(k), why);
+  } catch (...) {
+  }
+}
+
+// What the call about to run its handler hands it: kept with the call, and
+// in a record, the item that the item kind would free before it runs.
+void Handed(const void* Event, const TObject* const* Objects, std::size_t Count) noexcept {
+  TCallSeen* seen = CallSeen(Event);
+  if (!seen) return;
+  seen->HandedCount = static_cast<unsigned>(std::min<std::size_t>(Count, kHanded));
+  std::copy(Objects, Objects + seen->HandedCount, seen->Handed);
+  if (!seen->Look) return;
+  try {
+    TCheckState* s = gCheck;
+    TCheckLock lock(s);
+    std::string why;
+    seen->Before[static_cast<int>(TFreeKind::Item)] = HandedItemLocked(s, Event, why);
   } catch (...) {
   }
 }
@@ -537,6 +614,7 @@ __attribute__((noinline)) void NoteCall(const void* Event, const std::source_loc
 bool FreedSince(TCheckState* S, TObject* Object) {
   auto it = S->Objects.find(reinterpret_cast<std::uintptr_t>(Object));
   if (it == S->Objects.end() || it->second != Object) return true;
+  if (Object->Destroyed()) return true;
   auto* c = dynamic_cast<TComponent*>(Object);
   return c && (c->IsDestroying() || c->FreeBegun());
 }
@@ -581,7 +659,7 @@ void Returned(const void* Event, const std::source_location& Site) {
 }
 
 const event_calls::THooks gHooks{&ObjectMade, &ObjectGone, &Called, &Returned, &FreeBegun, &program_way::Refused,
-                                 &program_way::Returning};
+                                 &program_way::Returning, &Handed};
 
 }  // namespace
 
@@ -592,6 +670,7 @@ const char* FreeKindName(TFreeKind Kind) {
     case TFreeKind::Form: return "form";
     case TFreeKind::Before: return "before";
     case TFreeKind::After: return "after";
+    case TFreeKind::Item: return "item";
   }
   return "?";
 }
@@ -727,3 +806,16 @@ TObject* FreeTarget(const void* Event, TFreeKind Kind, std::string& Why) {
 }
 
 }  // namespace event_check
+
+void event_check::FreeAsAHandlerWould(TObject* Target) {
+  if (auto* row = dynamic_cast<TListItem*>(Target)) {
+    if (TListItems* list = row->Owner()) {
+      const int at = list->IndexOf(row);
+      if (at >= 0) {
+        list->Delete(at);
+        return;
+      }
+    }
+  }
+  Target->Free();
+}

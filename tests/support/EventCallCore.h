@@ -38,11 +38,15 @@ struct TFault {
 };
 
 // The kinds of free of the sweep: the object whose event it is (or the
-// component that holds it), its parent, its form or top owner, and its
+// component that holds it), its parent, its form or top owner, its
 // neighbours: the control before it and the one after it in its parent's
-// list of controls.
-enum class TFreeKind { Component, Parent, Form, Before, After };
-constexpr int kFreeKinds = 5;
+// list of controls, and the item that the handler is handed: an object
+// that is no component and that a collection or a list holds (a list's
+// row or column, a status panel, a collection's item), freed from its
+// owner. An item that is a component (a toolbar's button, a menu's item)
+// is the component kind's, as its events are its own or its owner's.
+enum class TFreeKind { Component, Parent, Form, Before, After, Item };
+constexpr int kFreeKinds = 6;
 const char* FreeKindName(TFreeKind Kind);
 bool FreeKindByName(const std::string& Name, TFreeKind& Kind);
 
@@ -77,7 +81,13 @@ std::string PlaceOf(const char* File, unsigned Line);
 // What the sweep frees for an event at Event by Kind, or nullptr when the
 // kind does not apply there (no such object, one already being freed, the
 // same object as a narrower kind, a call on another thread than the
-// application's). Why says what was found.
+// application's). Why says what was found. The item kind names the first
+// item among what the call under way of Event handed its handler.
 TObject* FreeTarget(const void* Event, TFreeKind Kind, std::string& Why);
+
+// Frees Target, which FreeTarget named, as a program's handler would: a
+// list's row through its list's Delete, anything else (a collection's
+// item leaves its collection) through Free.
+void FreeAsAHandlerWould(TObject* Target);
 
 }  // namespace event_check

@@ -425,7 +425,7 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   WriteFrames("trigger", gTrigger + skip, gTriggerCount - skip);
   CloseHandle(CreateThread(nullptr, 0, &WatchAfterFree, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(gCurrent)),
                            0, nullptr));
-  target->Free();
+  event_check::FreeAsAHandlerWould(target);
 }
 
 bool ReportBadFree(const void* Block, bool Gone) {

@@ -1,15 +1,16 @@
 // The sweep: test runs that free, at one place of an event call, right
 // after the handler returns (as its last statement would), the object
-// whose event it is, its parent, its form, or the control before or after
-// it in its parent's list, and watch whether the library touches the
-// freed memory afterwards.
+// whose event it is, its parent, its form, the control before or after
+// it in its parent's list, or the item the handler was handed (a list's
+// row, a collection's item: freed from its owner as a handler would), and
+// watch whether the library touches the freed memory afterwards.
 //
 // Set by the environment (the sweep's driver, tools/sweep/sweep.py):
 //   VANTREL_SWEEP_PLAN    the plan (a Windows path): one run a line,
 //                         <index> TAB <test> TAB <place> TAB <kind> TAB <way>
 //                         with the place as "base/Menus.cpp:329", the kind
-//                         "component", "parent", "form", "before" or
-//                         "after", and the way the
+//                         "component", "parent", "form", "before",
+//                         "after" or "item", and the way the
 //                         start of the call's frames (EventCallCore.h: the
 //                         offsets joined by ".") that the call must have
 //   VANTREL_SWEEP_REPORT  the file (a Windows path) the runs write to

@@ -49,6 +49,10 @@
 // - PokeThenNeighbour goes on with the control after it in its parent's
 //   list: the library's fault for a free of that neighbour (kind "after"),
 //   none for a free of the control itself.
+// - EntryAndGoOn hands an item of a collection to its handler and goes
+//   on with it: the library's fault for a free of that item (kind
+//   "item"); EntryThenLookUp looks it up in its collection first and
+//   leaves it alone once it is gone: clean.
 // Run the program's way (sweep.py --program-way), what a free inside a
 // dispatch frame takes stays until a loop's top:
 // - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault.
@@ -313,6 +317,35 @@ TEST(SweepSelf, ATouchThroughAMessageAfterTheLoopsTop) {
   Application->ProcessMessages();
   TSwept::TouchRememberedLater();
   Application->ProcessMessages();
+  f.Form->Free();
+}
+
+// A collection of the test's own with one item, which the control hands
+// its handler.
+struct TEntryFixture : TFixture {
+  TCollection* Entries = new TCollection(ItemClass<TSweptEntry>());
+  TSweptEntry* Entry = static_cast<TSweptEntry*>(Entries->Add());
+  TEntryFixture() {
+    Control->OnEntry = [this](TObject* Sender, TSweptEntry* Handed) {
+      EXPECT_EQ(Control, Sender);
+      EXPECT_EQ(Entry, Handed);
+    };
+  }
+};
+
+TEST(SweepSelf, AMethodThatGoesOnWithTheItemItHanded) {
+  TEntryFixture f;
+  f.Control->EntryAndGoOn(f.Entry);
+  if (f.Entries->Count() == 1) EXPECT_EQ(1, f.Entry->Count);
+  f.Entries->Free();
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AMethodThatLooksTheItemUpAfterItsHandler) {
+  TEntryFixture f;
+  f.Control->EntryThenLookUp(f.Entry);
+  if (f.Entries->Count() == 1) EXPECT_EQ(1, f.Entry->Count);
+  f.Entries->Free();
   f.Form->Free();
 }
 

@@ -195,6 +195,18 @@ void TSwept::TouchRememberedLater() {
   PostMessageW(window, WM_APP, 0, 0);
 }
 
+void TSwept::EntryAndGoOn(TSweptEntry* Entry) {
+  if (OnEntry) OnEntry.AsLastAct(this, Entry);  // sweep place: EntryGoesOn
+  ++Entry->Count;
+}
+
+void TSwept::EntryThenLookUp(TSweptEntry* Entry) {
+  TCollection* entries = Entry->Collection();
+  if (OnEntry) OnEntry.AsLastAct(this, Entry);  // sweep place: EntryLooksUp
+  for (int i = 0; i < entries->Count(); ++i)
+    if (entries->Items(i) == Entry) ++Entry->Count;
+}
+
 void TSwept::Destroy() {
   FPart = nullptr;
   if (FWindow) {

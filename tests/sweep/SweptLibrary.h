@@ -8,11 +8,20 @@
 #include <functional>
 
 #include "base/Controls.h"
+#include "base/Lists.h"
+
+// An item of a collection, which the control hands its handler.
+class TSweptEntry : public TCollectionItem {
+ public:
+  using TCollectionItem::TCollectionItem;
+  int Count = 0;
+};
 
 class TSwept : public TGraphicControl {
  public:
   using TGraphicControl::TGraphicControl;
   TNotifyEvent OnPoke;
+  TEvent<void(TObject* Sender, TSweptEntry* Entry)> OnEntry;
   int Count = 0;
   bool Busy = false;
   // A component of its own that the control watches (PokeWatchingPartner).
@@ -66,6 +75,11 @@ class TSwept : public TGraphicControl {
   // (the system enters it) touches the control remembered.
   void PokeAndRemember();
   static void TouchRememberedLater();
+  // Hands Entry to its handler, and goes on with it afterwards.
+  void EntryAndGoOn(TSweptEntry* Entry);
+  // Hands Entry to its handler, and goes on with it afterwards only when
+  // its collection still holds it.
+  void EntryThenLookUp(TSweptEntry* Entry);
 
  protected:
   void Destroy() override;

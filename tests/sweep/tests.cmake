@@ -5,3 +5,6 @@ add_test(NAME sweep_self COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools
   --build ${CMAKE_BINARY_DIR})
 set_tests_properties(sweep_self PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RUN_SERIAL TRUE
   ENVIRONMENT "VANTREL_BUILD_DIR=${CMAKE_BINARY_DIR}")
+# The driver makes the folders it writes into (runs on the host, no wine).
+add_test(NAME sweep_folders COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/sweep/sweep_folders_test.py
+  ${CMAKE_BINARY_DIR})

@@ -3,7 +3,7 @@
 they reach it, and fails when the library touches what was freed.
 
     sweep.py --sites FILE [--build DIR] [--jobs N] [--only REGEX]
-             [--kinds component,parent,form,before,after] [--known FILE]
+             [--kinds component,parent,form,before,after,item] [--known FILE]
              [--links FILE] [--program-way] [--list] [--log FILE]
     sweep.py --self-test [--build DIR]
 
@@ -12,10 +12,12 @@ FILE is what the test programs wrote with VANTREL_EVENT_SITES set
 was reached (the code addresses of the frames that called it, from the
 event's call outward through the test's code, and the code that ran its
 handler) and, for each kind of free (the object whose event it is, its
-parent, its form or top owner, and its neighbours: the control before it
-and the one after it in its parent's list of controls), the test that
-reached it so with that kind applying, chosen by a rule that holds on any
-machine.
+parent, its form or top owner, its neighbours: the control before it and
+the one after it in its parent's list of controls, and the item that the
+handler was handed: an object that is no component and that a collection
+or a list holds, a list's row or column, a status panel, freed from its
+owner as a handler would), the test that reached it so with that kind
+applying, chosen by a rule that holds on any machine.
 
 A way's chain is its frames up to the first frame of the test's own code:
 the library's frames between the test and the handler, the system's frames
@@ -94,7 +96,7 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-KINDS = ["component", "parent", "form", "before", "after"]
+KINDS = ["component", "parent", "form", "before", "after", "item"]
 # The sweep's own test program counts its stand-in for the library as the
 # product's code.
 # The window procedure that runs a timer's tick (base/ExtCtrls.cpp).
@@ -1126,6 +1128,7 @@ def main():
           f"only with the library's own links, {len(only_program)} only with the program's own handlers; "
           f"{len(runs)} runs", flush=True)
     if args.links:
+        os.makedirs(os.path.dirname(os.path.abspath(args.links)), exist_ok=True)
         with open(args.links, "w", encoding="utf-8") as f:
             for site in only_links:
                 f.write(f"{site}\tlinks\t{functions.get(site, '')}\n")
@@ -1136,6 +1139,7 @@ def main():
     # place with no run at all fails (a test must reach it with a handler
     # that frees nothing).
     if args.not_swept:
+        os.makedirs(os.path.dirname(os.path.abspath(args.not_swept)), exist_ok=True)
         with open(args.not_swept, "w", encoding="utf-8") as f:
             for site, kind, test, chain in never:
                 f.write(f"{site}\t{kind}\t{test}\t{' < '.join(chain)}\n")
@@ -1218,6 +1222,8 @@ def self_test(build, programs):
         ("Inlined", "component", "SweepSelf.AnInliningCallerThatGoesOn", "library"),
         ("Inlined", "component", "SweepSelf.AnInliningCallerThatEnds", "clean"),
         ("Neighbour", "after", "SweepSelf.AMethodThatGoesOnWithTheNextControl", "library"),
+        ("EntryGoesOn", "item", "SweepSelf.AMethodThatGoesOnWithTheItemItHanded", "library"),
+        ("EntryLooksUp", "item", "SweepSelf.AMethodThatLooksTheItemUpAfterItsHandler", "clean"),
     ]
     sites = os.path.join(build, "sweep", "self-sites.txt")
     os.makedirs(os.path.dirname(sites), exist_ok=True)

@@ -1076,6 +1076,39 @@ TEST_F(AdvInput, ACanvasInUseIsLeftAloneWhenItsListIsFreed) {
 // The program's calls of the list's methods that run handlers and go on:
 // a handler that frees the list there leaves the rest of the call alone,
 // nothing of the list touched afterwards.
+// MoveItem's selection handlers that take out the row being moved, as it
+// loses its selection before the move or gains it at its new place: the
+// move ends there, nothing of the row is touched afterwards (a freed row
+// read would crash on its poisoned parts), and the other rows stay in
+// their order.
+TEST_F(AdvInput, MoveItemLeavesARowThatItsSelectionHandlerTookOutAlone) {
+  for (bool atItsNewPlace : {false, true}) {
+    SCOPED_TRACE(atItsNewPlace ? "gaining the selection at its new place" : "losing the selection before the move");
+    auto* list = new TAdvListView(Form);
+    list->SetParent(Form);
+    list->SetBounds(0, 0, 440, 280);
+    list->SetViewStyle(TViewStyle::vsReport);
+    list->Columns()->Add()->SetWidth(200);
+    for (const wchar_t* s : {L"a", L"b", L"c", L"d"}) list->Items()->Add()->SetCaption(s);
+    List->Hide();
+    Form->Show();
+    list->Items()->Item(1)->SetSelected(true);
+    PumpFor(20);
+    int taken = 0;
+    list->OnSelectItem = [&](TObject*, TListItem* Item, bool Selected) {
+      if (Selected != atItsNewPlace || Item->Caption() != L"b" || taken++) return;
+      Item->Delete();
+    };
+    list->MoveItem(1, 3);
+    EXPECT_EQ(taken, 1);
+    ASSERT_EQ(list->Items()->Count(), 3);
+    EXPECT_EQ(list->Items()->Item(0)->Caption(), L"a");
+    EXPECT_EQ(list->Items()->Item(1)->Caption(), L"c");
+    EXPECT_EQ(list->Items()->Item(2)->Caption(), L"d");
+    list->Free();
+  }
+}
+
 TEST_F(AdvInput, TheProgramsCallsLeaveAListFreedByTheirHandlersAlone) {
   enum class TWay {
     SelectItem, CutSelection, MoveItem, StartEditOnEnter, StartEditOnExit, SortCompare, CellHint, SaveToFile, SaveToCSV

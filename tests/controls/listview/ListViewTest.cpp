@@ -820,6 +820,43 @@ TEST_F(ListDrawing, TheCustomDrawHandlerColoursEachRow) {
   bmp->Free();
 }
 
+// A drawing handler that takes out the row it draws, while the platform's
+// list paints the rows it counted as its paint began: the paint goes on to
+// its end with the window's count held, and the window then holds the
+// list's rows, each once and in order.
+TEST_F(ListDrawing, ADrawingHandlerThatTakesOutItsRowLeavesTheWindowWithTheListsRows) {
+  Form->Show();
+  for (bool ownerDraw : {false, true})
+    for (bool intoBitmap : {true, false}) {
+      SCOPED_TRACE(std::string(ownerDraw ? "owner-drawn" : "custom-drawn") + (intoBitmap ? ", into a bitmap" : ""));
+      List->OnAdvancedCustomDrawItem = nullptr;
+      List->OnDrawItem = nullptr;
+      List->SetOwnerDraw(ownerDraw);
+      List->Items()->Clear();
+      for (int i = 0; i < 4; ++i) AddRow(L"row" + std::to_wstring(i), {L"x"});
+      PumpFor(20);
+      int taken = 0;
+      auto takeOut = [&](TListItem* Item) {
+        if (taken++ == 0) Item->Delete();
+      };
+      if (ownerDraw)
+        List->OnDrawItem = [&](TCustomListView*, TListItem* Item, const TRect&, TOwnerDrawState) { takeOut(Item); };
+      else
+        List->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
+                                             bool&) { takeOut(Item); };
+      if (intoBitmap) {
+        TBitmap* bmp = PaintToBitmap(List);
+        bmp->Free();
+      } else {
+        RedrawWindow(List->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      }
+      EXPECT_GT(taken, 0);
+      ASSERT_EQ(List->Items()->Count(), 3);
+      EXPECT_EQ(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0), 3);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(WindowText(List, i, 0), List->Items()->Item(i)->Caption()) << i;
+    }
+}
+
 TEST_F(ListDrawing, OwnerDrawnRowsAreDrawnByTheHandler) {
   for (int i = 0; i < 3; ++i) AddRow(L"row" + std::to_wstring(i), {});
   List->SetOwnerDraw(true);

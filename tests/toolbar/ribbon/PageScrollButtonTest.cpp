@@ -67,11 +67,17 @@ TEST_F(ScrollButton, AShortPressClicksOnceAtTheRelease) {
 TEST_F(ScrollButton, AHeldPressRepeatsPerTickAndOnceMoreAtTheRelease) {
   Press();
   ASSERT_TRUE(B->MouseCapture());
-  for (int tick = 1; tick <= 4; ++tick) {
+  auto tick = [&](int N) {
     B->RepeatTimer()->Tick();
-    EXPECT_EQ(Clicks, tick);
+    EXPECT_EQ(Clicks, N);
     EXPECT_EQ(B->RepeatTimer()->Interval(), 100u);
-  }
+  };
+  // Each tick from a call of its own: the event sweep tells a later tick
+  // from the first one going on only by where it was called from.
+  tick(1);
+  tick(2);
+  tick(3);
+  tick(4);
   Release();
   EXPECT_EQ(Clicks, 5);
   // A tick without the capture (the press ended elsewhere) clicks nothing.

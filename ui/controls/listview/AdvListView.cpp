@@ -952,16 +952,24 @@ void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
   TListItem* from = Items()->Item(aIdx1);
   bool selected = from->Selected();
   bool checked = from->Checked();
+  // The selection's handlers may take out the row being moved, before the
+  // move or at its new place: the move ends there, with nothing of that
+  // row touched.
+  auto gone = [this](TListItem* Row) { return Items()->IndexOf(Row) < 0; };
   from->SetSelected(false);
+  if (gone(from)) return;
   // The copy is no row of the list: it goes on every way out, also when a
   // handler frees the list meanwhile.
   TOwned<TListItem> tmp(new TListItem(nullptr));
   tmp->Assign(from);
-  Items()->Delete(aIdx1);
+  Items()->Delete(Items()->IndexOf(from));
   TListItem* to = Items()->Count() > aIdx2 && aIdx2 >= 0 ? Items()->Insert(aIdx2) : Items()->Add();
   to->Assign(tmp);
+  if (gone(to)) return;
   to->SetSelected(selected);
+  if (gone(to)) return;
   to->SetChecked(checked);
+  if (gone(to)) return;
   to->SetFocused(true);
   tmp.Reset();
   SetCheckboxes(checkboxes);
