@@ -42,9 +42,11 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TCustomComboBox::Destroy() {
-  FCanvas->SetHandle(nullptr);
-  // The items stay until the memory goes, as the list box's: code that
-  // still holds the destroyed box reads them.
+  // The canvas stays for whoever still asks for it, holding nothing: its
+  // device context, font and brush go now. The items stay until the memory
+  // goes, as the list box's: code that still holds the destroyed box reads
+  // them.
+  FCanvas->EndAsPart();
   TWinControl::Destroy();
 }
 

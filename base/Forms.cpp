@@ -886,7 +886,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
-TScreen::~TScreen() = default;
+TScreen::~TScreen() {
+  if (FMenuFont) FMenuFont->Free();
+}
 
 namespace {
 VANTREL_LAST_ACT int CALLBACK AddFontFamily(const LOGFONTW* Font, const TEXTMETRICW*, DWORD, LPARAM Data) {
@@ -951,7 +953,11 @@ void TScreen::SetCursor(TCursor Value) {
 }
 
 TFont* TScreen::HintFont() {
-  if (!FHintFont) FHintFont = new TFont;
+  if (!FHintFont) {
+    FHintFont = new TFont;
+    // A destroyed screen's holds nothing from the start.
+    if (Destroyed()) FHintFont->EndAsPart();
+  }
   TFont* font = FHintFont;
   NONCLIENTMETRICSW m{};
   m.cbSize = sizeof(m);
@@ -1002,13 +1008,16 @@ TFont* TScreen::MenuFont() {
       }
     }
     FMenuFont = font;
+    if (Destroyed()) FMenuFont->EndAsPart();
   }
   return FMenuFont;
 }
 
 void TScreen::Destroy() {
-  if (FMenuFont) FMenuFont->Free();
-  FMenuFont = nullptr;
+  // The fonts stay for whoever still reads them, holding nothing, until
+  // the memory goes.
+  if (FMenuFont) FMenuFont->EndAsPart();
+  if (FHintFont) FHintFont->EndAsPart();
   TComponent::Destroy();
 }
 

@@ -9,9 +9,10 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
 
 void TImage::Destroy() {
   // The picture stays, empty, until the memory goes: code that still
-  // holds the destroyed image reads it. Its graphic goes now.
+  // holds the destroyed image reads it. Its graphic goes now, and it holds
+  // none again.
   FPicture->OnChange = nullptr;
-  FPicture->SetGraphic(nullptr);
+  FPicture->EndAsPart();
   TGraphicControl::Destroy();
 }
 

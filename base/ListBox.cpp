@@ -15,7 +15,8 @@ TListBox::TListBox(TComponent* AOwner)
 }
 
 void TListBox::Destroy() {
-  FCanvas->SetHandle(nullptr);
+  // The canvas stays for whoever still asks for it, holding nothing.
+  FCanvas->EndAsPart();
   TWinControl::Destroy();
 }
 

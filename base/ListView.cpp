@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/DisplayText.h"
+#include "base/EndParts.h"
 #include "base/ImgList.h"
 
 using namespace listview_detail;
@@ -39,9 +40,9 @@ void TCustomListView::Destroy() {
   FreeAndNil(FSmallChangeLink);
   FreeAndNil(FStateChangeLink);
   // The items, columns, canvas and font stay until the memory goes (the
-  // items and columns then free themselves without the list view): only
-  // the canvas's device context goes now.
-  FCanvas->FreeHandle();
+  // items and columns then free themselves without the list view); the
+  // canvas and the font hold nothing from now on.
+  EndParts(FCanvas, FCustomDrawFont);
 }
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {

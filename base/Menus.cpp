@@ -93,9 +93,10 @@ void TMenuItem::Destroy() {
     DestroyMenu(FHandle);
     FHandle = nullptr;
   }
+  // The bitmap stays for whoever still holds it, holding nothing.
   if (FBitmap) {
-    FBitmap->Free();
-    FBitmap = nullptr;
+    FBitmap->OnChange = nullptr;
+    FBitmap->EndAsPart();
   }
   ReleaseCommand(FCommand);
   TComponent::Destroy();
@@ -219,7 +220,11 @@ TCustomImageList* TMenuItem::GetImageList() const {
 TBitmap* TMenuItem::Bitmap() {
   if (!FBitmap) {
     FBitmap = new TBitmap;
-    FBitmap->OnChange = [this](TObject*) { MenuChanged(true); };
+    // A destroyed item's holds nothing from the start.
+    if (Destroyed())
+      FBitmap->EndAsPart();
+    else
+      FBitmap->OnChange = [this](TObject*) { MenuChanged(true); };
   }
   return FBitmap;
 }

@@ -184,7 +184,7 @@ class TMenuItem : public TComponent, public TChangeCount {
   String FHint;
   int FHelpContext = 0;
   TMenuItemAutoFlag FAutoLineReduction = TMenuItemAutoFlag::maParent;
-  TBitmap* FBitmap = nullptr;
+  TOwned<TBitmap> FBitmap;
   TCustomImageList* FSubMenuImages = nullptr;
   TMenuActionLink* FActionLink = nullptr;
   int FUpdating = 0;  // rebuilds held back while above 0

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/EndParts.h"
+
 TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle.Include(TControlStyleItem::csReplicatable);
   FWidth = 65;
@@ -10,6 +12,11 @@ TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) {
   FPen->OnChange = [this](TObject* Sender) { StyleChanged(Sender); };
   FBrush = new TBrush();
   FBrush->OnChange = [this](TObject* Sender) { StyleChanged(Sender); };
+}
+
+void TShape::Destroy() {
+  EndParts(FPen, FBrush);
+  TGraphicControl::Destroy();
 }
 
 void TShape::SetShape(TShapeType Value) {

@@ -18,6 +18,8 @@ class TShape : public TGraphicControl {
   void SetShape(TShapeType Value);
 
  protected:
+  // Ends the pen and the brush: they stay, holding nothing.
+  void Destroy() override;
   void Paint() override;
 
  private:

@@ -52,9 +52,9 @@ void TTrayIcon::Destroy() {
     FHandle = nullptr;
   }
   // The icon stays, empty, until the memory goes: code that still holds
-  // the destroyed tray icon reads it.
+  // the destroyed tray icon reads it, and it takes no icon again.
   FIcon->OnChange = nullptr;
-  if (HICON icon = FIcon->ReleaseHandle()) DestroyIcon(icon);
+  FIcon->EndAsPart();
   TComponent::Destroy();
 }
 

@@ -9,6 +9,7 @@
 #include "base/CheckListBox.h"
 #include "base/DisplayText.h"
 #include "base/Dialogs.h"
+#include "base/EndParts.h"
 #include "base/FormatSettings.h"
 #include "base/Image.h"
 #include "base/Menus.h"
@@ -782,6 +783,9 @@ void TNetUpdateWizard::Destroy() {
   if (FForm) FForm->Close();
   SetNetUpdate(nullptr);
   SetLanguage(nullptr);
+  // The font and the billboard stay for whoever still reads them, holding
+  // nothing.
+  EndParts(FFont, FBillBoard);
   TComponent::Destroy();
 }
 

@@ -15,6 +15,7 @@
 #include "base/ExtCtrls.h"
 #include "base/GdiCount.h"
 #include "base/Graphics.h"
+#include "base/Image.h"
 #include "base/ImgList.h"
 #include "base/Lists.h"
 #include "base/Menus.h"
@@ -637,6 +638,9 @@ TEST_F(DeferredRelease, AKeptObjectHoldsNoGdiObjectAndMakesNoneAnew) {
     std::function<TObject*(TForm*, TLifeMarks*&)> Make;
     // Asks the destroyed object for what it held.
     std::function<void(TObject*)> AskAgain;
+    // The objects kept: the object, and those of its parts that it freed
+    // in its Destroy after a handler of theirs ran.
+    size_t Kept = 1;
   };
   const TCase cases[] = {
       {"a bitmap and its canvas",
@@ -703,6 +707,45 @@ TEST_F(DeferredRelease, AKeptObjectHoldsNoGdiObjectAndMakesNoneAnew) {
          TBitmap image(16, 16);
          EXPECT_EQ(l->Add(&image, nullptr), -1);
        }},
+      // The parts that a component's getters hand out stay, and take no
+      // picture or icon again.
+      {"an image's picture",
+       [](TForm* F, TLifeMarks*&) -> TObject* {
+         auto* i = new TImage(F);
+         i->SetParent(F);
+         i->Picture()->Bitmap()->SetSize(16, 16);
+         return i;
+       },
+       [](TObject* O) {
+         TPicture* p = static_cast<TImage*>(O)->Picture();
+         TBitmap image(16, 16);
+         p->SetGraphic(&image);
+         if (TBitmap* b = p->Bitmap()) b->SetSize(20, 20);
+         EXPECT_EQ(p->Graphic(), nullptr);
+       },
+       2},
+      {"a tray icon's icon",
+       [](TForm* F, TLifeMarks*&) -> TObject* {
+         auto* t = new TTrayIcon(F);
+         t->Icon()->SetHandle(NewIcon());
+         return t;
+       },
+       [](TObject* O) {
+         TIcon* i = static_cast<TTrayIcon*>(O)->Icon();
+         i->SetHandle(NewIcon());
+         EXPECT_EQ(i->Handle(), nullptr);
+       }},
+      {"a menu item's bitmap",
+       [](TForm* F, TLifeMarks*&) -> TObject* {
+         auto* m = new TMenuItem(F);
+         m->Bitmap()->SetSize(16, 16);
+         return m;
+       },
+       [](TObject* O) {
+         TBitmap* b = static_cast<TMenuItem*>(O)->Bitmap();
+         b->SetSize(20, 20);
+         EXPECT_EQ(b->Handle(), nullptr);
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -715,7 +758,7 @@ TEST_F(DeferredRelease, AKeptObjectHoldsNoGdiObjectAndMakesNoneAnew) {
       std::optional<TLifeWatch> watch;
       if (marks) watch.emplace(*marks);
       object->Free();
-      ASSERT_EQ(dispatch_frames::KeptCount(), 1u);
+      ASSERT_EQ(dispatch_frames::KeptCount(), c.Kept);
       EXPECT_EQ(gdi_count::Live(), before);
       c.AskAgain(object);
       EXPECT_EQ(gdi_count::Live(), before);

@@ -1,15 +1,16 @@
 // A destroyed component whose memory library code still holds is inert
 // (base/Object.h, TObject::Free): for every component class a program can
 // make, one is made (on a form, with some content), given counting
-// handlers on its public events, freed inside library code in the
+// handlers on its public events, drawn, freed inside library code in the
 // program's way (its memory kept), and then every public method of its
 // class and its bases is called on it, and every public method of each
-// part a getter hands out (tools/inert_calls.py writes the calls). Nothing
-// may fault, no window, timer, hook, menu or image list may be made for
-// it, none of its handlers may run, a part it held while it lived is
-// still handed out (emptied), and a live argument that served another live
-// object still serves it; its memory goes at the next loop's top, and nothing touches it
-// after that (it is made on guarded pages).
+// part a getter hands out (tools/inert_calls.py writes the calls). It
+// holds no GDI object while it is kept, nothing may fault, no window,
+// timer, hook, menu or image list may be made for it, none of its
+// handlers may run, a part it held while it lived is still handed out
+// (emptied), and a live argument that served another live object still
+// serves it; its memory goes at the next loop's top, and nothing touches
+// it after that (it is made on guarded pages).
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -26,27 +27,32 @@
 #include "base/ComboBox.h"
 #include "base/ExtCtrls.h"
 #include "base/Forms.h"
+#include "base/GdiCount.h"
 #include "base/Graphics.h"
 #include "base/Image.h"
 #include "base/ImgList.h"
 #include "base/ListBox.h"
 #include "base/ListView.h"
 #include "base/Menus.h"
+#include "base/Picture.h"
 #include "base/RichEdit.h"
 #include "base/StdCtrls.h"
 #include "base/Streams.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/support/InertCalls.h"
+#include "ui/controls/listview/AdvListView.h"
 #include "ui/controls/menus/AdvMenus.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/draw/PictureContainer.h"
+#include "ui/toolbar/bars/AdvToolBarButton.h"
 #include "ui/toolbar/bars/AdvToolBarCustomizer.h"
 #include "ui/toolbar/bars/CustomizerBtnForm.h"
 #include "ui/toolbar/bars/CustomizerForm.h"
 #include "ui/toolbar/bars/LayoutStore.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
+#include "ui/toolbar/stylers/ToolBarStyler.h"
 #include "update/UpdateDialogs.h"
 
 // The slot through which the program calls the common controls' image
@@ -179,12 +185,44 @@ bool MakesWithMore(const std::type_info& Type) {
 
 TComponent* MakeWithMore(const std::type_info& Type, TComponent* Owner) {
   if (Type == typeid(TProgressForm)) return Guarded<TProgressForm>(Owner, 0);
-  // The customizer of the dialogs, owned by the test's form.
-  auto* customizer = New<TAdvToolBarCustomizer>(Owner);
+  // The customizer of the dialogs, owned by the test's form: the one made
+  // for a dialog before, when there is one.
+  TAdvToolBarCustomizer* customizer = nullptr;
+  for (int i = 0; i < Owner->ComponentCount() && !customizer; ++i)
+    customizer = dynamic_cast<TAdvToolBarCustomizer*>(Owner->Components(i));
+  const bool made = !customizer;
+  if (made) customizer = New<TAdvToolBarCustomizer>(Owner);
   if (Type == typeid(TCusBtnForm)) return Guarded<TCusBtnForm>(Owner, customizer);
   if (Type == typeid(TCustomizerForm)) return Guarded<TCustomizerForm>(Owner, customizer);
-  customizer->Free();
+  if (made) customizer->Free();
   return nullptr;
+}
+
+void Realize(TObject* Part) {
+  try {
+    if (auto* font = dynamic_cast<TFont*>(Part)) {
+      font->Handle();
+    } else if (auto* pen = dynamic_cast<TPen*>(Part)) {
+      pen->Handle();
+    } else if (auto* brush = dynamic_cast<TBrush*>(Part)) {
+      brush->Handle();
+    } else if (auto* canvas = dynamic_cast<TCanvas*>(Part)) {
+      // A canvas with no device context of its own (one that is only put
+      // on a painting's) still selects its font, pen and brush there.
+      for (TObject* tool : {static_cast<TObject*>(canvas->Font()), static_cast<TObject*>(canvas->Pen()),
+                            static_cast<TObject*>(canvas->Brush())})
+        Realize(tool);
+      if (canvas->Handle()) canvas->TextWidth(L"x");
+    } else if (auto* bitmap = dynamic_cast<TBitmap*>(Part)) {
+      if (bitmap->Empty()) bitmap->SetSize(8, 8);
+      bitmap->Canvas()->TextWidth(L"x");
+    } else if (auto* picture = dynamic_cast<TPicture*>(Part)) {
+      if (!picture->Graphic()) picture->Bitmap();
+      Realize(picture->Graphic());
+    }
+  } catch (...) {
+    // A part that cannot be put to use so holds nothing more.
+  }
 }
 
 int ThreadWindowCount() {
@@ -316,14 +354,21 @@ LONG CALLBACK NameTheToucher(EXCEPTION_POINTERS* E) {
 // Puts the component where a program uses it and gives it some content.
 void PlaceAndFill(TComponent* Component, TForm* Form) {
   if (auto* bar = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Component)) {
-    // Its parent is a pager.
-    auto* pager = new TAdvToolBarPager(Form);
-    pager->SetParent(Form);
+    // Its parent is a pager: the one made for a bar before, when there is
+    // one.
+    TAdvToolBarPager* pager = nullptr;
+    for (int i = 0; i < Form->ControlCount() && !pager; ++i) pager = dynamic_cast<TAdvToolBarPager*>(Form->Controls(i));
+    if (!pager) {
+      pager = new TAdvToolBarPager(Form);
+      pager->SetParent(Form);
+    }
     bar->SetParent(pager);
   } else if (auto* control = dynamic_cast<TControl*>(Component); control && !dynamic_cast<TCustomForm*>(Component)) {
     control->SetParent(Form);
   }
   if (auto* list = dynamic_cast<TCustomListView*>(Component)) {
+    // In rows, drawn item by item through the custom-draw handler.
+    list->SetViewStyle(TViewStyle::vsReport);
     list->Columns()->Add()->SetCaption(L"Name");
     list->Items()->Add()->SetCaption(L"First");
     list->Items()->Add()->SetCaption(L"Second");
@@ -344,7 +389,84 @@ void PlaceAndFill(TComponent* Component, TForm* Form) {
     bitmap->Free();
   }
   if (auto* pictures = dynamic_cast<TPictureContainer*>(Component)) pictures->Items()->Add()->SetName(L"one");
+  if (auto* button = dynamic_cast<TAdvCustomToolBarButton*>(Component)) {
+    // Glyphs: the disabled one is made from the first, the shade as it is
+    // drawn.
+    TBitmap glyph(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(2, 2, 14, 14));
+    button->SetGlyph(&glyph);
+    button->SetGlyphHot(&glyph);
+    button->Picture()->Assign(&glyph);
+    button->SetCaption(L"Glyph");
+    button->SetShowCaption(true);
+  }
+  // The fonts that a program's drawing takes from the appearances and
+  // settings the component holds make their handles.
+  auto use = [](TFont* Font) {
+    if (Font) Font->Handle();
+  };
+  if (auto* button = dynamic_cast<TAdvCustomToolBarButton*>(Component)) use(button->Appearance()->CaptionFont());
+  if (auto* styler = dynamic_cast<TCustomAdvToolBarStyler*>(Component)) {
+    use(styler->ButtonAppearance()->CaptionFont());
+    use(styler->TabAppearance()->Font());
+    use(styler->GroupAppearance()->Font());
+    use(styler->GroupAppearance()->TabAppearance()->Font());
+    use(styler->PagerCaption()->Font());
+  }
+  if (auto* pager = dynamic_cast<TAdvToolBarPager*>(Component)) {
+    pager->UpdateAppearance();
+    if (TTabAppearance* tab = pager->OwnTabAppearance()) use(tab->Font());
+    TTabGroupItem* group = pager->TabGroups()->Add();
+    group->SetCaption(L"Group");
+    use(group->GroupAppearance()->Font());
+    use(group->GroupAppearance()->TabAppearance()->Font());
+  }
+  if (auto* list = dynamic_cast<TAdvListView*>(Component)) {
+    use(list->DetailView()->Font());
+    use(list->PrintSettings()->Font());
+    use(list->PrintSettings()->HeaderFont());
+    use(list->PrintSettings()->FooterFont());
+  }
 }
+
+// Draws what the component shows (its form, with it; a form itself, once
+// it has a window) into a bitmap that goes at once.
+void Draw(TComponent* Component, TForm* Form) {
+  TWinControl* surface = Form;
+  if (auto* form = dynamic_cast<TCustomForm*>(Component)) surface = form->HandleAllocated() ? form : nullptr;
+  if (!surface) return;
+  TBitmap* picture = PaintToBitmap(surface);
+  picture->Free();
+}
+
+// The GDI objects that the library's wrappers hold, by kind (gdi_count).
+struct TGdiObjects {
+  long Kinds[gdi_count::KindCount] = {};
+  static TGdiObjects Now() {
+    TGdiObjects now;
+    for (int i = 0; i < gdi_count::KindCount; ++i) now.Kinds[i] = gdi_count::Live(static_cast<gdi_count::TKind>(i));
+    return now;
+  }
+  TGdiObjects operator-(const TGdiObjects& Before) const {
+    TGdiObjects d;
+    for (int i = 0; i < gdi_count::KindCount; ++i) d.Kinds[i] = Kinds[i] - Before.Kinds[i];
+    return d;
+  }
+  long Total() const {
+    long n = 0;
+    for (long k : Kinds) n += k;
+    return n;
+  }
+  std::string Text() const {
+    static const char* names[gdi_count::KindCount] = {"fonts", "pens", "brushes", "bitmaps", "DCs", "icons",
+                                                      "image lists"};
+    std::string out;
+    for (int i = 0; i < gdi_count::KindCount; ++i)
+      if (Kinds[i]) out += (out.empty() ? "" : ", ") + std::to_string(Kinds[i]) + " " + names[i];
+    return out;
+  }
+};
 
 // The calls save and load files named by plain text arguments: they do so
 // in a folder of the test's own, the current one while it lives.
@@ -380,15 +502,34 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
   PumpFor(5);
   {
     TCalls calls(form);
-    TComponent* victim = k.Make(form);
-    PlaceAndFill(victim, form);
+    // Made, placed and filled, with counting handlers on its events, and
+    // drawn, as a program has one.
+    auto prepare = [&] {
+      TComponent* made = k.Make(form);
+      PlaceAndFill(made, form);
+      PumpFor(5);
+      calls.SetHooking(true);
+      k.Run(made, calls);
+      calls.SetHooking(false);
+      Draw(made, form);
+      return made;
+    };
+    // A first one, made and freed the same way, makes what the library
+    // shares among all (the system's fonts, glyphs drawn once): the count
+    // below is of what the one freed holds.
+    {
+      TComponent* first = prepare();
+      TDispatchBoundary library;
+      first->Free();
+    }
+    Application->ProcessMessages();
     PumpFor(5);
-    calls.SetHooking(true);
-    k.Run(victim, calls);
-    calls.SetHooking(false);
+    const TGdiObjects before = TGdiObjects::Now();
+    TComponent* victim = prepare();
     auto* control = dynamic_cast<TWinControl*>(victim);
     int faults = 0, windowsBefore = 0, windowsAfter = 0;
     bool handleAfter = false;
+    TGdiObjects held;
     {
       PVOID namer = AddVectoredExceptionHandler(1, &NameTheFaultingCall);
       TFaultWatch watch;
@@ -398,6 +539,7 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
         TDispatchBoundary library;
         victim->Free();
         ASSERT_TRUE(victim->Destroyed());
+        held = TGdiObjects::Now() - before;
         calls.ResetHandlers();
         windowsBefore = inert_calls::ThreadWindowCount();
         calls.SetWatchWindows(true);
@@ -415,6 +557,8 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
       RemoveVectoredExceptionHandler(namer);
     }
     EXPECT_GT(calls.Calls(), 0);
+    // It holds nothing but memory: no GDI object of the library's.
+    EXPECT_EQ(held.Total(), 0) << held.Text();
     EXPECT_EQ(faults, 0);
     EXPECT_FALSE(handleAfter);
     EXPECT_EQ(windowsAfter - windowsBefore - calls.WindowsOfArguments(), 0)
@@ -437,7 +581,7 @@ TEST_P(InertComponents, EveryPublicMethodOfADestroyedOneIsSafeAndDoesNothing) {
   // Nothing touched it after its memory went: the live objects it met
   // (arguments, its form and owner, other components) keep no link to it.
   if (toucher) RemoveVectoredExceptionHandler(toucher);
-  EXPECT_EQ(FreedKeptCount(), 1);
+  EXPECT_EQ(FreedKeptCount(), 2);
   EXPECT_EQ(UsesOfFreedKept(), 0);
   ReleaseFreedKept();
 }

@@ -49,6 +49,10 @@ bool MakesWithMore(const std::type_info& Type);
 TComponent* MakeWithMore(const std::type_info& Type, TComponent* Owner);
 // The windows of the calling thread: top-level, child and message-only.
 int ThreadWindowCount();
+// Makes what a part that a getter handed out holds of GDI while it is in
+// use (a font's handle, a canvas's device context, a bitmap's picture):
+// InertComponentsTest.cpp.
+void Realize(TObject* Part);
 
 class TCalls {
  public:
@@ -76,8 +80,9 @@ class TCalls {
 
   // Runs the calls of a part that Getter hands out, when there is one.
   // While hooking (the component lives) it notes the getters that answer
-  // a part; one of them that answers none once the component is destroyed
-  // is named (a caller that still holds the component would read null).
+  // a part, and puts the part to use (Realize); one of them that answers
+  // none once the component is destroyed is named (a caller that still
+  // holds the component would read null).
   template <class G, class P>
   void Part(const char* Name, G&& Getter, void (*Run)(P*, TCalls&)) {
     P* part = nullptr;
@@ -86,7 +91,10 @@ class TCalls {
         part = Getter();
       } catch (...) {
       }
-      if (part) FLiveParts.insert(Name);
+      if (part) {
+        FLiveParts.insert(Name);
+        Realize(part);
+      }
       return;
     }
     Call(Name, [&] { part = Getter(); });

@@ -173,6 +173,69 @@ TEST_F(ToolBarButton, CaptionChangesUnderAModalDialogKeepNothingAndHoldNoMoreGdi
   dialog->Free();
 }
 
+// A timer that frees glyph buttons one by one while a modal dialog is
+// open: made before the dialog's loop began, each button freed is kept
+// until the dialog ends, and once all are freed the library holds as many
+// GDI objects fewer as the buttons made: a kept button gave back its
+// glyphs', shade's and pictures' as it was destroyed.
+TEST_F(ToolBarButton, GlyphButtonsFreedUnderAModalDialogAreKeptHoldingNoGdiObjects) {
+  TReleaseDeferred deferred;
+  TOwned<TBitmap> glyph(new TBitmap(16, 16));
+  glyph->Canvas()->Brush()->SetColor(clRed);
+  glyph->Canvas()->FillRect(TRect(2, 2, 14, 14));
+  TOwned<TPicture> picture(new TPicture);
+  picture->Bitmap()->SetSize(16, 16);
+  auto make = [&] {
+    auto* b = new TAdvToolBarButton(Form);
+    b->SetGlyph(glyph);
+    b->SetGlyphHot(glyph);
+    b->SetGlyphDown(glyph);
+    b->Picture()->Assign(picture);
+    b->SetShowCaption(true);
+    b->SetCaption(L"Glyph");
+    b->SetAdvToolBar(T);
+    return b;
+  };
+  // A first button, drawn and freed, makes what the toolbar keeps for all.
+  TAdvToolBarButton* first = make();
+  T->Repaint();
+  first->Free();
+  T->Repaint();
+  const long before = gdi_count::Live();
+  constexpr int kButtons = 40;
+  std::vector<TAdvToolBarButton*> buttons;
+  for (int i = 0; i < kButtons; ++i) buttons.push_back(make());
+  // Drawn: the shades and the disabled glyphs are made.
+  T->Repaint();
+  const long made = gdi_count::Live();
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(120, 120, 200, 120);
+  auto* timer = new TTimer(dialog);
+  timer->SetInterval(10);
+  size_t keptLast = 0;
+  long heldOpen = 0, heldLast = 0;
+  timer->SetOnTimer([&](TObject*) {
+    // The dialog holds its own.
+    if (!heldOpen) heldOpen = gdi_count::Live();
+    buttons.back()->Free();
+    buttons.pop_back();
+    T->Repaint();
+    if (buttons.empty()) {
+      keptLast = dispatch_frames::KeptCount();
+      heldLast = gdi_count::Live();
+      timer->SetEnabled(false);
+      dialog->SetModalResult(mrOk);
+    }
+  });
+  ASSERT_EQ(dialog->ShowModal(), mrOk);
+  ASSERT_TRUE(buttons.empty());
+  EXPECT_GT(made, before);
+  // The buttons freed are kept: what is counted is what they hold.
+  EXPECT_GE(keptLast, static_cast<size_t>(kButtons));
+  EXPECT_EQ(heldOpen - heldLast, made - before);
+  dialog->Free();
+}
+
 // A change of the button that gives it a new size runs its OnResize, which
 // may free it: the change touches the button no more (its memory stays,
 // guarded, so that any read of it counts), and on a live button the same

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "base/ImgList.h"
 #include "base/Menus.h"
@@ -69,6 +70,8 @@ void TAdvCustomGlowButton::Destroy() {
   FImageChangeLink.Reset();
   FDisabledImageChangeLink.Reset();
   FHotImageChangeLink.Reset();
+  // The notes' font stays for whoever still reads it, holding nothing.
+  EndPart(FNotesFont);
   TCustomControl::Destroy();
 }
 

@@ -7,6 +7,7 @@
 #include <richedit.h>
 
 #include "base/Clipboard.h"
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "base/ImgList.h"
 #include "base/Streams.h"
@@ -101,6 +102,11 @@ TDetails::TDetails(TAdvListView* AOwner) : FOwner(AOwner), FFont(new TFont) {
   FFont->OnChange = [this](TObject*) { Changed(); };
 }
 
+void TDetails::Destroy() {
+  EndPart(FFont);
+  TPersistent::Destroy();
+}
+
 void TDetails::Changed() {
   if (FOwner) FOwner->Invalidate();
 }
@@ -163,6 +169,11 @@ TPrintsettings::TPrintsettings()
     : FFont(new TFont), FHeaderFont(new TFont), FFooterFont(new TFont),
       FOrientation(TPrinterOrientation::poPortrait) {}
 
+void TPrintsettings::Destroy() {
+  EndParts(FFont, FHeaderFont, FFooterFont);
+  TPersistent::Destroy();
+}
+
 void TAdvRichEdit::SetOffset(int Twips) {
   CHARFORMAT2W cf{};
   cf.cbSize = sizeof(cf);
@@ -207,12 +218,12 @@ void TAdvListView::Destroy() {
   SaveColumnSizes();
   TCustomListView::Destroy();
   // The parts stay until the memory goes: code that still holds the
-  // destroyed list reads them. They tell the list nothing from now on; the
-  // drawing canvas's device context and the cached pictures go now.
-  FWallpaper->OnChange = nullptr;
-  FHeaderFont->OnChange = nullptr;
+  // destroyed list reads them. They tell the list nothing from now on, and
+  // hold nothing: the drawing canvas, the fonts, glyphs and wallpaper give
+  // back their GDI objects, and the cached pictures go.
   FProgressSettings->OnChange = nullptr;
-  FDrawCanvas->FreeHandle();
+  EndParts(FDrawCanvas, FOldfont, FWallpaper, FSortUpGlyph, FSortDownGlyph, FCheckTrueGlyph, FCheckFalseGlyph,
+           FHeaderFont, FHeaderSizeFont, FPrintSettings, FDetailView);
   FPictureCache->ClearPictures();
 }
 

@@ -88,6 +88,10 @@ class TDetails : public TPersistent {
   bool SplitLine() const { return FSplitLine; }
   void SetSplitLine(bool Value);
 
+ protected:
+  // Ends the font: it stays, holding nothing.
+  void Destroy() override;
+
  private:
   void Changed();
   TAdvListView* FOwner;
@@ -232,6 +236,10 @@ class TPrintsettings : public TPersistent {
   void SetFitToPage(TFitToPage Value) { FFitToPage = Value; }
   const String& JobName() const { return FJobName; }
   void SetJobName(const String& Value) { FJobName = Value; }
+
+ protected:
+  // Ends the fonts: they stay, holding nothing.
+  void Destroy() override;
 
  private:
   TOwned<TFont> FFont;

@@ -1,5 +1,6 @@
 #include "ui/controls/menus/AdvMenuStylers.h"
 
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "ui/controls/menus/AdvMenus.h"
 #include "ui/draw/KelStyle.h"
@@ -100,14 +101,20 @@ TBackground::TBackground(TMenu* AMenu) : TGradientBar(AMenu) {
 }
 
 void TBackground::Destroy() {
-  FImage.Reset();
-  FBitmap.Reset();
+  // The picture and the work bitmap stay for whoever still holds them,
+  // holding nothing.
+  EndParts(FImage, FBitmap);
   TGradientBar::Destroy();
 }
 
 TPicture* TBackground::Image() {
   if (!FImage) {
     FImage = new TPicture;
+    // A destroyed background's holds nothing from the start.
+    if (Destroyed()) {
+      FImage->EndAsPart();
+      return FImage;
+    }
     // A bitmap that the picture takes draws transparent, the colour of its
     // corner left out.
     FImage->OnChange = [this](TObject*) {
@@ -136,7 +143,10 @@ void TBackground::SetImage(TPicture* Value) {
 }
 
 TBitmap* TBackground::Bitmap() {
-  if (!FBitmap) FBitmap = new TBitmap;
+  if (!FBitmap) {
+    FBitmap = new TBitmap;
+    if (Destroyed()) FBitmap->EndAsPart();
+  }
   return FBitmap;
 }
 
@@ -193,7 +203,7 @@ TBarCaption::TBarCaption(TMenu* AMenu) : FMenu(AMenu), FFont(new TFont) {
 }
 
 void TBarCaption::Destroy() {
-  FFont.Reset();
+  EndPart(FFont);
   TPersistent::Destroy();
 }
 
@@ -224,8 +234,7 @@ TSideBar::TSideBar(TMenu* AMenu)
     : TBarCaption(AMenu), FImage(new TBackground(AMenu)), FBackground(new TBackground(AMenu)), FSideBarMenu(AMenu) {}
 
 void TSideBar::Destroy() {
-  FImage.Reset();
-  FBackground.Reset();
+  EndParts(FImage, FBackground);
   TBarCaption::Destroy();
 }
 
@@ -349,9 +358,7 @@ TMenuGlyphs::TMenuGlyphs(TMenu* AMenu)
       FRadio(LoadGlyph(L"ADVRADIOITEM")) {}
 
 void TMenuGlyphs::Destroy() {
-  FSubMenu.Reset();
-  FCheck.Reset();
-  FRadio.Reset();
+  EndParts(FSubMenu, FCheck, FRadio);
   TPersistent::Destroy();
 }
 
@@ -394,8 +401,7 @@ TSelectedItem::TSelectedItem(TMenu* AMenu)
 }
 
 void TSelectedItem::Destroy() {
-  FFont.Reset();
-  FNotesFont.Reset();
+  EndParts(FFont, FNotesFont);
   TGradientBar::Destroy();
 }
 
@@ -453,7 +459,7 @@ TRootItem::TRootItem(TMenu* AMenu) : TGradientBar(AMenu), FFont(MenuFontCopy(0, 
 }
 
 void TRootItem::Destroy() {
-  FFont.Reset();
+  EndPart(FFont);
   TGradientBar::Destroy();
 }
 
@@ -520,7 +526,7 @@ void TRootItem::Assign(TPersistent* Source) {
 TButtonAppearance::TButtonAppearance() : FCaptionFont(new TFont) { FCaptionFont->SetName(GetSystemFontName()); }
 
 void TButtonAppearance::Destroy() {
-  FCaptionFont.Reset();
+  EndPart(FCaptionFont);
   TPersistent::Destroy();
 }
 
@@ -591,14 +597,20 @@ TCustomAdvMenuStyler::TCustomAdvMenuStyler(TComponent* AOwner)
 
 void TCustomAdvMenuStyler::Destroy() {
   // The parts stay until the memory goes (they know nothing of the
-  // styler): code that still holds the destroyed styler reads them. The
-  // background's cache goes now.
-  FBackgroundBitmap.Reset();
+  // styler): code that still holds the destroyed styler reads them. They
+  // hold nothing from now on: their fonts, glyphs and pictures, and the
+  // background's cache, give back their GDI objects.
+  EndParts(FSideBar, FBackground, FSelectedItem, FRootItem, FGlyphs, FFont, FNotesFont, FButtonAppearance,
+           FBackgroundBitmap);
   TComponent::Destroy();
 }
 
 TBitmap* TCustomAdvMenuStyler::BackgroundCache() {
-  if (!FBackgroundBitmap) FBackgroundBitmap = new TBitmap;
+  if (!FBackgroundBitmap) {
+    FBackgroundBitmap = new TBitmap;
+    // A destroyed styler's holds nothing from the start.
+    if (Destroyed()) FBackgroundBitmap->EndAsPart();
+  }
   return FBackgroundBitmap;
 }
 

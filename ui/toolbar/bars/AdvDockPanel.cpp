@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "ui/controls/menus/AdvMenus.h"
 #include "ui/toolbar/bars/ToolBarPaint.h"
@@ -44,6 +45,8 @@ void TAdvDockPanel::Destroy() {
     if (t->FCurrentDock == this) t->FCurrentDock = nullptr;
     if (t->FLastDock == this) t->FLastDock = nullptr;
   }
+  // The picture it paints through holds nothing from now on.
+  EndPart(FMyImage);
   TCustomControl::Destroy();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "base/Hints.h"
 #include "ui/controls/buttons/DBAdvGlowButton.h"
@@ -166,6 +167,8 @@ void TAdvCustomToolBar::Destroy() {
       w->Free();
     }
   }
+  // The caption font stays for whoever still reads it, holding nothing.
+  EndPart(FCaptionFont);
   TCustomControl::Destroy();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "base/Hints.h"
 #include "ui/toolbar/bars/AdvDockPanel.h"
@@ -228,6 +229,10 @@ TAdvCustomToolBarButton::TAdvCustomToolBarButton(TComponent* AOwner)
 void TAdvCustomToolBarButton::Destroy() {
   FUnHotTimer->SetEnabled(false);
   if (FAdvToolBar && FAdvToolBar->FHotButton == this) FAdvToolBar->FHotButton = nullptr;
+  // The glyphs, pictures and appearance stay for whoever still asks the
+  // button for them, holding nothing.
+  EndParts(FGlyph, FGlyphDisabled, FGlyphHot, FGlyphDown, FGlyphChecked, FGlyphShade, FPicture, FPictureDisabled,
+           FAppearance);
   TAdvCustomToolBarControl::Destroy();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/toolbar/ribbon/AdvPagerSettings.h"
 
+#include "base/EndParts.h"
 #include "ui/draw/GdiPlus.h"
 #include "ui/toolbar/ribbon/AdvToolBarPager.h"
 #include "ui/runtime/ToolBarRuntime.h"
@@ -133,6 +134,11 @@ TTabGroupItem::TTabGroupItem(TCollection* Collection) : TCollectionItem(Collecti
 }
 
 TTabGroupItem::~TTabGroupItem() = default;
+
+void TTabGroupItem::Destroy() {
+  EndPart(FGroupAppearance);
+  TCollectionItem::Destroy();
+}
 
 void TTabGroupItem::AppearanceChanged(TObject*) { Changed(false); }
 

@@ -173,6 +173,10 @@ class TTabGroupItem : public TCollectionItem {
   // The groups are updated once, at the end.
   VANTREL_LAST_ACT void SetCustomColor(TColor Value);
 
+ protected:
+  // Ends the group appearance: it stays, holding nothing.
+  VANTREL_LAST_ACT void Destroy() override;
+
  private:
   VANTREL_LAST_ACT void AppearanceChanged(TObject* Sender);
   String FCaption;

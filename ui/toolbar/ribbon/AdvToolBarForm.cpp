@@ -145,8 +145,9 @@ void TAdvToolBarForm::CreateParams(TCreateParams& Params) {
 void TAdvToolBarForm::Destroy() {
   FDestroying = true;
   // A paint handler that frees the form leaves the painting's DC with the
-  // objects it came with: the canvas lets go of it here.
-  FCanvas->SetHandle(nullptr);
+  // objects it came with: the canvas lets go of it here, and gives back its
+  // font's, pen's and brush's handles.
+  FCanvas->EndAsPart();
   TForm::Destroy();
 }
 

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "base/EndParts.h"
 #include "base/GlassFrame.h"
 #include "base/Hints.h"
 
@@ -141,6 +142,10 @@ void TAdvToolBarPager::Destroy() {
     if (auto* w = static_cast<TShortCutHintWindow*>(FShortCutHintWinList->Items(i))) w->Free();
   FShortCutHintWinList->Clear();
   FCurrentToolBarStyler = FInternalToolBarStyler;
+  // The appearances, the tab groups' among them, stay for whoever still
+  // reads them, holding nothing.
+  EndParts(FTabAppearance, FGroupAppearance);
+  for (int i = 0; i < FTabGroups->Count(); ++i) EndPart(FTabGroups->Items(i)->GroupAppearance());
   TCustomControl::Destroy();
 }
 

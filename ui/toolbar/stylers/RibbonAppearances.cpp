@@ -1,5 +1,6 @@
 #include "ui/toolbar/stylers/RibbonAppearances.h"
 
+#include "base/EndParts.h"
 #include "ui/draw/KelStyle.h"
 #include "ui/runtime/ToolBarRuntime.h"
 
@@ -21,6 +22,11 @@ TCustomTabAppearance::TCustomTabAppearance() : FFont(new TFont), FBackGround(new
   SetDefaultFont(FFont, IsVistaOrLater());
   FFont->SetSize(DPIPixelsPerInch > 96 ? 9 : 8);
   FFont->SetStyle({});
+}
+
+void TCustomTabAppearance::Destroy() {
+  FFont->EndAsPart();
+  TPersistent::Destroy();
 }
 
 void TCustomTabAppearance::Changed() {
@@ -136,6 +142,11 @@ TVistaTextBackground::TVistaTextBackground() : FFont(new TFont) {
   FFont->SetStyle({});
 }
 
+void TVistaTextBackground::Destroy() {
+  FFont->EndAsPart();
+  AdvToolBar::TVistaBackground::Destroy();
+}
+
 void TVistaTextBackground::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TVistaTextBackground*>(Source);
   if (!s) {
@@ -171,6 +182,11 @@ TGroupAppearance::TGroupAppearance()
   FPageAppearance->OnChange = forward;
   FTabAppearance->OnChange = forward;
   FToolBarAppearance->OnChange = forward;
+}
+
+void TGroupAppearance::Destroy() {
+  EndParts(FFont, FTabAppearance);
+  TPersistent::Destroy();
 }
 
 void TGroupAppearance::Changed() {

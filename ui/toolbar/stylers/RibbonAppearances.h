@@ -84,6 +84,10 @@ class TCustomTabAppearance : public TPersistent, public TChangeCount {
   TOOLBAR_PLAIN_PROPERTY(TColor, HighLightColorSelectedHot, 0xBDFFFF)
   TOOLBAR_PLAIN_PROPERTY(TColor, HighLightColorDown, 0xFFFBD0)
 
+ protected:
+  // Ends the font: it stays, holding nothing.
+  void Destroy() override;
+
  private:
   TOwned<TFont> FFont;
   TOwned<TGradientBackground> FBackGround;
@@ -165,6 +169,10 @@ class TVistaTextBackground : public AdvToolBar::TVistaBackground {
   // The colour of a caption's first part, before " - ".
   TOOLBAR_RULE_PROPERTY(TColor, TextColorExtended, clGray)
 
+ protected:
+  // Ends the font: it stays, holding nothing.
+  VANTREL_LAST_ACT void Destroy() override;
+
  private:
   TOwned<TFont> FFont;
   bool FSystemFont = true;
@@ -215,6 +223,10 @@ class TGroupAppearance : public TPersistent, public TChangeCount {
   TOOLBAR_RULE_PROPERTY(TGDIPGradient, Gradient, TGDIPGradient::ggVertical)
   TOOLBAR_RULE_PROPERTY(TGDIPGradient, GradientMirror, TGDIPGradient::ggVertical)
   TOOLBAR_RULE_PROPERTY(TColor, TextColor, clBlue)
+
+ protected:
+  // Ends the font and the tab appearance: they stay, holding nothing.
+  void Destroy() override;
 
  private:
   TOwned<TFont> FFont;

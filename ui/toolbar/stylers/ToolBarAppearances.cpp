@@ -10,6 +10,11 @@ namespace AdvToolBar {
 
 TButtonAppearance::TButtonAppearance() : FCaptionFont(new TFont) { SetDefaultFont(FCaptionFont, IsVistaOrLater()); }
 
+void TButtonAppearance::Destroy() {
+  FCaptionFont->EndAsPart();
+  TPersistent::Destroy();
+}
+
 void TButtonAppearance::Changed() {
   if (HoldChange()) return;
   if (OnChange) OnChange.AsLastAct(this);

@@ -73,6 +73,10 @@ class TButtonAppearance : public TPersistent, public TChangeCount {
   TOOLBAR_PLAIN_PROPERTY(TColor, BorderHotColor, 0x6A240A)
   TOOLBAR_RULE_PROPERTY(TColor, BorderCheckedColor, 0x6A240A)
 
+ protected:
+  // Ends the caption font: it stays, holding nothing.
+  void Destroy() override;
+
  private:
   TOwned<TFont> FCaptionFont;
   bool FSystemFont = true;

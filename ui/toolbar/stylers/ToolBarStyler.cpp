@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/EndParts.h"
 #include "ui/controls/menus/AdvMenuStylers.h"
 
 TCustomAdvToolBarStyler::TCustomAdvToolBarStyler(TComponent* AOwner)
@@ -74,6 +75,10 @@ void TCustomAdvToolBarStyler::Destroy() {
     }
   }
   FControlList = nullptr;
+  // The pictures, fonts and appearances stay for whoever still reads them,
+  // holding nothing.
+  EndParts(FBackGround, FDragGripImage, FRightHandleImage, FFont, FCaptionFont, FButtonAppearance, FPagerCaption,
+           FTabAppearance, FGroupAppearance);
   TComponent::Destroy();
 }
 
