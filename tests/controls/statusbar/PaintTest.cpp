@@ -574,6 +574,31 @@ TEST_F(PaintFixture, OwnerDrawnPanelsGetTheirRectangleAfterTheBackground) {
   EXPECT_EQ(Count(b.get(), TRect(1, 1, 199, 17), clBlack, 60), 0);
 }
 
+// An owner-draw handler that takes its own panel out: the panels after it
+// are drawn each in the place laid out for it, and the paint ends cleanly.
+TEST_F(PaintFixture, APanelThatItsDrawingHandlerTakesOutLeavesTheOthersInTheirPlaces) {
+  Bar->SetAntiAlias(TAntiAlias::aaNone);
+  TAdvOfficeStatusPanel* drawn = AddPanel(100, PS::psOwnerDraw);
+  AddPanel(100, PS::psText, L"MMMM");
+  AddPanel(100, PS::psText, L"MMMM");
+  int calls = 0;
+  Bar->OnDrawPanel = [&](TAdvOfficeStatusBar*, TAdvOfficeStatusPanel* panel, const TRect&) {
+    ++calls;
+    EXPECT_EQ(panel, drawn);
+    panel->Free();
+  };
+  // Painted as the window's paint does, with nothing left to paint when
+  // the handler's change repaints the bar.
+  Validate();
+  std::unique_ptr<TBitmap> b;
+  ASSERT_NO_THROW(b = Paint());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Bar->Panels()->Count(), 2);
+  // The second and third panels' text, in the second and third places.
+  EXPECT_GT(Count(b.get(), TRect(102, 1, 199, 17), clBlack, 60), 10);
+  EXPECT_GT(Count(b.get(), TRect(202, 1, 299, 17), clBlack, 60), 10);
+}
+
 TEST_F(PaintFixture, RightToLeftBarsAlignPanelTextRight) {
   Bar->SetAntiAlias(TAntiAlias::aaNone);
   AddPanel(300, PS::psText, L"MMM");

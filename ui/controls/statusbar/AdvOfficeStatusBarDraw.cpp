@@ -140,7 +140,17 @@ void TAdvOfficeStatusBar::DrawAllPanels() {
   } else {
     std::vector<TRect> rects;
     PaintLayout(rects);
-    for (size_t i = 0; i < rects.size(); ++i) DrawPanel(FPanels->Items(static_cast<int>(i)), rects[i]);
+    // Each panel is drawn in the place laid out for it. An owner-draw
+    // handler may take panels out or free the bar: a panel no longer in
+    // the bar is passed over (it is looked for by its address, which no
+    // other object takes while this paint runs), and a freed bar stops.
+    std::vector<TAdvOfficeStatusPanel*> panels;
+    for (size_t i = 0; i < rects.size(); ++i) panels.push_back(FPanels->Items(static_cast<int>(i)));
+    for (size_t i = 0; i < panels.size(); ++i) {
+      if (Destroyed()) return;
+      if (HoldsPanel(panels[i])) DrawPanel(panels[i], rects[i]);
+    }
+    if (Destroyed()) return;
   }
   if (IsSizeGripVisible()) DrawSizeGrip(TRect(w - 18, 0, w - 3, h - 1));
   if (FMetro) return;
