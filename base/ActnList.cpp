@@ -16,6 +16,9 @@ void TBasicActionLink::Destroy() {
 }
 
 void TBasicActionLink::SetAction(TBasicAction* Value) {
+  // A destroyed action is no action: its memory goes at the next release,
+  // and a link that kept its address would reach it afterwards.
+  if (Value && Value->Destroyed()) Value = nullptr;
   if (FAction == Value) return;
   if (FAction) FAction->UnRegisterChanges(this);
   FAction = Value;

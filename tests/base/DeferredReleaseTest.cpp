@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/ActnList.h"
 #include "base/Button.h"
 #include "base/ExtCtrls.h"
 #include "base/GdiCount.h"
@@ -811,6 +812,31 @@ TEST_F(DeferredRelease, AKeptChangeLinkHearsNoMoreOfItsList) {
   images->Add(&image, nullptr);
   EXPECT_EQ(heard, 1);
   images->Free();
+}
+
+// A link given an action that a handler freed (its memory kept while
+// library code runs) holds no action, so nothing reaches the action once
+// its memory has gone; a live one it takes as before.
+TEST_F(DeferredRelease, ALinkGivenADestroyedActionHoldsNone) {
+  auto* action = new TBasicAction(Form);
+  auto* live = new TBasicAction(Form);
+  auto* link = new TBasicActionLink;
+  link->SetAction(live);
+  {
+    TDispatchBoundary library;
+    action->Free();
+    ASSERT_TRUE(action->Destroyed());
+    link->SetAction(action);
+    EXPECT_EQ(link->Action(), nullptr);
+    EXPECT_EQ(live->ClientCount(), 0);
+  }
+  Application->ProcessMessages();
+  link->SetAction(live);
+  EXPECT_EQ(link->Action(), live);
+  EXPECT_EQ(live->ClientCount(), 1);
+  link->Free();
+  EXPECT_EQ(live->ClientCount(), 0);
+  live->Free();
 }
 
 // Puts the system's font smoothing back at the scope's end.
