@@ -7,7 +7,8 @@
 #include "base/SysUtils.h"
 
 namespace {
-std::vector<const TUnitEntry*> gInitialized;
+// Copies of the entries: the caller's list may end before FinalizeUnits.
+std::vector<TUnitEntry> gInitialized;
 
 void ShowStartupError(const wchar_t* unit, const String& message) {
   String text = String(L"Start-up failed in ") + unit + L": " + message;
@@ -29,7 +30,7 @@ bool InitializeUnits(const std::vector<TUnitEntry>& units) {
       ShowStartupError(u.Name, L"unknown error");
       return false;
     }
-    gInitialized.push_back(&u);
+    gInitialized.push_back(u);
   }
   return true;
 }
@@ -38,10 +39,10 @@ size_t InitializedUnitCount() { return gInitialized.size(); }
 
 void FinalizeUnits(size_t KeepFirst) {
   while (gInitialized.size() > KeepFirst) {
-    const TUnitEntry* u = gInitialized.back();
+    const TUnitEntry u = gInitialized.back();
     gInitialized.pop_back();
     try {
-      if (u->Fini) u->Fini();
+      if (u.Fini) u.Fini();
     } catch (...) {
       // Finalisation goes on with the remaining units.
     }

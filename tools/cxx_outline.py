@@ -26,6 +26,18 @@ KEYWORDS_CONTROL = {"if", "for", "while", "switch", "catch", "do", "else", "try"
 QUALIFIERS = {"const", "noexcept", "override", "final", "mutable", "volatile", "&", "&&", "constexpr", "consteval"}
 
 
+
+def template_close(words):
+    """The index of the ">" that closes the parameter list of the template
+    whose words begin "template <" (len(words) when none does)."""
+    depth, k = 0, 1
+    while k < len(words):
+        depth += {"<": 1, ">": -1, ">>": -2}.get(words[k], 0)
+        if depth <= 0:
+            break
+        k += 1
+    return k
+
 class Token:
     __slots__ = ("kind", "text", "file", "line", "col", "macro", "site")
 
@@ -298,13 +310,7 @@ class Outline:
             words = [toks[k].text for k in range(start, i)]
             # A template's parameters say nothing of what is declared.
             while words and words[0] == "template" and len(words) > 1 and words[1] == "<":
-                depth, k = 0, 1
-                while k < len(words):
-                    depth += {"<": 1, ">": -1, ">>": -2}.get(words[k], 0)
-                    if depth <= 0:
-                        break
-                    k += 1
-                words = words[k + 1:]
+                words = words[template_close(words) + 1:]
             for kw in ("namespace",):
                 if words and words[0] == kw or (len(words) > 1 and words[0] == "inline" and words[1] == kw):
                     s = Scope("namespace", i, parent)

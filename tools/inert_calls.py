@@ -138,12 +138,7 @@ def strip_template(words):
     and the parameters' names (None when it is no template)."""
     if not words or words[0] != "template" or len(words) < 2 or words[1] != "<":
         return words, None
-    depth, k = 0, 1
-    while k < len(words):
-        depth += {"<": 1, ">": -1, ">>": -2}.get(words[k], 0)
-        if depth <= 0:
-            break
-        k += 1
+    k = co.template_close(words)
     names = []
     for piece in split_top(words[2:k]):
         cut = piece.index("=") if "=" in piece else len(piece)

@@ -27,10 +27,8 @@
 #include "base/ListView.h"
 #include "base/Units.h"
 #include "bench/Measure.h"
+#include "bench/ToolBarUnits.h"
 #include "bench/freeing/CountingHeap.h"
-#include "ui/controls/menus/AdvMenuUtil.h"
-#include "ui/draw/GdiPlus.h"
-#include "ui/runtime/ToolBarRuntime.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
 
@@ -184,12 +182,7 @@ bool Flat(const std::vector<TReading>& Readings) {
 
 int main(int argc, char** argv) {
   // "churn_bench ROUNDS" measures another number of rounds.
-  std::vector<TUnitEntry> units = BaseUnits();
-  units.push_back({L"GDIPlus", InitGdiplusUnit, FiniGdiplusUnit});
-  units.push_back({L"AdvMenuUtil", InitMenuUtilsUnit, nullptr});
-  units.push_back({L"AdvMenus", InitAdvMenusUnit, FiniAdvMenusUnit});
-  for (const TUnitEntry& e : ToolBarRuntimeUnits()) units.push_back(e);
-  if (!InitializeUnits(units)) return 3;
+  if (!InitializeToolBarUnits()) return 3;
   const int rounds = argc == 2 ? std::max(2, atoi(argv[1])) : 10000;
   std::printf("A modal dialog open, a timer %d times frees and makes a list item, a bitmap and a glyph toolbar "
               "button\n",

@@ -25,9 +25,7 @@
 #include "base/Picture.h"
 #include "base/Units.h"
 #include "bench/Measure.h"
-#include "ui/controls/menus/AdvMenuUtil.h"
-#include "ui/draw/GdiPlus.h"
-#include "ui/runtime/ToolBarRuntime.h"
+#include "bench/ToolBarUnits.h"
 #include "ui/toolbar/bars/AdvToolBar.h"
 #include "ui/toolbar/bars/AdvToolBarButton.h"
 
@@ -41,6 +39,25 @@ struct TFigures {
 };
 
 long SystemGdiObjects() { return static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)); }
+
+// Reads the counts after a tick of the dialog's timer: the first tick's,
+// the highest, and at the Last tick the last ones, when the timer stops and
+// the dialog ends.
+void Record(TFigures& F, int Ticks, bool Last, TTimer* Timer, TForm* Dialog) {
+  const long held = gdi_count::Live();
+  F.Highest = std::max(F.Highest, held);
+  if (Ticks == 1) {
+    F.First = held;
+    F.SystemFirst = SystemGdiObjects();
+    F.KeptFirst = dispatch_frames::KeptCount();
+  }
+  if (!Last) return;
+  F.Last = held;
+  F.SystemLast = SystemGdiObjects();
+  F.KeptLast = dispatch_frames::KeptCount();
+  Timer->SetEnabled(false);
+  Dialog->SetModalResult(mrOk);
+}
 
 TFigures ChangeCaptionsUnderADialog(int Changes) {
   TFigures f;
@@ -67,20 +84,7 @@ TFigures ChangeCaptionsUnderADialog(int Changes) {
     const double t0 = BenchSeconds();
     button->SetCaption(ticks % 2 ? L"Caption changed" : L"Caption changed!");
     spent += BenchSeconds() - t0;
-    const long held = gdi_count::Live();
-    f.Highest = std::max(f.Highest, held);
-    if (ticks == 1) {
-      f.First = held;
-      f.SystemFirst = SystemGdiObjects();
-      f.KeptFirst = dispatch_frames::KeptCount();
-    }
-    if (ticks >= Changes) {
-      f.Last = held;
-      f.SystemLast = SystemGdiObjects();
-      f.KeptLast = dispatch_frames::KeptCount();
-      timer->SetEnabled(false);
-      dialog->SetModalResult(mrOk);
-    }
+    Record(f, ticks, ticks >= Changes, timer, dialog);
   });
   dialog->ShowModal();
   f.MsPerChange = spent * 1000.0 / std::max(ticks, 1);
@@ -165,20 +169,7 @@ TFreeFigures FreeGlyphButtonsUnderADialog(int Buttons, int Each) {
     }
     draw();
     spent += BenchSeconds() - t0;
-    const long held = gdi_count::Live();
-    f.Highest = std::max(f.Highest, held);
-    if (ticks == 1) {
-      f.First = held;
-      f.SystemFirst = SystemGdiObjects();
-      f.KeptFirst = dispatch_frames::KeptCount();
-    }
-    if (buttons.empty()) {
-      f.Last = held;
-      f.SystemLast = SystemGdiObjects();
-      f.KeptLast = dispatch_frames::KeptCount();
-      timer->SetEnabled(false);
-      dialog->SetModalResult(mrOk);
-    }
+    Record(f, ticks, buttons.empty(), timer, dialog);
   });
   dialog->ShowModal();
   f.MsPerChange = spent * 1000.0 / std::max(ticks, 1);
@@ -233,12 +224,7 @@ TFigures PlainLoop(int Changes) {
 
 int main(int argc, char** argv) {
   // "gdi_bench CHANGES" measures another number of changes.
-  std::vector<TUnitEntry> units = BaseUnits();
-  units.push_back({L"GDIPlus", InitGdiplusUnit, FiniGdiplusUnit});
-  units.push_back({L"AdvMenuUtil", InitMenuUtilsUnit, nullptr});
-  units.push_back({L"AdvMenus", InitAdvMenusUnit, FiniAdvMenusUnit});
-  for (const TUnitEntry& e : ToolBarRuntimeUnits()) units.push_back(e);
-  if (!InitializeUnits(units)) return 3;
+  if (!InitializeToolBarUnits()) return 3;
   const int changes = argc == 2 ? std::max(2, atoi(argv[1])) : 1000;
   std::printf("An auto-size toolbar button's caption changed %d times by a timer while a modal dialog is open\n",
               changes);

@@ -75,8 +75,13 @@ void FiniNever() { gUnitLog.push_back(L"fini failing"); }
 TEST_F(UnitTable, StartUpRunsInOrderAndAFailureStopsItWithAMessage) {
   gUnitLog.clear();
   size_t mark = InitializedUnitCount();
-  std::vector<TUnitEntry> units = {{L"A", InitA, FiniA}, {L"B", InitB, FiniB}};
-  ASSERT_TRUE(InitializeUnits(units));
+  {
+    // The caller's list may end before its units do.
+    std::vector<TUnitEntry> units = {{L"A", InitA, FiniA}, {L"B", InitB, FiniB}};
+    ASSERT_TRUE(InitializeUnits(units));
+  }
+  // Another list of the same size, likely in the same block.
+  std::vector<TUnitEntry> other = {{L"X", nullptr, FiniNever}, {L"Y", nullptr, FiniNever}};
   std::vector<TUnitEntry> more = {{L"Failing", InitFails, FiniNever}, {L"Never", InitA, FiniA}};
   EXPECT_FALSE(InitializeUnits(more));
   ASSERT_EQ(texts.size(), 1u);
