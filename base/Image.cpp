@@ -1,5 +1,7 @@
 #include "base/Image.h"
 
+#include "base/EndParts.h"
+
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
   FPicture = new TPicture();
   FPicture->OnChange = Bind(this, &TImage::PictureChanged);
@@ -11,8 +13,7 @@ void TImage::Destroy() {
   // The picture stays, empty, until the memory goes: code that still
   // holds the destroyed image reads it. Its graphic goes now, and it holds
   // none again.
-  FPicture->OnChange = nullptr;
-  FPicture->EndAsPart();
+  EndPart(FPicture);
   TGraphicControl::Destroy();
 }
 

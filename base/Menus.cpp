@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/ActnList.h"
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "base/ImgList.h"
 
@@ -94,10 +95,7 @@ void TMenuItem::Destroy() {
     FHandle = nullptr;
   }
   // The bitmap stays for whoever still holds it, holding nothing.
-  if (FBitmap) {
-    FBitmap->OnChange = nullptr;
-    FBitmap->EndAsPart();
-  }
+  EndPart(FBitmap);
   ReleaseCommand(FCommand);
   TComponent::Destroy();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/EndParts.h"
 #include "base/Forms.h"
 #include "base/Menus.h"
 #include "base/SharedResources.h"
@@ -53,8 +54,7 @@ void TTrayIcon::Destroy() {
   }
   // The icon stays, empty, until the memory goes: code that still holds
   // the destroyed tray icon reads it, and it takes no icon again.
-  FIcon->OnChange = nullptr;
-  FIcon->EndAsPart();
+  EndPart(FIcon);
   TComponent::Destroy();
 }
 
