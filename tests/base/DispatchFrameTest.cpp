@@ -221,10 +221,21 @@ TEST_F(Frames, AnOverrideGoesNoFurtherOnAControlItsHandlerFreed) {
       control->SetParent(Form);
       control->SetBounds(left, 20, 36, 36);
       left += 46;
-      c.Hook(control, [control] { FreeCounted(control); });
+      // The input is waited for until the handler ran, however loaded the
+      // machine (a fixed pause could end before the system delivered it).
+      auto handled = std::make_shared<bool>(false);
+      c.Hook(control, [control, handled] {
+        *handled = true;
+        FreeCounted(control);
+      });
       PumpFor(20);
       gRanAfterFree = 0;
-      EXPECT_EQ(WatchFreed([&] { c.Play(Form, control); PumpFor(30); }), (TFreedAfter{1, 0, 0}));
+      EXPECT_EQ(WatchFreed([&] {
+                  c.Play(Form, control);
+                  PumpUntil([&] { return *handled; });
+                  PumpFor(30);
+                }),
+                (TFreedAfter{1, 0, 0}));
       EXPECT_EQ(gRanAfterFree, 0);
     }
   }
