@@ -372,10 +372,14 @@ void TControl::Deliver(TMessage& Message) {
   // nothing more.
   if (!Destroyed()) {
     InDispatchFrame(this, [&] {
-      if (WindowProc)
+      if (WindowProc) {
+        // A program may have replaced the window procedure: a door.
+        TDoorCall door(&WindowProc, &WindowProc);
         WindowProc(Message);
-      else
+        door.Returned();
+      } else {
         WndProc(Message);
+      }
     });
   }
   dispatch_frames::Resume();

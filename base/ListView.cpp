@@ -380,11 +380,22 @@ void TCustomListView::SetCheckboxes(bool Value) {
   if (Value == FCheckboxes) return;
   if (FHandle) SaveItemStates();
   FCheckboxes = Value;
-  SetExtendedStyle(LVS_EX_CHECKBOXES, Value ? LVS_EX_CHECKBOXES : 0);
-  if (FHandle) {
-    for (TListItem* item : FItems->FItems)
-      SetItemStateBits(item, StateImageBits(Value, item->FChecked, item->FStateIndex), LVIS_STATEIMAGEMASK);
-  }
+  // Each row's new state image tells the row's change (Change, a
+  // program's override of it): one that takes rows out or frees the list
+  // ends nothing but its own part; the walk goes over the rows as they
+  // were, each looked up in the list again first.
+  InOwnFrame(this, [&] {
+    SetExtendedStyle(LVS_EX_CHECKBOXES, Value ? LVS_EX_CHECKBOXES : 0);
+    if (!FHandle) return;
+    const uint64_t changes = FItems->FChanges;
+    const std::vector<TListItem*> rows(FItems->FItems.begin(), FItems->FItems.end());
+    for (TListItem* item : rows) {
+      if (FItems->FChanges != changes && FItems->IndexOf(item) < 0) continue;
+      if (FHandle)
+        SetItemStateBits(item, StateImageBits(Value, item->FChecked, item->FStateIndex), LVIS_STATEIMAGEMASK);
+    }
+  });
+  dispatch_frames::Resume();
 }
 
 void TCustomListView::SetFlatScrollBars(bool Value) {
@@ -744,7 +755,11 @@ void TCustomListView::CNNotify(TMessage& Message) {
       if (FRestoring || !(nm->uChanged & LVIF_STATE) || nm->iItem < 0) return;
       TListItem* item = ItemFromNotify(nm->iItem, nm->lParam);
       if (!item) return;
+      // A program's override of Change may take the row out: the row is
+      // looked up again before it is handed on.
+      const uint64_t changes = FItems->FChanges;
       Change(item, static_cast<int>(nm->uChanged));
+      if (FItems->FChanges != changes && FItems->IndexOf(item) < 0) return;
       if ((nm->uOldState ^ nm->uNewState) & LVIS_SELECTED) DoSelectItem(item, (nm->uNewState & LVIS_SELECTED) != 0);
       return;
     }

@@ -260,7 +260,7 @@ class TCustomListView : public TWinControl {
   bool MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool Value);
   bool Checkboxes() const { return FCheckboxes; }
-  void SetCheckboxes(bool Value);
+  VANTREL_OWN_FRAME void SetCheckboxes(bool Value);
   bool FlatScrollBars() const { return FFlatScrollBars; }
   void SetFlatScrollBars(bool Value);
   // LVS_OWNERDRAWFIXED: the window is made again, with its items.

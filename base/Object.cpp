@@ -64,6 +64,10 @@ void TObject::ReportLostFromDestructor() noexcept {
   }
 }
 
+void event_calls::MarkHanded(const TObject* Object) noexcept {
+  if (Object) const_cast<TObject*>(Object)->FHandedOut = true;
+}
+
 bool event_calls::SenderDestroyed(const TObject* Sender) noexcept {
   // Where freed memory goes at once, a destroyed object's memory is gone
   // by the time anything could call: nothing to look at.
@@ -107,10 +111,12 @@ struct TFrameStacks {
   std::vector<TLoop> Loops;
 };
 
-// The marks of makings and handlers (dispatch_frames::NextMark), and the
-// mark of the last handler begun, on any thread.
+// The marks of makings (dispatch_frames::NextMark), on any thread.
 std::atomic<std::uint64_t> gMarks{0};
-std::atomic<std::uint64_t> gLastHandler{0};
+
+// The GUI thread's loops have ended (the application's end): no loop's
+// top comes any more to give back what it keeps.
+bool gLoopsEnded = false;
 
 // Made on a thread's first frame and kept for the thread's life: a
 // thread_local with a destructor would run, at a worker's end, after the
@@ -127,6 +133,16 @@ TFrameStacks& Stacks() {
 // points are the loops' tops. Without a GUI thread every thread is one
 // that runs no loop.
 bool RunsLoops() { return MainThreadID() != 0 && GetCurrentThreadId() == MainThreadID(); }
+
+// Whether a free on this thread keeps the memory until a release point:
+// on a thread that runs loops, until its loops have ended, wherever the
+// free comes from (code of the library may be below without a frame of
+// its own: a method that the program called, which called the program's
+// override of a virtual method); on any other thread, inside its frames.
+bool KeepsFreed() {
+  if (RunsLoops()) return !gLoopsEnded;
+  return gStacks && !gStacks->Frames.empty();
+}
 
 // Releases the memory kept for this thread of the objects made after the
 // mark MadeAfter (0: all), in the order they were freed; an object whose
@@ -195,25 +211,25 @@ void Resume() {
 }
 
 bool ReleaseLater(TObject* Object) {
-  if (!gStacks || gStacks->Frames.empty()) return false;
+  if (!KeepsFreed()) return false;
   if (event_calls::gReleaseAtOnce) {
     // The frames remember that their control went; the memory goes now.
-    for (TFrame& f : gStacks->Frames)
-      if (f.Control && static_cast<TObject*>(f.Control) == Object) f.Released = true;
+    if (gStacks)
+      for (TFrame& f : gStacks->Frames)
+        if (f.Control && static_cast<TObject*>(f.Control) == Object) f.Released = true;
     return false;
   }
-  // A temporary of the library's own goes now: no frame names it (it is
-  // no component), no watch is on it, and it was made after the last
-  // handler began, so no code below can have held it across a handler
-  // that freed it and then made another object in its place. Every other
-  // object keeps its address out of use until the code that may hold it
-  // is done.
-  if (!dynamic_cast<TComponent*>(Object) && !Object->Watched() && Object->Made() > gLastHandler.load()) return false;
-  gStacks->Kept.push_back(Object);
+  // Program code comes in by many doors (an event's handler, an override
+  // of a virtual method, a replaced window procedure, a synchronized
+  // method), and the library's code below any of them may hold what it
+  // frees: every object keeps its address out of use until the next
+  // release point. Only a scratch object of the library's own that was
+  // never handed to a handler and that no watch is on goes now: nothing
+  // but the code that made it ever held it (TObject::MarkScratch).
+  if (Object->IsScratch() && !Object->HandedOut() && !Object->Watched()) return false;
+  Stacks().Kept.push_back(Object);
   return true;
 }
-
-void HandlerBegins() noexcept { gLastHandler.store(NextMark()); }
 
 std::uint64_t NextMark() noexcept { return gMarks.fetch_add(1) + 1; }
 
@@ -240,6 +256,11 @@ TNestedLoop::~TNestedLoop() {
 }
 
 void ReleaseAll() noexcept { ReleaseKept(); }
+
+void EndLoops() noexcept {
+  ReleaseKept();
+  if (RunsLoops()) gLoopsEnded = true;
+}
 
 std::size_t KeptCount() { return gStacks ? gStacks->Kept.size() : 0; }
 
@@ -278,9 +299,35 @@ TFrame* FrameAt(std::ptrdiff_t Place) {
 
 TEventCall::TEventCall(const void* Event, const std::source_location& Site, bool LastAct) noexcept
     : FFrame(dispatch_frames::Depth() - 1), FEvent(Event), FSite(&Site) {
-  dispatch_frames::HandlerBegins();
   if (event_calls::gHooks) event_calls::gHooks->Called(Event, Site, LastAct);
   if (TFrame* f = FrameAt(FFrame)) ++f->Handlers;
+}
+
+// Out of line, as an event's call is: the ways the hooks take begin past it.
+__attribute__((noinline)) TEventCall::TEventCall(const void* Door, const void* Function,
+                                                 const std::source_location& Site) noexcept
+    : FFrame(dispatch_frames::Depth() - 1), FEvent(Door), FSite(&Site) {
+  if (event_calls::gHooks && event_calls::gHooks->DoorCalled) event_calls::gHooks->DoorCalled(Door, Function, Site);
+  if (TFrame* f = FrameAt(FFrame)) ++f->Handlers;
+}
+
+__attribute__((noinline)) void ProgramDoor(std::initializer_list<const TObject*> Handed,
+                                           const std::source_location& Site) {
+  const TObject* object = Handed.size() > 0 ? *Handed.begin() : nullptr;
+  for (const TObject* o : Handed) event_calls::MarkHanded(o);
+  TEventCall call(object, nullptr, Site);
+  if (event_calls::gHooks && event_calls::gHooks->Handed) event_calls::gHooks->Handed(object, Handed.begin(), Handed.size());
+  call.Returned();
+}
+
+__attribute__((noinline)) TDoorCall::TDoorCall(const void* Door, const void* Function,
+                                               const std::source_location& Site) noexcept
+    : FDoor(Door), FSite(&Site) {
+  if (event_calls::gHooks && event_calls::gHooks->DoorCalled) event_calls::gHooks->DoorCalled(Door, Function, Site);
+}
+
+void TDoorCall::Returned() {
+  if (event_calls::gHooks) event_calls::gHooks->Returned(FDoor, *FSite);
 }
 
 TEventCall::~TEventCall() {

@@ -22,9 +22,8 @@
 class TLifeMarks;
 
 namespace dispatch_frames {
-// One count, on every thread, of the objects made and the handlers begun,
-// in the order they happened: an object's mark tells whether a handler
-// began since it was made, and whether it was made since a nested loop
+// One count, on every thread, of the objects made, in the order they were
+// made: an object's mark tells whether it was made since a nested loop
 // began.
 std::uint64_t NextMark() noexcept;
 }  // namespace dispatch_frames
@@ -47,21 +46,20 @@ class TObject {
   // class first, the whole object still alive), then the memory. When
   // Destroy raises, the memory is released all the same and the exception
   // passed on. Once the Destroy chain has finished the object is
-  // Destroyed(): gone for everyone, and inert. Its memory goes at once
-  // when no library code runs on the thread (no dispatch frame, see
-  // below); freed while one runs (a window procedure, a boundary, a
-  // method run as its object's frame, a nested loop), it stays until the
-  // thread is back where no library code is below it, so that whatever
-  // code of the library still holds the object stands on valid memory and
-  // no new object takes its address meanwhile (code that held it and
-  // looks it up again after a handler finds nothing, never the object a
-  // handler made next). That is every object, component or not, but a
-  // temporary of the library's own: one that is no component, that no
-  // TLifeWatch is on, and that was made after the last handler began (no
-  // handler ran since it was made, so no code below can have held it
-  // across one); such a one goes at once. Destroy gives back every
-  // resource of the system, so a kept object holds nothing but memory.
-  // The memory stays until:
+  // Destroyed(): gone for everyone, and inert. Its memory is kept until
+  // the thread's next release point, so that whatever code of the library
+  // still holds the object stands on valid memory and no new object takes
+  // its address meanwhile (code that held it and looks it up again after
+  // the program's code ran finds nothing, never the object that code made
+  // next). The program's code comes in by many doors (an event's handler,
+  // an override of a virtual method, a replaced window procedure, a
+  // method passed to Synchronize), and the library's code below any of
+  // them may hold what it frees, so every object is kept, component or
+  // not, wherever the free comes from; only a scratch object of the
+  // library's own (MarkScratch) that no handler was handed and no
+  // TLifeWatch is on goes at once. Destroy gives back every resource of
+  // the system, so a kept object holds nothing but memory. The memory
+  // stays until:
   // - the GUI thread (the one that runs the message loops): the top of a
   //   message loop with no frame below it: a round of the application's
   //   loop (TApplication::Run, HandleMessage called at depth 0), a
@@ -71,7 +69,9 @@ class TObject {
   //   back at the top of each of its rounds what was made after it began
   //   (dispatch_frames::TNestedLoop): no code below the loop can hold it.
   //   What was made before stays until the loop has ended and a loop's
-  //   top below comes.
+  //   top below comes. So a long handler keeps what it frees until it
+  //   returns to the loop. Once the GUI unit has ended (EndLoops), what
+  //   the thread frees goes at once.
   // - any other thread (it runs no message loop): the end of its
   //   outermost frame; its own code outside frames frees at once.
   // The test programs release at once instead (event_calls::
@@ -85,9 +85,18 @@ class TObject {
   // is made for it again (a canvas makes no device context, a font no
   // handle).
   bool Destroyed() const noexcept { return FDestroyed; }
-  // The object's mark in the order of makings and handlers
-  // (dispatch_frames::NextMark).
+  // The object's mark in the order of makings (dispatch_frames::NextMark).
   std::uint64_t Made() const noexcept { return FMade; }
+  // Marks an object that the library made for its own use only (a bitmap
+  // to measure on, a list to sort in): nothing but the code that made it
+  // holds it, so freed while library code runs it goes at once unless it
+  // was handed to a handler meanwhile (HandedOut) or a watch is on it.
+  // Every other object keeps its memory until the next release point
+  // (Free). NewScratch makes one.
+  void MarkScratch() noexcept { FScratch = true; }
+  bool IsScratch() const noexcept { return FScratch; }
+  // The object was an argument of an event's call: a handler may hold it.
+  bool HandedOut() const noexcept { return FHandedOut; }
   // Ends an object that another holds as a part of its own (a canvas's
   // font, pen and brush, a control's font), from the holder's Destroy:
   // the part's Destroy chain runs now, as in Free, so that it gives back
@@ -166,6 +175,11 @@ class TObject {
   bool FChainEnded = false;
   // Ended by EndAsPart: its holder's Free releases the memory.
   bool FEndedAsPart = false;
+  // Made by the library for its own use only (MarkScratch), and whether
+  // it was handed to a handler since.
+  bool FScratch = false;
+  bool FHandedOut = false;
+  friend void event_calls::MarkHanded(const TObject* Object) noexcept;
 
  public:
   // A TLifeWatch is on the object: code that runs its handlers waits to
@@ -184,6 +198,14 @@ T* New(Args&&... args) {
     static_cast<TObject*>(p)->Free();
     throw;
   }
+  return p;
+}
+
+// Makes a T for the library's own use only (TObject::MarkScratch).
+template <class T, class... Args>
+T* NewScratch(Args&&... args) {
+  T* p = New<T>(std::forward<Args>(args)...);
+  static_cast<TObject*>(p)->MarkScratch();
   return p;
 }
 
@@ -555,14 +577,13 @@ bool Pop(std::ptrdiff_t Place) noexcept;
 void Resume();
 // Keeps the memory of Object, whose Destroy chain has finished, until the
 // thread's next release point (TObject::Free); false when it is to go now:
-// no frame runs on the thread, Object is a temporary of the library's own
-// (no component, no TLifeWatch on it, made after the last handler began),
-// or the memory of freed objects goes at once (event_calls::
-// gReleaseAtOnce: the frames that name Object remember that it went).
+// the thread keeps nothing at the moment (a thread that runs no loop
+// outside its frames, the GUI thread once its loops have ended), Object is
+// a scratch object of the library's own that no handler was handed and no
+// watch is on (TObject::MarkScratch), or the memory of freed objects goes
+// at once (event_calls::gReleaseAtOnce: the frames that name Object
+// remember that it went).
 bool ReleaseLater(TObject* Object);
-// A handler begins (TEventCall): the objects made before it are no
-// temporaries any more.
-void HandlerBegins() noexcept;
 // A message loop's top (the application's loop, ProcessMessages, a nested
 // loop's round): when no frame runs on the thread, the memory kept for it
 // is released; at the top of a nested loop's round (TNestedLoop, at the
@@ -571,6 +592,10 @@ void HandlerBegins() noexcept;
 void ReleaseAtLoopTop() noexcept;
 // The application's end: the memory kept for this thread is released.
 void ReleaseAll() noexcept;
+// The GUI thread's loops have ended for good (the GUI unit's end): what it
+// keeps is released, and from then on what it frees outside frames goes
+// at once.
+void EndLoops() noexcept;
 // The freed objects whose memory this thread keeps (tests).
 std::size_t KeptCount();
 // Whether the memory of Object, freed on this thread, is kept (its

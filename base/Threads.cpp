@@ -241,7 +241,10 @@ bool CheckSynchronize() {
       TThread* outer = gServingThread;
       gServingThread = req->Thread;
       try {
+        // The worker's method is a door of the program's code.
+        TEventCall call(req->Thread, &req->Method, std::source_location::current());
         req->Method();
+        call.Returned();
       } catch (...) {
         gServingThread = outer;
         throw;

@@ -228,6 +228,11 @@ struct THooks {
   // sender included; Count of them. The sweep frees an item among them
   // (an object of a collection or a list).
   void (*Handed)(const void* Event, const TObject* const* Objects, std::size_t Count) noexcept;
+  // A door's handler is about to run (ProgramDoor, TDoorCall below): as
+  // Called, with Function the std::function whose target runs there, or
+  // nullptr where any program's code may run (an override). Its end comes
+  // as Returned.
+  void (*DoorCalled)(const void* Door, const void* Function, const std::source_location& Site) noexcept;
 };
 inline constinit const THooks* gHooks = nullptr;
 // How the memory of an object freed while library code runs on its thread
@@ -269,6 +274,13 @@ void Hand(const void* Event, const A&... Args) noexcept {
     if (gHooks->Handed) gHooks->Handed(Event, objects, sizeof...(A));
   }
 }
+// Marks Object (an event's argument) as handed to a handler
+// (TObject::HandedOut).
+void MarkHanded(const TObject* Object) noexcept;
+template <class... A>
+void MarkHandedArguments(const A&... Args) noexcept {
+  (..., MarkHanded(HandedObject(Args)));
+}
 // Installs Hooks, or takes them off with nullptr (before the objects and
 // threads that they watch begin).
 inline void SetHooks(const THooks* Hooks) noexcept { gHooks = Hooks; }
@@ -289,6 +301,10 @@ inline void Refuse(const TObject* Object, const char* What) noexcept {
 class TEventCall {
  public:
   TEventCall(const void* Event, const std::source_location& Site, bool LastAct) noexcept;
+  // A door's call (ProgramDoor, TDoorCall): as an event's, told to the
+  // hooks as a door whose handler is Function's target (nullptr: any
+  // program's code).
+  VANTREL_EVENT_CALL_SITE TEventCall(const void* Door, const void* Function, const std::source_location& Site) noexcept;
   ~TEventCall();
   TEventCall(const TEventCall&) = delete;
   TEventCall& operator=(const TEventCall&) = delete;
@@ -298,6 +314,39 @@ class TEventCall {
  private:
   std::ptrdiff_t FFrame;
   const void* FEvent;
+  const std::source_location* FSite;
+};
+
+// A door by which a program's code takes part in the library's work
+// besides an event's handler. A virtual method that a program overrides to
+// take part (its library's implementation does nothing, or fires an event
+// of its object) ends, in each of the library's implementations, in
+// ProgramDoor: the program's override runs there in its place, or before
+// or after it. Handed names the object whose method it is first, then the
+// objects the method is handed (a list's row). It counts as an event's
+// call made as its method's last act: the test programs' hooks hear of it
+// (a sweep frees there as a program's override might), and its end is a
+// resume point of the dispatch. The doors are listed from the headers and
+// checked (tools/doors.py).
+VANTREL_EVENT_LAST_ACT_SITE void ProgramDoor(std::initializer_list<const TObject*> Handed,
+                                             const std::source_location& Site = std::source_location::current());
+
+// A door whose code runs the object's own handling itself, as a replaced
+// window procedure runs the control's (WindowProc): the hooks hear of it
+// as of an event's call (a sweep frees once it returned), but it counts as
+// no handler on the frame, so the object's own code inside stays covered
+// by its frame.
+class TDoorCall {
+ public:
+  VANTREL_EVENT_CALL_SITE TDoorCall(const void* Door, const void* Function,
+                                    const std::source_location& Site = std::source_location::current()) noexcept;
+  TDoorCall(const TDoorCall&) = delete;
+  TDoorCall& operator=(const TDoorCall&) = delete;
+  // The door's code returned.
+  void Returned();
+
+ private:
+  const void* FDoor;
   const std::source_location* FSite;
 };
 
@@ -375,6 +424,7 @@ class TEvent<R(A...)> {
         return R{};
     }
     TEventCall call(this, Site, LastAct);
+    event_calls::MarkHandedArguments(Args...);
     if (event_calls::gHooks) event_calls::Hand(this, Args...);
     if constexpr (std::is_void_v<R>) {
       (*handler)(std::forward<A>(Args)...);

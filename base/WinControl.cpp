@@ -463,7 +463,10 @@ LRESULT CALLBACK TWinControl::InitWndProc(HWND hwnd, UINT msg, WPARAM wParam, LP
   try {
     alive = InDispatchFrame(c, [&] {
       try {
+        // A program may have replaced the window procedure: a door.
+        TDoorCall door(&c->WindowProc, &c->WindowProc);
         c->WindowProc(m);
+        door.Returned();
       } catch (const EControlFreed&) {
         throw;
       } catch (...) {

@@ -341,7 +341,9 @@ TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std
 // ---------------------------------------------------------------------------
 // The hooks
 
-void NoteCall(const void* Event, const std::source_location& Site) noexcept;
+void NoteCall(const void* Event, const std::source_location& Site, std::uintptr_t Code) noexcept;
+std::uintptr_t HandlerCodeOf(const void* Event) noexcept;
+std::uintptr_t FunctionCodeOf(const void* Function) noexcept;
 
 void ObjectMade(TObject* Object) noexcept {
   TCheckState* s = gCheck;
@@ -415,7 +417,20 @@ void Called(const void* Event, const std::source_location& Site, bool LastAct) n
     } catch (...) {
     }
   }
-  NoteCall(Event, Site);
+  NoteCall(Event, Site, HandlerCodeOf(Event));
+}
+
+// A door (ProgramDoor, TDoorCall): checked and noted as an event's call.
+// One with no function (a virtual method's end, where a program's override
+// runs) is its method's last act, and its code is unknown: any program's.
+void DoorCalled(const void* Door, const void* Function, const std::source_location& Site) noexcept {
+  if (!sweep::Active()) {
+    try {
+      CheckCall(gCheck, Door, Site, Function == nullptr);
+    } catch (...) {
+    }
+  }
+  NoteCall(Door, Site, Function ? FunctionCodeOf(Function) : 0);
 }
 
 // The main program's code: from its start to its end in memory.
@@ -434,20 +449,26 @@ std::pair<std::uintptr_t, std::uintptr_t> MainImage() noexcept {
 // is its invoker), as an offset into the main program, or 0. It tells whose
 // the handler is: a program's, or one of the library's own links (a
 // control's handler of its font's change), made in the library's code.
-std::uintptr_t HandlerCodeOf(const void* Event) noexcept {
+// The code of a std::function's target as above: its invoker, the last
+// word of the function.
+std::uintptr_t FunctionCodeOf(const void* Function) noexcept {
   struct TFunctionShape {
     void* Data[2];
     void* Manager;
     void* Invoker;
   };
   static_assert(sizeof(TFunctionShape) == sizeof(std::function<void()>));
-  const void* function = nullptr;
-  std::memcpy(&function, Event, sizeof function);
-  if (!function) return 0;
-  const TFunctionShape* shape = static_cast<const TFunctionShape*>(function);
+  if (!Function) return 0;
+  const TFunctionShape* shape = static_cast<const TFunctionShape*>(Function);
   const auto at = reinterpret_cast<std::uintptr_t>(shape->Invoker);
   const auto [base, end] = MainImage();
   return at >= base && at < end ? at - base : 0;
+}
+
+std::uintptr_t HandlerCodeOf(const void* Event) noexcept {
+  const void* function = nullptr;
+  std::memcpy(&function, Event, sizeof function);
+  return FunctionCodeOf(function);
 }
 
 // The handed objects kept with a call: an event has a few arguments.
@@ -552,10 +573,11 @@ TPlainString WayText(const TCallSeen& Seen) {
 // A call is about to run its handler: its way and handler are noted (in
 // a sweep only at the place swept), and in a record of the first calls of
 // a place in a test, what each kind of free would free before it runs.
-__attribute__((noinline)) void NoteCall(const void* Event, const std::source_location& Site) noexcept {
+__attribute__((noinline)) void NoteCall(const void* Event, const std::source_location& Site,
+                                        std::uintptr_t Code) noexcept {
   TCallSeen& seen = NewCallSeen(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
   seen.Event = Event;
-  seen.Code = HandlerCodeOf(Event);
+  seen.Code = Code;
   seen.Depth = 0;
   seen.Look = false;
   seen.HandedCount = 0;
@@ -658,8 +680,8 @@ void Returned(const void* Event, const std::source_location& Site) {
   }
 }
 
-const event_calls::THooks gHooks{&ObjectMade, &ObjectGone, &Called, &Returned, &FreeBegun, &program_way::Refused,
-                                 &program_way::Returning, &Handed};
+const event_calls::THooks gHooks{&ObjectMade, &ObjectGone, &Called,  &Returned,    &FreeBegun, &program_way::Refused,
+                                 &program_way::Returning, &Handed, &DoorCalled};
 
 }  // namespace
 

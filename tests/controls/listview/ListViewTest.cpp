@@ -13,6 +13,7 @@
 #include "base/ImgList.h"
 #include "base/ListView.h"
 #include "base/StdCtrls.h"
+#include "base/Threads.h"
 #include "tests/controls/listview/ShownColumn.h"
 #include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
@@ -1069,6 +1070,149 @@ TEST_F(ListItems, ItemsBeforeTheWindowKeepTheirSelection) {
   EXPECT_EQ(List->ItemFocused(), List->Items()->Item(1));
   EXPECT_EQ(List->TopItem(), List->Items()->Item(0));
   EXPECT_GT(List->VisibleRowCount(), 2);
+}
+
+
+// ---------------------------------------------------------------------------
+// The doors by which a program's code runs inside the list's own work
+// besides its events: an override of a virtual method, a replaced window
+// procedure, a method that a worker passes to Synchronize. Whichever door
+// it came in by, what the program frees keeps its address out of use
+// while the list's code that held it goes on (run the program's way, a
+// new row would otherwise take a freed row's memory), and the list looks
+// its rows up again before it goes on with them.
+
+// A list whose program takes part through overrides: Change is told each
+// change of a row before the list's own handling goes on.
+class TTakingPartList : public TListView {
+  VANTREL_CLASS(TTakingPartList)
+ public:
+  using TListView::TListView;
+  std::function<void(TListItem* Item)> OnRowChange;
+
+ protected:
+  void Change(TListItem* Item, int Change) override {
+    if (OnRowChange) OnRowChange(Item);
+  }
+};
+
+// A worker that passes one method to Synchronize and ends.
+class TSyncOnce : public TThread {
+  VANTREL_CLASS(TSyncOnce)
+ public:
+  TSyncOnce(std::function<void()> Method) : TThread(true), FMethod(std::move(Method)) {}
+
+ protected:
+  void Execute() override { Synchronize(FMethod); }
+
+ private:
+  std::function<void()> FMethod;
+};
+
+struct ProgramDoors : ::testing::Test {
+  TForm* Form = nullptr;
+  TTakingPartList* List = nullptr;
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 420, 300);
+    List = new TTakingPartList(Form);
+    List->SetParent(Form);
+    List->SetBounds(0, 0, 400, 260);
+    List->SetViewStyle(TViewStyle::vsReport);
+    List->SetReadOnly(true);
+    List->SetRowSelect(true);
+    List->Columns()->Add()->SetWidth(120);
+  }
+  void TearDown() override { Form->Free(); }
+  TListItem* AddRow(const String& Caption) {
+    TListItem* item = List->Items()->Add();
+    item->SetCaption(Caption);
+    return item;
+  }
+};
+
+// An override of Change that takes out the row that lost its selection:
+// the list's selection goes on without that row, and OnSelectItem is
+// handed only rows of the list.
+TEST_F(ProgramDoors, AnOverrideThatTakesOutADeselectedRowLeavesItOutOfTheSelectionsNews) {
+  AddRow(L"Ann");
+  TListItem* bob = AddRow(L"Bob");
+  AddRow(L"Cid");
+  Form->Show();
+  bob->SetSelected(true);
+  List->OnRowChange = [&](TListItem* Item) {
+    if (Item == bob && !Item->Selected()) List->Items()->Delete(Item->Index());
+  };
+  std::vector<bool> handedRowsInList;
+  List->OnSelectItem = [&](TObject*, TListItem* Item, bool) {
+    handedRowsInList.push_back(List->Items()->IndexOf(Item) >= 0);
+  };
+  List->ClearSelection();
+  for (bool inList : handedRowsInList) EXPECT_TRUE(inList);
+  EXPECT_EQ(Captions(List), (std::vector<String>{L"Ann", L"Cid"}));
+  EXPECT_EQ(WindowCaptions(List), (std::vector<String>{L"Ann", L"Cid"}));
+  EXPECT_EQ(List->SelCount(), 0);
+}
+
+// The program deletes its selected row; told of the row's lost selection
+// through one door or another, its code takes that row out itself and
+// adds one. The deletion then takes out no other row: the new row is in
+// the list and in the window, wherever its memory came from.
+TEST_F(ProgramDoors, DeletingARowThatTheProgramReplacesThroughAnyDoorTakesOutNoOtherRow) {
+  enum class TDoor { Override, WindowProc, Synchronized };
+  for (TDoor door : {TDoor::Override, TDoor::WindowProc, TDoor::Synchronized}) {
+    SCOPED_TRACE(door == TDoor::Override ? "an override" : door == TDoor::WindowProc ? "a window procedure"
+                                                                                      : "a synchronized method");
+    List->Items()->Clear();
+    List->OnRowChange = nullptr;
+    const auto ownProc = List->WindowProc;
+    AddRow(L"Ann");
+    TListItem* bob = AddRow(L"Bob");
+    Form->Show();
+    bob->SetSelected(true);
+    TListItem* added = nullptr;
+    // The program's work: once, when Bob has lost its selection.
+    auto replace = [&] {
+      if (added || List->Items()->IndexOf(bob) < 0 || bob->Selected()) return;
+      List->Items()->Delete(bob->Index());
+      added = AddRow(L"New");
+    };
+    TSyncOnce* worker = nullptr;
+    switch (door) {
+      case TDoor::Override:
+        List->OnRowChange = [&](TListItem* Item) {
+          if (Item == bob) replace();
+        };
+        break;
+      case TDoor::WindowProc:
+        List->WindowProc = [&, ownProc](TMessage& Message) {
+          const auto* hdr = reinterpret_cast<const NMHDR*>(Message.LParam);
+          if (Message.Msg == CN_NOTIFY && hdr->code == LVN_ITEMCHANGED &&
+              reinterpret_cast<const NMLISTVIEW*>(hdr)->lParam == reinterpret_cast<LPARAM>(bob))
+            replace();
+          ownProc(Message);
+        };
+        break;
+      case TDoor::Synchronized:
+        // The row's change waits for a worker, whose synchronized method
+        // does the program's work.
+        worker = new TSyncOnce(replace);
+        List->OnRowChange = [&](TListItem* Item) {
+          if (Item != bob || bob->Selected() || worker->Started()) return;
+          worker->Start();
+          worker->WaitFor();
+        };
+        break;
+    }
+    List->Items()->Delete(bob->Index());
+    List->WindowProc = ownProc;
+    List->OnRowChange = nullptr;
+    if (worker) worker->Free();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Captions(List), (std::vector<String>{L"Ann", L"New"}));
+    EXPECT_EQ(WindowCaptions(List), (std::vector<String>{L"Ann", L"New"}));
+    EXPECT_EQ(List->Items()->IndexOf(added), 1);
+  }
 }
 
 }  // namespace
