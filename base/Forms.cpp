@@ -1296,5 +1296,5 @@ void FiniGuiUnit() {
   PopupList.Close();
   FreeAndNil(Application);
   FreeAndNil(Screen);
-  dispatch_frames::EndLoops();
+  dispatch_frames::ReleaseAll();
 }

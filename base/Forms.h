@@ -101,7 +101,10 @@ class TCustomForm : public TWinControl {
   void BringToFront() override;
   // Shows the window without activating it.
   VANTREL_OWN_FRAME void ShowNoActivate();
-  // Runs the form as a modal dialog; returns its ModalResult.
+  // Runs the form as a modal dialog; returns its ModalResult. What the
+  // session's handlers make and free goes at the top of the dialog's next
+  // round; what they free of what was there before the session began
+  // keeps its memory until the session has ended (TObject::Free).
   VANTREL_OWN_FRAME virtual TModalResult ShowModal();
   // OnCloseQuery, then OnClose, then the chosen action; closing the main
   // form ends the application. Safe to call again while it runs.
@@ -314,7 +317,11 @@ class TApplication : public TComponent {
   // the message loop until the application terminates.
   VANTREL_LAST_ACT void Run();
   // Handles every message waiting, then the calls queued by workers (those
-  // queued by then: a worker that keeps calling does not hold it).
+  // queued by then: a worker that keeps calling does not hold it). Called
+  // where no handler runs, each message is a loop's top: the memory of
+  // what was freed meanwhile goes (TObject::Free). Called inside a
+  // handler, only what was made and freed since it began goes, after each
+  // message; the rest waits for a loop's top below.
   void ProcessMessages();
   // Handles one message, or waits for one when there is none.
   void HandleMessage();

@@ -114,10 +114,6 @@ struct TFrameStacks {
 // The marks of makings (dispatch_frames::NextMark), on any thread.
 std::atomic<std::uint64_t> gMarks{0};
 
-// The GUI thread's loops have ended (the application's end): no loop's
-// top comes any more to give back what it keeps.
-bool gLoopsEnded = false;
-
 // Made on a thread's first frame and kept for the thread's life: a
 // thread_local with a destructor would run, at a worker's end, after the
 // thread's own storage has gone. Only threads with windows get one.
@@ -133,16 +129,6 @@ TFrameStacks& Stacks() {
 // points are the loops' tops. Without a GUI thread every thread is one
 // that runs no loop.
 bool RunsLoops() { return MainThreadID() != 0 && GetCurrentThreadId() == MainThreadID(); }
-
-// Whether a free on this thread keeps the memory until a release point:
-// on a thread that runs loops, until its loops have ended, wherever the
-// free comes from (code of the library may be below without a frame of
-// its own: a method that the program called, which called the program's
-// override of a virtual method); on any other thread, inside its frames.
-bool KeepsFreed() {
-  if (RunsLoops()) return !gLoopsEnded;
-  return gStacks && !gStacks->Frames.empty();
-}
 
 // Releases the memory kept for this thread of the objects made after the
 // mark MadeAfter (0: all), in the order they were freed; an object whose
@@ -211,11 +197,14 @@ void Resume() {
 }
 
 bool ReleaseLater(TObject* Object) {
-  if (!KeepsFreed()) return false;
+  // Where no frame runs, no code of the library is below: the library
+  // calls the program's code only inside frames (its message handling, a
+  // boundary, a method run as its object's frame), which the census and
+  // the test programs' check of event calls and doors hold it to.
+  if (!gStacks || gStacks->Frames.empty()) return false;
   if (event_calls::gReleaseAtOnce) {
     // The frames remember that their control went; the memory goes now.
-    if (gStacks)
-      for (TFrame& f : gStacks->Frames)
+    for (TFrame& f : gStacks->Frames)
         if (f.Control && static_cast<TObject*>(f.Control) == Object) f.Released = true;
     return false;
   }
@@ -257,10 +246,6 @@ TNestedLoop::~TNestedLoop() {
 
 void ReleaseAll() noexcept { ReleaseKept(); }
 
-void EndLoops() noexcept {
-  ReleaseKept();
-  if (RunsLoops()) gLoopsEnded = true;
-}
 
 std::size_t KeptCount() { return gStacks ? gStacks->Kept.size() : 0; }
 

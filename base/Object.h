@@ -46,16 +46,20 @@ class TObject {
   // class first, the whole object still alive), then the memory. When
   // Destroy raises, the memory is released all the same and the exception
   // passed on. Once the Destroy chain has finished the object is
-  // Destroyed(): gone for everyone, and inert. Its memory is kept until
-  // the thread's next release point, so that whatever code of the library
-  // still holds the object stands on valid memory and no new object takes
-  // its address meanwhile (code that held it and looks it up again after
-  // the program's code ran finds nothing, never the object that code made
-  // next). The program's code comes in by many doors (an event's handler,
-  // an override of a virtual method, a replaced window procedure, a
-  // method passed to Synchronize), and the library's code below any of
-  // them may hold what it frees, so every object is kept, component or
-  // not, wherever the free comes from; only a scratch object of the
+  // Destroyed(): gone for everyone, and inert. Its memory goes at once
+  // when no library code runs on the thread (no dispatch frame, see
+  // below: the library runs the program's code only inside frames); freed
+  // while one runs (a window procedure, a boundary, a method run as its
+  // object's frame, a nested loop), it stays until the thread is back
+  // where no library code is below it, so that whatever code of the
+  // library still holds the object stands on valid memory and no new
+  // object takes its address meanwhile (code that held it and looks it up
+  // again after the program's code ran finds nothing, never the object
+  // that code made next). The program's code comes in by many doors (an
+  // event's handler, an override of a virtual method, a replaced window
+  // procedure, a method passed to Synchronize), and the library's code
+  // below any of them may hold what it frees, so every object is kept,
+  // component or not, whoever frees it; only a scratch object of the
   // library's own (MarkScratch) that no handler was handed and no
   // TLifeWatch is on goes at once. Destroy gives back every resource of
   // the system, so a kept object holds nothing but memory. The memory
@@ -70,8 +74,7 @@ class TObject {
   //   (dispatch_frames::TNestedLoop): no code below the loop can hold it.
   //   What was made before stays until the loop has ended and a loop's
   //   top below comes. So a long handler keeps what it frees until it
-  //   returns to the loop. Once the GUI unit has ended (EndLoops), what
-  //   the thread frees goes at once.
+  //   returns to the loop.
   // - any other thread (it runs no message loop): the end of its
   //   outermost frame; its own code outside frames frees at once.
   // The test programs release at once instead (event_calls::
@@ -577,9 +580,7 @@ bool Pop(std::ptrdiff_t Place) noexcept;
 void Resume();
 // Keeps the memory of Object, whose Destroy chain has finished, until the
 // thread's next release point (TObject::Free); false when it is to go now:
-// the thread keeps nothing at the moment (a thread that runs no loop
-// outside its frames, the GUI thread once its loops have ended), Object is
-// a scratch object of the library's own that no handler was handed and no
+// no frame runs on the thread, Object is a scratch object of the library's own that no handler was handed and no
 // watch is on (TObject::MarkScratch), or the memory of freed objects goes
 // at once (event_calls::gReleaseAtOnce: the frames that name Object
 // remember that it went).
@@ -592,10 +593,6 @@ bool ReleaseLater(TObject* Object);
 void ReleaseAtLoopTop() noexcept;
 // The application's end: the memory kept for this thread is released.
 void ReleaseAll() noexcept;
-// The GUI thread's loops have ended for good (the GUI unit's end): what it
-// keeps is released, and from then on what it frees outside frames goes
-// at once.
-void EndLoops() noexcept;
 // The freed objects whose memory this thread keeps (tests).
 std::size_t KeptCount();
 // Whether the memory of Object, freed on this thread, is kept (its

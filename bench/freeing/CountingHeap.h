@@ -4,3 +4,6 @@
 
 // The bytes that operator new has handed out and not yet taken back.
 long long LiveHeapBytes();
+// The most that LiveHeapBytes reached since the last ResetPeakHeapBytes.
+long long PeakHeapBytes();
+void ResetPeakHeapBytes();

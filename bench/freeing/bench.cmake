@@ -6,3 +6,8 @@ vantrel_bench(freeing_bench SOURCES freeing/freeing_bench.cpp freeing/CountingHe
 # a glyph toolbar button ten thousand times: the memory kept and the GDI
 # objects held stay flat, beside a plain loop of the same work.
 vantrel_bench(churn_bench SOURCES freeing/churn_bench.cpp freeing/CountingHeap.cpp LIBS bars)
+# The program's largest work (a phone book of a million contacts, the
+# in-box filled past its bound), each datagram a round of the application's
+# loop: the peak of the heap and of the committed memory while freed
+# objects are kept until the loop's top.
+vantrel_bench(keep_bench SOURCES freeing/keep_bench.cpp freeing/CountingHeap.cpp display/display_bench.rc LIBS app)

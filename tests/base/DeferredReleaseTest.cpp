@@ -256,33 +256,38 @@ TEST_F(DeferredRelease, ALifeWatchSaysGoneOnceTheObjectsDestroyRan) {
   EXPECT_EQ(dispatch_frames::KeptCount(), 0u);
 }
 
-// Only a temporary of the library's own goes at once while library code
-// runs: an object that is no component, that no watch is on, and that was
-// made after the last handler began (a list or a graphic that a method
-// made for its own use). A component, a watched object, and an object
-// that a handler began after (which code below may have held across that
-// handler, to look it up again afterwards) keep their memory, so that no
-// object made meanwhile takes their address.
-TEST_F(DeferredRelease, OnlyATemporaryOfTheLibrarysOwnGoesAtOnce) {
+// Only a scratch object of the library's own goes at once while library
+// code runs: one that the library made for its own use (NewScratch), that
+// no handler was handed and that no watch is on. Every other object keeps
+// its memory, whoever made it and whichever way the code that frees it
+// came in (a program's list freed by an override, which no event's call
+// announces, included), so that no object made meanwhile takes its
+// address.
+TEST_F(DeferredRelease, OnlyAScratchObjectOfTheLibrarysOwnGoesAtOnce) {
   struct TCase {
     const char* Name;
     bool Component;
+    bool Scratch;
     bool Watched;
-    bool HandlerSince;  // a handler began between its making and its free
+    bool Handed;  // an event's handler was handed it
     size_t Kept;
   };
-  const TNotifyEvent handler = [](TObject*) {};
-  for (const TCase& c : {TCase{"a component", true, false, false, 1}, TCase{"a watched list", false, true, false, 1},
-                         TCase{"a list a handler began after", false, false, true, 1},
-                         TCase{"a list", false, false, false, 0}}) {
+  TEvent<void(TObject*, TStringList*)> event = [](TObject*, TStringList*) {};
+  for (const TCase& c : {TCase{"a component", true, false, false, false, 1},
+                         TCase{"a list", false, false, false, false, 1},
+                         TCase{"a watched scratch list", false, true, true, false, 1},
+                         TCase{"a scratch list handed to a handler", false, true, false, true, 1},
+                         TCase{"a scratch list", false, true, false, false, 0}}) {
     SCOPED_TRACE(c.Name);
-    TObject* object = c.Component ? static_cast<TObject*>(new TComponent(nullptr)) : new TStringList();
+    TObject* object = c.Component ? static_cast<TObject*>(new TComponent(nullptr))
+                      : c.Scratch ? NewScratch<TStringList>()
+                                  : new TStringList();
     {
       TDispatchBoundary library;
       auto* list = dynamic_cast<TStringList*>(object);
       std::optional<TLifeWatch> watch;
       if (c.Watched) watch.emplace(list->LifeMarks());
-      if (c.HandlerSince) handler(nullptr);
+      if (c.Handed) event(nullptr, list);
       object->Free();
       EXPECT_EQ(dispatch_frames::KeptCount(), c.Kept);
       if (watch) EXPECT_TRUE(watch->Gone());

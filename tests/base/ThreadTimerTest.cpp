@@ -13,7 +13,8 @@ namespace {
 class TWorker : public TThread {
  public:
   std::function<void(TWorker*)> Body;
-  bool* Destroyed = nullptr;
+  bool* Destroyed = nullptr;  // set when its memory goes
+  bool* Ended = nullptr;      // set when it is freed (its Destroy ran)
   TWorker() : TThread(true) {}
   ~TWorker() override {
     if (Destroyed) *Destroyed = true;
@@ -21,6 +22,10 @@ class TWorker : public TThread {
   void Sync(const std::function<void()>& fn) { Synchronize(fn); }
 
  protected:
+  void Destroy() override {
+    if (Ended) *Ended = true;
+    TThread::Destroy();
+  }
   void Execute() override {
     if (Body) Body(this);
   }
@@ -388,9 +393,11 @@ TEST(Thread, FreeingAFinishedThreadServesNoOtherWorkersCall) {
   for (bool selfFreeing : {false, true}) {
     SCOPED_TRACE(selfFreeing);
     const unsigned before = SyncCounts().Queued;
+    // Its free: the memory of one freed while the queue is served stays
+    // until the loop's top, as any object's freed while library code runs.
     bool finishedGone = false;
     auto* finished = new TWorker;
-    finished->Destroyed = &finishedGone;
+    finished->Ended = &finishedGone;
     finished->SetFreeOnTerminate(selfFreeing);
     finished->Start();
     WaitOnWorker([&] { return finished->Finished(); });
