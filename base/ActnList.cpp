@@ -16,9 +16,11 @@ void TBasicActionLink::Destroy() {
 }
 
 void TBasicActionLink::SetAction(TBasicAction* Value) {
-  // A destroyed action is no action: its memory goes at the next release,
-  // and a link that kept its address would reach it afterwards.
-  if (Value && Value->Destroyed()) Value = nullptr;
+  // An action that is going or has gone is no action: it takes no link
+  // (RegisterChanges), its Destroy has cut or will cut the links it lists
+  // (a partner told of its going may give it here after the cut), and a
+  // link that kept its address would reach its memory once it went.
+  if (Value && (Value->IsDestroying() || Value->Destroyed())) Value = nullptr;
   if (FAction == Value) return;
   if (FAction) FAction->UnRegisterChanges(this);
   FAction = Value;

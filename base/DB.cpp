@@ -98,6 +98,11 @@ void TDataLink::Destroy() {
 }
 
 void TDataLink::SetDataSource(TDataSource* Value) {
+  // A source that is going or has gone is none: its Destroy lets go of the
+  // links it lists (a partner told of its going may give it here after
+  // that), and a link that kept its address would reach its memory once it
+  // went.
+  if (Value && (Value->IsDestroying() || Value->Destroyed())) Value = nullptr;
   if (FDataSource == Value) return;
   if (FDataSource) EraseValue(FDataSource->FDataLinks, this);
   FDataSource = Value;

@@ -294,6 +294,13 @@ def read_class(info, outline, scope):
             continue
         if paren == 0:
             continue
+        if words[paren - 1] == "decltype":
+            # "decltype(auto) Name(...)", "decltype(FField) Name": the first
+            # parentheses are the type's, and its name and parameters are
+            # not where the table looks for them.
+            info.problems.append(f"{info.header}: {info.name}: cannot read the public declaration "
+                                 f"'{' '.join(words)}'")
+            continue
         if "operator" not in words[:paren] and not IDENT.match(words[paren - 1]):
             # A pointer to a function, "R (CC* Name)(...)": data.
             depth, close = 0, paren

@@ -2,7 +2,7 @@ vantrel_test(test_core SOURCES base/ObjectTest.cpp base/HeapCheckTest.cpp base/D
   base/ChangeOnceTest.cpp)
 vantrel_test(test_gui SOURCES base/ThreadTimerTest.cpp base/FormTest.cpp base/PaintMouseTest.cpp
   base/ApplicationTest.cpp base/AlignTest.cpp base/SharedResourcesTest.cpp base/DispatchFrameTest.cpp
-  base/EventCallCheckTest.cpp base/DeferredReleaseTest.cpp base/FrameResumeTest.cpp)
+  base/EventCallCheckTest.cpp base/DeferredReleaseTest.cpp base/FrameResumeTest.cpp base/LinkTargetTest.cpp)
 # Owner-drawn list and combo boxes.
 vantrel_test(test_owner_draw SOURCES base/OwnerDrawListTest.cpp)
 # Drag and drop between controls by real mouse and key input.
@@ -29,3 +29,6 @@ add_custom_command(OUTPUT ${INERT_SOURCES}
   COMMENT "Writing the calls on destroyed components")
 vantrel_lab_test(test_inert SOURCES base/InertComponentsTest.cpp ${INERT_SOURCES} app/ToolsTestVersion.rc
   ${CMAKE_CURRENT_BINARY_DIR}/app_test_icon.rc LIBS app ribbon bars stylers UNITS testunits_lab)
+# The writer of those calls itself, on small trees of its own: a method it
+# reads is called, a declaration it cannot read fails.
+add_test(NAME inert_calls_check COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/base/inert_calls_test.py)

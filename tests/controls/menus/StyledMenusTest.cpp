@@ -4,6 +4,7 @@
 #include "tests/controls/menus/MenuDriver.h"
 #include "tests/support/EventCallCheck.h"
 #include "tests/support/FreedMemory.h"
+#include "tests/support/GoingPartner.h"
 #include "tests/support/Gui.h"
 #include "ui/controls/menus/AdvMenuDraw.h"
 #include "ui/controls/menus/AdvMenuUtil.h"
@@ -261,6 +262,47 @@ TEST_F(StyledMenuTest, AMenuLeavingItsStylerDetachesIt) {
   ExpectStylerMenu(second, nullptr);
   other->Free();
   ExpectStylerMenu(first, nullptr);
+}
+
+// A menu that is going takes no styler: a partner told of its going that
+// gives it one leaves the styler with the menu it served and that menu's
+// font handler, none naming the menu gone, so that the styler's next
+// changes read nothing of it once its memory went (freed inside library
+// code: the program's way keeps the memory until the loop's top).
+TEST_F(StyledMenuTest, AMenuGivenAStylerAsItGoesTakesNone) {
+  auto* styler = new TAdvMenuStyler(Owner);
+  auto* live = new TAdvMainMenu(Owner);
+  live->SetMenuStyler(styler);
+  auto* partner = new TGoingPartner(Owner);
+  {
+    TFaultWatch faults;
+    for (TMenu* going : {static_cast<TMenu*>(new TFreedGuarded<TAdvPopupMenu>(nullptr)),
+                         static_cast<TMenu*>(new TFreedGuarded<TAdvMainMenu>(nullptr))}) {
+      SCOPED_TRACE(WideToAnsi(going->ClassName()));
+      partner->Watch(going);
+      partner->Told = [&](TComponent* Gone) {
+        if (Gone == going) GetAdvMenu(going)->SetMenuStyler(styler);
+      };
+      {
+        TDispatchBoundary library;
+        going->Free();
+      }
+      Application->ProcessMessages();
+      ExpectStylerMenu(styler, live);
+      // The styler's changes only once its font names the live menu: one
+      // naming the menu gone would take them into its memory.
+      [&] {
+        auto* handler = styler->Font()->OnChange.target<TAdvMainMenuFontHandler>();
+        ASSERT_EQ(handler ? handler->Menu : nullptr, live);
+        ChangeStyler(styler);
+        styler->Font()->SetSize(styler->Font()->Size() + 1);
+      }();
+    }
+    EXPECT_EQ(faults.Faults(), 0);
+  }
+  EXPECT_EQ(FreedKeptCount(), 2);
+  EXPECT_EQ(UsesOfFreedKept(), 0);
+  ReleaseFreedKept();
 }
 
 TEST_F(StyledMenuTest, HookingKeepsTheApplicationsHandlersAndRunsOnce) {

@@ -138,10 +138,12 @@ void TAdvMenuBase<TBase>::UpdateItems() {
 
 template <class TBase>
 void TAdvMenuBase<TBase>::SetMenuStyler(TCustomAdvMenuStyler* Value) {
-  // A destroyed menu takes no styler: the styler would leave the live menu
-  // it serves for this one (and a main menu's handler on its font would
-  // name this one after its memory went), nor does it make an internal one.
-  if (Value == FMenuStyler || this->Destroyed()) return;
+  // A menu that is going or destroyed takes no styler: the styler would
+  // leave the live menu it serves for this one (and a main menu's handler
+  // on its font would name this one after its memory went: its Destroy has
+  // left or will leave its styler, and a partner told of its going may get
+  // here after that), nor does it make an internal one.
+  if (Value == FMenuStyler || this->IsDestroying() || this->Destroyed()) return;
   LeaveStyler();
   if (FMenuStyler && FMenuStyler != FInternalMenuStyler) this->RemoveFreeNotification(FMenuStyler);
   if (Value) {

@@ -73,7 +73,7 @@ class TAdvMenuBase : public TBase, public IAdvMenu {
   explicit TAdvMenuBase(TComponent* AOwner);
 
   TCustomAdvMenuStyler* MenuStyler() const { return FMenuStyler; }
-  // A destroyed menu takes no styler.
+  // A menu that is going or destroyed takes no styler.
   void SetMenuStyler(TCustomAdvMenuStyler* Value) override;
   TActionImage ActionImages() const { return FActionImages; }
   void SetActionImages(TActionImage Value) { FActionImages = Value; }
