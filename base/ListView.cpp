@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <limits>
+#include <utility>
 
 #include "base/DisplayText.h"
 #include "base/EndParts.h"
@@ -201,6 +203,18 @@ void TCustomListView::DropStandInRows() {
 
 void TCustomListView::UpdateItem(TListItem* Item) {
   // A window that does not draw now (hidden, or held by WM_SETREDRAW inside
+int TCustomListView::SelectedStandIns() {
+  if (FStandIns == 0) return 0;
+  // The stand-ins come after every real row: the search begins past the
+  // last.
+  int n = 0;
+  for (int from = FItems->Count() - 1;; ++n) {
+    int i = static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(from), LVNI_SELECTED));
+    if (i < 0 || i <= from) return n;
+    from = i;
+  }
+}
+
   // an update bracket) paints every row when it draws again: measuring the
   // row to invalidate it (which asks us for its texts) is work for nothing.
   if (FHandle && Item->Index() >= 0 && !FRedrawOff && IsWindowVisible(FHandle))
@@ -413,7 +427,10 @@ int TCustomListView::ItemIndex() {
   }
   // Without a selection the platform list would look at every row.
   if (Send(FHandle, LVM_GETSELECTEDCOUNT) == 0) return -1;
-  return static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  // The first selected row past the items is a stand-in (after every real
+  // row): no item is selected then.
+  int i = static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return i < FItems->Count() ? i : -1;
 }
 
 void TCustomListView::SetItemIndex(int Value) {
@@ -453,7 +470,9 @@ int TCustomListView::SelCount() {
     for (TListItem* item : FItems->FItems) n += item->FSelected ? 1 : 0;
     return n;
   }
-  return static_cast<int>(Send(FHandle, LVM_GETSELECTEDCOUNT));
+  // A selected stand-in row is no item's.
+  int n = static_cast<int>(Send(FHandle, LVM_GETSELECTEDCOUNT));
+  return n > 0 ? n - SelectedStandIns() : 0;
 }
 
 TListItem* TCustomListView::Selected() {
@@ -544,12 +563,24 @@ void TCustomListView::SetColumnOrder(const std::vector<int>& Order) {
 
 namespace {
 // The platform's sort only puts the window's rows into an order decided
-// beforehand: each row's place, by its index before the sort.
+// beforehand: each row's place, found by the row's lParam among the
+// items' (sorted by lParam), never read through it. A row whose lParam is
+// no item of the list (a stand-in row, AddStandInRow) goes after every
+// real row, where it stood, so that the window's rows stay in step with
+// the items.
+struct TRowRanks {
+  std::vector<std::pair<LPARAM, int>> ByParam;
+  int Of(LPARAM Param) const {
+    auto it = std::lower_bound(ByParam.begin(), ByParam.end(), Param,
+                               [](const std::pair<LPARAM, int>& E, LPARAM P) { return E.first < P; });
+    return it != ByParam.end() && it->first == Param ? it->second : std::numeric_limits<int>::max();
+  }
+};
+
 int CALLBACK RankCallback(LPARAM A, LPARAM B, LPARAM Ranks) {
-  const auto& ranks = *reinterpret_cast<const std::vector<int>*>(Ranks);
-  int a = reinterpret_cast<TListItem*>(A)->Index(), b = reinterpret_cast<TListItem*>(B)->Index();
-  auto rank = [&](int i) { return i >= 0 && i < static_cast<int>(ranks.size()) ? ranks[i] : i; };
-  return rank(a) - rank(b);
+  const auto& ranks = *reinterpret_cast<const TRowRanks*>(Ranks);
+  const int a = ranks.Of(A), b = ranks.Of(B);
+  return a < b ? -1 : a > b ? 1 : 0;
 }
 }  // namespace
 
@@ -592,8 +623,11 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
       return;
     }
     if (FHandle) {
-      std::vector<int> ranks(order.size());
-      for (size_t k = 0; k < order.size(); ++k) ranks[order[k]] = static_cast<int>(k);
+      TRowRanks ranks;
+      ranks.ByParam.reserve(order.size());
+      for (size_t k = 0; k < order.size(); ++k)
+        ranks.ByParam.emplace_back(reinterpret_cast<LPARAM>(rows[order[k]]), static_cast<int>(k));
+      std::sort(ranks.ByParam.begin(), ranks.ByParam.end());
       Send(FHandle, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&ranks), reinterpret_cast<LPARAM>(&RankCallback));
       InvalidateRect(FHandle, nullptr, TRUE);
     }

@@ -347,6 +347,10 @@ class TCustomListView : public TWinControl {
   virtual bool CustomDrawItem(TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage);
   bool IsCustomDrawn() const { return static_cast<bool>(OnAdvancedCustomDrawItem); }
   void SetExtendedStyle(DWORD Mask, DWORD Value);
+  // The item that a notice names by its window row and lParam (0: none
+  // given); nullptr for a row that is no item's, such as a stand-in row
+  // (AddStandInRow), whose index is at or past the items' count.
+  TListItem* ItemFromNotify(int Index, LPARAM Param) const;
 
   // Window upkeep used by items and columns.
   void UpdateColumn(int Index);
@@ -368,7 +372,6 @@ class TCustomListView : public TWinControl {
   VANTREL_OWN_FRAME LRESULT CustomDraw(tagNMLVCUSTOMDRAW* Draw);
   void GetDispInfo(tagLVDISPINFOW* Info);
   void SetStyleBit(DWORD Bit, bool On);
-  TListItem* ItemFromNotify(int Index, LPARAM Param) const;
   void SaveItemStates();
   void SetItemStateBits(TListItem* Item, UINT State, UINT Mask);
   // Takes the selection from every selected row but row Keep, in row order.
@@ -384,6 +387,8 @@ class TCustomListView : public TWinControl {
   // its index.
   void AddStandInRow();
   void DropStandInRows();
+  // The selected rows that are stand-ins.
+  int SelectedStandIns();
 
   TOwned<TListColumns> FColumns;
   TOwned<TListItems> FItems;

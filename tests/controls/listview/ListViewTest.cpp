@@ -12,6 +12,7 @@
 #include "base/ExtCtrls.h"
 #include "base/ImgList.h"
 #include "base/ListView.h"
+#include "base/Object.h"
 #include "base/StdCtrls.h"
 #include "tests/controls/listview/ShownColumn.h"
 #include "tests/support/FreedMemory.h"
@@ -855,6 +856,128 @@ TEST_F(ListDrawing, ADrawingHandlerThatTakesOutItsRowLeavesTheWindowWithTheLists
       EXPECT_EQ(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0), 3);
       for (int i = 0; i < 3; ++i) EXPECT_EQ(WindowText(List, i, 0), List->Items()->Item(i)->Caption()) << i;
     }
+}
+
+// A drawing handler that takes out the row it draws leaves a stand-in row
+// (lParam 0, no item's) at the window's end until the paint has ended.
+// What the handler then does with the list meets that row as no item: a
+// sort orders the rows and leaves the stand-in after them (its lParam is
+// never taken for an item), the selection that a key moved onto it is
+// none, and a hit test, a tip request and an edit request on it find no
+// item. No access violation (the platform's list would swallow one), no
+// exception, no frame left on the stack once the paint has ended, and the
+// window then holds the list's rows, each once and in order.
+TEST_F(ListDrawing, WhatADrawingHandlerDoesAfterTakingOutItsRowMeetsTheStandInAsNoItem) {
+  auto standIn = [this] { return static_cast<int>(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0)) - 1; };
+  auto name = [](TListItem* Item) { return Item ? Item->Caption() : String(L"none"); };
+  std::vector<TListItem*> tipsAsked, editsAsked;
+  List->OnInfoTip = [&](TObject*, TListItem* Item, String& Tip) {
+    tipsAsked.push_back(Item);
+    Tip = L"a tip";
+  };
+  List->OnEditing = [&](TObject*, TListItem* Item, bool&) { editsAsked.push_back(Item); };
+  struct Case {
+    const char* Name;
+    // Run by the handler right after it took out its row: what it saw.
+    std::function<std::vector<String>()> Act;
+    std::vector<String> Seen;
+    bool Sorted;  // the rows end sorted, last first
+  } cases[] = {
+      {"CustomSort",
+       [&] {
+         bool sorted = List->CustomSort(
+             [](TListItem* A, TListItem* B, LPARAM) { return B->Caption().compare(A->Caption()); }, 0);
+         return std::vector<String>{sorted ? L"sorted" : L"not sorted"};
+       },
+       {L"sorted"},
+       true},
+      {"the End key moves the selection onto the stand-in",
+       [&] {
+         SendMessageW(List->Handle(), WM_KEYDOWN, VK_END, 0);
+         const bool onStandIn =
+             SendMessageW(List->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == standIn();
+         return std::vector<String>{onStandIn ? L"the window selected the stand-in" : L"not moved",
+                                    IntToStr(List->ItemIndex()), name(List->Selected()), name(List->ItemFocused()),
+                                    IntToStr(List->SelCount())};
+       },
+       {L"the window selected the stand-in", L"-1", L"none", L"none", L"0"},
+       false},
+      {"a hit test on the stand-in",
+       [&] {
+         RECT r{LVIR_BOUNDS, 0, 0, 0};
+         SendMessageW(List->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(standIn()), reinterpret_cast<LPARAM>(&r));
+         return std::vector<String>{name(List->GetItemAt(10, (r.top + r.bottom) / 2))};
+       },
+       {L"none"},
+       false},
+      {"the stand-in's tip",
+       [&] {
+         wchar_t tip[32] = L"unchanged";
+         RequestRowTip(Form, List->Handle(), standIn(), tip, 32);
+         return std::vector<String>{IntToStr(static_cast<int>(tipsAsked.size())), tip};
+       },
+       {L"0", L""},
+       false},
+      {"an edit of the stand-in",
+       [&] {
+         NMLVDISPINFOW nm{};
+         nm.hdr.hwndFrom = List->Handle();
+         nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(List->Handle()));
+         nm.hdr.code = LVN_BEGINLABELEDITW;
+         nm.item.iItem = standIn();
+         LRESULT refused = SendMessageW(Form->Handle(), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+         return std::vector<String>{refused ? L"refused" : L"allowed", IntToStr(static_cast<int>(editsAsked.size()))};
+       },
+       {L"refused", L"0"},
+       false},
+  };
+  std::vector<String> reported;
+  TReportedExceptions told(reported);
+  Form->Show();
+  for (const Case& c : cases)
+    for (bool ownerDraw : {false, true})
+      for (bool intoBitmap : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + (ownerDraw ? ", owner-drawn" : ", custom-drawn") +
+                     (intoBitmap ? ", into a bitmap" : ""));
+        List->OnAdvancedCustomDrawItem = nullptr;
+        List->OnDrawItem = nullptr;
+        List->SetOwnerDraw(ownerDraw);
+        List->Items()->Clear();
+        for (const wchar_t* caption : {L"c", L"a", L"d", L"b"}) AddRow(caption, {L"x"});
+        PumpFor(20);
+        tipsAsked.clear();
+        editsAsked.clear();
+        reported.clear();
+        std::vector<String> rows, seen;
+        int taken = 0;
+        auto takeOutAndAct = [&](TListItem* Item) {
+          if (taken++ > 0) return;
+          Item->Delete();
+          rows = Captions(List);
+          seen = c.Act();
+        };
+        if (ownerDraw)
+          List->OnDrawItem = [&](TCustomListView*, TListItem* Item, const TRect&, TOwnerDrawState) {
+            takeOutAndAct(Item);
+          };
+        else
+          List->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
+                                               bool&) { takeOutAndAct(Item); };
+        TFaultWatch faults;
+        if (intoBitmap)
+          PaintToBitmap(List)->Free();
+        else
+          RedrawWindow(List->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        EXPECT_EQ(faults.Faults(), 0);
+        EXPECT_EQ(dispatch_frames::Depth(), 0);
+        EXPECT_EQ(reported, std::vector<String>{});
+        ASSERT_GT(taken, 0);
+        EXPECT_EQ(seen, c.Seen);
+        if (c.Sorted) std::sort(rows.rbegin(), rows.rend());
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(Captions(List), rows);
+        EXPECT_EQ(WindowCaptions(List), rows);
+      }
 }
 
 TEST_F(ListDrawing, OwnerDrawnRowsAreDrawnByTheHandler) {
