@@ -43,7 +43,9 @@ void TCustomListView::Destroy() {
   FreeAndNil(FStateChangeLink);
   // The items, columns, canvas and font stay until the memory goes (the
   // items and columns then free themselves without the list view); the
-  // canvas and the font hold nothing from now on.
+  // canvas and the font hold nothing from now on. A drawing handler that
+  // frees the list runs while the paint's DC may still hold the font.
+  PutBackDrawFont();
   EndParts(FCanvas, FCustomDrawFont);
 }
 
@@ -201,8 +203,6 @@ void TCustomListView::DropStandInRows() {
   FStandIns = 0;
 }
 
-void TCustomListView::UpdateItem(TListItem* Item) {
-  // A window that does not draw now (hidden, or held by WM_SETREDRAW inside
 int TCustomListView::SelectedStandIns() {
   if (FStandIns == 0) return 0;
   // The stand-ins come after every real row: the search begins past the
@@ -215,6 +215,8 @@ int TCustomListView::SelectedStandIns() {
   }
 }
 
+void TCustomListView::UpdateItem(TListItem* Item) {
+  // A window that does not draw now (hidden, or held by WM_SETREDRAW inside
   // an update bracket) paints every row when it draws again: measuring the
   // row to invalidate it (which asks us for its texts) is work for nothing.
   if (FHandle && Item->Index() >= 0 && !FRedrawOff && IsWindowVisible(FHandle))
@@ -692,10 +694,28 @@ void TCustomListView::GetDispInfo(NMLVDISPINFOW* Info) {
   }
 }
 
+void TCustomListView::PutBackDrawFont() {
+  // Put back only into a DC that still holds our font: one that the
+  // platform gave back meanwhile (or made anew) holds another.
+  if (FDrawFontDC && GetCurrentObject(FDrawFontDC, OBJ_FONT) == FDrawFontInDC)
+    SelectObject(FDrawFontDC, FDrawFontDCOld);
+  FDrawFontDC = nullptr;
+  FDrawFontInDC = nullptr;
+  FDrawFontDCOld = nullptr;
+}
+
 LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
   DWORD stage = Draw->nmcd.dwDrawStage;
   if (stage == CDDS_PREPAINT) return IsCustomDrawn() ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+  // The item's paint ended: its DC gets its own font back.
+  if (stage == CDDS_ITEMPOSTPAINT) {
+    PutBackDrawFont();
+    return CDRF_DODEFAULT;
+  }
   if (stage != CDDS_ITEMPREPAINT || !IsCustomDrawn()) return CDRF_DODEFAULT;
+  // An item whose paint told no end left our font in: out with it before
+  // the font changes below.
+  PutBackDrawFont();
   TListItem* item = ItemFromNotify(static_cast<int>(Draw->nmcd.dwItemSpec), Draw->nmcd.lItemlParam);
   // A list being freed is drawn as the platform draws it, its canvas left
   // alone.
@@ -731,9 +751,11 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
     dispatch_frames::Resume();
     return CDRF_SKIPDEFAULT;
   }
-  SelectObject(dc, FCustomDrawFont->Handle());
+  FDrawFontInDC = FCustomDrawFont->Handle();
+  FDrawFontDCOld = SelectObject(dc, FDrawFontInDC);
+  FDrawFontDC = dc;
   dispatch_frames::Resume();
-  return CDRF_NEWFONT;
+  return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
 }
 
 bool TCustomListView::CustomDrawItem(TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage) {

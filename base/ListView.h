@@ -389,6 +389,11 @@ class TCustomListView : public TWinControl {
   void DropStandInRows();
   // The selected rows that are stand-ins.
   int SelectedStandIns();
+  // Gives the device context of an item's custom drawing back the font it
+  // held before CustomDraw selected the custom-draw font for the platform,
+  // if ours is still in: the item's paint ended, or the font is about to
+  // change or end, and a font is never deleted while a DC holds it.
+  void PutBackDrawFont();
 
   TOwned<TListColumns> FColumns;
   TOwned<TListItems> FItems;
@@ -411,6 +416,10 @@ class TCustomListView : public TWinControl {
   // Paints of the window under way, and the stand-in rows at its end.
   int FPainting = 0;
   int FStandIns = 0;
+  // Where CustomDraw selected the custom-draw font, and what it replaced.
+  HDC FDrawFontDC = nullptr;
+  HFONT FDrawFontInDC = nullptr;
+  HGDIOBJ FDrawFontDCOld = nullptr;
   TCustomImageList* FSmallImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
   TChangeLink* FSmallChangeLink;

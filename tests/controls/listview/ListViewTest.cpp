@@ -1077,6 +1077,78 @@ TEST_F(ListDrawing, ACustomDrawHandlerThatFreesTheListItsParentOrFormLeavesTheWi
   }
 }
 
+// A list view that shows the handle of its custom-draw font.
+class TDrawFontList : public TListView {
+ public:
+  using TListView::TListView;
+  HFONT DrawFont() { return FCustomDrawFont->Handle(); }
+};
+
+// CustomDraw selects the custom-draw font into the paint's DC for the
+// platform's drawing of a row (a DC of the test's own here, the stages told
+// as the platform tells them): the font leaves the DC, which gets its own
+// font back, when the row's paint ends, when the next row's drawing begins
+// without that end told (the font is made anew there) and its handler frees
+// the list, and when the list is freed before the row's paint ended. The
+// font is never ended while the DC holds it.
+TEST_F(ListDrawing, TheCustomDrawFontLeavesThePaintsDCBeforeItChangesOrEnds) {
+  enum class TThen { RowEnds, NextRowsHandlerFrees, ListFreed };
+  struct Case {
+    const char* Name;
+    TThen Then;
+  } cases[] = {{"the row's paint ends", TThen::RowEnds},
+               {"the next row's handler frees the list", TThen::NextRowsHandlerFrees},
+               {"the list is freed", TThen::ListFreed}};
+  List->Hide();
+  Form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* lv = new TFreedKept<TDrawFontList>(Form);
+    lv->SetParent(Form);
+    lv->SetBounds(0, 0, 300, 200);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    lv->Columns()->Add()->SetWidth(100);
+    for (int i = 0; i < 2; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    bool armed = false;  // the window's own paints draw too
+    lv->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&) {
+      if (armed) lv->Free();
+    };
+    PumpFor(20);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ own = GetCurrentObject(dc, OBJ_FONT);
+    auto tell = [&](DWORD Stage, int Row) {
+      NMLVCUSTOMDRAW cd{};
+      cd.nmcd.hdr.hwndFrom = lv->Handle();
+      cd.nmcd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(lv->Handle()));
+      cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+      cd.nmcd.dwDrawStage = Stage;
+      cd.nmcd.hdc = dc;
+      cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(Row);
+      cd.nmcd.lItemlParam = reinterpret_cast<LPARAM>(lv->Items()->Item(Row));
+      return SendMessageW(Form->Handle(), WM_NOTIFY, cd.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&cd));
+    };
+    EXPECT_EQ(tell(CDDS_ITEMPREPAINT, 0) & CDRF_NEWFONT, CDRF_NEWFONT);
+    const HFONT ours = lv->DrawFont();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), ours);  // the platform draws the row in it
+    HGDIOBJ after = nullptr;
+    EXPECT_EQ(WatchFreed([&] {
+                switch (c.Then) {
+                  case TThen::RowEnds: tell(CDDS_ITEMPOSTPAINT, 0); break;
+                  case TThen::NextRowsHandlerFrees:
+                    armed = true;
+                    tell(CDDS_ITEMPREPAINT, 1);
+                    break;
+                  case TThen::ListFreed: lv->Free(); break;
+                }
+                after = GetCurrentObject(dc, OBJ_FONT);
+                if (c.Then == TThen::RowEnds) lv->Free();
+              }),
+              (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(after, own);
+    DeleteDC(dc);
+  }
+}
+
 // Editing a caption takes the focus first: the focus change's handlers
 // (OnExit of the control losing it, OnEnter of the list) and OnEditing may
 // free the list, and the edit then goes no further.
