@@ -8,10 +8,9 @@
 #include <utility>
 
 #include "base/ImgList.h"
-#include "base/Object.h"
 #include "tests/controls/listview/AdvListViewTest.h"
 #include "tests/controls/listview/InfoTipCheck.h"
-#include "tests/support/FreedMemory.h"
+#include "tests/controls/listview/ListRows.h"
 #include "ui/draw/PictureContainer.h"
 
 namespace {
@@ -282,26 +281,6 @@ class TNoItemRowsList : public TAdvListView {
   }
 };
 
-std::vector<String> ListCaptions(TCustomListView* List) {
-  std::vector<String> v;
-  for (int i = 0; i < List->Items()->Count(); ++i) v.push_back(List->Items()->Item(i)->Caption());
-  return v;
-}
-
-std::vector<String> WindowCaptions(TCustomListView* List) {
-  std::vector<String> v;
-  const int n = static_cast<int>(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    wchar_t text[64] = {0};
-    LVITEMW it{};
-    it.pszText = text;
-    it.cchTextMax = 64;
-    SendMessageW(List->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
-    v.push_back(text);
-  }
-  return v;
-}
-
 // A drawing handler that takes out the row it draws leaves a stand-in row
 // (lParam 0, no item's) at the window's end until the paint has ended.
 // The advanced list view meets it as no item: its sort by a column and by
@@ -422,7 +401,7 @@ TEST_F(AdvDraw, WhatADrawingHandlerDoesAfterTakingOutItsRowMeetsTheStandInAsNoIt
         auto takeOutAndAct = [&](int Row) {
           if (taken++ > 0) return;
           lv->Items()->Delete(Row);
-          rows = ListCaptions(lv);
+          rows = Captions(lv);
           seen = c.Act();
         };
         if (ownerDraw)
@@ -430,14 +409,7 @@ TEST_F(AdvDraw, WhatADrawingHandlerDoesAfterTakingOutItsRowMeetsTheStandInAsNoIt
         else
           lv->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
                                              bool&) { takeOutAndAct(Item->Index()); };
-        TFaultWatch faults;
-        if (intoBitmap)
-          PaintToBitmap(lv)->Free();
-        else
-          RedrawWindow(lv->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        EXPECT_EQ(faults.Faults(), 0);
-        EXPECT_EQ(dispatch_frames::Depth(), 0);
-        EXPECT_EQ(reported, std::vector<String>{});
+        PaintWithoutFault(lv, intoBitmap, reported);
         ASSERT_GT(taken, 0);
         EXPECT_EQ(seen, c.Seen);
         EXPECT_EQ(asked, std::vector<String>{});
@@ -445,7 +417,7 @@ TEST_F(AdvDraw, WhatADrawingHandlerDoesAfterTakingOutItsRowMeetsTheStandInAsNoIt
         if (c.Sorted > 0) std::sort(rows.begin(), rows.end());
         if (c.Sorted < 0) std::sort(rows.rbegin(), rows.rend());
         ASSERT_EQ(rows.size(), 3u);
-        EXPECT_EQ(ListCaptions(lv), rows);
+        EXPECT_EQ(Captions(lv), rows);
         EXPECT_EQ(WindowCaptions(lv), rows);
         lv->Free();
       }
@@ -476,14 +448,11 @@ TEST_F(AdvDraw, ACellHandlerThatTakesOutItsRowEndsThatRowsDrawing) {
       takenAt = cells.size();
       List->Items()->Delete(Row);
     };
-    TFaultWatch faults;
-    RedrawWindow(List->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    EXPECT_EQ(faults.Faults(), 0);
-    EXPECT_EQ(reported, std::vector<String>{});
+    PaintWithoutFault(List, false, reported);
     ASSERT_GT(takenAt, 0u);
     if (takenAt < cells.size()) EXPECT_EQ(cells[takenAt].second, -1) << "row " << cells[takenAt].first;
     EXPECT_EQ(List->Items()->Count(), 3);
-    EXPECT_EQ(WindowCaptions(List), ListCaptions(List));
+    EXPECT_EQ(WindowCaptions(List), Captions(List));
   }
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "tests/controls/listview/InfoTipCheck.h"
+#include "tests/controls/listview/ListRows.h"
 #include "base/ExtCtrls.h"
 #include "base/ImgList.h"
 #include "base/ListView.h"
-#include "base/Object.h"
 #include "base/StdCtrls.h"
 #include "tests/controls/listview/ShownColumn.h"
 #include "tests/support/FreedMemory.h"
@@ -21,16 +21,6 @@
 #include "tests/support/MessageCounter.h"
 
 namespace {
-
-String WindowText(TListView* lv, int Item, int Column) {
-  wchar_t buf[256] = {0};
-  LVITEMW it{};
-  it.iSubItem = Column;
-  it.pszText = buf;
-  it.cchTextMax = 256;
-  SendMessageW(lv->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(Item), reinterpret_cast<LPARAM>(&it));
-  return buf;
-}
 
 struct ListFixture : ::testing::Test {
   TForm* Form = nullptr;
@@ -64,6 +54,18 @@ struct ListFixture : ::testing::Test {
     item->SetCaption(Caption);
     for (const wchar_t* s : Subs) item->SubItems()->Add(s);
     return item;
+  }
+  // A list view of the report style on the form, one column and Rows rows
+  // (r0, r1, ...), whose memory is kept when it is freed (TFreedKept).
+  template <class T = TListView>
+  T* KeptList(int Rows) {
+    auto* lv = new TFreedKept<T>(Form);
+    lv->SetParent(Form);
+    lv->SetBounds(0, 0, 300, 200);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    lv->Columns()->Add()->SetWidth(100);
+    for (int i = 0; i < Rows; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    return lv;
   }
   LPARAM RowPoint(TListItem* Item, int X = 10) {
     TRect r = Item->DisplayRect(TDisplayCode::drBounds);
@@ -690,17 +692,6 @@ TEST_F(ListItems, EditedCaptionPassesThroughTheHandler) {
 }
 
 // The rows' captions, in the list and in the window.
-std::vector<String> Captions(TListView* List) {
-  std::vector<String> v;
-  for (int i = 0; i < List->Items()->Count(); ++i) v.push_back(List->Items()->Item(i)->Caption());
-  return v;
-}
-std::vector<String> WindowCaptions(TListView* List) {
-  std::vector<String> v;
-  const int n = static_cast<int>(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) v.push_back(WindowText(List, i, 0));
-  return v;
-}
 
 // A handler that takes out the row it was handed and makes rows of its own,
 // as a program's rename-then-reload does: the list's code that held the
@@ -963,14 +954,7 @@ TEST_F(ListDrawing, WhatADrawingHandlerDoesAfterTakingOutItsRowMeetsTheStandInAs
         else
           List->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
                                                bool&) { takeOutAndAct(Item); };
-        TFaultWatch faults;
-        if (intoBitmap)
-          PaintToBitmap(List)->Free();
-        else
-          RedrawWindow(List->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        EXPECT_EQ(faults.Faults(), 0);
-        EXPECT_EQ(dispatch_frames::Depth(), 0);
-        EXPECT_EQ(reported, std::vector<String>{});
+        PaintWithoutFault(List, intoBitmap, reported);
         ASSERT_GT(taken, 0);
         EXPECT_EQ(seen, c.Seen);
         if (c.Sorted) std::sort(rows.rbegin(), rows.rend());
@@ -1004,12 +988,7 @@ TEST_F(ListDrawing, OwnerDrawnRowsAreDrawnByTheHandler) {
 TEST_F(ListDrawing, AnOwnerDrawnRowsHandlerThatFreesTheListLeavesItsCanvasAlone) {
   List->Hide();
   Form->Show();
-  auto* lv = new TFreedKept<TListView>(Form);
-  lv->SetParent(Form);
-  lv->SetBounds(0, 0, 300, 200);
-  lv->SetViewStyle(TViewStyle::vsReport);
-  lv->Columns()->Add()->SetWidth(100);
-  for (int i = 0; i < 3; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+  auto* lv = KeptList(3);
   lv->SetOwnerDraw(true);
   PumpFor(20);
   int runs = 0;
@@ -1103,12 +1082,7 @@ TEST_F(ListDrawing, TheCustomDrawFontLeavesThePaintsDCBeforeItChangesOrEnds) {
   Form->Show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto* lv = new TFreedKept<TDrawFontList>(Form);
-    lv->SetParent(Form);
-    lv->SetBounds(0, 0, 300, 200);
-    lv->SetViewStyle(TViewStyle::vsReport);
-    lv->Columns()->Add()->SetWidth(100);
-    for (int i = 0; i < 2; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    auto* lv = KeptList<TDrawFontList>(2);
     bool armed = false;  // the window's own paints draw too
     lv->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&) {
       if (armed) lv->Free();
@@ -1164,12 +1138,7 @@ TEST_F(ListSelection, EditCaptionLeavesAListFreedByTheFocusChangeAlone) {
   Form->Show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto* lv = new TFreedKept<TListView>(Form);
-    lv->SetParent(Form);
-    lv->SetBounds(0, 0, 300, 200);
-    lv->SetViewStyle(TViewStyle::vsReport);
-    lv->Columns()->Add()->SetWidth(100);
-    for (int i = 0; i < 3; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    auto* lv = KeptList(3);
     auto* edit = new TEdit(Form);
     edit->SetParent(Form);
     edit->SetBounds(0, 210, 100, 20);
