@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <limits>
+#include <utility>
 
 #include "base/DisplayText.h"
 #include "base/EndParts.h"
@@ -41,7 +43,9 @@ void TCustomListView::Destroy() {
   FreeAndNil(FStateChangeLink);
   // The items, columns, canvas and font stay until the memory goes (the
   // items and columns then free themselves without the list view); the
-  // canvas and the font hold nothing from now on.
+  // canvas and the font hold nothing from now on. A drawing handler that
+  // frees the list runs while the paint's DC may still hold the font.
+  PutBackDrawFont();
   EndParts(FCanvas, FCustomDrawFont);
 }
 
@@ -197,6 +201,18 @@ void TCustomListView::DropStandInRows() {
     --FStandIns;
   }
   FStandIns = 0;
+}
+
+int TCustomListView::SelectedStandIns() {
+  if (FStandIns == 0) return 0;
+  // The stand-ins come after every real row: the search begins past the
+  // last.
+  int n = 0;
+  for (int from = FItems->Count() - 1;; ++n) {
+    int i = static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(from), LVNI_SELECTED));
+    if (i < 0 || i <= from) return n;
+    from = i;
+  }
 }
 
 void TCustomListView::UpdateItem(TListItem* Item) {
@@ -424,7 +440,10 @@ int TCustomListView::ItemIndex() {
   }
   // Without a selection the platform list would look at every row.
   if (Send(FHandle, LVM_GETSELECTEDCOUNT) == 0) return -1;
-  return static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  // The first selected row past the items is a stand-in (after every real
+  // row): no item is selected then.
+  int i = static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return i < FItems->Count() ? i : -1;
 }
 
 void TCustomListView::SetItemIndex(int Value) {
@@ -464,7 +483,9 @@ int TCustomListView::SelCount() {
     for (TListItem* item : FItems->FItems) n += item->FSelected ? 1 : 0;
     return n;
   }
-  return static_cast<int>(Send(FHandle, LVM_GETSELECTEDCOUNT));
+  // A selected stand-in row is no item's.
+  int n = static_cast<int>(Send(FHandle, LVM_GETSELECTEDCOUNT));
+  return n > 0 ? n - SelectedStandIns() : 0;
 }
 
 TListItem* TCustomListView::Selected() {
@@ -555,12 +576,24 @@ void TCustomListView::SetColumnOrder(const std::vector<int>& Order) {
 
 namespace {
 // The platform's sort only puts the window's rows into an order decided
-// beforehand: each row's place, by its index before the sort.
+// beforehand: each row's place, found by the row's lParam among the
+// items' (sorted by lParam), never read through it. A row whose lParam is
+// no item of the list (a stand-in row, AddStandInRow) goes after every
+// real row, where it stood, so that the window's rows stay in step with
+// the items.
+struct TRowRanks {
+  std::vector<std::pair<LPARAM, int>> ByParam;
+  int Of(LPARAM Param) const {
+    auto it = std::lower_bound(ByParam.begin(), ByParam.end(), Param,
+                               [](const std::pair<LPARAM, int>& E, LPARAM P) { return E.first < P; });
+    return it != ByParam.end() && it->first == Param ? it->second : std::numeric_limits<int>::max();
+  }
+};
+
 int CALLBACK RankCallback(LPARAM A, LPARAM B, LPARAM Ranks) {
-  const auto& ranks = *reinterpret_cast<const std::vector<int>*>(Ranks);
-  int a = reinterpret_cast<TListItem*>(A)->Index(), b = reinterpret_cast<TListItem*>(B)->Index();
-  auto rank = [&](int i) { return i >= 0 && i < static_cast<int>(ranks.size()) ? ranks[i] : i; };
-  return rank(a) - rank(b);
+  const auto& ranks = *reinterpret_cast<const TRowRanks*>(Ranks);
+  const int a = ranks.Of(A), b = ranks.Of(B);
+  return a < b ? -1 : a > b ? 1 : 0;
 }
 }  // namespace
 
@@ -603,8 +636,11 @@ bool TCustomListView::CustomSort(const TLVCompare& Compare, LPARAM Data) {
       return;
     }
     if (FHandle) {
-      std::vector<int> ranks(order.size());
-      for (size_t k = 0; k < order.size(); ++k) ranks[order[k]] = static_cast<int>(k);
+      TRowRanks ranks;
+      ranks.ByParam.reserve(order.size());
+      for (size_t k = 0; k < order.size(); ++k)
+        ranks.ByParam.emplace_back(reinterpret_cast<LPARAM>(rows[order[k]]), static_cast<int>(k));
+      std::sort(ranks.ByParam.begin(), ranks.ByParam.end());
       Send(FHandle, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&ranks), reinterpret_cast<LPARAM>(&RankCallback));
       InvalidateRect(FHandle, nullptr, TRUE);
     }
@@ -669,10 +705,28 @@ void TCustomListView::GetDispInfo(NMLVDISPINFOW* Info) {
   }
 }
 
+void TCustomListView::PutBackDrawFont() {
+  // Put back only into a DC that still holds our font: one that the
+  // platform gave back meanwhile (or made anew) holds another.
+  if (FDrawFontDC && GetCurrentObject(FDrawFontDC, OBJ_FONT) == FDrawFontInDC)
+    SelectObject(FDrawFontDC, FDrawFontDCOld);
+  FDrawFontDC = nullptr;
+  FDrawFontInDC = nullptr;
+  FDrawFontDCOld = nullptr;
+}
+
 LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
   DWORD stage = Draw->nmcd.dwDrawStage;
   if (stage == CDDS_PREPAINT) return IsCustomDrawn() ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+  // The item's paint ended: its DC gets its own font back.
+  if (stage == CDDS_ITEMPOSTPAINT) {
+    PutBackDrawFont();
+    return CDRF_DODEFAULT;
+  }
   if (stage != CDDS_ITEMPREPAINT || !IsCustomDrawn()) return CDRF_DODEFAULT;
+  // An item whose paint told no end left our font in: out with it before
+  // the font changes below.
+  PutBackDrawFont();
   TListItem* item = ItemFromNotify(static_cast<int>(Draw->nmcd.dwItemSpec), Draw->nmcd.lItemlParam);
   // A list being freed is drawn as the platform draws it, its canvas left
   // alone.
@@ -708,9 +762,11 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
     dispatch_frames::Resume();
     return CDRF_SKIPDEFAULT;
   }
-  SelectObject(dc, FCustomDrawFont->Handle());
+  FDrawFontInDC = FCustomDrawFont->Handle();
+  FDrawFontDCOld = SelectObject(dc, FDrawFontInDC);
+  FDrawFontDC = dc;
   dispatch_frames::Resume();
-  return CDRF_NEWFONT;
+  return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
 }
 
 bool TCustomListView::CustomDrawItem(TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage) {

@@ -347,6 +347,10 @@ class TCustomListView : public TWinControl {
   virtual bool CustomDrawItem(TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage);
   bool IsCustomDrawn() const { return static_cast<bool>(OnAdvancedCustomDrawItem); }
   void SetExtendedStyle(DWORD Mask, DWORD Value);
+  // The item that a notice names by its window row and lParam (0: none
+  // given); nullptr for a row that is no item's, such as a stand-in row
+  // (AddStandInRow), whose index is at or past the items' count.
+  TListItem* ItemFromNotify(int Index, LPARAM Param) const;
 
   // Window upkeep used by items and columns.
   void UpdateColumn(int Index);
@@ -368,7 +372,6 @@ class TCustomListView : public TWinControl {
   VANTREL_OWN_FRAME LRESULT CustomDraw(tagNMLVCUSTOMDRAW* Draw);
   void GetDispInfo(tagLVDISPINFOW* Info);
   void SetStyleBit(DWORD Bit, bool On);
-  TListItem* ItemFromNotify(int Index, LPARAM Param) const;
   void SaveItemStates();
   void SetItemStateBits(TListItem* Item, UINT State, UINT Mask);
   // Takes the selection from every selected row but row Keep, in row order.
@@ -384,6 +387,13 @@ class TCustomListView : public TWinControl {
   // its index.
   void AddStandInRow();
   void DropStandInRows();
+  // The selected rows that are stand-ins.
+  int SelectedStandIns();
+  // Gives the device context of an item's custom drawing back the font it
+  // held before CustomDraw selected the custom-draw font for the platform,
+  // if ours is still in: the item's paint ended, or the font is about to
+  // change or end, and a font is never deleted while a DC holds it.
+  void PutBackDrawFont();
 
   TOwned<TListColumns> FColumns;
   TOwned<TListItems> FItems;
@@ -406,6 +416,10 @@ class TCustomListView : public TWinControl {
   // Paints of the window under way, and the stand-in rows at its end.
   int FPainting = 0;
   int FStandIns = 0;
+  // Where CustomDraw selected the custom-draw font, and what it replaced.
+  HDC FDrawFontDC = nullptr;
+  HFONT FDrawFontInDC = nullptr;
+  HGDIOBJ FDrawFontDCOld = nullptr;
   TCustomImageList* FSmallImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
   TChangeLink* FSmallChangeLink;

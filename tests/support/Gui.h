@@ -65,6 +65,23 @@ class TPointerKeeper {
   POINT FAt{};
 };
 
+// While it lives, the exceptions that reach the application's handler
+// (from a window procedure, a paint among them) are told to it by their
+// messages, and no box shows; the handler the application had comes back
+// when it goes.
+class TReportedExceptions {
+ public:
+  explicit TReportedExceptions(std::vector<String>& Messages) : FSaved(Application->OnException) {
+    Application->OnException = [&Messages](TObject*, const Exception& E) { Messages.push_back(E.Message()); };
+  }
+  ~TReportedExceptions() { Application->OnException = FSaved; }
+  TReportedExceptions(const TReportedExceptions&) = delete;
+  TReportedExceptions& operator=(const TReportedExceptions&) = delete;
+
+ private:
+  TExceptionEvent FSaved;
+};
+
 // One key press through the system's input queue.
 void PressKey(WORD VirtualKey, bool Shift = false);
 

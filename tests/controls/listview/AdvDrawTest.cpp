@@ -2,10 +2,16 @@
 // bitmaps and probed.
 #include <richedit.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "base/ImgList.h"
 #include "tests/controls/listview/AdvListViewTest.h"
+#include "tests/controls/listview/InfoTipCheck.h"
+#include "tests/controls/listview/ListRows.h"
+#include "ui/draw/PictureContainer.h"
 
 namespace {
 
@@ -255,6 +261,199 @@ TEST_F(AdvDraw, CellAndDetailPropertiesComeFromTheHandlers) {
   bmp = Paint();
   EXPECT_EQ(PixelAt(bmp, ColumnLeft(0) + 70, r.bottom - 4), clFuchsia);
   bmp->Free();
+}
+
+// A list that records the window rows that its drawing of rows and its
+// selection hook were handed and that were no item's then (at or past the
+// items' count).
+class TNoItemRowsList : public TAdvListView {
+ public:
+  using TAdvListView::TAdvListView;
+  std::vector<int> NoItemRows;
+  void DrawListItem(int Index, const TRect& Rect, TOwnerDrawState State) override {
+    if (Index >= Items()->Count()) NoItemRows.push_back(Index);
+    TAdvListView::DrawListItem(Index, Rect, State);
+  }
+
+ protected:
+  void ItemSelected(int Index) override {
+    if (Index >= Items()->Count()) NoItemRows.push_back(Index);
+  }
+};
+
+// A drawing handler that takes out the row it draws leaves a stand-in row
+// (lParam 0, no item's) at the window's end until the paint has ended.
+// The advanced list view meets it as no item: its sort by a column and by
+// a header click orders the rows and leaves the stand-in after them, its
+// drawing of rows and its selection hook are never handed the stand-in,
+// the space key on the selection that the End key moved onto it clicks no
+// check box, and a tip request, a hit test and a click on it find no row.
+// No access violation, no exception, no frame left on the stack once the
+// paint has ended, and the window then holds the list's rows in order.
+TEST_F(AdvDraw, WhatADrawingHandlerDoesAfterTakingOutItsRowMeetsTheStandInAsNoItem) {
+  List->Hide();
+  Form->Show();
+  TNoItemRowsList* lv = nullptr;
+  auto standIn = [&] { return static_cast<int>(SendMessageW(lv->Handle(), LVM_GETITEMCOUNT, 0, 0)) - 1; };
+  auto standInPoint = [&] {
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(lv->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(standIn()), reinterpret_cast<LPARAM>(&r));
+    return POINT{30, (r.top + r.bottom) / 2};
+  };
+  std::vector<String> asked;
+  struct Case {
+    const char* Name;
+    // Run by the handler right after it took out its row: what it saw.
+    std::function<std::vector<String>()> Act;
+    std::vector<String> Seen;
+    int Sorted;  // 1 ascending, -1 descending, 0 as they stood
+  } cases[] = {
+      {"a sort by a column",
+       [&] {
+         lv->SetSortDirection(TSortDirection::sdDescending);
+         lv->SetSortColumn(0);
+         return std::vector<String>{};
+       },
+       {},
+       -1},
+      {"a header click",
+       [&] {
+         lv->SetSortShow(true);
+         RECT r;
+         SendMessageW(lv->HeaderHandle(), HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+         LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         SendMessageW(lv->HeaderHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+         SendMessageW(lv->HeaderHandle(), WM_LBUTTONUP, 0, at);
+         return std::vector<String>{};
+       },
+       {},
+       1},
+      {"the End and space keys",
+       [&] {
+         SendMessageW(lv->Handle(), WM_KEYDOWN, VK_END, 0);
+         const bool onStandIn =
+             SendMessageW(lv->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == standIn();
+         SendMessageW(lv->Handle(), WM_KEYDOWN, VK_SPACE, 0);
+         return std::vector<String>{onStandIn ? L"the window selected the stand-in" : L"not moved",
+                                    IntToStr(lv->ItemIndex())};
+       },
+       {L"the window selected the stand-in", L"-1"},
+       0},
+      {"the stand-in's tip",
+       [&] {
+         wchar_t tip[32] = L"unchanged";
+         RequestRowTip(Form, lv->Handle(), standIn(), tip, 32);
+         return std::vector<String>{tip};
+       },
+       {L""},
+       0},
+      {"a hit test on the stand-in",
+       [&] {
+         POINT p = standInPoint();
+         int item = -1, column = -1;
+         bool hit = lv->GetIndexAtPoint(p.x, p.y, item, column);
+         return std::vector<String>{hit ? L"a cell" : L"no cell", lv->GetTextAtPoint(p.x, p.y)};
+       },
+       {L"no cell", L""},
+       0},
+      {"a click on the stand-in",
+       [&] {
+         POINT p = standInPoint();
+         SendMessageW(lv->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+         SendMessageW(lv->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+         return std::vector<String>{};
+       },
+       {},
+       0},
+  };
+  std::vector<String> reported;
+  TReportedExceptions told(reported);
+  for (const Case& c : cases)
+    for (bool ownerDraw : {false, true})
+      for (bool intoBitmap : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + (ownerDraw ? ", owner-drawn" : ", custom-drawn") +
+                     (intoBitmap ? ", into a bitmap" : ""));
+        lv = new TNoItemRowsList(Form);
+        lv->SetParent(Form);
+        lv->SetBounds(0, 0, 440, 280);
+        lv->SetViewStyle(TViewStyle::vsReport);
+        lv->SetColor(clWhite);
+        lv->SetCheckboxes(true);
+        lv->SetOwnerDraw(ownerDraw);
+        lv->SetItemHeight(20);
+        TListColumn* column = lv->Columns()->Add();
+        column->SetWidth(100);
+        column->SetCaption(L"c0");
+        for (const wchar_t* caption : {L"c", L"a", L"d", L"b"}) lv->Items()->Add()->SetCaption(caption);
+        PumpFor(20);
+        asked.clear();
+        reported.clear();
+        lv->OnInfoTip = [&](TObject*, TListItem* Item, String& Tip) {
+          asked.push_back(Item ? Item->Caption() : String(L"no row"));
+          Tip = L"a tip";
+        };
+        lv->OnCheckboxClick = [&](TObject*, int Row, bool) { asked.push_back(L"check box of " + IntToStr(Row)); };
+        lv->OnLeftClickCell = [&](TObject*, int Row, int) {
+          if (Row >= lv->Items()->Count()) asked.push_back(L"click on " + IntToStr(Row));
+        };
+        std::vector<String> rows, seen;
+        int taken = 0;
+        auto takeOutAndAct = [&](int Row) {
+          if (taken++ > 0) return;
+          lv->Items()->Delete(Row);
+          rows = Captions(lv);
+          seen = c.Act();
+        };
+        if (ownerDraw)
+          lv->OnDrawItem = [&](TObject*, TCanvas*, int Row, const TRect&, TOwnerDrawState) { takeOutAndAct(Row); };
+        else
+          lv->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
+                                             bool&) { takeOutAndAct(Item->Index()); };
+        PaintWithoutFault(lv, intoBitmap, reported);
+        ASSERT_GT(taken, 0);
+        EXPECT_EQ(seen, c.Seen);
+        EXPECT_EQ(asked, std::vector<String>{});
+        EXPECT_EQ(lv->NoItemRows, std::vector<int>{});
+        if (c.Sorted > 0) std::sort(rows.begin(), rows.end());
+        if (c.Sorted < 0) std::sort(rows.rbegin(), rows.rend());
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(Captions(lv), rows);
+        EXPECT_EQ(WindowCaptions(lv), rows);
+        lv->Free();
+      }
+}
+
+// An owner-drawn row's cell handler (OnDrawItemProp) that takes out its
+// row ends that row's drawing: no further cell of it is drawn, neither with
+// the texts of the row that then stands at its index nor past the rows;
+// the next cell drawn is the first of the row drawn next.
+TEST_F(AdvDraw, ACellHandlerThatTakesOutItsRowEndsThatRowsDrawing) {
+  AddColumns({60, 60, 60});
+  Form->Show();
+  std::vector<String> reported;
+  TReportedExceptions told(reported);
+  for (int takenRow : {0, 3}) {
+    SCOPED_TRACE(takenRow);
+    List->OnDrawItemProp = nullptr;
+    List->Items()->Clear();
+    for (const wchar_t* caption : {L"a", L"b", L"c", L"d"})
+      AddRow(caption, {String(caption) + L"1", String(caption) + L"2"});
+    PumpFor(20);
+    reported.clear();
+    std::vector<std::pair<int, int>> cells;  // (row, sub-item) as handed
+    size_t takenAt = 0;
+    List->OnDrawItemProp = [&](TObject*, int Row, int Sub, TOwnerDrawState, TBrush*, TFont*, const String&) {
+      cells.emplace_back(Row, Sub);
+      if (takenAt > 0 || Row != takenRow || Sub != -1) return;
+      takenAt = cells.size();
+      List->Items()->Delete(Row);
+    };
+    PaintWithoutFault(List, false, reported);
+    ASSERT_GT(takenAt, 0u);
+    if (takenAt < cells.size()) EXPECT_EQ(cells[takenAt].second, -1) << "row " << cells[takenAt].first;
+    EXPECT_EQ(List->Items()->Count(), 3);
+    EXPECT_EQ(WindowCaptions(List), Captions(List));
+  }
 }
 
 TEST_F(AdvDraw, HtmlCellsDrawThroughTheEngineInTheirAlignment) {

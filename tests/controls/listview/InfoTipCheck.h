@@ -14,6 +14,20 @@
 #include "base/Forms.h"
 #include "base/ListView.h"
 
+// Sends the request of List's window for the tip of window row Index, as
+// the platform does, to the form that hands it to List; the tip comes back
+// in Buffer (Size characters).
+inline void RequestRowTip(TCustomForm* Form, HWND List, int Index, wchar_t* Buffer, int Size) {
+  NMLVGETINFOTIPW nm{};
+  nm.hdr.hwndFrom = List;
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(List));
+  nm.hdr.code = LVN_GETINFOTIPW;
+  nm.iItem = Index;
+  nm.pszText = Buffer;
+  nm.cchTextMax = Size;
+  SendMessageW(Form->Handle(), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
 // Asks List's window for the tip of its second row (List must have two
 // rows and be shown on Form), with a buffer of 64 and of 5 characters: the
 // request reaches OnInfoTip with that row, and the tip it answers goes back
@@ -33,14 +47,7 @@ void ExpectTipRequestsAskOnInfoTip(TCustomForm* Form, TList* List) {
     SCOPED_TRACE(c.Size);
     asked.clear();
     wchar_t buffer[64] = L"unchanged";
-    NMLVGETINFOTIPW nm{};
-    nm.hdr.hwndFrom = List->Handle();
-    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(List->Handle()));
-    nm.hdr.code = LVN_GETINFOTIPW;
-    nm.iItem = 1;
-    nm.pszText = buffer;
-    nm.cchTextMax = c.Size;
-    SendMessageW(Form->Handle(), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    RequestRowTip(Form, List->Handle(), 1, buffer, c.Size);
     EXPECT_EQ(asked, (std::vector<std::pair<TObject*, TListItem*>>{{List, List->Items()->Item(1)}}));
     EXPECT_EQ(String(buffer), c.Tip);
   }

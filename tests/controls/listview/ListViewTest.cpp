@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/controls/listview/InfoTipCheck.h"
+#include "tests/controls/listview/ListRows.h"
 #include "base/ExtCtrls.h"
 #include "base/ImgList.h"
 #include "base/ListView.h"
@@ -21,16 +22,6 @@
 #include "tests/support/MessageCounter.h"
 
 namespace {
-
-String WindowText(TListView* lv, int Item, int Column) {
-  wchar_t buf[256] = {0};
-  LVITEMW it{};
-  it.iSubItem = Column;
-  it.pszText = buf;
-  it.cchTextMax = 256;
-  SendMessageW(lv->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(Item), reinterpret_cast<LPARAM>(&it));
-  return buf;
-}
 
 struct ListFixture : ::testing::Test {
   TForm* Form = nullptr;
@@ -64,6 +55,18 @@ struct ListFixture : ::testing::Test {
     item->SetCaption(Caption);
     for (const wchar_t* s : Subs) item->SubItems()->Add(s);
     return item;
+  }
+  // A list view of the report style on the form, one column and Rows rows
+  // (r0, r1, ...), whose memory is kept when it is freed (TFreedKept).
+  template <class T = TListView>
+  T* KeptList(int Rows) {
+    auto* lv = new TFreedKept<T>(Form);
+    lv->SetParent(Form);
+    lv->SetBounds(0, 0, 300, 200);
+    lv->SetViewStyle(TViewStyle::vsReport);
+    lv->Columns()->Add()->SetWidth(100);
+    for (int i = 0; i < Rows; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    return lv;
   }
   LPARAM RowPoint(TListItem* Item, int X = 10) {
     TRect r = Item->DisplayRect(TDisplayCode::drBounds);
@@ -690,17 +693,6 @@ TEST_F(ListItems, EditedCaptionPassesThroughTheHandler) {
 }
 
 // The rows' captions, in the list and in the window.
-std::vector<String> Captions(TListView* List) {
-  std::vector<String> v;
-  for (int i = 0; i < List->Items()->Count(); ++i) v.push_back(List->Items()->Item(i)->Caption());
-  return v;
-}
-std::vector<String> WindowCaptions(TListView* List) {
-  std::vector<String> v;
-  const int n = static_cast<int>(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) v.push_back(WindowText(List, i, 0));
-  return v;
-}
 
 // A handler that takes out the row it was handed and makes rows of its own,
 // as a program's rename-then-reload does: the list's code that held the
@@ -858,6 +850,121 @@ TEST_F(ListDrawing, ADrawingHandlerThatTakesOutItsRowLeavesTheWindowWithTheLists
     }
 }
 
+// A drawing handler that takes out the row it draws leaves a stand-in row
+// (lParam 0, no item's) at the window's end until the paint has ended.
+// What the handler then does with the list meets that row as no item: a
+// sort orders the rows and leaves the stand-in after them (its lParam is
+// never taken for an item), the selection that a key moved onto it is
+// none, and a hit test, a tip request and an edit request on it find no
+// item. No access violation (the platform's list would swallow one), no
+// exception, no frame left on the stack once the paint has ended, and the
+// window then holds the list's rows, each once and in order.
+TEST_F(ListDrawing, WhatADrawingHandlerDoesAfterTakingOutItsRowMeetsTheStandInAsNoItem) {
+  auto standIn = [this] { return static_cast<int>(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0)) - 1; };
+  auto name = [](TListItem* Item) { return Item ? Item->Caption() : String(L"none"); };
+  std::vector<TListItem*> tipsAsked, editsAsked;
+  List->OnInfoTip = [&](TObject*, TListItem* Item, String& Tip) {
+    tipsAsked.push_back(Item);
+    Tip = L"a tip";
+  };
+  List->OnEditing = [&](TObject*, TListItem* Item, bool&) { editsAsked.push_back(Item); };
+  struct Case {
+    const char* Name;
+    // Run by the handler right after it took out its row: what it saw.
+    std::function<std::vector<String>()> Act;
+    std::vector<String> Seen;
+    bool Sorted;  // the rows end sorted, last first
+  } cases[] = {
+      {"CustomSort",
+       [&] {
+         bool sorted = List->CustomSort(
+             [](TListItem* A, TListItem* B, LPARAM) { return B->Caption().compare(A->Caption()); }, 0);
+         return std::vector<String>{sorted ? L"sorted" : L"not sorted"};
+       },
+       {L"sorted"},
+       true},
+      {"the End key moves the selection onto the stand-in",
+       [&] {
+         SendMessageW(List->Handle(), WM_KEYDOWN, VK_END, 0);
+         const bool onStandIn =
+             SendMessageW(List->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == standIn();
+         return std::vector<String>{onStandIn ? L"the window selected the stand-in" : L"not moved",
+                                    IntToStr(List->ItemIndex()), name(List->Selected()), name(List->ItemFocused()),
+                                    IntToStr(List->SelCount())};
+       },
+       {L"the window selected the stand-in", L"-1", L"none", L"none", L"0"},
+       false},
+      {"a hit test on the stand-in",
+       [&] {
+         RECT r{LVIR_BOUNDS, 0, 0, 0};
+         SendMessageW(List->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(standIn()), reinterpret_cast<LPARAM>(&r));
+         return std::vector<String>{name(List->GetItemAt(10, (r.top + r.bottom) / 2))};
+       },
+       {L"none"},
+       false},
+      {"the stand-in's tip",
+       [&] {
+         wchar_t tip[32] = L"unchanged";
+         RequestRowTip(Form, List->Handle(), standIn(), tip, 32);
+         return std::vector<String>{IntToStr(static_cast<int>(tipsAsked.size())), tip};
+       },
+       {L"0", L""},
+       false},
+      {"an edit of the stand-in",
+       [&] {
+         NMLVDISPINFOW nm{};
+         nm.hdr.hwndFrom = List->Handle();
+         nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(List->Handle()));
+         nm.hdr.code = LVN_BEGINLABELEDITW;
+         nm.item.iItem = standIn();
+         LRESULT refused = SendMessageW(Form->Handle(), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+         return std::vector<String>{refused ? L"refused" : L"allowed", IntToStr(static_cast<int>(editsAsked.size()))};
+       },
+       {L"refused", L"0"},
+       false},
+  };
+  std::vector<String> reported;
+  TReportedExceptions told(reported);
+  Form->Show();
+  for (const Case& c : cases)
+    for (bool ownerDraw : {false, true})
+      for (bool intoBitmap : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + (ownerDraw ? ", owner-drawn" : ", custom-drawn") +
+                     (intoBitmap ? ", into a bitmap" : ""));
+        List->OnAdvancedCustomDrawItem = nullptr;
+        List->OnDrawItem = nullptr;
+        List->SetOwnerDraw(ownerDraw);
+        List->Items()->Clear();
+        for (const wchar_t* caption : {L"c", L"a", L"d", L"b"}) AddRow(caption, {L"x"});
+        PumpFor(20);
+        tipsAsked.clear();
+        editsAsked.clear();
+        reported.clear();
+        std::vector<String> rows, seen;
+        int taken = 0;
+        auto takeOutAndAct = [&](TListItem* Item) {
+          if (taken++ > 0) return;
+          Item->Delete();
+          rows = Captions(List);
+          seen = c.Act();
+        };
+        if (ownerDraw)
+          List->OnDrawItem = [&](TCustomListView*, TListItem* Item, const TRect&, TOwnerDrawState) {
+            takeOutAndAct(Item);
+          };
+        else
+          List->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
+                                               bool&) { takeOutAndAct(Item); };
+        PaintWithoutFault(List, intoBitmap, reported);
+        ASSERT_GT(taken, 0);
+        EXPECT_EQ(seen, c.Seen);
+        if (c.Sorted) std::sort(rows.rbegin(), rows.rend());
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(Captions(List), rows);
+        EXPECT_EQ(WindowCaptions(List), rows);
+      }
+}
+
 TEST_F(ListDrawing, OwnerDrawnRowsAreDrawnByTheHandler) {
   for (int i = 0; i < 3; ++i) AddRow(L"row" + std::to_wstring(i), {});
   List->SetOwnerDraw(true);
@@ -882,12 +989,7 @@ TEST_F(ListDrawing, OwnerDrawnRowsAreDrawnByTheHandler) {
 TEST_F(ListDrawing, AnOwnerDrawnRowsHandlerThatFreesTheListLeavesItsCanvasAlone) {
   List->Hide();
   Form->Show();
-  auto* lv = new TFreedKept<TListView>(Form);
-  lv->SetParent(Form);
-  lv->SetBounds(0, 0, 300, 200);
-  lv->SetViewStyle(TViewStyle::vsReport);
-  lv->Columns()->Add()->SetWidth(100);
-  for (int i = 0; i < 3; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+  auto* lv = KeptList(3);
   lv->SetOwnerDraw(true);
   PumpFor(20);
   int runs = 0;
@@ -955,6 +1057,73 @@ TEST_F(ListDrawing, ACustomDrawHandlerThatFreesTheListItsParentOrFormLeavesTheWi
   }
 }
 
+// A list view that shows the handle of its custom-draw font.
+class TDrawFontList : public TListView {
+ public:
+  using TListView::TListView;
+  HFONT DrawFont() { return FCustomDrawFont->Handle(); }
+};
+
+// CustomDraw selects the custom-draw font into the paint's DC for the
+// platform's drawing of a row (a DC of the test's own here, the stages told
+// as the platform tells them): the font leaves the DC, which gets its own
+// font back, when the row's paint ends, when the next row's drawing begins
+// without that end told (the font is made anew there) and its handler frees
+// the list, and when the list is freed before the row's paint ended. The
+// font is never ended while the DC holds it.
+TEST_F(ListDrawing, TheCustomDrawFontLeavesThePaintsDCBeforeItChangesOrEnds) {
+  enum class TThen { RowEnds, NextRowsHandlerFrees, ListFreed };
+  struct Case {
+    const char* Name;
+    TThen Then;
+  } cases[] = {{"the row's paint ends", TThen::RowEnds},
+               {"the next row's handler frees the list", TThen::NextRowsHandlerFrees},
+               {"the list is freed", TThen::ListFreed}};
+  List->Hide();
+  Form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* lv = KeptList<TDrawFontList>(2);
+    bool armed = false;  // the window's own paints draw too
+    lv->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&) {
+      if (armed) lv->Free();
+    };
+    PumpFor(20);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ own = GetCurrentObject(dc, OBJ_FONT);
+    auto tell = [&](DWORD Stage, int Row) {
+      NMLVCUSTOMDRAW cd{};
+      cd.nmcd.hdr.hwndFrom = lv->Handle();
+      cd.nmcd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(lv->Handle()));
+      cd.nmcd.hdr.code = NM_CUSTOMDRAW;
+      cd.nmcd.dwDrawStage = Stage;
+      cd.nmcd.hdc = dc;
+      cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(Row);
+      cd.nmcd.lItemlParam = reinterpret_cast<LPARAM>(lv->Items()->Item(Row));
+      return SendMessageW(Form->Handle(), WM_NOTIFY, cd.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&cd));
+    };
+    EXPECT_EQ(tell(CDDS_ITEMPREPAINT, 0) & CDRF_NEWFONT, CDRF_NEWFONT);
+    const HFONT ours = lv->DrawFont();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), ours);  // the platform draws the row in it
+    HGDIOBJ after = nullptr;
+    EXPECT_EQ(WatchFreed([&] {
+                switch (c.Then) {
+                  case TThen::RowEnds: tell(CDDS_ITEMPOSTPAINT, 0); break;
+                  case TThen::NextRowsHandlerFrees:
+                    armed = true;
+                    tell(CDDS_ITEMPREPAINT, 1);
+                    break;
+                  case TThen::ListFreed: lv->Free(); break;
+                }
+                after = GetCurrentObject(dc, OBJ_FONT);
+                if (c.Then == TThen::RowEnds) lv->Free();
+              }),
+              (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(after, own);
+    DeleteDC(dc);
+  }
+}
+
 // Editing a caption takes the focus first: the focus change's handlers
 // (OnExit of the control losing it, OnEnter of the list) and OnEditing may
 // free the list, and the edit then goes no further.
@@ -970,12 +1139,7 @@ TEST_F(ListSelection, EditCaptionLeavesAListFreedByTheFocusChangeAlone) {
   Form->Show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto* lv = new TFreedKept<TListView>(Form);
-    lv->SetParent(Form);
-    lv->SetBounds(0, 0, 300, 200);
-    lv->SetViewStyle(TViewStyle::vsReport);
-    lv->Columns()->Add()->SetWidth(100);
-    for (int i = 0; i < 3; ++i) lv->Items()->Add()->SetCaption(L"r" + IntToStr(i));
+    auto* lv = KeptList(3);
     auto* edit = new TEdit(Form);
     edit->SetParent(Form);
     edit->SetBounds(0, 210, 100, 20);

@@ -661,6 +661,10 @@ class TAdvListView : public TCustomListView {
   void BeginLabelEdit(TMessage& Message);
   void EndLabelEdit(TMessage& Message);
   VANTREL_OWN_FRAME void ReadCSV(const String& filename, bool Insert);
+  // After a row's drawing handlers ran: the row's index (Index) as the rows
+  // now stand, found again by its item when they changed (Changes, the
+  // items' change count, follows); false when the row was taken out.
+  bool RowFoundAgain(TListItem* Item, uint64_t& Changes, int& Index);
   // A cell of DrawListItem's row, run as the list's own.
   VANTREL_FRAME_ONLY void DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect,
                                    int ContentBottom, TOwnerDrawState State);

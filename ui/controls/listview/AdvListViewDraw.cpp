@@ -49,7 +49,9 @@ void TAdvListView::CNDrawItem(TMessage& Message) {
     FDrawCanvas->Brush()->SetColor(FSelectionColor);
     FDrawCanvas->Font()->SetColor(FSelectionTextColor);
   }
-  if (index < 0)
+  // A window row that is no item's (a stand-in row, after every real row,
+  // while the window paints) is only filled.
+  if (index < 0 || index >= Items()->Count())
     FDrawCanvas->FillRect(TRect(dis->rcItem));
   else
     DrawListItem(index, TRect(dis->rcItem), OwnerDrawStateFromItemState(dis->itemState));
@@ -58,9 +60,14 @@ void TAdvListView::CNDrawItem(TMessage& Message) {
 void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState State) {
   // The row's handlers (OnDrawItemProp, OnDrawDetailProp, OnDrawItem) run
   // inside: one that frees the list ends the drawing there, also when the
-  // program asks for a row's drawing itself.
+  // program asks for a row's drawing itself, and so does one that takes
+  // the row out. After each, the row is found again by its item (never
+  // taken for the row that then stands at its old index) and drawn on
+  // under its index as the rows then stand.
   InOwnFrame(this, [&] {
     if (Index < 0 || Index >= Items()->Count() || !FDrawCanvas->HandleAllocated()) return;
+    TListItem* item = Items()->Item(Index);
+    uint64_t changes = Items()->Changes();
     if (SmallImages()) SmallImages()->SetDrawingStyle(TDrawingStyle::dsTransparent);
     std::vector<int> order = OrderArray();
     TRect itemRect = Rect;
@@ -73,11 +80,15 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
     int count = Columns()->Count();
     for (int k = 0; k < count && k < 256; ++k) {
       DrawCell(Index, k, order, itemRect, contentBottom, State);
+      if (!RowFoundAgain(item, changes, Index)) return;
       FDrawCanvas->Font()->Assign(&savedFont);
       FDrawCanvas->Brush()->Assign(&savedBrush);
     }
     bool selected = State.Contains(TOwnerDrawStateItem::odSelected);
-    if (FDetailView->Visible()) DrawDetail(Index, itemRect, order, State);
+    if (FDetailView->Visible()) {
+      DrawDetail(Index, itemRect, order, State);
+      if (!RowFoundAgain(item, changes, Index)) return;
+    }
     FDrawCanvas->Font()->Assign(FOldfont);
     if (State.Contains(TOwnerDrawStateItem::odFocused) && selected && Focused()) {
       if (RowSelect()) {
@@ -93,9 +104,17 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
   dispatch_frames::Resume();
 }
 
+bool TAdvListView::RowFoundAgain(TListItem* Item, uint64_t& Changes, int& Index) {
+  if (Items()->Changes() == Changes) return true;
+  Changes = Items()->Changes();
+  Index = Items()->IndexOf(Item);
+  return Index >= 0;
+}
+
 void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect, int ContentBottom,
                             TOwnerDrawState State) {
   TListItem* item = Items()->Item(Index);
+  uint64_t changes = Items()->Changes();
   TCanvas* canvas = FDrawCanvas;
   int col = Order[k];
   int sub = col - 1;
@@ -104,6 +123,8 @@ void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRe
   canvas->Font()->Assign(Font());
   canvas->Brush()->SetColor(Color());
   DoDrawItemProp(Index, sub, State, canvas->Brush(), canvas->Font(), text);
+  // The handler may have taken the row out: the cell is not drawn then.
+  if (!RowFoundAgain(item, changes, Index)) return;
   // Selection colours: the current cell, the whole row, or the first column.
   bool selColoured = false;
   if (selected &&
@@ -221,6 +242,7 @@ void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRe
 
 void TAdvListView::DrawDetail(int Index, TRect& ItemRect, const std::vector<int>& Order, TOwnerDrawState State) {
   TListItem* item = Items()->Item(Index);
+  uint64_t changes = Items()->Changes();
   TCanvas* canvas = FDrawCanvas;
   canvas->Font()->Assign(FDetailView->Font());
   if (State.Contains(TOwnerDrawStateItem::odSelected)) canvas->Font()->SetColor(FSelectionTextColor);
@@ -244,6 +266,8 @@ void TAdvListView::DrawDetail(int Index, TRect& ItemRect, const std::vector<int>
     text = item->SubItems()->Strings(column - 1);
   canvas->Brush()->SetColor(Color());
   if (OnDrawDetailProp) OnDrawDetailProp(this, Index, State, canvas->Brush(), canvas->Font(), text);
+  // The handler may have taken the row out: the detail is not drawn then.
+  if (!RowFoundAgain(item, changes, Index)) return;
   if (canvas->Brush()->Color() != Color()) {
     canvas->Pen()->SetColor(canvas->Brush()->Color());
     canvas->FillRect(r);

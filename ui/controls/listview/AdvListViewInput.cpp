@@ -161,9 +161,9 @@ void TAdvListView::CNNotify(TMessage& Message) {
     Message.Result = 1;
     auto* nm = reinterpret_cast<NMLVGETINFOTIPW*>(hdr);
     if (OnInfoTip && code == LVN_GETINFOTIPW) {
+      // A row that is no item's (a stand-in) has an empty tip.
       String tip;
-      TListItem* item = nm->iItem >= 0 && nm->iItem < Items()->Count() ? Items()->Item(nm->iItem) : nullptr;
-      OnInfoTip(this, item, tip);
+      if (TListItem* item = ItemFromNotify(nm->iItem, nm->lParam)) OnInfoTip(this, item, tip);
       if (nm->pszText && nm->cchTextMax > 0) {
         size_t n = Min(tip.size(), static_cast<size_t>(nm->cchTextMax - 1));
         tip.copy(nm->pszText, n);
@@ -175,7 +175,9 @@ void TAdvListView::CNNotify(TMessage& Message) {
   if (code == LVN_ITEMCHANGED) {
     if (!FBlockSelection) TCustomListView::CNNotify(Message);
     auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
-    if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0) ItemSelected(nm->iItem);
+    if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0 &&
+        ItemFromNotify(nm->iItem, nm->lParam))
+      ItemSelected(nm->iItem);
     return;
   }
   if (code == NM_CLICK || code == NM_RCLICK) {
