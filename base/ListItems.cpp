@@ -459,7 +459,15 @@ void TListItems::Delete(int Index) {
 void TListItems::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
-  if (FOwner->HandleAllocated()) Send(FOwner->Handle(), LVM_DELETEALLITEMS);
+  if (FOwner->HandleAllocated()) {
+    // While the window paints, it goes on with the rows it counted as its
+    // paint began: each row taken out leaves a stand-in row until the
+    // outermost paint has ended (TCustomListView::AddStandInRow).
+    const int shown = FOwner->FPainting > 0 ? static_cast<int>(Send(FOwner->Handle(), LVM_GETITEMCOUNT)) : 0;
+    Send(FOwner->Handle(), LVM_DELETEALLITEMS);
+    FOwner->FStandIns = 0;
+    for (int i = 0; i < shown; ++i) FOwner->AddStandInRow();
+  }
   std::deque<TListItem*> items;
   items.swap(FItems);
   FFirstSlot = 0;

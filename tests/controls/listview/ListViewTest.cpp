@@ -819,35 +819,48 @@ TEST_F(ListDrawing, TheCustomDrawHandlerColoursEachRow) {
 // list's rows, each once and in order.
 TEST_F(ListDrawing, ADrawingHandlerThatTakesOutItsRowLeavesTheWindowWithTheListsRows) {
   Form->Show();
-  for (bool ownerDraw : {false, true})
-    for (bool intoBitmap : {true, false}) {
-      SCOPED_TRACE(std::string(ownerDraw ? "owner-drawn" : "custom-drawn") + (intoBitmap ? ", into a bitmap" : ""));
-      List->OnAdvancedCustomDrawItem = nullptr;
-      List->OnDrawItem = nullptr;
-      List->SetOwnerDraw(ownerDraw);
-      List->Items()->Clear();
-      for (int i = 0; i < 4; ++i) AddRow(L"row" + std::to_wstring(i), {L"x"});
-      PumpFor(20);
-      int taken = 0;
-      auto takeOut = [&](TListItem* Item) {
-        if (taken++ == 0) Item->Delete();
-      };
-      if (ownerDraw)
-        List->OnDrawItem = [&](TCustomListView*, TListItem* Item, const TRect&, TOwnerDrawState) { takeOut(Item); };
-      else
-        List->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
-                                             bool&) { takeOut(Item); };
-      if (intoBitmap) {
-        TBitmap* bmp = PaintToBitmap(List);
-        bmp->Free();
-      } else {
-        RedrawWindow(List->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  struct TCase {
+    const char* Name;
+    std::function<void(TListItem*)> TakeOut;  // what the handler does, once
+    std::vector<String> Rows;                 // the list's rows after the paint
+  } cases[] = {
+      {"its row deleted", [](TListItem* Item) { Item->Delete(); }, {L"row1", L"row2", L"row3"}},
+      {"the list cleared", [this](TListItem*) { List->Items()->Clear(); }, {}},
+      {"the list cleared and a row added",
+       [this](TListItem*) {
+         List->Items()->Clear();
+         AddRow(L"new", {L"y"});
+       },
+       {L"new"}},
+  };
+  std::vector<String> reported;
+  TReportedExceptions told(reported);
+  for (const TCase& c : cases)
+    for (bool ownerDraw : {false, true})
+      for (bool intoBitmap : {true, false}) {
+        SCOPED_TRACE(std::string(c.Name) + (ownerDraw ? ", owner-drawn" : ", custom-drawn") +
+                     (intoBitmap ? ", into a bitmap" : ""));
+        List->OnAdvancedCustomDrawItem = nullptr;
+        List->OnDrawItem = nullptr;
+        List->SetOwnerDraw(ownerDraw);
+        List->Items()->Clear();
+        for (int i = 0; i < 4; ++i) AddRow(L"row" + std::to_wstring(i), {L"x"});
+        PumpFor(20);
+        reported.clear();
+        int taken = 0;
+        auto takeOut = [&](TListItem* Item) {
+          if (taken++ == 0) c.TakeOut(Item);
+        };
+        if (ownerDraw)
+          List->OnDrawItem = [&](TCustomListView*, TListItem* Item, const TRect&, TOwnerDrawState) { takeOut(Item); };
+        else
+          List->OnAdvancedCustomDrawItem = [&](TCustomListView*, TListItem* Item, TCustomDrawState, TCustomDrawStage,
+                                               bool&) { takeOut(Item); };
+        PaintWithoutFault(List, intoBitmap, reported);
+        EXPECT_GT(taken, 0);
+        EXPECT_EQ(Captions(List), c.Rows);
+        EXPECT_EQ(WindowCaptions(List), c.Rows);
       }
-      EXPECT_GT(taken, 0);
-      ASSERT_EQ(List->Items()->Count(), 3);
-      EXPECT_EQ(SendMessageW(List->Handle(), LVM_GETITEMCOUNT, 0, 0), 3);
-      for (int i = 0; i < 3; ++i) EXPECT_EQ(WindowText(List, i, 0), List->Items()->Item(i)->Caption()) << i;
-    }
 }
 
 // A drawing handler that takes out the row it draws leaves a stand-in row
