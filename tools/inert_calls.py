@@ -65,6 +65,7 @@ class ClassInfo:
         self.bases = bases
         self.methods = []
         self.fields = []  # public data members' names
+        self.field_types = {}  # a public data member's name -> the words of its type
         self.parts = []   # (getter name, part class)
         self.template = False
         self.params = []      # a template's parameters' names
@@ -291,6 +292,7 @@ def read_class(info, outline, scope):
                     break
             if cut and IDENT.match(words[cut - 1]):
                 info.fields.append(words[cut - 1])
+                info.field_types[words[cut - 1]] = words[:cut - 1]
             continue
         if paren == 0:
             continue
@@ -464,6 +466,7 @@ def read_classes(root, problems):
         info.spaces = t.spaces
         info.public = t.public
         info.fields = list(t.fields)
+        info.field_types = {f: [substitute(w, names) for w in ws] for f, ws in t.field_types.items()}
         info.parts = [(g, substitute(q, names)) for g, q in t.parts]
         info.specs = [(substitute(n, names), None if a is None else [substitute(x, names) for x in a])
                       for n, a in t.specs]

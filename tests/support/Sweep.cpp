@@ -12,7 +12,9 @@
 #include "base/Object.h"
 #include "tests/support/EventCallCore.h"
 #include "tests/support/HeapCheck.h"
+#include "tests/support/Neighbours.h"
 #include "tests/support/ProgramWay.h"
+#include "tests/support/ReturnTrap.h"
 #include "tests/support/StackWalk.h"
 
 namespace sweep {
@@ -340,6 +342,54 @@ bool WayBegins(const std::string& Path, const char* Way) {
   return end == n || Path[n] == '.';
 }
 
+// The neighbour check of an item run (Neighbours.h): when the library's
+// code has returned to the test's frame, the owner's other items are
+// compared with their state right after the free; each change is a
+// "changed" line, the library's fault.
+void CompareNeighbours() {
+  std::string changes;
+  char line[1400];
+  if (!neighbours::Compare(changes)) {
+    Note("the neighbour check found the item's owner gone when the library returned");
+    return;
+  }
+  if (changes.empty()) {
+    Note("the neighbour check found the owner's other items as they were");
+    return;
+  }
+  std::size_t from = 0;
+  while (from < changes.size()) {
+    std::size_t end = changes.find('\n', from);
+    if (end == std::string::npos) end = changes.size();
+    std::snprintf(line, sizeof line, "changed\t%d\t%.1300s\n", CurrentIndex(), changes.substr(from, end - from).c_str());
+    Write(line);
+    from = end + 1;
+  }
+}
+
+// Sets the trap at the return to the last frame of the run's way, found in
+// the frames at the free: the test's frame that reached the call (its
+// code right after its call into the library); for a way through a
+// timer's tick, whose last frame is the timer's window procedure, the
+// return from that procedure to the system's dispatch.
+bool TrapAtTheWaysEnd(const TPlannedRun& Run) {
+  const char* handler = std::strchr(Run.Path, '>');
+  const char* end = handler ? handler : Run.Path + std::strlen(Run.Path);
+  const char* last = end;
+  while (last > Run.Path && last[-1] != '.') --last;
+  if (last == end) return false;
+  const DWORD64 rva = std::strtoull(std::string(last, end).c_str(), nullptr, 16);
+  if (!rva) return false;
+  const auto base = reinterpret_cast<DWORD64>(GetModuleHandleW(nullptr));
+  for (int i = 0; i < gTriggerCount; ++i) {
+    if (gTrigger[i].Pc != base + rva) continue;
+    const int at = handler ? i + 1 : i;
+    if (at >= gTriggerCount) return false;
+    return return_trap::Set(gTrigger[at].Pc, gTrigger[at].Sp, GetCurrentThreadId(), &CompareNeighbours);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Active() { return Config().Active; }
@@ -373,6 +423,11 @@ bool EndRun() {
   if (!Active() || !Current()) return true;
   InterlockedExchange(&gEnded, 1);
   InterlockedExchange(&gArmed, 0);
+  return_trap::Clear();
+  if (neighbours::Taken()) {
+    neighbours::Drop();
+    Note("the neighbour check had no return to the test's frame");
+  }
   HeapDisarmGuard();
   event_calls::gReleaseAtOnce = false;
   char line[64];
@@ -401,7 +456,8 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   if (event_check::PlaceOf(File, Line) != run->Place) return;
   if (!WayBegins(Path, run->Path)) return;
   std::string why;
-  TObject* target = event_check::FreeTarget(Event, run->Kind, why);
+  neighbours::TOwner owner;
+  TObject* target = event_check::FreeTarget(Event, run->Kind, why, &owner);
   if (!target) {
     Note(("passed over a call: " + why).c_str());
     return;
@@ -426,6 +482,15 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   CloseHandle(CreateThread(nullptr, 0, &WatchAfterFree, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(gCurrent)),
                            0, nullptr));
   event_check::FreeAsAHandlerWould(target);
+  // An item run: the owner's other items as the free left them, compared
+  // once the library's code has returned to the test's.
+  if (run->Kind == event_check::TFreeKind::Item && owner.Owner) {
+    neighbours::Take(owner);
+    if (neighbours::Taken() && !TrapAtTheWaysEnd(*run)) {
+      neighbours::Drop();
+      Note("the neighbour check found no frame of the test's to wait for");
+    }
+  }
 }
 
 bool ReportBadFree(const void* Block, bool Gone) {

@@ -575,7 +575,7 @@ def sections(lines):
             faults.append({"run": current, "block": block, "ask": ask, "went_on": went_on})
             i = j
             continue
-        elif current is not None and tag in ("fired", "trigger", "note"):
+        elif current is not None and tag in ("fired", "trigger", "note", "changed"):
             own[current].append(lines[i])
         i += 1
     return own, faults
@@ -723,8 +723,17 @@ def settle_batch(batch, by_index, lines, output, hung, killed, symbols):
             fired = any(l.startswith("fired\t") for l in own.get(run.index, []))
             heap = int(parts[2]) if len(parts) > 2 else 0
             run.notes = [l.split("\t", 2)[2] for l in own.get(run.index, []) if l.startswith("note\t")]
+            changed = [l.split("\t", 2)[2] for l in own.get(run.index, []) if l.startswith("changed\t")]
             run.trigger = own.get(run.index, [])
-            if heap:
+            if changed:
+                # The neighbour check of an item run: the library's code
+                # that went on after the handler changed another item of
+                # the freed item's owner (a write by a saved index).
+                run.verdict, run.deciding = "library", NEIGHBOUR_FAULT
+                run.detail = (f"{NEIGHBOUR_FAULT}: freeing the handed item changed other items of its owner by "
+                              "the time the library returned to the test:\n" +
+                              "\n".join(f"      {c}" for c in changed))
+            elif heap:
                 run.verdict, run.detail = "heap", f"the heap check found {heap} fault(s) in the run's test"
             elif fired:
                 run.verdict = "clean"
@@ -1044,6 +1053,9 @@ def read_known(path):
 
 
 FAILING = ("library", "hang", "heap", "no end", "no start", "not fired")
+# The fault that the neighbour check of an item run reports (the deciding
+# "function" a known entry names for it).
+NEIGHBOUR_FAULT = "another item changed"
 # The faults that are the library's refusals for a destroyed object (the
 # check's hook, tests/support/ProgramWay.h), and the functions that refuse.
 REFUSALS = ("a handler called for a destroyed", "a window made for a destroyed")
@@ -1224,6 +1236,12 @@ def self_test(build, programs):
         ("Neighbour", "after", "SweepSelf.AMethodThatGoesOnWithTheNextControl", "library"),
         ("EntryGoesOn", "item", "SweepSelf.AMethodThatGoesOnWithTheItemItHanded", "library"),
         ("EntryLooksUp", "item", "SweepSelf.AMethodThatLooksTheItemUpAfterItsHandler", "clean"),
+        ("IndexGoesOn", "item", "SweepSelf.AMethodThatGoesOnWithTheItemAtTheIndexItHanded", "library"),
+        ("IndexLooksUp", "item", "SweepSelf.AMethodThatLooksTheItemAtTheIndexUpAfterItsHandler", "clean"),
+        ("IndexRenames", "item", "SweepSelf.AMethodThatWritesByTheIndexItSavedAfterItsHandler", "library",
+         NEIGHBOUR_FAULT),
+        ("IndexRenamesLookedUp", "item", "SweepSelf.AMethodThatWritesOnlyTheItemItLooksUpAfterItsHandler", "clean",
+         "the owner's other items as they were"),
     ]
     sites = os.path.join(build, "sweep", "self-sites.txt")
     os.makedirs(os.path.dirname(sites), exist_ok=True)
@@ -1241,23 +1259,24 @@ def self_test(build, programs):
         want[id(r)] = (mark, verdict)
         runs.append(r)
     bad = 0
-    for mark, kind, test, verdict in chosen:
+    for mark, kind, test, verdict, *what in chosen:
         found = [r for r in planned if r.site == marks[mark] and r.kind == kind and r.test == test]
         if not found:
             bad += 1
             print(f"sweep self-test: the plan holds no run of {test} at {mark} ({kind}), but must")
             continue
-        want[id(found[0])] = (mark, verdict)
+        want[id(found[0])] = (mark, verdict, *what)
         runs.append(found[0])
     for i, r in enumerate(runs, 1):
         r.index = i
     results = sweep(runs, mine, build, 1, sys.stdout)
     for r in results:
-        mark, verdict = want[id(r)]
-        ok = r.verdict == verdict
+        mark, verdict, *what = want[id(r)]
+        told = "\n".join([r.detail.split("\n")[0]] + r.notes)
+        ok = r.verdict == verdict and all(w in told for w in what)
         bad += not ok
         print(f"sweep self-test: {r.test} at {mark} ({r.kind}): {r.verdict}, "
-              f"{'as it must' if ok else 'but must be ' + verdict}")
+              f"{'as it must' if ok else 'but must be ' + verdict + ''.join(', ' + w for w in what)}")
         if not ok:
             print("    " + (r.detail or r.output[-3000:]))
     # The program's way.
