@@ -2,8 +2,11 @@
 // after the handler returns (as its last statement would), the object
 // whose event it is, its parent, its form, the control before or after
 // it in its parent's list, or the item the handler was handed (a list's
-// row, a collection's item: freed from its owner as a handler would), and
-// watch whether the library touches the freed memory afterwards.
+// row, a collection's item, or the item at an index it was handed: freed
+// from its owner as a handler would), and watch whether the library
+// touches the freed memory afterwards; an item run also checks that the
+// free changed no other item of the owner once the library returned to
+// the test's frame (Neighbours.h).
 //
 // Set by the environment (the sweep's driver, tools/sweep/sweep.py):
 //   VANTREL_SWEEP_PLAN    the plan (a Windows path): one run a line,
@@ -48,6 +51,10 @@
 //   begin <run>
 //   fired <run> <kind> <what was freed> <place>
 //   note <run> <text>
+//   changed <run> <text>  (an item run's neighbour check: another item of
+//                     the freed item's owner changed by the time the
+//                     library returned to the test, Neighbours.h; the
+//                     library's fault)
 //   fault <what> <thread: main|other> <address> <before|after> <run> <run that freed it>
 //                     (what: a read or write of freed or returned memory,
 //                     an access violation, a refusal, ...)

@@ -15,9 +15,11 @@ handler) and, for each kind of free (the object whose event it is, its
 parent, its form or top owner, its neighbours: the control before it and
 the one after it in its parent's list of controls, and the item that the
 handler was handed: an object that is no component and that a collection
-or a list holds, a list's row or column, a status panel, freed from its
-owner as a handler would), the test that reached it so with that kind
-applying, chosen by a rule that holds on any machine.
+or a list holds, a list's row or column, a status panel, or else the item
+at an index that the event hands (the table of index events,
+tools/index_events.py), freed from its owner as a handler would), the
+test that reached it so with that kind applying, chosen by a rule that
+holds on any machine.
 
 A way's chain is its frames up to the first frame of the test's own code:
 the library's frames between the test and the handler, the system's frames
@@ -66,7 +68,11 @@ that was already running at the free is the product's code (the call that
 ran the handler is still under way), or when it happens on another thread;
 it is the test's when that frame is the test's own code (the library had
 returned to it); a touch of memory freed in an earlier run of the same
-start is decided by whose code made it. A run fails the sweep when the
+start is decided by whose code made it. An item run whose free changed
+another item of the item's owner by the time the library returned to the
+test's frame (its neighbour check, tests/support/Neighbours.h: a write by
+a saved index) fails as the library's fault too ("another item changed",
+with what changed). A run fails the sweep when the
 library touches freed memory, when it hangs, when the heap check reports a
 fault, when the program ends without a word, and when its free never
 happened ("not fired"), unless the place is listed with why in the known
