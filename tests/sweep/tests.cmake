@@ -18,3 +18,6 @@ add_custom_command(OUTPUT ${SWEPT_INDEX}
     ${CMAKE_CURRENT_SOURCE_DIR}/sweep/index_events.txt ${INDEX_HEADERS}
   COMMENT "Writing the table of index events of the sweep's own test program")
 target_sources(test_sweep_self PRIVATE ${SWEPT_INDEX})
+# The table of index events on small trees of its own (runs on the host,
+# no wine).
+add_test(NAME index_events_check COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/sweep/index_events_test.py)
