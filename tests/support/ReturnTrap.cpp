@@ -38,8 +38,8 @@ LONG CALLBACK Vectored(EXCEPTION_POINTERS* E) {
     return EXCEPTION_CONTINUE_EXECUTION;
   }
   if (r->ExceptionCode != EXCEPTION_BREAKPOINT || !gArmed) return EXCEPTION_CONTINUE_SEARCH;
-  // The address of the int3, whether the system reports the instruction
-  // pointer at it or after it.
+  // The address of the int3: wine reports the exception's address and the
+  // instruction pointer at it, as Windows does; one past it is taken too.
   const auto at = reinterpret_cast<DWORD64>(r->ExceptionAddress);
   if (at != gCode && c->Rip != gCode && c->Rip != gCode + 1) return EXCEPTION_CONTINUE_SEARCH;
   Poke(gCode, gSaved, nullptr);
