@@ -187,17 +187,30 @@ void TListItem::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
+  // All of the source is read first: a change of this row's state in the
+  // window runs the list's Change, which a program may override to take
+  // rows out, the source among them. The copy stops once this row went.
+  const int image = src->FImageIndex, indent = src->FIndent, stateIndex = src->FStateIndex;
+  const bool checked = src->Checked();
+  TStringList subs;
+  subs.Assign(src->FSubItems);
+  std::vector<int> images(static_cast<size_t>(subs.Count()));
+  for (int i = 0; i < subs.Count(); ++i) images[static_cast<size_t>(i)] = src->FSubItems->Image(i);
   FCaption = src->FCaption;
   FData = src->FData;
-  SetImageIndex(src->FImageIndex);
-  SetIndent(src->FIndent);
-  SetStateIndex(src->FStateIndex);
-  SetChecked(src->Checked());
+  TLifeWatch self(FSubItems->LifeMarks());
+  SetImageIndex(image);
+  SetIndent(indent);
+  if (self.Gone()) return;
+  SetStateIndex(stateIndex);
+  if (self.Gone()) return;
+  SetChecked(checked);
+  if (self.Gone()) return;
   // The sub-items last, as one update: its end updates the item in the
   // list, and a handler run then may free the list, its items with it.
   InListUpdate(FSubItems, [&] {
-    FSubItems->Assign(src->FSubItems);
-    for (int i = 0; i < src->FSubItems->Count(); ++i) FSubItems->SetImage(i, src->FSubItems->Image(i));
+    FSubItems->Assign(&subs);
+    for (size_t i = 0; i < images.size(); ++i) FSubItems->SetImage(static_cast<int>(i), images[i]);
   });
 }
 
@@ -284,9 +297,10 @@ void TListItem::SetSelected(bool Value) {
     // One selection at a time: the rows losing it report first. Their
     // handlers may take this row out.
     if (Value && !lv->MultiSelect()) {
+      TObjectRef<TListItem> self(this);
       const uint64_t changes = lv->FItems->Changes();
       lv->DeselectAllBut(Index());
-      if (lv->FItems->Changes() != changes && lv->FItems->IndexOf(this) < 0) return;
+      if (lv->FItems->Changes() != changes && lv->FItems->IndexOf(self) < 0) return;
     }
     lv->SetItemStateBits(this, Value ? LVIS_SELECTED : 0, LVIS_SELECTED);
   });
@@ -400,6 +414,7 @@ TListItem* TListItems::Insert(int Index) {
 
 void TListItems::Delete(int Index) {
   TListItem* item = Item(Index);
+  TObjectRef<TListItem> row(item);
   TCustomListView* lv = FOwner;
   // A selected row tells the list that it lost its selection
   // (OnSelectItem) before the window takes it out: told by the window in
@@ -415,13 +430,15 @@ void TListItems::Delete(int Index) {
       const UINT held = LVIS_SELECTED | LVIS_FOCUSED;
       if (Send(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(Index), held) != 0) {
         lv->SetItemStateBits(item, 0, held);
-        if (IndexOf(item) < 0) return;
+        if (IndexOf(row) < 0) return;
       }
       if (lv->FPainting > 0) lv->AddStandInRow();
       Send(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(item->Index()));
     }
-    // The handler may have moved the rows: the item goes from where it is.
-    const int at = Index < Count() && FItems[Index] == item ? Index : IndexOf(item);
+    // The handler may have moved the rows: the item goes from where it is
+    // (found by what it is: a handler that took it out may have put
+    // another row at its address).
+    const int at = Index < Count() && row.Is(FItems[Index]) ? Index : IndexOf(row);
     if (at < 0) return;
     const int n = Count();
     if (at < n - 1 - at) {
@@ -462,6 +479,10 @@ TListItem* TListItems::Item(int Index) const {
 int TListItems::IndexOf(const TListItem* Value) const {
   auto it = std::find(FItems.begin(), FItems.end(), Value);
   return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+int TListItems::IndexOf(const TObjectRef<TListItem>& Row) const {
+  return Row.IndexIn(Count(), [this](int i) { return FItems[static_cast<size_t>(i)]; });
 }
 
 void TListItems::BeginUpdate() {

@@ -436,11 +436,13 @@ void TCustomListView::SetItemIndex(int Value) {
   // The rows losing the selection report before the row gaining it, each
   // through OnSelectItem while the window takes the change: a handler that
   // frees the list ends the change there. One that takes rows out leaves
-  // the row at Value to be selected only while there is one.
+  // the row asked for (kept by what it is) to be selected where it stands
+  // then, and none once it went.
+  TObjectRef<TListItem> row(Value >= 0 ? FItems->Item(Value) : nullptr);
   InOwnFrame(this, [&] {
     DeselectAllBut(Value);
-    if (Value >= 0 && Value < FItems->Count())
-      SetItemStateBits(FItems->Item(Value), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const int at = FItems->IndexOf(row);
+    if (at >= 0) SetItemStateBits(FItems->Item(at), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   });
   dispatch_frames::Resume();
 }
@@ -448,13 +450,21 @@ void TCustomListView::SetItemIndex(int Value) {
 void TCustomListView::DeselectAllBut(int Keep) {
   // Only the selected rows are visited, and the search ends with the last
   // of them: asked for the next selected row past the last one, the
-  // platform list would look at every row to the end.
+  // platform list would look at every row to the end. Each deselection
+  // runs handlers that may take rows out: the row to keep is kept by what
+  // it is, and once the rows changed the search begins anew from the top
+  // (the rows passed are no longer selected).
+  TObjectRef<TListItem> keep(Keep >= 0 && Keep < FItems->Count() ? FItems->Item(Keep) : nullptr);
   int left = static_cast<int>(Send(FHandle, LVM_GETSELECTEDCOUNT));
   for (int from = -1; left > 0; --left) {
     int i = static_cast<int>(Send(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(from), LVNI_SELECTED));
-    if (i < 0 || i <= from) break;
-    if (i != Keep && i < FItems->Count()) SetItemStateBits(FItems->Item(i), 0, LVIS_SELECTED);
+    if (i < 0 || i <= from || i >= FItems->Count()) break;
+    TListItem* item = FItems->Item(i);
     from = i;
+    if (keep.Is(item)) continue;
+    const uint64_t changes = FItems->FChanges;
+    SetItemStateBits(item, 0, LVIS_SELECTED);
+    if (FItems->FChanges != changes) from = -1;
   }
 }
 
@@ -505,13 +515,15 @@ void TCustomListView::ClearSelection() { SetItemIndex(-1); }
 void TCustomListView::SelectAll() {
   if (!FMultiSelect) return;
   // Each row's selection runs OnSelectItem: a handler that frees the list
-  // ends the loop, one that takes a row out leaves the rows still held.
+  // ends the loop, one that takes a row out leaves the rows still held
+  // (each found again by what it is once the rows changed).
   InOwnFrame(this, [&] {
     const uint64_t changes = FItems->FChanges;
-    std::vector<TListItem*> rows(FItems->FItems.begin(), FItems->FItems.end());
-    for (TListItem* item : rows) {
-      if (FItems->FChanges != changes && FItems->IndexOf(item) < 0) continue;
-      item->SetSelected(true);
+    const std::vector<TObjectRef<TListItem>> rows(FItems->FItems.begin(), FItems->FItems.end());
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const int at = FItems->FChanges == changes ? static_cast<int>(k) : FItems->IndexOf(rows[k]);
+      if (at < 0) continue;
+      FItems->Item(at)->SetSelected(true);
     }
   });
   dispatch_frames::Resume();
@@ -737,8 +749,9 @@ void TCustomListView::Edit(const LVITEMW& Item) {
   TListItem* item = ItemFromNotify(Item.iItem, 0);
   if (!item || !Item.pszText) return;
   String s = Item.pszText;
+  TObjectRef<TListItem> row(item);
   if (OnEdited) OnEdited(this, item, s);
-  if (FItems->IndexOf(item) >= 0) item->SetCaption(s);
+  if (FItems->IndexOf(row) >= 0) item->SetCaption(s);
 }
 
 void TCustomListView::CNNotify(TMessage& Message) {
@@ -755,12 +768,12 @@ void TCustomListView::CNNotify(TMessage& Message) {
       if (FRestoring || !(nm->uChanged & LVIF_STATE) || nm->iItem < 0) return;
       TListItem* item = ItemFromNotify(nm->iItem, nm->lParam);
       if (!item) return;
-      // A program's override of Change may take the row out: the row is
-      // looked up again before it is handed on.
-      const uint64_t changes = FItems->FChanges;
+      // Change may be a program's, which may take the row out: the row's
+      // selection is told only of a row the list still holds.
+      TObjectRef<TListItem> row(item);
       Change(item, static_cast<int>(nm->uChanged));
-      if (FItems->FChanges != changes && FItems->IndexOf(item) < 0) return;
-      if ((nm->uOldState ^ nm->uNewState) & LVIS_SELECTED) DoSelectItem(item, (nm->uNewState & LVIS_SELECTED) != 0);
+      if (!((nm->uOldState ^ nm->uNewState) & LVIS_SELECTED) || FItems->IndexOf(row) < 0) return;
+      DoSelectItem(item, (nm->uNewState & LVIS_SELECTED) != 0);
       return;
     }
     case LVN_COLUMNCLICK: {
@@ -775,9 +788,11 @@ void TCustomListView::CNNotify(TMessage& Message) {
       DblClick();
       return;
     case LVN_BEGINLABELEDITW: {
+      // CanEdit (OnEditing) may take the row out: no editor opens then.
       auto* nm = reinterpret_cast<NMLVDISPINFOW*>(hdr);
       TListItem* item = ItemFromNotify(nm->item.iItem, 0);
-      Message.Result = item && CanEdit(item) ? FALSE : TRUE;
+      TObjectRef<TListItem> row(item);
+      Message.Result = item && CanEdit(item) && FItems->IndexOf(row) >= 0 ? FALSE : TRUE;
       return;
     }
     case LVN_ENDLABELEDITW: {

@@ -10,6 +10,7 @@
 
 #include "base/Controls.h"
 #include "base/Lists.h"
+#include "base/ObjectRef.h"
 
 struct tagLVITEMW;
 struct tagNMLVCUSTOMDRAW;
@@ -192,6 +193,10 @@ class TListItems : public TPersistent {
   TListItem* Item(int Index) const;
   TListItem* operator[](int Index) const { return Item(Index); }
   int IndexOf(const TListItem* Value) const;
+  // Where the row named stands now, -1 once it left the list (also when
+  // another row took its address since): code that holds a row across a
+  // handler finds it again so.
+  int IndexOf(const TObjectRef<TListItem>& Row) const;
   TCustomListView* Owner() const { return FOwner; }
 
   // Counts every change of which rows the list holds or of their order

@@ -457,4 +457,52 @@ TEST_F(AdvFiles, FixedWidthTextAlignsItsColumns) {
   EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
+// A save whose OnSaveValue takes out the row whose cell it is told of (or
+// puts one in before it): the save ends at once with EListError, before a
+// cell of the row that then stands at that place, or of the row that went,
+// is told or written, and no cell reaches the file.
+TEST_F(AdvFiles, ASaveWhoseOnSaveValueChangesTheRowsEndsBeforeAnotherRowsCell) {
+  struct Case {
+    const char* Name;
+    std::function<void(TAdvListView*, const String&)> Save;
+  };
+  TMemoryStream stream;
+  const Case cases[] = {
+      {"the save file", [](TAdvListView* L, const String& F) { L->SaveToFile(F); }},
+      {"the stream", [&](TAdvListView* L, const String&) { L->SaveToStream(&stream); }},
+      {"CSV", [](TAdvListView* L, const String& F) { L->SaveToCSV(F); }},
+      {"XML", [](TAdvListView* L, const String& F) { L->SaveToXML(F, L"list", L"row", nullptr); }},
+      {"HTML", [](TAdvListView* L, const String& F) { L->SaveToHTML(F); }},
+      {"fixed width", [](TAdvListView* L, const String& F) { L->SaveToAscii(F); }},
+  };
+  for (bool adds : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (adds ? ", a row put in" : ", the row taken out"));
+      Fill({{L"c0", L"c1", L"c2"}, {L"r1", L"a1", L"b1"}, {L"r2", L"a2", L"b2"}, {L"r3", L"a3", L"b3"}});
+      DeleteFileW(File.c_str());
+      bool changed = false;
+      std::vector<String> toldAfter;
+      List->OnSaveValue = [&](TObject*, int Row, int, String& Value) {
+        if (changed) {
+          toldAfter.push_back(Value);
+          return;
+        }
+        if (Row < 0 || List->GetTextAtColRow(0, Row) != L"r2") return;
+        changed = true;
+        if (adds)
+          List->Items()->Insert(Row)->SetCaption(L"new");
+        else
+          List->Items()->Delete(Row);
+      };
+      EXPECT_THROW(c.Save(List, File), EListError);
+      EXPECT_TRUE(changed);
+      EXPECT_EQ(toldAfter, std::vector<String>());
+      // No file, or (the fixed-width export makes its file first) an
+      // empty one.
+      if (GetFileAttributesW(File.c_str()) != INVALID_FILE_ATTRIBUTES) EXPECT_EQ(LoadTextFile(File), L"");
+    }
+  }
+  List->OnSaveValue = nullptr;
+}
+
 }  // namespace

@@ -202,13 +202,8 @@ TEST_F(AdvInput, DraggedRowsMoveToWhereTheyAreDropped) {
   List->SetReArrangeItems(true);
   std::vector<std::pair<int, int>> moves;
   List->OnRearrange = [&](TObject*, int From, int To) { moves.push_back({From, To}); };
-  // Real drags: the platform's list tells the start of one once the
-  // pointer has moved far enough with the button down.
-  auto drag = [&](POINT From, POINT To) {
-    TPoint from = List->ClientToScreen(TPoint(From.x, From.y)), to = List->ClientToScreen(TPoint(To.x, To.y));
-    TPoint half((from.x + to.x) / 2, (from.y + to.y) / 2);
-    ASSERT_TRUE(PlayInput(DragInput(from, {TPoint(from.x, from.y + 8), half, to})));
-  };
+  // Real drags.
+  auto drag = [&](POINT From, POINT To) { ASSERT_TRUE(RealDrag(From, To)); };
   drag(CellPoint(0, 0), CellPoint(2, 0));
   EXPECT_EQ(List->GetTextAtColRow(0, 2), L"a");
   EXPECT_EQ(List->GetTextAtColRow(0, 0), L"b");

@@ -54,6 +54,15 @@ struct AdvFixture : ::testing::Test {
     return POINT{x + List->Columns()->Items(Column)->Width() / 2, (r.top + r.bottom) / 2};
   }
   void Send(UINT Msg, WPARAM W, POINT P) { SendMessageW(List->Handle(), Msg, W, MAKELPARAM(P.x, P.y)); }
+  // A real drag with the left button between two client points of the
+  // list: the platform's list tells the start of one once the pointer has
+  // moved far enough with the button down. False when the input could not
+  // be played.
+  bool RealDrag(POINT From, POINT To) {
+    TPoint from = List->ClientToScreen(TPoint(From.x, From.y)), to = List->ClientToScreen(TPoint(To.x, To.y));
+    TPoint half((from.x + to.x) / 2, (from.y + to.y) / 2);
+    return PlayInput(DragInput(from, {TPoint(from.x, from.y + 8), half, to}));
+  }
   void Click(POINT P) {
     Send(WM_LBUTTONDOWN, MK_LBUTTON, P);
     Send(WM_LBUTTONUP, 0, P);

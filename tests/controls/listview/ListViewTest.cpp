@@ -1072,7 +1072,6 @@ TEST_F(ListItems, ItemsBeforeTheWindowKeepTheirSelection) {
   EXPECT_GT(List->VisibleRowCount(), 2);
 }
 
-
 // ---------------------------------------------------------------------------
 // The doors by which a program's code runs inside the list's own work
 // besides its events: an override of a virtual method, a replaced window
@@ -1213,6 +1212,98 @@ TEST_F(ProgramDoors, DeletingARowThatTheProgramReplacesThroughAnyDoorTakesOutNoO
     EXPECT_EQ(WindowCaptions(List), (std::vector<String>{L"Ann", L"New"}));
     EXPECT_EQ(List->Items()->IndexOf(added), 1);
   }
+}
+
+// A row asked to be selected, while the deselection of the row selected
+// before runs a handler that takes that row out (and may add one at the
+// end): the row asked for is selected where it stands then, and no other.
+TEST_F(ListSelection, TheRowAskedForIsSelectedWhereItStandsAfterTheDeselectionsHandlers) {
+  struct Case {
+    const char* Name;
+    bool Adds;
+  } cases[] = {{"the row selected before taken out", false}, {"taken out, and a row added at the end", true}};
+  Form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    List->OnSelectItem = nullptr;
+    List->Items()->Clear();
+    TListItem* ann = AddRow(L"Ann", {});
+    AddRow(L"Bob", {});
+    AddRow(L"Cid", {});
+    List->SetItemIndex(0);
+    bool done = false;
+    List->OnSelectItem = [&](TObject*, TListItem* Item, bool Selected) {
+      if (done || Selected || Item != ann) return;
+      done = true;
+      List->Items()->Delete(ann->Index());
+      if (c.Adds) AddRow(L"New", {});
+    };
+    List->SetItemIndex(2);
+    ASSERT_TRUE(done);
+    ASSERT_NE(List->Selected(), nullptr);
+    EXPECT_EQ(List->Selected()->Caption(), L"Cid");
+    EXPECT_EQ(List->SelCount(), 1);
+  }
+}
+
+// A list whose row change (Change) a program overrides.
+class TChangeHookedList : public TListView {
+ public:
+  using TListView::TListView;
+  std::function<void(TListItem*)> Hook;
+
+ protected:
+  void Change(TListItem* Item, int How) override {
+    TListView::Change(Item, How);
+    if (Hook) Hook(Item);
+  }
+};
+
+// The row's change, a program's override, takes out the row whose
+// selection changes: OnSelectItem is handed no row that the list no longer
+// holds.
+TEST_F(ListSelection, ARowThatItsChangeTakesOutIsHandedToNoSelectionHandler) {
+  auto* list = new TChangeHookedList(Form);
+  list->SetParent(Form);
+  list->SetBounds(0, 0, 400, 260);
+  list->SetViewStyle(TViewStyle::vsReport);
+  list->Columns()->Add()->SetWidth(120);
+  List->Hide();
+  Form->Show();
+  for (const wchar_t* s : {L"Ann", L"Bob", L"Cid"}) list->Items()->Add()->SetCaption(s);
+  TListItem* bob = list->Items()->Item(1);
+  int handed = 0, gone = 0;
+  list->OnSelectItem = [&](TObject*, TListItem* Item, bool) {
+    ++handed;
+    if (list->Items()->IndexOf(Item) < 0) ++gone;
+  };
+  bool done = false;
+  list->Hook = [&](TListItem* Item) {
+    if (done || Item != bob) return;
+    done = true;
+    list->Items()->Delete(bob->Index());
+  };
+  bob->SetSelected(true);
+  list->Hook = nullptr;
+  ASSERT_TRUE(done);
+  EXPECT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(gone, 0) << "a row handed to OnSelectItem after it went (of " << handed << " handed)";
+}
+
+// OnEditing takes out the row whose caption is to be edited: no editor
+// opens, on that row's place or elsewhere.
+TEST_F(ListItems, AnEditWhoseOnEditingTakesOutItsRowOpensNoEditor) {
+  List->SetReadOnly(false);
+  AddRow(L"Ann", {});
+  TListItem* bob = AddRow(L"Bob", {});
+  AddRow(L"Cid", {});
+  Form->Show();
+  List->OnEditing = [&](TObject*, TListItem* Item, bool&) { List->Items()->Delete(Item->Index()); };
+  List->EditCaption(bob);
+  HWND edit = reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
+  EXPECT_EQ(edit, nullptr);
+  if (edit) SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(Captions(List), (std::vector<String>{L"Ann", L"Cid"}));
 }
 
 }  // namespace

@@ -14,6 +14,6 @@ add_dependencies(test_listview_ole vantrel_autoserver)
 # The advanced list view on forms, painted into bitmaps and driven by
 # messages; its files, exports and printing.
 vantrel_test(test_advlistview SOURCES controls/listview/AdvCellsTest.cpp controls/listview/AdvHeaderTest.cpp controls/listview/AdvDrawTest.cpp
-  controls/listview/AdvInputTest.cpp controls/listview/AdvSortTest.cpp LIBS listview UNITS testunits_draw TIMEOUT 600)
+  controls/listview/AdvInputTest.cpp controls/listview/AdvRowsGoneTest.cpp controls/listview/AdvSortTest.cpp LIBS listview UNITS testunits_draw TIMEOUT 600)
 vantrel_test(test_advlistview_files SOURCES controls/listview/AdvFilesTest.cpp controls/listview/AdvPrintTest.cpp
   LIBS listview UNITS testunits_draw TIMEOUT 600)

@@ -447,6 +447,38 @@ TEST_F(MdiTest, AChildFreedByTheRebuildsChangeHandlerIsPassedOver) {
   EXPECT_NE(alpha, nullptr);
 }
 
+// The old list goes item by item from the end; the change handler of the
+// first removal puts an item in before the marker: the items after the
+// marker go, the marker and the items before it stay.
+TEST_F(MdiTest, ARebuildWhoseChangeHandlerPutsAnItemBeforeTheMarkerKeepsTheMarker) {
+  Frame->SetMenu(Bar);
+  Frame->SetWindowMenu(Window);
+  Frame->Show();
+  Child(L"Alpha");
+  Child(L"Beta");
+  PumpFor(10);
+  TMenuItem* marker = nullptr;
+  ASSERT_EQ(ListAfterMarker(&marker).size(), 2u);
+  ASSERT_NE(marker, nullptr);
+  bool put = false;
+  Bar->OnChange = [&](TObject*, TMenuItem*, bool) {
+    if (put) return;
+    put = true;
+    auto* extra = new TMenuItem(Frame);
+    extra->SetCaption(L"Extra");
+    Window->Insert(0, extra);
+  };
+  SendMessageW(Frame->ClientHandle(), WM_MDIREFRESHMENU, 0, 0);
+  Bar->OnChange = nullptr;
+  ASSERT_TRUE(put);
+  TMenuItem* after = nullptr;
+  EXPECT_EQ(ListAfterMarker(&after), (std::vector<String>{L"1 Alpha", L"2 Beta"}));
+  EXPECT_EQ(after, marker);
+  ASSERT_GE(Window->Count(), 2);
+  EXPECT_EQ(Window->Items(0)->Caption(), L"Extra");
+  EXPECT_EQ(Window->Items(1)->Caption(), L"Tile");
+}
+
 TEST_F(MdiTest, TheActiveChildsIconSitsLeftOfTheFirstBarItem) {
   Frame->SetMenu(Bar);
   Frame->Show();

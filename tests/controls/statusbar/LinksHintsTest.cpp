@@ -109,6 +109,38 @@ TEST_F(LinkFixture, LinksFollowEveryButtonAfterThePanelClick) {
   EXPECT_TRUE(Opened.empty());
 }
 
+// The panel clicked on its link is taken out by OnPanelClick, and the
+// panel that moves under the pointer holds a link at the same place: the
+// click follows no link of a panel that was not clicked. A panel before it
+// taken out moves the clicked one from under the pointer: no link either.
+TEST_F(LinkFixture, APanelClickHandlerThatTakesOutPanelsLeavesOtherPanelsLinksAlone) {
+  struct Case {
+    const char* Name;
+    int TakenOut;
+    std::vector<String> Clicked;
+  } cases[] = {
+      {"none taken out", -1, {L"app:one"}},
+      {"the clicked panel taken out", 1, {}},
+      {"a panel before it taken out", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bar->Panels()->Clear();
+    AddPanel(100, PS::psText, L"plain");
+    Panel = AddPanel(200, PS::psHTML);
+    SetLink(L"app:one", L"");
+    AddPanel(200, PS::psHTML)->SetText(L"<a href=\"app:two\">the link</a>");
+    Bar->OnPanelClick = [&](TObject*, int) {
+      if (c.TakenOut >= 0) Bar->Panels()->Delete(c.TakenOut);
+    };
+    Clicked.clear();
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    Bar->OnPanelClick = nullptr;
+    EXPECT_EQ(Clicked, c.Clicked);
+    EXPECT_TRUE(Opened.empty());
+  }
+}
+
 TEST_F(LinkFixture, PanelHintsCarryTheOfficeHintOrTheLinksTitle) {
   Bar->Panels()->Items(0)->OfficeHint()->SetTitle(L"plain panel");
   Panel->OfficeHint()->SetTitle(L"html panel");

@@ -219,6 +219,51 @@ TEST_F(MouseFixture, ButtonPanelsAreHotAndPressedOnlyInsideTheBar) {
   EXPECT_EQ(r, Bar->GetPanelRect(1));
 }
 
+// A button panel pressed, whose OnPanelClick takes out panels: the panel
+// pressed stays the pressed one where it stands then, and once it went no
+// panel is pressed (or drawn so) in its place, also after the release.
+TEST_F(MouseFixture, APressedPanelIsKeptByWhatItIsAcrossItsClickHandler) {
+  struct Case {
+    const char* Name;
+    int TakenOut;  // of the four panels, the second pressed
+    int Down;      // the pressed panel afterwards
+  } cases[] = {{"a panel before it taken out", 0, 0}, {"the pressed panel taken out", 1, -1}};
+  // A styler that draws pressed panels in colours of their own.
+  auto* luna = new TAdvOfficeStatusBarOfficeStyler(Form);
+  luna->SetStyle(TOfficeStatusBarStyle::psOffice2007Luna);
+  Bar->SetStyler(luna);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bar->Panels()->Clear();
+    AddPanel(100);
+    for (int i = 0; i < 3; ++i) AddPanel(100)->SetButton(true);
+    Bar->OnPanelClick = [&](TObject*, int) { Bar->Panels()->Delete(c.TakenOut); };
+    Mouse(WM_LBUTTONDOWN, 150, 5, MK_LBUTTON);
+    Bar->OnPanelClick = nullptr;
+    EXPECT_EQ(Bar->DownPanelIndex(), c.Down);
+    // What is drawn: the pressed panel differs from the button panels
+    // beside it; without one, the button panels all look alike.
+    auto b = Paint();
+    auto look = [&](int Panel) {
+      TRect r = Bar->GetPanelRect(Panel);
+      return PixelAt(b.get(), (r.left + r.right) / 2, 2);
+    };
+    const int n = Bar->Panels()->Count();
+    for (int i = 0; i < n; ++i) {
+      if (!Bar->Panels()->Items(i)->Button()) continue;
+      for (int j = i + 1; j < n; ++j) {
+        if (!Bar->Panels()->Items(j)->Button()) continue;
+        if (i == c.Down || j == c.Down)
+          EXPECT_NE(look(i), look(j)) << i << " and " << j;
+        else
+          EXPECT_EQ(look(i), look(j)) << i << " and " << j;
+      }
+    }
+    Mouse(WM_LBUTTONUP, 150, 5);
+    EXPECT_EQ(Bar->DownPanelIndex(), -1);
+  }
+}
+
 namespace {
 // The bounding box of pixels of one colour in a bitmap.
 TRect InkBox(TBitmap* B, TColor Color, int Tolerance) {

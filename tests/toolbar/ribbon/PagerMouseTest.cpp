@@ -69,6 +69,15 @@ struct MouseFixture : PagerFixture {
     Pager->AdvPages(1)->SetTabEnabled(false);
     Pager->OnTabGroupClick = [this](TObject*, int G) { GroupsClicked.push_back(G); };
   }
+  // A point on the strip of tab group Group, which must show.
+  TPoint TabGroupPoint(int Group) {
+    bool visible = false, complete = false;
+    TRect strip = Pager->GetTabGroupRect(Group, visible, complete);
+    EXPECT_TRUE(visible);
+    TPoint p(Centre(strip).x, strip.top + 2);
+    EXPECT_EQ(Pager->TabGroupAtPos(p.x, p.y), Group);
+    return p;
+  }
 };
 
 }  // namespace
@@ -239,14 +248,103 @@ TEST_F(MouseFixture, ATabGroupStripSelectsItsFirstSelectableTab) {
   AddToolsGroup();
   Pager->SetCanMove(false);
   PumpFor(5);
-  bool visible = false, complete = false;
-  TRect strip = Pager->GetTabGroupRect(0, visible, complete);
-  ASSERT_TRUE(visible);
-  TPoint p(Centre(strip).x, strip.top + 2);
-  ASSERT_EQ(Pager->TabGroupAtPos(p.x, p.y), 0);
-  Click(Pager, p);
+  Click(Pager, TabGroupPoint(0));
   EXPECT_EQ(Pager->ActivePageIndex(), 2);
   EXPECT_EQ(GroupsClicked, (std::vector<int>{0}));
+}
+
+// A click on a tab whose OnTabClick takes out a page: the page clicked
+// becomes the active one where it stands then, and once it went no other
+// does. By a press, and by a release on the collapsed ribbon.
+TEST_F(MouseFixture, ATabClickWhoseHandlerTakesOutPagesShowsOnlyTheClickedPage) {
+  struct Case {
+    const char* Name;
+    bool Collapsed;
+    int TakenOut;  // of Home, Insert, Layout, View; Layout clicked
+    const wchar_t* Active;
+  } cases[] = {
+      {"a press, a page before it taken out", false, 1, L"Layout"},
+      {"a press, the clicked page taken out", false, 2, L"Home"},
+      {"a release on the collapsed ribbon, a page before it taken out", true, 1, L"Layout"},
+      {"a release on the collapsed ribbon, the clicked page taken out", true, 2, L"Home"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    while (Pager->AdvPageCount() > 0) Pager->AdvPages(0)->Free();
+    for (const wchar_t* caption : {L"Home", L"Insert", L"Layout", L"View"}) AddPage(caption);
+    Pager->SetActivePageIndex(0);
+    PumpFor(10);
+    if (c.Collapsed) Pager->Collaps();
+    const TPoint at = TabCentre(2);
+    bool once = false;
+    Pager->OnTabClick = [&](TObject*, int) {
+      if (once) return;
+      once = true;
+      Pager->AdvPages(c.TakenOut)->Free();
+    };
+    if (!c.Collapsed) Press(Pager, at);
+    Press(Pager, at, WM_LBUTTONUP, 0);
+    Pager->OnTabClick = nullptr;
+    ASSERT_TRUE(once);
+    ASSERT_NE(Pager->ActivePage(), nullptr);
+    EXPECT_EQ(Pager->ActivePage()->Caption(), c.Active);
+    if (c.Collapsed) Pager->Expand();
+  }
+}
+
+// A page asked for, whose OnChanging takes out a page before it: that page
+// is shown where it stands then.
+TEST_F(MouseFixture, APageChangeWhoseOnChangingTakesOutAPageShowsThePageAskedFor) {
+  bool once = false;
+  Pager->OnChanging = [&](TObject*, int, int, bool&) {
+    if (once) return;
+    once = true;
+    Pager->AdvPages(1)->Free();
+  };
+  Pager->SetActivePageIndex(2);
+  Pager->OnChanging = nullptr;
+  ASSERT_TRUE(once);
+  ASSERT_NE(Pager->ActivePage(), nullptr);
+  EXPECT_EQ(Pager->ActivePage()->Caption(), L"Layout");
+  EXPECT_TRUE(Pager->ActivePage()->Visible());
+}
+
+// A tab group's strip clicked: the page change it makes runs handlers that
+// take out a group before it, and OnTabGroupClick is told of the clicked
+// group where it stands then; one that takes out the clicked group itself
+// leaves OnTabGroupClick untold.
+TEST_F(MouseFixture, ATabGroupClickIsToldOfTheGroupWhereItStandsAfterThePageChange) {
+  struct Case {
+    const char* Name;
+    int TakenOut;  // of the groups Front (tab 0) and Tools (tabs 1 to 3)
+    std::vector<int> Told;
+  } cases[] = {{"a group before it taken out", 0, {0}}, {"the clicked group taken out", 1, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pager->SetActivePageIndex(0);
+    Pager->TabGroups()->Clear();
+    Pager->AdvPages(1)->SetTabEnabled(true);
+    TTabGroupItem* front = Pager->TabGroups()->Add();
+    front->SetCaption(L"Front");
+    front->SetTabIndexStart(0);
+    front->SetTabIndexEnd(0);
+    AddToolsGroup();
+    Pager->SetCanMove(false);
+    PumpFor(5);
+    const TPoint p = TabGroupPoint(1);
+    bool once = false;
+    Pager->OnChange = [&](TObject*) {
+      if (once) return;
+      once = true;
+      Pager->TabGroups()->Delete(c.TakenOut);
+    };
+    GroupsClicked.clear();
+    Click(Pager, p);
+    Pager->OnChange = nullptr;
+    ASSERT_TRUE(once);
+    EXPECT_EQ(Pager->ActivePageIndex(), 2);
+    EXPECT_EQ(GroupsClicked, c.Told);
+  }
 }
 
 TEST_F(MouseFixture, ARightClickOnTheCaptionTracksTheFormsSystemMenu) {

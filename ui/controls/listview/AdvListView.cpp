@@ -385,12 +385,17 @@ void TAdvListView::ItemToRich(int itemindex, int subitemindex, TCustomRichEdit* 
 
 void TAdvListView::RichToItem(int itemindex, int subitemindex, TCustomRichEdit* RichEditor) {
   // Saving runs the editor's stream-out, whose handlers may free the list:
-  // the rest runs as the list's own frame.
+  // the rest runs as the list's own frame. They may take rows out too: the
+  // text goes to the row asked for, where it stands then, and to none once
+  // it went.
+  TObjectRef<TListItem> row(Items()->Item(itemindex));
   InOwnFrame(this, [&] {
     TStringStream s;
     RichEditor->Lines()->SaveToStream(&s);
     String text = AnsiToWide(s.DataString());
-    TListItem* item = Items()->Item(itemindex);
+    const int at = RowIndex(row);
+    if (at < 0) return;
+    TListItem* item = Items()->Item(at);
     if (subitemindex < 0) {
       item->SetCaption(text);
       return;
@@ -928,11 +933,15 @@ void TAdvListView::SwapItems(int aIdx1, int aIdx2) {
     TListItem* a = Items()->Item(aIdx1);
     TListItem* b = Items()->Item(aIdx2);
     bool checkboxes = Checkboxes();
-    // The copy is no row of the list: it goes on every way out.
+    // The copy is no row of the list: it goes on every way out. The first
+    // row's change may run the list's Change, which a program may override
+    // to take rows out: the second row takes the copy only while the list
+    // still holds it.
+    TObjectRef<TListItem> second(b);
     TOwned<TListItem> tmp(new TListItem(nullptr));
     tmp->Assign(a);
     a->Assign(b);
-    b->Assign(tmp);
+    if (RowIndex(second) >= 0) b->Assign(tmp);
     tmp.Reset();
     SetCheckboxes(checkboxes);
   });
@@ -947,33 +956,37 @@ void TAdvListView::MoveItem(int aIdx1, int aIdx2) {
   dispatch_frames::Resume();
 }
 
-void TAdvListView::MoveRow(int aIdx1, int aIdx2) {
+TObjectRef<TListItem> TAdvListView::MoveRow(int aIdx1, int aIdx2) {
   bool checkboxes = Checkboxes();
   TListItem* from = Items()->Item(aIdx1);
   bool selected = from->Selected();
   bool checked = from->Checked();
   // The selection's handlers may take out the row being moved, before the
   // move or at its new place: the move ends there, with nothing of that
-  // row touched.
-  auto gone = [this](TListItem* Row) { return Items()->IndexOf(Row) < 0; };
+  // row touched. Each is looked for by what it is.
+  TObjectRef<TListItem> moving(from);
   from->SetSelected(false);
-  if (gone(from)) return;
+  const int at = RowIndex(moving);
+  if (at < 0) return TObjectRef<TListItem>();
   // The copy is no row of the list: it goes on every way out, also when a
   // handler frees the list meanwhile.
   TOwned<TListItem> tmp(new TListItem(nullptr));
   tmp->Assign(from);
-  Items()->Delete(Items()->IndexOf(from));
+  Items()->Delete(at);
   TListItem* to = Items()->Count() > aIdx2 && aIdx2 >= 0 ? Items()->Insert(aIdx2) : Items()->Add();
+  TObjectRef<TListItem> placed(to);
+  auto gone = [&] { return RowIndex(placed) < 0; };
   to->Assign(tmp);
-  if (gone(to)) return;
+  if (gone()) return TObjectRef<TListItem>();
   to->SetSelected(selected);
-  if (gone(to)) return;
+  if (gone()) return TObjectRef<TListItem>();
   to->SetChecked(checked);
-  if (gone(to)) return;
+  if (gone()) return TObjectRef<TListItem>();
   to->SetFocused(true);
   tmp.Reset();
   SetCheckboxes(checkboxes);
   NudgeHeight();
+  return placed;
 }
 
 void TAdvListView::TestFill(int ColCount, int RowCount) {
@@ -1007,7 +1020,13 @@ String TAdvListView::BuildCellHint(const TPoint& P, TPoint& Pos) {
     String text = GetTextAtPoint(P.x, P.y);
     int item = -1, col = 0;
     GetIndexAtPoint(P.x, P.y, item, col);
-    if (OnInfoTip && item >= 0) OnInfoTip(this, Items()->Item(item), text);
+    if (item < 0) return;
+    // The cell's row by what it is: OnInfoTip and OnDrawItemProp may take
+    // rows out. The hint is of that row, where it stands after them, and
+    // none shows once it went.
+    TObjectRef<TListItem> row(Items()->Item(item));
+    if (OnInfoTip) OnInfoTip(this, Items()->Item(item), text);
+    item = RowIndex(row);
     if (text.empty() || item < 0) return;
     TRect cell = GetItemRect(item, col);
     if (col == 0) cell.left = 0;
@@ -1019,6 +1038,8 @@ String TAdvListView::BuildCellHint(const TPoint& P, TPoint& Pos) {
     TCanvasOnDC onList(this, FDrawCanvas, GetDC(window), window);
     FDrawCanvas->Font()->Assign(Font());
     DoDrawItemProp(item, col - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
+    item = RowIndex(row);
+    if (item < 0) return;
     if (text.compare(0, 2, L"{\\") == 0) {
       text = RichPlainText(item, col - 1);
     } else if (text.find(L"</") != String::npos && !FHTMLHint) {

@@ -12,6 +12,7 @@
 
 #include "base/ChangeOnce.h"
 #include "base/ListView.h"
+#include "base/ObjectRef.h"
 #include "base/Printers.h"
 #include "base/RichEdit.h"
 #include "ui/draw/HtmlRender.h"
@@ -640,11 +641,17 @@ class TAdvListView : public TCustomListView {
   // control never sees that button-up. Ends a row drag that never began,
   // then follows an anchor or a link under the point. A press the list
   // swallows (no selection) never reaches the platform, which then tells
-  // no click: its release, on the pressed cell, is the click.
-  VANTREL_FRAME_ONLY void ClickAt(int X, int Y);
+  // no click: its release, on the pressed cell, is the click. Row is the
+  // row that was clicked: a link is followed only while that row is still
+  // the one under the point (the click's handlers may have taken it out).
+  VANTREL_FRAME_ONLY void ClickAt(int X, int Y, const TObjectRef<TListItem>& Row);
   // Whether the platform has reported that the pressed row is dragged:
   // only then does the drag show its cursor, scroll at the edges and drop.
-  bool RowDragged() const { return FReArrangeIndex != -1 && FRowDragBegun; }
+  bool RowDragged() const { return FRowPressed && FRowDragBegun; }
+  // Where a row or a column stands now, -1 once it went: code that goes on
+  // after a handler finds its row or column again by what it is.
+  int RowIndex(const TObjectRef<TListItem>& Row);
+  int ColumnIndex(const TObjectRef<TListColumn>& Column);
   // Ends a row drag, begun or not, and gives the pointer its own cursor
   // back.
   VANTREL_OWN_FRAME void EndRowDrag();
@@ -661,6 +668,12 @@ class TAdvListView : public TCustomListView {
   void BeginLabelEdit(TMessage& Message);
   void EndLabelEdit(TMessage& Message);
   VANTREL_OWN_FRAME void ReadCSV(const String& filename, bool Insert);
+  // The saves' and exports' OnSaveValue for a save that began with the
+  // rows at Changes (TListItems::Changes), and the check after any of its
+  // handlers: a handler that put rows in or took rows out ends the save
+  // with EListError.
+  void SaveValue(int Row, int Column, String& Value, uint64_t Changes);
+  void KeepRows(uint64_t Changes);
   // A cell of DrawListItem's row, run as the list's own.
   VANTREL_FRAME_ONLY void DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect,
                                    int ContentBottom, TOwnerDrawState State);
@@ -674,8 +687,10 @@ class TAdvListView : public TCustomListView {
   void PrintBandLines(TPrintRun& Run, int Y);
   void PrintPageTexts(TPrintRun& Run, int Page);
   // The work of PasteFromClipboard and MoveItem, run as the list's own.
+  // MoveRow answers the row put in the moved row's place, empty when the
+  // move ended before it took that place.
   VANTREL_FRAME_ONLY void PasteText();
-  VANTREL_FRAME_ONLY void MoveRow(int aIdx1, int aIdx2);
+  VANTREL_FRAME_ONLY TObjectRef<TListItem> MoveRow(int aIdx1, int aIdx2);
   VANTREL_OWN_FRAME void SortOnColumn(int a);
   // SortCompare's work, run as the list's own.
   VANTREL_FRAME_ONLY int CompareRows(TListItem* Item1, TListItem* Item2);
@@ -692,16 +707,23 @@ class TAdvListView : public TCustomListView {
   int FColumnIndex = 0;
   int FItemIndex = 0;
   String FItemCaption;
+  // The row whose cell the open editor edits, from the edit's beginning to
+  // its end: it is written only while the list still holds it.
+  TObjectRef<TListItem> FEditRow;
   bool FEditBusy = false;
   bool FBlockSelection = false;
   bool FAllowSelection = true;
-  // The row pressed for a drag, until the release or the pointer leaves.
-  int FReArrangeIndex = -1;
-  // The platform's list reported that the pressed row is being dragged.
+  // A press that may begin a row drag came, until the release or the
+  // pointer leaves.
+  bool FRowPressed = false;
+  // The platform's list reported that the pressed row is being dragged,
+  // and which row that is.
   bool FRowDragBegun = false;
-  // The cell (column, row) of a press the list swallowed, whose release is
-  // still to come; (-1, -1) when there is none.
-  TPoint FSwallowedPress{-1, -1};
+  TObjectRef<TListItem> FDraggedRow;
+  // The cell (row, column) of a press the list swallowed, whose release is
+  // still to come; no row when there is none.
+  TObjectRef<TListItem> FSwallowedRow;
+  int FSwallowedColumn = -1;
   bool FInAnchor = false;
   String FLastAnchor;
   TPoint FLastHintPos{-1, -1};

@@ -58,9 +58,12 @@ void TAdvListView::CNDrawItem(TMessage& Message) {
 void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState State) {
   // The row's handlers (OnDrawItemProp, OnDrawDetailProp, OnDrawItem) run
   // inside: one that frees the list ends the drawing there, also when the
-  // program asks for a row's drawing itself.
+  // program asks for a row's drawing itself. One that takes rows out ends
+  // the row's drawing once its row went; each part of it is drawn with the
+  // row's index where it stands then (the row is kept by what it is).
   InOwnFrame(this, [&] {
     if (Index < 0 || Index >= Items()->Count() || !FDrawCanvas->HandleAllocated()) return;
+    TObjectRef<TListItem> row(Items()->Item(Index));
     if (SmallImages()) SmallImages()->SetDrawingStyle(TDrawingStyle::dsTransparent);
     std::vector<int> order = OrderArray();
     TRect itemRect = Rect;
@@ -72,12 +75,18 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
     int contentBottom = FDetailView->Visible() ? itemRect.top + FItemHeight - FDetailView->Height() : itemRect.bottom;
     int count = Columns()->Count();
     for (int k = 0; k < count && k < 256; ++k) {
-      DrawCell(Index, k, order, itemRect, contentBottom, State);
+      const int at = RowIndex(row);
+      if (at < 0) return;
+      DrawCell(at, k, order, itemRect, contentBottom, State);
       FDrawCanvas->Font()->Assign(&savedFont);
       FDrawCanvas->Brush()->Assign(&savedBrush);
     }
     bool selected = State.Contains(TOwnerDrawStateItem::odSelected);
-    if (FDetailView->Visible()) DrawDetail(Index, itemRect, order, State);
+    if (FDetailView->Visible()) {
+      const int at = RowIndex(row);
+      if (at < 0) return;
+      DrawDetail(at, itemRect, order, State);
+    }
     FDrawCanvas->Font()->Assign(FOldfont);
     if (State.Contains(TOwnerDrawStateItem::odFocused) && selected && Focused()) {
       if (RowSelect()) {
@@ -88,7 +97,8 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
         FDrawCanvas->DrawFocusRect(TRect(left, itemRect.top, left + ColumnWidthAt(FColumnIndex), itemRect.bottom));
       }
     }
-    if (OnDrawItem) OnDrawItem(this, FDrawCanvas, Index, itemRect, State);
+    const int at = RowIndex(row);
+    if (at >= 0 && OnDrawItem) OnDrawItem(this, FDrawCanvas, at, itemRect, State);
   });
   dispatch_frames::Resume();
 }
@@ -103,7 +113,12 @@ void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRe
   bool selected = State.Contains(TOwnerDrawStateItem::odSelected);
   canvas->Font()->Assign(Font());
   canvas->Brush()->SetColor(Color());
+  TObjectRef<TListItem> row(item);
   DoDrawItemProp(Index, sub, State, canvas->Brush(), canvas->Font(), text);
+  // The handler may take rows out: the cell is drawn only while its row is
+  // still held, with the row's index where it stands now.
+  Index = RowIndex(row);
+  if (Index < 0) return;
   // Selection colours: the current cell, the whole row, or the first column.
   bool selColoured = false;
   if (selected &&
@@ -243,7 +258,12 @@ void TAdvListView::DrawDetail(int Index, TRect& ItemRect, const std::vector<int>
   else if (item->SubItems()->Count() >= column)
     text = item->SubItems()->Strings(column - 1);
   canvas->Brush()->SetColor(Color());
+  TObjectRef<TListItem> row(item);
   if (OnDrawDetailProp) OnDrawDetailProp(this, Index, State, canvas->Brush(), canvas->Font(), text);
+  // The handler may take rows out: the detail is drawn only while its row
+  // is still held, with the row's index where it stands now.
+  Index = RowIndex(row);
+  if (Index < 0) return;
   if (canvas->Brush()->Color() != Color()) {
     canvas->Pen()->SetColor(canvas->Brush()->Color());
     canvas->FillRect(r);

@@ -83,11 +83,31 @@ struct TCellLoad {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The handlers of a save
+
+// A save reads each row by its place, from the first cell's value to the
+// last: a handler that puts rows in or takes rows out (OnSaveValue, the
+// export's OnDrawItemProp) ends it with EListError, as a sort's compare
+// does, before a cell of another row is read or written in that row's
+// place, or a row that went is read at all.
+void TAdvListView::KeepRows(uint64_t Changes) {
+  if (Items()->Changes() != Changes)
+    throw EListError(L"The rows of the list changed while it was saved (a handler put a row in or took one out): "
+                     L"the save ended");
+}
+
+void TAdvListView::SaveValue(int Row, int Column, String& Value, uint64_t Changes) {
+  DoSaveValue(Row, Column, Value);
+  KeepRows(Changes);
+}
+
+// ---------------------------------------------------------------------------
 // The list save file
 
 void TAdvListView::SaveToFile(const String& filename, bool SaveWithHTML, bool Unicode) {
   // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     TFileStringList sl;
     int C = Columns()->Count(), N = Items()->Count();
     CheckColumnsToSave(C, filename);
@@ -97,7 +117,7 @@ void TAdvListView::SaveToFile(const String& filename, bool SaveWithHTML, bool Un
     if (FSaveHeader) {
       for (int k = 0; k < C; ++k) {
         String s = Export(Columns()->Items(k)->Caption(), SaveWithHTML);
-        DoSaveValue(-1, k, s);
+        SaveValue(-1, k, s, changes);
         if (!s.empty()) sl.WriteLn(IntToStr(k) + L",0," + EncodeLineBreaks(s));
       }
     }
@@ -107,7 +127,7 @@ void TAdvListView::SaveToFile(const String& filename, bool SaveWithHTML, bool Un
       TListItem* item = Items()->Item(r);
       for (int i = 0; i <= last; ++i) {
         String s = Export(GetTextAtColRow(i, r), SaveWithHTML);
-        DoSaveValue(r, i - 1, s);
+        SaveValue(r, i - 1, s, changes);
         if (s.empty()) continue;
         int image = i == 0 ? item->ImageIndex() : SubItemImages(r, i - 1);
         sl.WriteLn(IntToStr(i) + L"," + IntToStr(FSaveHeader ? r + 1 : r) + L"," + IntToStr(image) + L"," +
@@ -225,6 +245,7 @@ void TAdvListView::LoadFromFile(const String& filename) {
 void TAdvListView::SaveToStream(TStream* stream, bool SaveWithHTML) {
   // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     int C = Columns()->Count(), N = Items()->Count();
     CheckColumnsToSave(C, String());
     CheckRowsToSave(N, String());
@@ -238,7 +259,7 @@ void TAdvListView::SaveToStream(TStream* stream, bool SaveWithHTML) {
       for (int k = 0; k < C; ++k) {
         String s = i == 0 ? Columns()->Items(k)->Caption() : CellText(Items()->Item(i - 1), k);
         s = Export(s, SaveWithHTML);
-        DoSaveValue(i, k - 1, s);
+        SaveValue(i, k - 1, s, changes);
         if (s.empty()) continue;
         writeLine(IntToStr(k) + L"," + IntToStr(i) + L"," + EncodeLineBreaks(s));
         held = i + 1;
@@ -319,6 +340,7 @@ void TAdvListView::LoadFromStream(TStream* stream) {
 void TAdvListView::SaveToCSV(const String& filename, bool SaveWithHTML, bool Unicode) {
   // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     int C = Columns()->Count();
     if (C == 0 || Items()->Count() == 0) return;
     CheckColumnsToSave(C, filename);
@@ -340,7 +362,7 @@ void TAdvListView::SaveToCSV(const String& filename, bool SaveWithHTML, bool Uni
       String line;
       for (int k = 0; k < C; ++k) {
         String s = Export(Columns()->Items(order[k])->Caption(), SaveWithHTML);
-        DoSaveValue(-1, order[k], s);
+        SaveValue(-1, order[k], s, changes);
         if (k) line += delim;
         line += quote(s);
       }
@@ -351,7 +373,7 @@ void TAdvListView::SaveToCSV(const String& filename, bool SaveWithHTML, bool Uni
       String line;
       for (int k = 0; k < C; ++k) {
         String s = Export(CellText(item, order[k]), SaveWithHTML);
-        DoSaveValue(r, order[k] - 1, s);
+        SaveValue(r, order[k] - 1, s, changes);
         if (k) line += delim;
         line += quote(s);
       }
@@ -491,6 +513,7 @@ void TAdvListView::SaveToXML(const String& FileName, const String& ListDescr, co
                              TStrings* FieldDescr, bool SaveWithHTML, bool Unicode) {
   // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     TStringList sl;
     sl.Add(L"<?xml version=\"1.0\"?>");
     sl.Add(L"<" + ListDescr + L">");
@@ -504,7 +527,7 @@ void TAdvListView::SaveToXML(const String& FileName, const String& ListDescr, co
         String value;
         if (i == 0 || i - 1 < item->SubItems()->Count()) {
           value = Export(CellText(item, i), SaveWithHTML);
-          DoSaveValue(r, i - 1, value);
+          SaveValue(r, i - 1, value, changes);
         }
         // Values are text: markup and quotes are escaped.
         sl.Add(XmlEscape(value));
@@ -524,6 +547,7 @@ void TAdvListView::SaveToXML(const String& FileName, const String& ListDescr, co
 void TAdvListView::SaveToHTML(const String& filename, bool SaveWithHTML, bool Unicode) {
   // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     int C = Columns()->Count();
     if (C == 0 || Items()->Count() == 0) return;
     TStringList header, footer;
@@ -560,7 +584,7 @@ void TAdvListView::SaveToHTML(const String& filename, bool SaveWithHTML, bool Un
     String headerBack = FHTMLSettings->SaveColor() ? L" BGCOLOR=" + q + HtmlColor(clActiveBorder) + q : String();
     for (int k = 0; k < C; ++k) {
       String s = Export(Columns()->Items(k)->Caption(), SaveWithHTML);
-      DoSaveValue(-1, k, s);
+      SaveValue(-1, k, s, changes);
       s = s.empty() ? String(L"<BR>") : text(s);
       sl.Add(L"<td nowrap" + align(k) + headerBack + L"><B>" + s + L"</B></td>");
     }
@@ -571,7 +595,7 @@ void TAdvListView::SaveToHTML(const String& filename, bool SaveWithHTML, bool Un
       int last = item->SubItems()->Count() > 0 ? C - 1 : 0;
       for (int col = 0; col <= last; ++col) {
         String s = Export(CellText(item, col), SaveWithHTML);
-        DoSaveValue(r, col - 1, s);
+        SaveValue(r, col - 1, s, changes);
         if (s.compare(0, 2, L"{\\") == 0) s = RichPlainText(r, col - 1);
         String cell;
         if (s.empty()) {
@@ -589,6 +613,7 @@ void TAdvListView::SaveToHTML(const String& filename, bool SaveWithHTML, bool Un
         FDrawCanvas->Font()->SetColor(static_cast<TColor>(0x7FFFFFFF));
         FDrawCanvas->Font()->SetStyle(TFontStyles());
         DoDrawItemProp(r, col - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), s);
+        KeepRows(changes);
         String back, open, close, styleOpen, styleClose;
         if (FHTMLSettings->SaveColor()) {
           TColor b = FDrawCanvas->Brush()->Color(), f = FDrawCanvas->Font()->Color();
@@ -631,6 +656,7 @@ void TAdvListView::SaveToHTML(const String& filename, bool SaveWithHTML, bool Un
 void TAdvListView::SaveToAscii(const String& filename, bool SaveWithHTML) {
   // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     TCursor saved = Screen ? Screen->Cursor() : crDefault;
     if (Screen) Screen->SetCursor(crHourGlass);
     struct TRestore {
@@ -649,7 +675,7 @@ void TAdvListView::SaveToAscii(const String& filename, bool SaveWithHTML) {
     std::vector<int> order = ColumnOrder();
     auto value = [&](int r, int col) {
       String s = Export(CellText(Items()->Item(r), col), SaveWithHTML);
-      DoSaveValue(r, col - 1, s);
+      SaveValue(r, col - 1, s, changes);
       return s;
     };
     auto lines = [](const String& s) {

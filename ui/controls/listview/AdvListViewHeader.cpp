@@ -439,17 +439,31 @@ void TAdvListView::StretchRightColumn() {
 void TAdvListView::AutoSizeColumn(int i) {
   if (Items()->Count() == 0 || i < 0 || i >= Columns()->Count() || !HandleAllocated() || IsDestroying()) return;
   // The cells' handlers run inside: one that frees the list ends it here.
+  // One that takes rows or columns out leaves a row that went unmeasured
+  // and gives the width to the column measured, where it stands then, or
+  // to none once it went: the rows (a copy) and the column are kept by
+  // what they are, and looked for again once the rows changed.
+  TObjectRef<TListColumn> column(Columns()->Items(i));
   InOwnFrame(this, [&] {
     int widest = 0;
     {
       HWND window = Handle();
       TCanvasOnDC onList(this, FDrawCanvas, GetDC(window), window);
-      for (int r = 0; r < Items()->Count(); ++r) {
+      std::vector<TObjectRef<TListItem>> rows;
+      for (int r = 0; r < Items()->Count(); ++r) rows.emplace_back(Items()->Item(r));
+      const uint64_t changes = Items()->Changes();
+      auto where = [&](size_t k) { return Items()->Changes() == changes ? static_cast<int>(k) : RowIndex(rows[k]); };
+      for (size_t k = 0; k < rows.size(); ++k) {
+        const int c = ColumnIndex(column);
+        int r = where(k);
+        if (c < 0) return;
+        if (r < 0) continue;
         TListItem* item = Items()->Item(r);
-        String text = CellText(item, i);
-        if (text.find(L"{\\") != String::npos) text = RichPlainText(r, i - 1);
+        String text = CellText(item, c);
+        if (text.find(L"{\\") != String::npos) text = RichPlainText(r, c - 1);
         FDrawCanvas->Font()->Assign(Font());
-        DoDrawItemProp(r, i - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
+        DoDrawItemProp(r, c - 1, TOwnerDrawState(), FDrawCanvas->Brush(), FDrawCanvas->Font(), text);
+        if (where(k) < 0) continue;
         int w;
         if (text.find(L"</") != String::npos) {
           String anchor, stripped;
@@ -460,13 +474,14 @@ void TAdvListView::AutoSizeColumn(int i) {
         } else {
           w = FDrawCanvas->TextWidth(text);
         }
-        int img = i == 0 ? item->ImageIndex() : item->SubItemImages(i - 1);
+        int img = c == 0 ? item->ImageIndex() : item->SubItemImages(c - 1);
         if (SmallImages() && img != -1) w += SmallImages()->Width();
-        if (i == 0 && Checkboxes()) w += 16;
+        if (c == 0 && Checkboxes()) w += 16;
         widest = Max(widest, w);
       }
     }
-    Columns()->Items(i)->SetWidth(widest + 10);
+    const int at = ColumnIndex(column);
+    if (at >= 0) Columns()->Items(at)->SetWidth(widest + 10);
   });
   dispatch_frames::Resume();
 }

@@ -80,7 +80,8 @@ void TAdvListView::WndProc(TMessage& Message) {
       TCustomListView::WndProc(Message);
       // A drag, and a swallowed press, end where the pointer leaves.
       EndRowDrag();
-      FSwallowedPress = TPoint(-1, -1);
+      FSwallowedRow = TObjectRef<TListItem>();
+      FSwallowedColumn = -1;
       return;
     default:
       break;
@@ -173,28 +174,35 @@ void TAdvListView::CNNotify(TMessage& Message) {
     return;
   }
   if (code == LVN_ITEMCHANGED) {
-    if (!FBlockSelection) TCustomListView::CNNotify(Message);
     auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
-    if ((nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0) ItemSelected(nm->iItem);
+    const bool selected = (nm->uChanged & LVIF_STATE) && (nm->uNewState & LVIS_SELECTED) && nm->iItem >= 0;
+    // The row by what it is: the base's handlers (Change, OnSelectItem) may
+    // take rows out. It is told where it stands then, and not once it went.
+    TObjectRef<TListItem> row(selected && nm->iItem < Items()->Count() ? Items()->Item(nm->iItem) : nullptr);
+    if (!FBlockSelection) TCustomListView::CNNotify(Message);
+    if (!selected) return;
+    const int at = row ? RowIndex(row) : nm->iItem;
+    if (at >= 0) ItemSelected(at);
     return;
   }
   if (code == NM_CLICK || code == NM_RCLICK) {
     ClickNotify(Message);
     return;
   }
+  if (IsCode(code, LVN_BEGINLABELEDITA, LVN_BEGINLABELEDITW)) {
+    BeginLabelEdit(Message);
+    return;
+  }
   TCustomListView::CNNotify(Message);
   switch (code) {
-    case LVN_BEGINLABELEDITA:
-    case LVN_BEGINLABELEDITW:
-      BeginLabelEdit(Message);
-      return;
     case LVN_BEGINDRAG: {
       // Only now is the pressed row dragged: a press alone is no drag. The
       // row is the one the platform drags (a press while a cell's editor
-      // was open found no row of its own).
+      // was open found no row of its own), kept by what it is until the
+      // drop.
       auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
-      if (FReArrangeIndex != -1 && nm->iItem >= 0 && nm->iItem < Items()->Count()) {
-        FReArrangeIndex = nm->iItem;
+      if (FRowPressed && nm->iItem >= 0 && nm->iItem < Items()->Count()) {
+        FDraggedRow = TObjectRef<TListItem>(Items()->Item(nm->iItem));
         FRowDragBegun = true;
       }
       Repaint();
@@ -219,9 +227,14 @@ void TAdvListView::ClickNotify(TMessage& Message) {
     return;
   }
   // The click is done here, not once more on the release.
-  FSwallowedPress = TPoint(-1, -1);
+  FSwallowedRow = TObjectRef<TListItem>();
+  FSwallowedColumn = -1;
+  // The clicked row by what it is: OnLeftClickCell may take it out, and the
+  // link of the row that then stands under the point is none of this
+  // click's.
+  TObjectRef<TListItem> row(item >= 0 ? Items()->Item(item) : nullptr);
   DoLeftClickCell(item, sub);
-  ClickAt(at.x, at.y);
+  ClickAt(at.x, at.y, row);
 }
 
 // ---------------------------------------------------------------------------
@@ -233,6 +246,11 @@ void TAdvListView::HeaderNotify(TMessage& Message) {
   int item = nm->iItem;
   bool beginTrack = IsCode(code, HDN_BEGINTRACKA, HDN_BEGINTRACKW);
   bool endTrack = IsCode(code, HDN_ENDTRACKA, HDN_ENDTRACKW);
+  // The sized column by what it is: OnEndColumnTrack may take columns out,
+  // and OnColumnSized is then told of the column where it stands, or not
+  // at all once it went.
+  TObjectRef<TListColumn> column(endTrack && item >= 0 && item < Columns()->Count() ? Columns()->Items(item)
+                                                                                    : nullptr);
   if (beginTrack && OnStartColumnTrack) {
     bool allow = true;
     OnStartColumnTrack(this, item, allow);
@@ -260,11 +278,11 @@ void TAdvListView::HeaderNotify(TMessage& Message) {
     ShowSortIndicator(FSortColumn);
     SetHeaderOwnerDraw(FHeaderOwnerDraw);
     for (int i = 0; i < n; ++i) ApplyColumnAlignment(i);
-    if (OnColumnSized) OnColumnSized(this, item);
+    const int sized = column ? ColumnIndex(column) : item;
+    if (OnColumnSized && (sized >= 0 || !column)) OnColumnSized(this, sized);
     SetHeaderOwnerDraw(FHeaderOwnerDraw);
     ShowSortIndicator(FSortColumn);
-    ApplyColumnAlignment(item);
-    for (int i = 0; i < n; ++i) ApplyColumnAlignment(i);
+    for (int i = 0, count = Columns()->Count(); i < count; ++i) ApplyColumnAlignment(i);
   } else if (IsCode(code, HDN_DIVIDERDBLCLICKA, HDN_DIVIDERDBLCLICKW) ||
              (IsCode(code, HDN_ITEMCHANGEDA, HDN_ITEMCHANGEDW) && !FHeaderTracking)) {
     FHeaderTracking = true;
@@ -288,17 +306,25 @@ void TAdvListView::HandleLButtonDown(TMessage& Message) {
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int hitItem = -1, hitCol = -1;
   bool hit = GetIndexAtPoint(x, y, hitItem, hitCol);
-  FSwallowedPress = TPoint(-1, -1);
+  FSwallowedRow = TObjectRef<TListItem>();
+  FSwallowedColumn = -1;
   if (Checkboxes() && !FAllowSelection && hit && hitCol == 0) {
-    int index = ItemIndex();
+    // The press checks the row but selects nothing: the row selected before
+    // is selected again, found by what it is (the press's handlers may take
+    // rows out), and none is once it went.
+    TObjectRef<TListItem> selected(Selected());
     TCustomListView::Dispatch(Message);
-    if (ItemIndex() != index) SetItemIndex(index);
+    TListItem* now = Selected();
+    if (selected ? !selected.Is(now) : now != nullptr) SetItemIndex(selected ? RowIndex(selected) : -1);
     return;
   }
   if (!FAllowSelection) {
     // The platform never hears of this press, so it tells no click: the
     // release does the click's work.
-    if (hit) FSwallowedPress = TPoint(hitCol, hitItem);
+    if (hit) {
+      FSwallowedRow = TObjectRef<TListItem>(Items()->Item(hitItem));
+      FSwallowedColumn = hitCol;
+    }
     Message.Result = 1;
     return;
   }
@@ -307,21 +333,30 @@ void TAdvListView::HandleLButtonDown(TMessage& Message) {
     return;
   }
   bool valid = FItemIndex >= 0 && FItemIndex < Items()->Count();
+  // The pressed row by what it is: the press's handlers (the check's
+  // Change, OnMouseDown, OnSelectItem) may take rows out. Its check is
+  // compared and told only while the list still holds it, where it stands.
+  TObjectRef<TListItem> pressed(valid ? Items()->Item(FItemIndex) : nullptr);
   bool wasChecked = !FEditBusy && valid ? Items()->Item(FItemIndex)->Checked() : false;
   FRowDragBegun = false;
-  if (FReArrangeItems) FReArrangeIndex = FItemIndex;
+  FDraggedRow = TObjectRef<TListItem>();
+  if (FReArrangeItems) FRowPressed = true;
   if (!FSubItemEdit && !FSubItemSelect) FColumnIndex = 0;
   if (Checkboxes() && x <= 14 && OwnerDraw() && valid) {
     TListItem* item = Items()->Item(FItemIndex);
     item->SetChecked(!item->Checked());
-    if (OnCheckboxClick) OnCheckboxClick(this, FItemIndex, item->Checked());
+    const int at = RowIndex(pressed);
+    if (at >= 0) {
+      FItemIndex = at;
+      if (OnCheckboxClick) OnCheckboxClick(this, at, Items()->Item(at)->Checked());
+    }
     Message.Result = 0;
     return;
   }
   TCustomListView::Dispatch(Message);
-  if (FItemIndex >= 0 && FItemIndex < Items()->Count() && Items()->Item(FItemIndex)->Checked() != wasChecked &&
-      OnCheckboxClick)
-    OnCheckboxClick(this, FItemIndex, Items()->Item(FItemIndex)->Checked());
+  const int at = RowIndex(pressed);
+  if (at >= 0 && Items()->Item(at)->Checked() != wasChecked && OnCheckboxClick)
+    OnCheckboxClick(this, at, Items()->Item(at)->Checked());
   GetIndexAtPoint(x, y, FItemIndex, FColumnIndex);
   if (FSubItemEdit || FSubItemSelect) RefreshFocusedItem();
 }
@@ -375,38 +410,57 @@ void TAdvListView::HandleLButtonUp(TMessage& Message) {
   int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
   int item = -1, col = -1;
   bool hit = GetIndexAtPoint(x, y, item, col);
-  if (FSwallowedPress.x >= 0) {
-    // A swallowed press let go on its own cell is a click.
-    TPoint pressed = FSwallowedPress;
-    FSwallowedPress = TPoint(-1, -1);
-    if (hit && item == pressed.y && col == pressed.x) ClickAt(x, y);
+  if (FSwallowedRow) {
+    // A swallowed press let go on its own cell is a click: the same row,
+    // found by what it is (the handlers of the press and of the release may
+    // have taken rows out), and the same column.
+    TObjectRef<TListItem> pressed = FSwallowedRow;
+    const int pressedColumn = FSwallowedColumn;
+    FSwallowedRow = TObjectRef<TListItem>();
+    FSwallowedColumn = -1;
+    if (hit && col == pressedColumn && pressed.Is(Items()->Item(item))) ClickAt(x, y, pressed);
     return;
   }
-  if (FReArrangeIndex == -1) return;
+  if (!FRowPressed) return;
   // A press let go without a drag moves nothing.
   if (!RowDragged()) {
     EndRowDrag();
     return;
   }
   int target = hit ? item : -1;
-  int from = FReArrangeIndex;
+  // The dragged row where it stands now: a row that the drag's handlers
+  // took out moves nowhere, and none other moves in its place.
+  TObjectRef<TListItem> dragged = FDraggedRow;
+  const int from = RowIndex(dragged);
   EndRowDrag();
-  MoveItem(from, target);
+  if (from < 0) return;
+  // The move's handlers may take the moved row out again: the rearrange is
+  // told only of a row that took its place and is still there.
+  if (from != target && RowIndex(MoveRow(from, target)) < 0) return;
   if (OnRearrange) OnRearrange(this, from, target);
 }
 
+int TAdvListView::RowIndex(const TObjectRef<TListItem>& Row) {
+  return Items()->IndexOf(Row);
+}
+
+int TAdvListView::ColumnIndex(const TObjectRef<TListColumn>& Column) {
+  return Column.IndexIn(Columns()->Count(), [this](int i) { return Columns()->Items(i); });
+}
+
 void TAdvListView::EndRowDrag() {
-  FReArrangeIndex = -1;
+  FRowPressed = false;
   FRowDragBegun = false;
+  FDraggedRow = TObjectRef<TListItem>();
   if (Cursor() == crDrag) SetCursor(FOldCursor);
 }
 
-void TAdvListView::ClickAt(int X, int Y) {
+void TAdvListView::ClickAt(int X, int Y, const TObjectRef<TListItem>& Row) {
   // The end of a drag is no click.
   if (FRowDragBegun) return;
   EndRowDrag();
   int item = -1, col = -1;
-  if (!GetIndexAtPoint(X, Y, item, col)) return;
+  if (!GetIndexAtPoint(X, Y, item, col) || !Row.Is(Items()->Item(item))) return;
   String text = CellText(Items()->Item(item), col);
   if (Has(text, L"</")) {
     // Markup: only its anchors are links, and only where cells are drawn
@@ -477,18 +531,20 @@ int TAdvListView::RefreshFocusedItem() {
   if (!HandleAllocated()) return result;
   // The selection's handlers may free the list, or take the row out: the
   // rows are selected again as the list's own frame, a row taken out is
-  // left alone, and the flag goes back while the list lives.
+  // left alone, and the flag goes back while the list lives. The focused
+  // row's index is where it stands after them, -1 once it went.
   InOwnFrame(this, [&] {
     int top = static_cast<int>(SendMessageW(Handle(), LVM_GETTOPINDEX, 0, 0));
     int last = top + VisibleItems();
     for (int i = Max(0, top); i <= last && i < Items()->Count(); ++i) {
       TListItem* item = Items()->Item(i);
       if (!item->Focused()) continue;
+      TObjectRef<TListItem> row(item);
       WithFlagSet(this, FBlockSelection, [&] {
         item->SetSelected(false);
-        if (Items()->IndexOf(item) >= 0) item->SetSelected(true);
+        if (RowIndex(row) >= 0) item->SetSelected(true);
       });
-      result = i;
+      result = RowIndex(row);
     }
   });
   dispatch_frames::Resume();
@@ -505,7 +561,7 @@ void TAdvListView::HandleKeyDown(TMessage& Message) {
     if (key == VK_RIGHT && FColumnIndex < Columns()->Count() - 1) ++FColumnIndex;
     if (key == VK_SPACE || key == VK_LEFT || key == VK_RIGHT || key == VK_F2) {
       int row = RefreshFocusedItem();
-      if ((key == VK_SPACE || key == VK_F2) && FSubItemEdit) {
+      if ((key == VK_SPACE || key == VK_F2) && FSubItemEdit && row >= 0) {
         FItemIndex = row;
         SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(row), 0);
         // OnEditing or OnCanEditCell may have freed the list.
@@ -597,13 +653,19 @@ void TAdvListView::StartEdit(int Item, int SubItem) {
   FColumnIndex = SubItem;
   // The focus change (OnExit of the control losing it, OnEnter of the
   // list), OnEditing and OnCanEditCell may each free the list: its code
-  // ends there.
+  // ends there. The focus change's handlers may take rows out too: the
+  // editor opens on the row asked for, where it stands then, or on none
+  // once it went.
+  TObjectRef<TListItem> row(Item >= 0 && Item < Items()->Count() ? Items()->Item(Item) : nullptr);
   InOwnFrame(this, [&] {
     if (GetFocus() != Handle()) {
       ::SetFocus(Handle());
       dispatch_frames::Resume();
     }
-    SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(Item), 0);
+    const int at = row ? RowIndex(row) : Item;
+    if (at < 0) return;
+    FItemIndex = at;
+    SendMessageW(Handle(), LVM_EDITLABELW, static_cast<WPARAM>(at), 0);
   });
   dispatch_frames::Resume();
 }
@@ -615,15 +677,22 @@ void TAdvListView::SetEditText(const String& AValue) {
 }
 
 void TAdvListView::BeginLabelEdit(TMessage& Message) {
-  // The base asked OnEditing; a refusal there opens no editor at all.
-  if (!FSubItemEdit || Message.Result) return;
-  if (FItemIndex < 0 || FItemIndex >= Items()->Count()) return;
-  bool allow = true;
-  if (OnCanEditCell) OnCanEditCell(this, FItemIndex, FColumnIndex, allow);
-  if (!allow) {
+  // The cell's row by what it is: OnEditing and OnCanEditCell may take rows
+  // out. The editor opens on that row where it stands after them, and on
+  // no other once it went.
+  TObjectRef<TListItem> row(FItemIndex >= 0 && FItemIndex < Items()->Count() ? Items()->Item(FItemIndex) : nullptr);
+  // The base asks OnEditing; a refusal there opens no editor at all.
+  TCustomListView::CNNotify(Message);
+  if (!FSubItemEdit || Message.Result || !row) return;
+  int at = RowIndex(row);
+  bool allow = at >= 0;
+  if (allow && OnCanEditCell) OnCanEditCell(this, at, FColumnIndex, allow);
+  if (allow) at = RowIndex(row);
+  if (!allow || at < 0) {
     Message.Result = 1;
     return;
   }
+  FItemIndex = at;
   HWND edit = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETEDITCONTROL, 0, 0));
   if (!edit) return;
   SetWindowLongPtrW(edit, GWL_STYLE, GetWindowLongPtrW(edit, GWL_STYLE) | ES_MULTILINE);
@@ -641,6 +710,7 @@ void TAdvListView::BeginLabelEdit(TMessage& Message) {
   SetWindowTextW(edit, GetTextAtColRow(FColumnIndex, FItemIndex).c_str());
   SetWindowPos(edit, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   FItemCaption = item->Caption();
+  FEditRow = row;
   FEditBusy = true;
 }
 
@@ -658,15 +728,19 @@ void TAdvListView::EndLabelEdit(TMessage& Message) {
   bool accepted = nm->item.pszText != nullptr;
   String text;
   if (accepted) text = nm->item.pszText;
-  bool valid = FItemIndex >= 0 && FItemIndex < Items()->Count();
-  if (accepted && valid && OnEdited) OnEdited(this, Items()->Item(FItemIndex), text);
+  // The edited row by what it is, where it stands now: rows may have gone
+  // since the edit began, and OnEdited may take out the row it is handed.
+  // The text and the caption go to that row only while the list still
+  // holds it, never to the row that then stands at its old place.
+  TObjectRef<TListItem> row = FEditRow;
+  FEditRow = TObjectRef<TListItem>();
+  int at = RowIndex(row);
+  if (accepted && at >= 0 && OnEdited) OnEdited(this, Items()->Item(at), text);
   if (edit && gEditProc) SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gEditProc));
   gEditProc = nullptr;
-  if (valid) {
-    if (accepted) SetTextAtColRow(FColumnIndex, FItemIndex, text);
-    if (FColumnIndex > 0) Items()->Item(FItemIndex)->SetCaption(FItemCaption);
-  }
   FEditBusy = false;
+  if (accepted && (at = RowIndex(row)) >= 0) SetTextAtColRow(FColumnIndex, at, text);
+  if (FColumnIndex > 0 && (at = RowIndex(row)) >= 0) Items()->Item(at)->SetCaption(FItemCaption);
 }
 
 // ---------------------------------------------------------------------------

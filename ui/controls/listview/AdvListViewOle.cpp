@@ -169,8 +169,10 @@ void TAdvListView::LoadFromXLS(const String& Filename) {
 }
 
 void TAdvListView::SaveToXLS(const String& Filename, bool SaveWithHTML) {
-  // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
+  // OnSaveValue runs for every cell: a handler that frees the list ends the save there,
+  // one that puts rows in or takes rows out ends it with EListError (KeepRows).
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     TServerSession session(true);
     StartSpreadsheet(session);
     session.Book = session.App.Object(L"WorkBooks").Object(L"Add");
@@ -182,14 +184,14 @@ void TAdvListView::SaveToXLS(const String& Filename, bool SaveWithHTML) {
       if (FSaveHeader) {
         for (int c = 0; c < C; ++c) {
           String s = Export(Columns()->Items(c)->Caption(), SaveWithHTML);
-          DoSaveValue(-1, c, s);
+          SaveValue(-1, c, s, changes);
           block.PutElement(0, c, s);
         }
       }
       for (int r = 0; r < N; ++r)
         for (int c = 0; c < C; ++c) {
           String s = Export(CellText(Items()->Item(r), c), SaveWithHTML);
-          DoSaveValue(r, c - 1, s);
+          SaveValue(r, c - 1, s, changes);
           block.PutElement(FSaveHeader ? r + 1 : r, c, s);
         }
       sheet.Object(L"Range", {L"A1:" + ColumnLetters(C) + IntToStr(rows)}).Set(L"Value", block);
@@ -202,6 +204,7 @@ void TAdvListView::SaveToXLS(const String& Filename, bool SaveWithHTML) {
 void TAdvListView::SaveToDOC(const String& Filename, bool SaveWithHTML) {
   // OnSaveValue runs for every cell: a handler that frees the list ends the save there.
   InOwnFrame(this, [&] {
+    const uint64_t changes = Items()->Changes();
     TServerSession session(false);
     try {
       session.App = TAutoObject::Create(L"word.application");
@@ -219,7 +222,7 @@ void TAdvListView::SaveToDOC(const String& Filename, bool SaveWithHTML) {
         TAutoObject cell = table.Object(L"Cell", {r + 1, c + 1});
         if (c == 0 || c - 1 < item->SubItems()->Count()) {
           String s = Export(CellText(item, c), SaveWithHTML);
-          DoSaveValue(r, c - 1, s);
+          SaveValue(r, c - 1, s, changes);
           cell.Object(L"Range").Call(L"InsertAfter", {s});
         }
         TAlignment a = ColumnAlignment(c);

@@ -222,23 +222,32 @@ void TAdvListView::Sort() {
 void TAdvListView::SetSortColumn(int Value) {
   gCompareColumn = Value - 1;
   FSortColumn = Value;
+  // The sort's handlers may take columns out: the indicator goes to the
+  // column asked for, where it stands after them, and to none once it went.
+  TObjectRef<TListColumn> column(Value >= 0 && Value < Columns()->Count() ? Columns()->Items(Value) : nullptr);
   InOwnFrame(this, [&] {
     SortWithEvents(Value);
-    ShowSortIndicator(Value);
+    const int at = column ? ColumnIndex(column) : Value;
+    if (at >= 0) ShowSortIndicator(at);
   });
   dispatch_frames::Resume();
 }
 
 void TAdvListView::SortWithEvents(int Column) {
   // Runs handlers and goes on after them: a handler that frees the list
-  // ends it (the header click that started it too).
+  // ends it (the header click that started it too). One that takes columns
+  // out moves the sorted column: it is kept by what it is, the rows are
+  // sorted by it where it stands after OnSortStart, OnSortDone is told of
+  // it where it stands after the sort, and nothing is once it went.
+  TObjectRef<TListColumn> column(Column >= 0 && Column < Columns()->Count() ? Columns()->Items(Column) : nullptr);
+  auto where = [&] { return column ? ColumnIndex(column) : Column; };
   InOwnFrame(this, [&] {
     bool enable = true;
     if (OnSortStart) OnSortStart(this, Column, enable);
-    if (!enable) return;
-    SortOnColumn(Column);
+    if (!enable || where() < 0) return;
+    SortOnColumn(where());
     for (int i = 0; i < Columns()->Count(); ++i) ApplyColumnAlignment(i);
-    if (OnSortDone) OnSortDone(this, Column);
+    if (OnSortDone && where() >= 0) OnSortDone(this, where());
   });
   dispatch_frames::Resume();
 }
@@ -315,6 +324,9 @@ void TAdvListView::ShowSortIndicator(int a) {
 void TAdvListView::ColClick(TListColumn* Column) {
   // The sort's handlers may free the list: the click's event follows as
   // the list's own frame.
+  // They may take the clicked column out too: OnColumnClick is handed it
+  // only while the list still holds it.
+  TObjectRef<TListColumn> clicked(Column);
   InOwnFrame(this, [&] {
     if (FSortShow && Column) {
       int c = Column->Index();
@@ -322,6 +334,7 @@ void TAdvListView::ColClick(TListColumn* Column) {
         SetSortDirection(FSortDirection == TSortDirection::sdAscending ? TSortDirection::sdDescending
                                                                        : TSortDirection::sdAscending);
       SortWithEvents(c);
+      if (ColumnIndex(clicked) < 0) return;
     }
     TCustomListView::ColClick(Column);
   });

@@ -210,13 +210,16 @@ void RebuildWindowList(TCustomForm* form, TAdvMainMenu* menu, TMenuItem* windowM
     if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
       return;
   } else {
-    int at = windowMenu->IndexOf(marker);
-    if (at >= 0)
-      while (windowMenu->Count() > at + 1) {
-        windowMenu->Delete(windowMenu->Count() - 1);
-        if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
-          return;
-      }
+    // The items after the marker go, the last first. Each removal runs
+    // handlers that may put items in or take some out before it: the
+    // marker is looked for again each time (by what it is), so that only
+    // items after it go, and none once it went.
+    TFreeWatch markerWatch(marker);
+    for (int at; !markerWatch.Freed() && (at = windowMenu->IndexOf(marker)) >= 0 && windowMenu->Count() > at + 1;) {
+      windowMenu->Delete(windowMenu->Count() - 1);
+      if (formWatch.Freed() || menuWatch.Freed() || windowMenuWatch.Freed() || gWindowListRebuilds != rebuild)
+        return;
+    }
   }
   std::vector<std::pair<String, TCustomForm*>> sorted;
   for (int i = 0; i < form->MDIChildCount(); ++i) {

@@ -549,6 +549,11 @@ bool TAdvOfficeStatusBar::HoldsPanel(const TAdvOfficeStatusPanel* Panel) const {
   return false;
 }
 
+int TAdvOfficeStatusBar::PanelIndex(const TObjectRef<TAdvOfficeStatusPanel>& Panel) const {
+  if (!FPanels) return -1;
+  return Panel.IndexIn(FPanels->Count(), [this](int i) { return FPanels->Items(i); });
+}
+
 bool TAdvOfficeStatusBar::DoHint() {
   if (!OnHint) return false;
   // Its last act: the caller learns only that the handler ran.

@@ -6,6 +6,7 @@
 
 #include "base/Controls.h"
 #include "base/HintAction.h"
+#include "base/ObjectRef.h"
 #include "ui/controls/statusbar/AdvOfficeStatusBarStylers.h"
 #include "ui/controls/statusbar/AdvOfficeStatusPanels.h"
 #include "ui/controls/statusbar/OfficeHintWindow.h"
@@ -139,8 +140,9 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
 
   // State
   int TimerCount() const { return FTimerCount; }
-  int HotPanelIndex() const { return FHotPanelIndex; }
-  int DownPanelIndex() const { return FDownPanelIndex; }
+  // The hot and the pressed button panel where they stand now, -1 for none.
+  int HotPanelIndex() const { return PanelIndex(FHotPanel); }
+  int DownPanelIndex() const { return PanelIndex(FDownPanel); }
   // The identifier of the panel timer while the window exists, else 0.
   UINT_PTR TimerID() const { return FTimerID; }
   bool IsSizeGripVisible();
@@ -198,6 +200,8 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   // Whether Panel is still one of the bar's panels (a handler may have
   // taken it out).
   bool HoldsPanel(const TAdvOfficeStatusPanel* Panel) const;
+  // Where the panel named stands now, -1 once it went.
+  int PanelIndex(const TObjectRef<TAdvOfficeStatusPanel>& Panel) const;
   OfficeStatusBar::TVistaBackground* AppearanceOf(TAdvOfficeStatusPanel* Panel) const;
   // Where a panel's HTML text is drawn, for painting and link hit tests.
   TRect HTMLTextRect(TAdvOfficeStatusPanel* Panel, TRect R, TAlignment A);
@@ -245,8 +249,11 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   int FMousePanel = -1;
   String FAnchor;
   TPictureContainer* FContainer = nullptr;
-  int FHotPanelIndex = -1;
-  int FDownPanelIndex = -1;
+  // The hot and the pressed button panel, by what they are: a handler (a
+  // panel's click, a change of the panels) may take panels out, and then
+  // neither names the panel that stands at its place.
+  TObjectRef<TAdvOfficeStatusPanel> FHotPanel;
+  TObjectRef<TAdvOfficeStatusPanel> FDownPanel;
   TDummyHintControl* FDummyHintControl = nullptr;
   TAntiAlias FAntiAlias = TAntiAlias::aaClearType;
   int FStretchPanel = -1;

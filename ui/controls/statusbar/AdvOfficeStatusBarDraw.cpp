@@ -220,10 +220,10 @@ void TAdvOfficeStatusBar::DrawPanelBackground(TAdvOfficeStatusPanel* Panel, cons
   const int index = IndexOfPanel(Panel);
   const bool first = index == 0;
   TColor border, color, colorTo, mirror, mirrorTo;
-  if (Panel->Button() && index == FDownPanelIndex) {
+  if (Panel->Button() && FDownPanel.Is(Panel)) {
     border = a->BorderColorDown(), color = a->ColorDown(), colorTo = a->ColorDownTo();
     mirror = a->ColorMirrorDown(), mirrorTo = a->ColorMirrorDownTo();
-  } else if (Panel->Button() && index == FHotPanelIndex) {
+  } else if (Panel->Button() && FHotPanel.Is(Panel)) {
     border = a->BorderColorHot(), color = a->ColorHot(), colorTo = a->ColorHotTo();
     mirror = a->ColorMirrorHot(), mirrorTo = a->ColorMirrorHotTo();
   } else {
@@ -275,13 +275,12 @@ void TAdvOfficeStatusBar::DrawPanel(TAdvOfficeStatusPanel* Panel, const TRect& R
   if (R.IsEmpty()) return;
 
   TVistaBackground* a = AppearanceOf(Panel);
-  const int index = IndexOfPanel(Panel);
   c->Font()->Assign(Font());
   c->Font()->SetStyle(a->TextStyle());
   TColor text = a->TextColor();
-  if (Panel->Button() && index == FDownPanelIndex)
+  if (Panel->Button() && FDownPanel.Is(Panel))
     text = a->TextColorDown();
-  else if (Panel->Button() && index == FHotPanelIndex)
+  else if (Panel->Button() && FHotPanel.Is(Panel))
     text = a->TextColorHot();
   if (!Panel->Enabled()) text = clGray;
   c->Font()->SetColor(text);

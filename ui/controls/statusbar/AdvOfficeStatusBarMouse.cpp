@@ -49,23 +49,24 @@ void TAdvOfficeStatusBar::GetAnchorAt(int X, int Y, String& Anchor, String& Titl
   }
 }
 
+// The hot and the pressed panel are kept by what they are: one that went
+// meanwhile is no longer drawn (the panels' change repainted the bar), and
+// no other panel at its place is taken for it.
 void TAdvOfficeStatusBar::SetHotPanel(int Index) {
-  if (Index == FHotPanelIndex) return;
-  int old = FHotPanelIndex;
-  FHotPanelIndex = Index;
+  const int old = PanelIndex(FHotPanel);
+  if (Index == old && (Index >= 0 || !FHotPanel)) return;
+  FHotPanel = TObjectRef<TAdvOfficeStatusPanel>(Index >= 0 ? FPanels->Items(Index) : nullptr);
   if (old >= 0) InvalidatePanel(old);
   if (Index >= 0) InvalidatePanel(Index);
 }
 
 void TAdvOfficeStatusBar::SetDownPanel(int Index, int Y) {
-  if (Index >= 0 && Index == FDownPanelIndex) return;
-  if (FDownPanelIndex >= 0) {
-    int old = FDownPanelIndex;
-    FDownPanelIndex = -1;
-    InvalidatePanel(old);
-  }
+  const int old = PanelIndex(FDownPanel);
+  if (Index >= 0 && Index == old) return;
+  FDownPanel = TObjectRef<TAdvOfficeStatusPanel>();
+  if (old >= 0) InvalidatePanel(old);
   if (Index >= 0 && FPanels->Items(Index)->Button() && Y > 0 && Y < Height()) {
-    FDownPanelIndex = Index;
+    FDownPanel = TObjectRef<TAdvOfficeStatusPanel>(FPanels->Items(Index));
     InvalidatePanel(Index);
   }
 }
@@ -87,7 +88,7 @@ void TAdvOfficeStatusBar::MouseMove(TShiftState Shift, int X, int Y) {
 
   if (index < 0) {
     SetHotPanel(-1);
-  } else if (index != FHotPanelIndex) {
+  } else if (index != HotPanelIndex()) {
     SetHotPanel(-1);
     if (FPanels->Items(index)->Button() && Y > 0 && Y < Height()) SetHotPanel(index);
   }
@@ -118,8 +119,16 @@ void TAdvOfficeStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, int 
   }
   int index = GetPanel(X);
   SetDownPanel(index, Y);
+  // The clicked panel by what it is: the click's handler may take panels
+  // out, and a link is then followed only while that panel is still the
+  // one under the pointer, never in the panel that took its place.
+  TObjectRef<TAdvOfficeStatusPanel> clicked(index >= 0 ? FPanels->Items(index) : nullptr);
   if (Button == TMouseButton::mbLeft && OnPanelClick) OnPanelClick(this, index);
   if (Button == TMouseButton::mbRight && OnPanelRightClick) OnPanelRightClick(this, index);
+  if (!FSimplePanel) {
+    const int now = GetPanel(X);
+    if (clicked ? !clicked.Is(now >= 0 ? FPanels->Items(now) : nullptr) : now >= 0) return;
+  }
   String anchor, title;
   GetAnchorAt(X, Y, anchor, title);
   if (!anchor.empty()) FollowLink(anchor);

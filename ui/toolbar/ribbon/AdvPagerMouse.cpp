@@ -6,6 +6,7 @@
 
 #include <windowsx.h>
 
+#include "base/ObjectRef.h"
 #include "ui/toolbar/ribbon/AdvPage.h"
 
 namespace {
@@ -117,11 +118,19 @@ void TAdvToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   if (!InRect(GetTabsArea(), X, Y)) return;
   tab = TabAtPos(X, Y);
   if (tab < 0) return;
+  // The tab's page by what it is: OnTabClick, and the page change's
+  // handlers, may take pages out or put some in. The click acts on that
+  // page where it stands then, and on none once it went.
+  TAdvPage* page = AdvPages(tab);
+  TFreeWatch pageWatch(page);
+  auto where = [&] { return pageWatch.Freed() ? -1 : IndexOfPage(page); };
   if (OnTabClick) OnTabClick(this, tab);
-  if (tab != FActivePageIndex && tab < AdvPageCount() && AdvPages(tab)->TabEnabled()) {
+  tab = where();
+  if (tab < 0) return;
+  if (tab != FActivePageIndex && page->TabEnabled()) {
     ChangeActivePage(tab);
     FChangeActiveTab = true;
-    if (!IsDesigning() && tab < AdvPageCount()) StartTabGlow(AdvPages(tab), 20, TGlowState::gsPush);
+    if (!IsDesigning() && where() >= 0) StartTabGlow(page, 20, TGlowState::gsPush);
     Invalidate();
     FClickCount = -1;
     DoTabChanged();
@@ -190,15 +199,20 @@ void TAdvToolBarPager::MouseMove(TShiftState Shift, int X, int Y) {
 void TAdvToolBarPager::SelectTabGroup(int Group) {
   // The page change runs handlers that may free the pager: the group is
   // selected as its own frame.
+  // Its handlers may take tab groups out too: OnTabGroupClick is told of
+  // the group where it stands after them (kept by what it is), and not
+  // once it went.
   InOwnFrame(this, [&] {
     TTabGroupItem* item = FTabGroups->Items(Group);
+    TObjectRef<TTabGroupItem> group(item);
     for (int i = std::max(0, item->TabIndexStart()); i <= item->TabIndexEnd() && i < AdvPageCount(); ++i) {
       TAdvPage* page = AdvPages(i);
       if (!page->TabEnabled() || !page->TabVisible()) continue;
       if (i != FActivePageIndex) SetActivePageIndex(i);
       break;
     }
-    if (OnTabGroupClick) OnTabGroupClick(this, Group);
+    const int at = group.IndexIn(FTabGroups->Count(), [this](int g) { return FTabGroups->Items(g); });
+    if (at >= 0 && OnTabGroupClick) OnTabGroupClick(this, at);
   });
   dispatch_frames::Resume();
 }
@@ -210,7 +224,14 @@ void TAdvToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
     int tab = TabAtPos(X, Y);
     if (tab >= 0 && !IsDesigning()) {
       if (tab != FActivePageIndex && !FExpanded && AdvPages(tab)->TabEnabled()) {
+        // The tab's page by what it is: OnTabClick may take pages out or
+        // put some in, and the click acts on that page where it stands
+        // then, and on none once it went.
+        TAdvPage* page = AdvPages(tab);
+        TFreeWatch pageWatch(page);
         if (OnTabClick) OnTabClick(this, tab);
+        tab = pageWatch.Freed() ? -1 : IndexOfPage(page);
+        if (tab < 0) return;
         if (tab == FActivePageIndex) {
           FDownPageIndex = tab;
           InvalidateTabsArea();

@@ -587,12 +587,18 @@ void TAdvToolBarPager::MoveAdvPage(int CurIndex, int NewIndex) {
 
 void TAdvToolBarPager::ChangeActivePage(int Index) {
   // OnChanging and OnChange may free the pager or its form, also when the
-  // program changes the page.
+  // program changes the page. OnChanging, and the old page's hide, may take
+  // pages out or put some in: the page asked for is kept by what it is,
+  // shown where it stands then, and none is once it went.
   InOwnFrame(this, [&] {
     if (Index < 0 || Index >= AdvPageCount() || Index == FActivePageIndex) return;
+    TAdvPage* target = AdvPages(Index);
+    TFreeWatch targetWatch(target);
     bool allow = true;
     if (OnChanging) OnChanging(this, FActivePageIndex, Index, allow);
-    if (!allow || Index >= AdvPageCount() || Index == FActivePageIndex) return;
+    if (!allow || targetWatch.Freed()) return;
+    Index = IndexOfPage(target);
+    if (Index < 0 || Index == FActivePageIndex) return;
     // The floating ribbon holds the old page's groups: they go back first.
     DestroyFloatingRibbon();
     if (TAdvPage* old = ActivePage()) {
@@ -604,12 +610,13 @@ void TAdvToolBarPager::ChangeActivePage(int Index) {
       old->SetVisible(false);
       if (oldWatch.Freed()) return;
     }
+    // So may the old page's hide.
+    Index = targetWatch.Freed() ? -1 : IndexOfPage(target);
+    if (Index < 0) return;
     FActivePageIndex = Index;
-    TAdvPage* page = AdvPages(Index);
-    TFreeWatch pageWatch(page);
-    page->SetVisible(true);
-    if (pageWatch.Freed()) return;
-    page->BringToFront();
+    target->SetVisible(true);
+    if (targetWatch.Freed()) return;
+    target->BringToFront();
     if (OnChange) OnChange(this);
   });
   dispatch_frames::Resume();
