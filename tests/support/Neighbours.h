@@ -10,9 +10,14 @@
 // code (Sweep.cpp: a one-shot breakpoint at the return address in the
 // test's frame, ReturnTrap.h), it is taken again and compared: a write
 // onto another item (the library going on by a saved index) is the
-// library's fault, even where no freed memory is touched. Only the items
-// the owner holds then are read, and only while the owner lives: nothing
-// freed is touched. Its own memory is the process heap's (PlainHeap.h).
+// library's fault, even where no freed memory is touched. What the
+// library would have done to the others without the free too (the row
+// asked to be selected, selected after the handler of the row that lost
+// the selection) is no fault: a change counts only where the others'
+// state also differs from the reference, the same test run with nothing
+// freed. Only the items the owner holds then are read, and only while the
+// owner lives: nothing freed is touched. Its own memory is the process
+// heap's (PlainHeap.h).
 #pragma once
 
 #include <string>
@@ -32,15 +37,27 @@ struct TOwner {
   const char* Kind = "";  // "row", "column", "panel", "page", "tab group", "item"
 };
 
+// The reference: the run's test once more beforehand with nothing freed
+// (a pass of its own in the same start), its state taken at the same
+// return to the test's frame, the item the run frees left out. Armed at
+// the place with the item that the run would free; taken when the trap
+// fires (TakeReference); kept for the run ForRun.
+void ArmReference(const TOwner& Owner, const TObject* Excluded, int ForRun);
+bool ReferencePending();
+void TakeReference();
 // Takes the state of Owner's items (the freed one is out already).
 void Take(const TOwner& Owner);
 // Whether a state is taken and not yet compared.
 bool Taken();
-// Takes the state again and compares: each change a line in Out ("the
-// row at 1 (at 2 before): caption "B" -> "typed""); true when the state
-// could be taken again (the owner lives). The state is dropped.
-bool Compare(std::string& Out);
-// Drops the state uncompared.
+// Takes the state again and compares, each fault a line in Out ("the row
+// at 1: caption "B" -> "typed""): a field of another item that changed
+// since the free and that differs from the reference, where the
+// reference of Run holds as many items (else the item's change itself);
+// the count of items where it differs from the reference's. Referenced
+// tells whether the reference was there. True when the state could be
+// taken again (the owner lives). The state is dropped.
+bool Compare(int Run, std::string& Out, bool& Referenced);
+// Drops what is taken, uncompared.
 void Drop();
 
 }  // namespace neighbours

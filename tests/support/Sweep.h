@@ -13,7 +13,9 @@
 //                         <index> TAB <test> TAB <place> TAB <kind> TAB <way>
 //                         with the place as "base/Menus.cpp:329", the kind
 //                         "component", "parent", "form", "before",
-//                         "after" or "item", and the way the
+//                         "after" or "item" (or "item-reference": an
+//                         item run's reference pass, its test with
+//                         nothing freed, Neighbours.h), and the way the
 //                         start of the call's frames (EventCallCore.h: the
 //                         offsets joined by ".") that the call must have
 //   VANTREL_SWEEP_REPORT  the file (a Windows path) the runs write to
@@ -50,6 +52,7 @@
 // the line they belong to):
 //   begin <run>
 //   fired <run> <kind> <what was freed> <place>
+//   reference <run> <what the run frees> <place>   (a reference pass)
 //   note <run> <text>
 //   changed <run> <text>  (an item run's neighbour check: another item of
 //                     the freed item's owner changed by the time the

@@ -620,6 +620,11 @@ def start_batch(batch, info, slot, out_dir, name, symbols, program_way=False):
     answer = report + ".answer"
     with open(plan, "w", encoding="utf-8", newline="\n") as f:
         for r in batch:
+            # An item run's reference pass first: its test with nothing
+            # freed, under the run's index made negative (no run of its
+            # own: its lines count for none).
+            if r.kind == "item":
+                f.write(f"{-r.index}\t{r.test}\t{r.site}\titem-reference\t{r.path}\n")
             f.write(f"{r.index}\t{r.test}\t{r.site}\t{r.kind}\t{r.path}\n")
     env = slot.env()
     env.pop("VANTREL_EVENT_SITES", None)
