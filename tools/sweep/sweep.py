@@ -72,7 +72,9 @@ start is decided by whose code made it. An item run whose free changed
 another item of the item's owner by the time the library returned to the
 test's frame (its neighbour check, tests/support/Neighbours.h: a write by
 a saved index) fails as the library's fault too ("another item changed",
-with what changed). A run fails the sweep when the
+with what changed); a change that the same test leaves with nothing freed
+(its reference pass, which the plan puts before each item run as
+"item-reference" under the run's index made negative) is no fault. A run fails the sweep when the
 library touches freed memory, when it hangs, when the heap check reports a
 fault, when the program ends without a word, and when its free never
 happened ("not fired"), unless the place is listed with why in the known
