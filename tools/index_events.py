@@ -152,18 +152,13 @@ def kind_by_name(name, uid, classes):
 
 def read_exceptions(root):
     out = {}
-    path = os.path.join(root, EXCEPTIONS)
-    with open(path, encoding="utf-8") as f:
-        for n, line in enumerate(f, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            parts = [p.strip() for p in re.split(r"\s{2,}", line)]
-            if len(parts) < 3 or not parts[2]:
-                raise SystemExit(f"{EXCEPTIONS}:{n}: give the event and parameter, the kind and the reason")
-            if parts[1] not in KINDS and parts[1] != "none":
-                raise SystemExit(f"{EXCEPTIONS}:{n}: {parts[1]} is no kind ({', '.join(KINDS)} or none)")
-            out[parts[0]] = (parts[1], parts[2])
+    for n, line in ic.reviewed_lines(os.path.join(root, EXCEPTIONS)):
+        parts = [p.strip() for p in re.split(r"\s{2,}", line)]
+        if len(parts) < 3 or not parts[2]:
+            raise SystemExit(f"{EXCEPTIONS}:{n}: give the event and parameter, the kind and the reason")
+        if parts[1] not in KINDS and parts[1] != "none":
+            raise SystemExit(f"{EXCEPTIONS}:{n}: {parts[1]} is no kind ({', '.join(KINDS)} or none)")
+        out[parts[0]] = (parts[1], parts[2])
     return out
 
 
@@ -173,16 +168,6 @@ def library_of(header, libs):
         if header.startswith(folder.rstrip("/") + "/") and (best is None or len(folder) > len(best[1])):
             best = (name, folder)
     return best[0] if best else None
-
-
-def write_if_changed(path, text):
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
 
 
 def main():
@@ -314,7 +299,7 @@ def main():
                     + (f"kDescribers, {len(describers)}}};" if describers else "nullptr, 0};"))
         body.append("[[maybe_unused]] const bool kRegistered = (index_events::Register(&kTable), true);")
         body += ["", "}  // namespace"]
-        write_if_changed(os.path.join(args.outdir, f"index_events_{lib}.cpp"), "\n".join(body) + "\n")
+        ic.write_if_changed(os.path.join(args.outdir, f"index_events_{lib}.cpp"), "\n".join(body) + "\n")
     print(f"index_events: {events} events with an index, {len(entries)} indexes, {params} integral parameters told, "
           f"{len(exceptions)} exceptions")
     return 0

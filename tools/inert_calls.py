@@ -550,18 +550,23 @@ def chain(classes, name, stop):
     return out
 
 
-def read_uncalled(root):
-    out = {}
-    path = os.path.join(root, UNCALLED)
+def reviewed_lines(path):
+    """The lines of a reviewed list (number, text), blank lines and
+    comments aside."""
     with open(path, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            key, _, why = line.partition("  ")
-            if not why.strip():
-                raise SystemExit(f"{UNCALLED}:{n}: no reason given for {key}")
-            out[key.strip()] = why.strip()
+            if line and not line.startswith("#"):
+                yield n, line
+
+
+def read_uncalled(root):
+    out = {}
+    for n, line in reviewed_lines(os.path.join(root, UNCALLED)):
+        key, _, why = line.partition("  ")
+        if not why.strip():
+            raise SystemExit(f"{UNCALLED}:{n}: no reason given for {key}")
+        out[key.strip()] = why.strip()
     return out
 
 
