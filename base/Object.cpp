@@ -301,7 +301,7 @@ __attribute__((noinline)) void ProgramDoor(std::initializer_list<const TObject*>
   const TObject* object = Handed.size() > 0 ? *Handed.begin() : nullptr;
   for (const TObject* o : Handed) event_calls::MarkHanded(o);
   TEventCall call(object, nullptr, Site);
-  if (event_calls::gHooks && event_calls::gHooks->Handed) event_calls::gHooks->Handed(object, Handed.begin(), Handed.size());
+  if (event_calls::gHooks && event_calls::gHooks->Handed) event_calls::gHooks->Handed(object, Handed.begin(), nullptr, Handed.size());
   call.Returned();
 }
 

@@ -225,9 +225,12 @@ struct THooks {
   void (*Returning)(bool Begins, std::size_t Objects) noexcept;
   // Right after Called: the handler is handed Objects, its arguments in
   // order (an object, or nullptr for an argument that is none), the
-  // sender included; Count of them. The sweep frees an item among them
-  // (an object of a collection or a list).
-  void (*Handed)(const void* Event, const TObject* const* Objects, std::size_t Count) noexcept;
+  // sender included; Count of them; and Integers (nullptr: none), the
+  // value of each argument of an integral type (0 for any other). The
+  // sweep frees an item among them (an object of a collection or a list,
+  // or the item at an index that an event hands: tools/index_events.py).
+  void (*Handed)(const void* Event, const TObject* const* Objects, const long long* Integers,
+                 std::size_t Count) noexcept;
   // A door's handler is about to run (ProgramDoor, TDoorCall below): as
   // Called, with Function the std::function whose target runs there, or
   // nullptr where any program's code may run (an override). Its end comes
@@ -265,13 +268,23 @@ const TObject* HandedObject(const T& Argument) noexcept {
   else
     return nullptr;
 }
+// An event's argument as an integer for the hooks: its value when its
+// type is integral (a bool is none), else 0.
+template <class T>
+long long HandedInteger(const T& Argument) noexcept {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    return static_cast<long long>(Argument);
+  else
+    return 0;
+}
 // Tells the hooks (installed: the caller tests gHooks) what a handler of
 // Event is handed.
 template <class... A>
 void Hand(const void* Event, const A&... Args) noexcept {
   if constexpr (sizeof...(A) > 0) {
     const TObject* const objects[] = {HandedObject(Args)...};
-    if (gHooks->Handed) gHooks->Handed(Event, objects, sizeof...(A));
+    const long long integers[] = {HandedInteger(Args)...};
+    if (gHooks->Handed) gHooks->Handed(Event, objects, integers, sizeof...(A));
   }
 }
 // Marks Object (an event's argument) as handed to a handler

@@ -65,6 +65,7 @@ class ClassInfo:
         self.bases = bases
         self.methods = []
         self.fields = []  # public data members' names
+        self.field_types = {}  # a public data member's name -> the words of its type
         self.parts = []   # (getter name, part class)
         self.template = False
         self.params = []      # a template's parameters' names
@@ -291,6 +292,7 @@ def read_class(info, outline, scope):
                     break
             if cut and IDENT.match(words[cut - 1]):
                 info.fields.append(words[cut - 1])
+                info.field_types[words[cut - 1]] = words[:cut - 1]
             continue
         if paren == 0:
             continue
@@ -471,6 +473,7 @@ def read_classes(root, problems):
         info.spaces = t.spaces
         info.public = t.public
         info.fields = list(t.fields)
+        info.field_types = {f: [substitute(w, names) for w in ws] for f, ws in t.field_types.items()}
         info.parts = [(g, substitute(q, names)) for g, q in t.parts]
         info.specs = [(substitute(n, names), None if a is None else [substitute(x, names) for x in a])
                       for n, a in t.specs]
@@ -554,18 +557,23 @@ def chain(classes, name, stop):
     return out
 
 
-def read_uncalled(root):
-    out = {}
-    path = os.path.join(root, UNCALLED)
+def reviewed_lines(path):
+    """The lines of a reviewed list (number, text), blank lines and
+    comments aside."""
     with open(path, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            key, _, why = line.partition("  ")
-            if not why.strip():
-                raise SystemExit(f"{UNCALLED}:{n}: no reason given for {key}")
-            out[key.strip()] = why.strip()
+            if line and not line.startswith("#"):
+                yield n, line
+
+
+def read_uncalled(root):
+    out = {}
+    for n, line in reviewed_lines(os.path.join(root, UNCALLED)):
+        key, _, why = line.partition("  ")
+        if not why.strip():
+            raise SystemExit(f"{UNCALLED}:{n}: no reason given for {key}")
+        out[key.strip()] = why.strip()
     return out
 
 

@@ -15,37 +15,15 @@
 #include "base/ListView.h"
 #include "base/Lists.h"
 #include "base/Object.h"
+#include "tests/support/IndexEvents.h"
+#include "tests/support/Neighbours.h"
+#include "tests/support/PlainHeap.h"
 #include "tests/support/ProgramWay.h"
 #include "tests/support/StackWalk.h"
 #include "tests/support/Sweep.h"
 
 namespace event_check {
 namespace {
-
-// The check's own tables live on the process heap, outside operator new:
-// they neither show in the test programs' allocation counts nor call back
-// into their heap check.
-template <class T>
-struct TProcessHeapAllocator {
-  using value_type = T;
-  TProcessHeapAllocator() = default;
-  template <class U>
-  TProcessHeapAllocator(const TProcessHeapAllocator<U>&) noexcept {}
-  T* allocate(std::size_t N) {
-    void* p = HeapAlloc(GetProcessHeap(), 0, N * sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* P, std::size_t) noexcept { HeapFree(GetProcessHeap(), 0, P); }
-  template <class U>
-  bool operator==(const TProcessHeapAllocator<U>&) const noexcept {
-    return true;
-  }
-};
-
-using TPlainString = std::basic_string<char, std::char_traits<char>, TProcessHeapAllocator<char>>;
-template <class K, class V>
-using TPlainMap = std::map<K, V, std::less<K>, TProcessHeapAllocator<std::pair<const K, V>>>;
 
 // A place as the compiler names it: the file's text is the same pointer
 // for every call from one source, so the tables key by it and merge the
@@ -254,16 +232,70 @@ bool OwnedItem(TObject* Object) {
 
 struct TCallSeen;
 TCallSeen* CallSeen(const void* Event) noexcept;
-// The objects a call handed its handler (Handed), as they were handed.
-const TObject* const* HandedTo(const TCallSeen* Seen, unsigned& Count) noexcept;
+// The objects a call handed its handler (Handed), as they were handed, and
+// the integral arguments' values.
+const TObject* const* HandedTo(const TCallSeen* Seen, unsigned& Count, const long long*& Integers) noexcept;
+
+// Under the lock: whether Object lives and is not being freed (a
+// component's Free begun, or its destruction).
+bool LivesLocked(TCheckState* S, const TObject* Object) {
+  auto it = S->Objects.find(reinterpret_cast<std::uintptr_t>(Object));
+  if (it == S->Objects.end() || it->second->Destroyed()) return false;
+  auto* c = dynamic_cast<TComponent*>(it->second);
+  return !c || !(c->IsDestroying() || c->FreeBegun());
+}
+
+int RowCount(TObject* Rows) { return static_cast<TListItems*>(Rows)->Count(); }
+TObject* RowAt(TObject* Rows, int Index) { return static_cast<TListItems*>(Rows)->Item(Index); }
+int CollectionCount(TObject* Items) { return static_cast<TCollection*>(Items)->Count(); }
+TObject* CollectionAt(TObject* Items, int Index) { return static_cast<TCollection*>(Items)->Items(Index); }
+
+// The owner of an item that a handler was handed: a row's list, a
+// collection's item's collection.
+neighbours::TOwner OwnerOfItem(TObject* Item) {
+  if (auto* row = dynamic_cast<TListItem*>(Item))
+    return {row->ListView() ? static_cast<TObject*>(row->ListView()) : row->Owner(), row->Owner(), &RowCount,
+            &RowAt, "row"};
+  if (auto* item = dynamic_cast<TCollectionItem*>(Item))
+    return {item->Collection(), item->Collection(), &CollectionCount, &CollectionAt,
+            dynamic_cast<TListColumn*>(Item) ? "column" : "item"};
+  return {};
+}
+
+// Under the lock: the item at an index that the call of Event handed its
+// handler, by the table of index events (IndexEvents.h): the first whose
+// index names a live item of the event's object, when that object is not
+// being freed. Any: whether an index was handed at all.
+TObject* IndexedItemLocked(TCheckState* S, const void* Event, const long long* Integers, unsigned Count, bool& Any,
+                           neighbours::TOwner* Owner) {
+  if (!Integers) return nullptr;
+  TObject* sender = ObjectHolding(S, Event);
+  if (!sender) return nullptr;
+  const index_events::TEntry* entries[8];
+  const std::size_t n = index_events::EntriesOf(sender, Event, entries, 8);
+  for (std::size_t e = 0; e < n; ++e) {
+    if (entries[e]->Argument >= Count) continue;
+    Any = true;
+    if (!LivesLocked(S, sender)) return nullptr;
+    const long long index = Integers[entries[e]->Argument];
+    if (index < 0 || index >= entries[e]->Count(sender)) continue;
+    TObject* item = entries[e]->At(sender, static_cast<int>(index));
+    if (!item || !LivesLocked(S, item)) continue;
+    if (Owner) *Owner = {sender, sender, entries[e]->Count, entries[e]->At, entries[e]->Kind};
+    return item;
+  }
+  return nullptr;
+}
 
 // Under the lock: the first item among what the call under way of Event
 // handed its handler that still lives in its owner, and whose owner is
-// not being freed.
-TObject* HandedItemLocked(TCheckState* S, const void* Event, std::string& Why) {
+// not being freed; else the item at the first index it handed that names
+// one (IndexedItemLocked). Owner, when given, learns the item's owner.
+TObject* HandedItemLocked(TCheckState* S, const void* Event, std::string& Why, neighbours::TOwner* Owner = nullptr) {
   const TCallSeen* seen = CallSeen(Event);
   unsigned count = 0;
-  const TObject* const* handed = seen ? HandedTo(seen, count) : nullptr;
+  const long long* integers = nullptr;
+  const TObject* const* handed = seen ? HandedTo(seen, count, integers) : nullptr;
   bool any = false;
   for (unsigned i = 0; i < count; ++i) {
     if (!handed[i]) continue;
@@ -276,18 +308,24 @@ TObject* HandedItemLocked(TCheckState* S, const void* Event, std::string& Why) {
     TComponent* owner = row ? row->ListView() : ComponentOf(object);
     if (owner && (owner->IsDestroying() || owner->FreeBegun())) continue;
     Why = Narrow(object->ClassName());
+    if (Owner) *Owner = OwnerOfItem(object);
     return object;
   }
-  Why = any ? "its item's owner is being freed" : "no item handed";
+  if (TObject* item = IndexedItemLocked(S, Event, integers, count, any, Owner)) {
+    Why = Narrow(item->ClassName()) + " at an index";
+    return item;
+  }
+  Why = any ? "its item's owner is being freed, or no index names an item" : "no item handed";
   return nullptr;
 }
 
-TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std::string& Why) {
+TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std::string& Why,
+                          neighbours::TOwner* Owner = nullptr) {
   if (GetCurrentThreadId() != S->MainThread) {
     Why = "a call on another thread";
     return nullptr;
   }
-  if (Kind == TFreeKind::Item) return HandedItemLocked(S, Event, Why);
+  if (Kind == TFreeKind::Item) return HandedItemLocked(S, Event, Why, Owner);
   TObject* object = ObjectHolding(S, Event);
   if (!object) {
     Why = "no object's block holds the event";
@@ -496,9 +534,12 @@ struct TCallSeen {
   bool Look;
   TObject* Before[kFreeKinds];
   unsigned long long Frees;
-  // What the handler was handed (the hook Handed), the first kHanded.
+  // What the handler was handed (the hook Handed), the first kHanded, and
+  // the integral arguments' values (HasIntegers: the hook told them).
   unsigned HandedCount;
   const TObject* Handed[kHanded];
+  bool HasIntegers;
+  long long Integers[kHanded];
 };
 constexpr unsigned kCallsSeen = 128;
 thread_local TCallSeen tCalls[kCallsSeen];
@@ -513,8 +554,9 @@ TCallSeen* CallSeen(const void* Event) noexcept {
   return nullptr;
 }
 
-const TObject* const* HandedTo(const TCallSeen* Seen, unsigned& Count) noexcept {
+const TObject* const* HandedTo(const TCallSeen* Seen, unsigned& Count, const long long*& Integers) noexcept {
   Count = Seen->HandedCount;
+  Integers = Seen->HasIntegers ? Seen->Integers : nullptr;
   return Seen->Handed;
 }
 
@@ -581,6 +623,7 @@ __attribute__((noinline)) void NoteCall(const void* Event, const std::source_loc
   seen.Depth = 0;
   seen.Look = false;
   seen.HandedCount = 0;
+  seen.HasIntegers = false;
   if (sweep::Active()) {
     if (sweep::Wants(Site.line())) seen.Depth = TakePath(seen.Path);
     return;
@@ -616,11 +659,14 @@ __attribute__((noinline)) void NoteCall(const void* Event, const std::source_loc
 
 // What the call about to run its handler hands it: kept with the call, and
 // in a record, the item that the item kind would free before it runs.
-void Handed(const void* Event, const TObject* const* Objects, std::size_t Count) noexcept {
+void Handed(const void* Event, const TObject* const* Objects, const long long* Integers,
+            std::size_t Count) noexcept {
   TCallSeen* seen = CallSeen(Event);
   if (!seen) return;
   seen->HandedCount = static_cast<unsigned>(std::min<std::size_t>(Count, kHanded));
   std::copy(Objects, Objects + seen->HandedCount, seen->Handed);
+  seen->HasIntegers = Integers != nullptr;
+  if (Integers) std::copy(Integers, Integers + seen->HandedCount, seen->Integers);
   if (!seen->Look) return;
   try {
     TCheckState* s = gCheck;
@@ -820,11 +866,18 @@ std::string PlaceOf(const char* File, unsigned Line) {
   return std::string(p.begin(), p.end());
 }
 
-TObject* FreeTarget(const void* Event, TFreeKind Kind, std::string& Why) {
+TObject* FreeTarget(const void* Event, TFreeKind Kind, std::string& Why, neighbours::TOwner* Owner) {
   TCheckState* s = gCheck;
   if (!s) return nullptr;
   TCheckLock lock(s);
-  return FreeTargetLocked(s, Event, Kind, Why);
+  return FreeTargetLocked(s, Event, Kind, Why, Owner);
+}
+
+bool Lives(const TObject* Object) {
+  TCheckState* s = gCheck;
+  if (!s || !Object) return false;
+  TCheckLock lock(s);
+  return LivesLocked(s, Object);
 }
 
 }  // namespace event_check

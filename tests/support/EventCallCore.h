@@ -24,6 +24,9 @@
 
 class TObject;
 class TComponent;
+namespace neighbours {
+struct TOwner;
+}
 
 namespace event_check {
 
@@ -82,8 +85,14 @@ std::string PlaceOf(const char* File, unsigned Line);
 // kind does not apply there (no such object, one already being freed, the
 // same object as a narrower kind, a call on another thread than the
 // application's). Why says what was found. The item kind names the first
-// item among what the call under way of Event handed its handler.
-TObject* FreeTarget(const void* Event, TFreeKind Kind, std::string& Why);
+// item among what the call under way of Event handed its handler, else
+// the item at the first index it handed that names one of the event's
+// object's items (IndexEvents.h); Owner, when given, learns the item's
+// owner then (Neighbours.h).
+TObject* FreeTarget(const void* Event, TFreeKind Kind, std::string& Why, neighbours::TOwner* Owner = nullptr);
+
+// Whether Object lives and is not being freed.
+bool Lives(const TObject* Object);
 
 // Frees Target, which FreeTarget named, as a program's handler would: a
 // list's row through its list's Delete, anything else (a collection's

@@ -95,7 +95,7 @@ int Walk(CONTEXT Context, TFrame* Out, int Max) noexcept {
       Context.Rip = *reinterpret_cast<DWORD64*>(Context.Rsp);
       Context.Rsp += 8;
     }
-    Out[n++] = TFrame{pc, function, frame};
+    Out[n++] = TFrame{pc, function, frame, before};
     if (Context.Rsp <= before || Context.Rsp < low || Context.Rsp >= high) break;
     if (dispatcher && function == dispatcher) {
       if (Context.Rsp + 24 > high) break;

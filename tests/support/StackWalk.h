@@ -21,6 +21,7 @@ struct TFrame {
   DWORD64 Pc;        // the code address
   DWORD64 Function;  // the start of its function (0: not known)
   DWORD64 Frame;     // its frame's address on the stack
+  DWORD64 Sp;        // the stack pointer at Pc: where a return to Pc leaves it
 };
 
 // Walks from Context outward, at most Max frames; the count.

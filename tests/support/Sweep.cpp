@@ -12,7 +12,9 @@
 #include "base/Object.h"
 #include "tests/support/EventCallCore.h"
 #include "tests/support/HeapCheck.h"
+#include "tests/support/Neighbours.h"
 #include "tests/support/ProgramWay.h"
+#include "tests/support/ReturnTrap.h"
 #include "tests/support/StackWalk.h"
 
 namespace sweep {
@@ -28,6 +30,10 @@ struct TPlannedRun {
   unsigned Line;
   event_check::TFreeKind Kind;
   const char* Path;
+  // The reference pass of an item run (kind "item-reference"): the test
+  // with nothing freed, its other items' state taken where the run
+  // compares them (Neighbours.h).
+  bool Reference;
 };
 
 constexpr int kMaxRuns = 4096;
@@ -45,6 +51,7 @@ HANDLE gReport = INVALID_HANDLE_VALUE;
 volatile LONG gCurrent = -1;  // the plan's run under way (its position in Runs)
 volatile LONG gArmed = 0;
 volatile LONG gFired = 0;
+volatile LONG gReferenced = 0;  // a reference pass found its call
 volatile LONG gEnded = 1;
 volatile LONG gReporting = 0;
 DWORD gTriggerThread = 0;
@@ -95,7 +102,11 @@ void ReadPlan(const char* File) {
       r.Place = field[2];
       const char* colon = std::strrchr(field[2], ':');
       r.Line = colon ? static_cast<unsigned>(std::strtoul(colon + 1, nullptr, 10)) : 0;
-      if (!event_check::FreeKindByName(field[3], r.Kind)) BadPlan("names no kind of free");
+      r.Reference = std::strcmp(field[3], "item-reference") == 0;
+      if (r.Reference)
+        r.Kind = event_check::TFreeKind::Item;
+      else if (!event_check::FreeKindByName(field[3], r.Kind))
+        BadPlan("names no kind of free");
       r.Path = field[4];
     }
     if (!next) break;
@@ -340,6 +351,58 @@ bool WayBegins(const std::string& Path, const char* Way) {
   return end == n || Path[n] == '.';
 }
 
+// The neighbour check of an item run (Neighbours.h): when the library's
+// code has returned to the test's frame, the owner's other items are
+// compared with their state right after the free; each change is a
+// "changed" line, the library's fault.
+void CompareNeighbours() {
+  std::string changes;
+  char line[1400];
+  bool referenced = false;
+  if (!neighbours::Compare(CurrentIndex(), changes, referenced)) {
+    Note("the neighbour check found the item's owner gone when the library returned");
+    return;
+  }
+  if (!referenced) Note("the neighbour check had no reference: every change since the free counts");
+  if (changes.empty()) {
+    Note("the neighbour check found the owner's other items as they were");
+    return;
+  }
+  std::size_t from = 0;
+  while (from < changes.size()) {
+    std::size_t end = changes.find('\n', from);
+    if (end == std::string::npos) end = changes.size();
+    std::snprintf(line, sizeof line, "changed\t%d\t%.1300s\n", CurrentIndex(), changes.substr(from, end - from).c_str());
+    Write(line);
+    from = end + 1;
+  }
+}
+
+// Sets the trap at the return to the last frame of the run's way, found in
+// the frames at the free: the test's frame that reached the call (its
+// code right after its call into the library); for a way through a
+// timer's tick, whose last frame is the timer's window procedure, the
+// return from that procedure to the system's dispatch.
+void TakeReference() { neighbours::TakeReference(); }
+
+bool TrapAtTheWaysEnd(const TPlannedRun& Run, void (*Then)()) {
+  const char* handler = std::strchr(Run.Path, '>');
+  const char* end = handler ? handler : Run.Path + std::strlen(Run.Path);
+  const char* last = end;
+  while (last > Run.Path && last[-1] != '.') --last;
+  if (last == end) return false;
+  const DWORD64 rva = std::strtoull(std::string(last, end).c_str(), nullptr, 16);
+  if (!rva) return false;
+  const auto base = reinterpret_cast<DWORD64>(GetModuleHandleW(nullptr));
+  for (int i = 0; i < gTriggerCount; ++i) {
+    if (gTrigger[i].Pc != base + rva) continue;
+    const int at = handler ? i + 1 : i;
+    if (at >= gTriggerCount) return false;
+    return return_trap::Set(gTrigger[at].Pc, gTrigger[at].Sp, GetCurrentThreadId(), Then);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Active() { return Config().Active; }
@@ -356,6 +419,7 @@ void BeginRun(int Position) {
   if (!gPulse) gPulse = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   InterlockedExchange(&gArmed, 0);
   InterlockedExchange(&gFired, 0);
+  InterlockedExchange(&gReferenced, 0);
   InterlockedExchange(&gCurrent, Position);
   InterlockedExchange(&gEnded, 0);
   gHeapFaultsAtBegin = HeapFaults();
@@ -373,6 +437,11 @@ bool EndRun() {
   if (!Active() || !Current()) return true;
   InterlockedExchange(&gEnded, 1);
   InterlockedExchange(&gArmed, 0);
+  return_trap::Clear();
+  if (neighbours::Taken() || neighbours::ReferencePending()) {
+    neighbours::Drop();
+    Note("the neighbour check had no return to the test's frame");
+  }
   HeapDisarmGuard();
   event_calls::gReleaseAtOnce = false;
   char line[64];
@@ -392,16 +461,17 @@ bool EndRun() {
 
 bool Wants(unsigned Line) {
   const TPlannedRun* r = Current();
-  return gArmed && !gFired && r && Line == r->Line;
+  return gArmed && !gFired && !gReferenced && r && Line == r->Line;
 }
 
 __attribute__((noinline)) void AtReturn(const void* Event, const char* File, unsigned Line, const std::string& Path) {
   const TPlannedRun* run = Current();
-  if (!run || !gArmed || gFired || Line != run->Line) return;
+  if (!run || !gArmed || gFired || gReferenced || Line != run->Line) return;
   if (event_check::PlaceOf(File, Line) != run->Place) return;
   if (!WayBegins(Path, run->Path)) return;
   std::string why;
-  TObject* target = event_check::FreeTarget(Event, run->Kind, why);
+  neighbours::TOwner owner;
+  TObject* target = event_check::FreeTarget(Event, run->Kind, why, &owner);
   if (!target) {
     Note(("passed over a call: " + why).c_str());
     return;
@@ -409,6 +479,22 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   CONTEXT context{};
   RtlCaptureContext(&context);
   gTriggerCount = stack_walk::Walk(context, gTrigger, kMaxFrames);
+  if (run->Reference) {
+    // Nothing is freed: the others' state is taken where the run will
+    // compare it, the item it frees left out.
+    InterlockedExchange(&gReferenced, 1);
+    char line[1024];
+    std::snprintf(line, sizeof line, "reference\t%d\t%s\t%s\n", run->Index, why.c_str(), run->Place);
+    Write(line);
+    if (owner.Owner) {
+      neighbours::ArmReference(owner, target, -run->Index);
+      if (!TrapAtTheWaysEnd(*run, &TakeReference)) {
+        neighbours::Drop();
+        Note("the neighbour check found no frame of the test's to wait for");
+      }
+    }
+    return;
+  }
   // The frames of this function and the check's hook are no one's.
   const int skip = gTriggerCount >= 2 ? 2 : gTriggerCount;
   gTriggerThread = GetCurrentThreadId();
@@ -426,6 +512,15 @@ __attribute__((noinline)) void AtReturn(const void* Event, const char* File, uns
   CloseHandle(CreateThread(nullptr, 0, &WatchAfterFree, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(gCurrent)),
                            0, nullptr));
   event_check::FreeAsAHandlerWould(target);
+  // An item run: the owner's other items as the free left them, compared
+  // once the library's code has returned to the test's.
+  if (run->Kind == event_check::TFreeKind::Item && owner.Owner) {
+    neighbours::Take(owner);
+    if (neighbours::Taken() && !TrapAtTheWaysEnd(*run, &CompareNeighbours)) {
+      neighbours::Drop();
+      Note("the neighbour check found no frame of the test's to wait for");
+    }
+  }
 }
 
 bool ReportBadFree(const void* Block, bool Gone) {

@@ -2,15 +2,20 @@
 // after the handler returns (as its last statement would), the object
 // whose event it is, its parent, its form, the control before or after
 // it in its parent's list, or the item the handler was handed (a list's
-// row, a collection's item: freed from its owner as a handler would), and
-// watch whether the library touches the freed memory afterwards.
+// row, a collection's item, or the item at an index it was handed: freed
+// from its owner as a handler would), and watch whether the library
+// touches the freed memory afterwards; an item run also checks that the
+// free changed no other item of the owner once the library returned to
+// the test's frame (Neighbours.h).
 //
 // Set by the environment (the sweep's driver, tools/sweep/sweep.py):
 //   VANTREL_SWEEP_PLAN    the plan (a Windows path): one run a line,
 //                         <index> TAB <test> TAB <place> TAB <kind> TAB <way>
 //                         with the place as "base/Menus.cpp:329", the kind
 //                         "component", "parent", "form", "before",
-//                         "after" or "item", and the way the
+//                         "after" or "item" (or "item-reference": an
+//                         item run's reference pass, its test with
+//                         nothing freed, Neighbours.h), and the way the
 //                         start of the call's frames (EventCallCore.h: the
 //                         offsets joined by ".") that the call must have
 //   VANTREL_SWEEP_REPORT  the file (a Windows path) the runs write to
@@ -47,7 +52,12 @@
 // the line they belong to):
 //   begin <run>
 //   fired <run> <kind> <what was freed> <place>
+//   reference <run> <what the run frees> <place>   (a reference pass)
 //   note <run> <text>
+//   changed <run> <text>  (an item run's neighbour check: another item of
+//                     the freed item's owner changed by the time the
+//                     library returned to the test, Neighbours.h; the
+//                     library's fault)
 //   fault <what> <thread: main|other> <address> <before|after> <run> <run that freed it>
 //                     (what: a read or write of freed or returned memory,
 //                     an access violation, a refusal, ...)

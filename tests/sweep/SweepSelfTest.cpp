@@ -53,6 +53,15 @@
 //   on with it: the library's fault for a free of that item (kind
 //   "item"); EntryThenLookUp looks it up in its collection first and
 //   leaves it alone once it is gone: clean.
+// - TSweptEntries hands its handler an entry's index (an event that the
+//   table of index events lists): IndexAndGoOn goes on with the entry it
+//   took before the call, the library's fault for a free of the entry at
+//   that index; IndexThenLookUp looks it up first: clean. IndexThenRename
+//   writes the entry at the index it saved after the call, which is the
+//   next entry once the handler took the first out: no freed memory is
+//   touched, but the neighbour check finds another item changed, the
+//   library's fault; IndexThenRenameLookedUp writes only the entry it
+//   took, looked up first: clean.
 // Run the program's way (sweep.py --program-way), what a free inside a
 // dispatch frame takes stays until a loop's top:
 // - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault.
@@ -347,6 +356,46 @@ TEST(SweepSelf, AMethodThatLooksTheItemUpAfterItsHandler) {
   if (f.Entries->Count() == 1) EXPECT_EQ(1, f.Entry->Count);
   f.Entries->Free();
   f.Form->Free();
+}
+
+// A collection of the test's own with three named entries, which hands
+// its handler the first one's index.
+struct TIndexFixture {
+  TSweptEntries* Entries = new TSweptEntries;
+  TIndexFixture() {
+    for (const wchar_t* name : {L"first", L"second", L"third"}) static_cast<TSweptEntry*>(Entries->Add())->Name = name;
+    Entries->OnEntryAt = [this](TObject* Sender, int Index) {
+      EXPECT_EQ(Entries, Sender);
+      EXPECT_EQ(0, Index);
+    };
+  }
+  ~TIndexFixture() { Entries->Free(); }
+};
+
+TEST(SweepSelf, AMethodThatGoesOnWithTheItemAtTheIndexItHanded) {
+  TIndexFixture f;
+  f.Entries->IndexAndGoOn(0);
+  if (f.Entries->Count() == 3) EXPECT_EQ(1, f.Entries->Entry(0)->Count);
+}
+
+TEST(SweepSelf, AMethodThatLooksTheItemAtTheIndexUpAfterItsHandler) {
+  TIndexFixture f;
+  f.Entries->IndexThenLookUp(0);
+  if (f.Entries->Count() == 3) EXPECT_EQ(1, f.Entries->Entry(0)->Count);
+}
+
+TEST(SweepSelf, AMethodThatWritesByTheIndexItSavedAfterItsHandler) {
+  TIndexFixture f;
+  f.Entries->IndexThenRename(0);
+  if (f.Entries->Count() == 3) EXPECT_EQ(L"renamed", f.Entries->Entry(0)->Name);
+  EXPECT_EQ(L"third", f.Entries->Entry(f.Entries->Count() - 1)->Name);
+}
+
+TEST(SweepSelf, AMethodThatWritesOnlyTheItemItLooksUpAfterItsHandler) {
+  TIndexFixture f;
+  f.Entries->IndexThenRenameLookedUp(0);
+  if (f.Entries->Count() == 3) EXPECT_EQ(L"renamed", f.Entries->Entry(0)->Name);
+  EXPECT_EQ(L"third", f.Entries->Entry(f.Entries->Count() - 1)->Name);
 }
 
 TEST(SweepSelf, AnObjectOfTheProgramsOwnThatAPartPointsTo) {

@@ -207,6 +207,35 @@ void TSwept::EntryThenLookUp(TSweptEntry* Entry) {
     if (entries->Items(i) == Entry) ++Entry->Count;
 }
 
+void TSweptEntries::IndexAndGoOn(int Index) {
+  TSweptEntry* entry = Entry(Index);
+  if (OnEntryAt) OnEntryAt.AsLastAct(this, Index);  // sweep place: IndexGoesOn
+  ++entry->Count;
+}
+
+bool TSweptEntries::Holds(const TSweptEntry* Entry) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i) == Entry) return true;
+  return false;
+}
+
+void TSweptEntries::IndexThenLookUp(int Index) {
+  TSweptEntry* entry = Entry(Index);
+  if (OnEntryAt) OnEntryAt.AsLastAct(this, Index);  // sweep place: IndexLooksUp
+  if (Holds(entry)) ++entry->Count;
+}
+
+void TSweptEntries::IndexThenRename(int Index) {
+  if (OnEntryAt) OnEntryAt.AsLastAct(this, Index);  // sweep place: IndexRenames
+  if (Index < Count()) Entry(Index)->Name = L"renamed";
+}
+
+void TSweptEntries::IndexThenRenameLookedUp(int Index) {
+  TSweptEntry* entry = Entry(Index);
+  if (OnEntryAt) OnEntryAt.AsLastAct(this, Index);  // sweep place: IndexRenamesLookedUp
+  if (Holds(entry)) entry->Name = L"renamed";
+}
+
 void TSwept::Destroy() {
   FPart = nullptr;
   if (FWindow) {

@@ -10,11 +10,37 @@
 #include "base/Controls.h"
 #include "base/Lists.h"
 
-// An item of a collection, which the control hands its handler.
+// An item of a collection, which the control hands its handler; its name
+// is its display name (the neighbour check of item runs reads it).
 class TSweptEntry : public TCollectionItem {
  public:
   using TCollectionItem::TCollectionItem;
   int Count = 0;
+  String Name;
+  String GetDisplayName() const override { return Name; }
+};
+
+// A collection of entries that hands its handler an entry's index (the
+// table of index events, tools/index_events.py, tells it an index of the
+// collection's items).
+class TSweptEntries : public TCollection {
+ public:
+  TSweptEntries() : TCollection(ItemClass<TSweptEntry>()) {}
+  TEvent<void(TObject* Sender, int Index)> OnEntryAt;
+  TSweptEntry* Entry(int Index) const { return static_cast<TSweptEntry*>(Items(Index)); }
+  // Hands the index of an entry, and goes on with the entry it took
+  // before the call.
+  void IndexAndGoOn(int Index);
+  // The same, with the entry looked up in the collection first.
+  void IndexThenLookUp(int Index);
+  // Hands the index, and afterwards names the entry at that index anew,
+  // by the index it saved.
+  void IndexThenRename(int Index);
+  // The same, with the entry it took before the call, looked up first.
+  void IndexThenRenameLookedUp(int Index);
+
+ private:
+  bool Holds(const TSweptEntry* Entry) const;
 };
 
 class TSwept : public TGraphicControl {

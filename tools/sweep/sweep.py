@@ -15,9 +15,11 @@ handler) and, for each kind of free (the object whose event it is, its
 parent, its form or top owner, its neighbours: the control before it and
 the one after it in its parent's list of controls, and the item that the
 handler was handed: an object that is no component and that a collection
-or a list holds, a list's row or column, a status panel, freed from its
-owner as a handler would), the test that reached it so with that kind
-applying, chosen by a rule that holds on any machine.
+or a list holds, a list's row or column, a status panel, or else the item
+at an index that the event hands (the table of index events,
+tools/index_events.py), freed from its owner as a handler would), the
+test that reached it so with that kind applying, chosen by a rule that
+holds on any machine.
 
 A way's chain is its frames up to the first frame of the test's own code:
 the library's frames between the test and the handler, the system's frames
@@ -66,7 +68,13 @@ that was already running at the free is the product's code (the call that
 ran the handler is still under way), or when it happens on another thread;
 it is the test's when that frame is the test's own code (the library had
 returned to it); a touch of memory freed in an earlier run of the same
-start is decided by whose code made it. A run fails the sweep when the
+start is decided by whose code made it. An item run whose free changed
+another item of the item's owner by the time the library returned to the
+test's frame (its neighbour check, tests/support/Neighbours.h: a write by
+a saved index) fails as the library's fault too ("another item changed",
+with what changed); a change that the same test leaves with nothing freed
+(its reference pass, which the plan puts before each item run as
+"item-reference" under the run's index made negative) is no fault. A run fails the sweep when the
 library touches freed memory, when it hangs, when the heap check reports a
 fault, when the program ends without a word, and when its free never
 happened ("not fired"), unless the place is listed with why in the known
@@ -575,7 +583,7 @@ def sections(lines):
             faults.append({"run": current, "block": block, "ask": ask, "went_on": went_on})
             i = j
             continue
-        elif current is not None and tag in ("fired", "trigger", "note"):
+        elif current is not None and tag in ("fired", "trigger", "note", "changed"):
             own[current].append(lines[i])
         i += 1
     return own, faults
@@ -614,6 +622,11 @@ def start_batch(batch, info, slot, out_dir, name, symbols, program_way=False):
     answer = report + ".answer"
     with open(plan, "w", encoding="utf-8", newline="\n") as f:
         for r in batch:
+            # An item run's reference pass first: its test with nothing
+            # freed, under the run's index made negative (no run of its
+            # own: its lines count for none).
+            if r.kind == "item":
+                f.write(f"{-r.index}\t{r.test}\t{r.site}\titem-reference\t{r.path}\n")
             f.write(f"{r.index}\t{r.test}\t{r.site}\t{r.kind}\t{r.path}\n")
     env = slot.env()
     env.pop("VANTREL_EVENT_SITES", None)
@@ -723,8 +736,17 @@ def settle_batch(batch, by_index, lines, output, hung, killed, symbols):
             fired = any(l.startswith("fired\t") for l in own.get(run.index, []))
             heap = int(parts[2]) if len(parts) > 2 else 0
             run.notes = [l.split("\t", 2)[2] for l in own.get(run.index, []) if l.startswith("note\t")]
+            changed = [l.split("\t", 2)[2] for l in own.get(run.index, []) if l.startswith("changed\t")]
             run.trigger = own.get(run.index, [])
-            if heap:
+            if changed:
+                # The neighbour check of an item run: the library's code
+                # that went on after the handler changed another item of
+                # the freed item's owner (a write by a saved index).
+                run.verdict, run.deciding = "library", NEIGHBOUR_FAULT
+                run.detail = (f"{NEIGHBOUR_FAULT}: freeing the handed item changed other items of its owner by "
+                              "the time the library returned to the test:\n" +
+                              "\n".join(f"      {c}" for c in changed))
+            elif heap:
                 run.verdict, run.detail = "heap", f"the heap check found {heap} fault(s) in the run's test"
             elif fired:
                 run.verdict = "clean"
@@ -1044,6 +1066,9 @@ def read_known(path):
 
 
 FAILING = ("library", "hang", "heap", "no end", "no start", "not fired")
+# The fault that the neighbour check of an item run reports (the deciding
+# "function" a known entry names for it).
+NEIGHBOUR_FAULT = "another item changed"
 # The faults that are the library's refusals for a destroyed object (the
 # check's hook, tests/support/ProgramWay.h), and the functions that refuse.
 REFUSALS = ("a handler called for a destroyed", "a window made for a destroyed")
@@ -1224,6 +1249,12 @@ def self_test(build, programs):
         ("Neighbour", "after", "SweepSelf.AMethodThatGoesOnWithTheNextControl", "library"),
         ("EntryGoesOn", "item", "SweepSelf.AMethodThatGoesOnWithTheItemItHanded", "library"),
         ("EntryLooksUp", "item", "SweepSelf.AMethodThatLooksTheItemUpAfterItsHandler", "clean"),
+        ("IndexGoesOn", "item", "SweepSelf.AMethodThatGoesOnWithTheItemAtTheIndexItHanded", "library"),
+        ("IndexLooksUp", "item", "SweepSelf.AMethodThatLooksTheItemAtTheIndexUpAfterItsHandler", "clean"),
+        ("IndexRenames", "item", "SweepSelf.AMethodThatWritesByTheIndexItSavedAfterItsHandler", "library",
+         NEIGHBOUR_FAULT),
+        ("IndexRenamesLookedUp", "item", "SweepSelf.AMethodThatWritesOnlyTheItemItLooksUpAfterItsHandler", "clean",
+         "the owner's other items as they were"),
     ]
     sites = os.path.join(build, "sweep", "self-sites.txt")
     os.makedirs(os.path.dirname(sites), exist_ok=True)
@@ -1241,23 +1272,24 @@ def self_test(build, programs):
         want[id(r)] = (mark, verdict)
         runs.append(r)
     bad = 0
-    for mark, kind, test, verdict in chosen:
+    for mark, kind, test, verdict, *what in chosen:
         found = [r for r in planned if r.site == marks[mark] and r.kind == kind and r.test == test]
         if not found:
             bad += 1
             print(f"sweep self-test: the plan holds no run of {test} at {mark} ({kind}), but must")
             continue
-        want[id(found[0])] = (mark, verdict)
+        want[id(found[0])] = (mark, verdict, *what)
         runs.append(found[0])
     for i, r in enumerate(runs, 1):
         r.index = i
     results = sweep(runs, mine, build, 1, sys.stdout)
     for r in results:
-        mark, verdict = want[id(r)]
-        ok = r.verdict == verdict
+        mark, verdict, *what = want[id(r)]
+        told = "\n".join([r.detail.split("\n")[0]] + r.notes)
+        ok = r.verdict == verdict and all(w in told for w in what)
         bad += not ok
         print(f"sweep self-test: {r.test} at {mark} ({r.kind}): {r.verdict}, "
-              f"{'as it must' if ok else 'but must be ' + verdict}")
+              f"{'as it must' if ok else 'but must be ' + verdict + ''.join(', ' + w for w in what)}")
         if not ok:
             print("    " + (r.detail or r.output[-3000:]))
     # The program's way.
