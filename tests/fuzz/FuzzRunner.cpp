@@ -273,7 +273,8 @@ bool RunInput(const std::string& Input) {
     const int heapFaults = HeapFaults();
     TSlowAttempt attempt;
     attempt.Measured = !attempts.empty();
-    if (attempt.Measured) attempt.ReferenceBeforeMs = MeasureReferenceCpuMs();
+    // The reference taken after the last measured run is the one before this.
+    if (attempts.size() > 1) attempt.ReferenceBeforeMs = attempts.back().ReferenceAfterMs;
     const double cpuBefore = attempt.Measured ? ProcessCpuMs() : 0;
     LARGE_INTEGER from;
     QueryPerformanceCounter(&from);
@@ -295,7 +296,11 @@ bool RunInput(const std::string& Input) {
     attempt.WallMs = 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / gCounterFrequency;
     gRecord->Running = 0;
     gStartedAt = 0;
-    if (attempt.Measured) attempt.ReferenceAfterMs = MeasureReferenceCpuMs();
+    // Only a run that may be slow is worth a reference: one of less than a
+    // quarter of the limit at the start's is not (the machine's speed stays
+    // within twice that of the start's).
+    if (attempt.Measured && attempt.CpuMs >= gLimit.Times * gStartReferenceMs / 4)
+      attempt.ReferenceAfterMs = MeasureReferenceCpuMs();
     // The blocks that the input freed are looked at after it, all the held
     // ones and the heaps now and then: a write into a freed block fails the
     // input after which it was found.
@@ -515,10 +520,10 @@ int Run() {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   gCounterFrequency = static_cast<double>(frequency.QuadPart);
-  // The reference at the start sets the gate: a quarter of the limit.
+  // The reference at the start sets the gate: half the limit.
   gLimit.Times = gOptions.SlowTimes;
   gStartReferenceMs = MeasureReferenceCpuMs();
-  gLimit.GateMs = gLimit.Times * gStartReferenceMs / 4;
+  gLimit.GateMs = gLimit.Times * gStartReferenceMs / 2;
 
   const ULONGLONG start = GetTickCount64();
   const ULONGLONG budget = static_cast<ULONGLONG>(gOptions.Seconds * 1000);

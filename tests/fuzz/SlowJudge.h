@@ -5,8 +5,8 @@
 // the process while it runs (every thread of the target: a datagram is read
 // on the service's thread and handled on the GUI thread), in references:
 // the CPU time that a fixed piece of tokenizer work (the reference) takes
-// in the same process right before and right after it, the larger of the
-// two. The load of the machine slows a wall clock as much as it likes but
+// in the same process right after it, or right before and right after it
+// for the second measured run, the larger of the two. The load of the machine slows a wall clock as much as it likes but
 // adds little to the CPU time of a piece of work; what it does add (a busy
 // core beside it on the host, shared caches, a lower clock: the same work
 // takes from 90 to 190 ms of CPU time here, in spells of seconds) it adds
@@ -26,16 +26,19 @@
 //   a tenth, and an input near the limit (about a second here) to one or
 //   two per cent.
 // - Not one reference for the whole run: the machine's speed changes in
-//   the middle of it. The larger of the two around the input: a spell of
-//   slowness that began or ended while it ran does not make it slow.
+//   the middle of it. The larger of the two around the second measured
+//   run: a spell of slowness that began or ended while it ran does not
+//   make it slow.
 // - Two measured runs after a first one: a first run that was long only
 //   because the machine stalled it, or because the target made what it
 //   keeps on its first input, is measured again and passes; a slow one is
 //   slow every time.
 // Reading the CPU time costs about 50 microseconds under wine, as much as a
 // small input: only an input whose first run took at least GateMs of wall
-// time (a quarter of the limit at the run's start) is run again with its
-// work measured.
+// time (half the limit at the run's start) is run again with its work
+// measured, and only a measured run of a quarter of that limit or more
+// takes a reference after it (a load that stretches the wall clock makes
+// more inputs pass the gate, and each costs its own work once more).
 #pragma once
 
 #include <vector>
@@ -53,7 +56,7 @@ struct TSlowAttempt {
   double WallMs = 0;
   // Whether its work was measured (every run after the first): the
   // process's CPU time over it, and that of the reference right before and
-  // right after it (ms).
+  // right after it (ms; 0: not taken).
   bool Measured = false;
   double CpuMs = 0;
   double ReferenceBeforeMs = 0;
