@@ -273,8 +273,12 @@ bool RunInput(const std::string& Input) {
     const int heapFaults = HeapFaults();
     TSlowAttempt attempt;
     attempt.Measured = !attempts.empty();
-    // The reference taken after the last measured run is the one before this.
-    if (attempts.size() > 1) attempt.ReferenceBeforeMs = attempts.back().ReferenceAfterMs;
+    // The reference taken after the last measured run, if any, is the one
+    // before this.
+    if (attempt.Measured)
+      attempt.ReferenceBeforeMs = attempts.size() > 1 && attempts.back().ReferenceAfterMs > 0
+                                      ? attempts.back().ReferenceAfterMs
+                                      : MeasureReferenceCpuMs();
     const double cpuBefore = attempt.Measured ? ProcessCpuMs() : 0;
     LARGE_INTEGER from;
     QueryPerformanceCounter(&from);

@@ -60,7 +60,8 @@ volatile uint64_t gReferenceSink;
 }  // namespace
 
 double SlowWork(const TSlowAttempt& Attempt) {
-  const double reference = std::max(Attempt.ReferenceBeforeMs, Attempt.ReferenceAfterMs);
+  const double before = Attempt.ReferenceBeforeMs, after = Attempt.ReferenceAfterMs;
+  const double reference = before > 0 && after > 0 ? (before + after) / 2 : std::max(before, after);
   if (!Attempt.Measured || reference <= 0) return 0;
   return Attempt.CpuMs / reference;
 }

@@ -5,14 +5,14 @@
 // the process while it runs (every thread of the target: a datagram is read
 // on the service's thread and handled on the GUI thread), in references:
 // the CPU time that a fixed piece of tokenizer work (the reference) takes
-// in the same process right after it, or right before and right after it
-// for the second measured run, the larger of the two. The load of the machine slows a wall clock as much as it likes but
+// in the same process right before and right after it, the mean of the
+// two. The load of the machine slows a wall clock as much as it likes but
 // adds little to the CPU time of a piece of work; what it does add (a busy
 // core beside it on the host, shared caches, a lower clock: the same work
-// takes from 90 to 190 ms of CPU time here, in spells of seconds) it adds
-// to the reference as much as to the input, and a slower machine takes
-// longer for both. An input is slow when two measured runs in a row come
-// to at least Times references.
+// takes from 90 to 210 ms of CPU time here, in spells of seconds) it adds
+// to the reference as to the input, and a slower machine takes longer for
+// both. An input is slow when two measured runs in a row come to at least
+// Times references.
 //
 // Why these measures:
 // - Not a ratio to the run's own inputs: a datagram through the main window
@@ -26,9 +26,11 @@
 //   a tenth, and an input near the limit (about a second here) to one or
 //   two per cent.
 // - Not one reference for the whole run: the machine's speed changes in
-//   the middle of it. The larger of the two around the second measured
-//   run: a spell of slowness that began or ended while it ran does not
-//   make it slow.
+//   the middle of it. The mean of the two around the run follows a spell
+//   that began or ended while it ran; the spells do not always reach the
+//   reference and the input alike, so the limit (10) keeps a margin of
+//   twice either way to the heaviest real input (about 4 references) and
+//   to a parser gone wrong (2.5 s: 25).
 // - Two measured runs after a first one: a first run that was long only
 //   because the machine stalled it, or because the target made what it
 //   keeps on its first input, is measured again and passes; a slow one is
@@ -70,8 +72,9 @@ enum class TSlowVerdict {
   Slow,
 };
 
-// The work of a measured run, in the larger of its references; 0 without
-// one (an input is never called slow on a figure the judge lacks).
+// The work of a measured run, in the mean of its references (or the one it
+// has); 0 without one (an input is never called slow on a figure the judge
+// lacks).
 double SlowWork(const TSlowAttempt& Attempt);
 
 // What the runs of one input so far (the first one unmeasured) say.

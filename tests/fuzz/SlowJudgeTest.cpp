@@ -62,14 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         TJudgeCase{"SlowLoaded", Runs(7000, {{3700, 150, 160}, {3800, 150, 140}}), TSlowVerdict::Slow},
         // A machine twice as fast: half the work, half the reference.
         TJudgeCase{"SlowFasterMachine", Runs(1250, {{1250, 50, 50}, {1240, 50, 50}}), TSlowVerdict::Slow},
-        // The machine slowed in the middle of the run: the larger reference
-        // still leaves it slow.
+        // The machine slowed in the middle of the run: the mean of the
+        // references still leaves it slow.
         TJudgeCase{"SlowThroughASpellOfSlowness", Runs(3000, {{2500, 100, 190}, {2900, 190, 190}}),
                    TSlowVerdict::Slow},
         // A heavy real input (440 ms here) on a machine three times slower.
         TJudgeCase{"HeavyInputSlowerMachine", Runs(1800, {{1320, 300, 290}}), TSlowVerdict::Fast},
-        // The same input while the machine slowed down right after it: the
-        // reference before it is the larger.
+        // The same input while the machine sped up right after it.
         TJudgeCase{"HeavyInputSpellEndedAfterIt", Runs(900, {{840, 190, 95}}), TSlowVerdict::Fast},
         // A stall of two seconds on the first run: measured, little work.
         TJudgeCase{"StalledFirstRun", Runs(2100, {{10, 100, 100}}), TSlowVerdict::Fast},
@@ -84,11 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         TJudgeCase{"NoReference", Runs(5000, {{2500, 0, 0}, {2500, 0, 0}}), TSlowVerdict::Fast}),
     [](const testing::TestParamInfo<TJudgeCase>& Info) { return std::string(Info.param.Name); });
 
-TEST(SlowJudge, WorkIsCpuTimeInTheLargerReference) {
-  const std::vector<TSlowAttempt> runs = Runs(3000, {{2000, 80, 100}, {2000, 100, 80}});
+TEST(SlowJudge, WorkIsCpuTimeInTheMeanReference) {
+  const std::vector<TSlowAttempt> runs = Runs(3000, {{2000, 80, 120}, {2000, 0, 125}, {2000, 80, 0}});
   EXPECT_EQ(0, SlowWork(runs[0]));
   EXPECT_DOUBLE_EQ(20, SlowWork(runs[1]));
-  EXPECT_DOUBLE_EQ(20, SlowWork(runs[2]));
+  EXPECT_DOUBLE_EQ(16, SlowWork(runs[2]));
+  EXPECT_DOUBLE_EQ(25, SlowWork(runs[3]));
 }
 
 struct THangCase {
