@@ -1,5 +1,5 @@
 vantrel_test(test_core SOURCES base/ObjectTest.cpp base/HeapCheckTest.cpp base/DisplayTextTest.cpp base/SysUtilsTest.cpp base/ListsTest.cpp base/ColorsTest.cpp base/CollectionTest.cpp base/StreamsTest.cpp
-  base/ChangeOnceTest.cpp)
+  base/ChangeOnceTest.cpp fuzz/SlowJudgeTest.cpp fuzz/SlowJudge.cpp)
 vantrel_test(test_gui SOURCES base/ThreadTimerTest.cpp base/FormTest.cpp base/PaintMouseTest.cpp
   base/ApplicationTest.cpp base/AlignTest.cpp base/SharedResourcesTest.cpp base/DispatchFrameTest.cpp
   base/EventCallCheckTest.cpp base/DeferredReleaseTest.cpp base/FrameResumeTest.cpp base/LinkTargetTest.cpp)

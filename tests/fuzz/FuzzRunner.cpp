@@ -3,7 +3,7 @@
 //
 //   fuzz_<name>.exe --name=N --corpus=DIR --regress=DIR --failures=DIR
 //                   [--seed=S] [--count=C] [--seconds=T] [--exact-count]
-//                   [--max-bytes=M] [--slow-ms=MS] [--hang-seconds=H]
+//                   [--max-bytes=M] [--slow-times=X] [--hang-seconds=H]
 //                   [--progress]
 //
 // Order of a run: the inputs kept in --regress (committed) and in --failures
@@ -13,10 +13,11 @@
 // one of exactly C inputs, the same on every machine: T seconds reached
 // first fail it. Every input is written to a
 // record file in --failures before it runs; an input that crashes, hangs
-// (H seconds), fails (FuzzFail, an exception) or is slow (over MS twice in a
-// row; in a run of an exact count a slow input is only told, since how long
-// an input takes depends on the machine and its load) is kept there as
-// <kind>-<hash> and the run fails. An input whose run
+// (H seconds), fails (FuzzFail, an exception) or is slow (its work, the
+// process's CPU time, at least X times a reference work's time on this
+// machine, default 10, in two measured runs after a long first one: the
+// same answer on any machine under any load, see SlowJudge.h) is kept there
+// as <kind>-<hash> and the run fails. An input whose run
 // never ended (the process was killed) is kept as crash-<hash> by the next
 // run.
 #include <windows.h>
@@ -34,6 +35,7 @@
 #include "base/SysUtils.h"
 #include "base/Units.h"
 #include "tests/fuzz/Fuzz.h"
+#include "tests/fuzz/SlowJudge.h"
 #include "tests/support/EventCallCore.h"
 #include "tests/support/HeapCheck.h"
 #include "tests/support/TestUnits.h"
@@ -47,13 +49,18 @@ struct TOptions {
   uint64_t Count = UINT64_MAX;
   double Seconds = 10;
   size_t MaxBytes = 4096;
-  DWORD SlowMs = 1000;
+  double SlowTimes = 10;
   DWORD HangMs = 30000;
   bool Progress = false;
   bool ExactCount = false;
 };
 
 TOptions gOptions;
+// The judge of a slow input (SlowJudge.h) and the reference's CPU time at
+// the run's start; the performance counter's ticks a second.
+TSlowLimit gLimit;
+double gStartReferenceMs = 0;
+double gCounterFrequency = 1;
 
 // The record of the running input, a mapped file: it survives a crash.
 struct TRecordHeader {
@@ -79,6 +86,13 @@ std::string gFailedWhy;
 std::vector<std::function<void()>> gAtEnd;
 
 std::string Narrow(const std::wstring& S) { return WideToAnsi(S); }
+
+// A figure for the notes: "1234".
+std::string Figure(double Value, int Decimals = 0) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", Decimals, Value);
+  return text;
+}
 
 uint64_t Fnv1a(const uint8_t* Data, size_t Size) {
   uint64_t h = 1469598103934665603ull;
@@ -176,14 +190,25 @@ void OnTerminate() {
   TerminateProcess(GetCurrentProcess(), 3);
 }
 
-// Ends the process when one input runs past the hang limit.
+// Ends the process when one input hangs (JudgeHang): its CPU time counted
+// from when the watchdog first saw it run, at most 100 ms after its start.
 DWORD WINAPI Watchdog(void*) {
+  ULONGLONG seen = 0;
+  double cpuWhenSeen = 0;
   for (;;) {
     Sleep(100);
     ULONGLONG started = gStartedAt.load();
     if (!gRecord || !gRecord->Running || started == 0) continue;
-    if (GetTickCount64() - started < gOptions.HangMs) continue;
-    Note("%s: HANG: an input ran for more than %s s\n", std::to_string(gOptions.HangMs / 1000));
+    if (started != seen) {
+      seen = started;
+      cpuWhenSeen = ProcessCpuMs();
+    }
+    const ULONGLONG ran = GetTickCount64() - started;
+    if (ran < gOptions.HangMs) continue;
+    const double worked = ProcessCpuMs() - cpuWhenSeen;
+    if (!JudgeHang(static_cast<double>(ran), worked, gOptions.HangMs)) continue;
+    Note("%s: HANG: an input ran for more than %s s (%s)\n", std::to_string(gOptions.HangMs / 1000),
+         std::to_string(ran / 1000) + " s, " + Figure(worked / 1000, 1) + " s of CPU time");
     TellHowToKeep(KeepRecord(L"hang"));
     gRecord->Running = 0;
     TerminateProcess(GetCurrentProcess(), 4);
@@ -226,14 +251,37 @@ std::string ChecksFound(int Before) {
   return why;
 }
 
+// What the runs of an input took: the first one's wall time, the others'
+// work (see SlowJudge.h).
+std::string SlowFigures(const std::vector<TSlowAttempt>& Attempts) {
+  std::string text = "first run " + Figure(Attempts.front().WallMs) + " ms";
+  for (size_t i = 1; i < Attempts.size(); ++i)
+    text += ", then " + Figure(Attempts[i].CpuMs) + " ms of CPU time (references of " +
+            Figure(Attempts[i].ReferenceBeforeMs) + " and " + Figure(Attempts[i].ReferenceAfterMs) + " ms: " +
+            Figure(SlowWork(Attempts[i]), 1) + ")";
+  return text;
+}
+
 // Runs one input; false when it failed (and is kept).
 bool RunInput(const std::string& Input) {
   gRecord->Size = static_cast<uint32_t>(Input.size());
   if (!Input.empty()) std::memcpy(gRecordData, Input.data(), Input.size());
-  for (int attempt = 0;; ++attempt) {
+  std::vector<TSlowAttempt> attempts;
+  for (;;) {
     gFailedNow = false;
     std::string why;
     const int heapFaults = HeapFaults();
+    TSlowAttempt attempt;
+    attempt.Measured = !attempts.empty();
+    // The reference taken after the last measured run, if any, is the one
+    // before this.
+    if (attempt.Measured)
+      attempt.ReferenceBeforeMs = attempts.size() > 1 && attempts.back().ReferenceAfterMs > 0
+                                      ? attempts.back().ReferenceAfterMs
+                                      : MeasureReferenceCpuMs();
+    const double cpuBefore = attempt.Measured ? ProcessCpuMs() : 0;
+    LARGE_INTEGER from;
+    QueryPerformanceCounter(&from);
     gStartedAt = GetTickCount64();
     gRecord->Running = 1;
     try {
@@ -246,9 +294,17 @@ bool RunInput(const std::string& Input) {
     } catch (...) {
       why = "an exception of unknown type";
     }
-    ULONGLONG took = GetTickCount64() - gStartedAt;
+    LARGE_INTEGER to;
+    QueryPerformanceCounter(&to);
+    if (attempt.Measured) attempt.CpuMs = ProcessCpuMs() - cpuBefore;
+    attempt.WallMs = 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / gCounterFrequency;
     gRecord->Running = 0;
     gStartedAt = 0;
+    // Only a run that may be slow is worth a reference: one of less than a
+    // quarter of the limit at the start's is not (the machine's speed stays
+    // within twice that of the start's).
+    if (attempt.Measured && attempt.CpuMs >= gLimit.Times * gStartReferenceMs / 4)
+      attempt.ReferenceAfterMs = MeasureReferenceCpuMs();
     // The blocks that the input freed are looked at after it, all the held
     // ones and the heaps now and then: a write into a freed block fails the
     // input after which it was found.
@@ -261,20 +317,20 @@ bool RunInput(const std::string& Input) {
     if (gFailedNow) why = gFailedWhy;
     if (why.empty()) why = ChecksFound(heapFaults);
     const wchar_t* kind = L"fail";
-    if (why.empty() && took > gOptions.SlowMs) {
-      // Once more before calling it slow: a busy machine can stall any run.
-      if (attempt == 0) continue;
-      // A run of an exact count gives the same answer on every machine,
-      // however loaded: a slow input is told, not failed.
-      if (gOptions.ExactCount) {
-        Note("%s: slow input: %s ms twice (limit %s ms), told and not failed in a run of an exact count\n",
-             std::to_string(took), std::to_string(gOptions.SlowMs));
+    if (why.empty()) {
+      attempts.push_back(attempt);
+      const TSlowVerdict verdict = JudgeSlowness(attempts, gLimit);
+      if (verdict == TSlowVerdict::MeasureAgain) continue;
+      if (verdict == TSlowVerdict::Fast) {
+        // A measured run of a quarter of the limit or more is worth a word.
+        if (attempts.size() > 1 && SlowWork(attempts.back()) >= gLimit.Times / 4)
+          Note("%s: a long input, not slow: %s (limit %s references)\n", SlowFigures(attempts),
+               Figure(gLimit.Times));
         return true;
       }
-      why = "SLOW: " + std::to_string(took) + " ms (limit " + std::to_string(gOptions.SlowMs) + " ms)";
+      why = "SLOW: " + SlowFigures(attempts) + " (limit " + Figure(gLimit.Times) + " references)";
       kind = L"slow";
     }
-    if (why.empty()) return true;
     Note("%s: FAILED: %s (input of %s bytes)\n", why, std::to_string(Input.size()));
     gRecord->Running = 1;
     TellHowToKeep(KeepRecord(kind));
@@ -429,7 +485,7 @@ bool ParseOptions() {
     else if (has(L"count")) gOptions.Count = std::wcstoull(v.c_str(), nullptr, 10);
     else if (has(L"seconds")) gOptions.Seconds = std::wcstod(v.c_str(), nullptr);
     else if (has(L"max-bytes")) gOptions.MaxBytes = std::wcstoull(v.c_str(), nullptr, 10);
-    else if (has(L"slow-ms")) gOptions.SlowMs = std::wcstoul(v.c_str(), nullptr, 10);
+    else if (has(L"slow-times")) gOptions.SlowTimes = std::wcstod(v.c_str(), nullptr);
     else if (has(L"hang-seconds")) gOptions.HangMs = std::wcstoul(v.c_str(), nullptr, 10) * 1000;
     else if (a == L"--progress") gOptions.Progress = true;
     else if (a == L"--exact-count") gOptions.ExactCount = true;
@@ -465,6 +521,13 @@ int Run() {
   SetUnhandledExceptionFilter(OnCrash);
   std::set_terminate(OnTerminate);
   CloseHandle(CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr));
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  gCounterFrequency = static_cast<double>(frequency.QuadPart);
+  // The reference at the start sets the gate: half the limit.
+  gLimit.Times = gOptions.SlowTimes;
+  gStartReferenceMs = MeasureReferenceCpuMs();
+  gLimit.GateMs = gLimit.Times * gStartReferenceMs / 2;
 
   const ULONGLONG start = GetTickCount64();
   const ULONGLONG budget = static_cast<ULONGLONG>(gOptions.Seconds * 1000);
@@ -544,10 +607,13 @@ int Run() {
     failed = true;
   }
   if (gOptions.Progress) std::fputc('\n', stderr);
-  std::fprintf(stderr, "%s: %llu inputs (%llu kept failures first) in %.1f s, seed %llu, largest %zu bytes: %s\n",
+  std::fprintf(stderr,
+               "%s: %llu inputs (%llu kept failures first) in %.1f s, seed %llu, largest %zu bytes, "
+               "slow from %.0f references (%.0f ms of CPU time at the start): %s\n",
                Narrow(gOptions.Name).c_str(), static_cast<unsigned long long>(done),
                static_cast<unsigned long long>(kept), (GetTickCount64() - start) / 1000.0,
-               static_cast<unsigned long long>(gOptions.Seed), largest, failed ? "FAILED" : "no failures");
+               static_cast<unsigned long long>(gOptions.Seed), largest, gLimit.Times, gLimit.Times * gStartReferenceMs,
+               failed ? "FAILED" : "no failures");
   return failed ? 1 : 0;
 }
 
