@@ -674,7 +674,10 @@ void TCustomListView::EditCaption(TListItem* Item) {
       ::SetFocus(FHandle);
       dispatch_frames::Resume();
     }
-    if (FHandle && FItems->IndexOf(Item) >= 0) Send(FHandle, LVM_EDITLABELW, static_cast<WPARAM>(Item->Index()));
+    if (!FHandle || FItems->IndexOf(Item) < 0) return;
+    FEditAsked = TObjectRef<TListItem>(Item);
+    TRestoreWhileAlive asked(this, [this] { FEditAsked = TObjectRef<TListItem>(); });
+    Send(FHandle, LVM_EDITLABELW, static_cast<WPARAM>(Item->Index()));
   });
   dispatch_frames::Resume();
 }
@@ -847,6 +850,12 @@ void TCustomListView::CNNotify(TMessage& Message) {
       // CanEdit (OnEditing) may take the row out: no editor opens then.
       auto* nm = reinterpret_cast<NMLVDISPINFOW*>(hdr);
       TListItem* item = ItemFromNotify(nm->item.iItem, 0);
+      // An edit that EditCaption asked for is of its row only: one that
+      // the row's selection took out leaves no edit of the row in its place.
+      if (FEditAsked && !FEditAsked.Is(item)) {
+        Message.Result = TRUE;
+        return;
+      }
       TObjectRef<TListItem> row(item);
       Message.Result = item && CanEdit(item) && FItems->IndexOf(row) >= 0 ? FALSE : TRUE;
       return;

@@ -421,6 +421,10 @@ class TCustomListView : public TWinControl {
   // Paints of the window under way, and the stand-in rows at its end.
   int FPainting = 0;
   int FStandIns = 0;
+  // The row whose label edit EditCaption asked of the window: the window
+  // selects the row first (OnSelectItem may take it out) and then asks to
+  // begin the edit of whatever row stands at its index.
+  TObjectRef<TListItem> FEditAsked;
   // Where CustomDraw selected the custom-draw font, and what it replaced.
   HDC FDrawFontDC = nullptr;
   HFONT FDrawFontInDC = nullptr;

@@ -326,6 +326,38 @@ TEST_F(AdvRowsGone, ASizedColumnIsToldWhereItStandsAfterTheTracksEnd) {
   EXPECT_EQ(columns, std::vector<TListColumn*>{sized});
 }
 
+// OnEndColumnTrack or OnColumnSized takes out the column that was sized:
+// the tracked width goes to no other column.
+TEST_F(AdvRowsGone, ATrackedColumnThatItsHandlersTakeOutGivesItsWidthToNoOtherColumn) {
+  List->SetShowColumnHeaders(true);
+  Form->Show();
+  for (bool bySized : {false, true}) {
+    SCOPED_TRACE(bySized ? "OnColumnSized" : "OnEndColumnTrack");
+    List->OnEndColumnTrack = nullptr;
+    List->OnColumnSized = nullptr;
+    while (List->Columns()->Count() < 3) List->Columns()->Add();
+    for (int i = 0; i < 3; ++i) List->Columns()->Items(i)->SetWidth(60 + 10 * i);
+    HWND header = List->HeaderHandle();
+    RECT r;
+    SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    TListColumn* sized = List->Columns()->Items(1);
+    auto takeOut = [&] {
+      for (int i = 0; i < List->Columns()->Count(); ++i)
+        if (List->Columns()->Items(i) == sized) return sized->Free();
+    };
+    if (bySized)
+      List->OnColumnSized = [&](TObject*, int) { takeOut(); };
+    else
+      List->OnEndColumnTrack = [&](TObject*, int) { takeOut(); };
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 1, 5));
+    SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right + 30, 5));
+    SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(r.right + 30, 5));
+    ASSERT_EQ(List->Columns()->Count(), 2);
+    EXPECT_EQ(List->Columns()->Items(0)->Width(), 60);
+    EXPECT_EQ(List->Columns()->Items(1)->Width(), 80);
+  }
+}
+
 // A header click sorts by its column: OnSortStart takes out the clicked
 // column, or one before it. The rows are sorted by no other column,
 // OnSortDone and OnColumnClick are told of the clicked column where it

@@ -1325,20 +1325,40 @@ TEST_F(ListSelection, ARowThatItsChangeTakesOutIsHandedToNoSelectionHandler) {
   EXPECT_EQ(gone, 0) << "a row handed to OnSelectItem after it went (of " << handed << " handed)";
 }
 
-// OnEditing takes out the row whose caption is to be edited: no editor
-// opens, on that row's place or elsewhere.
-TEST_F(ListItems, AnEditWhoseOnEditingTakesOutItsRowOpensNoEditor) {
+// A handler takes out the row whose caption is to be edited: OnEditing
+// itself, or OnSelectItem as the window selects the row before its edit.
+// No editor opens, on that row's place or elsewhere, and OnEditing is asked
+// of no other row.
+TEST_F(ListItems, AnEditWhoseHandlerTakesOutItsRowOpensNoEditor) {
   List->SetReadOnly(false);
-  AddRow(L"Ann", {});
-  TListItem* bob = AddRow(L"Bob", {});
-  AddRow(L"Cid", {});
   Form->Show();
-  List->OnEditing = [&](TObject*, TListItem* Item, bool&) { List->Items()->Delete(Item->Index()); };
-  List->EditCaption(bob);
-  HWND edit = reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
-  EXPECT_EQ(edit, nullptr);
-  if (edit) SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_EQ(Captions(List), (std::vector<String>{L"Ann", L"Cid"}));
+  for (bool bySelection : {false, true}) {
+    SCOPED_TRACE(bySelection ? "OnSelectItem" : "OnEditing");
+    List->OnEditing = nullptr;
+    List->OnSelectItem = nullptr;
+    List->Items()->Clear();
+    AddRow(L"Ann", {});
+    TListItem* bob = AddRow(L"Bob", {});
+    AddRow(L"Cid", {});
+    std::vector<String> asked;
+    auto takeOut = [&](TListItem* Item) {
+      if (Item == bob && List->Items()->IndexOf(bob) >= 0) List->Items()->Delete(bob->Index());
+    };
+    List->OnEditing = [&](TObject*, TListItem* Item, bool&) {
+      asked.push_back(Item->Caption());
+      if (!bySelection) takeOut(Item);
+    };
+    if (bySelection)
+      List->OnSelectItem = [&](TObject*, TListItem* Item, bool Selected) {
+        if (Selected) takeOut(Item);
+      };
+    List->EditCaption(bob);
+    HWND edit = reinterpret_cast<HWND>(SendMessageW(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
+    EXPECT_EQ(edit, nullptr);
+    if (edit) SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(asked, bySelection ? std::vector<String>{} : std::vector<String>{L"Bob"});
+    EXPECT_EQ(Captions(List), (std::vector<String>{L"Ann", L"Cid"}));
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -749,6 +749,10 @@ class TAdvListView : public TCustomListView {
   TOwned<TFont> FHeaderSizeFont;
   TCursor FOldCursor = crDefault;
   bool FHeaderTracking = false;
+  // The header item whose tracked width the header is about to give, after
+  // the end of a track whose column a handler took out: the width would go
+  // to the column that took its place, so the change is refused (-1: none).
+  int FRefusedWidthItem = -1;
   bool FHeaderUpdating = false;
   double FDPIScale = 1.0;
   bool FAutoHint = false;

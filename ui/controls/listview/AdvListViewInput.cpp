@@ -252,6 +252,12 @@ void TAdvListView::HeaderNotify(TMessage& Message) {
   // at all once it went.
   TObjectRef<TListColumn> column(endTrack && item >= 0 && item < Columns()->Count() ? Columns()->Items(item)
                                                                                     : nullptr);
+  if (IsCode(code, HDN_ITEMCHANGINGA, HDN_ITEMCHANGINGW) && item == FRefusedWidthItem) {
+    FRefusedWidthItem = -1;
+    Message.Result = TRUE;
+    return;
+  }
+  FRefusedWidthItem = -1;
   if (beginTrack && OnStartColumnTrack) {
     bool allow = true;
     OnStartColumnTrack(this, item, allow);
@@ -284,6 +290,10 @@ void TAdvListView::HeaderNotify(TMessage& Message) {
     SetHeaderOwnerDraw(FHeaderOwnerDraw);
     ShowSortIndicator(FSortColumn);
     for (int i = 0, count = Columns()->Count(); i < count; ++i) ApplyColumnAlignment(i);
+    // OnEndColumnTrack or OnColumnSized took the tracked column out: the
+    // header's change of the item's width, which follows the end of the
+    // track, would give the width to the column that took its place.
+    if (column && ColumnIndex(column) < 0) FRefusedWidthItem = item;
   } else if (IsCode(code, HDN_DIVIDERDBLCLICKA, HDN_DIVIDERDBLCLICKW) ||
              (IsCode(code, HDN_ITEMCHANGEDA, HDN_ITEMCHANGEDW) && !FHeaderTracking)) {
     FHeaderTracking = true;
