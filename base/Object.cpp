@@ -42,9 +42,18 @@ void TObject::Free() {
 
 // The memory of a freed object goes: the object hears of it while it is
 // still whole, then its destructors run.
+namespace {
+// A scratch object's memory is going: the parts its end frees (a bitmap's
+// canvas, a canvas's font) were reachable only through it.
+thread_local bool tReleasingScratch = false;
+}  // namespace
+
 void ReleaseNow(TObject* Object) noexcept {
   Object->BeforeRelease();
+  const bool outer = tReleasingScratch;
+  tReleasingScratch = outer || Object->IsScratch();
   delete Object;
+  tReleasingScratch = outer;
 }
 
 void TObject::ReleaseMemory() {
@@ -213,9 +222,10 @@ bool ReleaseLater(TObject* Object) {
   // method), and the library's code below any of them may hold what it
   // frees: every object keeps its address out of use until the next
   // release point. Only a scratch object of the library's own that was
-  // never handed to a handler and that no watch is on goes now: nothing
-  // but the code that made it ever held it (TObject::MarkScratch).
-  if (Object->IsScratch() && !Object->HandedOut() && !Object->Watched()) return false;
+  // never handed to a handler and that no watch is on goes now, and so do
+  // the parts its end frees: nothing but the code that made it ever held
+  // it (TObject::MarkScratch).
+  if ((Object->IsScratch() || tReleasingScratch) && !Object->HandedOut() && !Object->Watched()) return false;
   Stacks().Kept.push_back(Object);
   return true;
 }

@@ -264,30 +264,40 @@ TEST_F(DeferredRelease, ALifeWatchSaysGoneOnceTheObjectsDestroyRan) {
 // announces, included), so that no object made meanwhile takes its
 // address.
 TEST_F(DeferredRelease, OnlyAScratchObjectOfTheLibrarysOwnGoesAtOnce) {
+  enum class TKind { Component, List, Bitmap };
   struct TCase {
     const char* Name;
-    bool Component;
+    TKind Kind;
     bool Scratch;
     bool Watched;
-    bool Handed;  // an event's handler was handed it
+    bool Handed;  // an event's handler was handed it (a bitmap: its canvas)
     size_t Kept;
   };
-  TEvent<void(TObject*, TStringList*)> event = [](TObject*, TStringList*) {};
-  for (const TCase& c : {TCase{"a component", true, false, false, false, 1},
-                         TCase{"a list", false, false, false, false, 1},
-                         TCase{"a watched scratch list", false, true, true, false, 1},
-                         TCase{"a scratch list handed to a handler", false, true, false, true, 1},
-                         TCase{"a scratch list", false, true, false, false, 0}}) {
+  TEvent<void(TObject*, TObject*)> event = [](TObject*, TObject*) {};
+  for (const TCase& c : {TCase{"a component", TKind::Component, false, false, false, 1},
+                         TCase{"a list", TKind::List, false, false, false, 1},
+                         TCase{"a watched scratch list", TKind::List, true, true, false, 1},
+                         TCase{"a scratch list handed to a handler", TKind::List, true, false, true, 1},
+                         TCase{"a scratch list", TKind::List, true, false, false, 0},
+                         // Its canvas (with the canvas's font, pen and brush)
+                         // goes with it, but one that a handler was handed.
+                         TCase{"a scratch bitmap", TKind::Bitmap, true, false, false, 0},
+                         TCase{"a scratch bitmap whose canvas a handler was handed", TKind::Bitmap, true, false,
+                               true, 1}}) {
     SCOPED_TRACE(c.Name);
-    TObject* object = c.Component ? static_cast<TObject*>(new TComponent(nullptr))
-                      : c.Scratch ? NewScratch<TStringList>()
-                                  : new TStringList();
+    TObject* object = nullptr;
+    switch (c.Kind) {
+      case TKind::Component: object = new TComponent(nullptr); break;
+      case TKind::List: object = c.Scratch ? NewScratch<TStringList>() : new TStringList(); break;
+      case TKind::Bitmap: object = NewScratch<TBitmap>(4, 4); break;
+    }
     {
       TDispatchBoundary library;
       auto* list = dynamic_cast<TStringList*>(object);
+      auto* bitmap = dynamic_cast<TBitmap*>(object);
       std::optional<TLifeWatch> watch;
       if (c.Watched) watch.emplace(list->LifeMarks());
-      if (c.Handed) event(nullptr, list);
+      if (c.Handed) event(nullptr, bitmap ? static_cast<TObject*>(bitmap->Canvas()) : object);
       object->Free();
       EXPECT_EQ(dispatch_frames::KeptCount(), c.Kept);
       if (watch) EXPECT_TRUE(watch->Gone());

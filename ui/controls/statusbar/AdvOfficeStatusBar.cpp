@@ -592,7 +592,7 @@ void TAdvOfficeStatusBar::AutoSizePanels() {
     TOwned<TBitmap> scratch;
     TCanvas* canvas = Canvas();
     if (!HandleAllocated()) {
-      scratch = new TBitmap(1, 1);
+      scratch = NewScratch<TBitmap>(1, 1);
       canvas = scratch->Canvas();
     }
     canvas->Font()->Assign(Font());

@@ -77,7 +77,7 @@ TRect TOfficeHintWindow::CalcHintRect(int MaxWidth, const String& AHint, void* A
     }
     FShown->Assign(hint);
     const int wrap = MaxWidth > 2 * kMargin ? MaxWidth - 2 * kMargin : 0x7FFF;
-    TOwned<TFont> bold(new TFont);
+    TOwned<TFont> bold(NewScratch<TFont>());
     bold->Assign(Font());
     Bold(bold);
     TSize t = Measure(bold, FShown->Title(), wrap, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);

@@ -765,7 +765,7 @@ void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
     FGlyph->Assign(Value);
     if (FGlyphDisabled->Empty() && Value && !Value->Empty()) {
       // The disabled look: each pixel a grey of half its brightness, lifted.
-      TOwned<TBitmap> grey(new TBitmap);
+      TOwned<TBitmap> grey(NewScratch<TBitmap>());
       grey->Assign(Value);
       TCanvas* c = grey->Canvas();
       for (int y = 0; y < grey->Height(); ++y)
@@ -811,7 +811,7 @@ void TAdvCustomToolBarButton::AdjustSize() {
     }
   }
   // Measured on a canvas of our own, so that no window is needed.
-  TOwned<TBitmap> probe(new TBitmap(1, 1));
+  TOwned<TBitmap> probe(NewScratch<TBitmap>(1, 1));
   TCanvas* c = probe->Canvas();
   c->Font()->Assign(MeasuringFont());
   int T = 0;
