@@ -576,7 +576,12 @@ void TGraphic::SetTransparent(bool Value) {
 }
 
 void TGraphic::Changed() {
-  if (OnChange) OnChange.AsLastAct(this);
+  // A handler may free the graphic; a program's graphic goes on at the
+  // door while it lives.
+  TLifeWatch life(LifeMarks());
+  if (OnChange) OnChange(this);
+  if (life.Gone()) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

@@ -213,8 +213,13 @@ void TStringList::Destroy() {
   TStrings::Destroy();
 }
 
+// A handler may free the list; a program's list goes on at the door while
+// it lives.
 void TStringList::Changing() {
-  if (UpdateCount() == 0 && OnChanging) OnChanging.AsLastAct(this);
+  TLifeWatch life(LifeMarks());
+  if (UpdateCount() == 0 && OnChanging) OnChanging(this);
+  if (life.Gone()) return;
+  ProgramDoor({this});
 }
 
 bool TStringList::ChangingLives() {
@@ -224,7 +229,10 @@ bool TStringList::ChangingLives() {
 }
 
 void TStringList::Changed() {
-  if (UpdateCount() == 0 && OnChange) OnChange.AsLastAct(this);
+  TLifeWatch life(LifeMarks());
+  if (UpdateCount() == 0 && OnChange) OnChange(this);
+  if (life.Gone()) return;
+  ProgramDoor({this});
 }
 
 void TStringList::SetUpdateState(bool Updating) {

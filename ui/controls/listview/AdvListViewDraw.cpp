@@ -59,7 +59,7 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
   // The row's handlers (OnDrawItemProp, OnDrawDetailProp, OnDrawItem) run
   // inside: one that frees the list ends the drawing there, also when the
   // program asks for a row's drawing itself.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (Index < 0 || Index >= Items()->Count() || !FDrawCanvas->HandleAllocated()) return;
     if (SmallImages()) SmallImages()->SetDrawingStyle(TDrawingStyle::dsTransparent);
     std::vector<int> order = OrderArray();
@@ -90,7 +90,8 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
     }
     if (OnDrawItem) OnDrawItem(this, FDrawCanvas, Index, itemRect, State);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect, int ContentBottom,

@@ -314,16 +314,23 @@ void TAdvListView::ShowSortIndicator(int a) {
 
 void TAdvListView::ColClick(TListColumn* Column) {
   // The sort's handlers may free the list: the click's event follows as
-  // the list's own frame.
-  InOwnFrame(this, [&] {
+  // the list's own frame. They may take the column out too: the click's
+  // event and the door are handed columns of the list only.
+  const bool lives = InOwnFrame(this, [&] {
     if (FSortShow && Column) {
       int c = Column->Index();
       if (c == FLastSortColumn)
         SetSortDirection(FSortDirection == TSortDirection::sdAscending ? TSortDirection::sdDescending
                                                                        : TSortDirection::sdAscending);
       SortWithEvents(c);
+      if (!HoldsColumn(Column)) return;
     }
     TCustomListView::ColClick(Column);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  if (!HoldsColumn(Column)) {
+    dispatch_frames::Resume();
+    return;
+  }
+  ProgramDoor({this, Column});
 }

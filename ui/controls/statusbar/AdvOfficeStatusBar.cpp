@@ -441,11 +441,12 @@ void TAdvOfficeStatusBar::PanelsChanged(TObject*) {
 }
 
 void TAdvOfficeStatusBar::Resize() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     if (!IsLoading()) TCustomControl::Resize();
     Repaint();
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -551,8 +552,10 @@ bool TAdvOfficeStatusBar::HoldsPanel(const TAdvOfficeStatusPanel* Panel) const {
 
 bool TAdvOfficeStatusBar::DoHint() {
   if (!OnHint) return false;
-  // Its last act: the caller learns only that the handler ran.
-  OnHint.AsLastAct(this);
+  // The caller learns only that the handler ran.
+  const bool lives = InOwnFrame(this, [this] { OnHint(this); });
+  if (!lives) return true;
+  ProgramDoor({this});
   return true;
 }
 

@@ -211,6 +211,11 @@ TTabGroups::TTabGroups(TAdvToolBarPager* AOwner) : TCollection(ItemClass<TTabGro
 
 TPersistent* TTabGroups::GetOwner() { return FOwner; }
 
-void TTabGroups::Update(TCollectionItem*) {
-  if (OnChange) OnChange.AsLastAct(this);
+void TTabGroups::Update(TCollectionItem* Item) {
+  // A handler may free the groups, or the group it was told of.
+  TLifeWatch life(LifeMarks());
+  if (OnChange) OnChange(this);
+  if (life.Gone()) return;
+  if (Item && !HoldsItem(Item)) return;
+  ProgramDoor({this, Item});
 }
