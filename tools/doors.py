@@ -44,6 +44,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cxx_outline as co  # noqa: E402
+import inert_calls as ic  # noqa: E402
+from inert_calls import nesting, split_top, strip_template  # noqa: E402
 
 FOLDERS = ("base", "ui", "update")
 NOT_DOORS = "tools/doors_not.txt"
@@ -95,28 +97,6 @@ class Class:
         self.resolved = []      # the base classes read
 
 
-def nesting(t):
-    if t in ("(", "[", "{", "<"):
-        return 1
-    if t in (")", "]", "}", ">"):
-        return -1
-    return -2 if t == ">>" else 0
-
-
-def split_top(words, sep=","):
-    parts, cur, depth = [], [], 0
-    for w in words:
-        depth += nesting(w)
-        if w == sep and depth == 0:
-            parts.append(cur)
-            cur = []
-        else:
-            cur.append(w)
-    if cur:
-        parts.append(cur)
-    return parts
-
-
 def param(words):
     """(type, name) of one parameter's declaration."""
     depth = 0
@@ -135,21 +115,7 @@ def head_of(words):
     """The parts of a function's declaration: (name, parameters' words,
     words after the parameters, words before the name), or None when it
     declares no function."""
-    depth, paren = 0, None
-    for k, w in enumerate(words):
-        if w in ("=", "{") and depth <= 0:
-            break
-        if w == "<" and (k == 0 or words[k - 1] != "operator"):
-            depth += 1
-        elif w == ">" and (k == 0 or words[k - 1] != "operator"):
-            depth -= 1
-        elif w == ">>" and (k == 0 or words[k - 1] != "operator"):
-            depth -= 2
-        elif w == "(" and depth <= 0:
-            if k > 0 and words[k - 1] == "operator":
-                continue
-            paren = k
-            break
+    paren = ic.parameter_list(words)
     if paren is None or paren == 0:
         return None
     d, close = 0, None
@@ -166,80 +132,15 @@ def head_of(words):
     return name, words[paren + 1:close], words[close + 1:], words[:paren - 1]
 
 
-def strip_template(words):
-    if words[:2] != ["template", "<"]:
-        return words, None
-    k = co.template_close(words)
-    names = []
-    for piece in split_top(words[2:k]):
-        cut = piece.index("=") if "=" in piece else len(piece)
-        named = [w for w in piece[:cut] if IDENT.match(w)]
-        if named:
-            names.append(named[-1])
-    return words[k + 1:], names
-
-
 def base_specs(words):
-    words, _ = strip_template(words)
-    key = next((k for k, w in enumerate(words) if w in ("class", "struct")), None)
-    if key is None or ":" not in words[key:]:
-        return []
-    specs = []
-    for piece in split_top(words[words.index(":", key) + 1:]):
-        piece = [w for w in piece if w not in ("public", "private", "protected", "virtual")]
-        if not piece:
-            continue
-        if "<" in piece:
-            lt = piece.index("<")
-            args = split_top(piece[lt + 1:-1])
-            specs.append(("".join(piece[:lt]).split("::")[-1], ["".join(a) for a in args]))
-        else:
-            specs.append(("".join(piece).split("::")[-1], None))
-    return specs
-
-
-def members(outline, scope):
-    """(access, first token, words, function scope or None) of each
-    declaration directly in a class."""
-    t = outline.tokens
-    words0 = [t[k].text for k in range(scope.head, scope.open)]
-    words0, _ = strip_template(words0)
-    access = "public" if "struct" in words0 and "class" not in words0 else "private"
-    child = {c.open: c for c in scope.children}
-    i = start = scope.open + 1
-    while i < scope.close:
-        x = t[i].text
-        if x in ("public", "private", "protected") and t[i + 1].text == ":":
-            access = x
-            i += 2
-            start = i
-            continue
-        if x in ("(", "["):
-            i = outline.match[i] + 1
-            continue
-        if x == "{":
-            c = child.get(i)
-            end = outline.match[i]
-            if c is not None and c.kind == "function":
-                yield access, start, [tk.text for tk in t[start:i]], c
-                i = end + 1
-                if i < scope.close and t[i].text == ";":
-                    i += 1
-                start = i
-                continue
-            i = end + 1
-            continue
-        if x == ";":
-            yield access, start, [tk.text for tk in t[start:i]], None
-            i += 1
-            start = i
-            continue
-        i += 1
+    """The bases of a class head: (name without its namespaces, template
+    arguments or None)."""
+    return [(name.split("::")[-1], args) for name, args in ic.base_specs(words)]
 
 
 def clean(words):
+    """A declaration's words without its marks and attributes."""
     out = []
-    skip = 0
     k = 0
     while k < len(words):
         w = words[k]
@@ -350,7 +251,7 @@ class Tree:
             if any(c.file == f for c in same):
                 continue
             same.append(cls)
-            for access, first, words, body in members(outline, s):
+            for access, first, words, body in ic.members(outline, s):
                 words = clean(words)
                 words, tparams = strip_template(words)
                 if not words or words[0] in ("friend", "using", "typedef", "static_assert", "enum", "class",
