@@ -192,11 +192,12 @@ void TControl::SetVisible(bool Value) {
   // A program's VisibleChanging, or a show or hide handler, may free the
   // control (a form freeing itself as the program shows or hides it): its
   // own handling ends in its frames, and the code that called this goes no
-  // further with it either.
-  TFreeWatch self(this);
-  VisibleChanging();
-  if (self.Freed()) return;
+  // further with it either. (A control being freed, whose teardown hides
+  // it, goes on.)
+  const bool lives = InOwnFrame(this, [this] { VisibleChanging(); });
+  if (!lives) return;
   FVisible = Value;
+  TFreeWatch self(this);
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
   if (!self.Freed()) RequestAlign();
 }

@@ -576,10 +576,10 @@ void TGraphic::SetTransparent(bool Value) {
 }
 
 void TGraphic::Changed() {
-  // A handler may free the graphic; a program's graphic goes on at the
-  // door while it lives.
+  // The notice is the last act on the graphic's holder; a program's
+  // graphic goes on at the door while the graphic lives.
   TLifeWatch life(LifeMarks());
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
   if (life.Gone()) return;
   ProgramDoor({this});
 }

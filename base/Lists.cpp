@@ -213,11 +213,11 @@ void TStringList::Destroy() {
   TStrings::Destroy();
 }
 
-// A handler may free the list; a program's list goes on at the door while
-// it lives.
+// Each notice is the last act on the list's holder; a program's list goes
+// on at the door while the list lives.
 void TStringList::Changing() {
   TLifeWatch life(LifeMarks());
-  if (UpdateCount() == 0 && OnChanging) OnChanging(this);
+  if (UpdateCount() == 0 && OnChanging) OnChanging.AsLastAct(this);
   if (life.Gone()) return;
   ProgramDoor({this});
 }
@@ -230,7 +230,7 @@ bool TStringList::ChangingLives() {
 
 void TStringList::Changed() {
   TLifeWatch life(LifeMarks());
-  if (UpdateCount() == 0 && OnChange) OnChange(this);
+  if (UpdateCount() == 0 && OnChange) OnChange.AsLastAct(this);
   if (life.Gone()) return;
   ProgramDoor({this});
 }

@@ -15,6 +15,7 @@
 #include "base/ListView.h"
 #include "base/Lists.h"
 #include "base/Object.h"
+#include "tests/support/HeapCheck.h"
 #include "tests/support/ProgramWay.h"
 #include "tests/support/StackWalk.h"
 #include "tests/support/Sweep.h"
@@ -410,6 +411,7 @@ void CheckCall(TCheckState* s, const void* Event, const std::source_location& Si
 }
 
 void Called(const void* Event, const std::source_location& Site, bool LastAct) noexcept {
+  TUncounted uncounted;
   // In a sweep only the way matters (the check runs in the tests).
   if (!sweep::Active()) {
     try {
@@ -424,6 +426,7 @@ void Called(const void* Event, const std::source_location& Site, bool LastAct) n
 // One with no function (a virtual method's end, where a program's override
 // runs) is its method's last act, and its code is unknown: any program's.
 void DoorCalled(const void* Door, const void* Function, const std::source_location& Site) noexcept {
+  TUncounted uncounted;
   if (!sweep::Active()) {
     try {
       CheckCall(gCheck, Door, Site, Function == nullptr);
@@ -617,6 +620,7 @@ __attribute__((noinline)) void NoteCall(const void* Event, const std::source_loc
 // What the call about to run its handler hands it: kept with the call, and
 // in a record, the item that the item kind would free before it runs.
 void Handed(const void* Event, const TObject* const* Objects, std::size_t Count) noexcept {
+  TUncounted uncounted;
   TCallSeen* seen = CallSeen(Event);
   if (!seen) return;
   seen->HandedCount = static_cast<unsigned>(std::min<std::size_t>(Count, kHanded));
@@ -644,6 +648,7 @@ bool FreedSince(TCheckState* S, TObject* Object) {
 // After the handler: the kinds of free that would apply here, for the
 // record of the running test; in a sweep, the free itself.
 void Returned(const void* Event, const std::source_location& Site) {
+  TUncounted uncounted;
   TCallSeen* seen = CallSeen(Event);
   struct TEnd {
     TCallSeen* Seen;

@@ -212,9 +212,10 @@ TTabGroups::TTabGroups(TAdvToolBarPager* AOwner) : TCollection(ItemClass<TTabGro
 TPersistent* TTabGroups::GetOwner() { return FOwner; }
 
 void TTabGroups::Update(TCollectionItem* Item) {
-  // A handler may free the groups, or the group it was told of.
+  // The notice is the last act on the pager; the door follows while the
+  // groups and the group it was told of live.
   TLifeWatch life(LifeMarks());
-  if (OnChange) OnChange(this);
+  if (OnChange) OnChange.AsLastAct(this);
   if (life.Gone()) return;
   if (Item && !HoldsItem(Item)) return;
   ProgramDoor({this, Item});
