@@ -171,7 +171,7 @@ class TfrmNewSMS : public TTaskbarForm {
   void Dispatch(TMessage& Message) override;
 
  protected:
-  void DoShow() override;
+  VANTREL_OWN_FRAME void DoShow() override;
   // The program reaches the window through frmNewSMS: a freed window is
   // reached no more.
   void Destroy() override;

@@ -98,7 +98,7 @@ class TSmsBoxForm : public TTaskbarForm {
   // Draws the box's pictures (header, list images); runs once, when the
   // window is first shown, so that a start with the box hidden draws none.
   virtual void DrawPictures() {}
-  void DoShow() override;
+  VANTREL_OWN_FRAME void DoShow() override;
   // Forgets the settings store once it is freed.
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

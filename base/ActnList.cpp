@@ -63,9 +63,16 @@ void TBasicAction::Destroy() {
 }
 
 bool TBasicAction::Execute() {
-  if (!OnExecute) return false;
-  OnExecute.AsLastAct(this);
-  return true;
+  // A program's action goes on after it (an override that calls it): the
+  // handler runs as a frame of the action, and one that freed the action
+  // has handled it.
+  const bool assigned = static_cast<bool>(OnExecute);
+  const bool lives = InOwnFrame(this, [this] {
+    if (OnExecute) OnExecute(this);
+  });
+  if (!lives) return assigned;
+  ProgramDoor({this});
+  return assigned;
 }
 
 void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
@@ -84,13 +91,14 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* Value) {
 void TBasicAction::Change() {
   // The clients' handlers may free the action (its form closing): the
   // change runs as a frame of it.
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     std::vector<TBasicActionLink*> clients = FClients;
     for (TBasicActionLink* l : clients)
       if (std::find(FClients.begin(), FClients.end(), l) != FClients.end()) l->Change();
     if (OnChange) OnChange(this);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -234,13 +242,14 @@ bool TCustomAction::Execute() {
   // The check's change may free the action: it is not executed then. A
   // handler that frees it as it executes has handled it.
   bool handled = false;
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (FAutoCheck) SetChecked(!FChecked);
     if (IsDestroying()) return;
     handled = static_cast<bool>(OnExecute);
     TBasicAction::Execute();
   });
-  dispatch_frames::Resume();
+  if (!lives) return handled;
+  ProgramDoor({this});
   return handled;
 }
 

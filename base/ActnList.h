@@ -23,7 +23,7 @@ class TBasicActionLink : public TObject {
   TBasicAction* Action() const { return FAction; }
   void SetAction(TBasicAction* Value);
   // Executes the action for the client; false when nothing handled it.
-  VANTREL_LAST_ACT virtual bool Execute(TComponent* AComponent = nullptr);
+  VANTREL_OWN_FRAME virtual bool Execute(TComponent* AComponent = nullptr);
   virtual bool IsOnExecuteLinked() { return true; }
   // Fired after each change of the action.
   TNotifyEvent OnChange;
@@ -39,8 +39,8 @@ class TBasicAction : public TComponent {
   VANTREL_CLASS(TBasicAction)
  public:
   explicit TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
-  // Fires OnExecute; true when it was assigned.
-  VANTREL_LAST_ACT virtual bool Execute();
+  // Fires OnExecute, as a frame of the action; true when it was assigned.
+  VANTREL_OWN_FRAME virtual bool Execute();
   // The client whose click executes the action right now.
   TComponent* ActionComponent() const { return FActionComponent; }
   void SetActionComponent(TComponent* Value) { FActionComponent = Value; }

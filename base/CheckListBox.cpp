@@ -183,7 +183,11 @@ TRect TCheckListBox::CheckRect(int Index) {
 }
 
 void TCheckListBox::ClickCheck() {
-  if (OnClickCheck) OnClickCheck.AsLastAct(this);
+  const bool lives = InOwnFrame(this, [this] {
+    if (OnClickCheck) OnClickCheck(this);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TCheckListBox::ToggleByUser(int Index) {

@@ -79,11 +79,11 @@ class TCheckListBox : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void SaveWindowState() override;
-  VANTREL_LAST_ACT virtual void ClickCheck();
+  VANTREL_OWN_FRAME virtual void ClickCheck();
 
  private:
   friend class TCheckListBoxStrings;
-  VANTREL_LAST_ACT void ToggleByUser(int Index);
+  VANTREL_OWN_FRAME void ToggleByUser(int Index);
   void DrawItem(const DRAWITEMSTRUCT& Item);
   void InvalidateItem(int Index);
 

@@ -135,10 +135,11 @@ bool TCustomComboBox::DroppedDown() { return FHandle && SendMessageW(FHandle, CB
 void TCustomComboBox::SetDroppedDown(bool Value) { SendMessageW(Handle(), CB_SHOWDROPDOWN, Value, 0); }
 
 void TCustomComboBox::Change() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     if (OnChange) OnChange(this);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 int TCustomComboBox::ItemHeight() {

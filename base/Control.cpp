@@ -189,11 +189,14 @@ bool TControl::Showing() const { return FVisible && (!FParent || FParent->Showin
 
 void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
-  VisibleChanging();
+  // A program's VisibleChanging, or a show or hide handler, may free the
+  // control (a form freeing itself as the program shows or hides it): its
+  // own handling ends in its frames, and the code that called this goes no
+  // further with it either. (A control being freed, whose teardown hides
+  // it, goes on.)
+  const bool lives = InOwnFrame(this, [this] { VisibleChanging(); });
+  if (!lives) return;
   FVisible = Value;
-  // A show or hide handler may free the control (a form freeing itself as
-  // the program shows or hides it): its own handling ends in its frames,
-  // and the code that called this goes no further with it either.
   TFreeWatch self(this);
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
   if (!self.Freed()) RequestAlign();
@@ -392,74 +395,87 @@ TComponent* TControl::GetParentComponent() const { return FParent; }
 // after them: each runs as a frame of the control, so that a handler that
 // frees it ends whatever runs there too.
 void TControl::Click() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     if (FActionLink && FActionLink->Execute(this)) return;
     if (OnClick) OnClick(this);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::DblClick() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     if (OnDblClick) OnDblClick(this);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
   });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
   });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
   });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::Resize() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     if (OnResize) OnResize(this);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::BeginDrag(bool Immediate, int Threshold) { TDragManager::BeginDrag(this, Immediate, Threshold, false); }
 
 void TControl::DoStartDrag(TDragObject*& DragObject) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnStartDrag) OnStartDrag(this, DragObject);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   Accept = static_cast<bool>(OnDragOver);
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::DragDrop(TObject* Source, int X, int Y) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnDragDrop) OnDragDrop(this, Source, X, Y);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnEndDrag) OnEndDrag(this, Target, X, Y);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 TCustomForm* TControl::GetParentFormOf() const { return GetParentForm(const_cast<TControl*>(this)); }

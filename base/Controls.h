@@ -302,12 +302,12 @@ class TControl : public TComponent {
   // The drag of this control ended: OnEndDrag.
   VANTREL_OWN_FRAME virtual void DoEndDrag(TObject* Target, int X, int Y);
   // Called when the text changed (through the control notification).
-  VANTREL_OWN_FRAME virtual void TextChanged() {}
+  VANTREL_LAST_ACT virtual void TextChanged() { ProgramDoor({this}); }
   VANTREL_OWN_FRAME virtual void FontChanged();
   // Stores a bounds change made by the window itself.
   VANTREL_OWN_FRAME void UpdateBoundsRect(const TRect& R);
   VANTREL_LAST_ACT void RequestAlign();
-  virtual void VisibleChanging() {}
+  VANTREL_LAST_ACT virtual void VisibleChanging() { ProgramDoor({this}); }
   void InvalidateControl(bool IsVisible, bool IsOpaque);
   TCustomForm* GetParentFormOf() const;
   // The link class that SetAction makes for this control.
@@ -459,8 +459,8 @@ class TWinControl : public TControl {
   bool HoldsChild(const TWinControl* Child) const;
   VANTREL_OWN_FRAME void UpdateControlState();
   VANTREL_FRAME_ONLY virtual void ShowingChanged();
-  virtual void DoEnter();
-  virtual void DoExit();
+  VANTREL_OWN_FRAME virtual void DoEnter();
+  VANTREL_OWN_FRAME virtual void DoExit();
   VANTREL_OWN_FRAME virtual void KeyDown(WORD& Key, TShiftState Shift);
   VANTREL_OWN_FRAME virtual void KeyUp(WORD& Key, TShiftState Shift);
   VANTREL_OWN_FRAME virtual void KeyPress(wchar_t& Key);
@@ -468,7 +468,7 @@ class TWinControl : public TControl {
   bool DoKeyUp(TMessage& Message);
   VANTREL_LAST_ACT bool DoKeyPress(TMessage& Message);
   // The part of the client area that aligned children share.
-  VANTREL_OWN_FRAME virtual void AdjustClientRect(TRect& Rect) {}
+  VANTREL_LAST_ACT virtual void AdjustClientRect(TRect& Rect) { ProgramDoor({this}); }
   // A child moved or changed size (or was inserted or shown): the aligned
   // children are placed again, and AlignControls learns which child it was.
   VANTREL_OWN_FRAME void AlignControl(TControl* AControl);
@@ -550,8 +550,8 @@ class TCustomControl : public TWinControl {
 
  protected:
   void Destroy() override;
-  VANTREL_OWN_FRAME virtual void Paint() {}
-  VANTREL_OWN_FRAME void PaintWindow(HDC DC) override;
+  VANTREL_LAST_ACT virtual void Paint() { ProgramDoor({this}); }
+  VANTREL_LAST_ACT void PaintWindow(HDC DC) override;
 
   TOwned<TControlCanvas> FCanvas;
 };
@@ -565,7 +565,7 @@ class TGraphicControl : public TControl {
 
  protected:
   void Destroy() override;
-  VANTREL_OWN_FRAME virtual void Paint() {}
+  VANTREL_LAST_ACT virtual void Paint() { ProgramDoor({this}); }
 
   TOwned<TControlCanvas> FCanvas;
 };

@@ -104,9 +104,9 @@ class TDataLink : public TPersistent {
  protected:
   ~TDataLink() override;
   void Destroy() override;
-  VANTREL_LAST_ACT virtual void ActiveChanged() {}
-  VANTREL_LAST_ACT virtual void DataSetChanged() {}
-  VANTREL_LAST_ACT virtual void EditingChanged() {}
+  VANTREL_LAST_ACT virtual void ActiveChanged() { ProgramDoor({this}); }
+  VANTREL_LAST_ACT virtual void DataSetChanged() { ProgramDoor({this}); }
+  VANTREL_LAST_ACT virtual void EditingChanged() { ProgramDoor({this}); }
 
  private:
   friend class TDataSource;

@@ -92,8 +92,13 @@ void TTimer::SetOnTimer(TNotifyEvent Value) {
 
 void TTimer::Timer() {
   // The event keeps its handler alive through the call: the handler may
-  // free the timer or replace its handler.
-  if (FOnTimer) FOnTimer.AsLastAct(this);
+  // free the timer or replace its handler. It runs as the timer's frame,
+  // and a program's override of Timer goes on at the door.
+  const bool lives = InOwnFrame(this, [this] {
+    if (FOnTimer) FOnTimer(this);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -154,6 +159,7 @@ void TCustomPanel::AdjustClientRect(TRect& Rect) {
   if (FBevelOuter != TBevelCut::bvNone) w += FBevelWidth;
   if (FBevelInner != TBevelCut::bvNone) w += FBevelWidth;
   Rect.Inflate(-w, -w);
+  ProgramDoor({this});
 }
 
 void TCustomPanel::Paint() {
@@ -179,4 +185,5 @@ void TCustomPanel::Paint() {
                                                         : DT_CENTER;
     Canvas()->TextRect(r, caption, flags);
   }
+  ProgramDoor({this});
 }

@@ -21,11 +21,11 @@ class TTimer : public TComponent {
   // True while a window timer is set.
   bool Running() const { return FId != 0; }
   // Fires one tick now, as the window timer would.
-  VANTREL_LAST_ACT void Tick() { Timer(); }
+  VANTREL_OWN_FRAME void Tick() { Timer(); }
 
  protected:
   void Destroy() override;
-  VANTREL_LAST_ACT virtual void Timer();
+  VANTREL_OWN_FRAME virtual void Timer();
 
  private:
   void UpdateTimer();
@@ -55,8 +55,8 @@ class TCustomPanel : public TCustomControl {
   void SetAlignment(TAlignment Value);
 
  protected:
-  void Paint() override;
-  void AdjustClientRect(TRect& Rect) override;
+  VANTREL_LAST_ACT void Paint() override;
+  VANTREL_LAST_ACT void AdjustClientRect(TRect& Rect) override;
 
  private:
   // The children placed anew for a changed border, then the panel painted.

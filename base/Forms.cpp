@@ -34,19 +34,6 @@ void GuardedEvent(TObject* Sender, const TNotifyEvent& Event,
   }
 }
 
-// The same as its caller's last act.
-VANTREL_LAST_ACT void GuardedLastAct(TObject* Sender, const TNotifyEvent& Event,
-                                     const std::source_location& Site = std::source_location::current()) {
-  if (!Event) return;
-  try {
-    Event.AsLastAct(Sender, Site);
-  } catch (const EControlFreed&) {
-    throw;
-  } catch (...) {
-    if (Application) Application->HandleException(Sender);
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -159,19 +146,52 @@ TCustomForm::~TCustomForm() {
   });
 }
 
-// The form's construction ends with it: nothing of the form is touched
-// after OnCreate.
-void TCustomForm::DoCreate() { GuardedLastAct(this, OnCreate); }
-void TCustomForm::DoDestroy() { GuardedEvent(this, OnDestroy); }
-void TCustomForm::DoShow() { GuardedEvent(this, OnShow); }
-void TCustomForm::DoHide() { GuardedEvent(this, OnHide); }
-
-void TCustomForm::DoClose(TCloseAction& Action) {
-  if (OnClose) OnClose.AsLastAct(this, Action);
+// Each of the form's events runs as a frame of the form, and a program's
+// override of the method goes on at its door (DoCreate ends the form's
+// construction: nothing of the form is touched after it).
+void TCustomForm::DoCreate() {
+  const bool lives = InOwnFrame(this, [this] { GuardedEvent(this, OnCreate); });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
-void TCustomForm::Activate() { GuardedEvent(this, OnActivate); }
-void TCustomForm::Deactivate() { GuardedEvent(this, OnDeactivate); }
+void TCustomForm::DoDestroy() {
+  const bool lives = InOwnFrame(this, [this] { GuardedEvent(this, OnDestroy); });
+  if (!lives) return;
+  ProgramDoor({this});
+}
+
+void TCustomForm::DoShow() {
+  const bool lives = InOwnFrame(this, [this] { GuardedEvent(this, OnShow); });
+  if (!lives) return;
+  ProgramDoor({this});
+}
+
+void TCustomForm::DoHide() {
+  const bool lives = InOwnFrame(this, [this] { GuardedEvent(this, OnHide); });
+  if (!lives) return;
+  ProgramDoor({this});
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnClose) OnClose(this, Action);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
+}
+
+void TCustomForm::Activate() {
+  const bool lives = InOwnFrame(this, [this] { GuardedEvent(this, OnActivate); });
+  if (!lives) return;
+  ProgramDoor({this});
+}
+
+void TCustomForm::Deactivate() {
+  const bool lives = InOwnFrame(this, [this] { GuardedEvent(this, OnDeactivate); });
+  if (!lives) return;
+  ProgramDoor({this});
+}
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
@@ -519,7 +539,11 @@ void TCustomForm::ShowingChanged() {
 
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery.AsLastAct(this, canClose);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+  });
+  if (!lives) return canClose;
+  ProgramDoor({this});
   return canClose;
 }
 

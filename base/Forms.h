@@ -111,7 +111,7 @@ class TCustomForm : public TWinControl {
   VANTREL_OWN_FRAME void Close();
   // Frees the form once the messages already posted to it are handled.
   void Release();
-  VANTREL_LAST_ACT virtual bool CloseQuery();
+  VANTREL_OWN_FRAME virtual bool CloseQuery();
 
   // Focus bookkeeping used by the controls.
   VANTREL_OWN_FRAME bool SetFocusedControl(TWinControl* Control);
@@ -137,7 +137,7 @@ class TCustomForm : public TWinControl {
   // A form whose constructor failed leaves the screen's list here, then
   // frees its components and window (see TComponent::DestroyFromDestructor).
   ~TCustomForm() override;
-  void BeforeDestruction() override;
+  VANTREL_OWN_FRAME void BeforeDestruction() override;
   void Destroy() override;
   void CreateParams(TCreateParams& Params) override;
   VANTREL_OWN_FRAME void CreateWnd() override;
@@ -146,16 +146,16 @@ class TCustomForm : public TWinControl {
   void DestroyWindowHandle() override;
   VANTREL_FRAME_ONLY void ShowingChanged() override;
   VANTREL_FRAME_ONLY void ShowChildren() override;
-  VANTREL_LAST_ACT virtual void DoCreate();
-  virtual void DoDestroy();
-  virtual void DoShow();
+  VANTREL_OWN_FRAME virtual void DoCreate();
+  VANTREL_OWN_FRAME virtual void DoDestroy();
+  VANTREL_OWN_FRAME virtual void DoShow();
   VANTREL_OWN_FRAME virtual void DoHide();
-  VANTREL_LAST_ACT virtual void DoClose(TCloseAction& Action);
+  VANTREL_OWN_FRAME virtual void DoClose(TCloseAction& Action);
   VANTREL_OWN_FRAME virtual void Activate();
-  virtual void Deactivate();
+  VANTREL_OWN_FRAME virtual void Deactivate();
   // The glass frame changed. A plain form draws no glass, so nothing
   // happens here; a form that draws on glass hands the margins on.
-  virtual void GlassFrameChanged() {}
+  VANTREL_LAST_ACT virtual void GlassFrameChanged() { ProgramDoor({this}); }
 
  private:
   // The MDI client, the menu and the default place, as CreateWnd's frame.

@@ -576,7 +576,12 @@ void TGraphic::SetTransparent(bool Value) {
 }
 
 void TGraphic::Changed() {
+  // The notice is the last act on the graphic's holder; a program's
+  // graphic goes on at the door while the graphic lives.
+  TLifeWatch life(LifeMarks());
   if (OnChange) OnChange.AsLastAct(this);
+  if (life.Gone()) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

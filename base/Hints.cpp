@@ -77,7 +77,9 @@ TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint, void*) {
 void THintWindow::TextChanged() {
   String text = Text();
   TSize s = MeasureText(FFont, text, 0, DT_SINGLELINE | DT_NOPREFIX);
-  SetBounds(FLeft, FTop, s.cx + 6, s.cy + 4);
+  const bool lives = InOwnFrame(this, [&] { SetBounds(FLeft, FTop, s.cx + 6, s.cy + 4); });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
@@ -119,6 +121,7 @@ void THintWindow::Paint() {
   c->Brush()->SetStyle(TBrushStyle::bsClear);
   String text = Text();
   c->TextRect(r, text, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+  ProgramDoor({this});
 }
 
 void THintWindow::Dispatch(TMessage& Message) {

@@ -54,7 +54,7 @@ class THintWindow : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
   // A new text sizes the window to it: text width + 6 by text height + 4.
   VANTREL_OWN_FRAME void TextChanged() override;
 

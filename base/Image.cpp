@@ -57,6 +57,6 @@ TRect TImage::DestRect() {
 
 void TImage::Paint() {
   TGraphic* g = FPicture->Graphic();
-  if (!g || g->Empty()) return;
-  Canvas()->StretchDraw(DestRect(), g);
+  if (g && !g->Empty()) Canvas()->StretchDraw(DestRect(), g);
+  ProgramDoor({this});
 }

@@ -25,7 +25,7 @@ class TImage : public TGraphicControl {
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
 
  private:
   VANTREL_OWN_FRAME void PictureChanged(TObject* Sender);

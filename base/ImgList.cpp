@@ -245,11 +245,12 @@ void TCustomImageList::Change() {
   // The clients' handlers may free the list (its form closing): the
   // change runs as a frame of it. A client may unregister from its
   // handler: walk a copy.
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     std::vector<TChangeLink*> clients = FClients;
     for (TChangeLink* link : clients)
       if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
     if (OnChange) OnChange(this);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }

@@ -88,11 +88,13 @@ TListColumns::TListColumns(TCustomListView* AOwner) : TCollection(ItemClass<TLis
 TPersistent* TListColumns::GetOwner() { return FOwner; }
 
 void TListColumns::Update(TCollectionItem* Item) {
-  if (!FOwner->HandleAllocated()) return;
-  if (Item)
-    FOwner->UpdateColumn(Item->Index());
-  else
-    FOwner->UpdateColumns();
+  if (FOwner->HandleAllocated()) {
+    if (Item)
+      FOwner->UpdateColumn(Item->Index());
+    else
+      FOwner->UpdateColumns();
+  }
+  ProgramDoor({this, Item});
 }
 
 // ---------------------------------------------------------------------------
@@ -165,7 +167,9 @@ void TSubItems::Changed() {
   // The notice's handler may free the sub-items (with their row or list).
   TLifeWatch life(LifeMarks());
   TStringList::Changed();
-  if (!life.Gone() && UpdateCount() == 0 && FOwner) FOwner->SubItemsChanged();
+  if (life.Gone()) return;
+  if (UpdateCount() == 0 && FOwner) FOwner->SubItemsChanged();
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

@@ -784,23 +784,43 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* Draw) {
   return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
 }
 
+// The methods that fire a row's events end in their doors, where a
+// program's override goes on; a handler may have taken the row out before,
+// and a door is handed rows of the list only.
 bool TCustomListView::CustomDrawItem(TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage) {
   bool result = true;
+  const uint64_t changes = FItems->FChanges;
   if (OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, Item, State, Stage, result);
+  if (FItems->FChanges != changes && FItems->IndexOf(Item) < 0) return result;
+  ProgramDoor({this, Item});
   return result;
 }
 
 void TCustomListView::DoSelectItem(TListItem* Item, bool Selected) {
+  const uint64_t changes = FItems->FChanges;
   if (OnSelectItem) OnSelectItem(this, Item, Selected);
+  if (FItems->FChanges != changes && FItems->IndexOf(Item) < 0) return;
+  ProgramDoor({this, Item});
 }
 
 void TCustomListView::ColClick(TListColumn* Column) {
   if (OnColumnClick) OnColumnClick(this, Column);
+  if (!HoldsColumn(Column)) return;
+  ProgramDoor({this, Column});
+}
+
+bool TCustomListView::HoldsColumn(const TListColumn* Column) const {
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->Items(i) == Column) return true;
+  return false;
 }
 
 bool TCustomListView::CanEdit(TListItem* Item) {
   bool allow = true;
+  const uint64_t changes = FItems->FChanges;
   if (OnEditing) OnEditing(this, Item, allow);
+  if (FItems->FChanges != changes && FItems->IndexOf(Item) < 0) return allow;
+  ProgramDoor({this, Item});
   return allow;
 }
 
@@ -811,6 +831,7 @@ void TCustomListView::Edit(const LVITEMW& Item) {
   TObjectRef<TListItem> row(item);
   if (OnEdited) OnEdited(this, item, s);
   if (FItems->IndexOf(row) >= 0) item->SetCaption(s);
+  ProgramDoor({this});
 }
 
 void TCustomListView::CNNotify(TMessage& Message) {
@@ -905,10 +926,13 @@ void TCustomListView::CNDrawItem(TMessage& Message) {
 }
 
 void TCustomListView::DrawItem(TListItem* Item, const TRect& Rect, TOwnerDrawState State) {
+  const uint64_t changes = FItems->FChanges;
   if (OnDrawItem)
     OnDrawItem(this, Item, Rect, State);
   else
     FCanvas->FillRect(Rect);
+  if (FItems->FChanges != changes && FItems->IndexOf(Item) < 0) return;
+  ProgramDoor({this, Item});
 }
 
 void TCustomListView::Dispatch(TMessage& Message) {

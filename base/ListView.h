@@ -73,7 +73,7 @@ class TListColumns : public TCollection {
   TPersistent* GetOwner() override;
 
  protected:
-  void Update(TCollectionItem* Item) override;
+  VANTREL_LAST_ACT void Update(TCollectionItem* Item) override;
 
  private:
   TCustomListView* FOwner;
@@ -342,20 +342,23 @@ class TCustomListView : public TWinControl {
   virtual void CNDrawItem(TMessage& Message);
   virtual void CNMeasureItem(TMessage& Message) {}
   // An owner-drawn row (OwnerDraw): fires OnDrawItem.
-  virtual void DrawItem(TListItem* Item, const TRect& Rect, TOwnerDrawState State);
-  VANTREL_OWN_FRAME virtual void ColClick(TListColumn* Column);
-  virtual void Change(TListItem* Item, int Change) {}
-  virtual void DoSelectItem(TListItem* Item, bool Selected);
-  virtual bool CanEdit(TListItem* Item);
-  virtual void Edit(const tagLVITEMW& Item);
+  VANTREL_LAST_ACT virtual void DrawItem(TListItem* Item, const TRect& Rect, TOwnerDrawState State);
+  VANTREL_LAST_ACT virtual void ColClick(TListColumn* Column);
+  VANTREL_LAST_ACT virtual void Change(TListItem* Item, int Change) { ProgramDoor({this, Item}); }
+  VANTREL_LAST_ACT virtual void DoSelectItem(TListItem* Item, bool Selected);
+  VANTREL_LAST_ACT virtual bool CanEdit(TListItem* Item);
+  VANTREL_LAST_ACT virtual void Edit(const tagLVITEMW& Item);
   // The item drawn by a custom-draw stage: fires OnAdvancedCustomDrawItem.
-  virtual bool CustomDrawItem(TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage);
+  VANTREL_LAST_ACT virtual bool CustomDrawItem(TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage);
   bool IsCustomDrawn() const { return static_cast<bool>(OnAdvancedCustomDrawItem); }
   void SetExtendedStyle(DWORD Mask, DWORD Value);
   // The item that a notice names by its window row and lParam (0: none
   // given); nullptr for a row that is no item's, such as a stand-in row
   // (AddStandInRow), whose index is at or past the items' count.
   TListItem* ItemFromNotify(int Index, LPARAM Param) const;
+  // Whether Column is one of the list's columns (a handler may have freed
+  // the one it was handed).
+  bool HoldsColumn(const TListColumn* Column) const;
 
   // Window upkeep used by items and columns.
   void UpdateColumn(int Index);

@@ -213,8 +213,13 @@ void TStringList::Destroy() {
   TStrings::Destroy();
 }
 
+// Each notice is the last act on the list's holder; a program's list goes
+// on at the door while the list lives.
 void TStringList::Changing() {
+  TLifeWatch life(LifeMarks());
   if (UpdateCount() == 0 && OnChanging) OnChanging.AsLastAct(this);
+  if (life.Gone()) return;
+  ProgramDoor({this});
 }
 
 bool TStringList::ChangingLives() {
@@ -224,7 +229,10 @@ bool TStringList::ChangingLives() {
 }
 
 void TStringList::Changed() {
+  TLifeWatch life(LifeMarks());
   if (UpdateCount() == 0 && OnChange) OnChange.AsLastAct(this);
+  if (life.Gone()) return;
+  ProgramDoor({this});
 }
 
 void TStringList::SetUpdateState(bool Updating) {

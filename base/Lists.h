@@ -1,6 +1,7 @@
 // Lists of pointers and strings, and collections of owned items.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -201,9 +202,10 @@ class TStringList : public TStrings {
   VANTREL_LAST_ACT void PutObject(int Index, TObject* AObject) override;
   VANTREL_LAST_ACT void SetUpdateState(bool Updating) override;
   int CompareStrings(const String& S1, const String& S2) const override;
-  // The change notices (outside an update). A handler may free the list:
-  // Changing is followed by the change only while the list lives, and
-  // Changed is the last act of every method that calls it.
+  // The change notices (outside an update), each ending in its door. A
+  // handler may free the list: Changing is followed by the change only
+  // while the list lives, and Changed is the last act of every method that
+  // calls it.
   VANTREL_LAST_ACT virtual void Changing();
   VANTREL_LAST_ACT virtual void Changed();
   // Frees the objects the list owns.
@@ -314,6 +316,11 @@ class TCollection : public TPersistent {
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TCollectionItem* Items(int Index) const;
+  // Whether Item is one of the items (by its address only: a handler may
+  // have freed the one it was handed).
+  bool HoldsItem(const TCollectionItem* Item) const {
+    return std::find(FItems.begin(), FItems.end(), Item) != FItems.end();
+  }
 
   // Updates are counted; the last EndUpdate calls Update(nullptr).
   virtual void BeginUpdate();
@@ -339,7 +346,7 @@ class TCollection : public TPersistent {
   // Item changed, or nullptr: all of them. A change reported while Update
   // runs (a repaint setting a property) does not call it again at once;
   // one more Update(nullptr) follows when it returns.
-  VANTREL_LAST_ACT virtual void Update(TCollectionItem* Item) {}
+  VANTREL_LAST_ACT virtual void Update(TCollectionItem* Item) { ProgramDoor({this, Item}); }
 
  private:
   friend class TCollectionItem;

@@ -350,7 +350,7 @@ void TMenuItem::Click() {
   if (!FEnabled) return;
   // The check's change runs the menu's handlers, which may free the item:
   // the click runs as its own frame.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     bool actionChecks = FActionLink && FActionLink->IsAutoCheckLinked();
     if (FAutoCheck && !actionChecks) {
       SetChecked(!FChecked);
@@ -364,8 +364,10 @@ void TMenuItem::Click() {
       OnClick(this);
     }
   });
-  // The caller's frame resumes, as after a Perform.
-  dispatch_frames::Resume();
+  // The caller's frame resumes, as after a Perform: at once when the item
+  // went, else at the door.
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TMenuItem::MenuChanged(bool Rebuild) {
@@ -459,30 +461,34 @@ void TMenuItem::RebuildHandle() {
 
 void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height) {
   if (OnMeasureItem) {
-    OnMeasureItem.AsLastAct(this, ACanvas, Width, Height);
-    return;
-  }
-  if (IsLine()) {
+    const bool lives = InOwnFrame(this, [&] { OnMeasureItem(this, ACanvas, Width, Height); });
+    if (!lives) return;
+  } else if (IsLine()) {
     Height = GetSystemMetrics(SM_CYMENU) / 2;
-    return;
+  } else {
+    String text = FCaption;
+    if (FShortCut) text += L"    " + ShortCutToText(FShortCut);
+    TRect r;
+    ACanvas->TextRect(r, text, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    Width = r.Width() + (GetParentComponent() == GetParentMenu() && dynamic_cast<TMainMenu*>(GetParentMenu()) ? 0 : 24);
+    Height = Max<int>(Height, r.Height() + 4);
   }
-  String text = FCaption;
-  if (FShortCut) text += L"    " + ShortCutToText(FShortCut);
-  TRect r;
-  ACanvas->TextRect(r, text, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-  Width = r.Width() + (GetParentComponent() == GetParentMenu() && dynamic_cast<TMainMenu*>(GetParentMenu()) ? 0 : 24);
-  Height = Max<int>(Height, r.Height() + 4);
+  ProgramDoor({this});
 }
 
 void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel) {
   bool selected = State.Contains(TOwnerDrawStateItem::odSelected);
-  if (OnAdvancedDrawItem) {
-    OnAdvancedDrawItem.AsLastAct(this, ACanvas, ARect, State);
-  } else if (OnDrawItem) {
-    OnDrawItem.AsLastAct(this, ACanvas, ARect, selected);
-  } else {
-    DrawItem(ACanvas, ARect, selected);
-  }
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnAdvancedDrawItem) {
+      OnAdvancedDrawItem(this, ACanvas, ARect, State);
+    } else if (OnDrawItem) {
+      OnDrawItem(this, ACanvas, ARect, selected);
+    } else {
+      DrawItem(ACanvas, ARect, selected);
+    }
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
@@ -625,10 +631,11 @@ bool TMenu::DispatchPopup(HMENU AMenu) {
 }
 
 void TMenu::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (OnChange) OnChange(Sender, Source, Rebuild);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -752,7 +759,11 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TPopupMenu::DoPopup(TObject* Sender) {
-  if (OnPopup) OnPopup(Sender);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnPopup) OnPopup(Sender);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TPopupMenu::Popup(int X, int Y) {

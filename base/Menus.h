@@ -134,8 +134,9 @@ class TMenuItem : public TComponent, public TChangeCount {
   // executes, else OnClick fires.
   VANTREL_OWN_FRAME virtual void Click();
   // Called by the owner window for an owner-drawn entry.
-  VANTREL_LAST_ACT virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
-  VANTREL_LAST_ACT virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State, bool TopLevel);
+  VANTREL_OWN_FRAME virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
+  VANTREL_OWN_FRAME virtual void AdvancedDrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState State,
+                                                  bool TopLevel);
 
   TNotifyEvent OnClick;
   TMenuMeasureItemEvent OnMeasureItem;
@@ -305,7 +306,7 @@ class TPopupMenu : public TMenu {
 
  protected:
   void Destroy() override;
-  virtual void DoPopup(TObject* Sender);
+  VANTREL_OWN_FRAME virtual void DoPopup(TObject* Sender);
 
   TComponent* FPopupComponent = nullptr;
   TPopupAlignment FAlignment = TPopupAlignment::paLeft;

@@ -310,7 +310,11 @@ __attribute__((noinline)) void ProgramDoor(std::initializer_list<const TObject*>
                                            const std::source_location& Site) {
   const TObject* object = Handed.size() > 0 ? *Handed.begin() : nullptr;
   for (const TObject* o : Handed) event_calls::MarkHanded(o);
+  // The door's own call: its place is its caller's (Site), not this one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   TEventCall call(object, nullptr, Site);
+#pragma GCC diagnostic pop
   if (event_calls::gHooks && event_calls::gHooks->Handed) event_calls::gHooks->Handed(object, Handed.begin(), nullptr, Handed.size());
   call.Returned();
 }

@@ -121,7 +121,7 @@ class TObject {
   virtual void AfterConstruction() {}
 
  protected:
-  virtual void BeforeDestruction() {}
+  VANTREL_OWN_FRAME virtual void BeforeDestruction() {}
   // Runs when the memory of a freed object goes (at once, or at the
   // thread's release point), the object still whole: for what must reach
   // others through its most-derived class (a component's partners hear of
@@ -463,7 +463,7 @@ class TComponent : public TPersistent {
   }
   // True once Destroy has reached TComponent.
   bool DestroyRan() const { return FDestroyRan; }
-  void BeforeDestruction() override;
+  VANTREL_OWN_FRAME void BeforeDestruction() override;
   void Destroy() override;
   void SetComponentStateItem(TComponentStateItem Item, bool On);
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);

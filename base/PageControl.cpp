@@ -53,12 +53,18 @@ void TTabSheet::SetTabVisible(bool Value) {
 }
 
 void TTabSheet::TextChanged() {
-  if (FPageControl && FTabVisible) FPageControl->UpdateTabs();
+  // The tabs' change may run handlers that free the sheet.
+  const bool lives = InOwnFrame(this, [this] {
+    if (FPageControl && FTabVisible) FPageControl->UpdateTabs();
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TTabSheet::Paint() {
   Canvas()->Brush()->SetColor(FColor);
   Canvas()->FillRect(ClientRect());
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

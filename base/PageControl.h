@@ -25,8 +25,8 @@ class TTabSheet : public TCustomControl {
 
  protected:
   void Destroy() override;
-  void Paint() override;
-  VANTREL_LAST_ACT void TextChanged() override;
+  VANTREL_LAST_ACT void Paint() override;
+  VANTREL_OWN_FRAME void TextChanged() override;
 
  private:
   friend class TPageControl;

@@ -42,6 +42,7 @@ void TScrollBox::SetCtl3D(bool Value) {
 void TScrollBox::Paint() {
   Canvas()->Brush()->SetColor(FColor);
   Canvas()->FillRect(ClientRect());
+  ProgramDoor({this});
 }
 
 TSize TScrollBox::ContentSize() {

@@ -32,7 +32,7 @@ class TScrollBox : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   VANTREL_OWN_FRAME void CreateWnd() override;
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
 
  private:
   VANTREL_OWN_FRAME void Scroll(int Bar, WPARAM Request);

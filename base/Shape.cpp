@@ -55,4 +55,5 @@ void TShape::Paint() {
       c->Ellipse(x, y, x + w, y + h);
       break;
   }
+  ProgramDoor({this});
 }

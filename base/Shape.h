@@ -20,7 +20,7 @@ class TShape : public TGraphicControl {
  protected:
   // Ends the pen and the brush: they stay, holding nothing.
   void Destroy() override;
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
 
  private:
   void StyleChanged(TObject* Sender) { Invalidate(); }

@@ -86,21 +86,27 @@ void TSplitter::Paint() {
   c->Brush()->SetColor(Color());
   c->Brush()->SetStyle(TBrushStyle::bsSolid);
   c->FillRect(TRect(0, 0, FWidth, FHeight));
+  ProgramDoor({this});
 }
 
 void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (Button != TMouseButton::mbLeft) return;
-  FDragging = true;
-  FDownPos = TPoint(X, Y);
+  if (Button == TMouseButton::mbLeft) {
+    FDragging = true;
+    FDownPos = TPoint(X, Y);
+  }
+  ProgramDoor({this});
 }
 
 void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseMove(Shift, X, Y);
-  if (!FDragging) return;
-  // The splitter moves with the pointer, so the press point stays under it.
-  int delta = Vertical() ? X - FDownPos.x : Y - FDownPos.y;
-  if (delta) MoveBy(delta);
+  if (FDragging) {
+    // The splitter moves with the pointer, so the press point stays under
+    // it.
+    int delta = Vertical() ? X - FDownPos.x : Y - FDownPos.y;
+    if (delta) MoveBy(delta);
+  }
+  ProgramDoor({this});
 }
 
 void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

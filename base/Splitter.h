@@ -25,7 +25,7 @@ class TSplitter : public TGraphicControl {
   TNotifyEvent OnMoved;
 
  protected:
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

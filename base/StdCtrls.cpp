@@ -111,16 +111,22 @@ void TCustomEdit::ScrollCaret() {
 void TCustomEdit::Change() {
   // Overrides and callers go on after it (a setter's text): a frame of
   // its own.
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     if (OnChange) OnChange(this);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TCustomEdit::TextChanged() {
   // Without a window (or in a multi-line field, which does not notify an
   // assigned text) the change is reported here; otherwise by EN_CHANGE.
-  if (!FHandle || MultiLine()) Change();
+  if (!FHandle || MultiLine()) {
+    TFreeWatch self(this);
+    Change();
+    if (self.Freed()) return;
+  }
+  ProgramDoor({this});
 }
 
 void TCustomEdit::Dispatch(TMessage& Message) {
@@ -268,6 +274,7 @@ void TCustomLabel::Paint() {
     Canvas()->Font()->SetColor(clBtnShadow);
   }
   Canvas()->TextRect(r, text, flags);
+  ProgramDoor({this});
 }
 
 void TCustomLabel::AdjustBounds() {
@@ -355,7 +362,11 @@ void TCustomLabel::Loaded() {
   AdjustBounds();
 }
 
-void TCustomLabel::TextChanged() { AdjustBounds(); }
+void TCustomLabel::TextChanged() {
+  const bool lives = InOwnFrame(this, [this] { AdjustBounds(); });
+  if (!lives) return;
+  ProgramDoor({this});
+}
 
 void TCustomLabel::Dispatch(TMessage& Message) {
   switch (Message.Msg) {

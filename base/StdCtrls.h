@@ -146,7 +146,7 @@ class TCustomLabel : public TGraphicControl {
   VANTREL_LAST_ACT void Dispatch(TMessage& Message) override;
 
  protected:
-  VANTREL_OWN_FRAME void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_FRAME_ONLY void Loaded() override;
   VANTREL_OWN_FRAME void TextChanged() override;

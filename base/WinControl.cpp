@@ -1061,23 +1061,43 @@ void TWinControl::ShowingChanged() {
 }
 
 void TWinControl::DoEnter() {
-  if (OnEnter) OnEnter(this);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnEnter) OnEnter(this);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TWinControl::DoExit() {
-  if (OnExit) OnExit(this);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnExit) OnExit(this);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TWinControl::KeyDown(WORD& Key, TShiftState Shift) {
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
-  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnKeyUp) OnKeyUp(this, Key, Shift);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TWinControl::KeyPress(wchar_t& Key) {
-  if (OnKeyPress) OnKeyPress(this, Key);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnKeyPress) OnKeyPress(this, Key);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // A key's handlers (the form's preview too) may free the control: its

@@ -5,11 +5,14 @@
 
 Each product source (base/, net/, ui/, update/, app/) is compiled for its
 syntax only with VANTREL_EVENT_CENSUS defined, which marks TEvent's call
-and its last-act call (base/Types.h) as deprecated: the compiler then names
+and its last-act call (base/Types.h) as deprecated, and so the doors of a
+program's code besides events: ProgramDoor, a door method's last act (a
+program's override runs there), TDoorCall (a replaced window procedure) and
+TEventCall's door (a worker's synchronized method). The compiler then names
 the place of every call, templates and headers included, with the definition
 it stands in. One line a place:
 
-    <file>:<line>  call|last-act  <function>  [<shapes seen>]
+    <file>:<line>  call|last-act|door-call|door-last-act  <function>  [<shapes seen>]
 
 With --seen, FILE is what the test programs wrote with VANTREL_EVENT_SITES
 set (base/Object.h, event_calls): each place is followed by how its calls
@@ -31,8 +34,11 @@ DEFINES = ["UNICODE", "_UNICODE", "NOMINMAX", "STRICT", "_WIN32_WINNT=0x0601", "
            "_WIN32_IE=0x0800", "VANTREL_EVENT_CENSUS"]
 SHAPES = ["frame", "own-frame", "last-act", "uncovered", "object"]
 
-WARNING = re.compile(r"^(?P<file>[^:\s]+):(?P<line>\d+):\d+: warning: .* is deprecated: "
+WARNING = re.compile(r"^(?P<file>[^:\s]+):(?P<line>\d+):\d+: warning: [`'\u2018](?P<callee>.*)['\u2019] is deprecated: "
                      r"vantrel-event-(?P<kind>call|last-act)")
+# The doors' calls (base/Types.h): told apart from the events' by the name
+# the compiler gives what is called.
+DOORS = re.compile(r"(^|[\s*&])(ProgramDoor|TDoorCall::TDoorCall|TEventCall::TEventCall)\(")
 
 
 def compiler():
@@ -79,7 +85,8 @@ def census(cxx, root, extra_includes, source):
         m = WARNING.match(line)
         if m:
             file = relative(root, m.group("file"))
-            found.append((file, int(m.group("line")), m.group("kind"), enclosing(root, file, int(m.group("line")))))
+            kind = ("door-" if DOORS.search(m.group("callee")) else "") + m.group("kind")
+            found.append((file, int(m.group("line")), kind, enclosing(root, file, int(m.group("line")))))
     return found
 
 

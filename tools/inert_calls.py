@@ -206,6 +206,13 @@ def base_specs(words):
 
 def declarations(outline, scope):
     """(access, tokens, has_body) of each declaration directly in a class."""
+    for access, _, words, body in members(outline, scope):
+        yield access, words, body is not None
+
+
+def members(outline, scope):
+    """(access, index of the first token, tokens, the function scope of its
+    body or None) of each declaration directly in a class."""
     t = outline.tokens
     access = access_default(outline, scope)
     child = {c.open: c for c in scope.children}
@@ -224,7 +231,7 @@ def declarations(outline, scope):
             c = child.get(i)
             end = outline.match[i]
             if c is not None and c.kind == "function":
-                yield access, [tk.text for tk in t[start:i]], True
+                yield access, start, [tk.text for tk in t[start:i]], c
                 i = end + 1
                 if i < scope.close and t[i].text == ";":
                     i += 1
@@ -233,11 +240,33 @@ def declarations(outline, scope):
             i = end + 1
             continue
         if x == ";":
-            yield access, [tk.text for tk in t[start:i]], False
+            yield access, start, [tk.text for tk in t[start:i]], None
             i += 1
             start = i
             continue
         i += 1
+
+
+def parameter_list(words):
+    """The index of the '(' that opens a declaration's parameter list: the
+    first outside angle brackets, before any '=' (a field's initializer);
+    None when there is none."""
+    depth = 0
+    for k, w in enumerate(words):
+        if w in ("=", "{") and depth <= 0:
+            return None
+        if w == "<" and (k == 0 or words[k - 1] != "operator"):
+            depth += 1
+        elif w == ">" and (k == 0 or words[k - 1] != "operator"):
+            depth -= 1
+        elif w == ">>" and (k == 0 or words[k - 1] != "operator"):
+            depth -= 2
+        elif w == "(" and depth <= 0:
+            # operator() names its own parentheses first.
+            if k > 0 and words[k - 1] == "operator":
+                continue
+            return k
+    return None
 
 
 def read_class(info, outline, scope):
@@ -264,24 +293,7 @@ def read_class(info, outline, scope):
         while words and words[0] in ("static", "constexpr", "consteval"):
             static = static or words[0] == "static"
             words = words[1:]
-        # The parameter list: the first '(' outside angle brackets, before
-        # any '=' (a field's initializer).
-        depth, paren = 0, None
-        for k, w in enumerate(words):
-            if w in ("=", "{") and depth <= 0:
-                break
-            if w == "<" and (k == 0 or words[k - 1] != "operator"):
-                depth += 1
-            elif w == ">" and (k == 0 or words[k - 1] != "operator"):
-                depth -= 1
-            elif w == ">>" and (k == 0 or words[k - 1] != "operator"):
-                depth -= 2
-            elif w == "(" and depth <= 0:
-                # operator() names its own parentheses first.
-                if k > 0 and words[k - 1] == "operator":
-                    continue
-                paren = k
-                break
+        paren = parameter_list(words)
         if paren is None:
             if static or tparams is not None:
                 continue  # static data, a variable template

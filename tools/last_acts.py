@@ -15,7 +15,14 @@ declaration (base/Types.h): in the census build (VANTREL_EVENT_CENSUS) it
 marks the method deprecated, and the compiler names every call of it,
 templates, headers and macros included, with the function it stands in.
 VANTREL_FRAME_ONLY marks a method that runs only as a frame of its object;
-the compiler names its calls the same way.
+the compiler names its calls the same way. The doors of a program's code
+besides events (base/Types.h) are event calls too: ProgramDoor, the last
+act of a door method (a program's override of it runs there, tools/
+doors.py), whose object is the first element of its first argument (this:
+ProgramDoor({this, Item})), is listed and proven as an event's last act;
+TDoorCall (a replaced window procedure) and TEventCall's door (a worker's
+synchronized method), which the compiler names at the ")" that ends their
+making, are event calls: resume points.
 
 A frame method binds its callers as a last act does: one that runs its
 body as a frame of its own object (InOwnFrame(this, ...); for an object
@@ -208,7 +215,10 @@ FRAME_HELPERS = {"RunStep": "this", "ForEachGroup": "parameter",
                  "ForEachPage": "parameter",
                  # The list view's sort runs its compare as a frame of the
                  # list it is called on.
-                 "CustomSort": "receiver"}
+                 "CustomSort": "receiver",
+                 # The pager tells each of its ribbon children as a frame
+                 # of the child, a child gone meanwhile passed over.
+                 "TellRibbonChildren": "parameter"}
 # Helpers that run a lambda and touch nothing of any component after it
 # returns: a call that is the lambda's last act is the helper's too.
 # WithFinish runs its finish only while its component lives.
@@ -232,6 +242,14 @@ PASS_THROUGH = {"WithFinish", "WithFinishWhile", "WithFlagSet", "RunForPlatform"
                 # The update's call on the GUI thread: at once there (the
                 # caller's frame), as the component's frame from a worker.
                 "OnGui"}
+# A door of a program's code at the end of a virtual method (base/Types.h):
+# an event's call made as its method's last act, whose object is the first
+# element of its first argument.
+DOOR = "ProgramDoor"
+# The doors whose call is an object's making (base/Types.h): a replaced
+# window procedure's (TDoorCall) and a worker's synchronized method's
+# (TEventCall's door). Each counts as an event's call: a resume point.
+DOOR_MAKING = re.compile(r"(^|[\s*&])(TDoorCall::TDoorCall|TEventCall::TEventCall)\(")
 # The exception that ends a component's run on a worker thread once the
 # component's freeing began, and the component's class (update/NetUpdate.h).
 ABANDONS = {"EUpdateAbandoned": "TNetUpdate"}
@@ -1078,6 +1096,27 @@ class Place:
                     self.function = c
                     break
 
+    def of_door(self):
+        """A door's call, ProgramDoor({object, handed...}): its object is
+        the first element of its first argument (this, the object whose
+        method ends there)."""
+        t, m = self.code.t, self.code.m
+        k = self.paren + 1
+        if t[k].text != "{":
+            return
+        parts, depth = [], 0
+        for x in t[k + 1:m[k]]:
+            if x.text in ("(", "[", "{", "<"):
+                depth += 1
+            elif x.text in (")", "]", "}", ">"):
+                depth -= 1
+            elif x.text == "," and depth == 0:
+                break
+            parts.append(x.text)
+        first = strip_cast("".join(parts))
+        self.receiver = "" if first == "this" else first + "->"
+        self.root = receiver_root(self.receiver)
+
     def of_first_argument(self, body_locals):
         """A free function's call: its object is its first argument that
         may hold one (a pointer, an address, this or a member; not a
@@ -1251,6 +1290,13 @@ class Checker:
             return None
         code = self.code(where)
         t = code.t
+        if DOOR_MAKING.search(note.callee):
+            # A door's object made (TDoorCall, TEventCall's door): the
+            # compiler names the ")" that ends its making.
+            closing = [i for i, x in enumerate(t) if x.line == note.line and x.col == note.col and x.text == ")"
+                       and x.file == note.file]
+            if closing:
+                return Place(code, code.m[closing[0]])
         named = [i for i, x in enumerate(t) if x.line == note.line and x.col == note.col and x.kind == "id"
                  and x.file == note.file]
         if named and t[named[0] + 1].text != "(":
@@ -3194,7 +3240,11 @@ def run(checker, notes):
         t = place.code.t
         caller = caller_name(checker, place)
         if note.kind == "event-last-act":
-            callee = place.receiver + t[place.name].text
+            if t[place.name].text == DOOR:
+                place.of_door()
+                callee = DOOR
+            else:
+                callee = place.receiver + t[place.name].text
             verdict = checker.classify(place, event=True)
             cls = caller.split("::")[0]
             if verdict.kind == "last-act" and cls in LIFELONG:

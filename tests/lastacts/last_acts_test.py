@@ -16,6 +16,7 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 TYPES = r"""
 #pragma once
 #include <functional>
+#include <initializer_list>
 #ifdef VANTREL_EVENT_CENSUS
 #define VANTREL_EVENT_CALL_SITE [[deprecated("vantrel-event-call")]]
 #define VANTREL_EVENT_LAST_ACT_SITE [[deprecated("vantrel-event-last-act")]]
@@ -51,6 +52,9 @@ class TEvent<R(A...)> {
   std::function<R(A...)> F;
 };
 using TNotifyEvent = TEvent<void(TObject*)>;
+// A door of a program's code: its method's last act, on the object it is
+// handed first.
+VANTREL_EVENT_LAST_ACT_SITE void ProgramDoor(std::initializer_list<const TObject*> Handed);
 """
 
 OBJECT = r"""
@@ -557,6 +561,29 @@ class LastActs(unittest.TestCase):
                                                      "  }\n  int FColor = 0;")
         out = self.fault(widget=widget)
         self.assertIn("TWidget::Tell ends in a last act but is not marked VANTREL_LAST_ACT", out)
+
+    def test_a_door_is_its_methods_last_act_on_the_object_it_hands_first(self):
+        # A method that ends in its door binds its callers as one that ends
+        # in an event does; the door is listed as an event's last act.
+        widget = WIDGET.replace("  int FColor = 0;", "  virtual void Done() { ProgramDoor({this}); }\n  int FColor = 0;")
+        out = self.fault(widget=widget)
+        self.assertIn("TWidget::Done ends in a last act but is not marked VANTREL_LAST_ACT", out)
+        with tempfile.TemporaryDirectory() as root:
+            tree(root, {"base/More.cpp": '#include "base/Widget.h"\n'
+                                         "VANTREL_LAST_ACT int Told(TWidget* W, TWidget* Row) {\n"
+                                         "  int size = Row->FColor;\n"
+                                         "  ProgramDoor({W, Row});\n"
+                                         "  return size;\n}\n"})
+            code, out = check(root, write=True)
+            self.assertEqual(code, 0, out)
+            rows = {(r[1], r[2]): r[3] for r in listed(root)}
+            self.assertEqual(rows[("Told", "ProgramDoor")], "event")
+        # Its object is the first one it hands: what follows may not read it.
+        out = self.fault({"base/More.cpp": '#include "base/Widget.h"\n'
+                                           "int Reads(TWidget* W, TWidget* Row) {\n"
+                                           "  ProgramDoor({W, Row});\n"
+                                           "  return W->FColor;\n}\n"})
+        self.assertIn("base/More.cpp:3: Reads calls ProgramDoor: line 4 reads W after it", out)
 
     def test_what_a_marked_method_overrides_must_be_marked(self):
         widget = WIDGET.replace("  int FColor = 0;", "  VANTREL_LAST_ACT void Notify() override { Changed(); }\n"

@@ -18,6 +18,7 @@
 #include "tests/support/IndexEvents.h"
 #include "tests/support/Neighbours.h"
 #include "tests/support/PlainHeap.h"
+#include "tests/support/HeapCheck.h"
 #include "tests/support/ProgramWay.h"
 #include "tests/support/StackWalk.h"
 #include "tests/support/Sweep.h"
@@ -448,6 +449,7 @@ void CheckCall(TCheckState* s, const void* Event, const std::source_location& Si
 }
 
 void Called(const void* Event, const std::source_location& Site, bool LastAct) noexcept {
+  TUncounted uncounted;
   // In a sweep only the way matters (the check runs in the tests).
   if (!sweep::Active()) {
     try {
@@ -462,6 +464,7 @@ void Called(const void* Event, const std::source_location& Site, bool LastAct) n
 // One with no function (a virtual method's end, where a program's override
 // runs) is its method's last act, and its code is unknown: any program's.
 void DoorCalled(const void* Door, const void* Function, const std::source_location& Site) noexcept {
+  TUncounted uncounted;
   if (!sweep::Active()) {
     try {
       CheckCall(gCheck, Door, Site, Function == nullptr);
@@ -661,6 +664,7 @@ __attribute__((noinline)) void NoteCall(const void* Event, const std::source_loc
 // in a record, the item that the item kind would free before it runs.
 void Handed(const void* Event, const TObject* const* Objects, const long long* Integers,
             std::size_t Count) noexcept {
+  TUncounted uncounted;
   TCallSeen* seen = CallSeen(Event);
   if (!seen) return;
   seen->HandedCount = static_cast<unsigned>(std::min<std::size_t>(Count, kHanded));
@@ -690,6 +694,7 @@ bool FreedSince(TCheckState* S, TObject* Object) {
 // After the handler: the kinds of free that would apply here, for the
 // record of the running test; in a sweep, the free itself.
 void Returned(const void* Event, const std::source_location& Site) {
+  TUncounted uncounted;
   TCallSeen* seen = CallSeen(Event);
   struct TEnd {
     TCallSeen* Seen;

@@ -90,3 +90,18 @@ class TAllocationCounter {
   // The blocks handed out to the thread so far.
   std::size_t Count() const;
 };
+
+// Leaves the blocks that the test programs' own checks allocate while it
+// lives (their records of the event calls and doors a test reaches) out of
+// a TAllocationCounter's count: a piece of code counts the same whichever
+// of its calls are the first ones the checks record.
+class TUncounted {
+ public:
+  TUncounted();
+  ~TUncounted();
+  TUncounted(const TUncounted&) = delete;
+  TUncounted& operator=(const TUncounted&) = delete;
+
+ private:
+  unsigned long FThread;
+};

@@ -441,6 +441,14 @@ TAllocationCounter::~TAllocationCounter() { gCountedThread = 0; }
 
 std::size_t TAllocationCounter::Count() const { return gCounted; }
 
+TUncounted::TUncounted() : FThread(gCountedThread) {
+  if (FThread == GetCurrentThreadId()) gCountedThread = 0;
+}
+
+TUncounted::~TUncounted() {
+  if (FThread == GetCurrentThreadId()) gCountedThread = FThread;
+}
+
 // The program's own operator new and delete: every C++ allocation of a test
 // program goes through the checks above.
 void* operator new(std::size_t Size) { return AllocateOrThrow(Size); }

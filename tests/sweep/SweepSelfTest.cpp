@@ -62,9 +62,18 @@
 //   touched, but the neighbour check finds another item changed, the
 //   library's fault; IndexThenRenameLookedUp writes only the entry it
 //   took, looked up first: clean.
-// Run the program's way (sweep.py --program-way), what a free inside a
-// dispatch frame takes stays until a loop's top:
-// - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault.
+// - The doors of a program's code besides events: Entered ends in its
+//   door (ProgramDoor), where a program's override runs; DoorAndGoOn goes
+//   on with the control and the entry after it: the library's fault for a
+//   free of either (kinds "component" and "item"); DoorThenLookUp finds
+//   them again first: clean. A test's replaced WindowProc is a door of the
+//   control's message handling (TDoorCall): PerformAndGoOn goes on with
+//   the control after it (the library's fault), PerformThenLookUp only
+//   while it lives (clean).
+// Run the program's way (sweep.py --program-way), what a free on the GUI
+// thread takes stays until a loop's top:
+// - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault, and
+//   so does PokeAndGoOn's write after its call.
 // - PokeTwice calls again with the destroyed control as the sender, which
 //   the library refuses: the library's fault.
 // - PokeThenPart writes to the part that the control's end took away: an
@@ -396,6 +405,57 @@ TEST(SweepSelf, AMethodThatWritesOnlyTheItemItLooksUpAfterItsHandler) {
   f.Entries->IndexThenRenameLookedUp(0);
   if (f.Entries->Count() == 3) EXPECT_EQ(L"renamed", f.Entries->Entry(0)->Name);
   EXPECT_EQ(L"third", f.Entries->Entry(f.Entries->Count() - 1)->Name);
+}
+
+TEST(SweepSelf, AMethodThatGoesOnAfterADoor) {
+  TEntryFixture f;
+  f.Control->DoorAndGoOn(f.Entry);
+  if (f.Entries->Count() == 1) EXPECT_EQ(1, f.Entry->Count);
+  f.Entries->Free();
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AMethodThatLooksUpAgainAfterADoor) {
+  TEntryFixture f;
+  TFreeWatch control(f.Control);
+  f.Control->DoorThenLookUp(f.Entry);
+  if (!control.Freed()) EXPECT_EQ(1, f.Control->Count);
+  if (f.Entries->Count() == 1) EXPECT_EQ(1, f.Entry->Count);
+  f.Entries->Free();
+  f.Form->Free();
+}
+
+// A window whose WindowProc the test replaced: a door of the program's
+// code in the control's message handling.
+struct TWindowProcFixture : TFixture {
+  TSweptWindow* Window = new TSweptWindow(Form);
+  int Heard = 0;
+  TWindowProcFixture() {
+    Window->SetParent(Form);
+    Window->SetBounds(0, 0, 20, 20);
+    Window->WindowProc = [this, own = Window->WindowProc](TMessage& Message) {
+      if (Message.Msg == WM_USER) ++Heard;
+      own(Message);
+    };
+  }
+};
+
+TEST(SweepSelf, AMethodThatGoesOnAfterAReplacedWindowProc) {
+  TWindowProcFixture f;
+  TFreeWatch window(f.Window);
+  f.Window->PerformAndGoOn();
+  EXPECT_EQ(1, f.Heard);
+  if (!window.Freed()) EXPECT_EQ(1, f.Window->Count);
+  f.Form->Free();
+}
+
+TEST(SweepSelf, AMethodThatLooksUpAgainAfterAReplacedWindowProc) {
+  TWindowProcFixture f;
+  TFreeWatch window(f.Window);
+  f.Window->PerformThenLookUp();
+  EXPECT_EQ(1, f.Heard);
+  if (!window.Freed()) EXPECT_EQ(1, f.Window->Count);
+  f.Form->Free();
 }
 
 TEST(SweepSelf, AnObjectOfTheProgramsOwnThatAPartPointsTo) {

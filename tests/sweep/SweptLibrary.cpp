@@ -236,6 +236,26 @@ void TSweptEntries::IndexThenRenameLookedUp(int Index) {
   if (Holds(entry)) entry->Name = L"renamed";
 }
 
+void TSwept::Entered(TSweptEntry* Entry) {
+  ProgramDoor({this, Entry});  // sweep place: Door
+}
+
+void TSwept::DoorAndGoOn(TSweptEntry* Entry) {
+  Entered(Entry);
+  ++Count;
+  ++Entry->Count;
+}
+
+void TSwept::DoorThenLookUp(TSweptEntry* Entry) {
+  TFreeWatch self(this);
+  TCollection* entries = Entry->Collection();
+  Entered(Entry);
+  if (self.Freed()) return;
+  ++Count;
+  for (int i = 0; i < entries->Count(); ++i)
+    if (entries->Items(i) == Entry) ++Entry->Count;
+}
+
 void TSwept::Destroy() {
   FPart = nullptr;
   if (FWindow) {
@@ -259,6 +279,18 @@ void TSweptWindow::SizedThenWindow() {
   TDispatchBoundary boundary;
   if (OnSized) OnSized.AsLastAct(this);  // sweep place: Window
   HandleNeeded();
+}
+
+void TSweptWindow::PerformAndGoOn() {
+  Perform(WM_USER, 0, 0);
+  ++Count;
+}
+
+void TSweptWindow::PerformThenLookUp() {
+  TFreeWatch self(this);
+  Perform(WM_USER, 0, 0);
+  if (self.Freed()) return;
+  ++Count;
 }
 
 void TSweptWindow::ResizeAndGoOn() {

@@ -106,6 +106,14 @@ class TSwept : public TGraphicControl {
   // Hands Entry to its handler, and goes on with it afterwards only when
   // its collection still holds it.
   void EntryThenLookUp(TSweptEntry* Entry);
+  // A door of the program's code: a program's override of it runs at its
+  // end (ProgramDoor), where it hands Entry.
+  virtual void Entered(TSweptEntry* Entry);
+  // Calls Entered, and goes on with the control and the entry afterwards.
+  void DoorAndGoOn(TSweptEntry* Entry);
+  // Calls Entered, and goes on afterwards with what it finds again only:
+  // the control while it lives, the entry while its collection holds it.
+  void DoorThenLookUp(TSweptEntry* Entry);
 
  protected:
   void Destroy() override;
@@ -144,6 +152,11 @@ class TSweptWindow : public TWinControl {
   void ResizeAndGoOn();
   // Runs its call under a boundary frame, then asks for its window.
   void SizedThenWindow();
+  // Sends itself a message through its WindowProc, which a program may
+  // have replaced (a door), and goes on with the control afterwards.
+  void PerformAndGoOn();
+  // The same, going on only while the control lives.
+  void PerformThenLookUp();
 
  protected:
   void WndProc(TMessage& Message) override;

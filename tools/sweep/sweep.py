@@ -1203,6 +1203,12 @@ def self_test(build, programs):
             m = re.search(r"// sweep place: (\w+)", line)
             if m:
                 marks[m.group(1)] = f"tests/sweep/SweptLibrary.cpp:{n}"
+    # The door of a replaced window procedure in the control's message
+    # handling (its messages to itself, Perform).
+    with open(os.path.join(ROOT, "base", "Control.cpp"), encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            if "TDoorCall door(&WindowProc" in line:
+                marks["WindowProc"] = f"base/Control.cpp:{n}"
     judged = [
         # (place mark, test, kind, verdict): the judge
         ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "library"),
@@ -1223,12 +1229,19 @@ def self_test(build, programs):
         ("Part", "SweepSelf.AWriteToAPartThatTheEndTookAway", "component", "library"),
         ("Window", "SweepSelf.AWindowAskedForADestroyedControl", "component", "library"),
         ("Remembered", "SweepSelf.ATouchThroughAMessageAfterTheLoopsTop", "component", "test"),
+        ("Door", "SweepSelf.AMethodThatGoesOnAfterADoor", "component", "library"),
+        ("Door", "SweepSelf.AMethodThatGoesOnAfterADoor", "item", "library"),
+        ("Door", "SweepSelf.AMethodThatLooksUpAgainAfterADoor", "component", "clean"),
+        ("Door", "SweepSelf.AMethodThatLooksUpAgainAfterADoor", "item", "clean"),
     ]
     # (place mark, test, kind, verdict, what the fault must be): the judge,
     # run the program's way
     judged_program = [
         ("InFrame", "SweepSelf.AWriteAfterALastActInsideTheComponentsFrame", "component", "clean", ""),
-        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "library", "of freed memory"),
+        # The GUI thread keeps what it frees until a loop's top wherever
+        # the free comes from: the write after the call lands on kept
+        # memory (the tests' way shows it).
+        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "clean", ""),
         ("Twice", "SweepSelf.ASecondCallForADestroyedSender", "component", "library",
          "a handler called for a destroyed sender"),
         ("Part", "SweepSelf.AWriteToAPartThatTheEndTookAway", "component", "library", "an access violation"),
@@ -1255,6 +1268,10 @@ def self_test(build, programs):
          NEIGHBOUR_FAULT),
         ("IndexRenamesLookedUp", "item", "SweepSelf.AMethodThatWritesOnlyTheItemItLooksUpAfterItsHandler", "clean",
          "the owner's other items as they were"),
+        # A replaced window procedure is swept where it is a test's (the
+        # control's own default procedure is one of the library's links).
+        ("WindowProc", "component", "SweepSelf.AMethodThatGoesOnAfterAReplacedWindowProc", "library"),
+        ("WindowProc", "component", "SweepSelf.AMethodThatLooksUpAgainAfterAReplacedWindowProc", "clean"),
     ]
     sites = os.path.join(build, "sweep", "self-sites.txt")
     os.makedirs(os.path.dirname(sites), exist_ok=True)

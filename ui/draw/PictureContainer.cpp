@@ -460,7 +460,11 @@ void TPictureContainer::Notification(TComponent* AComponent, TOperation Operatio
 
 void TPictureContainer::Changed() {
   for (int i = 0; i < FControls.Count(); ++i) static_cast<TControl*>(FControls.Items(i))->Invalidate();
-  if (OnChange) OnChange.AsLastAct(this);
+  const bool lives = InOwnFrame(this, [this] {
+    if (OnChange) OnChange(this);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 uint32_t TPictureContainer::GetVersionNr() const { return (2u << 24) | (0u << 16) | (0u << 8) | 0u; }

@@ -204,7 +204,7 @@ class TPictureContainer : public TComponent {
   // Controls to repaint when the pictures change; a control that is freed
   // leaves the list.
   void RegisterControl(TControl* AControl);
-  VANTREL_LAST_ACT virtual void Changed();
+  VANTREL_OWN_FRAME virtual void Changed();
   virtual uint32_t GetVersionNr() const;
   String Version() const;
   void SetVersion(const String&) {}

@@ -43,12 +43,13 @@ void TAdvCustomGlassButton::Loaded() {
 void TAdvCustomGlassButton::Click() {
   // The button's own method: the action or OnClick may free the button or
   // its form, which ends it there (also when the program clicks it).
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TCustomControl::Click();
     // The group's down member and its self-checking action agree again.
     ButtonGroup::AgreeWithAction(GroupMember(), Action());
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // A button made at run time is never loaded: it asks for double clicks
@@ -195,13 +196,14 @@ void TAdvCustomGlassButton::Paint() {
   // The siblings' drawing runs their handlers (see ComposeSiblings): the
   // paint runs as the button's own frame (also when called from elsewhere
   // than the button's paint message).
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     ButtonGroup::PaintState(GroupMember(), FDragging);
     PaintParentBackground(Canvas()->Handle());
     ComposeSiblings(Canvas());
     DrawButton(Canvas());
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlassButton::DrawButton(TCanvas* ACanvas) {
@@ -281,7 +283,11 @@ void TAdvCustomGlassButton::PaintGlassShape(TGPGraphics* Graphics) {
 }
 
 void TAdvCustomGlassButton::DoCustomBackgroundSymbol(TGPGraphics* AGraphics, const TRect& ARect) {
-  if (OnCustomBackgroundSymbol) OnCustomBackgroundSymbol(this, ARect, AGraphics);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnCustomBackgroundSymbol) OnCustomBackgroundSymbol(this, ARect, AGraphics);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -308,6 +314,7 @@ void TAdvCustomGlassButton::MouseDown(TMouseButton Button, TShiftState Shift, in
   }
   if (FTabStop && CanFocus()) SetFocus();
   FDragging = true;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlassButton::TrackPointer() {
@@ -326,6 +333,7 @@ void TAdvCustomGlassButton::MouseMove(TShiftState Shift, int X, int Y) {
   } else if (!FMouseInControl) {
     TrackPointer();
   }
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlassButton::LButtonUp(TMessage& Message) {
@@ -394,8 +402,12 @@ void TAdvCustomGlassButton::UnHotTimerTick(TObject*) {
 // Keyboard, hints and messages
 
 void TAdvCustomGlassButton::KeyPress(wchar_t& Key) {
-  TCustomControl::KeyPress(Key);
-  if (Key == L' ') KeyClick();
+  const bool lives = InOwnFrame(this, [&] {
+    TCustomControl::KeyPress(Key);
+    if (Key == L' ') KeyClick();
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // A key press of the button does what a release inside does: a group

@@ -124,10 +124,10 @@ class TAdvCustomGlassButton : public TCustomControl {
   bool TakesDoubleClicks() const override;
   TControlActionLinkClass GetActionLinkClass() override;
   VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
-  virtual void DoCustomBackgroundSymbol(TGPGraphics* AGraphics, const TRect& ARect);
+  VANTREL_OWN_FRAME virtual void DoCustomBackgroundSymbol(TGPGraphics* AGraphics, const TRect& ARect);
   // DrawButton's work, run as the button's own frame.
-  void DrawFace(TCanvas* ACanvas);
-  void PaintGlassShape(TGPGraphics* Graphics);
+  VANTREL_FRAME_ONLY void DrawFace(TCanvas* ACanvas);
+  VANTREL_FRAME_ONLY void PaintGlassShape(TGPGraphics* Graphics);
 
  private:
   friend class TAdvGlassButtonActionLink;

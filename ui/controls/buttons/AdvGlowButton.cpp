@@ -669,6 +669,7 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, int
   // A touch or pen press glows also where no glow timer runs (the glow
   // interval 0, or a glow that ended while a menu was open).
   if (touch) EnsureGlowTimer(kTouchGlowInterval);
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::MouseMove(TShiftState Shift, int X, int Y) {
@@ -691,11 +692,13 @@ void TAdvCustomGlowButton::MouseMove(TShiftState Shift, int X, int Y) {
     else
       UpdateTracking();
   }
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
@@ -796,14 +799,15 @@ void TAdvCustomGlowButton::Click() {
   // The button's own method: the hook, the action or OnClick may free the
   // button or its form, which ends it there (also when the program or
   // another control's handler clicks it).
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
     if (FOnInternalClick) FOnInternalClick(this);
     TCustomControl::Click();
     // The group's down member and its self-checking action agree again.
     ButtonGroup::AgreeWithAction(GroupMember(), Action());
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::InvokeClick() {
@@ -856,7 +860,7 @@ void TAdvCustomGlowButton::DoDropDown() {
 // OnKeyDown, OnKeyPress, OnKeyUp and what the key runs may free the button:
 // its dispatch frame ends it then, and nothing more of the key reaches it.
 void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TCustomControl::KeyDown(Key, Shift);
     if (Key == VK_RETURN || Key == VK_SPACE) {
       FDown = true;
@@ -869,11 +873,12 @@ void TAdvCustomGlowButton::KeyDown(WORD& Key, TShiftState Shift) {
     }
     if (FOnInternalKeyDown) FOnInternalKeyDown(this, Key, Shift);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TCustomControl::KeyPress(Key);
     // The same click as the mouse's: modal result, hooks, the action and the
     // data-aware operation of descendants. An ungrouped check button toggles
@@ -883,11 +888,12 @@ void TAdvCustomGlowButton::KeyPress(wchar_t& Key) {
       Click();
     }
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TCustomControl::KeyUp(Key, Shift);
     if (Key == VK_RETURN || Key == VK_SPACE) {
       FDown = false;
@@ -904,23 +910,32 @@ void TAdvCustomGlowButton::KeyUp(WORD& Key, TShiftState Shift) {
     }
     Repaint();
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::DoEnter() {
-  TCustomControl::DoEnter();
-  Invalidate();
-  FHasFocus = true;
+  const bool lives = InOwnFrame(this, [&] {
+    TCustomControl::DoEnter();
+    Invalidate();
+    FHasFocus = true;
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::DoExit() {
-  TCustomControl::DoExit();
-  if (FGroupIndex == 0) {
-    FDown = false;
-    FState = TAdvButtonState::absUp;
-  }
-  FHasFocus = false;
-  Invalidate();
+  const bool lives = InOwnFrame(this, [&] {
+    TCustomControl::DoExit();
+    if (FGroupIndex == 0) {
+      FDown = false;
+      FState = TAdvButtonState::absUp;
+    }
+    FHasFocus = false;
+    Invalidate();
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::DialogKey(TMessage& Message) {

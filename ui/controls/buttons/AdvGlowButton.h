@@ -265,8 +265,8 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
   VANTREL_OWN_FRAME void KeyDown(WORD& Key, TShiftState Shift) override;
   VANTREL_OWN_FRAME void KeyUp(WORD& Key, TShiftState Shift) override;
   VANTREL_OWN_FRAME void KeyPress(wchar_t& Key) override;
-  void DoEnter() override;
-  void DoExit() override;
+  VANTREL_OWN_FRAME void DoEnter() override;
+  VANTREL_OWN_FRAME void DoExit() override;
   TControlActionLinkClass GetActionLinkClass() override;
   VANTREL_OWN_FRAME void ActionChange(TObject* Sender, bool CheckDefaults) override;
   // The control's scaling (bounds and font), then NotesFont's.
@@ -274,9 +274,9 @@ class TAdvCustomGlowButton : public TCustomControl, public IKelStyle, public IKe
 
   // New virtual operations.
   VANTREL_OWN_FRAME virtual void RepeatTimerTick(TObject* Sender);
-  virtual void AfterDrawButton() {}
-  virtual void PrepareGlyphBitmap(TBitmap* Bitmap) {}
-  virtual void AdjustPicture(TGDIPPicture*& APicture) {}
+  VANTREL_LAST_ACT virtual void AfterDrawButton() { ProgramDoor({this}); }
+  VANTREL_LAST_ACT virtual void PrepareGlyphBitmap(TBitmap* Bitmap) { ProgramDoor({this}); }
+  VANTREL_LAST_ACT virtual void AdjustPicture(TGDIPPicture*& APicture) { ProgramDoor({this}); }
 
   // Invalidates, and an auto-sized button measures and paints itself at
   // once. False when a handler run by the paint freed the button: the

@@ -140,8 +140,9 @@ void TAdvCustomGlowButton::Paint() {
   // button, OnDrawButton) and is also asked for by setters the program
   // calls: it runs as the button's own frame, and a button that a handler
   // freed is left alone, its mark included.
-  InOwnFrame(this, [&] { WithFlagSet(this, FPainting, [&] { PaintButton(); }); });
-  dispatch_frames::Resume();
+  const bool lives = InOwnFrame(this, [&] { WithFlagSet(this, FPainting, [&] { PaintButton(); }); });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomGlowButton::PaintButton() {

@@ -103,20 +103,23 @@ void TDBAdvGlowButton::Click() {
   // The glow button's click (its hook, the action or OnClick) may free the
   // button or its form: the data-set operation follows only on a button
   // that lives.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TAdvCustomGlowButton::Click();
     DoAction();
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // The steps of the click below are the button's own methods too, and the
 // program may call each: a handler that frees the button or its form ends
 // them there.
 void TDBAdvGlowButton::DoBeforeAction(bool& DoAction) {
-  if (IsDesigning() || !OnBeforeAction) return;
-  InOwnFrame(this, [&] { OnBeforeAction(this, DoAction); });
-  dispatch_frames::Resume();
+  const bool lives = InOwnFrame(this, [&] {
+    if (!IsDesigning() && OnBeforeAction) OnBeforeAction(this, DoAction);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TDBAdvGlowButton::GetConfirm(String& Question, TMsgDlgButtons& Buttons, int& HelpCtx) {
@@ -125,8 +128,11 @@ void TDBAdvGlowButton::GetConfirm(String& Question, TMsgDlgButtons& Buttons, int
   Question = FConfirmActionString;
   Buttons = {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel};
   HelpCtx = 0;
-  if (OnGetConfirm) InOwnFrame(this, [&] { OnGetConfirm(this, Question, Buttons, HelpCtx); });
-  dispatch_frames::Resume();
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnGetConfirm) OnGetConfirm(this, Question, Buttons, HelpCtx);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 bool TDBAdvGlowButton::AskConfirmation() {

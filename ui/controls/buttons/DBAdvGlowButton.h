@@ -34,16 +34,26 @@ class TDBGlowButtonDataLink : public TDataLink {
   TPersistent* GetOwner() override { return FButton; }
 
  protected:
-  // Each hook is its notification's last act; the link looks at its
-  // button's free watch before it goes on.
+  // Each hook fires its event as its last act on the button, and ends in
+  // its door while the button (and so the link) lives; the caller looks at
+  // its button's free watch before it goes on.
   VANTREL_LAST_ACT void EditingChanged() override {
+    TFreeWatch button(FButton);
     if (OnEditingChanged) OnEditingChanged.AsLastAct(this);
+    if (button.Freed()) return;
+    ProgramDoor({this});
   }
   VANTREL_LAST_ACT void DataSetChanged() override {
+    TFreeWatch button(FButton);
     if (OnDataSetChanged) OnDataSetChanged.AsLastAct(this);
+    if (button.Freed()) return;
+    ProgramDoor({this});
   }
   VANTREL_LAST_ACT void ActiveChanged() override {
+    TFreeWatch button(FButton);
     if (OnActiveChanged) OnActiveChanged.AsLastAct(this);
+    if (button.Freed()) return;
+    ProgramDoor({this});
   }
 
  private:

@@ -29,7 +29,7 @@ void TShortCutHintWindow::SetColorTo(TColor Value) {
 }
 
 void TShortCutHintWindow::Resize() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     THintWindow::Resize();
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FFont->Handle());
@@ -39,7 +39,8 @@ void TShortCutHintWindow::Resize() {
     ReleaseDC(nullptr, dc);
     if (FWidth < o.cx + 8) SetWidth(o.cx + 8);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TShortCutHintWindow::Paint() {
@@ -53,6 +54,7 @@ void TShortCutHintWindow::Paint() {
   c->TextRect(t, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   c->Pen()->SetColor(0x808080);
   c->RoundRect(r.left, r.top, r.right, r.bottom, 3, 3);
+  ProgramDoor({this});
 }
 
 void TShortCutHintWindow::Dispatch(TMessage& Message) {

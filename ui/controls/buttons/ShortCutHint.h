@@ -27,7 +27,7 @@ class TShortCutHintWindow : public THintWindow {
   void CreateParams(TCreateParams& Params) override;
   // Color and ColorTo start as clInfoBk whenever the window is made.
   VANTREL_OWN_FRAME void CreateWnd() override;
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
   // Never narrower than the width of "O" + 8.
   VANTREL_OWN_FRAME void Resize() override;
 

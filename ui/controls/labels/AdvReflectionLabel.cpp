@@ -166,11 +166,12 @@ String TAdvReflectionLabel::GetMarkup() { return FMarkup->Markup(); }
 String TAdvReflectionLabel::Text() { return HtmlToPlainText(GetMarkup()); }
 
 void TAdvReflectionLabel::Resize() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     TCustomLabel::Resize();
     if (!IsLoading()) UpdateChange();
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvReflectionLabel::FontChanged() {
@@ -277,6 +278,7 @@ void TAdvReflectionLabel::Paint() {
     BuildReflection(Canvas());
     PaintOnce();
   }
+  ProgramDoor({this});
 }
 
 bool TAdvReflectionLabel::SaveToFile(const String& FileName, TImageType ImageType) {
@@ -339,12 +341,14 @@ void TAdvReflectionLabel::MouseMove(TShiftState Shift, int X, int Y) {
     FAnchor.clear();
     FCurrHoverRect = TRect();
   }
+  ProgramDoor({this});
 }
 
 void TAdvReflectionLabel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomLabel::MouseDown(Button, Shift, X, Y);
   String anchor = HitTest(X, Y);
   if (!anchor.empty()) OpenLinkAnchor(anchor);
+  ProgramDoor({this});
 }
 
 void TAdvReflectionLabel::Dispatch(TMessage& Message) {

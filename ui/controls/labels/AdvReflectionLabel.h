@@ -70,7 +70,7 @@ class TAdvReflectionLabel : public TCustomLabel {
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
   VANTREL_OWN_FRAME void Resize() override;
   VANTREL_OWN_FRAME void FontChanged() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;

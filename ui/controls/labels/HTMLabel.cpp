@@ -197,8 +197,9 @@ void THTMLabel::Paint() {
   // The auto-size changes the label's size, whose handlers may free it:
   // the paint runs as the label's own frame (also when called from
   // elsewhere than the label's paint message).
-  InOwnFrame(this, [&] { PaintLabel(); });
-  dispatch_frames::Resume();
+  const bool lives = InOwnFrame(this, [&] { PaintLabel(); });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void THTMLabel::PaintLabel() {
@@ -373,10 +374,15 @@ void THTMLabel::MouseMove(TShiftState Shift, int X, int Y) {
     FOldHoverHyperLink = -1;
     if (FHover) InvalidateOnParent(FCurrHoverRect);
   }
+  ProgramDoor({this});
 }
 
 void THTMLabel::DoAnchorClick(const String& Anchor) {
-  if (OnAnchorClick) OnAnchorClick(this, Anchor);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnAnchorClick) OnAnchorClick(this, Anchor);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void THTMLabel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -387,6 +393,7 @@ void THTMLabel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
   DoAnchorClick(anchor);
   // Only web and mail links go to the shell; other anchors are the event's.
   OpenLinkAnchor(anchor);
+  ProgramDoor({this});
 }
 
 void THTMLabel::HintShow(TMessage& Message) {

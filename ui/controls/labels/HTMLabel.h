@@ -122,7 +122,7 @@ class THTMLabel : public TCustomLabel {
   VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  virtual void DoAnchorClick(const String& Anchor);
+  VANTREL_OWN_FRAME virtual void DoAnchorClick(const String& Anchor);
   virtual void HTMLChanged() { Invalidate(); }
   // The call into the HTML engine; true when the point is over an anchor.
   virtual bool RenderMarkup(TCanvas* ACanvas, const TRect& R, int X, int Y, int HoverLink, bool CheckOnly,

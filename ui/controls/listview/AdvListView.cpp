@@ -711,20 +711,36 @@ int TAdvListView::GetVersionNr() { return 0x01070401; }
 String TAdvListView::GetVersionString() { return Version() + L" Oct, 2016"; }
 
 void TAdvListView::DoLeftClickCell(int iItem, int iSubItem) {
-  if (OnLeftClickCell) OnLeftClickCell(this, iItem, iSubItem);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnLeftClickCell) OnLeftClickCell(this, iItem, iSubItem);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvListView::DoRightClickCell(int iItem, int iSubItem) {
-  if (OnRightClickCell) OnRightClickCell(this, iItem, iSubItem);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnRightClickCell) OnRightClickCell(this, iItem, iSubItem);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvListView::DoDrawItemProp(int ItemIndex, int SubItemIndex, TOwnerDrawState AState, TBrush* ABrush,
                                   TFont* AFont, const String& ItemText) {
-  if (OnDrawItemProp) OnDrawItemProp(this, ItemIndex, SubItemIndex, AState, ABrush, AFont, ItemText);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnDrawItemProp) OnDrawItemProp(this, ItemIndex, SubItemIndex, AState, ABrush, AFont, ItemText);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvListView::DoSaveValue(int iItem, int iSubItem, String& AValue) {
-  if (OnSaveValue) OnSaveValue(this, iItem, iSubItem, AValue);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnSaveValue) OnSaveValue(this, iItem, iSubItem, AValue);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

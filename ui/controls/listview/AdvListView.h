@@ -601,12 +601,12 @@ class TAdvListView : public TCustomListView {
   VANTREL_OWN_FRAME void ColClick(TListColumn* Column) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
-  virtual void ItemSelected(int Index) {}
-  virtual void DoLeftClickCell(int iItem, int iSubItem);
-  virtual void DoRightClickCell(int iItem, int iSubItem);
-  virtual void DoDrawItemProp(int ItemIndex, int SubItemIndex, TOwnerDrawState AState, TBrush* ABrush,
-                              TFont* AFont, const String& ItemText);
-  virtual void DoSaveValue(int iItem, int iSubItem, String& AValue);
+  VANTREL_LAST_ACT virtual void ItemSelected(int Index) { ProgramDoor({this}); }
+  VANTREL_OWN_FRAME virtual void DoLeftClickCell(int iItem, int iSubItem);
+  VANTREL_OWN_FRAME virtual void DoRightClickCell(int iItem, int iSubItem);
+  VANTREL_OWN_FRAME virtual void DoDrawItemProp(int ItemIndex, int SubItemIndex, TOwnerDrawState AState, TBrush* ABrush,
+                                                TFont* AFont, const String& ItemText);
+  VANTREL_OWN_FRAME virtual void DoSaveValue(int iItem, int iSubItem, String& AValue);
   virtual int GetVersionNr();
   virtual String GetVersionString();
 
@@ -681,7 +681,8 @@ class TAdvListView : public TCustomListView {
   // The print's layout and its steps run as the list's own (Print, Preview).
   VANTREL_FRAME_ONLY void PrintLayout(TCanvas* Canvas, bool IsPreview);
   VANTREL_FRAME_ONLY TSize MeasurePrintCell(TPrintRun& Run, int Row, int Column);
-  VANTREL_LAST_ACT void PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font, TBrush& Brush);
+  VANTREL_OWN_FRAME void PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font,
+                                        TBrush& Brush);
   VANTREL_FRAME_ONLY int PrintRowHeight(TPrintRun& Run, int Row);
   VANTREL_FRAME_ONLY int PrintRowAt(TPrintRun& Run, int Row, int Y);
   void PrintBandLines(TPrintRun& Run, int Y);

@@ -63,7 +63,7 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
   // program asks for a row's drawing itself. One that takes rows out ends
   // the row's drawing once its row went; each part of it is drawn with the
   // row's index where it stands then (the row is kept by what it is).
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (Index < 0 || Index >= Items()->Count() || !FDrawCanvas->HandleAllocated()) return;
     TObjectRef<TListItem> row(Items()->Item(Index));
     if (SmallImages()) SmallImages()->SetDrawingStyle(TDrawingStyle::dsTransparent);
@@ -102,7 +102,8 @@ void TAdvListView::DrawListItem(int Index, const TRect& Rect, TOwnerDrawState St
     const int at = RowIndex(row);
     if (at >= 0 && OnDrawItem) OnDrawItem(this, FDrawCanvas, at, itemRect, State);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvListView::DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect, int ContentBottom,

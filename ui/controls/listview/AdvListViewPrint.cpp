@@ -248,8 +248,12 @@ void TAdvListView::PrintLayout(TCanvas* Canvas, bool IsPreview) {
 // tenths of a millimetre and the canvas's brush.
 void TAdvListView::PrintCellStyle(TPrintRun& Run, int Row, int Column, const String& Text, TFont& Font,
                                   TBrush& Brush) {
-  DoDrawItemProp(Row, Column - 1, TOwnerDrawState(), &Brush, &Font, Text);
-  Font.SetHeight(-PointsToLometric(Font.Size()));
+  // The handler may free the list: the cell's style is read as its frame.
+  InOwnFrame(this, [&] {
+    DoDrawItemProp(Row, Column - 1, TOwnerDrawState(), &Brush, &Font, Text);
+    Font.SetHeight(-PointsToLometric(Font.Size()));
+  });
+  dispatch_frames::Resume();
 }
 
 TSize TAdvListView::MeasurePrintCell(TPrintRun& Run, int Row, int Column) {

@@ -327,7 +327,7 @@ void TAdvListView::ColClick(TListColumn* Column) {
   // They may take the clicked column out too: OnColumnClick is handed it
   // only while the list still holds it.
   TObjectRef<TListColumn> clicked(Column);
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (FSortShow && Column) {
       int c = Column->Index();
       if (c == FLastSortColumn)
@@ -338,5 +338,10 @@ void TAdvListView::ColClick(TListColumn* Column) {
     }
     TCustomListView::ColClick(Column);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  if (ColumnIndex(clicked) < 0) {
+    dispatch_frames::Resume();
+    return;
+  }
+  ProgramDoor({this, Column});
 }

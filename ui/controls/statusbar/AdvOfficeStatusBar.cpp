@@ -441,11 +441,12 @@ void TAdvOfficeStatusBar::PanelsChanged(TObject*) {
 }
 
 void TAdvOfficeStatusBar::Resize() {
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     if (!IsLoading()) TCustomControl::Resize();
     Repaint();
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -556,8 +557,10 @@ int TAdvOfficeStatusBar::PanelIndex(const TObjectRef<TAdvOfficeStatusPanel>& Pan
 
 bool TAdvOfficeStatusBar::DoHint() {
   if (!OnHint) return false;
-  // Its last act: the caller learns only that the handler ran.
-  OnHint.AsLastAct(this);
+  // The caller learns only that the handler ran.
+  const bool lives = InOwnFrame(this, [this] { OnHint(this); });
+  if (!lives) return true;
+  ProgramDoor({this});
   return true;
 }
 

@@ -149,7 +149,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   virtual bool IsFormSizeable();
   // The timer's work on the panels, as the bar's own frame.
   VANTREL_OWN_FRAME virtual void UpdateStatusBar();
-  VANTREL_LAST_ACT virtual bool DoHint();
+  VANTREL_OWN_FRAME virtual bool DoHint();
 
   // The link and its title under a point; both empty for none.
   void GetAnchorAt(int X, int Y, String& Anchor, String& Title);
@@ -183,16 +183,16 @@ class TAdvOfficeStatusBar : public TCustomControl, public IKelTones, public IAct
   VANTREL_OWN_FRAME void Notification(TComponent* AComponent, TOperation Operation) override;
   VANTREL_OWN_FRAME void CreateWnd() override;
   void DestroyWnd() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_OWN_FRAME void Resize() override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Paints one panel into Rect.
-  virtual void DrawPanel(TAdvOfficeStatusPanel* Panel, const TRect& Rect);
+  VANTREL_LAST_ACT virtual void DrawPanel(TAdvOfficeStatusPanel* Panel, const TRect& Rect);
   void DrawPanelBackground(TAdvOfficeStatusPanel* Panel, const TRect& R);
   void DrawSizeGrip(const TRect& R);
-  void DrawAllPanels();
+  VANTREL_FRAME_ONLY void DrawAllPanels();
   void DrawSimplePanel();
   void PanelsChanged(TObject* Sender);
 

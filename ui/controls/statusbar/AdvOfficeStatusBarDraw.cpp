@@ -90,7 +90,10 @@ void TAdvOfficeStatusBar::Paint() {
   if (IsDestroying() || !FCurrentOfficeStatusBarStyler) return;
   TCanvas* c = Canvas();
   const int w = Width(), h = Height();
-  DrawAllPanels();
+  // The panels' handlers (and a program's code at their doors) may free
+  // the bar: they are drawn as its own frame.
+  const bool lives = InOwnFrame(this, [this] { DrawAllPanels(); });
+  if (!lives) return;
 
   // On a ribbon form before Vista, the bottom corners are rounded off.
   const TStatusBarRibbonLink& link = StatusBarRibbonLink();
@@ -130,6 +133,7 @@ void TAdvOfficeStatusBar::Paint() {
     c->MoveTo(0, 0);
     c->LineTo(w, 0);
   }
+  ProgramDoor({this});
 }
 
 void TAdvOfficeStatusBar::DrawAllPanels() {
@@ -141,16 +145,18 @@ void TAdvOfficeStatusBar::DrawAllPanels() {
     std::vector<TRect> rects;
     PaintLayout(rects);
     // Each panel is drawn in the place laid out for it. An owner-draw
-    // handler may take panels out or free the bar: a panel no longer in
-    // the bar is passed over (it is looked for by its address, which no
-    // other object takes while this paint runs), and a freed bar stops.
+    // handler (or a program's code at a panel's door) may take panels out
+    // or free the bar: a panel no longer in the bar is passed over (it is
+    // looked for by its address, which no other object takes while this
+    // paint runs), and a freed bar ends the paint's frame.
     std::vector<TAdvOfficeStatusPanel*> panels;
     for (size_t i = 0; i < rects.size(); ++i) panels.push_back(FPanels->Items(static_cast<int>(i)));
-    for (size_t i = 0; i < panels.size(); ++i) {
-      if (Destroyed()) return;
-      if (HoldsPanel(panels[i])) DrawPanel(panels[i], rects[i]);
+    size_t i = 0;
+    for (TAdvOfficeStatusPanel* panel : panels) {
+      const TRect rect = rects[i++];
+      if (!HoldsPanel(panel)) continue;
+      DrawPanel(panel, rect);
     }
-    if (Destroyed()) return;
   }
   if (IsSizeGripVisible()) DrawSizeGrip(TRect(w - 18, 0, w - 3, h - 1));
   if (FMetro) return;
@@ -414,4 +420,8 @@ void TAdvOfficeStatusBar::DrawPanel(TAdvOfficeStatusPanel* Panel, const TRect& R
                true);
       break;
   }
+  // OnDrawPanel may have taken the panel out: the door is handed panels of
+  // the bar only.
+  if (!HoldsPanel(Panel)) return;
+  ProgramDoor({this, Panel});
 }

@@ -132,10 +132,12 @@ void TAdvOfficeStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, int 
   String anchor, title;
   GetAnchorAt(X, Y, anchor, title);
   if (!anchor.empty()) FollowLink(anchor);
+  ProgramDoor({this});
 }
 
 void TAdvOfficeStatusBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   FSizePanel = -1;
   SetDownPanel(-1, 0);
+  ProgramDoor({this});
 }

@@ -421,14 +421,15 @@ void TAdvOfficeStatusBarOfficeStyler::ThemeChanged() {
   if (theme == FOldOfficeTheme) return;
   // The new style repaints the bars: a handler that frees the styler ends
   // the change there.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     FOfficeStatusBarStyle = S::psCustom;
     bool known = false;
     S style = StyleOfTheme(theme, known);
     if (known) SetStyle(style);
     FOldOfficeTheme = theme;
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool Value) {

@@ -129,9 +129,9 @@ class TCustomAdvOfficeStatusBarStyler : public TComponent, public TChangeCount {
 
   // Applies the installed Office theme where a styler follows it; nothing in
   // the base.
-  VANTREL_OWN_FRAME virtual void ThemeChanged() {}
+  VANTREL_LAST_ACT virtual void ThemeChanged() { ProgramDoor({this}); }
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-  VANTREL_OWN_FRAME virtual void SetAutoThemeAdapt(bool Value);
+  VANTREL_LAST_ACT virtual void SetAutoThemeAdapt(bool Value);
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   OfficeStatusBar::TVistaBackground* PanelAppearanceLight() const { return FPanelAppearanceLight; }

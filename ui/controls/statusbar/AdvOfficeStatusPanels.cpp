@@ -332,26 +332,35 @@ TPersistent* TAdvOfficeStatusPanels::GetOwner() { return FStatusBar; }
 void TAdvOfficeStatusPanels::Update(TCollectionItem* Item) {
   if (UpdateCount() != 0) return;
   TAdvOfficeStatusBar* bar = FStatusBar;
+  // A handler may free the panels, or the panel it was told of.
+  TLifeWatch life(LifeMarks());
   if (!bar || bar->IsDestroying()) {
-    if (OnChange) OnChange.AsLastAct(this);
+    if (OnChange) OnChange(this);
+  } else {
+    // Setters of panels run from anywhere: the repaint (its paint
+    // handlers) and the change are told as the bar's own (a handler that
+    // frees the bar ends it there).
+    const bool lives = InOwnFrame(bar, [&] {
+      if (bar->HandleAllocated()) {
+        if (Item) {
+          if (bar->SimplePanel()) {
+            InvalidateRect(bar->Handle(), nullptr, FALSE);
+          } else {
+            TRect r = bar->GetPanelRect(Item->Index());
+            InvalidateRect(bar->Handle(), &r, FALSE);
+          }
+        }
+        bar->Update();
+      }
+      if (OnChange) OnChange(this);
+    });
+    if (!lives) return;
+  }
+  // The bar's frame resumes at the door, or here when the door is not
+  // reached.
+  if (life.Gone() || (Item && !HoldsItem(Item))) {
+    dispatch_frames::Resume();
     return;
   }
-  // Setters of panels run from anywhere: the repaint (its paint handlers)
-  // and the change are told as the bar's own (a handler that frees the bar
-  // ends it there).
-  InOwnFrame(bar, [&] {
-    if (bar->HandleAllocated()) {
-      if (Item) {
-        if (bar->SimplePanel()) {
-          InvalidateRect(bar->Handle(), nullptr, FALSE);
-        } else {
-          TRect r = bar->GetPanelRect(Item->Index());
-          InvalidateRect(bar->Handle(), &r, FALSE);
-        }
-      }
-      bar->Update();
-    }
-    if (OnChange) OnChange(this);
-  });
-  dispatch_frames::Resume();
+  ProgramDoor({this, Item});
 }

@@ -108,4 +108,5 @@ void TOfficeHintWindow::Paint() {
   Bold(c->Font());
   TRect t = FTitleRect;
   if (!FShown->Title().empty()) c->TextRect(t, FShown->Title(), DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+  ProgramDoor({this});
 }

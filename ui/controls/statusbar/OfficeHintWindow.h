@@ -42,7 +42,7 @@ class TOfficeHintWindow : public THintWindow {
   TRect NotesRect() const { return FNotesRect; }
 
  protected:
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
 
  private:
   // The notes as one text, without the list's last line break.

@@ -199,25 +199,29 @@ void TATBPopupPanel::ArrangeItems() {
 // Painting
 
 void TATBPopupPanel::Paint() {
-  TATBCustomPopupPanel::Paint();
-  TCanvas* canvas = Canvas();
-  TRect r(FMarginX, FMarginY, Width() - FMarginX, Height() - FMarginY);
-  TRect bar(r.left, r.top, r.left, r.bottom);
-  if (FAdvMenuStyler && FShowIconBar) {
-    TIconBar* icons = FAdvMenuStyler->IconBar();
-    bar.right = r.left + icons->Size() + (FShowImageBar ? FImageBarSize : 0);
-    FillCell(canvas, bar, icons->Color(), icons->ColorTo(), 40, true);
-    FImageBarColor = icons->ColorTo();
-  }
-  if (FShowImageBar && !FShowIconBar) {
-    if (FAdvMenuStyler) {
-      FImageBarColor = FAdvMenuStyler->IconBar()->Color();
-      FImageBarColorTo = FAdvMenuStyler->IconBar()->ColorTo();
+  const bool lives = InOwnFrame(this, [&] {
+    TATBCustomPopupPanel::Paint();
+    TCanvas* canvas = Canvas();
+    TRect r(FMarginX, FMarginY, Width() - FMarginX, Height() - FMarginY);
+    TRect bar(r.left, r.top, r.left, r.bottom);
+    if (FAdvMenuStyler && FShowIconBar) {
+      TIconBar* icons = FAdvMenuStyler->IconBar();
+      bar.right = r.left + icons->Size() + (FShowImageBar ? FImageBarSize : 0);
+      FillCell(canvas, bar, icons->Color(), icons->ColorTo(), 40, true);
+      FImageBarColor = icons->ColorTo();
     }
-    bar.right = r.left + FImageBarSize;
-    FillCell(canvas, bar, FImageBarColor, FImageBarColorTo, 40, true);
-  }
-  for (int i = 0; FItems && i < FItems->Count(); ++i) DrawItem(i);
+    if (FShowImageBar && !FShowIconBar) {
+      if (FAdvMenuStyler) {
+        FImageBarColor = FAdvMenuStyler->IconBar()->Color();
+        FImageBarColorTo = FAdvMenuStyler->IconBar()->ColorTo();
+      }
+      bar.right = r.left + FImageBarSize;
+      FillCell(canvas, bar, FImageBarColor, FImageBarColorTo, 40, true);
+    }
+    for (int i = 0; FItems && i < FItems->Count(); ++i) DrawItem(i);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TATBPopupPanel::DrawItem(int Index) {
@@ -402,12 +406,14 @@ void TATBPopupPanel::MouseMove(TShiftState Shift, int X, int Y) {
     SetHotItem(i);
     ShowSubMenu();
   }
+  ProgramDoor({this});
 }
 
 void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TATBCustomPopupPanel::MouseUp(Button, Shift, X, Y);
   int i = IndexOfItemAt(X, Y);
   if (i >= 0) ClickItem(i);
+  ProgramDoor({this});
 }
 
 void TATBPopupPanel::Dispatch(TMessage& Message) {

@@ -144,7 +144,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
@@ -205,7 +205,7 @@ class TATBPopupWindow : public TDropDownForm, public IAddRemovePopup {
 
  protected:
   void Destroy() override;
-  void DoHide() override;
+  VANTREL_OWN_FRAME void DoHide() override;
   VANTREL_LAST_ACT void Activated(bool Shown) override;
   VANTREL_FRAME_ONLY void AutoHide() override;
 

@@ -380,7 +380,6 @@ void TAdvDockPanel::PersistenceChanged(TObject*) {
 // Painting
 
 void TAdvDockPanel::Paint() {
-  TCustomControl::Paint();
   // The image's new size may run handlers: as the panel's own frame.
   if (!InOwnFrame(this, [&] { FMyImage->SetSize(std::max(1, FWidth), std::max(1, FHeight)); })) return;
   TCanvas* c = FMyImage->Canvas();
@@ -415,4 +414,5 @@ void TAdvDockPanel::Paint() {
   }
   Canvas()->Draw(0, 0, FMyImage);
   dispatch_frames::Resume();
+  ProgramDoor({this});
 }

@@ -862,7 +862,11 @@ void TAdvCustomToolBar::GlowButtonSetSize(TObject* Sender, int& W, int& H) {
 }
 
 void TAdvCustomToolBar::DoCompactShow() {
-  if (OnCompactShow) OnCompactShow(this);
+  const bool lives = InOwnFrame(this, [&] {
+    if (OnCompactShow) OnCompactShow(this);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -1273,16 +1277,19 @@ void TAdvCustomToolBar::VisibleChanged(TMessage& Message) {
 void TAdvCustomToolBar::Click() {
   bool suppress = FSupressClick;
   FSupressClick = false;
-  if (!suppress) TCustomControl::Click();
+  if (suppress) return;
+  TCustomControl::Click();
 }
 
 void TAdvCustomToolBar::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   TrackPartsHover(Shift, TPoint(X, Y));
-  if (IsDesigning() || !ShowDisabledControlsHint()) return;
-  TControl* c = ControlAtPos(TPoint(X, Y), true, true);
-  if (c != FHintCtrl) {
-    FHintCtrl = c;
-    if (Application) Application->CancelHint();
+  if (!IsDesigning() && ShowDisabledControlsHint()) {
+    TControl* c = ControlAtPos(TPoint(X, Y), true, true);
+    if (c != FHintCtrl) {
+      FHintCtrl = c;
+      if (Application) Application->CancelHint();
+    }
   }
+  ProgramDoor({this});
 }

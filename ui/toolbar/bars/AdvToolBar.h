@@ -631,7 +631,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   void CollectDockPanels(TWinControl* Control);
   void RefreshDockRects();
   VANTREL_OWN_FRAME void Click() override;
-  virtual void DoCompactShow();
+  VANTREL_OWN_FRAME virtual void DoCompactShow();
 
   // Item lists.
   VANTREL_OWN_FRAME void InsertItem(TControl* AControl);

@@ -104,16 +104,19 @@ void TAdvToolBarSeparator::Assign(TPersistent* Source) {
 }
 
 void TAdvToolBarSeparator::AdjustSize() {
-  if (!FAutoSize) return;
-  TAdvCustomToolBar* t = FAdvToolBar;
-  if (IsHorizontal(FPosition)) {
-    int h = FHeight;
-    if (t && t->AutoPositionControls())
-      h = PageOf(t) ? t->Height() - t->CaptionHeight() - 4 : t->Height() - 4;
-    SetBounds(FLeft, FTop, 10, h);
-  } else {
-    SetBounds(FLeft, FTop, t ? t->Width() - 4 : FWidth, 10);
-  }
+  const bool lives = InOwnFrame(this, [&] {
+    if (!FAutoSize) return;
+    TAdvCustomToolBar* t = FAdvToolBar;
+    if (IsHorizontal(FPosition)) {
+      int h = FHeight;
+      if (t && t->AutoPositionControls()) h = PageOf(t) ? t->Height() - t->CaptionHeight() - 4 : t->Height() - 4;
+      SetBounds(FLeft, FTop, 10, h);
+    } else {
+      SetBounds(FLeft, FTop, t ? t->Width() - 4 : FWidth, 10);
+    }
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvToolBarSeparator::SetSeparatorStyle(TAdvSeparatorStyle Value) {
@@ -129,7 +132,6 @@ void TAdvToolBarSeparator::SetLineColor(TColor Value) {
 }
 
 void TAdvToolBarSeparator::Paint() {
-  TAdvCustomToolBarControl::Paint();
   if (FSeparatorStyle == TAdvSeparatorStyle::ssBlank) return;
   TCanvas* c = Canvas();
   TRect r = ClientRect();
@@ -152,6 +154,7 @@ void TAdvToolBarSeparator::Paint() {
     c->MoveTo(r.left + 4, y + 1);
     c->LineTo(r.right - 2, y + 1);
   }
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -327,7 +330,9 @@ void TAdvCustomToolBarButton::Click() {
     t->PositionControls(false);
     if (bar.Freed()) return;
     t->UpdateOverflow();
+    if (self.Freed()) return;
   }
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -559,6 +564,7 @@ void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, 
   Invalidate();
   if (OnDropDown) OnDropDown(this);
   if (!self.Freed() && FDropDownMenu) PopupDropDown();
+  ProgramDoor({this});
 }
 
 void TAdvCustomToolBarButton::PopupDropDown() {
@@ -587,6 +593,7 @@ void TAdvCustomToolBarButton::MouseMove(TShiftState Shift, int X, int Y) {
   } else if (!FMouseInControl) {
     UpdateTracking();
   }
+  ProgramDoor({this});
 }
 
 void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -621,6 +628,7 @@ void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, in
   UpdateTracking();
   // Last: the click may free the button.
   if (inside) Click();
+  ProgramDoor({this});
 }
 
 void TAdvCustomToolBarButton::Dispatch(TMessage& Message) {
@@ -786,97 +794,101 @@ void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
 // Size
 
 void TAdvCustomToolBarButton::AdjustSize() {
-  if (!FParent || !FAutoSize) return;
-  TCustomImageList* images = OwnerImages();
-  auto* a = dynamic_cast<TCustomAction*>(Action());
-  int index = FImageIndex;
-  if (a && a->ActionList() && a->ActionList()->Images()) {
-    images = a->ActionList()->Images();
-    index = a->ImageIndex();
-  }
-  int W = 0, H = 0;
-  if (index >= 0 && images) {
-    W = images->Width();
-    H = images->Height();
-  } else {
-    for (TBitmap* g : {FGlyph.Get(), FGlyphHot.Get(), FGlyphDown.Get(), FGlyphChecked.Get(), FGlyphDisabled.Get()})
-      if (!g->Empty()) {
-        W = std::max(W, g->Width());
-        H = std::max(H, g->Height());
-      }
-    if (FGlyph->Empty() && FGlyphHot->Empty() && FGlyphDown->Empty() && FGlyphChecked->Empty() &&
-        FPicture->Graphic() && !FPicture->Graphic()->Empty()) {
-      W = FPicture->Width();
-      H = FPicture->Height();
+  const bool lives = InOwnFrame(this, [&] {
+    if (!FParent || !FAutoSize) return;
+    TCustomImageList* images = OwnerImages();
+    auto* a = dynamic_cast<TCustomAction*>(Action());
+    int index = FImageIndex;
+    if (a && a->ActionList() && a->ActionList()->Images()) {
+      images = a->ActionList()->Images();
+      index = a->ImageIndex();
     }
-  }
-  // Measured on a canvas of our own, so that no window is needed.
-  TOwned<TBitmap> probe(NewScratch<TBitmap>(1, 1));
-  TCanvas* c = probe->Canvas();
-  c->Font()->Assign(MeasuringFont());
-  int T = 0;
-  String caption = Caption();
-  if (FShowCaption && !caption.empty()) {
-    TRect r(0, 0, 1000, 100);
-    if (InGlassMode() && !FAdvQuickAccessToolBar->QATFullSize()) {
-      TRect bounds;
-      DrawTextEllipsis(c, TAlignment::taLeftJustify, DT_SINGLELINE, r, caption, c->Font(), true, false,
-                       TAntiAlias::aaClearType, false, false, bounds);
-      T = bounds.Width();
+    int W = 0, H = 0;
+    if (index >= 0 && images) {
+      W = images->Width();
+      H = images->Height();
     } else {
+      for (TBitmap* g : {FGlyph.Get(), FGlyphHot.Get(), FGlyphDown.Get(), FGlyphChecked.Get(), FGlyphDisabled.Get()})
+        if (!g->Empty()) {
+          W = std::max(W, g->Width());
+          H = std::max(H, g->Height());
+        }
+      if (FGlyph->Empty() && FGlyphHot->Empty() && FGlyphDown->Empty() && FGlyphChecked->Empty() &&
+          FPicture->Graphic() && !FPicture->Graphic()->Empty()) {
+        W = FPicture->Width();
+        H = FPicture->Height();
+      }
+    }
+    // Measured on a canvas of our own, so that no window is needed.
+    TOwned<TBitmap> probe(NewScratch<TBitmap>(1, 1));
+    TCanvas* c = probe->Canvas();
+    c->Font()->Assign(MeasuringFont());
+    int T = 0;
+    String caption = Caption();
+    if (FShowCaption && !caption.empty()) {
+      TRect r(0, 0, 1000, 100);
+      if (InGlassMode() && !FAdvQuickAccessToolBar->QATFullSize()) {
+        TRect bounds;
+        DrawTextEllipsis(c, TAlignment::taLeftJustify, DT_SINGLELINE, r, caption, c->Font(), true, false,
+                         TAntiAlias::aaClearType, false, false, bounds);
+        T = bounds.Width();
+      } else {
+        c->TextRect(r, caption, DT_SINGLELINE | DT_CALCRECT);
+        T = r.Width();
+      }
+    }
+    int width, height;
+    if (!IsRotated()) {
+      c->Font()->Assign(Font());
+      int gh = c->TextHeight(L"gh");
+      if (FGlyphPosition == TToolGlyphPosition::gpTop || FGlyphPosition == TToolGlyphPosition::gpBottom) {
+        width = std::max(T, W) + 2 * FOffSet;
+        height = H + gh + FSpacing + 2 * FOffSet;
+      } else {
+        width = W && T ? W + FSpacing + T : W + T;
+        width += (FAdvQuickAccessToolBar ? 4 : 2) * FOffSet;
+        height = std::max(H, gh) + 2 * FOffSet;
+      }
+      width = std::max(width, 15);
+      if (FDropDownButton) width += FDropDownSectWidth;
+      TAdvCustomToolBar* t = FAdvToolBar;
+      bool setHeight = FAdvQuickAccessToolBar ||
+                       (t && (t->AutoPositionControls() || t->GetToolBarState() == TToolBarState::tsFloating));
+      if (FAdvQuickAccessToolBar) {
+        height = std::max(height, FAdvQuickAccessToolBar->QATButtonAreaHeight() - 1);
+      } else if (t && t->GetToolBarState() == TToolBarState::tsFloating) {
+        if (FCanRotate) height = std::max(height, t->SizeAtDock() - 4);
+      } else if (t) {
+        bool captionCounts =
+            t->ShowCaption() && (dynamic_cast<TAdvDockPanel*>(t->Parent()) || (!caption.empty() && FShowCaption));
+        height = std::max(height, captionCounts ? t->Height() - t->CaptionHeight() - 4 : t->Height() - 4);
+      }
+      SetBounds(FLeft, FTop, width, setHeight || !t ? height : FHeight);
+      return;
+    }
+    int gh = c->TextHeight(L"gh");
+    if (FShowCaption && !caption.empty()) {
+      TRect r(0, 0, 1000, 100);
       c->TextRect(r, caption, DT_SINGLELINE | DT_CALCRECT);
       T = r.Width();
     }
-  }
-  int width, height;
-  if (!IsRotated()) {
-    c->Font()->Assign(Font());
-    int gh = c->TextHeight(L"gh");
     if (FGlyphPosition == TToolGlyphPosition::gpTop || FGlyphPosition == TToolGlyphPosition::gpBottom) {
-      width = std::max(T, W) + 2 * FOffSet;
-      height = H + gh + FSpacing + 2 * FOffSet;
+      height = std::max(T, H) + 2 * FOffSet;
+      width = W + gh + FSpacing + 2 * FOffSet;
     } else {
-      width = W && T ? W + FSpacing + T : W + T;
-      width += (FAdvQuickAccessToolBar ? 4 : 2) * FOffSet;
-      height = std::max(H, gh) + 2 * FOffSet;
+      height = H && T ? H + FSpacing + T : H + T;
+      width = std::max(W, gh);
+      height += 2 * FOffSet;
+      width += 2 * FOffSet;
     }
-    width = std::max(width, 15);
-    if (FDropDownButton) width += FDropDownSectWidth;
+    height = std::max(height, 15);
+    if (FDropDownButton) height += FDropDownSectWidth;
     TAdvCustomToolBar* t = FAdvToolBar;
-    bool setHeight = FAdvQuickAccessToolBar || (t && (t->AutoPositionControls() ||
-                                                      t->GetToolBarState() == TToolBarState::tsFloating));
-    if (FAdvQuickAccessToolBar) {
-      height = std::max(height, FAdvQuickAccessToolBar->QATButtonAreaHeight() - 1);
-    } else if (t && t->GetToolBarState() == TToolBarState::tsFloating) {
-      if (FCanRotate) height = std::max(height, t->SizeAtDock() - 4);
-    } else if (t) {
-      bool captionCounts = t->ShowCaption() &&
-                           (dynamic_cast<TAdvDockPanel*>(t->Parent()) || (!caption.empty() && FShowCaption));
-      height = std::max(height, captionCounts ? t->Height() - t->CaptionHeight() - 4 : t->Height() - 4);
-    }
-    SetBounds(FLeft, FTop, width, setHeight || !t ? height : FHeight);
-    return;
-  }
-  int gh = c->TextHeight(L"gh");
-  if (FShowCaption && !caption.empty()) {
-    TRect r(0, 0, 1000, 100);
-    c->TextRect(r, caption, DT_SINGLELINE | DT_CALCRECT);
-    T = r.Width();
-  }
-  if (FGlyphPosition == TToolGlyphPosition::gpTop || FGlyphPosition == TToolGlyphPosition::gpBottom) {
-    height = std::max(T, H) + 2 * FOffSet;
-    width = W + gh + FSpacing + 2 * FOffSet;
-  } else {
-    height = H && T ? H + FSpacing + T : H + T;
-    width = std::max(W, gh);
-    height += 2 * FOffSet;
-    width += 2 * FOffSet;
-  }
-  height = std::max(height, 15);
-  if (FDropDownButton) height += FDropDownSectWidth;
-  TAdvCustomToolBar* t = FAdvToolBar;
-  bool setWidth = !t || t->AutoPositionControls() || t->GetToolBarState() == TToolBarState::tsFloating;
-  SetBounds(FLeft, FTop, setWidth ? width : FWidth, height);
+    bool setWidth = !t || t->AutoPositionControls() || t->GetToolBarState() == TToolBarState::tsFloating;
+    SetBounds(FLeft, FTop, setWidth ? width : FWidth, height);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

@@ -30,9 +30,9 @@ class TAdvCustomToolBarControl : public TGraphicControl {
   VANTREL_OWN_FRAME virtual void SetPosition(TDockAlign Value);
   VANTREL_OWN_FRAME void SetParent(TWinControl* AParent) override;
   // Fits the item to its content (and to the toolbar across).
-  VANTREL_OWN_FRAME virtual void AdjustSize() {}
+  VANTREL_LAST_ACT virtual void AdjustSize() { ProgramDoor({this}); }
   bool AutoSize() const { return FAutoSize; }
-  VANTREL_OWN_FRAME void SetAutoSize(bool Value);
+  VANTREL_LAST_ACT void SetAutoSize(bool Value);
 
  protected:
   // AdjustSize and a repaint, as the item's own frame.
@@ -61,7 +61,7 @@ class TAdvToolBarSeparator : public TAdvCustomToolBarControl {
   void SetLineColor(TColor Value);
 
  protected:
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
 
  private:
   TAdvSeparatorStyle FSeparatorStyle = TAdvSeparatorStyle::ssOffice2003;

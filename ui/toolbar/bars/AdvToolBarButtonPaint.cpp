@@ -64,10 +64,9 @@ void TakeChecked(TButtonStateColors& k, AdvToolBar::TButtonAppearance* a) {
 
 void TAdvCustomToolBarButton::Paint() {
   ButtonGroup::PaintState(GroupMember(), FDragging);
-  TAdvCustomToolBarControl::Paint();
   // Readying the pictures to draw runs their handlers, which may free the
   // button: the paint runs as its own frame.
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     DrawButtonBackground(Canvas());
     if (IsDesigning() && FImageIndex < 0 && !(FShowCaption && !Caption().empty()) && FGlyph->Empty() &&
         !(FPicture->Graphic() && !FPicture->Graphic()->Empty())) {
@@ -79,7 +78,8 @@ void TAdvCustomToolBarButton::Paint() {
       c->Pen()->SetStyle(TPenStyle::psSolid);
     }
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 bool TAdvCustomToolBarButton::PaintsVertical() const { return IsRotated(); }

@@ -124,11 +124,11 @@ void TAdvToolBarContainer::ControlChange(TControl* AControl, bool Inserting) {
 }
 
 void TAdvToolBarContainer::AdjustClientRect(TRect& Rect) {
-  TCustomControl::AdjustClientRect(Rect);
   Rect.left += FMargins;
   Rect.top += FMargins;
   Rect.right -= FMargins;
   Rect.bottom -= FMargins;
+  ProgramDoor({this});
 }
 
 void TAdvToolBarContainer::AlignControls(TControl* AControl, TRect& Rect) {
@@ -282,4 +282,5 @@ void TAdvToolBarContainer::Paint() {
   canvas->LineTo(r - m + 1, b - m + 1);
   canvas->MoveTo(r - m + 1, b - m + 1);
   canvas->LineTo(r - m + 1, y);
+  ProgramDoor({this});
 }

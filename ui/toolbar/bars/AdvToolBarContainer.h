@@ -53,7 +53,7 @@ class TAdvToolBarContainer : public TCustomControl {
 
  protected:
   VANTREL_OWN_FRAME void Paint() override;
-  void AdjustClientRect(TRect& Rect) override;
+  VANTREL_LAST_ACT void AdjustClientRect(TRect& Rect) override;
   VANTREL_FRAME_ONLY void AlignControls(TControl* AControl, TRect& Rect) override;
 
  private:

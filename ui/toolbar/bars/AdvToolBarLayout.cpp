@@ -677,11 +677,15 @@ void TAdvCustomToolBar::PlaceSeparators() {
 }
 
 void TAdvCustomToolBar::AdjustClientRect(TRect& Rect) {
-  TCustomControl::AdjustClientRect(Rect);
   if (IsHorizontalBar() && PageOf(this) && FToolBarState != TToolBarState::tsFloating && FShowCaption &&
       !FAutoPositionControls)
     Rect = GetItemsRect();
-  if (FAutoPositionControls) UpdateSeparatorVisibility();
+  // The separators' new visibility may run handlers that free the bar.
+  const bool lives = InOwnFrame(this, [this] {
+    if (FAutoPositionControls) UpdateSeparatorVisibility();
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomToolBar::AlignControls(TControl* AControl, TRect& Rect) {
@@ -769,9 +773,10 @@ void TAdvCustomToolBar::SetPosition(TDockAlign Value) {
 
 void TAdvCustomToolBar::Resize() {
   // The resize handler may free the bar: the rest runs in its own frame.
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     TCustomControl::Resize();
     if (IsDesigning() && PageOf(this) && FAutoPositionControls) PositionControls(false);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }

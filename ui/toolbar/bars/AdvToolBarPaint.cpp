@@ -340,6 +340,7 @@ void TAdvCustomToolBar::Paint() {
   (void)squareCorners;
   DrawMDIButtons();
   dispatch_frames::Resume();
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

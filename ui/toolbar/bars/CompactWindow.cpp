@@ -137,12 +137,13 @@ void TCompactWindow::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TCompactWindow::DoHide() {
-  TCustomForm::DoHide();
-  // The button's release runs its handlers, which may free this window: as
-  // the window's own frame.
-  if (FDropDownButton) {
-    if (!InOwnFrame(this, [this] { FDropDownButton->SetDown(false); })) return;
-  }
+  // OnHide and the button's release run handlers, which may free this
+  // window: as the window's own frame.
+  const bool lives = InOwnFrame(this, [this] {
+    TCustomForm::DoHide();
+    if (FDropDownButton) FDropDownButton->SetDown(false);
+  });
+  if (!lives) return;
   if (FAdvToolBar) FAdvToolBar->PostCompactWindowHide();
-  dispatch_frames::Resume();
+  ProgramDoor({this});
 }

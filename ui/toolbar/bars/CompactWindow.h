@@ -42,7 +42,7 @@ class TCompactWindow : public TCustomForm {
   void SetRoundRegion();
   // The close query allows it and the window hides on deactivation; False
   // when the close query freed the window (with its group).
-  VANTREL_LAST_ACT bool CanAutoHide();
+  VANTREL_OWN_FRAME bool CanAutoHide();
   // The top-level window above the owner's window (0 without one).
   HWND GetOwnerTopWindow();
 

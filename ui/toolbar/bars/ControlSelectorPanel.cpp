@@ -362,21 +362,25 @@ bool TControlSelectorPanel::PointerIn(const TSelectorItem& Item) {
 // Painting
 
 void TControlSelectorPanel::Paint() {
-  TOptionSelectorPanel::Paint();
-  bool options = ShowOptionsBtn();
-  if (!FShowAddAndRemoveBtn && !options) return;
-  TCanvas* canvas = Canvas();
-  int y = (options ? FOptionsBtn.BRect().top : FAddAndRemoveBtn.BRect().top) - 4;
-  canvas->Pen()->SetStyle(TPenStyle::psSolid);
-  canvas->Pen()->SetWidth(1);
-  canvas->Pen()->SetColor(clGray);
-  canvas->MoveTo(0, y);
-  canvas->LineTo(Width(), y);
-  // Both captions in the font they were measured in.
-  canvas->Font()->SetName(L"Tahoma");
-  canvas->Font()->SetSize(FItemTextFontSize);
-  if (FShowAddAndRemoveBtn) PaintItem(FAddAndRemoveBtn, FAddAndRemoveBtnHot, FAddAndRemoveBtnDown, true);
-  if (options) PaintItem(FOptionsBtn, FOptionsBtnHot, FOptionsBtnDown, false);
+  const bool lives = InOwnFrame(this, [&] {
+    TOptionSelectorPanel::Paint();
+    bool options = ShowOptionsBtn();
+    if (!FShowAddAndRemoveBtn && !options) return;
+    TCanvas* canvas = Canvas();
+    int y = (options ? FOptionsBtn.BRect().top : FAddAndRemoveBtn.BRect().top) - 4;
+    canvas->Pen()->SetStyle(TPenStyle::psSolid);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(clGray);
+    canvas->MoveTo(0, y);
+    canvas->LineTo(Width(), y);
+    // Both captions in the font they were measured in.
+    canvas->Font()->SetName(L"Tahoma");
+    canvas->Font()->SetSize(FItemTextFontSize);
+    if (FShowAddAndRemoveBtn) PaintItem(FAddAndRemoveBtn, FAddAndRemoveBtnHot, FAddAndRemoveBtnDown, true);
+    if (options) PaintItem(FOptionsBtn, FOptionsBtnHot, FOptionsBtnDown, false);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TControlSelectorPanel::PaintItem(const TSelectorItem& Item, bool Hot, bool Down, bool ArrowDown) {
@@ -462,6 +466,7 @@ void TControlSelectorPanel::MouseMove(TShiftState Shift, int X, int Y) {
     Invalidate();
     if (FCustomizeOptionWindow && Y < FOptionsBtn.BRect().top - 4) HideCustomizeWindow();
   }
+  ProgramDoor({this});
 }
 
 void TControlSelectorPanel::MouseLeft() {
@@ -740,6 +745,7 @@ void TCustomizeOption::MouseMove(TShiftState Shift, int X, int Y) {
     FCustomizeBtnHot = FCustomizeBtnDown = false;
     Invalidate();
   }
+  ProgramDoor({this});
 }
 
 void TCustomizeOption::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -750,6 +756,7 @@ void TCustomizeOption::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     FCustomizeBtnHot = FCustomizeBtnDown = true;
     Invalidate();
   }
+  ProgramDoor({this});
 }
 
 void TCustomizeOption::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -767,33 +774,38 @@ void TCustomizeOption::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   }
   TAdvCustomToolBar* toolBar = AdvToolBar();
   if (toolBar && FCustomizer) FCustomizer->ShowCustomizer(toolBar);
+  ProgramDoor({this});
 }
 
 void TCustomizeOption::Paint() {
-  TOptionSelectorPanel::Paint();
-  TAdvCustomToolBar* toolBar = AdvToolBar();
-  if (!toolBar) return;
-  TCustomAdvToolBarStyler* styler = toolBar->CurrentToolBarStyler();
-  TColor from = clNone, to = clNone, text;
-  if (toolBar->Menu() && styler->AdvMenuStyler()) {
-    TRootItem* root = styler->AdvMenuStyler()->RootItem();
-    text = root->SelectedTextColor();
-    if (FCustomizeBtnDown) {
-      from = root->SelectedColor(), to = root->SelectedColorTo();
-    } else if (FCustomizeBtnHot) {
-      from = root->HoverColor(), to = root->HoverColorTo(), text = root->HoverTextColor();
+  const bool lives = InOwnFrame(this, [&] {
+    TOptionSelectorPanel::Paint();
+    TAdvCustomToolBar* toolBar = AdvToolBar();
+    if (!toolBar) return;
+    TCustomAdvToolBarStyler* styler = toolBar->CurrentToolBarStyler();
+    TColor from = clNone, to = clNone, text;
+    if (toolBar->Menu() && styler->AdvMenuStyler()) {
+      TRootItem* root = styler->AdvMenuStyler()->RootItem();
+      text = root->SelectedTextColor();
+      if (FCustomizeBtnDown) {
+        from = root->SelectedColor(), to = root->SelectedColorTo();
+      } else if (FCustomizeBtnHot) {
+        from = root->HoverColor(), to = root->HoverColorTo(), text = root->HoverTextColor();
+      }
+    } else {
+      AdvToolBar::TButtonAppearance* a = styler->ButtonAppearance();
+      text = a->CaptionTextColor();
+      if (FCustomizeBtnDown) {
+        from = a->ColorDown(), to = a->ColorDownTo(), text = a->CaptionTextColorDown();
+      } else if (FCustomizeBtnHot) {
+        from = a->ColorHot(), to = a->ColorHotTo(), text = a->CaptionTextColorHot();
+      }
     }
-  } else {
-    AdvToolBar::TButtonAppearance* a = styler->ButtonAppearance();
-    text = a->CaptionTextColor();
-    if (FCustomizeBtnDown) {
-      from = a->ColorDown(), to = a->ColorDownTo(), text = a->CaptionTextColorDown();
-    } else if (FCustomizeBtnHot) {
-      from = a->ColorHot(), to = a->ColorHotTo(), text = a->CaptionTextColorHot();
-    }
-  }
-  TRect r = GetButtonRect();
-  FillEntry(Canvas(), r, from, to);
-  r.Inflate(-4, -4);
-  DrawEntryText(Canvas(), r, FCustomizeText, text);
+    TRect r = GetButtonRect();
+    FillEntry(Canvas(), r, from, to);
+    r.Inflate(-4, -4);
+    DrawEntryText(Canvas(), r, FCustomizeText, text);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }

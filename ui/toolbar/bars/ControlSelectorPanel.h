@@ -137,7 +137,7 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
 
  protected:
   void Destroy() override;
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
@@ -212,7 +212,7 @@ class TCustomizeOption : public TOptionSelectorPanel {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

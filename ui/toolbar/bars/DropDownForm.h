@@ -25,7 +25,7 @@ class TDropDownForm : public TCustomForm {
  protected:
   void CreateParams(TCreateParams& Params) override;
   // Whether losing the activation hides the window.
-  VANTREL_LAST_ACT virtual bool CanAutoHide() { return FHideOnDeActivate && CloseQuery(); }
+  VANTREL_OWN_FRAME virtual bool CanAutoHide() { return FHideOnDeActivate && CloseQuery(); }
   // The window got the activation; Shown: it is on the screen.
   VANTREL_LAST_ACT virtual void Activated(bool Shown) {}
   // The hide timer's tick (the timer is stopped already).

@@ -110,6 +110,7 @@ void TFloatingWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     return;
   }
   FResizing = true;
+  ProgramDoor({this});
 }
 
 void TFloatingWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -117,6 +118,7 @@ void TFloatingWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   FResizing = false;
   FMouseX = FMouseY = 0;
   FResizingDir = 0;
+  ProgramDoor({this});
 }
 
 bool TFloatingWindow::SizeFor(int Delta, int& W, int& H) {
@@ -162,6 +164,7 @@ void TFloatingWindow::MouseMove(TShiftState Shift, int X, int Y) {
   else
     SetCursor(FOldCursor);
   if (FResizing && Shift.Contains(TShiftStateItem::ssLeft) && FAdvCustomToolBar) ResizeMove(X, Y);
+  ProgramDoor({this});
 }
 
 // A change of the rows may free the window or its toolbar: as the window's

@@ -27,24 +27,28 @@ void TOptionSelectorPanel::Notification(TComponent* AComponent, TOperation Opera
 }
 
 void TOptionSelectorPanel::Paint() {
-  TCustomPanel::Paint();
-  TCanvas* canvas = Canvas();
-  if (FColorTo != clNone)
-    DrawGradient(canvas, Color(), FColorTo, 40, TRect(0, 0, Width(), Height()),
-                 FGradientDirection == AdvToolBar::TGradientDirection::gdHorizontal);
-  canvas->Brush()->SetStyle(TBrushStyle::bsClear);
-  canvas->Pen()->SetStyle(TPenStyle::psSolid);
-  canvas->Pen()->SetWidth(1);
-  canvas->Pen()->SetColor(FWindowBorderColor);
-  int w = Width(), h = Height();
-  canvas->MoveTo(0, 0);
-  canvas->LineTo(0, h);
-  canvas->MoveTo(0, 0);
-  canvas->LineTo(w - 1, 0);
-  canvas->MoveTo(0, h - 1);
-  canvas->LineTo(w - 1, h - 1);
-  canvas->MoveTo(w - 1, h);
-  canvas->LineTo(w - 1, -1);
+  const bool lives = InOwnFrame(this, [&] {
+    TCustomPanel::Paint();
+    TCanvas* canvas = Canvas();
+    if (FColorTo != clNone)
+      DrawGradient(canvas, Color(), FColorTo, 40, TRect(0, 0, Width(), Height()),
+                   FGradientDirection == AdvToolBar::TGradientDirection::gdHorizontal);
+    canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas->Pen()->SetStyle(TPenStyle::psSolid);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(FWindowBorderColor);
+    int w = Width(), h = Height();
+    canvas->MoveTo(0, 0);
+    canvas->LineTo(0, h);
+    canvas->MoveTo(0, 0);
+    canvas->LineTo(w - 1, 0);
+    canvas->MoveTo(0, h - 1);
+    canvas->LineTo(w - 1, h - 1);
+    canvas->MoveTo(w - 1, h);
+    canvas->LineTo(w - 1, -1);
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -97,8 +101,12 @@ void TOptionSelectorWindow::SetWindowSize() {
 }
 
 void TOptionSelectorWindow::DoHide() {
-  TDropDownForm::DoHide();
-  if (FOptionsPanel) FOptionsPanel->ClearSeparators();
+  const bool lives = InOwnFrame(this, [&] {
+    TDropDownForm::DoHide();
+    if (FOptionsPanel) FOptionsPanel->ClearSeparators();
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TOptionSelectorWindow::Dispatch(TMessage& Message) {

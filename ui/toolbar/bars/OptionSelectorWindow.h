@@ -47,7 +47,7 @@ class TOptionSelectorPanel : public TCustomPanel {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
-  void Paint() override;
+  VANTREL_OWN_FRAME void Paint() override;
 
   TComponent* FOwner;
   int FMarginY = 3;
@@ -86,7 +86,7 @@ class TOptionSelectorWindow : public TDropDownForm {
 
  protected:
   // OnHide, then the panel frees what it showed only while up.
-  void DoHide() override;
+  VANTREL_OWN_FRAME void DoHide() override;
   // Shown: the panel takes the focus and the owner's form keeps an active
   // caption; hidden: the toolbar takes the focus.
   VANTREL_LAST_ACT void Activated(bool Shown) override;

@@ -441,6 +441,7 @@ void TAdvCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     InvalidateToolBarRect(GetCaptionOptionRect());
     CaptionOptionClick();
   }
+  ProgramDoor({this});
 }
 
 void TAdvCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -467,6 +468,7 @@ void TAdvCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     DrawCloseButton();
     CloseFloating();
   }
+  ProgramDoor({this});
 }
 
 void TAdvCustomToolBar::TrackPartsHover(TShiftState Shift, TPoint P) {

@@ -844,6 +844,7 @@ void TAdvPage::Dispatch(TMessage& Message) {
 void TAdvPage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (FToolBarShortCutShowing) HideShortCutHints();
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

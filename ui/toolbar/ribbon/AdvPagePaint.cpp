@@ -23,12 +23,13 @@ void TAdvPage::Paint() {
   if (r.IsEmpty()) return;
   // The page takes its background's colour, whose change runs its
   // handlers: it paints as its own frame.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     TBitmap bitmap(r.Width(), r.Height());
     PaintBackground(bitmap.Canvas(), r);
     canvas->Draw(r.left, r.top, &bitmap);
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvPage::PaintBackground(TCanvas* C, const TRect& R) {

@@ -525,37 +525,40 @@ void TAdvToolBarPager::KeyDown(WORD& Key, TShiftState Shift) {
   // A focus change, a page change and a matched key tip run handlers that
   // may free the pager: the key is handled as its own frame, and is taken
   // (nothing more of it reaches the freed pager) when the pager went.
-  if (!InOwnFrame(this, [&] {
-        switch (Key) {
-          case VK_ESCAPE:
-            HideTabShortCutHints(false);
-            if (Parent()) {
-              if (TWinControl* prev = Parent()->FindNextControl(this, false, true, false);
-                  prev && prev != this && prev->CanFocus())
-                prev->SetFocus();
-            }
-            break;
-          case VK_LEFT:
-          case VK_RIGHT:
-            HideTabShortCutHints(false);
-            SelectNextPage(Key == VK_RIGHT);
-            break;
-          case VK_DOWN:
-            if (TAdvPage* page = ActivePage(); page && Focused() && page->ControlCount() > 0) {
-              FocusFirstGroup(page);
-              HideTabShortCutHints(false);
-            }
-            break;
-          case VK_F1:
-            break;
-          default:
-            if (FTabShortCutHintShowing && !TypeShortCutKey(Key)) return;
-            break;
+  const bool lives = InOwnFrame(this, [&] {
+    switch (Key) {
+      case VK_ESCAPE:
+        HideTabShortCutHints(false);
+        if (Parent()) {
+          if (TWinControl* prev = Parent()->FindNextControl(this, false, true, false);
+              prev && prev != this && prev->CanFocus())
+            prev->SetFocus();
         }
-        TCustomControl::KeyDown(Key, Shift);
-      }))
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+        HideTabShortCutHints(false);
+        SelectNextPage(Key == VK_RIGHT);
+        break;
+      case VK_DOWN:
+        if (TAdvPage* page = ActivePage(); page && Focused() && page->ControlCount() > 0) {
+          FocusFirstGroup(page);
+          HideTabShortCutHints(false);
+        }
+        break;
+      case VK_F1:
+        break;
+      default:
+        if (FTabShortCutHintShowing && !TypeShortCutKey(Key)) return;
+        break;
+    }
+    TCustomControl::KeyDown(Key, Shift);
+  });
+  if (!lives) {
     Key = 0;
-  dispatch_frames::Resume();
+    return;
+  }
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

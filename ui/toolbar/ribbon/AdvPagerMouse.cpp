@@ -145,6 +145,7 @@ void TAdvToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
       HideFloatingRibbon();
   }
   TellRibbonChildren([](IScenicRibbonControl* Control) { Control->RibbonTabActed(); });
+  ProgramDoor({this});
 }
 
 void TAdvToolBarPager::MouseMove(TShiftState Shift, int X, int Y) {
@@ -194,6 +195,7 @@ void TAdvToolBarPager::MouseMove(TShiftState Shift, int X, int Y) {
   form->SetLeft(p.x - Width() / 2);
   if (formWatch.Freed()) return;
   MouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateItem::ssLeft}, Width() / 2, 10);
+  ProgramDoor({this});
 }
 
 void TAdvToolBarPager::SelectTabGroup(int Group) {
@@ -268,6 +270,7 @@ void TAdvToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
     if (FDblClickTimer) FDblClickTimer->SetEnabled(false);
     FClickCount = 0;
   }
+  ProgramDoor({this});
 }
 
 void TAdvToolBarPager::LButtonDblClick(int X, int Y) {

@@ -81,7 +81,7 @@ void TAdvToolBarPager::Paint() {
   if (FUpdateCount > 0) return;
   // The buttons' making runs handlers that may free the pager: it paints
   // as its own frame.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     CheckMDIChild();
     TCustomControl::Paint();
     FFirstRun = false;
@@ -101,7 +101,8 @@ void TAdvToolBarPager::Paint() {
       Line(c, border, Width() - 1, 0, Width() - 1, 2);
     }
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvToolBarPager::DrawBackGroundPicture() {

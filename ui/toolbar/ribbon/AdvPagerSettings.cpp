@@ -211,6 +211,12 @@ TTabGroups::TTabGroups(TAdvToolBarPager* AOwner) : TCollection(ItemClass<TTabGro
 
 TPersistent* TTabGroups::GetOwner() { return FOwner; }
 
-void TTabGroups::Update(TCollectionItem*) {
+void TTabGroups::Update(TCollectionItem* Item) {
+  // The notice is the last act on the pager; the door follows while the
+  // groups and the group it was told of live.
+  TLifeWatch life(LifeMarks());
   if (OnChange) OnChange.AsLastAct(this);
+  if (life.Gone()) return;
+  if (Item && !HoldsItem(Item)) return;
+  ProgramDoor({this, Item});
 }

@@ -5,6 +5,7 @@
 // the application button on glass.
 #include <windowsx.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/Hints.h"
@@ -113,13 +114,14 @@ void TAdvToolBarPager::AddDefaultPages() {
 void TAdvToolBarPager::Resize() {
   // The resize handler may free the pager (also when the form's loading or
   // a setter asks for the resize): the rest runs in its own frame.
-  InOwnFrame(this, [this] {
+  const bool lives = InOwnFrame(this, [this] {
     TCustomControl::Resize();
     if (!FIsAeroVista) return;
     if (HandleAllocated()) SetAeroRegion();
     PlaceCaptionLayer();
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 bool TAdvToolBarPager::TransparentAt(int X, int Y) const {
@@ -158,13 +160,20 @@ void TAdvToolBarPager::TabHintShow(THintInfo& Info) {
 void TAdvToolBarPager::TellRibbonChildren(const std::function<void(IScenicRibbonControl*)>& Tell) {
   // A child may leave while it is told: the list is taken first, and only
   // children still on the pager are told.
-  std::vector<TControl*> children;
-  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
-  for (TControl* child : children) {
-    bool present = false;
-    for (int i = 0; i < ControlCount() && !present; ++i) present = Controls(i) == child;
-    if (auto* control = present ? dynamic_cast<IScenicRibbonControl*>(child) : nullptr) Tell(control);
-  }
+  // Each child is told as its own frame: one that its handlers (or a
+  // program's code at its door) free ends there, and the walk goes on with
+  // the children still on the pager, as the pager's frame.
+  InOwnFrame(this, [&] {
+    const std::vector<TControl*> children(FControls);
+    for (TControl* child : children) {
+      if (std::find(FControls.begin(), FControls.end(), child) == FControls.end()) continue;
+      InOwnFrame(child, [&] {
+        if (auto* control = dynamic_cast<IScenicRibbonControl*>(child)) Tell(control);
+      });
+      dispatch_frames::Resume();
+    }
+  });
+  dispatch_frames::Resume();
 }
 
 void TAdvToolBarPager::TellScenicControls() {

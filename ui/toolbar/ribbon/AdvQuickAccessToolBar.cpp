@@ -1120,6 +1120,7 @@ void TAdvCustomQuickAccessToolBar::MouseMove(TShiftState Shift, int X, int Y) {
   if (c == FHintCtrl) return;
   FHintCtrl = c;
   if (Application) Application->CancelHint();
+  ProgramDoor({this});
 }
 
 void TAdvCustomQuickAccessToolBar::RepaintGlowButtons() {

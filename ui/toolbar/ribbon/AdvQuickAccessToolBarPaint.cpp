@@ -18,7 +18,7 @@ void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
 void TAdvCustomQuickAccessToolBar::Paint() {
   // The parent's background, painted in, may run handlers that free the
   // toolbar: it paints as its own frame.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (IsOfficeFlatStyle()) {
       PaintFlat();
     } else if (!FIsAeroVista || FFullSize) {
@@ -27,7 +27,8 @@ void TAdvCustomQuickAccessToolBar::Paint() {
       PaintGlass();
     }
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvCustomQuickAccessToolBar::PaintFlat() {

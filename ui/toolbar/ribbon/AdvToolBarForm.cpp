@@ -371,21 +371,24 @@ void TAdvToolBarForm::ExtendGlass() {
 
 void TAdvToolBarForm::GlassFrameChanged() {
   TGlassFrame* glass = GlassFrame();
-  if (!HandleAllocated() || !FIsAeroVista || !glass->Enabled() || !IsDwmCompositionEnabled()) return;
-  MARGINS m{glass->Left(), glass->Right(), glass->Top(), glass->Bottom()};
-  if (glass->SheetOfGlass()) m = MARGINS{-1, -1, -1, -1};
-  DwmBinding::DwmExtendFrameIntoClientArea(Handle(), m);
+  if (HandleAllocated() && FIsAeroVista && glass->Enabled() && IsDwmCompositionEnabled()) {
+    MARGINS m{glass->Left(), glass->Right(), glass->Top(), glass->Bottom()};
+    if (glass->SheetOfGlass()) m = MARGINS{-1, -1, -1, -1};
+    DwmBinding::DwmExtendFrameIntoClientArea(Handle(), m);
+  }
+  ProgramDoor({this});
 }
 
 void TAdvToolBarForm::Activate() {
   // The glass frame tells its change, whose handlers may free the form:
   // the activation runs as its own frame.
-  InOwnFrame(this, [&] {
+  const bool lives = InOwnFrame(this, [&] {
     if (FormStyle() != TFormStyle::fsMDIForm && FSubClassAsRibbon) ExtendGlass();
     if (!FInternalActivate) TForm::Activate();
     UpdateShadowOrder();
   });
-  dispatch_frames::Resume();
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------

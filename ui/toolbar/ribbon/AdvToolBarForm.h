@@ -113,10 +113,10 @@ class TAdvToolBarForm : public TForm, public IKelTones {
   void CreateParams(TCreateParams& Params) override;
   VANTREL_OWN_FRAME void CreateWnd() override;
   VANTREL_OWN_FRAME void Activate() override;
-  void AdjustClientRect(TRect& Rect) override;
+  VANTREL_LAST_ACT void AdjustClientRect(TRect& Rect) override;
   VANTREL_OWN_FRAME void PaintWindow(HDC DC) override;
   VANTREL_FRAME_ONLY virtual void Paint();
-  void GlassFrameChanged() override;
+  VANTREL_LAST_ACT void GlassFrameChanged() override;
 
  private:
   VANTREL_OWN_FRAME void Init(int BorderWidth);

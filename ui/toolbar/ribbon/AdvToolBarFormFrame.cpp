@@ -437,7 +437,6 @@ void TAdvToolBarForm::TrackUserMove(const TMessage& Message) {
 }
 
 void TAdvToolBarForm::AdjustClientRect(TRect& Rect) {
-  TForm::AdjustClientRect(Rect);
   if (!FSubClassAsRibbon) return;
   bool maximized = WindowState() == TWindowState::wsMaximized;
   bool vista = IsVistaOrLater();
@@ -458,4 +457,5 @@ void TAdvToolBarForm::AdjustClientRect(TRect& Rect) {
   } else {
     Rect.Inflate(-1, -1);
   }
+  ProgramDoor({this});
 }

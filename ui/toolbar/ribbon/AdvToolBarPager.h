@@ -71,8 +71,8 @@ class IApplicationButtonKeyTip {
 class IScenicRibbonControl {
  public:
   virtual void ScenicRibbonChanged(bool Scenic, int Style) = 0;
-  virtual void RibbonFormPlaced() {}
-  virtual void RibbonTabActed() {}
+  VANTREL_LAST_ACT virtual void RibbonFormPlaced() { ProgramDoor({dynamic_cast<const TObject*>(this)}); }
+  VANTREL_LAST_ACT virtual void RibbonTabActed() { ProgramDoor({dynamic_cast<const TObject*>(this)}); }
 
  protected:
   ~IScenicRibbonControl() = default;
@@ -604,9 +604,9 @@ class TAdvToolBarPager : public TCustomControl,
   void CaptionLayerTextPaint(TObject* Sender, String& Text, TRect& TxtR, TAlignment& Algn);
   bool TransparentAt(int X, int Y) const;
   void TabHintShow(THintInfo& Info);
-  void TellScenicControls();
+  VANTREL_OWN_FRAME void TellScenicControls();
   // Tell runs for every child control following the ribbon.
-  void TellRibbonChildren(const std::function<void(IScenicRibbonControl*)>& Tell);
+  VANTREL_OWN_FRAME void TellRibbonChildren(const std::function<void(IScenicRibbonControl*)>& Tell);
   VANTREL_OWN_FRAME void AddDefaultPages();
   TCustomTabAppearance* TabAppearanceFor(int Index, bool& Own) const;
   void DoTabChanged();

@@ -91,6 +91,7 @@ void TAdvVistaButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   if (Button != TMouseButton::mbLeft || !Enabled() || IsDesigning()) return;
   FMouseDown = true;
   Invalidate();
+  ProgramDoor({this});
 }
 
 void TAdvVistaButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -99,6 +100,7 @@ void TAdvVistaButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   Invalidate();
   FMouseDown = false;
   if (Enabled()) Click();
+  ProgramDoor({this});
 }
 
 // ---------------------------------------------------------------------------
@@ -145,6 +147,7 @@ void TAdvVistaButton::Paint() {
     default:
       break;
   }
+  ProgramDoor({this});
 }
 
 void TAdvVistaButton::PaintDoubleArrow() {

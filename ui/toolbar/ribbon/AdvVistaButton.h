@@ -43,7 +43,7 @@ class TAdvVistaButton : public TGraphicControl {
   void Dispatch(TMessage& Message) override;
 
  protected:
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 

@@ -91,11 +91,13 @@ void TCaptionLayer::MouseMove(TShiftState Shift, int X, int Y) {
     if (formWatch.Freed()) return;
   }
   FResizingDir = 1;
+  ProgramDoor({this});
 }
 
 void TCaptionLayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   EndResize();
+  ProgramDoor({this});
 }
 
 void TCaptionLayer::EndResize() {
@@ -173,4 +175,5 @@ void TCaptionLayer::Paint() {
   }
   FRef = !FRef;
   if (!FRef && FRefGlowButton) FRefGlowButton->Invalidate();
+  ProgramDoor({this});
 }

@@ -37,7 +37,7 @@ class TCaptionLayer : public TCustomControl {
  protected:
   // Painting into a given device context: the text through OnTextPaint, or
   // as glow text on glass.
-  void Paint() override;
+  VANTREL_LAST_ACT void Paint() override;
   VANTREL_FRAME_ONLY void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseMove(TShiftState Shift, int X, int Y) override;
   VANTREL_FRAME_ONLY void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -53,6 +53,7 @@ void TAdvPageScrollButton::MouseDown(TMouseButton Button, TShiftState Shift, int
   }
   FMouseDown = true;
   if (Enabled()) Invalidate();
+  ProgramDoor({this});
 }
 
 void TAdvPageScrollButton::RepeatTimerTick(TObject*) {
@@ -80,6 +81,7 @@ void TAdvPageScrollButton::MouseUp(TMouseButton Button, TShiftState Shift, int X
   FMouseDown = false;
   if (Enabled()) Click();
   if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  ProgramDoor({this});
 }
 
 void TAdvPageScrollButton::PaintParentPart(HDC DC, const TRect& Clip) {
@@ -92,8 +94,9 @@ void TAdvPageScrollButton::PaintParentPart(HDC DC, const TRect& Clip) {
 void TAdvPageScrollButton::Paint() {
   // The parent's part, painted in, may run handlers that free the button:
   // it paints as its own frame.
-  InOwnFrame(this, [&] { PaintFace(); });
-  dispatch_frames::Resume();
+  const bool lives = InOwnFrame(this, [&] { PaintFace(); });
+  if (!lives) return;
+  ProgramDoor({this});
 }
 
 void TAdvPageScrollButton::PaintFace() {

@@ -58,7 +58,7 @@ class TAdvToolBarOfficeStyler : public TCustomAdvToolBarStyler, public IKelStyle
   // On: the style of the installed Office theme at once, and the notifier
   // window registered with the theme notifier; off: unregistered.
   VANTREL_OWN_FRAME void SetAutoThemeAdapt(bool Value) override;
-  VANTREL_OWN_FRAME void ReapplyStyle() override { SetStyle(FToolBarStyle); }
+  VANTREL_OWN_FRAME void ReapplyStyle() override;
   VANTREL_OWN_FRAME void TonePager(IToolBarStylerPager* Pager) override;
   // Runs the current style again with the current AppColor.
   VANTREL_OWN_FRAME void UpdateAppColors();

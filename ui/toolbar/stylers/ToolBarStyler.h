@@ -65,10 +65,10 @@ class TCustomAdvToolBarStyler : public TComponent {
 
   VANTREL_OWN_FRAME virtual void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
   // Applies the current style again; nothing here.
-  VANTREL_OWN_FRAME virtual void ReapplyStyle() {}
+  VANTREL_LAST_ACT virtual void ReapplyStyle() { ProgramDoor({this}); }
   // A pager that joins the styler takes the tones of its style (a flat
   // style's, or none); nothing here.
-  VANTREL_OWN_FRAME virtual void TonePager(IToolBarStylerPager* Pager) {}
+  VANTREL_LAST_ACT virtual void TonePager(IToolBarStylerPager* Pager) { ProgramDoor({this}); }
 
   // The style code of the applied built-in style (tsOffice2003Blue until
   // one is applied); toolbars and pagers pass it on unless it is tsCustom.

@@ -143,6 +143,12 @@ bool ToolBarStyleTablesResolve(std::string* Unknown) {
   return true;
 }
 
+void TAdvToolBarOfficeStyler::ReapplyStyle() {
+  const bool lives = InOwnFrame(this, [this] { SetStyle(FToolBarStyle); });
+  if (!lives) return;
+  ProgramDoor({this});
+}
+
 // The style's values are set as the styler's own frame: a receiver's
 // handler that frees the styler ends the run there.
 void TAdvToolBarOfficeStyler::SetStyle(TToolBarStyle Value) {
@@ -417,9 +423,14 @@ void TAdvToolBarOfficeStyler::GivePagerFlatTones(TToolBarStyle Value, IToolBarSt
 }
 
 void TAdvToolBarOfficeStyler::TonePager(IToolBarStylerPager* Pager) {
-  if (!Pager || FToolBarStyle == S::bsCustom) return;
-  if (IsFlat(FToolBarStyle))
-    GivePagerFlatTones(FToolBarStyle, Pager);
-  else
-    Pager->ClearOfficeTones();
+  const bool lives = InOwnFrame(this, [&] {
+    if (Pager && FToolBarStyle != S::bsCustom) {
+      if (IsFlat(FToolBarStyle))
+        GivePagerFlatTones(FToolBarStyle, Pager);
+      else
+        Pager->ClearOfficeTones();
+    }
+  });
+  if (!lives) return;
+  ProgramDoor({this});
 }
