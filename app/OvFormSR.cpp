@@ -85,11 +85,15 @@ void TOvFormSR::HookMasterForm() {
   FSaveFormCloseQuery = FMasterForm->OnCloseQuery;
   FSaveFormDestroy = FMasterForm->OnDestroy;
   FMasterForm->OnShow = [this](TObject* Sender) {
+    // Placing the form runs its window's handlers, which may free the form
+    // and this with it: then the form's own handler has nothing to run on.
+    TFreeWatch self(this);
     try {
       RestorePos();
     } catch (...) {
       ReportException();
     }
+    if (self.Freed()) return;
     if (FSaveFormShow) FSaveFormShow.AsLastAct(Sender);
   };
   FMasterForm->OnCloseQuery = [this](TObject* Sender, bool& CanClose) {
@@ -194,11 +198,16 @@ void TOvFormSR::RestorePos() {
   bPosCanSave = true;
   if (!FMasterForm) return;
   TCustomForm* f = FMasterForm;
+  // The form's placing runs its window's handlers (see HookMasterForm).
+  TFreeWatch self(this);
   int screenW = Screen ? Screen->Width() : GetSystemMetrics(SM_CXSCREEN);
   int screenH = Screen ? Screen->Height() : GetSystemMetrics(SM_CYSCREEN);
   // The four values, each with its default: the current size, and a place
   // that centres the window with the size it then has.
-  auto restore = [&](const std::function<int(const wchar_t*, int)>& read) {
+  struct TPlace {
+    int Left, Top, Width, Height;
+  };
+  auto bounds = [&](const std::function<int(const wchar_t*, int)>& read) {
     int w = f->Width(), h = f->Height();
     if (!FRestoreOnlyPosition) {
       w = read(L"Width", w);
@@ -206,18 +215,22 @@ void TOvFormSR::RestorePos() {
     }
     int top = read(L"Top", (screenH - h) / 2);
     int left = read(L"Left", (screenW - w) / 2);
-    f->SetBounds(left, top, w, h);
+    return TPlace{left, top, w, h};
   };
   if (FUseRegistry) {
     FormAppRegKey();
-    if (ReadFormValue(L"maximized", 0) == 2)
+    if (ReadFormValue(L"maximized", 0) == 2) {
       f->SetWindowState(TWindowState::wsMaximized);
-    else
-      restore([this](const wchar_t* name, int def) { return ReadFormValue(name, def); });
+    } else {
+      const TPlace r = bounds([this](const wchar_t* name, int def) { return ReadFormValue(name, def); });
+      f->SetBounds(r.Left, r.Top, r.Width, r.Height);
+    }
   } else if (IniFile) {
     const String section = f->Name();
-    restore([&](const wchar_t* name, int def) { return IniFile->ReadInteger(section, name, def); });
+    const TPlace r = bounds([&](const wchar_t* name, int def) { return IniFile->ReadInteger(section, name, def); });
+    f->SetBounds(r.Left, r.Top, r.Width, r.Height);
   }
+  if (self.Freed()) return;
   bWasReadPos = true;
 }
 

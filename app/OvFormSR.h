@@ -45,7 +45,7 @@ class TOvFormSR : public TComponent {
   int ReadFormValue(const String& Name, int Default);
   bool WriteFormValue(const String& Name, int Value);
 
-  void RestorePos();
+  VANTREL_LAST_ACT void RestorePos();
   void SavePos();
 
   // Whether the caller's token holds the local Administrators group enabled.

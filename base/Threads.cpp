@@ -1,6 +1,8 @@
 #include "base/Threads.h"
+#include "base/SysUtils.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -407,12 +409,12 @@ void TThread::BeforeDestruction() {
     return;
   }
   Terminate();
-  WaitForHandle();
+  WaitForHandle(FHandle);
 }
 
-void TThread::WaitForHandle() {
+void TThread::WaitForHandle(HANDLE Thread) {
   if (GetCurrentThreadId() != gMainThreadID) {
-    WaitForSingleObject(FHandle, INFINITE);
+    WaitForSingleObject(Thread, INFINITE);
     return;
   }
   // The GUI thread serves the worker's synchronized calls and the messages
@@ -420,7 +422,7 @@ void TThread::WaitForHandle() {
   // already is served before each wait, signalled or not: a call may have
   // been queued without setting the event (while the GUI thread watched
   // the queue, or while the event was set already).
-  HANDLE handles[2] = {FHandle, EnsureSyncEvent()};
+  HANDLE handles[2] = {Thread, EnsureSyncEvent()};
   for (;;) {
     CheckSynchronize();
     DWORD r = MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_SENDMESSAGE);
@@ -441,9 +443,16 @@ DWORD TThread::WaitFor() {
   if (GetCurrentThreadId() == FThreadID) throw EThread(L"Cannot wait for a thread from itself");
   if (!FStarted) throw EThread(L"Cannot wait for a thread that was never started");
   if (FFreeOnTerminate) throw EThread(L"Cannot wait for a thread that frees itself");
-  WaitForHandle();
+  // The calls the wait serves run the program's code, which may free the
+  // thread (it then frees itself as it ends): the wait holds a handle of
+  // its own and touches nothing of the object once it began.
+  HANDLE own = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), FHandle, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    throw EThread(L"Cannot wait for the thread: " + SysErrorMessage(GetLastError()));
+  std::unique_ptr<void, decltype(&CloseHandle)> closer(own, &CloseHandle);
+  WaitForHandle(own);
   DWORD code = 0;
-  GetExitCodeThread(FHandle, &code);
+  GetExitCodeThread(own, &code);
   return code;
 }
 

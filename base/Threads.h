@@ -151,7 +151,8 @@ class TThread : public TObject {
   static DWORD WINAPI ThreadProc(LPVOID Param);
   // Ends a thread that never ran: it leaves at once, touching nothing.
   void Discard();
-  void WaitForHandle();
+  // Waits for the thread whose handle Thread is (see WaitFor).
+  static void WaitForHandle(HANDLE Thread);
 
   HANDLE FHandle = nullptr;
   DWORD FThreadID = 0;

@@ -270,6 +270,8 @@ void TWinControl::CreateWnd() {
     TRestoreWhileAlive creating(this, [this] { FControlState.Exclude(TControlStateItem::csCreating); });
     CreateWindowHandle(params);
   }
+  // A control freed by the window's first handlers goes no further.
+  dispatch_frames::Resume();
   if (!FHandle) RaiseLastOSError();
   FText.clear();  // the window holds the text now
   GiveWindowFont(false);
@@ -295,9 +297,25 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
     id = reinterpret_cast<HMENU>(nextChildId);
     nextChildId = nextChildId >= 0xBFFF ? 0x1000 : nextChildId + 1;
   }
+  // The window's first messages run its handlers (a replaced WindowProc
+  // among them), which may free this control: its window then goes with it,
+  // and nothing of the control is touched after.
+  // (In its own teardown its window's end is its own.)
+  const bool dying = IsDestroying();
+  TFreeWatch self(this);
   HWND h = CreateWindowExW(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style,
                            Params.X, Params.Y, Params.Width, Params.Height, Params.WndParent, id,
                            Params.WindowClass.hInstance, Params.Param);
+  if (!dying && self.Freed()) {
+    // A window the control's end left behind goes unowned.
+    if (h && IsWindow(h)) {
+      ClearWindowControl(h);
+      gCreationControl = nullptr;
+      DestroyWindow(h);
+    }
+    gCreationControl = saved;
+    return;
+  }
   gCreationControl = saved;
   if (h && !FHandle) {
     FHandle = h;

@@ -726,6 +726,11 @@ def initializer_alias(t, m, k):
     return bool(ALIAS.match(text))
 
 
+# What makes a new object that nobody else holds yet: new, and the
+# library's maker of scratch objects (base/Object.h).
+MAKERS = {"new", "NewScratch"}
+
+
 def initializer_origin(t, m, k):
     """The first name of the expression a local at k is made from."""
     j = k + 1
@@ -737,7 +742,7 @@ def initializer_origin(t, m, k):
         return None
     while j < len(t):
         x = t[j]
-        if x.text == "new":
+        if x.text in MAKERS:
             return "new"
         if x.kind == "id" and x.text not in CASTS and not (t[j + 1].text == "::"):
             return x.text
@@ -1482,7 +1487,7 @@ class Checker:
         for k in range(place.callable.open + 1, place.paren):
             if t[k].text == root and t[k + 1].text == "=" and t[k - 1].text in (";", "{", "}"):
                 last = k
-        if last is None or t[last + 2].text != "new":
+        if last is None or t[last + 2].text not in MAKERS:
             return False
         # Once given a parent, its changes run the parent's handlers (the
         # align, the siblings' resize), which may free the parent and it

@@ -70,6 +70,9 @@ struct TCheckState {
   std::size_t (*BlockSize)(const void*) = nullptr;
   SRWLOCK Lock = SRWLOCK_INIT;
   TPlainMap<std::uintptr_t, TObject*> Objects;
+  // Objects whose Free began and whose memory has not gone: a thread that
+  // frees itself once it ends, an object whose Destroy runs.
+  TPlainMap<std::uintptr_t, bool> FreeRunning;
   TPlainMap<TSiteKey, TSeenPlace> Seen;
   TPlainMap<TPathKey, TSeenPath> Paths;
   TPlainMap<TPlainString, TFaultPlace> Faults;
@@ -349,6 +352,10 @@ TObject* FreeTargetLocked(TCheckState* S, const void* Event, TFreeKind Kind, std
       return nullptr;
     }
     object = const_cast<TObject*>(eventHolder);
+    if (S->FreeRunning.count(reinterpret_cast<std::uintptr_t>(object))) {
+      Why = "being freed already";
+      return nullptr;
+    }
     Why = "the program's own " + std::string(Narrow(object->ClassName()));
     return object;
   }
@@ -397,6 +404,7 @@ void ObjectGone(TObject* Object) noexcept {
   TCheckState* s = gCheck;
   TCheckLock lock(s);
   s->Objects.erase(reinterpret_cast<std::uintptr_t>(Object));
+  s->FreeRunning.erase(reinterpret_cast<std::uintptr_t>(Object));
 }
 
 // Frees begun on this thread: a handler that freed anything shows in it.
@@ -404,6 +412,13 @@ thread_local unsigned long long tFreesBegun = 0;
 
 void FreeBegun(TObject* Object) noexcept {
   ++tFreesBegun;
+  if (TCheckState* s = gCheck) {
+    TCheckLock lock(s);
+    try {
+      s->FreeRunning[reinterpret_cast<std::uintptr_t>(Object)] = true;
+    } catch (...) {
+    }
+  }
   program_way::FreeBegun(Object);
 }
 

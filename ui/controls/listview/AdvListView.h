@@ -672,7 +672,7 @@ class TAdvListView : public TCustomListView {
   // rows at Changes (TListItems::Changes), and the check after any of its
   // handlers: a handler that put rows in or took rows out ends the save
   // with EListError.
-  void SaveValue(int Row, int Column, String& Value, uint64_t Changes);
+  VANTREL_FRAME_ONLY void SaveValue(int Row, int Column, String& Value, uint64_t Changes);
   void KeepRows(uint64_t Changes);
   // A cell of DrawListItem's row, run as the list's own.
   VANTREL_FRAME_ONLY void DrawCell(int Index, int k, const std::vector<int>& Order, TRect ItemRect,

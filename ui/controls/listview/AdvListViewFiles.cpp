@@ -98,6 +98,9 @@ void TAdvListView::KeepRows(uint64_t Changes) {
 
 void TAdvListView::SaveValue(int Row, int Column, String& Value, uint64_t Changes) {
   DoSaveValue(Row, Column, Value);
+  // Runs inside the save's frame of the list: a list freed by the program's
+  // code ends the save here.
+  dispatch_frames::Resume();
   KeepRows(Changes);
 }
 
