@@ -309,6 +309,9 @@ __attribute__((noinline)) TEventCall::TEventCall(const void* Door, const void* F
 __attribute__((noinline)) void ProgramDoor(std::initializer_list<const TObject*> Handed,
                                            const std::source_location& Site) {
   const TObject* object = Handed.size() > 0 ? *Handed.begin() : nullptr;
+  // A scratch object's class is the library's own, chosen by the code that
+  // made it: no program's override runs at its doors.
+  if (object && object->IsScratch()) return;
   for (const TObject* o : Handed) event_calls::MarkHanded(o);
   // The door's own call: its place is its caller's (Site), not this one.
 #pragma GCC diagnostic push

@@ -95,8 +95,13 @@ class TObject {
   // holds it, so freed while library code runs it goes at once unless it
   // was handed to a handler meanwhile (HandedOut) or a watch is on it.
   // Every other object keeps its memory until the next release point
-  // (Free). NewScratch makes one.
-  void MarkScratch() noexcept { FScratch = true; }
+  // (Free). NewScratch makes one, as soon as it is made: its making ran no
+  // program's code (its class is the library's own, and nobody held it to
+  // give it a handler), whatever doors its constructor passed.
+  void MarkScratch() noexcept {
+    FScratch = true;
+    FHandedOut = false;
+  }
   bool IsScratch() const noexcept { return FScratch; }
   // The object was an argument of an event's call: a handler may hold it.
   bool HandedOut() const noexcept { return FHandedOut; }

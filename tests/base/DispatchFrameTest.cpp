@@ -532,6 +532,31 @@ TEST_F(Frames, ASizeChangeGoesNoFurtherOnAWindowedControlItsResizeFreed) {
   EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
 }
 
+// A program's replaced window procedure that frees its control among the
+// window's first messages, as the control is put on a shown form: the
+// window's making ends there, touches nothing of the control and leaves
+// no window of it behind; the form goes on.
+TEST_F(Frames, AReplacedWindowProcThatFreesItsControlAsItsWindowIsMadeEndsTheMaking) {
+  for (UINT at : {WM_NCCREATE, WM_CREATE, WM_SIZE}) {
+    SCOPED_TRACE(at);
+    auto* panel = new TFreedGuarded<TPanel>(Form);
+    panel->SetBounds(20, 20, 40, 40);
+    int freedAt = 0;
+    panel->WindowProc = [&freedAt, at, panel, own = panel->WindowProc](TMessage& Message) {
+      own(Message);
+      if (Message.Msg == at && freedAt++ == 0) panel->Free();
+    };
+    TFreedAfter freed = WatchFreed([&] {
+      TReleaseAtOnce once;
+      panel->SetParent(Form);
+    });
+    EXPECT_EQ(freedAt, 1);
+    EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(FindWindowExW(Form->Handle(), nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Form->ControlCount(), 0);
+  }
+}
+
 // A modal form freed while its own loop runs, by a real click on its
 // button or by a timer: ShowModal answers mrCancel without touching the
 // form (its close handlers run no more), and the program goes on.

@@ -6,6 +6,7 @@
 
 #include "base/ExtCtrls.h"
 #include "base/Threads.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 
 namespace {
@@ -105,6 +106,25 @@ TEST(Thread, AFreeFromInsideItsOwnSynchronizedCallEndsItWithoutAWait) {
     ASSERT_TRUE(PumpUntil([&] { return destroyed; }));
     EXPECT_EQ(terminations, c == 2 ? 0 : 1);
   }
+}
+
+// A call of its work, served while the GUI thread waits for the thread,
+// frees the thread: it stops and frees itself as it ends, and the wait
+// returns the thread's exit code without touching the freed object.
+TEST(Thread, AWaitWhoseServedCallFreesTheThreadReturnsWithoutTouchingIt) {
+  ReleaseFreedKept();
+  DWORD code = 1;
+  const TFreedAfter after = WatchFreed([&] {
+    auto* t = new TFreedGuarded<TWorker>;
+    t->Body = [](TWorker* w) {
+      w->Sync([w] { w->Free(); });
+      while (!w->Terminated()) Sleep(1);
+    };
+    t->Start();
+    code = t->WaitFor();
+  });
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
 }
 
 // What OnTerminate raises reaches the application on the GUI thread, with

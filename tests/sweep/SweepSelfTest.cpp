@@ -70,10 +70,11 @@
 //   control's message handling (TDoorCall): PerformAndGoOn goes on with
 //   the control after it (the library's fault), PerformThenLookUp only
 //   while it lives (clean).
-// Run the program's way (sweep.py --program-way), what a free on the GUI
-// thread takes stays until a loop's top:
-// - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault, and
-//   so does PokeAndGoOn's write after its call.
+// Run the program's way (sweep.py --program-way), what a free inside a
+// dispatch frame takes stays until a loop's top:
+// - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault.
+// - PokeAndGoOn's write after its call, which no frame runs, lands on
+//   memory that went at once: the library's fault.
 // - PokeTwice calls again with the destroyed control as the sender, which
 //   the library refuses: the library's fault.
 // - PokeThenPart writes to the part that the control's end took away: an

@@ -407,6 +407,36 @@ class Run:
         self.confirming = False
 
 
+# A virtual method's door (ProgramDoor): a program's override runs there
+# on every way the method is called, and no test's handler tells which ways
+# a program takes, so a door is reached by far more chains than an event's
+# call. What the free there meets is the library's code it returns to, the
+# call of the door's method: its runs are told apart by the door's place,
+# the kind and the chain's first DOOR_PLACES places (the door's own and the
+# call's). They free what a program's override would: its object or the row
+# it was handed, and the object's neighbours.
+DOOR_PLACES = 3
+DOOR_KINDS = ("component", "item", "before", "after")
+_program_doors = {}
+
+
+def is_program_door(site):
+    """Whether the place is a virtual method's door (ProgramDoor)."""
+    if site not in _program_doors:
+        path, _, line = site.rpartition(":")
+        text = ""
+        try:
+            with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+                for n, t in enumerate(f, 1):
+                    if n == int(line):
+                        text = t
+                        break
+        except (OSError, ValueError):
+            pass
+        _program_doors[site] = "ProgramDoor(" in text
+    return _program_doors[site]
+
+
 def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
     """The runs: for each place, kind and chain, the chosen test; and what
     was seen besides (places with only the library's links, ways that no
@@ -484,8 +514,11 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
             chain = tuple(p for frame in places for p in frame)
             path = ".".join(f"{r:x}" for r in w.frames[:end + 1])
         lab = programs[os.path.realpath(w.program)]["lab"] is not None
+        door = is_program_door(w.site)
+        if door:
+            chain = chain[:DOOR_PLACES]
         for kind in kinds:
-            if kind not in w.best:
+            if kind not in w.best or (door and kind not in DOOR_KINDS):
                 continue
             rank, test = w.best[kind]
             key = (w.site, kind, chain)
@@ -1238,10 +1271,7 @@ def self_test(build, programs):
     # run the program's way
     judged_program = [
         ("InFrame", "SweepSelf.AWriteAfterALastActInsideTheComponentsFrame", "component", "clean", ""),
-        # The GUI thread keeps what it frees until a loop's top wherever
-        # the free comes from: the write after the call lands on kept
-        # memory (the tests' way shows it).
-        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "clean", ""),
+        ("GoesOn", "SweepSelf.AMethodThatGoesOnAfterItsHandler", "component", "library", "of freed memory"),
         ("Twice", "SweepSelf.ASecondCallForADestroyedSender", "component", "library",
          "a handler called for a destroyed sender"),
         ("Part", "SweepSelf.AWriteToAPartThatTheEndTookAway", "component", "library", "an access violation"),
