@@ -731,6 +731,13 @@ TEST_F(Glass, DownAndTheActionsCheckedAgreeAfterSingleAndDoubleClicks) {
       // AutoCheck would uncheck it.
       {"group button that may not go all up", TKind::GroupNotAllUp},
   };
+  // The two presses of the double click come within the double-click time
+  // however busy the machine is: two seconds while the test runs.
+  struct TDoubleClickTime {
+    const UINT Was = GetDoubleClickTime();
+    TDoubleClickTime() { SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, 2000, nullptr, 0); }
+    ~TDoubleClickTime() { SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, Was, nullptr, 0); }
+  } doubleClickTime;
   int left = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
