@@ -283,6 +283,8 @@ void TCustomForm::CreateFormWindows() {
   }
   if (FMenu) {
     ::SetMenu(FHandle, FMenu->Handle());
+    // The menu's sizing messages run the form's handlers.
+    dispatch_frames::Resume();
     FMenu->SetWindowHandle(FHandle);
   }
   if (FFormStyle == TFormStyle::fsMDIChild) {

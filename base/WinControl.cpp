@@ -176,8 +176,12 @@ void TWinControl::SetParentWindow(HWND Value) {
 }
 
 HWND TWinControl::Handle() {
+  if (FHandle) return FHandle;
+  // The window's making runs its handlers, which may free this control:
+  // then there is no window to give.
+  TFreeWatch self(this);
   HandleNeeded();
-  return FHandle;
+  return self.Freed() ? nullptr : FHandle;
 }
 
 void TWinControl::HandleNeeded() {

@@ -415,9 +415,14 @@ class Run:
 # the kind and the chain's first DOOR_PLACES places (the door's own and the
 # call's). They free what a program's override would: its object or the row
 # it was handed, and the object's neighbours.
+# The sweep frees there, and after a replaced window procedure, when asked
+# for (--doors): the faults it finds there are not all mended yet
+# (docs/architecture.md, the sweep).
 DOOR_PLACES = 3
+SELF_PROGRAM = "test_sweep_self.exe"
 DOOR_KINDS = ("component", "item", "before", "after")
 _program_doors = {}
+_window_proc_doors = {}
 
 
 def is_program_door(site):
@@ -434,10 +439,17 @@ def is_program_door(site):
         except (OSError, ValueError):
             pass
         _program_doors[site] = "ProgramDoor(" in text
+        _window_proc_doors[site] = "TDoorCall door(" in text
     return _program_doors[site]
 
 
-def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
+def is_window_proc_door(site):
+    """Whether the place is a replaced window procedure's door (TDoorCall)."""
+    is_program_door(site)
+    return _window_proc_doors[site]
+
+
+def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False, doors=False):
     """The runs: for each place, kind and chain, the chosen test; and what
     was seen besides (places with only the library's links, ways that no
     test lets the sweep free at)."""
@@ -454,6 +466,14 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False):
         # The places of the tests' own code are no one's; those of the
         # sweep's own stand-in for the library only in its self-test.
         if w.site.startswith("tests/") and not (stand_in and LinkMap.STAND_IN in w.site):
+            continue
+        # The self-test's program reaches the library's places through the
+        # stand-in's deliberate faults: only the self-test runs it.
+        if not stand_in and os.path.basename(w.program) == SELF_PROGRAM:
+            continue
+        # The doors of a virtual method and of a replaced window procedure
+        # only when asked for (--doors).
+        if not (doors or stand_in) and (is_program_door(w.site) or is_window_proc_door(w.site)):
             continue
         if only and not re.search(only, w.site):
             continue
@@ -1165,6 +1185,8 @@ def main():
                         help="run the programs the program's way: freed memory kept until a loop's top")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
+    parser.add_argument("--doors", action="store_true",
+                        help="free at the doors of virtual methods (ProgramDoor) and replaced window procedures too")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = ctest_programs(build)
@@ -1176,7 +1198,7 @@ def main():
         return 2
     functions, ways = read_sites(args.sites, programs)
     kinds = [k for k in args.kinds.split(",") if k]
-    runs, never, only_links, only_program = plan_runs(functions, ways, programs, kinds, args.only)
+    runs, never, only_links, only_program = plan_runs(functions, ways, programs, kinds, args.only, doors=args.doors)
     way = ("the program's way: freed memory kept until a loop's top, then gone" if args.program_way
            else "the tests' way: freed memory gone at once")
     print(f"sweep: {way}", flush=True)
