@@ -268,8 +268,11 @@ TEST(SweepSelf, AFreeInsideAWindowProcedureEnteredByTheSystem) {
   auto* window = new TSweptWindow(f.Form);
   window->SetParent(f.Form);
   window->SetBounds(0, 0, 20, 20);
-  window->OnSized = [window](TObject* Sender) { EXPECT_EQ(window, Sender); };
+  // The handler comes after the window is made: the free is the resize's,
+  // not one of the window's first messages (a window made for a control
+  // freed meanwhile is none).
   ASSERT_TRUE(window->Handle());
+  window->OnSized = [window](TObject* Sender) { EXPECT_EQ(window, Sender); };
   TFreeWatch freed(window);
   window->ResizeAndGoOn();
   if (!freed.Freed()) EXPECT_EQ(1, window->Count);
