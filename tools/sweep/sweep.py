@@ -419,6 +419,8 @@ class Run:
 # for (--doors): the faults it finds there are not all mended yet
 # (docs/architecture.md, the sweep).
 DOOR_PLACES = 3
+# The known entries that explain a run whose free never happens.
+NOT_FIRED = ("not-fired", "not-fired-at-times")
 SELF_PROGRAM = "test_sweep_self.exe"
 DOOR_KINDS = ("component", "item", "before", "after")
 _program_doors = {}
@@ -1141,13 +1143,16 @@ def summarize(results, known=(), swept=None):
         for n, (site, kind, deciding, why) in enumerate(known):
             if r.site != site or r.kind != kind:
                 continue
-            if (r.verdict == "not fired" and deciding == "not-fired") or (
-                    r.verdict == "library" and deciding != "not-fired" and re.search(deciding, r.deciding)):
+            if (r.verdict == "not fired" and deciding in NOT_FIRED) or (
+                    r.verdict == "library" and deciding not in NOT_FIRED and re.search(deciding, r.deciding)):
                 r.verdict, r.detail = "known", f"{why}\n    {r.detail}"
                 used.add(n)
                 break
+    # A run whose reach is a matter of time ("not-fired-at-times") fires on
+    # some machines and not on others: its entry is used when it did not
+    # fire, and a run that fired is judged as any.
     unused = [entry for n, entry in enumerate(known)
-              if n not in used and (swept is None or swept(entry[0], entry[1]))]
+              if n not in used and entry[2] != "not-fired-at-times" and (swept is None or swept(entry[0], entry[1]))]
     for r in sorted((r for r in results if r.verdict == "known"), key=lambda r: (r.site, r.kind)):
         print(f"\nsweep: known at {r.site} ({r.kind}), test {r.test}: {r.detail.splitlines()[0]}")
     failed = [r for r in results if r.verdict in FAILING or r.verdict is None]
