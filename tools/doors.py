@@ -45,7 +45,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cxx_outline as co  # noqa: E402
 import inert_calls as ic  # noqa: E402
-from inert_calls import nesting, split_top, strip_template  # noqa: E402
+from inert_calls import split_top, strip_template  # noqa: E402
 
 FOLDERS = ("base", "ui", "update")
 NOT_DOORS = "tools/doors_not.txt"
@@ -99,12 +99,7 @@ class Class:
 
 def param(words):
     """(type, name) of one parameter's declaration."""
-    depth = 0
-    for k, w in enumerate(words):
-        depth += nesting(w)
-        if w == "=" and depth == 0:
-            words = words[:k]
-            break
+    words = ic.without_default(words)
     if len(words) > 1 and IDENT.match(words[-1]) and words[-2] not in ("::",) and words[-1] not in (
             "int", "bool", "char", "long", "short", "unsigned", "double", "float", "const"):
         return " ".join(words[:-1]), words[-1]

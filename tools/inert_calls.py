@@ -114,16 +114,20 @@ def split_top(tokens, sep=","):
     return parts
 
 
+def without_default(tokens):
+    """One parameter's declaration without its default value."""
+    depth = 0
+    for k, t in enumerate(tokens):
+        depth += nesting(t)
+        if t == "=" and depth == 0:
+            return tokens[:k]
+    return tokens
+
+
 def param_type(tokens):
     """The type of one parameter's declaration (its name and default
     dropped), or None when it cannot be told."""
-    toks = tokens
-    depth = 0
-    for k, t in enumerate(toks):
-        depth += nesting(t)
-        if t == "=" and depth == 0:
-            toks = toks[:k]
-            break
+    toks = without_default(tokens)
     if not toks:
         return None
     if "(" in toks and toks.index("(") > 0 and "<" not in toks[:toks.index("(")]:
