@@ -70,6 +70,8 @@
 //   control's message handling (TDoorCall): PerformAndGoOn goes on with
 //   the control after it (the library's fault), PerformThenLookUp only
 //   while it lives (clean).
+// - A test that faults before its free, after another run of its start,
+//   is run again alone, where it is clean.
 // Run the program's way (sweep.py --program-way), what a free inside a
 // dispatch frame takes stays until a loop's top:
 // - PokeInFrameWithCleanUp's clean-up writes to kept memory: no fault.
@@ -94,8 +96,12 @@
 
 namespace {
 
+// Fixtures made so far in this start of the program.
+int gFixturesMade = 0;
+
 // A form with a panel that holds the control.
 struct TFixture {
+  int Made = ++gFixturesMade;
   TForm* Form = new TForm(nullptr);
   TPanel* Panel = new TPanel(Form);
   TSwept* Control = new TSwept(Form);
@@ -121,6 +127,21 @@ TEST(SweepSelf, AMethodThatEndsAtItsHandler) {
   TFreeWatch control(f.Control);
   f.Control->PokeLast();
   if (!control.Freed()) EXPECT_EQ(1, f.Control->Count);
+  f.Form->Free();
+}
+
+// Stands for a test that meets what the runs before it in its start left
+// behind (a system library's state): under the sweep, the library's code
+// faults before the place when another test ran first in the program's
+// start, and the test is clean alone.
+TEST(SweepSelf, AFaultBeforeItsFreeThatTheRunsBeforeItLeft) {
+  TFixture f;
+  char plan[8];
+  if (f.Made > 1 && GetEnvironmentVariableA("VANTREL_SWEEP_PLAN", plan, sizeof plan) > 0) {
+    TSwept* volatile left = nullptr;
+    left->PokeLast();
+  }
+  f.Control->PokeLast();
   f.Form->Free();
 }
 

@@ -850,6 +850,25 @@ def settle_batch(batch, by_index, lines, output, hung, killed, symbols):
         for run in done.values():
             if positions[run.index] > first_on and run.verdict in FAILING and not run.confirming:
                 run.suspect = True
+    # A run that faulted before its own free, and not on memory that was
+    # freed or given back (whose run is known), met what the runs before it
+    # left (a system library's state) or a fault of its test's own: it is
+    # run again in a start of its own, where only its own test can bring
+    # the fault back.
+    ran_before = set()
+    for line in lines:
+        if line.startswith("begin\t"):
+            index = int(line.split("\t")[1])
+            if index >= 0:
+                ran_before.add(index)
+    for fault in faults:
+        head = fault["block"][0].split("\t")
+        run = by_index.get(fault["run"])
+        if (run is None or run.index not in done or run.confirming or run.verdict not in FAILING
+                or len(head) <= 4 or head[4] != "before" or "memory" in head[1]):
+            continue
+        if any(positions.get(i, len(batch)) < positions[run.index] for i in ran_before):
+            run.suspect = True
     # The runs not done go to a new start (one begun and left undone, as
     # when its program ended in a fault counted for an earlier run, too).
     left = [r for r in batch if r.index not in done]
@@ -1381,6 +1400,18 @@ def self_test(build, programs):
               f"{'as it must' if ok else 'but must be ' + verdict + (', ' + what if what else '')}")
         if not ok:
             print("    " + (r.detail or r.output[-3000:]))
+    # A run that faults before its free after another run of its start is
+    # run again alone, where it is clean; the run before it stays clean.
+    first = Run(marks["EndsThere"], "component", exe, "SweepSelf.AMethodThatEndsAtItsHandler", "")
+    second = Run(marks["EndsThere"], "component", exe, "SweepSelf.AFaultBeforeItsFreeThatTheRunsBeforeItLeft", "")
+    first.index, second.index = 1, 2
+    sweep([first, second], mine, build, 1, sys.stdout)
+    ok = first.verdict == "clean" and second.verdict == "clean" and second.confirming
+    bad += not ok
+    print(f"sweep self-test: a run that faults before its free after another run of its start is run again alone: "
+          f"{'as it must' if ok else f'but the runs are {first.verdict} and {second.verdict}'}")
+    if not ok:
+        print("    " + (second.detail or second.output[-3000:]))
     # The known file: an entry that a run uses tells that run; one that no
     # run uses fails.
     goes_on = next((r for r in results if r.site == marks["GoesOn"] and r.kind == "component"), None)
