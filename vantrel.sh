@@ -79,15 +79,15 @@ cmd_build() {
 
 cmd_test() {
   cmd_build
-  # Several tests at a time, as many as this process has cores (two at
-  # least, four at most: a test program waits on wine's server and the
+  # Several tests at a time, twice as many as this process has cores (two
+  # at least, four at most: a test program waits on wine's server and the
   # display much of its time): each test that needs wine gets a wine slot of
   # its own from ctest (prefix, Xvfb, wineserver: tools/wine/common.sh), and
   # the lab's tests take turns. Every test program records the places of
   # event calls it reached, for the sweep that runs last, alone
   # (tools/sweep/sweep.py).
   local rc=0 jobs slots='' i
-  jobs=$(nproc)
+  jobs=$((2 * $(nproc)))
   [ "$jobs" -ge 2 ] || jobs=2
   [ "$jobs" -le 4 ] || jobs=4
   for ((i = 0; i < jobs; i++)); do
