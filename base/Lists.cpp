@@ -174,9 +174,14 @@ void TStrings::Assign(TPersistent* Source) {
     return;
   }
   if (src == this) return;
+  // The source is read whole before the first change is told: a program's
+  // code that the change runs (a handler, an override) may free it.
+  std::vector<std::pair<String, TObject*>> rows;
+  rows.reserve(static_cast<std::size_t>(src->Count()));
+  for (int i = 0, n = src->Count(); i < n; ++i) rows.emplace_back(src->Get(i), src->GetObject(i));
   InListUpdate(this, [&] {
     Clear();
-    for (int i = 0, n = src->Count(); i < n; ++i) AddObject(src->Get(i), src->GetObject(i));
+    for (auto& [text, object] : rows) AddObject(text, object);
   });
 }
 

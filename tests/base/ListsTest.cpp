@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "base/Lists.h"
 #include "base/MemIniFile.h"
@@ -382,6 +383,38 @@ TEST(StringList, AssignCopiesStringsAndObjectsOfAnyStrings) {
   TPersistent other;
   EXPECT_THROW(dst.Assign(&other), EConvertError);
   EXPECT_EQ(dst.Count(), 2);
+}
+
+// A list of a program's class whose change notice, once it holds a row,
+// frees another list it was given.
+class TFreeingStringList : public TStringList {
+ public:
+  TStrings* Victim = nullptr;
+
+ protected:
+  void Changed() override {
+    if (Count() > 0)
+      if (TStrings* victim = std::exchange(Victim, nullptr)) victim->Free();
+    TStringList::Changed();
+  }
+};
+
+// A copy whose program's code (the list's override) frees the list it
+// copies from copies every row it was asked for and reads nothing of the
+// freed list after.
+TEST(StringList, AnAssignWhoseListFreesItsSourceCopiesEveryRowAndReadsNothingAfter) {
+  auto* src = new TFreedGuarded<TStringList>;
+  src->Add(L"a");
+  src->AddObject(L"b", nullptr);
+  src->Add(L"c");
+  TFreeingStringList dst;
+  dst.Victim = src;
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    dst.Assign(src);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(Lines(dst), (V{L"a", L"b", L"c"}));
 }
 
 TEST(StringList, BadIndexesRaiseListError) {

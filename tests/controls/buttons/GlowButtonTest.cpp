@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "base/Button.h"
 #include "base/FileStreams.h"
@@ -1451,6 +1452,44 @@ TEST_F(Glow, AssignCopiesDownLastAndLeavesAppearanceAndLayout) {
   TFont f;
   B->Assign(&f);  // anything else is ignored
   EXPECT_EQ(B->Caption(), L"Copied");
+}
+
+// A button of a program's class whose visibility change first frees a
+// control it was given.
+class TFreeingGlowButton : public TAdvGlowButton {
+ public:
+  using TAdvGlowButton::TAdvGlowButton;
+  TControl* Victim = nullptr;
+
+ protected:
+  void VisibleChanging() override {
+    if (TControl* victim = std::exchange(Victim, nullptr)) victim->Free();
+    TAdvGlowButton::VisibleChanging();
+  }
+};
+
+// A copy whose program's code (the button's override) frees the button it
+// copies from ends there: nothing of the freed button is read after, and
+// what was copied before stays.
+TEST_F(Glow, AnAssignWhoseOverrideFreesItsSourceEndsThere) {
+  auto* b = new TFreeingGlowButton(Form);
+  b->SetParent(Form);
+  b->SetBounds(20, 100, 100, 41);
+  auto* src = new TFreedGuarded<TAdvGlowButton>(Form);
+  src->SetParent(Form);
+  src->SetBounds(130, 100, 100, 41);
+  src->SetCaption(L"Copied");
+  src->SetVisible(false);
+  src->SetSpacing(9);
+  PumpFor(5);
+  b->Victim = src;
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    b->Assign(src);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_EQ(b->Caption(), L"Copied");
+  EXPECT_EQ(b->Spacing(), 9);
 }
 
 // A copy of another button's settings is one run: an auto-sized button

@@ -108,6 +108,29 @@ TEST_F(MenuBar, MakesOneButtonPerTopLevelItemAndFollowsTheMenu) {
   EXPECT_EQ(F.Bar->ToolBarControlCount(), 0);
 }
 
+// A menu button that a program's handler frees while the bar makes it (the
+// bar's resize as the button takes its size) is no button of the bar: the
+// making touches it no more, and the bar goes on with the next item's.
+TEST_F(MenuBar, AMenuButtonFreedWhileTheBarMakesItIsTouchedNoMore) {
+  F.Bar->SetMenu(nullptr);
+  int freed = 0;
+  F.Bar->OnResize = [&](TObject*) {
+    if (freed || F.Bar->ToolBarControlCount() != 2) return;
+    ++freed;
+    F.Bar->ToolBarControls(1)->Free();
+  };
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    F.Bar->SetMenu(F.Menu);
+  });
+  F.Bar->OnResize = nullptr;
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(after.Faults, 0);
+  std::vector<String> captions;
+  for (int i = 0; i < F.Bar->ToolBarControlCount(); ++i) captions.push_back(F.Bar->ToolBarControls(i)->Caption());
+  EXPECT_EQ(captions, (std::vector<String>{L"&File", L"&View"}));
+}
+
 // A menu bar built inside its form's loading bracket, the way a stored
 // form is: once loading ends its buttons are measured with the fonts the
 // form finally has and follow the menu as it was finally stored.

@@ -125,54 +125,59 @@ void TAdvCustomGlowButton::Notification(TComponent* AComponent, TOperation Opera
 void TAdvCustomGlowButton::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TAdvCustomGlowButton*>(Source);
   if (!s) return;
-  // The measures of the setters wait for the run's end: one measure and paint.
+  // The measures of the setters wait for the run's end: one measure and
+  // paint. The source is read as a frame of its own: a program's code in a
+  // setter (a handler, an override) that frees it ends the copy there, with
+  // what was copied so far.
   ChangeOnce(this, [&] {
-    SetAlign(s->Align());
-    SetAction(s->Action());
-    SetAntiAlias(s->AntiAlias());
-    SetAutoSize(s->AutoSize());
-    SetBorderStyle(s->BorderStyle());
-    SetCancel(s->Cancel());
-    SetCaption(s->Caption());
-    Constraints()->Assign(s->Constraints());
-    SetDefault(s->Default());
-    Font()->Assign(s->Font());
-    SetImageIndex(s->ImageIndex());
-    SetImages(s->Images());
-    SetDisabledImages(s->DisabledImages());
-    SetDisabledPicture(s->DisabledPicture());
-    SetFocusType(s->FocusType());
-    SetHotImages(s->HotImages());
-    SetHotPicture(s->HotPicture());
-    SetDownPicture(s->DownPicture());
-    SetMarginVert(s->MarginVert());
-    SetMarginHorz(s->MarginHorz());
-    SetModalResult(s->ModalResult());
-    SetNotes(s->Notes());
-    SetNotesFont(s->NotesFont());
-    SetOfficeHint(s->OfficeHint());
-    SetParentFont(s->ParentFont());
-    SetPicture(s->Picture());
-    SetPopupMenu(s->PopupMenu());
-    SetPosition(s->Position());
-    SetInitRepeatPause(s->InitRepeatPause());
-    SetRepeatPause(s->RepeatPause());
-    SetRepeatClick(s->RepeatClick());
-    SetRounded(s->Rounded());
-    SetShortCutHint(s->ShortCutHint());
-    SetShortCutHintPos(s->ShortCutHintPos());
-    SetShowCaption(s->ShowCaption());
-    SetShowDisabled(s->ShowDisabled());
-    SetSpacing(s->Spacing());
-    SetTransparent(s->Transparent());
-    SetTrimming(s->Trimming());
-    SetWordWrap(s->WordWrap());
-    SetShowHint(s->ShowHint());
-    SetParentShowHint(s->ParentShowHint());
-    SetTabOrder(s->TabOrder());
-    SetTabStop(s->TabStop());
-    SetVisible(s->Visible());
-    SetDown(s->Down());
+    InOwnFrame(s, [&] {
+      SetAlign(s->Align());
+      SetAction(s->Action());
+      SetAntiAlias(s->AntiAlias());
+      SetAutoSize(s->AutoSize());
+      SetBorderStyle(s->BorderStyle());
+      SetCancel(s->Cancel());
+      SetCaption(s->Caption());
+      Constraints()->Assign(s->Constraints());
+      SetDefault(s->Default());
+      Font()->Assign(s->Font());
+      SetImageIndex(s->ImageIndex());
+      SetImages(s->Images());
+      SetDisabledImages(s->DisabledImages());
+      SetDisabledPicture(s->DisabledPicture());
+      SetFocusType(s->FocusType());
+      SetHotImages(s->HotImages());
+      SetHotPicture(s->HotPicture());
+      SetDownPicture(s->DownPicture());
+      SetMarginVert(s->MarginVert());
+      SetMarginHorz(s->MarginHorz());
+      SetModalResult(s->ModalResult());
+      SetNotes(s->Notes());
+      SetNotesFont(s->NotesFont());
+      SetOfficeHint(s->OfficeHint());
+      SetParentFont(s->ParentFont());
+      SetPicture(s->Picture());
+      SetPopupMenu(s->PopupMenu());
+      SetPosition(s->Position());
+      SetInitRepeatPause(s->InitRepeatPause());
+      SetRepeatPause(s->RepeatPause());
+      SetRepeatClick(s->RepeatClick());
+      SetRounded(s->Rounded());
+      SetShortCutHint(s->ShortCutHint());
+      SetShortCutHintPos(s->ShortCutHintPos());
+      SetShowCaption(s->ShowCaption());
+      SetShowDisabled(s->ShowDisabled());
+      SetSpacing(s->Spacing());
+      SetTransparent(s->Transparent());
+      SetTrimming(s->Trimming());
+      SetWordWrap(s->WordWrap());
+      SetShowHint(s->ShowHint());
+      SetParentShowHint(s->ParentShowHint());
+      SetTabOrder(s->TabOrder());
+      SetTabStop(s->TabStop());
+      SetVisible(s->Visible());
+      SetDown(s->Down());
+    });
   });
 }
 

@@ -711,7 +711,9 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   VANTREL_LAST_ACT void SetCompactButtonImage();
   VANTREL_OWN_FRAME void CompactPictureChanged();
   // Menu bar parts.
-  TAdvToolBarMenuButton* NewMenuButton(TMenuItem* Item);
+  // A new menu button for Item; nullptr when the handlers its making ran
+  // freed it.
+  VANTREL_OWN_FRAME TAdvToolBarMenuButton* NewMenuButton(TMenuItem* Item);
   TAdvCustomToolBarButton* NeighbourMenuButton(bool Forward);
   TAdvCustomToolBarButton* FindAccelButton(wchar_t Key);
   TSize MeasureMenuEntry(TMenuItem* Item);

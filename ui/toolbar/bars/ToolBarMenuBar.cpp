@@ -247,20 +247,25 @@ TCustomForm* TAdvCustomToolBar::FindHostForm() {
 
 TAdvToolBarMenuButton* TAdvCustomToolBar::NewMenuButton(TMenuItem* Item) {
   auto* b = new TAdvToolBarMenuButton(this);
-  // One that went meanwhile (with the bar) is not freed again.
+  // Its setters run handlers (the bar's resize as it takes its place), which
+  // may free it or the bar: the making runs as its frame, and a button that
+  // went is none. One that went meanwhile is not freed again.
   TFreeWatch made(b);
+  bool lives = false;
   try {
-    b->SetAdvToolBar(this);
-    b->SetShowCaption(true);
-    b->SetMenuItem(Item);
-    b->FToolBarCreated = true;
-    b->SetAutoSize(true);
-    b->AdjustSize();
+    lives = InOwnFrame(b, [&] {
+      b->SetAdvToolBar(this);
+      b->SetShowCaption(true);
+      b->SetMenuItem(Item);
+      b->FToolBarCreated = true;
+      b->SetAutoSize(true);
+      b->AdjustSize();
+    });
   } catch (...) {
     if (!made.Freed()) b->Free();
     throw;
   }
-  return b;
+  return lives ? b : nullptr;
 }
 
 void TAdvCustomToolBar::SetMenu(TMainMenu* Value) {
@@ -298,14 +303,19 @@ void TAdvCustomToolBar::BuildMenuButtons() {
   InOwnFrame(this, [this] {
     TFreeWatch menu(FMenu);
     TMenuItem* items = FMenu->Items();
+    // The items whose buttons stand (a button that its making's handlers
+    // freed has none).
+    std::vector<TMenuItem*> made;
     for (int i = 0; i < items->Count(); ++i) {
-      NewMenuButton(items->Items(i));
+      TMenuItem* item = items->Items(i);
+      TAdvToolBarMenuButton* b = NewMenuButton(item);
       if (menu.Freed()) return;
+      if (b) made.push_back(item);
     }
-    int next = 0;
-    for (int i = 0; i < FATBControls->Count() && next < items->Count(); ++i)
+    std::size_t next = 0;
+    for (int i = 0; i < FATBControls->Count() && next < made.size(); ++i)
       if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(ToolBarControls(i)); b && b->FToolBarCreated) {
-        b->SetMenuItem(items->Items(next++));
+        b->SetMenuItem(made[next++]);
         if (menu.Freed()) return;
       }
     PositionControls(true);

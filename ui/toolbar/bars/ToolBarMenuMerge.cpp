@@ -97,6 +97,7 @@ void TAdvCustomToolBar::CreateMergedButtons() {
       }
       TAdvToolBarMenuButton* b = NewMenuButton(m);
       if (self.Freed() || merged.Freed()) return;
+      if (!b) continue;
       b->FToolBarCreated = false;
       b->FInternalTag = 1;
       int at = FATBControls->IndexOf(b);
