@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/draw/DrawTestSupport.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/support/Gui.h"
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/controls/buttons/AdvGlowButton.h"
@@ -514,6 +515,31 @@ TEST_F(HelpAndExpand, TheExpandButtonTogglesTheRibbonAndItsPictureTellsTheState)
   DPIFactor = 2.0f;
   Pager->UpdateExpandCollapseButton();
   EXPECT_EQ(Bytes(b->Picture()), RibbonBytes(L"ATBECDOWNHD_BTN"));
+}
+
+// An own button that the program frees is forgotten: the pager touches it
+// no more as it collapses, shows and hides the floating ribbon, and makes
+// it again when it next places it.
+TEST_F(HelpAndExpand, AnExpandButtonThatTheProgramFreesIsForgottenAndMadeAgain) {
+  Pager->SetShowExpandCollapsButton(true);
+  TAdvGlowButton* b = Pager->ExpandCollapsButton();
+  ASSERT_NE(b, nullptr);
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    b->Free();
+    EXPECT_EQ(Pager->ExpandCollapsButton(), nullptr);
+    Pager->SetExpanded(false);
+    Pager->ShowFloatingRibbon();
+    EXPECT_TRUE(Pager->FloatingRibbonShowing());
+    Pager->HideFloatingRibbon();
+    PumpFor(20);
+  });
+  EXPECT_EQ(after.Faults, 0);
+  Pager->UpdateExpandCollapseButton();
+  TAdvGlowButton* again = Pager->ExpandCollapsButton();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Parent(), Pager);
+  EXPECT_EQ(Bytes(again->Picture()), RibbonBytes(L"ATBECDOWN_BTN"));
 }
 
 // ---------------------------------------------------------------------------

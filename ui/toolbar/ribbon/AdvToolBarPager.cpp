@@ -323,6 +323,13 @@ void TAdvToolBarPager::SizeApplicationButton() {
 }
 
 void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation) {
+  // An own button that went (a program's code may free any control) is
+  // forgotten before any handler runs, and made again when the pager next
+  // needs it.
+  if (Operation == TOperation::opRemove)
+    for (TAdvGlowButton** own : {&FCaptionCloseBtn, &FCaptionMinBtn, &FCaptionMaxBtn, &FMDICloseBtn, &FMDIMinBtn,
+                                 &FMDIMaxBtn, &FHelpBtn, &FExpCollapsBtn})
+      if (*own == AComponent) *own = nullptr;
   // The owned components hear it first, whose handlers may free the pager:
   // the pager forgets what went as its own frame.
   InOwnFrame(this, [&] {
