@@ -399,7 +399,10 @@ class TWinControl : public TControl {
   bool ContainsControl(TControl* Control) const;
   // The visible, enabled graphic child at a client point (the topmost).
   TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled = false, bool AllowWinControls = false);
-  VANTREL_OWN_FRAME void Broadcast(TMessage& Message);
+  // Handed: the component the message hands in its LParam (the focused
+  // control of CM_FOCUSCHANGED); once a child's handling freed it, the
+  // children after hear none (LParam 0).
+  VANTREL_OWN_FRAME void Broadcast(TMessage& Message, TComponent* Handed = nullptr);
   VANTREL_OWN_FRAME void PaintControls(HDC DC, TControl* First);
   VANTREL_OWN_FRAME void PaintTo(HDC DC, int X, int Y);
   // Places the aligned children within Rect. AControl is the child whose

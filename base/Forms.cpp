@@ -721,14 +721,13 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   TWinControl* prev = FFocusedControl;
   FFocusedControl = Control;
   // The exit's and the enter's handlers may free either control or the
-  // form: the change runs as the form's frame, and a control that went
-  // hears nothing more.
-  const LPARAM focused = reinterpret_cast<LPARAM>(Control);
+  // form: the change runs as the form's frame, a control that went hears
+  // nothing more, and the controls hear of one that went as none focused.
   const bool lives = InOwnFrame(this, [&] {
     TFreeWatch entering(Control);
     if (prev && !prev->IsDestroying()) prev->Perform(CM_EXIT);
     if (Control && !entering.Freed() && FFocusedControl == Control) Control->Perform(CM_ENTER);
-    Perform(CM_FOCUSCHANGED, 0, focused);
+    Perform(CM_FOCUSCHANGED, 0, entering.Freed() ? 0 : reinterpret_cast<LPARAM>(Control));
   });
   // The caller's frame resumes, as after a Perform.
   dispatch_frames::Resume();

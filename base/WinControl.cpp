@@ -774,14 +774,16 @@ TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool 
   return nullptr;
 }
 
-void TWinControl::Broadcast(TMessage& Message) {
+void TWinControl::Broadcast(TMessage& Message, TComponent* Handed) {
   // A child's handling may free a later child, or this control (another
   // window hands a message to a panel's children too): the children hear it
   // as this control's frame, over a copy that passes over one that left.
+  TFreeWatch handed(Handed);
   InOwnFrame(this, [&] {
     const std::vector<TControl*> list = FControls;
     for (TControl* c : list) {
       if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+      if (Handed && handed.Freed()) Message.LParam = 0;
       c->Deliver(Message);
       if (Message.Result != 0) return;
     }
@@ -1476,7 +1478,7 @@ void TWinControl::Dispatch(TMessage& Message) {
       DoExit();
       return;
     case CM_FOCUSCHANGED: {
-      Broadcast(Message);
+      Broadcast(Message, reinterpret_cast<TWinControl*>(Message.LParam));
       Message.Result = 0;
       return;
     }

@@ -1492,6 +1492,33 @@ TEST_F(Glow, AnAssignWhoseOverrideFreesItsSourceEndsThere) {
   EXPECT_EQ(b->Spacing(), 9);
 }
 
+// A button of a program's class that frees itself as it takes the focus.
+class TFreedOnEnterGlowButton : public TAdvGlowButton {
+ public:
+  using TAdvGlowButton::TAdvGlowButton;
+
+ protected:
+  void DoEnter() override {
+    TAdvGlowButton::DoEnter();
+    Free();
+  }
+};
+
+// The focus's news reaches the other controls after the entered control's
+// own code ran: one that freed itself there is told to them as none.
+TEST_F(Glow, AButtonFreedAsItTakesTheFocusIsToldToTheOthersAsNone) {
+  auto* b = new TFreedGuarded<TFreedOnEnterGlowButton>(Form);
+  b->SetParent(Form);
+  b->SetBounds(20, 100, 100, 41);
+  PumpFor(5);
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    Form->SetFocusedControl(b);
+  });
+  EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+  EXPECT_NE(Form->ActiveControl(), static_cast<TWinControl*>(b));
+}
+
 // A copy of another button's settings is one run: an auto-sized button
 // measures itself once, at the end, with every value in (the measures that
 // its setters ask for wait until then). That measure is the copy's last
