@@ -171,6 +171,32 @@ TEST_F(OptionWindow, FillingAnOpenDropDownAgainKeepsOneSeparatorCopy) {
   EXPECT_EQ(panel->SeparatorCount(), 0);
 }
 
+// An option window that the program frees while it is dropped (its close
+// query's handler) is forgotten: the toolbar paints its right handle
+// without it, and the next press makes a new one. The items it listed went
+// with it, as items freed in the drop-down do.
+TEST_F(OptionWindow, AnOptionWindowThatTheProgramFreesIsForgottenAndMadeAgain) {
+  Form->SetWidth(Full + 6 - 45);
+  ASSERT_GT(T->HiddenCount(), 0);
+  PressRightHandle();
+  TOptionSelectorWindow* w = T->OptionWindow();
+  ASSERT_TRUE(w && w->Visible());
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    w->Free();
+    EXPECT_EQ(T->OptionWindow(), nullptr);
+    EXPECT_EQ(T->OptionWindowPanel(), nullptr);
+    T->Repaint();
+    PumpFor(20);
+  });
+  EXPECT_EQ(after.Faults, 0);
+  EXPECT_EQ(T->HiddenCount(), 0);
+  PressRightHandle();
+  ASSERT_TRUE(T->OptionWindow());
+  EXPECT_EQ(T->OptionWindow()->Owner(), T);
+  EXPECT_EQ(Listed(), std::vector<String>{});
+}
+
 TEST_F(OptionWindow, WithNothingHiddenAndNoEntriesNothingDrops) {
   PressRightHandle();
   ASSERT_TRUE(T->OptionWindow());
