@@ -713,7 +713,7 @@ class TAdvCustomToolBar : public TCustomControl, public IToolBarStylerReceiver {
   // Menu bar parts.
   // A new menu button for Item; nullptr when the handlers its making ran
   // freed it.
-  VANTREL_OWN_FRAME TAdvToolBarMenuButton* NewMenuButton(TMenuItem* Item);
+  TAdvToolBarMenuButton* NewMenuButton(TMenuItem* Item);
   TAdvCustomToolBarButton* NeighbourMenuButton(bool Forward);
   TAdvCustomToolBarButton* FindAccelButton(wchar_t Key);
   TSize MeasureMenuEntry(TMenuItem* Item);

@@ -265,6 +265,8 @@ TAdvToolBarMenuButton* TAdvCustomToolBar::NewMenuButton(TMenuItem* Item) {
     if (!made.Freed()) b->Free();
     throw;
   }
+  // The caller's frame resumes, as after a Perform.
+  dispatch_frames::Resume();
   return lives ? b : nullptr;
 }
 
