@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tests/controls/menus/MenuDriver.h"
+#include "tests/support/FreedMemory.h"
 #include "tests/toolbar/bars/BarsTestSupport.h"
 #include "tests/toolbar/bars/PaintTestSupport.h"
 #include "tests/toolbar/bars/QuickAccessDouble.h"
@@ -859,6 +860,31 @@ TEST_F(CustomizeSelector, APanelInNoDropDownOpensTheCustomizeEntryToo) {
   TOptionSelectorWindow* w = Panel->CustomizeOptionWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->Visible());
+}
+
+// A customize entry that the program frees (its click's code) is forgotten:
+// the panel touches it no more and makes a new one when it next shows the
+// options.
+TEST_F(CustomizeSelector, ACustomizeEntryThatTheProgramFreesIsForgottenAndMadeAgain) {
+  Panel->SetParent(Form);
+  Panel->ArrangeControls();
+  Form->Show();
+  Panel->ShowCustomizeOptions();
+  TCustomizeOption* entry = Panel->CustomizeOptionPanel();
+  ASSERT_NE(entry, nullptr);
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    entry->Free();
+    EXPECT_EQ(Panel->CustomizeOptionPanel(), nullptr);
+    Panel->ShowCustomizeOptions();
+    PumpFor(10);
+  });
+  EXPECT_EQ(after.Faults, 0);
+  TCustomizeOption* again = Panel->CustomizeOptionPanel();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Parent(), Panel->CustomizeOptionWindow());
+  EXPECT_EQ(Panel->CustomizeOptionWindow()->OptionsPanel(), again);
+  EXPECT_TRUE(Panel->CustomizeOptionWindow()->Visible());
 }
 
 TEST_F(CustomizeSelector, NearTheMonitorsRightEdgeTheCustomizeEntryOpensToTheLeft) {

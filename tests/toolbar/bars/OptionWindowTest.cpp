@@ -197,6 +197,28 @@ TEST_F(OptionWindow, AnOptionWindowThatTheProgramFreesIsForgottenAndMadeAgain) {
   EXPECT_EQ(Listed(), std::vector<String>{});
 }
 
+// So is the window's panel alone (the items it listed going with it): the
+// next drop makes a new one.
+TEST_F(OptionWindow, AnOptionPanelThatTheProgramFreesIsForgottenAndMadeAgain) {
+  Form->SetWidth(Full + 6 - 45);
+  PressRightHandle();
+  ASSERT_TRUE(T->OptionWindowPanel());
+  T->HideOptionWindow();
+  ASSERT_TRUE(PumpUntil([&] { return !T->OptionWindow()->Visible(); }));
+  TFreedAfter after = WatchFreed([&] {
+    TReleaseAtOnce once;
+    T->OptionWindowPanel()->Free();
+    EXPECT_EQ(T->OptionWindowPanel(), nullptr);
+    PressRightHandle();
+  });
+  EXPECT_EQ(after.Faults, 0);
+  EXPECT_EQ(T->HiddenCount(), 0);
+  ASSERT_TRUE(T->OptionWindowPanel());
+  EXPECT_EQ(T->OptionWindowPanel()->Parent(), T->OptionWindow());
+  EXPECT_EQ(T->OptionWindow()->OptionsPanel(), T->OptionWindowPanel());
+  EXPECT_EQ(Listed(), std::vector<String>{});
+}
+
 TEST_F(OptionWindow, WithNothingHiddenAndNoEntriesNothingDrops) {
   PressRightHandle();
   ASSERT_TRUE(T->OptionWindow());

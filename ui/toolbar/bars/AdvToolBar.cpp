@@ -17,6 +17,7 @@
 #include "ui/toolbar/bars/AdvToolBarButton.h"
 #include "ui/toolbar/bars/AdvToolBarContainer.h"
 #include "ui/toolbar/bars/FloatingWindow.h"
+#include "ui/toolbar/bars/ControlSelectorPanel.h"
 #include "ui/toolbar/bars/OptionSelectorWindow.h"
 
 // ---------------------------------------------------------------------------
@@ -231,13 +232,14 @@ void TAdvCustomToolBar::LoadedParts() {
 }
 
 void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operation) {
-  // The option window that went (a program's code may free it, its close
-  // query's handler say) is forgotten with its panel before any handler
-  // runs, and made again at the next drop.
+  // The option window or its panel that went (a program's code may free
+  // them, the window's close query's handler say) is forgotten before any
+  // handler runs, and made again at the next drop.
   if (Operation == TOperation::opRemove && AComponent == FOptionWindow) {
     FOptionWindow = nullptr;
     FOptionWindowPanel = nullptr;
   }
+  if (Operation == TOperation::opRemove && AComponent == FOptionWindowPanel) FOptionWindowPanel = nullptr;
   // The inherited part (a lost action), the menus' merge and the styler's
   // change run handlers that may free the toolbar: the rest runs as its own
   // frame.

@@ -119,6 +119,7 @@ void TControlSelectorPanel::Notification(TComponent* AComponent, TOperation Oper
       FCustomizeOptionWindow = nullptr;
       FCustomizeOptionPanel = nullptr;
     }
+    if (AComponent == FCustomizeOptionPanel) FCustomizeOptionPanel = nullptr;
     if (FAddAndRemovePopup && AComponent == FAddAndRemovePopup->PopupForm()) FAddAndRemovePopup = nullptr;
     FSeparatorList->Remove(AComponent);
   }
@@ -611,11 +612,15 @@ void TControlSelectorPanel::ShowCustomizeOptionsFor(TAdvCustomToolBar* ToolBar) 
     if (FOptionsMenu) {
       w = OptionsMenuWidth();
     } else {
-      if (!FCustomizeOptionWindow) {
+      if (!FCustomizeOptionWindow)
         FCustomizeOptionWindow = TOptionSelectorWindow::CreateDropDown(
             this, ToolBar, 100, 40, [this](TObject* Sender) { CustomizeOptionWindowHide(Sender); });
+      // The entry is the window's; the panel hears when it goes (a
+      // program's code may free it) and makes a new one here.
+      if (!FCustomizeOptionPanel) {
         auto* entry = new TCustomizeOption(FCustomizeOptionWindow);
         entry->SetParent(FCustomizeOptionWindow);
+        entry->FreeNotification(this);
         FCustomizeOptionPanel = entry;
       }
       // The entry's and the window's new sizes run handlers, which may free

@@ -79,7 +79,10 @@ void TAdvCustomToolBar::FillOptionWindow(bool Refill) {
       FOptionWindow->SetAdvToolBar(this);
     }
     if (!FOptionWindowPanel) {
+      // The panel is the window's; the toolbar hears when it goes (a
+      // program's code may free it) and makes a new one here.
       auto* made = new TControlSelectorPanel(FOptionWindow);
+      made->FreeNotification(this);
       made->SetParent(FOptionWindow);
       FOptionWindowPanel = made;
       FOptionWindow->SetOptionsPanel(made);

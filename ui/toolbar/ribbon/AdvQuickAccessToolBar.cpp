@@ -640,7 +640,10 @@ void TAdvCustomQuickAccessToolBar::UpdateOverflowWindow() {
     FOverflowWindow = TOptionSelectorWindow::CreateDropDown(this, this, 10, 10,
                                                             [this](TObject* Sender) { OverflowWindowHide(Sender); });
   if (!FOverflowWindowPanel) {
+    // The panel is the window's; the toolbar hears when it goes (a
+    // program's code may free it) and makes a new one here.
     auto* made = new TControlSelectorPanel(FOverflowWindow);
+    made->FreeNotification(this);
     FOverflowWindowPanel = made;
     made->SetParent(FOverflowWindow);
     made->SetAdvQuickAccessToolBar(this);
