@@ -279,6 +279,9 @@ void TWinControl::CreateWnd() {
   if (!FHandle) RaiseLastOSError();
   FText.clear();  // the window holds the text now
   GiveWindowFont(false);
+  // The font's message runs the window's handlers too: what an override
+  // does after this method reaches the control only while it lives.
+  dispatch_frames::Resume();
 }
 
 void TWinControl::GiveWindowFont(bool Redraw) {

@@ -537,7 +537,7 @@ TEST_F(Frames, ASizeChangeGoesNoFurtherOnAWindowedControlItsResizeFreed) {
 // window's making ends there, touches nothing of the control and leaves
 // no window of it behind; the form goes on.
 TEST_F(Frames, AReplacedWindowProcThatFreesItsControlAsItsWindowIsMadeEndsTheMaking) {
-  for (UINT at : {WM_NCCREATE, WM_CREATE, WM_SIZE}) {
+  for (UINT at : {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_SETFONT}) {
     SCOPED_TRACE(at);
     auto* panel = new TFreedGuarded<TPanel>(Form);
     panel->SetBounds(20, 20, 40, 40);
@@ -554,6 +554,31 @@ TEST_F(Frames, AReplacedWindowProcThatFreesItsControlAsItsWindowIsMadeEndsTheMak
     EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
     EXPECT_EQ(FindWindowExW(Form->Handle(), nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(Form->ControlCount(), 0);
+  }
+}
+
+// The same for a form, whose own making goes on after its window's
+// (its menu, its place): a replaced window procedure that frees the form
+// among the window's first messages, the font's last, ends the making
+// there; nothing of the form is touched after and no window is left.
+TEST_F(Frames, AReplacedWindowProcThatFreesAFormAsItsWindowIsMadeEndsTheFormsMaking) {
+  for (UINT at : {WM_CREATE, WM_SETFONT}) {
+    SCOPED_TRACE(at);
+    auto* form = new TFreedGuarded<TForm>(nullptr);
+    form->SetBounds(30, 30, 200, 150);
+    form->SetCaption(L"Freed as it is made");
+    int freedAt = 0;
+    form->WindowProc = [&freedAt, at, form, own = form->WindowProc](TMessage& Message) {
+      own(Message);
+      if (Message.Msg == at && freedAt++ == 0) form->Free();
+    };
+    TFreedAfter freed = WatchFreed([&] {
+      TReleaseAtOnce once;
+      form->HandleNeeded();
+    });
+    EXPECT_EQ(freedAt, 1);
+    EXPECT_EQ(freed, (TFreedAfter{1, 0, 0}));
+    EXPECT_EQ(FindWindowW(nullptr, L"Freed as it is made"), nullptr);
   }
 }
 

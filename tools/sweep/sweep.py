@@ -415,9 +415,8 @@ class Run:
 # the kind and the chain's first DOOR_PLACES places (the door's own and the
 # call's). They free what a program's override would: its object or the row
 # it was handed, and the object's neighbours.
-# The sweep frees there, and after a replaced window procedure, when asked
-# for (--doors): the faults it finds there are not all mended yet
-# (docs/architecture.md, the sweep).
+# The sweep frees there and after a replaced window procedure as at any
+# place (--no-doors leaves them out, for a quicker look at the event calls).
 DOOR_PLACES = 3
 # The known entries that explain a run whose free never happens.
 NOT_FIRED = ("not-fired", "not-fired-at-times")
@@ -451,7 +450,7 @@ def is_window_proc_door(site):
     return _window_proc_doors[site]
 
 
-def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False, doors=False):
+def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False, doors=True):
     """The runs: for each place, kind and chain, the chosen test; and what
     was seen besides (places with only the library's links, ways that no
     test lets the sweep free at)."""
@@ -474,7 +473,7 @@ def plan_runs(functions, ways, programs, kinds, only=None, stand_in=False, doors
         if not stand_in and os.path.basename(w.program) == SELF_PROGRAM:
             continue
         # The doors of a virtual method and of a replaced window procedure
-        # only when asked for (--doors).
+        # unless left out (--no-doors).
         if not (doors or stand_in) and (is_program_door(w.site) or is_window_proc_door(w.site)):
             continue
         if only and not re.search(only, w.site):
@@ -1209,8 +1208,8 @@ def main():
                         help="run the programs the program's way: freed memory kept until a loop's top")
     parser.add_argument("--self-test", action="store_true")
     parser.add_argument("--list", action="store_true", help="only list the runs")
-    parser.add_argument("--doors", action="store_true",
-                        help="free at the doors of virtual methods (ProgramDoor) and replaced window procedures too")
+    parser.add_argument("--no-doors", dest="doors", action="store_false",
+                        help="leave out the doors of virtual methods (ProgramDoor) and replaced window procedures")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = ctest_programs(build)
