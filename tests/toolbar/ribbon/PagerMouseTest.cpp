@@ -143,6 +143,27 @@ TEST_F(MouseFixture, ARealPressOnATabIsToldToTheChildrenFollowingTheRibbon) {
   EXPECT_EQ(Pager->ActivePageIndex(), 1);
 }
 
+// The double-click timer freed by the program's code (it can reach the
+// timer): the pager forgets it, and the next click on the active tab makes
+// a new one that counts as the first did.
+TEST_F(MouseFixture, ADoubleClickTimerThatTheProgramFreesIsForgottenAndMadeAgain) {
+  Pager->SetHidePagesOnDblClick(true);
+  Click(Pager, TabCentre(0));
+  TTimer* timer = Pager->DblClickTimer();
+  ASSERT_NE(timer, nullptr);
+  Pager->DblClickTimerTick(nullptr);
+  timer->Free();
+  EXPECT_EQ(Pager->DblClickTimer(), nullptr);
+  Pager->Collaps();
+  Pager->Expand();
+  Click(Pager, TabCentre(0));
+  ASSERT_NE(Pager->DblClickTimer(), nullptr);
+  EXPECT_TRUE(Pager->DblClickTimer()->Enabled());
+  Click(Pager, TabCentre(0));
+  EXPECT_FALSE(Pager->Expanded());
+  Pager->Expand();
+}
+
 TEST_F(MouseFixture, ClicksOnTheActiveTabWithinTheDoubleClickTimeToggleTheRibbon) {
   // Each case: the tabs clicked in a row, whether the double-click time ran
   // out after the first click, double clicks allowed, the state after.

@@ -11,6 +11,7 @@
 #include "tests/toolbar/ribbon/PagerTestSupport.h"
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
+#include "tests/support/FreedMemory.h"
 #include "ui/toolbar/ribbon/CaptionLayer.h"
 #include "ui/runtime/ThemeBinding.h"
 #include "ui/toolbar/stylers/ToolBarOfficeStyler.h"
@@ -199,6 +200,34 @@ TEST_F(FormFixture, TheCaptionLayerCoversTheCaptionAndFollowsTheGlassState) {
   check(false);
   Pager->SetAeroVista(true);
   check(true);
+}
+
+// The caption layer freed by the program's code (it can reach the layer):
+// the pager forgets it at once and goes on without it, and makes a new one
+// when glass comes back (leaving the flat mode brings it back).
+TEST_F(FormFixture, ACaptionLayerThatTheProgramFreesIsForgottenAndMadeAgain) {
+  Make(true);
+  TCaptionLayer* layer = Pager->CaptionLayer();
+  ASSERT_NE(layer, nullptr);
+  TFreedAfter after = WatchFreed([&] {
+    layer->Free();
+    EXPECT_EQ(Pager->CaptionLayer(), nullptr);
+    Pager->Caption()->SetCaption(L"Document - Vantrel");
+    Form->SetWidth(500);
+    Pager->Invalidate();
+    PumpFor(5);
+    EXPECT_EQ(Pager->CaptionLayer(), nullptr);
+    Pager->SetColorTones(SomeTones());
+    Pager->RevertMetroMode();
+    PumpFor(5);
+  });
+  EXPECT_EQ(after.Faults, 0);
+  TCaptionLayer* again = Pager->CaptionLayer();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Parent(), Pager);
+  EXPECT_TRUE(again->Visible());
+  EXPECT_EQ(again->BoundsRect(), Pager->GetCaptionRect());
+  EXPECT_EQ(again->Text(), L"Document - Vantrel");
 }
 
 TEST_F(FormFixture, WithoutGlassThereIsNoCaptionLayer) {

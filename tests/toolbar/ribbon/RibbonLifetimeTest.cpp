@@ -748,6 +748,40 @@ TEST_F(RibbonWindowFreeing, AFloatingRibbonWithAWindowIsFreedOnceWhateverGoesFir
                         });
 }
 
+// The floating ribbon's window freed by the program's code while it shows
+// (it can reach the window): the pager forgets it at once, the page takes
+// its groups back, nothing touches the window after, and the pager floats
+// the page in a new window the next time.
+TEST_F(RibbonWindowFreeing, AFloatingRibbonThatTheProgramFreesIsForgottenAndMadeAgain) {
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown form" : "hidden form");
+    TRibbon r = FloatingOnForm(shown);
+    TMinimizedRibbonWindow* window = r.Pager->FloatingRibbonWindow();
+    ASSERT_NE(window, nullptr);
+    TAdvPage* page = r.Pager->ActivePage();
+    ASSERT_NE(page, nullptr);
+    TFreedAfter after = WatchFreed([&] {
+      window->Free();
+      EXPECT_EQ(r.Pager->FloatingRibbonWindow(), nullptr);
+      EXPECT_FALSE(r.Pager->FloatingRibbonShowing());
+      EXPECT_EQ(page->SelfClone(), nullptr);
+      EXPECT_EQ(page->AdvToolBarCount(), 1);
+      r.Pager->HideFloatingRibbon();
+      r.Pager->Expand();
+      r.Pager->Collaps();
+      PumpFor(20);
+    });
+    EXPECT_EQ(after, (TFreedAfter{1, 0, 0}));
+    r.Pager->ShowFloatingRibbon();
+    EXPECT_TRUE(r.Pager->FloatingRibbonShowing());
+    ASSERT_NE(r.Pager->FloatingRibbonWindow(), nullptr);
+    EXPECT_EQ(page->SelfClone()->Parent(), r.Pager->FloatingRibbonWindow());
+    r.Form->Free();
+    PumpFor(20);
+    ReleaseFreedKept();
+  }
+}
+
 // The window freed by its own hide timer, with and without a window of its
 // own, and the form freed after: once.
 TEST_F(RibbonWindowFreeing, AFloatingRibbonHiddenByItsOwnTimerIsFreedOnce) {

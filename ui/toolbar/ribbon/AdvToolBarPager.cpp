@@ -19,6 +19,7 @@
 #include "ui/toolbar/ribbon/AdvQuickAccessToolBar.h"
 #include "ui/toolbar/ribbon/AdvToolBarForm.h"
 #include "ui/toolbar/ribbon/CaptionLayer.h"
+#include "ui/toolbar/ribbon/MinimizedRibbonWindow.h"
 #include "ui/toolbar/ribbon/PageScrollButton.h"
 #include "ui/toolbar/ribbon/PagerHints.h"
 #include "ui/toolbar/ribbon/RibbonBitmaps.h"
@@ -323,13 +324,18 @@ void TAdvToolBarPager::SizeApplicationButton() {
 }
 
 void TAdvToolBarPager::Notification(TComponent* AComponent, TOperation Operation) {
-  // An own button that went (a program's code may free any control) is
-  // forgotten before any handler runs, and made again when the pager next
-  // needs it.
-  if (Operation == TOperation::opRemove)
+  // An own button, timer, caption layer or floating ribbon that went (a
+  // program's code may free any component it can reach) is forgotten before
+  // any handler runs, and made again when the pager next needs it.
+  if (Operation == TOperation::opRemove) {
     for (TAdvGlowButton** own : {&FCaptionCloseBtn, &FCaptionMinBtn, &FCaptionMaxBtn, &FMDICloseBtn, &FMDIMinBtn,
                                  &FMDIMaxBtn, &FHelpBtn, &FExpCollapsBtn})
       if (*own == AComponent) *own = nullptr;
+    for (TTimer** own : {&FShortCutTimer, &FDblClickTimer})
+      if (*own == AComponent) *own = nullptr;
+    if (AComponent == FCaptionLayer) FCaptionLayer = nullptr;
+    if (AComponent == FMinimizedRibbonWindow) FMinimizedRibbonWindow = nullptr;
+  }
   // The owned components hear it first, whose handlers may free the pager:
   // the pager forgets what went as its own frame.
   InOwnFrame(this, [&] {
